@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -508,4 +509,106 @@ TEST_F(OrdersTest, No_search_decision_under_a_priority_two_order_or_without_a_gr
     // The timer: one check every "WingmanSearchT" / members seconds.
     search.tick(0.5f, true);
     EXPECT_NEAR(search.getTimer(), s.wingmanSearchT / 2 - 0.5f, 0.01);
+}
+
+TEST_F(OrdersTest, A_cover_order_during_an_air_attack_continues_the_attack_one_priority_higher_with_its_counters)
+{
+    startFlight();
+    ASSERT_FALSE(HasFatalFailure());
+    AI::CPlaneSchedule& main = leaderAI->getMainSchedule();
+    main.clear();
+    const auto target = static_cast<uint32_t>(wingman->getGID());
+    auto running = std::make_unique<AI::CPlaneAttackAirTarget>(leaderAI, 0, target);
+    AI::SAirAttackState was;
+    was.targetId = target;
+    was.hitWindows[0] = 3.5f;
+    was.hitWindows[2] = 1.25f;
+    was.lastHealth = 0.7f;
+    was.lastBreakTick = 1234;
+    running->restoreState(&was);
+    main.push(std::move(running));
+
+    command(leader, SCommand(44, wingman->getGID()).at<int32_t>(0, 1));
+    auto* attack = dynamic_cast<AI::CPlaneAttackAirTarget*>(main.getCurrent());
+    ASSERT_NE(attack, nullptr) << "the attack goes on in front of the cover";
+    EXPECT_EQ(parked(leaderAI), EManeuverKind::COVER_TARGET);
+    EXPECT_EQ(attack->getPriority(), 2) << "one above the order";
+    EXPECT_EQ(attack->getTargetId(), target);
+    EXPECT_FLOAT_EQ(attack->getHitWindows()[0], 3.5f);
+    EXPECT_FLOAT_EQ(attack->getHitWindows()[1], 0);
+    EXPECT_FLOAT_EQ(attack->getHitWindows()[2], 1.25f);
+    EXPECT_FLOAT_EQ(attack->getLastHealth(), 0.7f);
+    EXPECT_EQ(attack->getLastBreakTick(), 1234);
+
+    // An area attack carries no air attack over: it replaces it.
+    main.clear();
+    main.push(std::make_unique<AI::CPlaneAttackAirTarget>(leaderAI, 0, target));
+    command(leader, SCommand(15).at<float>(32, 800));
+    EXPECT_EQ(current(leaderAI), EManeuverKind::ATTACK_AREA);
+}
+
+TEST_F(OrdersTest, A_route_leg_releases_stores_on_a_flight_task_only_under_an_order_that_permits_it)
+{
+    startFlight();
+    ASSERT_FALSE(HasFatalFailure());
+    AI::CPlaneSchedule& main = leaderAI->getMainSchedule();
+    const auto releases = [&]() {
+        int n = 0;
+        for (const AI::SFireRequest& r : leaderAI->getFireRequests())
+            n += r.kind == AI::FIRE_DROP_BOMBS ? 1 : 0;
+        return n;
+    };
+    // A waypoint order: the leader's fly-to keeps its bombs.
+    main.clear();
+    command(leader, SCommand(3).at<double>(0, 9000).at<double>(8, 900));
+    ASSERT_EQ(current(leaderAI), EManeuverKind::CRUISE);
+    leaderAI->getFireRequests().clear();
+    message(leaderAI, FLIGHT_TASK_RELEASE_BOMBS);
+    EXPECT_EQ(releases(), 0);
+    // After a formation command it releases.
+    command(leader, SCommand(13).at<int32_t>(0, 1));
+    EXPECT_TRUE(leaderAI->isStoreReleaseAllowed());
+    message(leaderAI, FLIGHT_TASK_RELEASE_BOMBS);
+    EXPECT_EQ(releases(), 1);
+    // An area attack that bombs its area permits it, one that does not, not.
+    command(leader, SCommand(15).at<uint8_t>(29, 1).at<float>(32, 800));
+    EXPECT_TRUE(leaderAI->isStoreReleaseAllowed());
+    command(leader, SCommand(15).at<uint8_t>(28, 1).at<float>(32, 800));
+    EXPECT_FALSE(leaderAI->isStoreReleaseAllowed());
+}
+
+TEST_F(OrdersTest, An_order_whose_point_is_no_number_is_ignored)
+{
+    startFlight();
+    ASSERT_FALSE(HasFatalFailure());
+    AI::CPlaneSchedule& main = leaderAI->getMainSchedule();
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct SCase
+    {
+        const char* what;
+        SCommand command;
+    } const cases[] = {
+        {"move-to", SCommand(3).at<double>(0, nan).at<double>(8, 900)},
+        {"way-to beyond a float", SCommand(11).at<double>(0, 9000).at<double>(16, 1e300)},
+        {"landing", SCommand(2).at<double>(8, inf)},
+        {"landing without a heading", SCommand(2).at<double>(0, 2000).at<float>(24, static_cast<float>(nan))},
+        {"area attack", SCommand(15).at<double>(16, -inf).at<float>(32, 800)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        main.setPair(std::make_unique<CSpyManeuver>(leaderAI, EManeuverKind::FLY_AROUND), nullptr);
+        command(leader, c.command);
+        EXPECT_EQ(current(leaderAI), EManeuverKind::FLY_AROUND) << "the order in work goes on";
+        EXPECT_EQ(parked(leaderAI), EManeuverKind::OTHER);
+    }
+    // The flight monitor's excursion to no point.
+    main.setPair(std::make_unique<CSpyManeuver>(leaderAI, EManeuverKind::ATTACK_AREA), nullptr);
+    uint8_t record[kReturnCruiseRecordSize] = {};
+    const double point[3] = {5000, nan, 5000};
+    std::memcpy(record, point, sizeof point);
+    const SObjectMessage excursion =
+        makeFlightMessage(FLIGHT_ORDER_RETURN_CRUISE, 1, kReturnCruiseRecordSize, record, sizeof record);
+    leaderAI->handleMessage(-1, &excursion);
+    EXPECT_EQ(current(leaderAI), EManeuverKind::ATTACK_AREA);
 }

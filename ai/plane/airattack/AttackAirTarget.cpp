@@ -17,8 +17,10 @@
 #include "aircraft/Plane.h"
 #include "objects/MathHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 using SimulationSystem::CPlane;
 
@@ -64,6 +66,29 @@ CPlaneAttackAirTarget::CPlaneAttackAirTarget(SimulationSystem::CController* owne
 }
 
 CPlaneAttackAirTarget::~CPlaneAttackAirTarget() = default;
+
+void CPlaneAttackAirTarget::saveState(SAirAttackState* state) const
+{
+    if (!state)
+        return;
+    state->targetId = m_nTargetID;
+    state->exclusiveSub = m_bExclusiveSub;
+    std::copy(std::begin(m_afHitWindow), std::end(m_afHitWindow), state->hitWindows);
+    state->lastHealth = m_fLastHealth;
+    state->lastBreakTick = m_nLastBreakTick;
+    state->priority = getPriority();
+}
+
+void CPlaneAttackAirTarget::restoreState(const SAirAttackState* state)
+{
+    if (!state)
+        return;
+    m_nTargetID = state->targetId;
+    m_bExclusiveSub = state->exclusiveSub;
+    std::copy(std::begin(state->hitWindows), std::end(state->hitWindows), m_afHitWindow);
+    m_fLastHealth = state->lastHealth;
+    m_nLastBreakTick = state->lastBreakTick;
+}
 
 void CPlaneAttackAirTarget::replace(std::unique_ptr<CPlaneManeuver> next)
 {

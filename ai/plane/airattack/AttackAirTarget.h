@@ -18,12 +18,26 @@ class CPlane;
 
 namespace AI
 {
+// What a new attack on the same target continues when an order comes in
+// over a running one: the target, the counters of the dodge and the
+// break-away, and the attack's priority.
+struct SAirAttackState
+{
+    static constexpr int32_t kHitWindows = 3;
+    uint32_t targetId = static_cast<uint32_t>(-1);
+    bool exclusiveSub = false;
+    float hitWindows[kHitWindows] = {0, 0, 0};
+    float lastHealth = 1;
+    int32_t lastBreakTick = -9000;
+    int32_t priority = 0;
+};
+
 class CPlaneAttackAirTarget : public CPlaneManeuver
 {
 public:
     // Steps of the own aircraft between two break-aways.
     static constexpr int32_t kBreakAwayTicks = 9000;
-    static constexpr int32_t kHitWindows = 3;
+    static constexpr int32_t kHitWindows = SAirAttackState::kHitWindows;
     static constexpr float kHitWindow = 5; // s
 
     // Both set the pilot's collision watch.
@@ -45,6 +59,14 @@ public:
     bool isExclusiveSub() const { return m_bExclusiveSub; }
     const float* getHitWindows() const { return m_afHitWindow; }
     int32_t getLastBreakTick() const { return m_nLastBreakTick; }
+    float getLastHealth() const { return m_fLastHealth; }
+
+    // The attack's state into the record, and back out of one: the new
+    // attack keeps its own priority and starts without a sub-maneuver (an
+    // exclusive one carried over is taken as finished on the next update).
+    // Nothing happens without a record.
+    void saveState(SAirAttackState* state) const;
+    void restoreState(const SAirAttackState* state);
 
     // The dodge's turn by skill (degrees): 180 novice, 90 normal, 60 high, 30 ace, else 0.
     static float dodgeAngle(int32_t skill);

@@ -3,6 +3,7 @@
 #include "ai/plane/maneuvers/FlyTo.h"
 #include "ai/plane/maneuvers/HorizontalMath.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
+#include "ai/plane/maneuvers/StoreRelease.h"
 #include "ai/plane/maneuvers/TakeOffFromAirfield.h"
 
 #include "ai/plane/combat/HoldFormation.h"
@@ -92,6 +93,36 @@ void CPlaneFlyFor::handleEvent(uint32_t senderId, const SAIEvent& event)
     // The leader's spiral order goes to the formation hold.
     if (event.m_uKind == FLIGHT_TASK_SPIRAL_CLIMB && dynamic_cast<CPlaneHoldFormation*>(m_pSubManeuver.get()))
         m_pSubManeuver->handleEvent(senderId, event);
+    CPlaneAI* ai = getAI();
+    if (!ai || stores::handleReleaseTask(*ai, event, false) || event.m_uKind != FLIGHT_TASK_RELEASE_ALL_STORES)
+        return;
+    // The salvo waits until the wingman is where its leader is now.
+    const CPlane* aircraft = ai->getAircraft();
+    const CPlane* leader = ai->pickLeaderOrTarget();
+    if (!aircraft || !leader || !ai->isStoreReleaseAllowed())
+        return;
+    float toLeader[3], own[3], theirs[3];
+    for (int k = 0; k < 3; ++k)
+        toLeader[k] = static_cast<float>(leader->getPosition()[k] - aircraft->getPosition()[k]);
+    aircraft->getVelocity_wcs(own);
+    leader->getVelocity_wcs(theirs);
+    m_fReleaseDelay = stores::releaseDelay(toLeader, own, std::hypot(theirs[0], theirs[1], theirs[2]));
+}
+
+void CPlaneFlyFor::stepSalvoInStep(CPlaneAI& ai, const CPlane& aircraft, float dt)
+{
+    if (m_fReleaseDelay <= kSalvoInactive)
+        return;
+    if (m_fReleaseDelay > 0)
+    {
+        m_fReleaseDelay -= dt;
+        return;
+    }
+    if (!stores::isFireListFree(ai))
+        return;
+    if (aircraft.getTrueAltitude() > stores::kReleaseHeight)
+        stores::queueSalvo(ai, aircraft);
+    m_fReleaseDelay = kSalvoIdle;
 }
 
 void CPlaneFlyFor::catchUpPoint(const float own[3], const float leader[3], const float leaderVelocity[3], float out[3])
@@ -112,6 +143,7 @@ void CPlaneFlyFor::update(double dt)
     CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
     if (!aircraft || !ai->getProfile())
         return;
+    stepSalvoInStep(*ai, *aircraft, static_cast<float>(dt));
     const CPlane* leader = ai->pickLeaderOrTarget();
     if (m_pSubManeuver && m_pSubManeuver->status() != MANEUVER_FINISHED)
     {

@@ -47,6 +47,9 @@ public:
     // Finished once the AI pilot follows nobody.
     int32_t status() override;
     void update(double dt) override;
+    // The leader's spiral order to the formation hold; the store releases
+    // as the fly-to makes them, except the salvo, which waits until the
+    // wingman is where its leader was told it (`getReleaseDelay`).
     void handleEvent(uint32_t senderId, const SAIEvent& event) override;
     EManeuverKind getKind() const override { return EManeuverKind::FLY_FOR; }
 
@@ -69,11 +72,21 @@ public:
 
     static constexpr float kFarLeader = 10000;
     static constexpr float kCircleRadius = 250;
+    // The salvo in step with the leader waits no longer at or below this.
+    static constexpr float kSalvoInactive = -10;
+    // Seconds until the salvo in step with the leader; none waits at or
+    // below kSalvoInactive.
+    float getReleaseDelay() const { return m_fReleaseDelay; }
 
 private:
+    static constexpr float kSalvoIdle = -20;
     void choose(SimulationSystem::CPlane& aircraft);
+    // The salvo's wait runs down; once over, the stores go when the list is
+    // free (over 50 m only), and nothing waits any more.
+    void stepSalvoInStep(CPlaneAI& ai, const SimulationSystem::CPlane& aircraft, float dt);
 
     std::unique_ptr<CManeuver> m_pSubManeuver;
     EChoice m_eChoice = EChoice::NONE;
+    float m_fReleaseDelay = kSalvoIdle;
 };
 } // namespace AI

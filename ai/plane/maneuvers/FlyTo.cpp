@@ -1,5 +1,7 @@
 #include "ai/plane/maneuvers/FlyTo.h"
 
+#include "ai/plane/maneuvers/StoreRelease.h"
+
 #include "ai/plane/maneuvers/HorizontalMath.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
 #include "ai/plane/maneuvers/TerrainFloor.h"
@@ -119,6 +121,8 @@ void CPlaneFlyTo::handleEvent(uint32_t senderId, const SAIEvent& event)
     (void)senderId;
     if (event.m_uKind == FLIGHT_TASK_THREAT_ALERT)
         m_bWeave = event.m_iParam1 != 0;
+    else if (CPlaneAI* ai = getAI())
+        stores::handleReleaseTask(*ai, event, true);
 }
 
 void CPlaneFlyTo::getTargetDirection(float out[3])

@@ -25,7 +25,9 @@ public:
 
     int32_t status() override;
     void update(double dt) override;
-    // The flight task 0xFAAC0013 switches the weave on (first integer not 0) or off.
+    // The flight task 0xFAAC0013 switches the weave on (first integer not 0)
+    // or off; the store-release tasks release under an order that permits
+    // it (`stores::handleReleaseTask`).
     void handleEvent(uint32_t senderId, const SAIEvent& event) override;
     EManeuverKind getKind() const override { return EManeuverKind::FLY_TO; }
 

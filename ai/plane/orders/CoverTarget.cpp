@@ -261,6 +261,19 @@ void CPlaneCoverTarget::engageTarget(const SAIEvent& event)
         m_pSubManeuver = std::make_unique<CPlaneAttackGroundTarget>(ai, getPriority(), event.m_iParam1);
 }
 
+CPlane* CPlaneCoverTarget::getEscortedAircraft() const
+{
+    return m_Covered.empty() ? nullptr : m_Covered.front().getPlane();
+}
+
+bool CPlaneCoverTarget::getEscortStation(float out[3]) const
+{
+    if (!m_bCoveredAircraft)
+        return false;
+    getStationPoint(out);
+    return true;
+}
+
 void CPlaneCoverTarget::getStationPoint(float out[3]) const
 {
     CPlaneAI* ai = getAI();

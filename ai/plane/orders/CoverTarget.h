@@ -26,6 +26,11 @@ public:
 
     // The formation station of this pilot beside the covered lead aircraft.
     void getStationPoint(float out[3]) const;
+    // The first covered object when it is an aircraft: the one a covering
+    // bomber follows.
+    SimulationSystem::CPlane* getEscortedAircraft() const override;
+    // The station, while the cover covers aircraft.
+    bool getEscortStation(float out[3]) const override;
     void engageTarget(const SAIEvent& event);
 
     const std::vector<CObjectRef>& getCovered() const { return m_Covered; }

@@ -92,15 +92,15 @@ void CPlaneAIOrders::onMessage(int32_t senderId, const SAIEvent& e)
     {
         if (!e.m_pData || e.m_uLength < kReturnCruiseRecordSize)
             break;
-        double point[3];
-        std::memcpy(point, e.m_pData, sizeof point);
+        float at[3];
+        if (!readOrderPoint(e.m_pData, at))
+            break;
         float speed = 0;
         int32_t priority = 0;
         std::memcpy(&speed, e.m_pData + 72, sizeof speed);
         std::memcpy(&priority, e.m_pData + 76, sizeof priority);
         if (!std::isfinite(speed))
             speed = 0;
-        const float at[3] = {static_cast<float>(point[0]), static_cast<float>(point[1]), static_cast<float>(point[2])};
         CPlaneSchedule& main = m_AI.getMainSchedule();
         std::unique_ptr<CManeuver> cruise = std::make_unique<CPlaneCruise>(
             &m_AI, orderPriority(priority), at, std::max(speed, profile ? profile->minCruiseCAS : 0.0f), 50);

@@ -67,6 +67,27 @@ template <typename T> T CPlaneAIOrders::read(size_t offset) const
     return value;
 }
 
+bool readOrderPoint(const uint8_t* bytes, float out[3])
+{
+    bool finite = true;
+    for (int k = 0; k < 3; ++k)
+    {
+        double value;
+        std::memcpy(&value, bytes + 8 * k, sizeof value);
+        out[k] = static_cast<float>(value);
+        finite = finite && std::isfinite(out[k]);
+    }
+    return finite;
+}
+
+bool CPlaneAIOrders::readPoint(float out[3]) const
+{
+    constexpr size_t kPointSize = 3 * sizeof(double);
+    if (!m_pPayload || m_uPayloadLength < kPointSize)
+        return false;
+    return readOrderPoint(m_pPayload, out);
+}
+
 void CPlaneAIOrders::keepPayload(size_t length)
 {
     m_AI.setLastCommand(m_AI.getLastCommandType(), m_pPayload, std::min(length, m_uPayloadLength));
@@ -116,9 +137,13 @@ void CPlaneAIOrders::onMissionCommand(const SScenarioMessage& command)
     case PLANE_CMD_LAND:
     {
         keepPayload(kKeepLanding);
-        const float point[3] = {static_cast<float>(read<double>(0)), static_cast<float>(read<double>(8)),
-                                static_cast<float>(read<double>(16))};
+        float point[3];
         const float heading = read<float>(kLandHeading) * kRadToDeg;
+        if (!readPoint(point) || !std::isfinite(heading))
+        {
+            CGPrintf("AI %d: landing order without a point or heading, ignored\n", aircraft->getGID());
+            break;
+        }
         const int32_t priority = std::clamp(read<int32_t>(kLandPriority), 0, 2);
         while (!main.isEmpty())
             main.pop();
@@ -132,8 +157,12 @@ void CPlaneAIOrders::onMissionCommand(const SScenarioMessage& command)
     case PLANE_CMD_WAYTO:
     {
         keepPayload(kKeepRoute);
-        const float point[3] = {static_cast<float>(read<double>(0)), static_cast<float>(read<double>(8)),
-                                static_cast<float>(read<double>(16))};
+        float point[3];
+        if (!readPoint(point))
+        {
+            CGPrintf("AI %d: route order without a point, ignored\n", aircraft->getGID());
+            break;
+        }
         const int32_t priority = orderPriority(read<int32_t>(kRoutePriority));
         const float speed = std::max(read<float>(kRouteSpeed), minCruiseCAS);
         main.push(std::make_unique<CPlaneCruise>(&m_AI, priority, point, speed, 50));
@@ -146,8 +175,12 @@ void CPlaneAIOrders::onMissionCommand(const SScenarioMessage& command)
     case PLANE_CMD_ATTACK_AREA:
     {
         keepPayload(kKeepArea);
-        const float centre[3] = {static_cast<float>(read<double>(0)), static_cast<float>(read<double>(8)),
-                                 static_cast<float>(read<double>(16))};
+        float centre[3];
+        if (!readPoint(centre))
+        {
+            CGPrintf("AI %d: area attack without a centre, ignored\n", aircraft->getGID());
+            break;
+        }
         const int32_t priority = orderPriority(read<int32_t>(kAreaPriority));
         bool first = read<uint8_t>(kAreaFirst) != 0;
         const bool bombing = read<uint8_t>(kAreaBombing) != 0;
@@ -223,7 +256,11 @@ void CPlaneAIOrders::pushCarryingOver(std::unique_ptr<CManeuver> order, int32_t 
         restoreDepartureState(departure);
     }
     else if (attacking)
+    {
         main.push(std::make_unique<CPlaneAttackAirTarget>(&m_AI, priority + 1, attack.targetId));
+        if (auto* resumed = dynamic_cast<CPlaneAttackAirTarget*>(main.getCurrent()))
+            resumed->restoreState(&attack);
+    }
     else if (aircraft && worldSpeed(*aircraft) < 1 && aircraft->getTrueAltitude() < 50)
         main.push(
             std::make_unique<CPlaneTakeOffFromAirfield>(&m_AI, priority + 1, kDepartureFirstSpeed, approachCAS));
@@ -260,8 +297,7 @@ bool CPlaneAIOrders::saveAirAttackState(SAirAttackState& state)
     const auto* attack = dynamic_cast<const CPlaneAttackAirTarget*>(m_AI.getMainSchedule().getCurrent());
     if (!attack)
         return false;
-    state.targetId = attack->getTargetId();
-    state.priority = attack->getPriority();
+    attack->saveState(&state);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "ai/plane/pilot/PlaneAIOrders.h"
 
+#include "ai/plane/airattack/AttackAirTarget.h"
 #include "ai/plane/controller/AirfieldDialogue.h"
 #include "ai/plane/maneuvers/TakeOffFromAirfield.h"
 
@@ -49,13 +50,6 @@ struct SDepartureState
     STakeOffAirfieldState takeOff;
 };
 
-// The air attack a new order carries over.
-struct SAirAttackState
-{
-    uint32_t targetId = 0;
-    int32_t priority = 0;
-};
-
 class CPlaneAIOrders : public IPlaneAIOrders
 {
 public:
@@ -91,6 +85,9 @@ private:
     // The payload at an offset of the command's parameter block.
     template <typename T> T read(size_t offset) const;
     void keepPayload(size_t length);
+    // The point at the start of the command's parameter block; false when
+    // it is no point of numbers (the order is then ignored).
+    bool readPoint(float out[3]) const;
     // Carries a departure (and for a cover an air attack) over the push of
     // a new order's maneuver.
     void pushCarryingOver(std::unique_ptr<CManeuver> order, int32_t priority, bool carryAirAttack);
@@ -104,4 +101,7 @@ private:
 
 // An order's priority as the AI reads it: above 2 counts as 0.
 int32_t orderPriority(int32_t value);
+// The point of an order, three doubles at bytes (24 of them); false when
+// one of them is no finite number as a float.
+bool readOrderPoint(const uint8_t* bytes, float out[3]);
 } // namespace AI

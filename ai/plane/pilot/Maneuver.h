@@ -14,6 +14,7 @@
 namespace SimulationSystem
 {
 class CController;
+class CPlane;
 } // namespace SimulationSystem
 
 namespace AI
@@ -58,6 +59,15 @@ public:
     {
         (void)routePriority;
         return nullptr;
+    }
+    // An escort (the cover of aircraft) names the aircraft a covering
+    // bomber follows, and the station beside them it keeps as its
+    // formation point (false: no station); every other maneuver neither.
+    virtual SimulationSystem::CPlane* getEscortedAircraft() const { return nullptr; }
+    virtual bool getEscortStation(float out[3]) const
+    {
+        (void)out;
+        return false;
     }
 
     int32_t getPriority() const { return m_iPriority; }

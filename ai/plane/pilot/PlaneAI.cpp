@@ -98,6 +98,19 @@ void CPlaneAI::setLastCommand(int32_t type, const uint8_t* payload, size_t lengt
     m_CommandPayload.assign(payload, payload + (payload ? length : 0));
 }
 
+bool CPlaneAI::isStoreReleaseAllowed() const
+{
+    // The formation command, the area attack that bombs its area (the kept
+    // payload's area-bombing byte) and the follow-me task let stores go.
+    constexpr int32_t kSetFormation = 13, kAttackArea = 15;
+    constexpr size_t kAreaBombing = 29;
+    if (m_iLastCommand == kSetFormation)
+        return true;
+    if (m_iLastCommand == kAttackArea && m_CommandPayload.size() > kAreaBombing && m_CommandPayload[kAreaBombing] != 0)
+        return true;
+    return m_uFlightTask == SimulationSystem::FLIGHT_TASK_FOLLOW_ME;
+}
+
 void CPlaneAI::handleCommand(const SScenarioMessage* command)
 {
     CPlaneController::handleCommand(command);

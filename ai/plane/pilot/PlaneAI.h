@@ -136,6 +136,10 @@ public:
     int32_t getLastCommandType() const { return m_iLastCommand; }
     const std::vector<uint8_t>& getCommandPayload() const { return m_CommandPayload; }
     void setLastCommand(int32_t type, const uint8_t* payload, size_t length);
+    // Whether the present order lets a route leg release stores on a flight
+    // task: after a formation command, an area attack that bombs its area,
+    // or under the follow-me task.
+    bool isStoreReleaseAllowed() const;
     // The orders of this pilot (null without a maker installed), made on
     // the first call.
     IPlaneAIOrders* getOrders();
@@ -263,9 +267,14 @@ public:
     int32_t getPositionInGroup() const;
     // The same place number for another aircraft of the own group.
     int32_t getPositionInGroupOf(const SimulationSystem::CPlane* aircraft) const;
-    // The aircraft this pilot follows: its group's leader, unless that is
-    // itself; null without group, leader or when the leader is no aircraft.
+    // The aircraft this pilot follows: while a bomber (no fighter) covers
+    // aircraft, the first of them (unless that is itself); else its group's
+    // leader, unless that is itself; null without group, leader or when the
+    // leader is no aircraft.
     SimulationSystem::CPlane* pickLeaderOrTarget() const;
+    // The active schedule's current maneuver when it is a cover flown by an
+    // aircraft that is no fighter, else null.
+    CManeuver* getEscortManeuver() const;
     // The aircraft of the nearest slot ahead of the own one that holds an
     // id (slot 0 only for the second); null without group or none.
     SimulationSystem::CPlane* getPrecedingGroupPlane() const;
@@ -287,8 +296,9 @@ public:
     // The world point of slot k of the blended formation along the followed
     // aircraft's track.
     void getFormationSlotPoint(int32_t k, double out[3]) const;
-    // The own place in the flight's formation; the zero point without group
-    // or when not listed.
+    // The own place in the flight's formation: a covering bomber's station
+    // beside the aircraft it covers; else its slot's point, the zero point
+    // without group or when not listed.
     void getFormationPoint(double out[3]) const;
     const SFormation& getFormation() const { return m_Formation; }
     // A new formation fades in over "FormationBlendingTime"; the one it

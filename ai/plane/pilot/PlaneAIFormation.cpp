@@ -68,9 +68,21 @@ int32_t CPlaneAI::getPositionInGroupOf(const CPlane* aircraft) const
     return index < 0 ? 0 : index + 1;
 }
 
+CManeuver* CPlaneAI::getEscortManeuver() const
+{
+    const CPlane* own = getAircraft();
+    CManeuver* current = getCurrentManeuver();
+    return own && !own->isFighter() && current && current->getKind() == EManeuverKind::COVER_TARGET ? current
+                                                                                                   : nullptr;
+}
+
 CPlane* CPlaneAI::pickLeaderOrTarget() const
 {
     const CPlane* own = getAircraft();
+    // A bomber covering aircraft follows the first of them (never itself).
+    if (const CManeuver* escort = getEscortManeuver())
+        if (CPlane* covered = escort->getEscortedAircraft(); covered && covered != own)
+            return covered;
     const IObjectGroup* group = getPlaneSharedGroup(own);
     if (!group || group->getGroupLeader() == -1)
         return nullptr;
@@ -241,6 +253,12 @@ void CPlaneAI::getFormationSlotPoint(int32_t k, double out[3]) const
 
 void CPlaneAI::getFormationPoint(double out[3]) const
 {
+    float station[3];
+    if (const CManeuver* escort = getEscortManeuver(); escort && escort->getEscortStation(station))
+    {
+        std::copy(station, station + 3, out);
+        return;
+    }
     const int32_t position = getPositionInGroup();
     if (position == 0)
     {

@@ -419,6 +419,46 @@ TEST_F(DodgeRule, AFighterDodgesABomberAfterMoreHitsThanItsRateWithinFiveSeconds
     EXPECT_EQ(dodgeAfter(0, {false, true}, 0.5f), 1);
 }
 
+TEST_F(DodgeRule, ANewAttackContinuesTheHitWindowsLastHealthAndBreakAwayOfTheOneItReplaces)
+{
+    crew.profile->hitRateToDodge = 2;
+    crew.plane.setHealth(1);
+    const auto target = static_cast<uint32_t>(bomber.getGID());
+    AI::CPlaneAttackAirTarget first(&crew.ai, 1, target);
+    crew.plane.setHealth(0.95f);
+    first.update(1.0);
+    crew.plane.setHealth(0.9f);
+    first.update(1.0);
+    ASSERT_EQ(first.getSubManeuver() ? dynamic_cast<const AI::CPlaneDodge*>(first.getSubManeuver()) : nullptr,
+              nullptr);
+    AI::SAirAttackState state;
+    first.saveState(&state);
+    EXPECT_EQ(state.targetId, target);
+    EXPECT_EQ(state.priority, 1);
+    EXPECT_FLOAT_EQ(state.lastHealth, 0.9f);
+    EXPECT_GT(state.hitWindows[0], 0);
+    EXPECT_GT(state.hitWindows[1], 0);
+
+    AI::CPlaneAttackAirTarget next(&crew.ai, 2, target);
+    next.restoreState(&state);
+    EXPECT_EQ(next.getPriority(), 2) << "the new attack keeps its own priority";
+    EXPECT_FLOAT_EQ(next.getLastHealth(), 0.9f);
+    EXPECT_EQ(next.getLastBreakTick(), first.getLastBreakTick());
+    // No new hit: the health it carried over is no hit either.
+    next.update(0.5);
+    EXPECT_EQ(dynamic_cast<const AI::CPlaneDodge*>(next.getSubManeuver()), nullptr);
+    // The third hit within the windows of both attacks dodges.
+    crew.plane.setHealth(0.85f);
+    next.update(0.5);
+    EXPECT_NE(dynamic_cast<const AI::CPlaneDodge*>(next.getSubManeuver()), nullptr);
+    // Without a record nothing changes.
+    AI::CPlaneAttackAirTarget fresh(&crew.ai, 0, target);
+    fresh.restoreState(nullptr);
+    fresh.saveState(nullptr);
+    EXPECT_FLOAT_EQ(fresh.getLastHealth(), 1);
+    EXPECT_EQ(fresh.getLastBreakTick(), -AI::CPlaneAttackAirTarget::kBreakAwayTicks);
+}
+
 TEST_F(DodgeRule, ANoviceDodgesByReversingItsCourse)
 {
     crew.ai.setSkillLevel(1);
