@@ -94,6 +94,17 @@ public:
     float getAimedTime() const { return m_fAimedTime; }
     const SAIStateEvent& getStoredEvent() const { return m_StoredEvent; }
 
+    // What a derived engagement keeps of the step's common state.
+    void setAimedState(bool aimed, float aimedTime)
+    {
+        m_bAimed = aimed;
+        m_fAimedTime = aimedTime;
+    }
+    void setErrorTimer(float t) { m_fErrorTimer = t; }
+    void setCurrentTarget(int32_t id) { m_iCurrentTarget = id; }
+    void setSearchNow() { m_bSearchNow = true; }
+    void setSearchTimer(float t) { m_fSearchTimer = t; }
+
 protected:
     SimulationSystem::CTurret* turret() const { return getOwner()->getTurret(); }
     SimulationSystem::CTurretAimSolver* solver() const { return getOwner()->getAimSolver(); }

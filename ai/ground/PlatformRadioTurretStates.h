@@ -1,0 +1,124 @@
+#pragma once
+// The gun machine's states of a tank gunner: the plain turret states of
+// the Default, AttackTarget, AttackArea and Cover families with the tank
+// gunner's engagement, and the ground fire of AttackGround. Every list
+// they gather passes the gunner's filters (reach, line of sight,
+// recognition). Where the choice differs from the plain state's:
+// DefaultMed and AttackTargetMed choose again among every scored
+// candidate within half the range when nothing of priority 2 is there,
+// DefaultLow takes every scored candidate (priority -1 and up).
+#include "ai/ground/PlatformRadioTurretState.h"
+
+#include <cstdint>
+
+namespace AI
+{
+class CPhysPlatformRadioTurretStateDefaultHigh : public TPlatformRadioState<CTurretStateDefaultHigh>
+{
+public:
+    using TPlatformRadioState::TPlatformRadioState;
+};
+
+class CPhysPlatformRadioTurretStateDefaultMed : public TPlatformRadioState<CTurretStateDefaultMed>
+{
+public:
+    using TPlatformRadioState::TPlatformRadioState;
+    int32_t selectTarget(float dt) override;
+};
+
+class CPhysPlatformRadioTurretStateDefaultLow : public TPlatformRadioState<CTurretStateDefaultLow>
+{
+public:
+    using TPlatformRadioState::TPlatformRadioState;
+    int32_t selectTarget(float dt) override;
+};
+
+// The ordered targets pass the gunner's filters too.
+template <class TPlain> class TPlatformRadioAttackTarget : public TPlatformRadioState<TPlain>
+{
+public:
+    using TPlatformRadioState<TPlain>::TPlatformRadioState;
+    void collectOrderedTargets(TTurretTargets& list, float maxDistance) override
+    {
+        TPlain::collectOrderedTargets(list, maxDistance);
+        this->getOwner()->filterCandidates(list);
+    }
+};
+
+class CPhysPlatformRadioTurretStateAttackTargetHigh : public TPlatformRadioAttackTarget<CTurretStateAttackTargetHigh>
+{
+public:
+    using TPlatformRadioAttackTarget::TPlatformRadioAttackTarget;
+};
+
+class CPhysPlatformRadioTurretStateAttackTargetMed : public TPlatformRadioAttackTarget<CTurretStateAttackTargetMed>
+{
+public:
+    using TPlatformRadioAttackTarget::TPlatformRadioAttackTarget;
+    int32_t selectTarget(float dt) override;
+};
+
+class CPhysPlatformRadioTurretStateAttackTargetLow : public TPlatformRadioAttackTarget<CTurretStateAttackTargetLow>
+{
+public:
+    using TPlatformRadioAttackTarget::TPlatformRadioAttackTarget;
+};
+
+class CPhysPlatformRadioTurretStateAttackAreaHigh : public TPlatformRadioState<CTurretStateAttackAreaHigh>
+{
+public:
+    using TPlatformRadioState::TPlatformRadioState;
+};
+
+class CPhysPlatformRadioTurretStateAttackAreaMed : public TPlatformRadioState<CTurretStateAttackAreaMed>
+{
+public:
+    using TPlatformRadioState::TPlatformRadioState;
+};
+
+class CPhysPlatformRadioTurretStateAttackAreaLow : public TPlatformRadioState<CTurretStateAttackAreaLow>
+{
+public:
+    using TPlatformRadioState::TPlatformRadioState;
+};
+
+class CPhysPlatformRadioTurretStateCoverHigh : public TPlatformRadioState<CTurretStateCoverHigh>
+{
+public:
+    using TPlatformRadioState::TPlatformRadioState;
+};
+
+class CPhysPlatformRadioTurretStateCoverMed : public TPlatformRadioState<CTurretStateCoverMed>
+{
+public:
+    using TPlatformRadioState::TPlatformRadioState;
+};
+
+class CPhysPlatformRadioTurretStateCoverLow : public TPlatformRadioState<CTurretStateCoverLow>
+{
+public:
+    using TPlatformRadioState::TPlatformRadioState;
+};
+
+// Fire at random ground points of the ordered area, a new point every
+// "MaxSearchTime", until a command changes the state (it never ends by
+// itself).
+class CPhysPlatformRadioTurretStateAttackGround : public CPhysPlatformRadioTurretState
+{
+public:
+    explicit CPhysPlatformRadioTurretStateAttackGround(CTurretAI* owner)
+        : CPhysPlatformRadioTurretState(TURRET_STATE_ATTACK_GROUND, owner)
+    {
+    }
+    void enter(int32_t previousId) override;
+    void exit(int32_t nextId) override;
+    void update(double dt) override;
+    // The turret's attack distance for static targets.
+    float getSearchDistance() override;
+
+    const SGroundPointFire& getPointFire() const { return m_Fire; }
+
+private:
+    SGroundPointFire m_Fire;
+};
+} // namespace AI
