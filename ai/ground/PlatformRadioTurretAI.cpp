@@ -21,6 +21,7 @@
 #include "objects/Damage.h"
 #include "objects/ObjectGroup.h"
 #include "objects/SimulationHost.h"
+#include "objects/StepRandom.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/mission/ScenarioProcessor.h"
@@ -45,7 +46,7 @@ constexpr int32_t kOutOfActionBit = 8;
 // The "who" argument that exempts an order from the group check.
 constexpr int8_t kWhoExempt = 3;
 // The line-of-fire test's first delay: 0 to 0.5 s.
-constexpr float kRandToHalfSecond = 0.5f / 32767.0f;
+constexpr float kRandToHalfSecond = 0.000015259255f * 0.5f;
 
 // A command's priority, read unsigned: values above high count as low.
 int32_t priorityOf(const SWorldMessage& record, size_t offset)
@@ -135,7 +136,7 @@ bool reportsOutOfAction(const CPhysicsBody* body)
 
 CPhysPlatformRadioTurretAI::CPhysPlatformRadioTurretAI(int32_t gid, ISimulationHost* owner, int32_t typeCode)
     : CTurretAI(gid, owner, typeCode),
-      m_pLineOfFire(std::make_unique<CLineOfFireCheck>(static_cast<float>(std::rand()) * kRandToHalfSecond))
+      m_pLineOfFire(std::make_unique<CLineOfFireCheck>(static_cast<float>(stepRand()) * kRandToHalfSecond))
 {
     m_StartAimError[0] = 0.48f * kRadiansPerDegree;
     m_StartAimError[1] = 0.24f * kRadiansPerDegree;
@@ -332,8 +333,8 @@ bool CPhysPlatformRadioTurretAI::passesGroupCheck(int32_t senderId, const SObjec
     ISimulationHost* host = getOwner();
     auto* sender = host ? dynamic_cast<CPhysicsBody*>(host->getObjectByGID(senderId)) : nullptr;
     CPhysicsBody* root = sender ? sender->getRootBody() : nullptr;
-    const CCommandMonitor* monitor = root ? root->getCommandMonitor() : nullptr;
-    const IObjectGroup* group = monitor ? monitor->getSharedGroup() : nullptr;
+    // The group its command monitor shares (the group the body names).
+    const IObjectGroup* group = findObjectGroup(root);
     if (!group || message.m_uLength < sizeof(STankCommand) || !message.m_pData)
         return true;
     STankCommand command;
@@ -414,7 +415,7 @@ void CPhysPlatformRadioTurretAI::setSeatFlag(bool on)
     CTurretAI::setSeatFlag(on);
     const CTurret* turret = getTurret();
     if (on && !(turret && turret->turnsParentForAim()))
-        m_SeatHold.take(getTickCounter(), std::rand());
+        m_SeatHold.take(getTickCounter(), stepRand());
 }
 
 float CPhysPlatformRadioTurretAI::getSecondarySearchDistance() const

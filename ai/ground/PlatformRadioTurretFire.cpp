@@ -19,6 +19,7 @@
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 #include "objects/SimulationHost.h"
+#include "objects/StepRandom.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
@@ -114,7 +115,7 @@ bool CPhysPlatformRadioTurretAI::isLineOfFireBlocked()
     if (!getTurret())
         return false;
     CLineOfFireWorld world(*this);
-    return m_pLineOfFire->isBlocked(world, std::rand(), m_bCheckFullLine);
+    return m_pLineOfFire->isBlocked(world, stepRand(), m_bCheckFullLine);
 }
 
 bool CPhysPlatformRadioTurretAI::isStoppedForFire()
@@ -184,9 +185,11 @@ void CPhysPlatformRadioTurretAI::fireMainGun(float dt, bool fire)
         setFireTimes(burst + dt, pause);
         return;
     }
+    // The pause is over: a new burst begins. The trigger stays off here: the
+    // fire decision alone presses it (under fire control or a halt it must
+    // not fire a round).
     if (isFireRequested() && pause >= getPauseLength())
     {
-        turret.setTrigger(true);
         setFireTimes(0, 0);
         drawFireLengths();
         return;
@@ -346,7 +349,7 @@ int32_t CPhysPlatformRadioTurretAI::computeRecognitionDelay(CPhysicsBody* candid
     double bearing = std::fabs(std::atan2(to[2], to[0]) - forward);
     if (bearing > M_PI)
         bearing = 2 * M_PI - bearing;
-    return computeRecognitionDelayTicks(m_RecognitionDelays.forLevel(getSkillLevel()), distance, bearing, std::rand(),
+    return computeRecognitionDelayTicks(m_RecognitionDelays.forLevel(getSkillLevel()), distance, bearing, stepRand(),
                                         turret->getAIAimDelayModifier());
 }
 
@@ -429,6 +432,6 @@ void CPhysPlatformRadioTurretAI::selectShellType(int32_t shellType)
         return;
     const int32_t set = shellType > 0 ? findSetForShellType(sets, count, current, shellType) : -1;
     if (set >= 0)
-        turret->selectAmmunitionSet(set);
+        gun->setAmmunitionSet(set);
 }
 } // namespace AI

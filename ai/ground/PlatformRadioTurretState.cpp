@@ -126,13 +126,10 @@ void CPlatformGunnery::onSeatFlag(CTurretState& state, bool on)
 
 bool CPlatformGunnery::canCommandsApply(CTurretState& state)
 {
-    CBot* bot = state.getOwner()->getControlledBody();
-    const CPhysicsBody* root = bot ? bot->getRootBody() : nullptr;
-    if (!root)
-        return false;
-    const auto* platform = dynamic_cast<const CControlled*>(root);
-    const CBot* crew = platform ? platform->getCrewMember() : nullptr;
-    return !(crew && crew->isPlayerControlled() && !crew->isActiveControllerArtificial());
+    // The orders bind only where the server's settings say so, and those
+    // settings do not reach the gunner: he is free to follow every request.
+    (void)state;
+    return false;
 }
 
 void CPlatformGunnery::updateError(CTurretState& state)
@@ -166,7 +163,7 @@ int32_t CPlatformGunnery::chooseShell(CTurretState& state, CPhysicsBody* target,
     const int32_t current = gun->getCurrentAmmunitionSet();
     const SShellChoice choice = chooseShellSet(sets, count, current, ai->getRequestedShellType(), armour);
     if (choice.set >= 0 && choice.set != current)
-        turret->selectAmmunitionSet(choice.set);
+        gun->setAmmunitionSet(choice.set);
     return choice.type;
 }
 

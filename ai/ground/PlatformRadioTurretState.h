@@ -12,6 +12,8 @@
 
 #include "ai/ground/platformturret/TargetBracketing.h"
 
+#include "objects/StepRandom.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
@@ -68,8 +70,8 @@ public:
     // The engine toggle (0xBABA0005) when the engine disagrees with the
     // platform's "Siege" key, every kEngineCheckTicks platform ticks.
     static void checkEngine(CTurretState& state);
-    // The commander's orders bind the gunner: he has a crew bot with a root
-    // body, and no human commands that root.
+    // The commander's orders bind the gunner to his state (false: he
+    // follows every request).
     static bool canCommandsApply(CTurretState& state);
 
     const CTargetBracketing& getBracketing() const { return m_Bracketing; }
@@ -83,7 +85,7 @@ private:
     bool drawPoint(CTurretState& state, SGroundPointFire& fire, float reach);
     void updateError(CTurretState& state);
 
-    CTargetBracketing m_Bracketing;
+    CTargetBracketing m_Bracketing{[] { return SimulationSystem::stepRand(); }};
     bool m_bEngaging = false;
     double m_LastAimPoint[3] = {0, 0, 0};
 };
