@@ -83,8 +83,10 @@ public:
     void filterByRecognition(TTurretTargets& list);
     int32_t computeRecognitionDelay(SimulationSystem::CPhysicsBody* candidate);
 
-    // The shell table of the current gun (gun 0).
+    // The shell table of the current gun (gun 0); the queries read it again
+    // while it is stale (never read, or read from other sets).
     void readShellTable();
+    bool isShellTableStale() const;
     int32_t getShellType(int32_t index);
     float getShellMaxArmor(int32_t index, float distance);
     // The commander's shell order: the gun goes over to a set of it.
@@ -157,6 +159,7 @@ private:
     bool m_bSiege = false;
     bool m_bSiegeRead = false;
     bool m_bShellTableRead = false;
+    int32_t m_iShellTableSets = 0;
     bool m_bSecondaryHold = false;
     bool m_bMainGunFiring = false;
     bool m_bSearchAir = false;

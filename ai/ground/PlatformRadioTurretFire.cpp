@@ -369,12 +369,14 @@ void CPhysPlatformRadioTurretAI::readShellTable()
     for (SShellEntry& entry : m_Shells)
         entry = SShellEntry{};
     m_bShellTableRead = true;
+    m_iShellTableSets = 0;
     CTurret* turret = getTurret();
     CTurretsGun* gun = turret ? turret->getGunByIndex(0) : nullptr;
     ISimulationHost* host = getOwner();
     if (!gun || !host)
         return;
     const int32_t sets = std::min(gun->getAmmunitionSetCount(), kShellSets);
+    m_iShellTableSets = sets;
     const float reach = turret->getAttackDistance(searchAirTargets(), searchLandTargets()) * getSearchDistanceFactor();
     for (int32_t i = 0; i < sets; ++i)
     {
@@ -391,16 +393,27 @@ void CPhysPlatformRadioTurretAI::readShellTable()
     }
 }
 
-int32_t CPhysPlatformRadioTurretAI::getShellType(int32_t index)
+bool CPhysPlatformRadioTurretAI::isShellTableStale() const
 {
     if (!m_bShellTableRead)
+        return true;
+    // The gun's belts come after the gunner took the turret: read again once
+    // the gun holds other sets than the table was read from.
+    CTurret* turret = getTurret();
+    const CTurretsGun* gun = turret ? turret->getGunByIndex(0) : nullptr;
+    return gun && std::min(gun->getAmmunitionSetCount(), kShellSets) != m_iShellTableSets;
+}
+
+int32_t CPhysPlatformRadioTurretAI::getShellType(int32_t index)
+{
+    if (isShellTableStale())
         readShellTable();
     return index >= 0 && index < kShellSets ? m_Shells[index].shellType : -1;
 }
 
 float CPhysPlatformRadioTurretAI::getShellMaxArmor(int32_t index, float distance)
 {
-    if (!m_bShellTableRead)
+    if (isShellTableStale())
         readShellTable();
     if (index < 0 || index >= kShellSets)
         return 0;

@@ -279,7 +279,19 @@ void CPlatformGunnery::engage(CTurretState& state, float dt, CPhysicsBody* targe
     state.setAimedState(aimed, aimedTime);
     const bool fireNow = aimed && aimedTime > owner.getMaxWaitTime();
 
+    // A shot at the target halves the error: a round gone from the loaded
+    // set (an automatic gun stays ready between its rounds), or the gun
+    // reloading after its shot.
     const CTurretsGun* gun = getCurrentGun(*turret);
+    const int32_t rounds = gun ? gun->getRounds(true, gun->getCurrentAmmunitionSet()) : -1;
+    const bool roundGone = gun && m_iRoundsSeen >= 0 && rounds < m_iRoundsSeen && m_pRoundsGun == gun;
+    m_iRoundsSeen = rounds;
+    m_pRoundsGun = gun;
+    if (m_bEngaging && roundGone)
+    {
+        m_bEngaging = false;
+        updateError(state);
+    }
     if (!gun || gun->isReadyForFire())
         m_bEngaging = fireNow || secondaryMayFire;
     else if (m_bEngaging)

@@ -19,7 +19,8 @@
 namespace SimulationSystem
 {
 class CPhysicsBody;
-}
+class CTurretsGun;
+} // namespace SimulationSystem
 
 namespace AI
 {
@@ -87,12 +88,23 @@ private:
 
     CTargetBracketing m_Bracketing{[] { return SimulationSystem::stepRand(); }};
     bool m_bEngaging = false;
+    // The rounds of the loaded set as last seen, and the gun they were of.
+    int32_t m_iRoundsSeen = -1;
+    const SimulationSystem::CTurretsGun* m_pRoundsGun = nullptr;
     double m_LastAimPoint[3] = {0, 0, 0};
+};
+
+// A state with the tank gunner's engagement, whatever its plain state.
+class IPlatformRadioState
+{
+public:
+    virtual ~IPlatformRadioState() = default;
+    virtual CPlatformGunnery& getGunnery() = 0;
 };
 
 // A plain turret state of the gun machine with the tank gunner's
 // engagement.
-template <class TPlain> class TPlatformRadioState : public TPlain
+template <class TPlain> class TPlatformRadioState : public TPlain, public IPlatformRadioState
 {
 public:
     using TPlain::TPlain;
@@ -112,7 +124,7 @@ public:
         TPlain::holdFire();
         m_Gunnery.holdFire(*this);
     }
-    CPlatformGunnery& getGunnery() { return m_Gunnery; }
+    CPlatformGunnery& getGunnery() override { return m_Gunnery; }
 
 protected:
     CPlatformGunnery m_Gunnery;
