@@ -2,7 +2,6 @@
 #include "ai/ground/PlatformRadioCommanderStates.h"
 
 #include "ai/ground/PlatformRadioTurretAI.h"
-#include "ai/ground/TurretQueries.h"
 
 #include "ai/ground/platformturret/CommanderRequests.h"
 
@@ -324,25 +323,11 @@ float CPhysPlatformRadioTurretCommanderStateAttackPoint::getSearchDistance()
 
 void CPhysPlatformRadioTurretCommanderStateAttackPoint::update(double dt)
 {
-    CTurretAI& ai = *getOwner();
-    CTurret* t = ai.getTurret();
     holdFire();
     CPlatformGunnery::checkEngine(*this);
     if (CPhysPlatformRadioTurretAI* platform = platformAI())
         platform->setCheckFullLine(isDirected());
-    if (!t)
-        return;
-    bool keepAimHold = true;
-    if (isOperational(*t))
-    {
-        ai.setSeatFlag(true);
-        if (ai.isStanding())
-            m_Gunnery.engagePoint(*this, static_cast<float>(dt), m_Fire, getSearchDistance(), keepAimHold);
-        else
-            ai.requestStand();
-    }
-    if (keepAimHold)
-        setAimedState(false, 0);
+    m_Gunnery.stepPointFire(*this, static_cast<float>(dt), m_Fire, getSearchDistance());
 }
 
 int32_t CPhysPlatformRadioTurretCommanderStateAttackPoint::getNextStateId()

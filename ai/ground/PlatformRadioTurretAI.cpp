@@ -5,6 +5,7 @@
 #include "ai/ground/PlatformRadioCommanderStates.h"
 #include "ai/ground/PlatformRadioTurretStates.h"
 #include "ai/ground/TurretAIIds.h"
+#include "ai/ground/TurretState.h"
 #include "ai/ground/TurretStates.h"
 
 #include "ai/ground/platformturret/PlatformTurretIds.h"
@@ -300,15 +301,7 @@ bool CPhysPlatformRadioTurretAI::isHumanCommanded() const
 void CPhysPlatformRadioTurretAI::sendToDriver(uint32_t kind, int32_t param1, int32_t param2)
 {
     auto* platform = dynamic_cast<CControlled*>(getPlatform());
-    CBot* crew = platform ? platform->getCrewMember() : nullptr;
-    CTurret* turret = getTurret();
-    if (!crew || !turret)
-        return;
-    SObjectMessage message;
-    message.m_uKind = kind;
-    message.m_iParam1 = param1;
-    message.m_iParam2 = param2;
-    turret->sendMessage(crew, message);
+    sendGunnerMessage(getTurret(), platform ? platform->getCrewMember() : nullptr, kind, param1, param2);
 }
 
 SPlatformOrderContext CPhysPlatformRadioTurretAI::orderContext() const

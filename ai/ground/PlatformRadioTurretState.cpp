@@ -50,26 +50,12 @@ double distanceBetween(const double* a, const double* b)
 void sendToCrew(CTurret& turret, uint32_t kind, int32_t param1, int32_t param2)
 {
     auto* platform = dynamic_cast<CControlled*>(turret.getParent());
-    CBot* crew = platform ? platform->getCrewMember() : nullptr;
-    if (!crew)
-        return;
-    SObjectMessage message;
-    message.m_uKind = kind;
-    message.m_iParam1 = param1;
-    message.m_iParam2 = param2;
-    turret.sendMessage(crew, message);
+    sendGunnerMessage(&turret, platform ? platform->getCrewMember() : nullptr, kind, param1, param2);
 }
 
 void sendToPlatform(CTurret& turret, uint32_t kind, int32_t param1, int32_t param2)
 {
-    CPhysicsBody* platform = turret.getParent();
-    if (!platform)
-        return;
-    SObjectMessage message;
-    message.m_uKind = kind;
-    message.m_iParam1 = param1;
-    message.m_iParam2 = param2;
-    platform->sendMessage(platform, message);
+    sendGunnerMessage(turret.getParent(), turret.getParent(), kind, param1, param2);
 }
 } // namespace
 
@@ -317,6 +303,25 @@ void CPlatformGunnery::engage(CTurretState& state, float dt, CPhysicsBody* targe
         ai->setHaltRequired(haltWanted);
     if (ai && fireNow && secondaryMayFire)
         ai->setSecondaryFire(true);
+}
+
+void CPlatformGunnery::stepPointFire(CTurretState& state, float dt, SGroundPointFire& fire, float reach)
+{
+    CTurretAI& ai = *state.getOwner();
+    CTurret* turret = ai.getTurret();
+    if (!turret)
+        return;
+    bool keepAimHold = true;
+    if (isOperational(*turret))
+    {
+        ai.setSeatFlag(true);
+        if (ai.isStanding())
+            engagePoint(state, dt, fire, reach, keepAimHold);
+        else
+            ai.requestStand();
+    }
+    if (keepAimHold)
+        state.setAimedState(false, 0);
 }
 
 bool CPlatformGunnery::drawPoint(CTurretState& state, SGroundPointFire& fire, float reach)

@@ -65,6 +65,9 @@ public:
     // Fire at a ground point of the area, a new one every "MaxSearchTime";
     // reach: how far the main gun may fire.
     void engagePoint(CTurretState& state, float dt, SGroundPointFire& fire, float reach, bool& keepAimHold);
+    // A ground-fire state's step after its hold of fire: the gunner takes
+    // his seat and stands, then fires at the points.
+    void stepPointFire(CTurretState& state, float dt, SGroundPointFire& fire, float reach);
     // The shell for a target (armour, distance); -1 for none. The gun
     // switches to the chosen set.
     int32_t chooseShell(CTurretState& state, SimulationSystem::CPhysicsBody* target, float armour, float distance);

@@ -3,7 +3,6 @@
 #include "ai/ground/PlatformRadioTurretStates.h"
 
 #include "ai/ground/PlatformRadioTurretAI.h"
-#include "ai/ground/TurretQueries.h"
 
 #include "turrets/Turret.h"
 
@@ -89,23 +88,9 @@ float CPhysPlatformRadioTurretStateAttackGround::getSearchDistance()
 
 void CPhysPlatformRadioTurretStateAttackGround::update(double dt)
 {
-    CTurretAI& ai = *getOwner();
-    CTurret* t = ai.getTurret();
     holdFire();
     if (CPhysPlatformRadioTurretAI* platform = platformAI())
         platform->setCheckFullLine(false);
-    if (!t)
-        return;
-    bool keepAimHold = true;
-    if (isOperational(*t))
-    {
-        ai.setSeatFlag(true);
-        if (ai.isStanding())
-            m_Gunnery.engagePoint(*this, static_cast<float>(dt), m_Fire, getSearchDistance(), keepAimHold);
-        else
-            ai.requestStand();
-    }
-    if (keepAimHold)
-        setAimedState(false, 0);
+    m_Gunnery.stepPointFire(*this, static_cast<float>(dt), m_Fire, getSearchDistance());
 }
 } // namespace AI

@@ -13,11 +13,7 @@
 
 namespace AI
 {
-class CPhysPlatformRadioTurretStateDefaultHigh : public TPlatformRadioState<CTurretStateDefaultHigh>
-{
-public:
-    using TPlatformRadioState::TPlatformRadioState;
-};
+using CPhysPlatformRadioTurretStateDefaultHigh = TPlatformRadioState<CTurretStateDefaultHigh>;
 
 class CPhysPlatformRadioTurretStateDefaultMed : public TPlatformRadioState<CTurretStateDefaultMed>
 {
@@ -45,11 +41,7 @@ public:
     }
 };
 
-class CPhysPlatformRadioTurretStateAttackTargetHigh : public TPlatformRadioAttackTarget<CTurretStateAttackTargetHigh>
-{
-public:
-    using TPlatformRadioAttackTarget::TPlatformRadioAttackTarget;
-};
+using CPhysPlatformRadioTurretStateAttackTargetHigh = TPlatformRadioAttackTarget<CTurretStateAttackTargetHigh>;
 
 class CPhysPlatformRadioTurretStateAttackTargetMed : public TPlatformRadioAttackTarget<CTurretStateAttackTargetMed>
 {
@@ -58,47 +50,14 @@ public:
     int32_t selectTarget(float dt) override;
 };
 
-class CPhysPlatformRadioTurretStateAttackTargetLow : public TPlatformRadioAttackTarget<CTurretStateAttackTargetLow>
-{
-public:
-    using TPlatformRadioAttackTarget::TPlatformRadioAttackTarget;
-};
+using CPhysPlatformRadioTurretStateAttackTargetLow = TPlatformRadioAttackTarget<CTurretStateAttackTargetLow>;
 
-class CPhysPlatformRadioTurretStateAttackAreaHigh : public TPlatformRadioState<CTurretStateAttackAreaHigh>
-{
-public:
-    using TPlatformRadioState::TPlatformRadioState;
-};
-
-class CPhysPlatformRadioTurretStateAttackAreaMed : public TPlatformRadioState<CTurretStateAttackAreaMed>
-{
-public:
-    using TPlatformRadioState::TPlatformRadioState;
-};
-
-class CPhysPlatformRadioTurretStateAttackAreaLow : public TPlatformRadioState<CTurretStateAttackAreaLow>
-{
-public:
-    using TPlatformRadioState::TPlatformRadioState;
-};
-
-class CPhysPlatformRadioTurretStateCoverHigh : public TPlatformRadioState<CTurretStateCoverHigh>
-{
-public:
-    using TPlatformRadioState::TPlatformRadioState;
-};
-
-class CPhysPlatformRadioTurretStateCoverMed : public TPlatformRadioState<CTurretStateCoverMed>
-{
-public:
-    using TPlatformRadioState::TPlatformRadioState;
-};
-
-class CPhysPlatformRadioTurretStateCoverLow : public TPlatformRadioState<CTurretStateCoverLow>
-{
-public:
-    using TPlatformRadioState::TPlatformRadioState;
-};
+using CPhysPlatformRadioTurretStateAttackAreaHigh = TPlatformRadioState<CTurretStateAttackAreaHigh>;
+using CPhysPlatformRadioTurretStateAttackAreaMed = TPlatformRadioState<CTurretStateAttackAreaMed>;
+using CPhysPlatformRadioTurretStateAttackAreaLow = TPlatformRadioState<CTurretStateAttackAreaLow>;
+using CPhysPlatformRadioTurretStateCoverHigh = TPlatformRadioState<CTurretStateCoverHigh>;
+using CPhysPlatformRadioTurretStateCoverMed = TPlatformRadioState<CTurretStateCoverMed>;
+using CPhysPlatformRadioTurretStateCoverLow = TPlatformRadioState<CTurretStateCoverLow>;
 
 // Fire at random ground points of the ordered area, a new point every
 // "MaxSearchTime", until a command changes the state (it never ends by

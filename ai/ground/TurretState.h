@@ -36,9 +36,10 @@ template <typename T> void writeEvent(SAIStateEvent& event, size_t offset, T val
         std::memcpy(reinterpret_cast<uint8_t*>(event.words) + offset, &value, sizeof(T));
 }
 
-// Sends a gunner message without data, objectId as its first integer.
+// Sends a gunner message without data, objectId as its first integer and
+// param2 as its second.
 void sendGunnerMessage(SimulationSystem::CPhysicsBody* from, SimulationSystem::CPhysicsBody* to, uint32_t kind,
-                       int32_t objectId);
+                       int32_t objectId, int32_t param2 = 0);
 // Whether the crew member of the body is the player's.
 bool hasPlayerCrew(SimulationSystem::CPhysicsBody* body);
 

@@ -184,13 +184,13 @@ TEST(PlatformRadioTurretAI, BuildsTheGunAndCommanderMachinesInOrderWithTheirIds)
         ASSERT_NE(state, nullptr) << id;
         EXPECT_EQ(state->getId(), id);
         const bool radio = id != 13 && id != 14 && id != 16;
-        EXPECT_EQ(std::string(typeid(*state).name()).find("CPhysPlatformRadioTurretState") != std::string::npos, radio)
-            << id << " " << typeid(*state).name();
+        EXPECT_EQ(dynamic_cast<AI::IPlatformRadioState*>(state) != nullptr, radio) << id;
     }
     for (int32_t id : AI::kCommanderMachineOrder)
     {
         auto* state = commander.findState(id);
         ASSERT_NE(state, nullptr) << id;
+        EXPECT_NE(dynamic_cast<AI::IPlatformRadioState*>(state), nullptr) << id;
         EXPECT_NE(std::string(typeid(*state).name()).find("CommanderState"), std::string::npos) << id;
         EXPECT_NE(state, guns.findState(id)) << "the machines never share a state";
     }
