@@ -40,7 +40,6 @@ using MissionManagerSpace::SWorldMessage;
 namespace
 {
 constexpr float kRadiansPerDegree = 0.017453292f;
-constexpr double kTwoToMinus32 = 1.0 / 4294967296.0;
 // The platform's status command and its out-of-action bit.
 constexpr int32_t kPlatformStatusCommand = 20011;
 constexpr int32_t kOutOfActionBit = 8;

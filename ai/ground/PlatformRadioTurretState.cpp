@@ -153,6 +153,28 @@ int32_t CPlatformGunnery::chooseShell(CTurretState& state, CPhysicsBody* target,
     return choice.type;
 }
 
+bool CPlatformGunnery::layGun(CTurretState& state, float dt, const double point[3], const float velocity[3],
+                              int32_t kind, double& pitch, double& yaw)
+{
+    CTurretAI& owner = *state.getOwner();
+    CTurret& turret = *owner.getTurret();
+    CTurretAimSolver& solver = *owner.getAimSolver();
+    float errorTimer = state.getErrorTimer() + dt;
+    if (errorTimer >= owner.getErrorChangeTime())
+    {
+        solver.updateAimError(owner.getAimErrorCoef() + owner.getOverloadCoef() * owner.getGunnerOverload());
+        errorTimer = 0;
+        owner.setPreferredGun(solver.selectGunForTarget(point));
+    }
+    state.setErrorTimer(errorTimer);
+    std::copy(point, point + 3, m_LastAimPoint);
+    solver.setTarget(point, velocity, kind);
+    if (!turret.isLineOfFireClear())
+        return false;
+    solver.update(dt);
+    return solver.getCurrentAim(&pitch, &yaw);
+}
+
 void CPlatformGunnery::engage(CTurretState& state, float dt, CPhysicsBody* target, bool& keepAimHold)
 {
     CTurretAI& owner = *state.getOwner();
@@ -217,27 +239,14 @@ void CPlatformGunnery::engage(CTurretState& state, float dt, CPhysicsBody* targe
     double aim[3] = {target->getPosition()[0], target->getPosition()[1], target->getPosition()[2]};
     if (vehicle)
         aim[1] += damage ? damage->getTargetHeight() : CTurretState::kDefaultTargetHeight;
-    float errorTimer = state.getErrorTimer() + dt;
-    if (errorTimer >= owner.getErrorChangeTime())
-    {
-        solver->updateAimError(owner.getAimErrorCoef() + owner.getOverloadCoef() * owner.getGunnerOverload());
-        errorTimer = 0;
-        owner.setPreferredGun(solver->selectGunForTarget(aim));
-    }
-    state.setErrorTimer(errorTimer);
     const TVec3f v = target->getAbsVelocity();
     if (vehicle)
     {
         const double velocity[3] = {v[0], v[1], v[2]};
         m_Bracketing.applyError(at, aim, velocity, ai ? ai->getKvSide() : CTargetBracketing::kDefaultKvSide);
     }
-    std::copy(aim, aim + 3, m_LastAimPoint);
-    solver->setTarget(aim, v.data(), target->getType());
     double pitch = 0, yaw = 0;
-    if (!turret->isLineOfFireClear())
-        return;
-    solver->update(dt);
-    if (!solver->getCurrentAim(&pitch, &yaw))
+    if (!layGun(state, dt, aim, v.data(), target->getType(), pitch, yaw))
         return;
     if (ai)
         ai->setHasAim(true);
@@ -385,22 +394,9 @@ void CPlatformGunnery::engagePoint(CTurretState& state, float dt, SGroundPointFi
     if (!mainMayFire && !secondaryMayFire)
         return;
 
-    float errorTimer = state.getErrorTimer() + dt;
-    if (errorTimer >= owner.getErrorChangeTime())
-    {
-        solver->updateAimError(owner.getAimErrorCoef() + owner.getOverloadCoef() * owner.getGunnerOverload());
-        errorTimer = 0;
-        owner.setPreferredGun(solver->selectGunForTarget(fire.point));
-    }
-    state.setErrorTimer(errorTimer);
     const float still[3] = {0, 0, 0};
-    solver->setTarget(fire.point, still, 0);
-    std::copy(fire.point, fire.point + 3, m_LastAimPoint);
     double pitch = 0, yaw = 0;
-    if (!turret->isLineOfFireClear())
-        return;
-    solver->update(dt);
-    if (!solver->getCurrentAim(&pitch, &yaw))
+    if (!layGun(state, dt, fire.point, still, 0, pitch, yaw))
         return;
     const double e = std::max(std::fabs(pitch), std::fabs(yaw));
     bool haltWanted = false;

@@ -85,6 +85,11 @@ public:
     const double* getLastAimPoint() const { return m_LastAimPoint; }
 
 private:
+    // The aim error refreshed every "ErrorChangeTime", the solver laid on
+    // the point; false while the own vehicle blocks the line of fire or the
+    // solver has no aim yet.
+    bool layGun(CTurretState& state, float dt, const double point[3], const float velocity[3], int32_t kind,
+                double& pitch, double& yaw);
     // A new ground point of the area; false beyond reach.
     bool drawPoint(CTurretState& state, SGroundPointFire& fire, float reach);
     void updateError(CTurretState& state);
