@@ -9,7 +9,6 @@
 #include "turrets/TurretsGun.h"
 
 #include "objects/Bot.h"
-#include "objects/CommandMonitor.h"
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 #include "objects/ObjectGroup.h"
@@ -88,8 +87,8 @@ CPhysicsBody* CPhysPlatformRadioTurretCommanderStateAttackMy::findLeader() const
 {
     const CTurret* turret = getOwner()->getTurret();
     CPhysicsBody* own = turret ? turret->getParent() : nullptr;
-    const CCommandMonitor* monitor = dynamic_cast<CControlled*>(own) ? own->getCommandMonitor() : nullptr;
-    const IObjectGroup* group = monitor ? monitor->getSharedGroup() : nullptr;
+    // The group its command monitor shares (the group the vehicle names).
+    const IObjectGroup* group = dynamic_cast<CControlled*>(own) ? findObjectGroup(own) : nullptr;
     if (!group)
         return nullptr;
     CPhysicsBody* leader = bodyById(*getOwner(), group->getGroupLeader());

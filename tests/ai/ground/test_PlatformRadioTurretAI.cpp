@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -624,5 +625,82 @@ TEST(PlatformRadioTurretAI, TheCommanderMachineReturnsToIdleWhenItsOrderIsDone)
         EXPECT_TRUE(tank.ai().isCommanderMode()) << "the point state leaves that to Idle";
         tank.station.step();
         EXPECT_FALSE(tank.ai().isCommanderMode());
+    }
+}
+
+TEST(PlatformRadioTurretAI, FireAtMyTargetTakesTheCandidateAtTheLeadersGunWhenItFires)
+{
+    struct SRow
+    {
+        const char* what;
+        double leaderBearingDegrees; // of the leader's main gun, from +x
+        float fired;                 // command 600 after the order
+        bool taken;
+    };
+    const SRow rows[] = {
+        {"the leader fires at the tank ahead", 0, 0.5f, true},
+        {"within 5 degrees of it", 3, 0.5f, true},
+        {"more than 5 degrees off every candidate", 20, 0.5f, false},
+        {"a command that changed but stays below 0.3", 0, 0.25f, false},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        CTankWorld host;
+        STank tank(host);
+        // The leader 50 m north, its main turret on site 1; both tanks of
+        // one group that he leads.
+        CTestCarrier leader(0x6100, 5u, &host, GOT_TANK);
+        CFGREADER leaderReader;
+        leaderReader.ParseText("attach 1 { }\n", 13, "leader.txt");
+        leader.init(&leaderReader, SObjectAttr{});
+        leader.place(0, 0, 50);
+        host.add(&leader);
+        CFGREADER turretReader;
+        turretReader.ParseText(kStationTurret, std::strlen(kStationTurret), "leaderturret.txt");
+        CTurret leaderGun(0x6110, 7u, &host);
+        leaderGun.init(&turretReader, SObjectAttr{});
+        leader.attachChild(&leaderGun, 1);
+        const double a = row.leaderBearingDegrees * M_PI / 180;
+        leader.place(0, 0, 50, -a); // a heading about y: positive turns +x toward -z
+        leader.updateWorldTransforms();
+        CTestGroup group(host, 0x6200, {leader.getGID(), tank.station.carrier.getGID()});
+        tank.station.carrier.setCommandValue(BODY_GROUP_COMMAND, static_cast<uint32_t>(group.getGID()), 0);
+
+        CGroundTarget ahead(host, 0x7100, GOT_TANK);
+        ahead.setEngageable(true);
+        ahead.place(400, 0, 50);
+        CGroundTarget aside(host, 0x7101, GOT_TANK);
+        aside.setEngageable(true);
+        aside.place(300, 0, -300);
+        tank.station.run(1.0f); // the gunner has both in view by now
+
+        const STankCommand c = orderAt(106);
+        tank.order(106, &c);
+        tank.station.step();
+        ASSERT_EQ(tank.commanderState(), AI::PLATFORM_COMMANDER_ATTACK_MY);
+        auto& watch = static_cast<AI::CPhysPlatformRadioTurretCommanderStateAttackMy&>(
+            *tank.ai().getCommanderMachine()->getCurrentState());
+        EXPECT_EQ(watch.getLeaderId(), leader.getGID());
+        tank.station.run(0.2f);
+        EXPECT_EQ(tank.commanderState(), AI::PLATFORM_COMMANDER_ATTACK_MY) << "the leader has not fired";
+
+        float value = row.fired;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        leaderGun.setCommandValue(600, bits, 0);
+        tank.station.run(0.1f);
+        if (row.taken)
+        {
+            ASSERT_EQ(tank.commanderState(), AI::PLATFORM_COMMANDER_ATTACK_MY_TARGET);
+            auto& attack = static_cast<AI::CPhysPlatformRadioTurretCommanderStateAttackMyTarget&>(
+                *tank.ai().getCommanderMachine()->getCurrentState());
+            EXPECT_EQ(attack.getTarget(), ahead.getGID());
+        }
+        else
+            EXPECT_EQ(tank.commanderState(), AI::PLATFORM_COMMANDER_ATTACK_MY);
+        leader.detachChild(&leaderGun);
+        leaderGun.uninit();
+        host.objects.erase(leader.getGID());
     }
 }
