@@ -255,6 +255,20 @@ void CPhysPlatformRadioTurretAI::propagateCommand(const SScenarioMessage* comman
     case MSPM_CMD_MOVETO:
         m_iCommandPriority = priorityOf(record, TurretCommand::kMovePriority);
         break;
+    case MSPM_CMD_FORCECOMPLETE:
+    {
+        // The running order is done: an attack order without a target,
+        // which falls back to the Default state of its priority.
+        CTurretController::propagateCommand(command);
+        m_iCommandPriority = priorityOf(record, TurretCommand::kObjectId);
+        SAIStateEvent event;
+        writeEvent(event, TurretEvent::kStateId,
+                   stateForPriority(TURRET_STATE_ATTACK_TARGET_HIGH, m_iCommandPriority));
+        writeEvent(event, TurretEvent::kObjectId, int32_t{-1});
+        writeEvent(event, TurretEvent::kWholeGroup, uint8_t{0});
+        handleEvent(event);
+        return;
+    }
     case MSPM_CMD_ATTACK_AREA:
     {
         m_iCommandPriority = priorityOf(record, TurretCommand::kAreaPriority);

@@ -59,7 +59,9 @@ public:
     void detach() override;
     void setCurrentType(int32_t typeCode) override;
     // Mission commands as the turret AI takes them; an area attack on the
-    // ground alone is fired as ground fire.
+    // ground alone is fired as ground fire, and force-complete (33) ends the
+    // running order as an attack without a target (its priority the int32 at
+    // byte 16).
     void propagateCommand(const SimulationSystem::SScenarioMessage* command) override;
     // The tank commander's orders (0xCFCFCF00), their withdrawal
     // (0xCFCFCF01) and the end of his command (0xBABA0004).

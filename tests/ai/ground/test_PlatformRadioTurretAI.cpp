@@ -704,3 +704,46 @@ TEST(PlatformRadioTurretAI, FireAtMyTargetTakesTheCandidateAtTheLeadersGunWhenIt
         host.objects.erase(leader.getGID());
     }
 }
+
+TEST(PlatformRadioTurretAI, MissionCommandsChooseTheGunStateOfTheirPriority)
+{
+    struct SRow
+    {
+        const char* what;
+        int32_t kind;
+        size_t priorityAt;
+        int32_t priority;
+        uint8_t air, ground, groundToo; // an area attack's kinds
+        std::vector<int32_t> states;    // the gun machine after each tick
+    };
+    const SRow rows[] = {
+        {"force-complete at high: an empty attack, then Default high", MSPM_CMD_FORCECOMPLETE, 16, 2, 0, 0, 0,
+         {AI::TURRET_STATE_ATTACK_TARGET_HIGH, AI::TURRET_STATE_DEFAULT_HIGH}},
+        {"force-complete at low", MSPM_CMD_FORCECOMPLETE, 16, 0, 0, 0, 0,
+         {AI::TURRET_STATE_ATTACK_TARGET_LOW, AI::TURRET_STATE_DEFAULT_LOW}},
+        {"area attack on the ground alone: ground fire", MSPM_CMD_ATTACK_AREA, 45, 1, 0, 1, 0,
+         {AI::TURRET_STATE_ATTACK_GROUND, AI::TURRET_STATE_ATTACK_GROUND}},
+        {"area attack on air and ground: the area state", MSPM_CMD_ATTACK_AREA, 45, 1, 1, 1, 0,
+         {AI::TURRET_STATE_ATTACK_AREA_MED, AI::TURRET_STATE_ATTACK_AREA_MED}},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        CTankWorld host;
+        STank tank(host);
+        MissionManagerSpace::SWorldMessage record = turretCommand(row.kind);
+        record.setI32(row.priorityAt, row.priority);
+        record.set<uint8_t>(AI::TurretCommand::kAreaAir, row.air);
+        record.set<uint8_t>(AI::TurretCommand::kAreaGround, row.ground);
+        record.set<uint8_t>(AI::TurretCommand::kAreaGround + 1, row.groundToo);
+        record.set<float>(AI::TurretCommand::kAreaRadius, 50.0f);
+        record.set<float>(AI::TurretCommand::kAreaDuration, 60.0f);
+        tank.ai().propagateCommand(scenarioOf(record));
+        EXPECT_EQ(tank.ai().getCommandPriority(), row.priority);
+        for (int32_t expected : row.states)
+        {
+            tank.station.step();
+            EXPECT_EQ(tank.station.stateId(), expected);
+        }
+    }
+}
