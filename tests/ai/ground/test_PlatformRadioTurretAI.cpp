@@ -429,6 +429,8 @@ TEST(PlatformRadioTurretAI, AFullHaltFiresOnlyAfterTwoSecondsBelowTheLimit)
         for (const auto& r : tank.driver->received)
             if (r.kind == AI::MSG_DRIVER_SPEED_LIMIT)
                 EXPECT_EQ(r.param1, 0) << "a full halt asks for 0 mm/s";
+        if (!row.fires)
+            EXPECT_GT(tank.driver->count(AI::MSG_DRIVER_SPEED_LIMIT), 400u) << "the driver is told every tick he is asked";
     }
 }
 
