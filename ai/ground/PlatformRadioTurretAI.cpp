@@ -360,8 +360,8 @@ void CPhysPlatformRadioTurretAI::applyOrderEffects(const SPlatformOrderEffects& 
 {
     if (effects.selectShell)
         selectShellType(m_Orders.getRequestedShellType());
-    if (effects.gunRequest >= 0)
-        CTurretAI::getStateMachine()->requestNextState(effects.gunRequest);
+    if (effects.gunRequest >= 0 && getStateMachine())
+        getStateMachine()->requestNextState(effects.gunRequest);
     if (effects.pointEvent && m_pCommanderMachine)
     {
         SAIStateEvent event;
@@ -478,7 +478,7 @@ void CPhysPlatformRadioTurretAI::control(float timeStep)
     }
     if (isHumanCommanded())
     {
-        if (!m_bHumanCommanderSeen)
+        if (!m_bHumanCommanderSeen && getStateMachine())
         {
             TTurretStateMachine* guns = getStateMachine();
             guns->requestStateById(TURRET_STATE_DEFAULT_HIGH);

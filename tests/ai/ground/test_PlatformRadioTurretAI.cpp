@@ -749,3 +749,39 @@ TEST(PlatformRadioTurretAI, MissionCommandsChooseTheGunStateOfTheirPriority)
         }
     }
 }
+
+TEST(PlatformRadioTurretAI, AHumanCommandingTheTankPutsTheGunnerIntoDefaultHighOnce)
+{
+    CTankWorld host;
+    STank tank(host);
+    tank.station.step();
+    ASSERT_EQ(tank.station.stateId(), AI::TURRET_STATE_DEFAULT_MED);
+    // The driver's seat taken by the player: his own controller, not an AI.
+    struct CHumanController : CController
+    {
+        using CController::CController;
+        void createInputs() override {}
+    } human(0x6003, &host, 0);
+    CFGREADER humanReader;
+    const std::string humanText = "artificial = 0\ncontrolledtype = GOT_TANK\n";
+    humanReader.ParseText(humanText.c_str(), humanText.size(), "human.txt");
+    human.initController(&humanReader, SObjectAttr{}, 0);
+    tank.driver->addController(&human);
+    tank.driver->setSeat(&tank.station.carrier, GOT_TANK);
+    ASSERT_TRUE(tank.driver->selectController(false));
+    tank.driver->setPlayerControlled(true);
+    ASSERT_TRUE(tank.ai().isHumanCommanded());
+    tank.station.step();
+    EXPECT_EQ(tank.station.stateId(), AI::TURRET_STATE_DEFAULT_HIGH);
+    // Later requests are not undone while he stays.
+    tank.ai().getStateMachine()->requestNextState(AI::TURRET_STATE_DEFAULT_LOW);
+    tank.station.run(0.1f);
+    EXPECT_EQ(tank.station.stateId(), AI::TURRET_STATE_DEFAULT_LOW);
+    // He leaves and comes back: the reset again.
+    tank.driver->setPlayerControlled(false);
+    tank.station.step();
+    tank.driver->setPlayerControlled(true);
+    tank.station.step();
+    EXPECT_EQ(tank.station.stateId(), AI::TURRET_STATE_DEFAULT_HIGH);
+    tank.driver->removeController(&human);
+}
