@@ -110,6 +110,23 @@ void CPlatformGunnery::onSeatFlag(CTurretState& state, bool on)
     checkEngine(state);
 }
 
+int32_t CPlatformGunnery::followCommandPriority(CTurretState& state, int32_t next, int32_t highId)
+{
+    CPhysPlatformRadioTurretAI* ai = platformAI(state);
+    if (!ai || next != state.getId())
+        return next;
+    const int32_t own = kPriorityHigh - (state.getId() - highId);
+    const int32_t wanted = ai->getCommandPriority();
+    if (wanted == own)
+        return next;
+    // Low and medium by their number, any other as high.
+    const int32_t id = stateForPriority(highId, wanted == kPriorityLow || wanted == kPriorityMed ? wanted : kPriorityHigh);
+    SAIStateEvent event = state.getStoredEvent();
+    writeEvent(event, TurretEvent::kStateId, id);
+    ai->handleEvent(event);
+    return id;
+}
+
 bool CPlatformGunnery::canCommandsApply(CTurretState& state)
 {
     // The orders bind only where the server's settings say so, and those

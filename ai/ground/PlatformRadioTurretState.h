@@ -74,6 +74,11 @@ public:
     // The engine toggle (0xBABA0005) when the engine disagrees with the
     // platform's "Siege" key, every kEngineCheckTicks platform ticks.
     static void checkEngine(CTurretState& state);
+    // An ordered state of the family whose High variant is highId whose
+    // order still stands (next its own id) and whose priority differs from
+    // the gunner's command priority hands its order to the variant of that
+    // priority and answers that variant's id; otherwise next.
+    static int32_t followCommandPriority(CTurretState& state, int32_t next, int32_t highId);
     // The commander's orders bind the gunner to his state (false: he
     // follows every request).
     static bool canCommandsApply(CTurretState& state);

@@ -29,7 +29,8 @@ public:
     int32_t selectTarget(float dt) override;
 };
 
-// The ordered targets pass the gunner's filters too.
+// The ordered targets pass the gunner's filters too, and a changed command
+// priority hands the order on to the variant of that priority.
 template <class TPlain> class TPlatformRadioAttackTarget : public TPlatformRadioState<TPlain>
 {
 public:
@@ -38,6 +39,11 @@ public:
     {
         TPlain::collectOrderedTargets(list, maxDistance);
         this->getOwner()->filterCandidates(list);
+    }
+    int32_t getNextStateId() override
+    {
+        return CPlatformGunnery::followCommandPriority(*this, TPlain::getNextStateId(),
+                                                       TURRET_STATE_ATTACK_TARGET_HIGH);
     }
 };
 

@@ -785,3 +785,46 @@ TEST(PlatformRadioTurretAI, AHumanCommandingTheTankPutsTheGunnerIntoDefaultHighO
     EXPECT_EQ(tank.station.stateId(), AI::TURRET_STATE_DEFAULT_HIGH);
     tank.driver->removeController(&human);
 }
+
+TEST(PlatformRadioTurretAI, AnAttackOrderMovesToTheVariantOfAChangedCommandPriority)
+{
+    CTankWorld host;
+    // A turret that turns its hull to aim: the fire-at-my-target order lowers
+    // the gunner's priority to low.
+    std::string turret = std::string(kStationTurret) + "TurnParentForAim = 1\n";
+    gShellConfigs.clear();
+    TGunStation<CPhysPlatformRadioTurretAI> station(host, turret, kQuickGunner, false, GOT_TANK);
+    station.carrier.detachChild(station.turret.get());
+    station.carrier.attachChild(station.turret.get(), 1); // the main turret
+    station.carrier.updateWorldTransforms();
+    CGroundTarget target(host, 0x7100, GOT_TANK);
+    target.setEngageable(true);
+    target.place(300, 0, 0);
+    MissionManagerSpace::SWorldMessage attack = turretCommand(MSPM_CMD_ATTACK);
+    attack.setI32(AI::TurretCommand::kPriority, AI::kPriorityMed);
+    attack.setI32(AI::TurretCommand::kObjectId, target.getGID());
+    station.ai.propagateCommand(scenarioOf(attack));
+    station.step();
+    ASSERT_EQ(station.stateId(), AI::TURRET_STATE_ATTACK_TARGET_MED);
+    station.step();
+    EXPECT_EQ(station.stateId(), AI::TURRET_STATE_ATTACK_TARGET_MED) << "the priority stands";
+
+    // Fire at my target, then the commander gives up command: the gun
+    // machine runs again at low priority and the order goes on there.
+    const STankCommand c = orderAt(106);
+    SObjectMessage order;
+    order.m_uKind = TANK_ORDER_IN_FORCE;
+    order.m_iParam1 = 106;
+    order.m_pData = reinterpret_cast<const uint8_t*>(&c);
+    order.m_uLength = sizeof c;
+    station.ai.receiveCustomMessage(station.carrier.getGID(), &order);
+    EXPECT_EQ(station.ai.getCommandPriority(), AI::kPriorityLow);
+    SObjectMessage end;
+    end.m_uKind = AI::MSG_END_COMMANDER_MODE;
+    station.ai.receiveCustomMessage(station.carrier.getGID(), &end);
+    station.step();
+    EXPECT_EQ(station.stateId(), AI::TURRET_STATE_ATTACK_TARGET_LOW);
+    auto* low = dynamic_cast<AI::CTurretStateAttackTarget*>(&station.state());
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(low->getOrderTarget().id, target.getGID()) << "the same order";
+}
