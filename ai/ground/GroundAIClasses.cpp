@@ -2,6 +2,7 @@
 
 #include "ai/ground/AerostatAI.h"
 #include "ai/ground/LandObjectMonitor.h"
+#include "ai/ground/PlatformRadioTurretAI.h"
 #include "ai/ground/TankCommandsPool.h"
 #include "ai/ground/TankPlatformMonitor.h"
 #include "ai/ground/TurretAI.h"
@@ -28,6 +29,7 @@ void registerGroundAIClasses()
     registerCreator("CTankCommandsPool", &makeCreator<CNetCreator<CTankCommandsPool>>);
     registerCreator("CTurretAI", &makeCreator<CSimCreator<AI::CTurretAI>>);
     registerCreator("CTurretRadioAI", &makeCreator<CSimCreator<AI::CTurretRadioAI>>);
+    registerCreator("CPhysPlatformRadioTurretAI", &makeCreator<CSimCreator<AI::CPhysPlatformRadioTurretAI>>);
     registerCreator("CVehicleAI", &makeCreator<CSimCreator<AI::CVehicleAI>>);
     registerCreator("CShipAI", &makeCreator<CSimCreator<AI::CShipAI>>);
     registerCreator("CTrainAI", &makeCreator<CSimCreator<AI::CTrainAI>>);

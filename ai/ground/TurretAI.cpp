@@ -94,10 +94,16 @@ bool CTurretAI::uninit()
     return ok;
 }
 
-void CTurretAI::createStates()
+TTurretStateMachine& CTurretAI::gunMachine()
 {
     if (!m_pMachine)
         m_pMachine = std::make_unique<TTurretStateMachine>(0, this);
+    return *m_pMachine;
+}
+
+void CTurretAI::createStates()
+{
+    gunMachine();
     m_pMachine->addState(std::make_unique<CTurretStateDefaultMed>(this));
     m_pMachine->addState(std::make_unique<CTurretStateDefaultHigh>(this));
     m_pMachine->addState(std::make_unique<CTurretStateDefaultLow>(this));

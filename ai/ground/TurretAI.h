@@ -97,6 +97,8 @@ public:
     virtual void setSeatFlag(bool on) { m_bSeatFlag = on; }
     // To the machine (nothing without one).
     virtual void handleEvent(const SAIStateEvent& event);
+    // What a derived gunner removes from every gathered candidate list.
+    virtual void filterCandidates(TTurretTargets& list) { (void)list; }
 
     // Target search (TurretTargets.cpp). A gather appends hostile, visible,
     // living candidates within radius of the point (horizontal distance
@@ -174,6 +176,16 @@ protected:
     float drawUniform();
     // A burst and a pause length from their ranges.
     void drawFireLengths();
+    // The gun machine, made when there is none yet.
+    TTurretStateMachine& gunMachine();
+    // The fire timing as a derived gunner's own fire step keeps it.
+    void setFireTimes(float burst, float pause)
+    {
+        m_fBurstTime = burst;
+        m_fPauseTime = pause;
+    }
+    void setContinuousFireTime(float t) { m_fContinuousFireTime = t; }
+    void setOverheatHold(bool on) { m_bOverheatHold = on; }
 
 private:
     // The muzzle (or the turret) lies below the terrain under the turret.

@@ -3,6 +3,8 @@
 // mission: the sixteen state ids, the gunner messages a turret's carrier
 // receives, the mission commands it takes and the byte layout of their
 // records and of the AI events that carry them to a state.
+#include "ai/ground/platformturret/CommandPriority.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -30,10 +32,6 @@ enum ETurretStateId : int32_t
     TURRET_STATE_BACK_FIRE = 16,
 };
 
-// Command priorities; anything else counts as low.
-constexpr int32_t kPriorityLow = 0;
-constexpr int32_t kPriorityMed = 1;
-constexpr int32_t kPriorityHigh = 2;
 
 // The state of a High/Med/Low triple whose High variant is highId (the
 // ids of a triple run High, Med, Low) for a priority already limited to

@@ -20,13 +20,14 @@ namespace AI
 {
 using namespace SimulationSystem;
 
-void sendGunnerMessage(CPhysicsBody* from, CPhysicsBody* to, uint32_t kind, int32_t objectId)
+void sendGunnerMessage(CPhysicsBody* from, CPhysicsBody* to, uint32_t kind, int32_t objectId, int32_t param2)
 {
     if (!from || !to)
         return;
     SObjectMessage message;
     message.m_uKind = kind;
     message.m_iParam1 = objectId;
+    message.m_iParam2 = param2;
     from->sendMessage(to, message);
 }
 

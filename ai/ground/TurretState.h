@@ -36,9 +36,10 @@ template <typename T> void writeEvent(SAIStateEvent& event, size_t offset, T val
         std::memcpy(reinterpret_cast<uint8_t*>(event.words) + offset, &value, sizeof(T));
 }
 
-// Sends a gunner message without data, objectId as its first integer.
+// Sends a gunner message without data, objectId as its first integer and
+// param2 as its second.
 void sendGunnerMessage(SimulationSystem::CPhysicsBody* from, SimulationSystem::CPhysicsBody* to, uint32_t kind,
-                       int32_t objectId);
+                       int32_t objectId, int32_t param2 = 0);
 // Whether the crew member of the body is the player's.
 bool hasPlayerCrew(SimulationSystem::CPhysicsBody* body);
 
@@ -93,6 +94,17 @@ public:
     bool isAimed() const { return m_bAimed; }
     float getAimedTime() const { return m_fAimedTime; }
     const SAIStateEvent& getStoredEvent() const { return m_StoredEvent; }
+
+    // What a derived engagement keeps of the step's common state.
+    void setAimedState(bool aimed, float aimedTime)
+    {
+        m_bAimed = aimed;
+        m_fAimedTime = aimedTime;
+    }
+    void setErrorTimer(float t) { m_fErrorTimer = t; }
+    void setCurrentTarget(int32_t id) { m_iCurrentTarget = id; }
+    void setSearchNow() { m_bSearchNow = true; }
+    void setSearchTimer(float t) { m_fSearchTimer = t; }
 
 protected:
     SimulationSystem::CTurret* turret() const { return getOwner()->getTurret(); }

@@ -189,7 +189,7 @@ void CTurretStateAttackTarget::collectOrderedTargets(TTurretTargets& list, float
             list.push_back(body);
 }
 
-int32_t CTurretStateAttackTargetHigh::selectTarget(float dt)
+template <> int32_t CTurretStateAttackTargetHigh::selectTarget(float dt)
 {
     (void)dt;
     CTurretAI& ai = *getOwner();
@@ -199,12 +199,12 @@ int32_t CTurretStateAttackTargetHigh::selectTarget(float dt)
     return idOf(ai.chooseTarget(ordered, kNone, 0, R));
 }
 
-float CTurretStateAttackTargetHigh::getSearchDistance()
+template <> float CTurretStateAttackTargetHigh::getSearchDistance()
 {
     return attackDistance(true, true) * getOwner()->getSearchDistanceFactor();
 }
 
-int32_t CTurretStateAttackTargetMed::selectTarget(float dt)
+template <> int32_t CTurretStateAttackTargetMed::selectTarget(float dt)
 {
     (void)dt;
     CTurretAI& ai = *getOwner();
@@ -216,12 +216,12 @@ int32_t CTurretStateAttackTargetMed::selectTarget(float dt)
     return idOf(ai.chooseTarget(list, ordered, 2, D * ai.getSearchDistanceFactor()));
 }
 
-float CTurretStateAttackTargetMed::getSearchDistance()
+template <> float CTurretStateAttackTargetMed::getSearchDistance()
 {
     return ownAttackDistance() * getOwner()->getMinSearchDistanceFactor();
 }
 
-int32_t CTurretStateAttackTargetLow::selectTarget(float dt)
+template <> int32_t CTurretStateAttackTargetLow::selectTarget(float dt)
 {
     (void)dt;
     CTurretAI& ai = *getOwner();
@@ -232,7 +232,7 @@ int32_t CTurretStateAttackTargetLow::selectTarget(float dt)
     return idOf(ai.chooseTarget(list, ordered, 0, R));
 }
 
-float CTurretStateAttackTargetLow::getSearchDistance()
+template <> float CTurretStateAttackTargetLow::getSearchDistance()
 {
     return ownAttackDistance() * getOwner()->getSearchDistanceFactor();
 }
@@ -279,7 +279,7 @@ void CTurretStateAttackArea::gatherArea(TTurretTargets& list)
     getOwner()->gatherTargets(m_Centre, m_fRadius, true, list, m_uAir != 0, m_uGround != 0);
 }
 
-int32_t CTurretStateAttackAreaHigh::selectTarget(float dt)
+template <> int32_t CTurretStateAttackAreaHigh::selectTarget(float dt)
 {
     (void)dt;
     TTurretTargets area;
@@ -287,9 +287,9 @@ int32_t CTurretStateAttackAreaHigh::selectTarget(float dt)
     return idOf(getOwner()->chooseTarget(area, kNone, 0, areaDistance() * getOwner()->getSearchDistanceFactor()));
 }
 
-float CTurretStateAttackAreaHigh::getSearchDistance() { return areaDistance() * getOwner()->getSearchDistanceFactor(); }
+template <> float CTurretStateAttackAreaHigh::getSearchDistance() { return areaDistance() * getOwner()->getSearchDistanceFactor(); }
 
-int32_t CTurretStateAttackAreaMed::selectTarget(float dt)
+template <> int32_t CTurretStateAttackAreaMed::selectTarget(float dt)
 {
     (void)dt;
     CTurretAI& ai = *getOwner();
@@ -300,12 +300,12 @@ int32_t CTurretStateAttackAreaMed::selectTarget(float dt)
     return idOf(ai.chooseTarget(list, area, 2, areaDistance() * ai.getSearchDistanceFactor()));
 }
 
-float CTurretStateAttackAreaMed::getSearchDistance()
+template <> float CTurretStateAttackAreaMed::getSearchDistance()
 {
     return areaDistance() * getOwner()->getMinSearchDistanceFactor();
 }
 
-int32_t CTurretStateAttackAreaLow::selectTarget(float dt)
+template <> int32_t CTurretStateAttackAreaLow::selectTarget(float dt)
 {
     (void)dt;
     CTurretAI& ai = *getOwner();
@@ -316,7 +316,7 @@ int32_t CTurretStateAttackAreaLow::selectTarget(float dt)
     return idOf(ai.chooseTarget(list, area, 0, R));
 }
 
-float CTurretStateAttackAreaLow::getSearchDistance() { return areaDistance() * getOwner()->getSearchDistanceFactor(); }
+template <> float CTurretStateAttackAreaLow::getSearchDistance() { return areaDistance() * getOwner()->getSearchDistanceFactor(); }
 
 // --- Cover ---
 
@@ -379,7 +379,7 @@ int32_t CTurretStateCover::preferOwnThreat(CPhysicsBody* attacker, float attacke
     return idOf(attacker);
 }
 
-int32_t CTurretStateCoverHigh::selectTarget(float dt)
+template <> int32_t CTurretStateCoverHigh::selectTarget(float dt)
 {
     (void)dt;
     CTurretAI& ai = *getOwner();
@@ -404,13 +404,13 @@ int32_t CTurretStateCover::attackerOrOwnThreat(float ownMinPriority, float ownRe
     return preferOwnThreat(attacker, attackerScore, own, ownScore);
 }
 
-int32_t CTurretStateCoverMed::selectTarget(float dt)
+template <> int32_t CTurretStateCoverMed::selectTarget(float dt)
 {
     (void)dt;
     return attackerOrOwnThreat(3, getOwner()->getMinSearchDistanceFactor());
 }
 
-int32_t CTurretStateCoverLow::selectTarget(float dt)
+template <> int32_t CTurretStateCoverLow::selectTarget(float dt)
 {
     (void)dt;
     return attackerOrOwnThreat(0, getOwner()->getSearchDistanceFactor());

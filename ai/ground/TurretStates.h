@@ -63,6 +63,18 @@ struct STurretOrderTarget
     void collect(SimulationSystem::ISimulationHost* host, TTurretTargets& list) const;
 };
 
+// One of a family's High, Med and Low variants: the family's state with
+// the variant's id and its Default state. Each variant chooses its targets
+// (selectTarget) in its own way, and reaches (getSearchDistance) as the
+// family does unless it says otherwise.
+template <class TFamily, int32_t Id, int32_t DefaultId> class TTurretStateVariant : public TFamily
+{
+public:
+    explicit TTurretStateVariant(CTurretAI* owner) : TFamily(Id, DefaultId, owner) {}
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override { return TFamily::getSearchDistance(); }
+};
+
 class CTurretStateAttackTarget : public CTurretState
 {
 public:
@@ -83,38 +95,18 @@ private:
     STurretOrderTarget m_Target;
 };
 
-class CTurretStateAttackTargetHigh : public CTurretStateAttackTarget
-{
-public:
-    explicit CTurretStateAttackTargetHigh(CTurretAI* owner)
-        : CTurretStateAttackTarget(TURRET_STATE_ATTACK_TARGET_HIGH, TURRET_STATE_DEFAULT_HIGH, owner)
-    {
-    }
-    int32_t selectTarget(float dt) override;
-    float getSearchDistance() override;
-};
-
-class CTurretStateAttackTargetMed : public CTurretStateAttackTarget
-{
-public:
-    explicit CTurretStateAttackTargetMed(CTurretAI* owner)
-        : CTurretStateAttackTarget(TURRET_STATE_ATTACK_TARGET_MED, TURRET_STATE_DEFAULT_MED, owner)
-    {
-    }
-    int32_t selectTarget(float dt) override;
-    float getSearchDistance() override;
-};
-
-class CTurretStateAttackTargetLow : public CTurretStateAttackTarget
-{
-public:
-    explicit CTurretStateAttackTargetLow(CTurretAI* owner)
-        : CTurretStateAttackTarget(TURRET_STATE_ATTACK_TARGET_LOW, TURRET_STATE_DEFAULT_LOW, owner)
-    {
-    }
-    int32_t selectTarget(float dt) override;
-    float getSearchDistance() override;
-};
+using CTurretStateAttackTargetHigh =
+    TTurretStateVariant<CTurretStateAttackTarget, TURRET_STATE_ATTACK_TARGET_HIGH, TURRET_STATE_DEFAULT_HIGH>;
+using CTurretStateAttackTargetMed =
+    TTurretStateVariant<CTurretStateAttackTarget, TURRET_STATE_ATTACK_TARGET_MED, TURRET_STATE_DEFAULT_MED>;
+using CTurretStateAttackTargetLow =
+    TTurretStateVariant<CTurretStateAttackTarget, TURRET_STATE_ATTACK_TARGET_LOW, TURRET_STATE_DEFAULT_LOW>;
+template <> int32_t CTurretStateAttackTargetHigh::selectTarget(float dt);
+template <> float CTurretStateAttackTargetHigh::getSearchDistance();
+template <> int32_t CTurretStateAttackTargetMed::selectTarget(float dt);
+template <> float CTurretStateAttackTargetMed::getSearchDistance();
+template <> int32_t CTurretStateAttackTargetLow::selectTarget(float dt);
+template <> float CTurretStateAttackTargetLow::getSearchDistance();
 
 // An area to fire on for a time: its centre, radius, target kinds and
 // duration from the order.
@@ -153,38 +145,18 @@ private:
     float m_fElapsed = 0;
 };
 
-class CTurretStateAttackAreaHigh : public CTurretStateAttackArea
-{
-public:
-    explicit CTurretStateAttackAreaHigh(CTurretAI* owner)
-        : CTurretStateAttackArea(TURRET_STATE_ATTACK_AREA_HIGH, TURRET_STATE_DEFAULT_HIGH, owner)
-    {
-    }
-    int32_t selectTarget(float dt) override;
-    float getSearchDistance() override;
-};
-
-class CTurretStateAttackAreaMed : public CTurretStateAttackArea
-{
-public:
-    explicit CTurretStateAttackAreaMed(CTurretAI* owner)
-        : CTurretStateAttackArea(TURRET_STATE_ATTACK_AREA_MED, TURRET_STATE_DEFAULT_MED, owner)
-    {
-    }
-    int32_t selectTarget(float dt) override;
-    float getSearchDistance() override;
-};
-
-class CTurretStateAttackAreaLow : public CTurretStateAttackArea
-{
-public:
-    explicit CTurretStateAttackAreaLow(CTurretAI* owner)
-        : CTurretStateAttackArea(TURRET_STATE_ATTACK_AREA_LOW, TURRET_STATE_DEFAULT_LOW, owner)
-    {
-    }
-    int32_t selectTarget(float dt) override;
-    float getSearchDistance() override;
-};
+using CTurretStateAttackAreaHigh =
+    TTurretStateVariant<CTurretStateAttackArea, TURRET_STATE_ATTACK_AREA_HIGH, TURRET_STATE_DEFAULT_HIGH>;
+using CTurretStateAttackAreaMed =
+    TTurretStateVariant<CTurretStateAttackArea, TURRET_STATE_ATTACK_AREA_MED, TURRET_STATE_DEFAULT_MED>;
+using CTurretStateAttackAreaLow =
+    TTurretStateVariant<CTurretStateAttackArea, TURRET_STATE_ATTACK_AREA_LOW, TURRET_STATE_DEFAULT_LOW>;
+template <> int32_t CTurretStateAttackAreaHigh::selectTarget(float dt);
+template <> float CTurretStateAttackAreaHigh::getSearchDistance();
+template <> int32_t CTurretStateAttackAreaMed::selectTarget(float dt);
+template <> float CTurretStateAttackAreaMed::getSearchDistance();
+template <> int32_t CTurretStateAttackAreaLow::selectTarget(float dt);
+template <> float CTurretStateAttackAreaLow::getSearchDistance();
 
 // Shoots at what attacks the covered object (or group); the Med and Low
 // variants also at what threatens the turret itself.
@@ -222,35 +194,15 @@ private:
     STurretOrderTarget m_Target;
 };
 
-class CTurretStateCoverHigh : public CTurretStateCover
-{
-public:
-    explicit CTurretStateCoverHigh(CTurretAI* owner)
-        : CTurretStateCover(TURRET_STATE_COVER_HIGH, TURRET_STATE_DEFAULT_HIGH, owner)
-    {
-    }
-    int32_t selectTarget(float dt) override;
-};
-
-class CTurretStateCoverMed : public CTurretStateCover
-{
-public:
-    explicit CTurretStateCoverMed(CTurretAI* owner)
-        : CTurretStateCover(TURRET_STATE_COVER_MED, TURRET_STATE_DEFAULT_MED, owner)
-    {
-    }
-    int32_t selectTarget(float dt) override;
-};
-
-class CTurretStateCoverLow : public CTurretStateCover
-{
-public:
-    explicit CTurretStateCoverLow(CTurretAI* owner)
-        : CTurretStateCover(TURRET_STATE_COVER_LOW, TURRET_STATE_DEFAULT_LOW, owner)
-    {
-    }
-    int32_t selectTarget(float dt) override;
-};
+using CTurretStateCoverHigh =
+    TTurretStateVariant<CTurretStateCover, TURRET_STATE_COVER_HIGH, TURRET_STATE_DEFAULT_HIGH>;
+using CTurretStateCoverMed =
+    TTurretStateVariant<CTurretStateCover, TURRET_STATE_COVER_MED, TURRET_STATE_DEFAULT_MED>;
+using CTurretStateCoverLow =
+    TTurretStateVariant<CTurretStateCover, TURRET_STATE_COVER_LOW, TURRET_STATE_DEFAULT_LOW>;
+template <> int32_t CTurretStateCoverHigh::selectTarget(float dt);
+template <> int32_t CTurretStateCoverMed::selectTarget(float dt);
+template <> int32_t CTurretStateCoverLow::selectTarget(float dt);
 
 // Holds fire: the gun stays at rest.
 class CTurretStateCeaseFire : public CTurretState

@@ -277,6 +277,7 @@ void CTurretAI::gatherTargets(const double point[3], float radius, bool horizont
         return false;
     };
     gatherFiltered(*this, point, radius, horizontalOnly, halfWidthFor(getOwner(), radius), list, kind, nullptr);
+    filterCandidates(list);
 }
 
 void CTurretAI::gatherTargetsByType(const double point[3], float radius, bool horizontalOnly, TTurretTargets& list,

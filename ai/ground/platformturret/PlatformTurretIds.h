@@ -3,6 +3,8 @@
 // platform and its driver: the ids of the gun machine's and the commander
 // machine's states in the order the machines are built, the tank orders it
 // obeys and the object messages it sends and takes.
+#include "ai/ground/platformturret/CommandPriority.h"
+
 #include <cstdint>
 
 namespace AI
@@ -38,10 +40,6 @@ enum EPlatformCommanderRequest : int32_t
     COMMANDER_REQUEST_IDLE = 23,
 };
 
-// The gunner's command priorities (those of every turret gunner).
-constexpr int32_t kPriorityLow = 0;
-constexpr int32_t kPriorityMed = 1;
-constexpr int32_t kPriorityHigh = 2;
 
 // Tank orders the gunner obeys (their low 16 bits).
 enum EPlatformTurretOrder : int32_t

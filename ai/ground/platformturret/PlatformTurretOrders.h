@@ -71,6 +71,8 @@ public:
     bool isCommanderMode() const { return m_bCommanderMode; }
     void setCommanderMode(bool on) { m_bCommanderMode = on; }
     int32_t getFireControl() const { return m_iFireControl; }
+    // The fire-at-my-target order frees the gun once the target is found.
+    void setFireControl(int32_t control) { m_iFireControl = control; }
     int32_t getFireMode() const { return m_iFireMode; }
     int32_t getFireOrderTick() const { return m_iFireOrderTick; }
     int32_t getRequestedShellType() const { return m_iRequestedShellType; }

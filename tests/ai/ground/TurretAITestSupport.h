@@ -232,15 +232,17 @@ inline const char* kExactGunner = "CoefLow = 0\nCoefMed = 0\nCoefHigh = 0\nCoefA
 
 // A carrier of the own country (a static vehicle unless told) with the
 // turret on site 0 and room for a crew member on site 1; the turret's
-// gunner runs the AI.
-struct SGunStation
+// gunner runs the AI (the plain turret AI unless told), its guns made by
+// gunMaker.
+template <class TAI = AI::CTurretAI> struct TGunStation
 {
-    SGunStation(CTurretAIHost& host, const std::string& turretText = kStationTurret,
+    TGunStation(CTurretAIHost& host, const std::string& turretText = kStationTurret,
                 const std::string& aiText = kExactGunner, bool heavyGunner = false,
-                int32_t carrierType = GOT_STATIC_VEHICLE)
+                int32_t carrierType = GOT_STATIC_VEHICLE,
+                SimulationSystem::TTurretGunMaker gunMaker = &makeFakeGun)
         : host(host), carrier(0x6000, 5u, &host, carrierType), ai(0x5001, &host)
     {
-        SimulationSystem::setTurretGunMaker(&makeFakeGun);
+        SimulationSystem::setTurretGunMaker(gunMaker);
         const char* carrierText = "attach 0 { }\nattach 1 { }\n";
         carrierReader.ParseText(carrierText, std::strlen(carrierText), "carrier.txt");
         carrier.init(&carrierReader, SimulationSystem::SObjectAttr{});
@@ -273,7 +275,7 @@ struct SGunStation
             host.add(object);
         carrier.updateWorldTransforms();
     }
-    ~SGunStation()
+    ~TGunStation()
     {
         if (crew)
             carrier.detachChild(crew.get());
@@ -326,8 +328,9 @@ struct SGunStation
     std::unique_ptr<SimulationSystem::CTurret> turret;
     std::unique_ptr<SimulationSystem::CBotBody> gunner;
     std::unique_ptr<SimulationSystem::CBot> crew;
-    AI::CTurretAI ai;
+    TAI ai;
 };
+using SGunStation = TGunStation<>;
 
 // The mission's 152-byte command record of a kind.
 inline MissionManagerSpace::SWorldMessage turretCommand(int32_t kind)
