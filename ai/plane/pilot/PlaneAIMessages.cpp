@@ -46,17 +46,18 @@ void CPlaneAI::handleDeferredMessages()
 void CPlaneAI::dispatchMessage(int32_t senderId, const SObjectMessage& event)
 {
     const SObjectMessage* message = &event;
-    // A break-off ends the air, static-target or ground attack in flight,
-    // whoever asks: the attack's own close-combat search (naming its
-    // target) or the flight monitor calling the attack off (naming none),
-    // which it does for every new mission command and every change of
-    // target. The schedule sees the message first; the attack goes after.
+    // A break-off ends the air, static-target or ground attack in flight
+    // once the schedule's next step is over, whoever asks: the attack's own
+    // close-combat search (naming its target) or the flight monitor calling
+    // the attack off (naming none), which it does with every new mission
+    // command and before every target it assigns. An order to attack the
+    // target the attack already flies, coming before that, keeps it going
+    // (`keepAttackInFlight`, from the orders).
     if (message->m_uKind == FLIGHT_TASK_CANCEL_ATTACK)
         m_bBreakOffPending = true;
     CPlaneController::handleMessage(senderId, message);
     if (IPlaneAIOrders* orders = getOrders())
         orders->onMessage(senderId, *message);
-    breakOffIfAsked();
 }
 
 void CPlaneAI::breakOffIfAsked()

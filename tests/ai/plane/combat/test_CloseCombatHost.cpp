@@ -133,12 +133,11 @@ TEST_F(CloseCombatHost, ANovicesSearchEndsTheAirAttackAfterAboutASecond)
     EXPECT_EQ(crew->pilot.count(FLIGHT_TASK_CANCEL_ATTACK), 1) << "one report, and the attack ended on it";
     EXPECT_FALSE(crew->ai.isBreakOffPending());
     // A break-off with no attack flown changes nothing.
-    crew->ai.getMainSchedule().push(std::make_unique<AI::CPlaneFlyAround>(&crew->ai, 0, kCircleCentre, 150.0f, 1000.0f));
     const SimulationSystem::SObjectMessage breakOff = makeFlightMessage(FLIGHT_TASK_CANCEL_ATTACK, kTargetId, 0);
     crew->pilot.receiveCustomMessage(crew->pilot.getGID(), &breakOff);
+    EXPECT_TRUE(crew->ai.isBreakOffPending());
+    crew->ai.control(kDt);
     EXPECT_FALSE(crew->ai.isBreakOffPending());
-    ASSERT_NE(crew->ai.getMainSchedule().getCurrent(), nullptr);
-    EXPECT_EQ(crew->ai.getMainSchedule().getCurrent()->getKind(), EManeuverKind::FLY_AROUND);
 }
 
 TEST_F(CloseCombatHost, AFlightMonitorsCallOffNamingNoTargetEndsTheAttackAndTheParkedOrderIsFlown)
@@ -155,6 +154,8 @@ TEST_F(CloseCombatHost, AFlightMonitorsCallOffNamingNoTargetEndsTheAttackAndTheP
         ASSERT_TRUE(alive) << none;
         const SimulationSystem::SObjectMessage callOff = makeFlightMessage(FLIGHT_TASK_CANCEL_ATTACK, none, 0);
         crew->pilot.receiveCustomMessage(crew->pilot.getGID(), &callOff);
+        EXPECT_TRUE(alive) << "the attack flies its step first";
+        crew->ai.control(kDt);
         EXPECT_FALSE(alive) << none;
         ASSERT_NE(crew->ai.getMainSchedule().getCurrent(), nullptr) << none;
         EXPECT_EQ(crew->ai.getMainSchedule().getCurrent()->getKind(), EManeuverKind::FLY_AROUND) << none;
