@@ -236,3 +236,33 @@ TEST_F(SortieMissionTest, The_flight_takes_off_flies_its_waypoints_in_formation_
         EXPECT_LE(phase["survivors told to land"], phase["the blue pair down"] + kRejoinLimit + 1)
             << "the blues' fall ends the fight";
 }
+
+// The mission's logic ends the fight when both blues are down, in either
+// order and not before: the first fall only opens the other's gate, the
+// second fires the fight's end once (the blues are sent away, the reds back
+// to their pattern at high priority), and the fallback timer is off.
+TEST_F(SortieMissionTest, The_fight_ends_when_both_blues_are_down_and_only_then)
+{
+    constexpr int32_t kFightOver = 60, kFallback = 47;
+    auto enabled = [this](int32_t id) {
+        const auto* logic = dynamic_cast<const MissionManagerSpace::MCUObject*>(manager.getObjectByID(id));
+        return logic && logic->getEnabled();
+    };
+    for (int i = 0; i < 50; ++i)
+        tick();
+    ASSERT_TRUE(enabled(kFightOver));
+    ASSERT_NE(plane(kBlue[1]), nullptr);
+    plane(kBlue[1])->kill();
+    for (int i = 0; i < 10; ++i)
+        tick();
+    EXPECT_TRUE(enabled(kFightOver)) << "one blue down is no end";
+    EXPECT_NE(pilot(kRed[0])->getLastCommandType(), 11) << "no new route yet";
+    ASSERT_NE(plane(kBlue[0]), nullptr);
+    plane(kBlue[0])->kill();
+    for (int i = 0; i < 10; ++i)
+        tick();
+    EXPECT_FALSE(enabled(kFightOver)) << "fired once, and switched off";
+    EXPECT_FALSE(enabled(kFallback));
+    for (int32_t entity : kRed)
+        EXPECT_EQ(pilot(entity)->getLastCommandType(), 11) << "the way back to the pattern reaches red " << entity;
+}
