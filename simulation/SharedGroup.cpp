@@ -118,13 +118,18 @@ void CSharedGroup::excludeObject(int32_t objectId)
             found = i;
     if (found < 0)
         return;
+    const bool led = getLeaderId() == objectId;
     SGroupMembers state = m_State;
     for (int32_t i = found; i + 1 < state.count; ++i)
         state.members[i] = state.members[i + 1];
     --state.count;
     state.members[state.count] = SGroupMember{};
     setMembers(state);
-    if (CGameMission* mission = findMission())
+    // The mission's ids follow the lead: the new leader takes the old one's
+    // (the orders to the flight go to it). A wingman that leaves keeps its
+    // own; traded with the leader's, the mission's orders to the flight and
+    // the leader's events would go to the one that left.
+    if (CGameMission* mission = led ? findMission() : nullptr)
     {
         SStructMessage notice;
         notice.kind = GMM_SWAP_ENTITY_IDS;

@@ -239,6 +239,10 @@ void MissionScenarioProcessor::fire(int32_t id)
             for (int k = 0; k < 3; ++k)
                 record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), command->getPosition()[k]);
             record.set<float>(ScenarioOrder::kCommandHeading, static_cast<float>(command->getOrientation()[1]));
+            // A landing is the aircraft's task, as a waypoint is: its flight
+            // monitor flies it in place of the route and reports it done.
+            if (command->getCommand() == ScenarioOrder::kLand)
+                record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
         });
         break;
     }

@@ -116,6 +116,8 @@ constexpr size_t kPriority = 97;
 // (the yaw of its Orientation, radians) as f32 at 45: a landing's
 // touch-down point and runway heading.
 constexpr size_t kCommandHeading = 45;
+// A landing command (kind 2) is a task: its task byte is set.
+constexpr int32_t kLand = 2;
 // A take-off order (MCU_CMD_TakeOff): kind 1, its priority as i32 at 21 (0)
 // and its at-once flag (no taxiing) at 25.
 constexpr int32_t kTakeOff = 1;

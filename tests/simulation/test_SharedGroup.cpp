@@ -225,8 +225,11 @@ TEST_F(SharedGroupPeersTest, AGroupOwnerTellsTheMissionsOwnerTheNewLeader)
         CActingAs acting(clientPeer);
         own = dynamic_cast<CSharedGroup*>(client.createObject(kSharedGroup));
         ASSERT_NE(own, nullptr);
-        own->setMembers(membersOf({{0x2006, 1}, {0x2406, 2}}));
+        own->setMembers(membersOf({{0x2006, 1}, {0x2406, 2}, {0x2806, 3}}));
         clientMission->setOwnNetIndex(7);
+        // A wingman that leaves keeps its mission id: no notice.
+        own->excludeObject(0x2806);
+        EXPECT_TRUE(clientMission->ofKind(GMM_SWAP_ENTITY_IDS).empty());
         own->excludeObject(0x2006);
     }
     const auto notices = clientMission->ofKind(GMM_SWAP_ENTITY_IDS);

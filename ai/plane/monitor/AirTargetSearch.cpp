@@ -112,8 +112,11 @@ int32_t CGroupTacticalPicture::searchAirPlanes(uint32_t priority, CPlane* leader
     const double* from = leader->getPosition();
     for (const auto& [id, track] : m_Tracks)
     {
+        // An aircraft that stands on the ground is no air target (it is a
+        // ground object to attack, if anything): a fighter on a route would
+        // otherwise set off after a flight still parked at its field.
         CPlane* plane = track.object.getPlane();
-        if (!plane || plane == leader || !plane->isEngageable() ||
+        if (!plane || plane == leader || !plane->isEngageable() || !isPlaneMovingOrAirborne(plane) ||
             distanceSquared(from, plane->getPosition()) > kNearRadiusSquared)
             continue;
         double direction[3];

@@ -404,7 +404,11 @@ void CFokkerDr1Monitor::handleRoute(STaskChannel& task, float dt)
 void CFokkerDr1Monitor::distributeTargets(uint32_t priority, STaskChannel& task)
 {
     CPlane* owner = getOwnerPlane();
-    if (m_iSpotter != -1 || m_bDistributed || !m_CurrentTarget.isValidTarget())
+    // A leader fighting the aircraft that threatens it most keeps it: the
+    // share-out would hand it the first target of the list instead, and the
+    // next self-defence check would take the threat back, a new attack each
+    // time.
+    if (m_iSpotter != -1 || m_bDistributed || !m_CurrentTarget.isValidTarget() || isFightingMainThreat())
         return;
     const bool cover = isChannelBusy(0) && task.task.getKind() == MSPM_CMD_COVER;
     AI::CPlaneAI* ai = AI::findPlaneAI(owner);

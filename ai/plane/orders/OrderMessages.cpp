@@ -120,8 +120,13 @@ void CPlaneAIOrders::onMessage(int32_t senderId, const SAIEvent& e)
         m_AI.setCoverAltitude(-1);
         break;
     case FLIGHT_TASK_ATTACK:
+        // The monitor calls the attack off before it assigns a target: the
+        // same target again keeps the attack going.
         if (isAttackingAlready(current, e.m_iParam1))
+        {
+            m_AI.keepAttackInFlight();
             break;
+        }
         if (now == EManeuverKind::LANDING || now == EManeuverKind::LAND_AFTER_TARGET || isRouteKind(now) ||
             isAttackKind(now) || now == EManeuverKind::ATTACK_AREA)
             startAttack(e);

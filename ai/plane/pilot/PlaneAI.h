@@ -164,18 +164,22 @@ public:
     void setEmergencyManeuver(std::unique_ptr<CManeuver> maneuver) { m_pEmergency = std::move(maneuver); }
     // The active schedule's current maneuver is a landing.
     bool isLanding() const;
-    // Object messages to the pilot (PlaneAIMessages.cpp): a break-off
-    // (flight task 0xFAAC0002) that names a target ends the air,
-    // static-target or ground attack the active schedule flies, once that
-    // schedule's step is over (the attack itself may have sent it); every
-    // message then goes to the airfield dialogue and to the orders. A
-    // message that arrives while the maneuvers step (a maneuver sent it)
-    // is kept and handled once the step is over, so that no order replaces
-    // a maneuver inside its own update.
+    // Object messages to the pilot (PlaneAIMessages.cpp): every message
+    // goes to the airfield dialogue and to the orders; a break-off (flight
+    // task 0xFAAC0002, from the attack's own search or the flight monitor's
+    // call-off) ends the air, static-target or ground attack the active
+    // schedule flies once that schedule's next step is over, unless an
+    // order to attack the same target keeps it first. A message that
+    // arrives while the maneuvers step (a maneuver sent it) is kept and
+    // handled once the step is over, so that no order replaces a maneuver
+    // inside its own update.
     void handleMessage(int32_t senderId, const SimulationSystem::SObjectMessage* message) override;
     bool isBreakOffPending() const { return m_bBreakOffPending; }
     // The break-off of the orders: the attack ends after the step.
     void requestBreakOff() { m_bBreakOffPending = true; }
+    // The attack in flight was ordered again: a break-off asked before
+    // that is void.
+    void keepAttackInFlight() { m_bBreakOffPending = false; }
 
     // --- Fire requests ---
     std::deque<SFireRequest>& getFireRequests() { return m_FireRequests; }

@@ -46,13 +46,14 @@ void CPlaneAI::handleDeferredMessages()
 void CPlaneAI::dispatchMessage(int32_t senderId, const SObjectMessage& event)
 {
     const SObjectMessage* message = &event;
-    // The attack that asks to be ended is still running: it goes after the
-    // schedule's step. Only a break-off that names its target counts for
-    // now: the pilot does not start attacks on its flight monitor's orders
-    // yet, and the monitor's own call-off (naming none) would end every
-    // attack it never ordered.
-    if (message && message->m_uKind == FLIGHT_TASK_CANCEL_ATTACK && message->m_iParam1 != 0 &&
-        message->m_iParam1 != -1)
+    // A break-off ends the air, static-target or ground attack in flight
+    // once the schedule's next step is over, whoever asks: the attack's own
+    // close-combat search (naming its target) or the flight monitor calling
+    // the attack off (naming none), which it does with every new mission
+    // command and before every target it assigns. An order to attack the
+    // target the attack already flies, coming before that, keeps it going
+    // (`keepAttackInFlight`, from the orders).
+    if (message->m_uKind == FLIGHT_TASK_CANCEL_ATTACK)
         m_bBreakOffPending = true;
     CPlaneController::handleMessage(senderId, message);
     if (IPlaneAIOrders* orders = getOrders())

@@ -230,6 +230,7 @@ TEST(ScenarioProcessor, CommandsCarryTheirPointHeadingAndTakeOffFlag)
     EXPECT_EQ(records[0].getF64(29), 5);
     EXPECT_EQ(records[0].getF64(37), 2000);
     EXPECT_NEAR(records[0].get<float>(ScenarioOrder::kCommandHeading), 3.14159f, 1e-4);
+    EXPECT_EQ(records[0].get<uint8_t>(ScenarioOrder::kTaskByte), 1) << "the landing is a task";
     EXPECT_EQ(records[1].getKind(), ScenarioOrder::kTakeOff);
     EXPECT_EQ(records[1].getI32(21), 0) << "priority 0";
     EXPECT_EQ(records[1].get<uint8_t>(ScenarioOrder::kTakeOffAtOnce), 1);

@@ -6,6 +6,7 @@
 #include "ai/plane/airattack/ShortRangeInterception.h"
 #include "ai/plane/airattack/ShortRangeManeuvers.h"
 #include "ai/plane/controller/FlightMessages.h"
+#include "ai/plane/pilot/FlyAround.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,7 @@ private:
     bool* m_pAlive;
     CPlaneShortRangeManeuvers m_Host;
 };
+constexpr float kCircleCentre[3] = {0, 500, 0};
 } // namespace
 
 TEST_F(CloseCombatHost, ANovicesSearchEndsTheAirAttackAfterAboutASecond)
@@ -138,16 +140,25 @@ TEST_F(CloseCombatHost, ANovicesSearchEndsTheAirAttackAfterAboutASecond)
     EXPECT_FALSE(crew->ai.isBreakOffPending());
 }
 
-TEST_F(CloseCombatHost, AFlightMonitorsCallOffNamingNoTargetLeavesTheAttack)
+TEST_F(CloseCombatHost, AFlightMonitorsCallOffNamingNoTargetEndsTheAttackAndTheParkedOrderIsFlown)
 {
-    bool alive = false;
-    crew->ai.getMainSchedule().push(std::make_unique<CTestAirAttack>(&crew->ai, &alive));
+    // The monitor calls an attack off naming no target, with every new
+    // mission command: a waypoint of priority 2 that came during the attack
+    // (parked behind it) is flown at once.
     for (int32_t none : {0, -1})
     {
+        bool alive = false;
+        crew->ai.getMainSchedule().clear();
+        crew->ai.getMainSchedule().push(std::make_unique<CTestAirAttack>(&crew->ai, &alive));
+        crew->ai.getMainSchedule().push(std::make_unique<AI::CPlaneFlyAround>(&crew->ai, 2, kCircleCentre, 150.0f, 1000.0f));
+        ASSERT_TRUE(alive) << none;
         const SimulationSystem::SObjectMessage callOff = makeFlightMessage(FLIGHT_TASK_CANCEL_ATTACK, none, 0);
         crew->pilot.receiveCustomMessage(crew->pilot.getGID(), &callOff);
-        EXPECT_FALSE(crew->ai.isBreakOffPending()) << none;
+        EXPECT_TRUE(alive) << "the attack flies its step first";
         crew->ai.control(kDt);
-        EXPECT_TRUE(alive) << none;
+        EXPECT_FALSE(alive) << none;
+        ASSERT_NE(crew->ai.getMainSchedule().getCurrent(), nullptr) << none;
+        EXPECT_EQ(crew->ai.getMainSchedule().getCurrent()->getKind(), EManeuverKind::FLY_AROUND) << none;
+        EXPECT_EQ(crew->ai.getMainSchedule().getCurrent()->getPriority(), 2) << none;
     }
 }

@@ -208,6 +208,20 @@ TEST_F(AirSearch, AreaAndTargetListRules)
     EXPECT_TRUE(refresh(AI::PRIORITY_HIGH).empty());
 }
 
+TEST_F(AirSearch, AnAircraftStandingOnTheGroundIsNoAirTargetOnceItMovesOrFliesItIs)
+{
+    // A flight parked at its field 8 km away: no air target for a fighter
+    // on its route; rolling for take-off, and in the air, it is one.
+    CPicturePlane& parked = enemy(110, 8000, 0, 0);
+    EXPECT_TRUE(refresh(AI::PRIORITY_LOW).empty());
+    parked.fly(8000, 0, 0, 20, 0, 0);
+    run(picture(), 60);
+    EXPECT_EQ(ids(refresh(AI::PRIORITY_LOW)), std::vector<uint32_t>{110});
+    parked.fly(8000, 300, 0);
+    run(picture(), 60);
+    EXPECT_EQ(ids(refresh(AI::PRIORITY_LOW)), std::vector<uint32_t>{110});
+}
+
 TEST_F(AirSearch, UnseenTargetsAreNotCandidatesUnlessNearerThanSureDetection)
 {
     enemy(110, 3000, 2000, 0);

@@ -68,6 +68,27 @@ TEST_F(MonitorThreatWatchTest, SelfDefenceTakesOnTheStrongestThreatUnlessTheType
     EXPECT_EQ(own->plane.count(FLIGHT_TASK_ATTACK), 1);
 }
 
+TEST_F(MonitorThreatWatchTest, ALeaderFightingItsStrongestThreatSharesNoTargetsOut)
+{
+    // Self-defence sets the head-on threat as the leader's target; the
+    // share-out leaves it be (it would hand the leader the list's first
+    // target, and the next check would take the threat back, a new attack
+    // every tick).
+    STaskChannel& task = own->monitor.getChannel(0);
+    own->monitor.checkSelfDefence(task);
+    ASSERT_EQ(own->monitor.getCurrentTarget().getId(), 0x200u);
+    own->monitor.distributeTargets(0, task);
+    EXPECT_FALSE(own->monitor.isDistributed());
+    EXPECT_EQ(own->monitor.getCurrentTarget().getId(), 0x200u);
+    EXPECT_EQ(own->pilot.count(FLIGHT_TASK_ATTACK), 1);
+    EXPECT_EQ(own->pilot.count(FLIGHT_TASK_CANCEL_ATTACK), 1) << "only the call-off before the first attack";
+    // The threat turned away: the leader shares its targets out again.
+    headOn->plane.fly(800, 1000, 0, 100);
+    picture().reset();
+    own->monitor.distributeTargets(0, task);
+    EXPECT_TRUE(own->monitor.isDistributed());
+}
+
 TEST_F(MonitorThreatWatchTest, AThreatRaisesThePilotsAlertAndItsAbsenceLowersIt)
 {
     STaskChannel& task = own->monitor.getChannel(0);
