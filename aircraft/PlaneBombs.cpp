@@ -124,6 +124,56 @@ bool isSeriesDue(SReleaseSeries& series, double dt)
     return true;
 }
 
+// The entries of a sequence that go in a step: the cockpit's request, its
+// entry count (0 when none go) and whether all go at once.
+struct SDueEntries
+{
+    const Kestrin::SReleaseRequest* request = nullptr;
+    int32_t count = 0;
+    bool atOnce = false;
+};
+
+// The cockpit's request of a sequence (bombs or rockets) in a step of dt s.
+SDueEntries dueSequenceEntries(Kestrin::CCockpitInstruments* cockpit,
+                               Kestrin::SReleaseRequest& (Kestrin::CCockpitInstruments::*which)(),
+                               SReleaseSequence& sequence, double dt)
+{
+    SDueEntries due;
+    if (!cockpit)
+        return due;
+    Kestrin::SReleaseRequest& request = (cockpit->*which)();
+    const int32_t c = std::min(request.m_nCount, Kestrin::SReleaseRequest::kSlots);
+    if (c > 0 && isSequenceDue(sequence, request, c, dt, due.atOnce))
+    {
+        due.request = &request;
+        due.count = c;
+    }
+    return due;
+}
+
+// A salvo of mode 0 (the release panel's count), 1 (two) or 2 (one) stores:
+// announced, handed to the stores release, and its count.
+int32_t startSalvo(Kestrin::CAeroplane& aeroplane, int32_t mode, bool rockets)
+{
+    const Kestrin::CCockpitInstruments* cockpit = aeroplane.getPointerToCockpitInstruments();
+    int32_t n = mode == 1 ? 2 : 1;
+    if (mode == 0)
+        n = cockpit ? std::max(1, rockets ? cockpit->getRocketsPerSalvo() : cockpit->getBombsPerRelease())
+                    : kReleaseWithoutPanel;
+    char line[16];
+    std::snprintf(line, sizeof line, "%s %d\n", rockets ? "SLaunch" : "SThrow", mode);
+    OutputDebugStringA(line);
+    aeroplane.getPointerToStoresRelease()->bombRelease(n);
+    return n;
+}
+
+// How long a ripple holds its bay's doors for a slot's store.
+float rippleHoldTime(const SPlaneConfig& config, int32_t slot)
+{
+    return static_cast<float>(
+        std::clamp(static_cast<double>(config.payloadSlots[static_cast<size_t>(slot)].bombThrowDelay), 0.0, kLongestRippleHold));
+}
+
 // After a step's entries: the last one ends the sequence a while later.
 void endSequenceStep(SReleaseSequence& sequence)
 {
@@ -343,14 +393,7 @@ void CPlane::throwBombSalvo(int32_t mode)
 {
     if (!m_pAeroplane)
         return;
-    const Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    int32_t n = mode == 1 ? 2 : 1;
-    if (mode == 0)
-        n = cockpit ? std::max(1, cockpit->getBombsPerRelease()) : kReleaseWithoutPanel;
-    char line[16];
-    std::snprintf(line, sizeof line, "SThrow %d\n", mode);
-    OutputDebugStringA(line);
-    m_pAeroplane->getPointerToStoresRelease()->bombRelease(n);
+    const int32_t n = startSalvo(*m_pAeroplane, mode, false);
     int32_t counted = 0;
     for (int32_t s = 0; counted < n && isPayloadSlotInUse(m_Config, s); ++s)
     {
@@ -366,14 +409,7 @@ void CPlane::launchRocketSalvo(int32_t mode)
 {
     if (!m_pAeroplane)
         return;
-    const Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    int32_t n = mode == 1 ? 2 : 1;
-    if (mode == 0)
-        n = cockpit ? std::max(1, cockpit->getRocketsPerSalvo()) : kReleaseWithoutPanel;
-    char line[16];
-    std::snprintf(line, sizeof line, "SLaunch %d\n", mode);
-    OutputDebugStringA(line);
-    m_pAeroplane->getPointerToStoresRelease()->bombRelease(n);
+    const int32_t n = startSalvo(*m_pAeroplane, mode, true);
     int32_t counted = 0;
     for (int32_t s = 0; counted < n && isPayloadSlotInUse(m_Config, s); ++s)
     {
@@ -466,9 +502,7 @@ void CPlane::bombsThrowSimulation(double dt)
         {
             m_Stores.rippleSlot[static_cast<size_t>(channel)] = s + 1;
             if (m_BombDoor.isValid(bay))
-                m_BombDoor.setHoldTimer(bay, static_cast<float>(std::clamp(
-                                                 static_cast<double>(m_Config.payloadSlots[static_cast<size_t>(s + 1)].bombThrowDelay),
-                                                 0.0, kLongestRippleHold)));
+                m_BombDoor.setHoldTimer(bay, rippleHoldTime(m_Config, s + 1));
         }
         else
         {
@@ -481,17 +515,12 @@ void CPlane::bombsThrowSimulation(double dt)
 
 void CPlane::bombSequenceStep(double dt)
 {
-    Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    if (!cockpit)
-        return;
-    Kestrin::SReleaseRequest& request = cockpit->getBombReleaseRequest();
-    const int32_t c = std::min(request.m_nCount, Kestrin::SReleaseRequest::kSlots);
-    if (c <= 0)
-        return;
     SReleaseSequence& sequence = m_Stores.bombSequence;
-    bool atOnce = false;
-    if (!isSequenceDue(sequence, request, c, dt, atOnce))
+    const SDueEntries due =
+        dueSequenceEntries(m_pAeroplane->getPointerToCockpitInstruments(), &Kestrin::CCockpitInstruments::getBombReleaseRequest, sequence, dt);
+    if (due.count == 0)
         return;
+    const int32_t c = due.count;
     auto releaseIf = [this](int32_t u) {
         if (!isPayloadSlotInUse(m_Config, u) || !isSlotReleasable(u))
             return;
@@ -500,7 +529,7 @@ void CPlane::bombSequenceStep(double dt)
     do
     {
         const int32_t entry = c - sequence.remaining;
-        const int32_t u = request.m_aSlots[entry];
+        const int32_t u = due.request->m_aSlots[entry];
         --sequence.remaining;
         if (u == -1)
             continue;
@@ -535,13 +564,11 @@ void CPlane::bombSequenceStep(double dt)
                 reportAssert(PlaneFunction::kBombsThrowSimulation, __LINE__);
             else
             {
-                m_BombDoor.setHoldTimer(bay, static_cast<float>(std::clamp(
-                                                 static_cast<double>(m_Config.payloadSlots[static_cast<size_t>(u + 1)].bombThrowDelay),
-                                                 0.0, kLongestRippleHold)));
+                m_BombDoor.setHoldTimer(bay, rippleHoldTime(m_Config, u + 1));
                 m_Stores.rippleSlot[static_cast<size_t>(bay)] = u + 1;
             }
         }
-    } while (atOnce && sequence.remaining > 0);
+    } while (due.atOnce && sequence.remaining > 0);
     endSequenceStep(sequence);
 }
 
@@ -561,17 +588,12 @@ void CPlane::rocketsLaunchSimulation(double dt)
 
 void CPlane::rocketSequenceStep(double dt)
 {
-    Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    if (!cockpit)
-        return;
-    Kestrin::SReleaseRequest& request = cockpit->getRocketLaunchRequest();
-    const int32_t c = std::min(request.m_nCount, Kestrin::SReleaseRequest::kSlots);
-    if (c <= 0)
-        return;
     SReleaseSequence& sequence = m_Stores.rocketSequence;
-    bool atOnce = false;
-    if (!isSequenceDue(sequence, request, c, dt, atOnce))
+    const SDueEntries due =
+        dueSequenceEntries(m_pAeroplane->getPointerToCockpitInstruments(), &Kestrin::CCockpitInstruments::getRocketLaunchRequest, sequence, dt);
+    if (due.count == 0)
         return;
+    const int32_t c = due.count;
     auto launchIf = [this](int32_t u) {
         if (!isPayloadSlotInUse(m_Config, u))
             return false;
@@ -589,7 +611,7 @@ void CPlane::rocketSequenceStep(double dt)
         bool stop = false;
         for (int32_t k = 0; k < take && !stop; ++k)
         {
-            const int32_t u = request.m_aSlots[c - sequence.remaining];
+            const int32_t u = due.request->m_aSlots[c - sequence.remaining];
             --sequence.remaining;
             if (u == -1)
                 continue;
@@ -614,7 +636,7 @@ void CPlane::rocketSequenceStep(double dt)
         }
         if (stop)
             break;
-    } while (atOnce && sequence.remaining > 0);
+    } while (due.atOnce && sequence.remaining > 0);
     endSequenceStep(sequence);
 }
 
@@ -641,8 +663,7 @@ int32_t CPlane::attachDropFuelTank(int32_t holder)
 {
     const char* function = PlaneFunction::kAttachDropFuelTank;
     if (!m_pAeroplane)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                        getPlaneClassName().c_str());
+        return reportNoAeroplane(function, __LINE__);
     Kestrin::CPipelineSystem* fuel = m_pAeroplane->getPointerToPipelineFuelSystem();
     if (!fuel)
         return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
@@ -674,8 +695,7 @@ int32_t CPlane::dropFuelTank(int32_t holder)
 {
     const char* function = PlaneFunction::kDropFuelTank;
     if (!m_pAeroplane)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                        getPlaneClassName().c_str());
+        return reportNoAeroplane(function, __LINE__);
     Kestrin::CPipelineSystem* fuel = m_pAeroplane->getPointerToPipelineFuelSystem();
     if (!fuel)
         return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,

@@ -51,8 +51,7 @@ void CPlane::initCockpit()
 {
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kInitCockpit,
-                                 PlaneText::kAirplaneNull, getPlaneClassName().c_str());
+        reportNoAeroplane(PlaneFunction::kInitCockpit, __LINE__);
         return;
     }
     readCockpit(getConfig(), m_pAeroplane->getPointerToCockpitInstruments(), getModelName().c_str());
@@ -63,8 +62,7 @@ void CPlane::initControlSystemLinksDM()
     const char* const function = PlaneFunction::kInitControlSystemLinksDM;
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+        reportNoAeroplane(function, __LINE__);
         return;
     }
     Kestrin::CControlSystem* controls = m_pAeroplane->getPointerToControlSystem();
@@ -110,8 +108,7 @@ void CPlane::initAdditionalElement(const CFGREADER* block, Kestrin::SAdditionalE
 int32_t CPlane::initContentType()
 {
     if (!m_pAeroplane)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kInitContentType,
-                                        PlaneText::kAirplaneNull, getPlaneClassName().c_str());
+        return reportNoAeroplane(PlaneFunction::kInitContentType, __LINE__);
     m_iContentType = Kestrin::CContentType::getContentType(m_pAeroplane.get());
     return 0;
 }

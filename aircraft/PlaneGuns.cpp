@@ -519,6 +519,30 @@ void CPlane::pointVelocity(const double wcs[3], double out[3]) const
     m_pDynamicBody->getPointVelocity(wcs, out);
 }
 
+bool CPlane::checkGunRelease(int32_t slot, int32_t index, const SPlaneGun& gun, const char* function,
+                             const std::string& model, const char* const (&texts)[3]) const
+{
+    if (index < 0 || index >= kGunAmmunitionKinds)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, texts[0], slot,
+                                 kGunAmmunitionKinds - 1, index, model.c_str());
+        return false;
+    }
+    if (gun.attachItem < 0 || gun.attachItem >= m_nItems || !m_apItems)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, texts[1], slot, m_nItems - 1,
+                                 gun.attachItem, model.c_str());
+        return false;
+    }
+    if (!(*m_apItems)[static_cast<size_t>(gun.attachItem)] || !m_pDynamicBody)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, texts[2], gun.attachItem,
+                                 model.c_str());
+        return false;
+    }
+    return true;
+}
+
 void CPlane::gunShot(int32_t slot, double timeOffset)
 {
     const char* const function = PlaneFunction::kGunShot;
@@ -531,24 +555,9 @@ void CPlane::gunShot(int32_t slot, double timeOffset)
     SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
     const std::string model = getModelName();
     const int32_t index = getGunAmmunitionIndex(slot);
-    if (index < 0 || index >= kGunAmmunitionKinds)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, PlaneText::kShotAmmunition,
-                                 slot, kGunAmmunitionKinds - 1, index, model.c_str());
+    if (!checkGunRelease(slot, index, gun, function, model,
+                         {PlaneText::kShotAmmunition, PlaneText::kShotItemIndex, PlaneText::kShotItemNull}))
         return;
-    }
-    if (gun.attachItem < 0 || gun.attachItem >= m_nItems || !m_apItems)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, PlaneText::kShotItemIndex,
-                                 slot, m_nItems - 1, gun.attachItem, model.c_str());
-        return;
-    }
-    if (!(*m_apItems)[static_cast<size_t>(gun.attachItem)] || !m_pDynamicBody)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kShotItemNull,
-                                 gun.attachItem, model.c_str());
-        return;
-    }
     if (!gun.currentPosition)
     {
         CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
@@ -734,24 +743,9 @@ void CPlane::ejectCartridgeCase(int32_t slot, bool live)
         return;
     const std::string model = getModelName();
     const int32_t index = getGunAmmunitionIndex(slot);
-    if (index < 0 || index >= kGunAmmunitionKinds)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, PlaneText::kCaseAmmunition,
-                                 slot, kGunAmmunitionKinds - 1, index, model.c_str());
+    if (!checkGunRelease(slot, index, gun, function, model,
+                         {PlaneText::kCaseAmmunition, PlaneText::kCaseItemIndex, PlaneText::kCaseItemNull}))
         return;
-    }
-    if (gun.attachItem < 0 || gun.attachItem >= m_nItems || !m_apItems)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, PlaneText::kCaseItemIndex,
-                                 slot, m_nItems - 1, gun.attachItem, model.c_str());
-        return;
-    }
-    if (!(*m_apItems)[static_cast<size_t>(gun.attachItem)] || !m_pDynamicBody)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kCaseItemNull,
-                                 gun.attachItem, model.c_str());
-        return;
-    }
     if (!gun.carriage)
     {
         CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kCaseCarriageNull,

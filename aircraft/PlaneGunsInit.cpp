@@ -953,8 +953,7 @@ int32_t CPlane::initGunsParallax()
     if (!m_bPayloadSet || m_bConvergenceDone)
         return PlaneResult::kNotExists;
     if (!m_pAeroplane)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
-                                        PlaneText::kAirplaneNull, getPlaneClassName().c_str());
+        return reportNoAeroplane(function, __LINE__);
     for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
     {
         SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];

@@ -243,8 +243,7 @@ bool CPlane::initKestrin()
     m_pAeroplane.reset(Kestrin::CAeroplane::createAeroplane(m_planeType));
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+        reportNoAeroplane(function, __LINE__);
         return false;
     }
     m_pAeroplane->init(Kestrin::SDebris());

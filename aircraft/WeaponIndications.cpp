@@ -273,8 +273,7 @@ void CPlane::setupTelemetry(inputinterface::ITelemetryDevice* device)
     }
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+        reportNoAeroplane(function, __LINE__);
         return;
     }
     CControlled::setupTelemetry(device);
