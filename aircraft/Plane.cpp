@@ -296,6 +296,11 @@ std::string CPlane::getPlaneClassName() const
     return PlaneText::kUnknownClass;
 }
 
+void reportPlaneAssert(const char* function, int32_t line)
+{
+    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
+}
+
 int32_t CPlane::reportNoAeroplane(const char* function, int32_t line) const
 {
     return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, line, function, PlaneText::kAirplaneNull,

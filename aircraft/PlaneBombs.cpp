@@ -5,6 +5,7 @@
 // their fuel, and the stores left for the AI.
 #include "aircraft/ButtonStates.h"
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneAssert.h"
 #include "aircraft/PlaneMessages.h"
 
 #include "ballistics/AttachedObject.h"
@@ -77,11 +78,6 @@ int32_t findPayloadRack(int32_t type, uint32_t modifications, int32_t& first)
 
 namespace
 {
-void reportAssert(const char* function, int32_t line)
-{
-    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
-}
-
 // The timing of an automatic sequence of c entries: whether entries go in
 // this step of dt s (atOnce: all of them at once). A sequence whose ending
 // time is over is cleared with the panel's request, and nothing goes.
@@ -151,6 +147,22 @@ SDueEntries dueSequenceEntries(Kestrin::CCockpitInstruments* cockpit,
     return due;
 }
 
+// Whether the payload variant (-1 none) releases all its stores on one press.
+bool isDeployAllVariant(const SPlaneConfig& config, int32_t variant)
+{
+    return variant >= 0 && config.payloadVariants[static_cast<size_t>(variant)].deployAll == kDeployAll;
+}
+
+// The count a press of a deploy-all variant asks for: the release panel's,
+// else kReleaseWithoutPanel (reported).
+int32_t deployAllCount(const Kestrin::CCockpitInstruments* cockpit, bool rockets, const char* function)
+{
+    if (cockpit)
+        return rockets ? cockpit->getRocketsPerSalvo() : cockpit->getBombsPerRelease();
+    reportPlaneAssert(function, __LINE__);
+    return kReleaseWithoutPanel;
+}
+
 // A salvo of mode 0 (the release panel's count), 1 (two) or 2 (one) stores:
 // announced, handed to the stores release, and its count.
 int32_t startSalvo(Kestrin::CAeroplane& aeroplane, int32_t mode, bool rockets)
@@ -200,10 +212,7 @@ void CPlane::bombsControl()
         return;
     Kestrin::CStoresRelease& release = *m_pAeroplane->getPointerToStoresRelease();
     Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    auto button = [this](int32_t control) -> uint8_t {
-        inputinterface::IControlValue* value = getControlValue(control);
-        return value ? value->get().state : 0;
-    };
+    auto button = [this](int32_t control) { return controlButtonState(*this, control); };
     const bool panelDoors = (m_planeType == 10 || m_planeType == 26) && cockpit && cockpit->getBombDoorMode() == 2;
     if (!panelDoors)
     {
@@ -236,40 +245,21 @@ void CPlane::bombsControl()
         for (int32_t p = buttonPressCount(command); p > 0; --p)
             m_Stores.smokeSwitch = !m_Stores.smokeSwitch;
     }
-    else if (buttonPressed(command))
-        release.setBombReleaseCommand(true);
-    else if (buttonReleased(command))
-        release.setBombReleaseCommand(false);
+    else
+        holdWithButton(command, [&](bool on) { release.setBombReleaseCommand(on); });
 
     const uint8_t bombs = button(StoreControl::kThrowBombs);
-    const int32_t deployAll = m_iPayloadVariant >= 0 ? m_Config.payloadVariants[static_cast<size_t>(m_iPayloadVariant)].deployAll : 0;
-    if (deployAll != kDeployAll)
+    if (!isDeployAllVariant(m_Config, m_iPayloadVariant))
     {
         if (isButtonReleaseType(m_planeType))
-        {
-            if (buttonPressed(bombs))
-                release.setBombReleaseCommand(true);
-            else if (buttonReleased(bombs))
-                release.setBombReleaseCommand(false);
-        }
+            holdWithButton(bombs, [&](bool on) { release.setBombReleaseCommand(on); });
         else
             m_Stores.bombSeries.count += buttonPressCount(bombs);
     }
     else if (!isButtonReleaseType(m_planeType) && buttonPressed(bombs))
-    {
-        if (cockpit)
-            m_Stores.bombSeries.count = cockpit->getBombsPerRelease();
-        else
-        {
-            m_Stores.bombSeries.count = kReleaseWithoutPanel;
-            reportAssert(PlaneFunction::kBombsControl, __LINE__);
-        }
-    }
+        m_Stores.bombSeries.count = deployAllCount(cockpit, false, PlaneFunction::kBombsControl);
     const uint8_t jettison = button(StoreControl::kJettisonStoresCommand);
-    if (buttonPressed(jettison))
-        release.setJettisonCommand(true);
-    else if (buttonReleased(jettison))
-        release.setJettisonCommand(false);
+    holdWithButton(jettison, [&](bool on) { release.setJettisonCommand(on); });
 }
 
 void CPlane::rocketsControl()
@@ -278,32 +268,17 @@ void CPlane::rocketsControl()
         return;
     Kestrin::CStoresRelease& release = *m_pAeroplane->getPointerToStoresRelease();
     Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    auto button = [this](int32_t control) -> uint8_t {
-        inputinterface::IControlValue* value = getControlValue(control);
-        return value ? value->get().state : 0;
-    };
+    auto button = [this](int32_t control) { return controlButtonState(*this, control); };
     if (m_Stores.rocketSequence.remaining == 0)
         for (int32_t p = buttonPressCount(button(StoreControl::kLaunchRocketsMode)); p > 0; --p)
             release.switchRocketsLaunchModeCommand();
     const uint8_t rockets = button(StoreControl::kLaunchRockets);
-    const int32_t deployAll = m_iPayloadVariant >= 0 ? m_Config.payloadVariants[static_cast<size_t>(m_iPayloadVariant)].deployAll : 0;
-    if (deployAll != kDeployAll)
+    if (!isDeployAllVariant(m_Config, m_iPayloadVariant))
         m_Stores.rocketSeries.count += buttonPressCount(rockets);
     else if (buttonPressed(rockets))
-    {
-        if (cockpit)
-            m_Stores.rocketSeries.count = cockpit->getRocketsPerSalvo();
-        else
-        {
-            m_Stores.rocketSeries.count = kReleaseWithoutPanel;
-            reportAssert(PlaneFunction::kRocketsControl, __LINE__);
-        }
-    }
+        m_Stores.rocketSeries.count = deployAllCount(cockpit, true, PlaneFunction::kRocketsControl);
     const uint8_t command = button(StoreControl::kLaunchRocketsCommand);
-    if (buttonPressed(command))
-        release.setRocketLaunchCommand(true);
-    else if (buttonReleased(command))
-        release.setRocketLaunchCommand(false);
+    holdWithButton(command, [&](bool on) { release.setRocketLaunchCommand(on); });
 }
 
 bool CPlane::isReadyForCargoUnloading() const
@@ -455,7 +430,7 @@ void CPlane::lostHoldersStep()
         const int32_t holder = lost[i];
         if (holder < -1 || holder >= kPayloadSlots)
         {
-            reportAssert(PlaneFunction::kBombsThrowSimulation, __LINE__);
+            reportPlaneAssert(PlaneFunction::kBombsThrowSimulation, __LINE__);
             continue;
         }
         SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(holder)];
@@ -561,7 +536,7 @@ void CPlane::bombSequenceStep(double dt)
             m_Config.payloadSlots[static_cast<size_t>(u + 1)].bombDoor == bay && bay >= 0)
         {
             if (bay >= kBombDoors)
-                reportAssert(PlaneFunction::kBombsThrowSimulation, __LINE__);
+                reportPlaneAssert(PlaneFunction::kBombsThrowSimulation, __LINE__);
             else
             {
                 m_BombDoor.setHoldTimer(bay, rippleHoldTime(m_Config, u + 1));
