@@ -632,20 +632,38 @@ const Kestrin::CTankDescription* tankDescription(const Kestrin::CPipelineSystem:
 {
     return dynamic_cast<const Kestrin::CTankDescription*>(tank.m_pDescription.get());
 }
+
+// The pipeline fuel system that holder's (0..kPayloadSlots - 1) drop tank
+// belongs to; null with the reported fault's code otherwise.
+Kestrin::CPipelineSystem* dropTankFuelSystem(const CPlane& plane, int32_t holder, const char* function, int32_t& fault)
+{
+    Kestrin::CAeroplane* aeroplane = plane.getAeroplane();
+    if (!aeroplane)
+    {
+        fault = plane.reportNoAeroplane(function, __LINE__);
+        return nullptr;
+    }
+    Kestrin::CPipelineSystem* fuel = aeroplane->getPointerToPipelineFuelSystem();
+    if (!fuel)
+        fault = CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
+                                         PlaneText::kFuelSystemNull, plane.getModelName().c_str());
+    else if (holder < 0 || holder >= kPayloadSlots)
+        fault = CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
+                                         PlaneText::kBombHolderOutOfRange, kPayloadSlots - 1, holder,
+                                         plane.getModelName().c_str());
+    else
+        return fuel;
+    return nullptr;
+}
 } // namespace
 
 int32_t CPlane::attachDropFuelTank(int32_t holder)
 {
     const char* function = PlaneFunction::kAttachDropFuelTank;
-    if (!m_pAeroplane)
-        return reportNoAeroplane(function, __LINE__);
-    Kestrin::CPipelineSystem* fuel = m_pAeroplane->getPointerToPipelineFuelSystem();
+    int32_t fault = 0;
+    Kestrin::CPipelineSystem* fuel = dropTankFuelSystem(*this, holder, function, fault);
     if (!fuel)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
-                                        PlaneText::kFuelSystemNull, getModelName().c_str());
-    if (holder < 0 || holder >= kPayloadSlots)
-        return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
-                                        PlaneText::kBombHolderOutOfRange, kPayloadSlots - 1, holder, getModelName().c_str());
+        return fault;
     const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(holder)];
     SPlanePart part;
     const Collision::CConvexInstance* convex = getPayloadSlotConvex(holder);
@@ -669,15 +687,10 @@ int32_t CPlane::attachDropFuelTank(int32_t holder)
 int32_t CPlane::dropFuelTank(int32_t holder)
 {
     const char* function = PlaneFunction::kDropFuelTank;
-    if (!m_pAeroplane)
-        return reportNoAeroplane(function, __LINE__);
-    Kestrin::CPipelineSystem* fuel = m_pAeroplane->getPointerToPipelineFuelSystem();
+    int32_t fault = 0;
+    Kestrin::CPipelineSystem* fuel = dropTankFuelSystem(*this, holder, function, fault);
     if (!fuel)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
-                                        PlaneText::kFuelSystemNull, getModelName().c_str());
-    if (holder < 0 || holder >= kPayloadSlots)
-        return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
-                                        PlaneText::kBombHolderOutOfRange, kPayloadSlots - 1, holder, getModelName().c_str());
+        return fault;
     const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(holder)];
     const Kestrin::CPipelineSystem::SElement* tank = findPipelineTank(*fuel, config.dropTankID);
     if (!tank)
