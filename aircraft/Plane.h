@@ -123,6 +123,7 @@ public:
     CPlane(int32_t gid, uint32_t networkType, ISimulationHost* owner);
     ~CPlane() override;
 
+    // --- life cycle, factors, named parts and effects (Plane.cpp, PlaneInit.cpp) ---
     using CDamage::init;
     using CTacticalCodeAnimator::init;
     using CTacticalCodeAnimator::update;
@@ -482,6 +483,7 @@ public:
     // Aircraft alive in the process.
     static int32_t getPlaneCount() { return s_nPlanes; }
 
+    // --- set-up from the configuration and the type (PlaneDataInit.cpp) ---
     // Data-file blocks: the top-level block of a name, its context set (DataFileBlocks.h).
     CFGREADER* getPointerToBlock(const char* name) const;
     // The cockpit ("COCKPIT") into the aeroplane's cockpit instruments.
@@ -512,7 +514,8 @@ public:
     // The sound variables the aircraft starts with (engines 2 and 3: init).
     void initSound() override;
 
-    // Fuel: the pipeline system of "FUEL_SYSTEM", once (else the classic one stays).
+    // --- fuel (PlaneFuel.cpp) ---
+    // The pipeline system of "FUEL_SYSTEM", once (else the classic one stays).
     void initFuelSystem();
     // A copy: the block's tanks' leak and fire effects.
     void initNetFuelSystem();
@@ -543,12 +546,14 @@ public:
     void setBurningTime(double t) { m_burningTime = t; }
     float getReFuelFlow() const { return m_Config.reFuelFlow; }
 
-    // Armour: every "PlanePartProtection" block, once, by initKestrin.
+    // --- armour (PlaneDataInit.cpp) ---
+    // Every "PlanePartProtection" block, once, by initKestrin.
     void initPlanePartsProtection();
     // A convex's protection against a direct hit (no direction) or an explosion.
     float getPlanePartProtection(const char* convexName, const float* direction) const;
     const TPlanePartProtectionMap& getPartProtection() const { return m_partProtection; }
 
+    // --- process-wide settings ---
     // The force-feedback period (s), read once per process.
     static bool initFFB_updateRealTimePeriod();
     static double getFFB_updateRealTimePeriod() { return s_FFBPeriod.getPeriod(); }
@@ -805,7 +810,7 @@ public:
     // The tick's step after the ground contact.
     void releaseBrokenOffParts();
 
-    // State queries.
+    // --- state queries ---
     bool isFighter() const { return static_cast<uint32_t>(getPriorityType()) < 3; }
     bool isBomber() const { return getPriorityType() == 3 || getPriorityType() == 4; }
     bool isEngineOnFire(int32_t engine) const;
@@ -925,6 +930,9 @@ public:
     void setDamageLevel(int32_t kind);
 
     // --- field maintenance (PlaneFieldMaintenance.cpp, PlaneMaintenanceFilter.cpp) ---
+    // The crew's maintenance request hides the controlled body's flag of the same name.
+    using CPlaneMaintenanceState::isMaintenanceRequested;
+    using CPlaneMaintenanceState::setMaintenanceRequested;
     // Service level k's (1..8) rate: 0, else 10^((level - 1) / 7).
     static double calcServiceRate(uint32_t word, int32_t k);
     // Each tick after the controls: the services and their work; 5 when the word is 0.
@@ -980,7 +988,7 @@ public:
     // The physics step keeps the largest pitch and roll kicks between sends.
     void keepForceFeedbackKicks();
 
-    // State, for the other parts of the aircraft and for tests.
+    // --- state, for the other parts of the aircraft and for tests ---
     Kestrin::CAeroplane* getAeroplane() const { return m_pAeroplane.get(); }
     Kestrin::CPilot* getPilot() const { return m_pPilot.get(); }
     Kestrin::CDynamicBody* getDynamicBody() const { return m_pDynamicBody; }

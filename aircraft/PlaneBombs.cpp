@@ -182,8 +182,8 @@ int32_t startSalvo(Kestrin::CAeroplane& aeroplane, int32_t mode, bool rockets)
 // How long a ripple holds its bay's doors for a slot's store.
 float rippleHoldTime(const SPlaneConfig& config, int32_t slot)
 {
-    return static_cast<float>(
-        std::clamp(static_cast<double>(config.payloadSlots[static_cast<size_t>(slot)].bombThrowDelay), 0.0, kLongestRippleHold));
+    const double delay = config.payloadSlots[static_cast<size_t>(slot)].bombThrowDelay;
+    return static_cast<float>(std::clamp(delay, 0.0, kLongestRippleHold));
 }
 
 // After a step's entries: the last one ends the sequence a while later.
@@ -491,8 +491,8 @@ void CPlane::bombsThrowSimulation(double dt)
 void CPlane::bombSequenceStep(double dt)
 {
     SReleaseSequence& sequence = m_Stores.bombSequence;
-    const SDueEntries due =
-        dueSequenceEntries(m_pAeroplane->getPointerToCockpitInstruments(), &Kestrin::CCockpitInstruments::getBombReleaseRequest, sequence, dt);
+    const SDueEntries due = dueSequenceEntries(m_pAeroplane->getPointerToCockpitInstruments(),
+                                               &Kestrin::CCockpitInstruments::getBombReleaseRequest, sequence, dt);
     if (due.count == 0)
         return;
     const int32_t c = due.count;
@@ -564,8 +564,8 @@ void CPlane::rocketsLaunchSimulation(double dt)
 void CPlane::rocketSequenceStep(double dt)
 {
     SReleaseSequence& sequence = m_Stores.rocketSequence;
-    const SDueEntries due =
-        dueSequenceEntries(m_pAeroplane->getPointerToCockpitInstruments(), &Kestrin::CCockpitInstruments::getRocketLaunchRequest, sequence, dt);
+    const SDueEntries due = dueSequenceEntries(m_pAeroplane->getPointerToCockpitInstruments(),
+                                               &Kestrin::CCockpitInstruments::getRocketLaunchRequest, sequence, dt);
     if (due.count == 0)
         return;
     const int32_t c = due.count;
