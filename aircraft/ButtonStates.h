@@ -35,6 +35,24 @@ inline int32_t buttonPressCount(uint8_t state)
     return presses > 0 ? presses : (buttonPressed(state) ? 1 : 0);
 }
 
+// A held command follows its button: on when pressed, off when released.
+template <typename Set>
+void holdWithButton(uint8_t state, Set set)
+{
+    if (buttonPressed(state))
+        set(true);
+    else if (buttonReleased(state))
+        set(false);
+}
+
+// A body's button state of a control (0 for a control it does not have).
+template <typename Body>
+uint8_t controlButtonState(Body& body, int32_t control)
+{
+    inputinterface::IControlValue* value = body.getControlValue(control);
+    return value ? value->get().state : 0;
+}
+
 inline void followButton(bool& on, uint8_t state)
 {
     if (buttonChanged(state))

@@ -296,6 +296,17 @@ std::string CPlane::getPlaneClassName() const
     return PlaneText::kUnknownClass;
 }
 
+void reportPlaneAssert(const char* function, int32_t line)
+{
+    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
+}
+
+int32_t CPlane::reportNoAeroplane(const char* function, int32_t line) const
+{
+    return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, line, function, PlaneText::kAirplaneNull,
+                                    getPlaneClassName().c_str());
+}
+
 std::string CPlane::getModelName() const
 {
     return m_pAeroplane ? m_pAeroplane->getModelName() : m_Config.planeClass;

@@ -33,6 +33,22 @@ void toFloats(const Kestrin::Vec3& v, float out[3])
         out[k] = static_cast<float>(v[k]);
 }
 
+// An own aircraft's vector as its aeroplane reads it: zeros, reported,
+// without an aeroplane.
+void fromAeroplane(const CPlane& plane, Kestrin::Vec3 (Kestrin::CAeroplane::*reading)() const, const char* function,
+                   float out[3])
+{
+    std::fill(out, out + 3, 0.0f);
+    const Kestrin::CAeroplane* aeroplane = plane.getAeroplane();
+    if (!aeroplane)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
+                                 PlaneText::kAeroplaneNullModel, plane.getModelName(true).c_str());
+        return;
+    }
+    toFloats((aeroplane->*reading)(), out);
+}
+
 float length(const float v[3])
 {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -188,13 +204,7 @@ void CPlane::getWindSpeed_wcs(float out[3]) const
         m_pAtmosphere->getWind(getPosition(), 10.0f, out);
         return;
     }
-    if (!m_pAeroplane)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kGetWindSpeedWcs,
-                                 PlaneText::kAeroplaneNullModel, getModelName(true).c_str());
-        return;
-    }
-    toFloats(m_pAeroplane->getWindSpeed_wcs(), out);
+    fromAeroplane(*this, &Kestrin::CAeroplane::getWindSpeed_wcs, PlaneFunction::kGetWindSpeedWcs, out);
 }
 
 void CPlane::toOwnAxes(const float wcs[3], float out[3]) const
@@ -215,14 +225,7 @@ void CPlane::getWindSpeed_ocs(float out[3]) const
         toOwnAxes(w, out);
         return;
     }
-    std::fill(out, out + 3, 0.0f);
-    if (!m_pAeroplane)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kGetWindSpeedOcs,
-                                 PlaneText::kAeroplaneNullModel, getModelName(true).c_str());
-        return;
-    }
-    toFloats(m_pAeroplane->getWindSpeed_ocs(), out);
+    fromAeroplane(*this, &Kestrin::CAeroplane::getWindSpeed_ocs, PlaneFunction::kGetWindSpeedOcs, out);
 }
 
 void CPlane::getTrueAirSpeed_wcs(float out[3]) const
@@ -236,14 +239,7 @@ void CPlane::getTrueAirSpeed_wcs(float out[3]) const
             out[k] = velocity[k] - wind[k];
         return;
     }
-    std::fill(out, out + 3, 0.0f);
-    if (!m_pAeroplane)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kGetTrueAirSpeedWcs,
-                                 PlaneText::kAeroplaneNullModel, getModelName(true).c_str());
-        return;
-    }
-    toFloats(m_pAeroplane->getVectorTAS_wcs(), out);
+    fromAeroplane(*this, &Kestrin::CAeroplane::getVectorTAS_wcs, PlaneFunction::kGetTrueAirSpeedWcs, out);
 }
 
 void CPlane::getTrueAirSpeed_ocs(float out[3]) const
@@ -255,14 +251,7 @@ void CPlane::getTrueAirSpeed_ocs(float out[3]) const
         toOwnAxes(v, out);
         return;
     }
-    std::fill(out, out + 3, 0.0f);
-    if (!m_pAeroplane)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kGetTrueAirSpeedOcs,
-                                 PlaneText::kAeroplaneNullModel, getModelName(true).c_str());
-        return;
-    }
-    toFloats(m_pAeroplane->getVectorTAS_ocs(), out);
+    fromAeroplane(*this, &Kestrin::CAeroplane::getVectorTAS_ocs, PlaneFunction::kGetTrueAirSpeedOcs, out);
 }
 
 void CPlane::getEquivalentAirSpeed_wcs(float out[3]) const

@@ -173,6 +173,22 @@ double CPlane::getContactSoftening() const
     return 1.0;
 }
 
+bool getGivenContactForce(const SContactPoint& contact, V3& force, V3& moment)
+{
+    force = vec(contact.m_Force);
+    moment = vec(contact.m_Reserved);
+    return force != V3{0, 0, 0} || moment != V3{0, 0, 0};
+}
+
+void setContactForce(SContactPoint& contact, const V3& force, const V3& moment)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        contact.m_Force[i] = static_cast<float>(force[static_cast<size_t>(i)]);
+        contact.m_Reserved[i] = static_cast<float>(moment[static_cast<size_t>(i)]);
+    }
+}
+
 bool CPlane::onContact(SContactPoint& contact) { return onBodyContact(contact); }
 
 bool CPlane::onBodyContact(SContactPoint& contact)
@@ -181,9 +197,8 @@ bool CPlane::onBodyContact(SContactPoint& contact)
     if (!getPlanePart(contact.m_pOwnPart, part))
         return false;
     const int32_t item = part.itemIdx;
-    V3 force = vec(contact.m_Force);
-    V3 moment = vec(contact.m_Reserved);
-    const bool given = force != V3{0, 0, 0} || moment != V3{0, 0, 0};
+    V3 force, moment;
+    const bool given = getGivenContactForce(contact, force, moment);
     if (!given && m_pDynamicBody)
     {
         const V3 v = sub(vec(contact.m_OwnVelocity), vec(contact.m_OtherVelocity));
@@ -198,11 +213,7 @@ bool CPlane::onBodyContact(SContactPoint& contact)
         force = law.force;
         moment = law.moment;
         anchorStep(item, contact, s, law.normalForce, force, moment);
-        for (int i = 0; i < 3; ++i)
-        {
-            contact.m_Force[i] = static_cast<float>(force[static_cast<size_t>(i)]);
-            contact.m_Reserved[i] = static_cast<float>(moment[static_cast<size_t>(i)]);
-        }
+        setContactForce(contact, force, moment);
     }
     const double share = kContactStep * getContactSoftening();
     const V3 impulse = scaled(force, share);

@@ -5,6 +5,7 @@
 // their fuel, and the stores left for the AI.
 #include "aircraft/ButtonStates.h"
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneAssert.h"
 #include "aircraft/PlaneMessages.h"
 
 #include "ballistics/AttachedObject.h"
@@ -77,11 +78,6 @@ int32_t findPayloadRack(int32_t type, uint32_t modifications, int32_t& first)
 
 namespace
 {
-void reportAssert(const char* function, int32_t line)
-{
-    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
-}
-
 // The timing of an automatic sequence of c entries: whether entries go in
 // this step of dt s (atOnce: all of them at once). A sequence whose ending
 // time is over is cleared with the panel's request, and nothing goes.
@@ -124,6 +120,72 @@ bool isSeriesDue(SReleaseSeries& series, double dt)
     return true;
 }
 
+// The entries of a sequence that go in a step: the cockpit's request, its
+// entry count (0 when none go) and whether all go at once.
+struct SDueEntries
+{
+    const Kestrin::SReleaseRequest* request = nullptr;
+    int32_t count = 0;
+    bool atOnce = false;
+};
+
+// The cockpit's request of a sequence (bombs or rockets) in a step of dt s.
+SDueEntries dueSequenceEntries(Kestrin::CCockpitInstruments* cockpit,
+                               Kestrin::SReleaseRequest& (Kestrin::CCockpitInstruments::*which)(),
+                               SReleaseSequence& sequence, double dt)
+{
+    SDueEntries due;
+    if (!cockpit)
+        return due;
+    Kestrin::SReleaseRequest& request = (cockpit->*which)();
+    const int32_t c = std::min(request.m_nCount, Kestrin::SReleaseRequest::kSlots);
+    if (c > 0 && isSequenceDue(sequence, request, c, dt, due.atOnce))
+    {
+        due.request = &request;
+        due.count = c;
+    }
+    return due;
+}
+
+// Whether the payload variant (-1 none) releases all its stores on one press.
+bool isDeployAllVariant(const SPlaneConfig& config, int32_t variant)
+{
+    return variant >= 0 && config.payloadVariants[static_cast<size_t>(variant)].deployAll == kDeployAll;
+}
+
+// The count a press of a deploy-all variant asks for: the release panel's,
+// else kReleaseWithoutPanel (reported).
+int32_t deployAllCount(const Kestrin::CCockpitInstruments* cockpit, bool rockets, const char* function)
+{
+    if (cockpit)
+        return rockets ? cockpit->getRocketsPerSalvo() : cockpit->getBombsPerRelease();
+    reportPlaneAssert(function, __LINE__);
+    return kReleaseWithoutPanel;
+}
+
+// A salvo of mode 0 (the release panel's count), 1 (two) or 2 (one) stores:
+// announced, handed to the stores release, and its count.
+int32_t startSalvo(Kestrin::CAeroplane& aeroplane, int32_t mode, bool rockets)
+{
+    const Kestrin::CCockpitInstruments* cockpit = aeroplane.getPointerToCockpitInstruments();
+    int32_t n = mode == 1 ? 2 : 1;
+    if (mode == 0)
+        n = cockpit ? std::max(1, rockets ? cockpit->getRocketsPerSalvo() : cockpit->getBombsPerRelease())
+                    : kReleaseWithoutPanel;
+    char line[16];
+    std::snprintf(line, sizeof line, "%s %d\n", rockets ? "SLaunch" : "SThrow", mode);
+    OutputDebugStringA(line);
+    aeroplane.getPointerToStoresRelease()->bombRelease(n);
+    return n;
+}
+
+// How long a ripple holds its bay's doors for a slot's store.
+float rippleHoldTime(const SPlaneConfig& config, int32_t slot)
+{
+    const double delay = config.payloadSlots[static_cast<size_t>(slot)].bombThrowDelay;
+    return static_cast<float>(std::clamp(delay, 0.0, kLongestRippleHold));
+}
+
 // After a step's entries: the last one ends the sequence a while later.
 void endSequenceStep(SReleaseSequence& sequence)
 {
@@ -150,10 +212,7 @@ void CPlane::bombsControl()
         return;
     Kestrin::CStoresRelease& release = *m_pAeroplane->getPointerToStoresRelease();
     Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    auto button = [this](int32_t control) -> uint8_t {
-        inputinterface::IControlValue* value = getControlValue(control);
-        return value ? value->get().state : 0;
-    };
+    auto button = [this](int32_t control) { return controlButtonState(*this, control); };
     const bool panelDoors = (m_planeType == 10 || m_planeType == 26) && cockpit && cockpit->getBombDoorMode() == 2;
     if (!panelDoors)
     {
@@ -186,40 +245,21 @@ void CPlane::bombsControl()
         for (int32_t p = buttonPressCount(command); p > 0; --p)
             m_Stores.smokeSwitch = !m_Stores.smokeSwitch;
     }
-    else if (buttonPressed(command))
-        release.setBombReleaseCommand(true);
-    else if (buttonReleased(command))
-        release.setBombReleaseCommand(false);
+    else
+        holdWithButton(command, [&](bool on) { release.setBombReleaseCommand(on); });
 
     const uint8_t bombs = button(StoreControl::kThrowBombs);
-    const int32_t deployAll = m_iPayloadVariant >= 0 ? m_Config.payloadVariants[static_cast<size_t>(m_iPayloadVariant)].deployAll : 0;
-    if (deployAll != kDeployAll)
+    if (!isDeployAllVariant(m_Config, m_iPayloadVariant))
     {
         if (isButtonReleaseType(m_planeType))
-        {
-            if (buttonPressed(bombs))
-                release.setBombReleaseCommand(true);
-            else if (buttonReleased(bombs))
-                release.setBombReleaseCommand(false);
-        }
+            holdWithButton(bombs, [&](bool on) { release.setBombReleaseCommand(on); });
         else
             m_Stores.bombSeries.count += buttonPressCount(bombs);
     }
     else if (!isButtonReleaseType(m_planeType) && buttonPressed(bombs))
-    {
-        if (cockpit)
-            m_Stores.bombSeries.count = cockpit->getBombsPerRelease();
-        else
-        {
-            m_Stores.bombSeries.count = kReleaseWithoutPanel;
-            reportAssert(PlaneFunction::kBombsControl, __LINE__);
-        }
-    }
+        m_Stores.bombSeries.count = deployAllCount(cockpit, false, PlaneFunction::kBombsControl);
     const uint8_t jettison = button(StoreControl::kJettisonStoresCommand);
-    if (buttonPressed(jettison))
-        release.setJettisonCommand(true);
-    else if (buttonReleased(jettison))
-        release.setJettisonCommand(false);
+    holdWithButton(jettison, [&](bool on) { release.setJettisonCommand(on); });
 }
 
 void CPlane::rocketsControl()
@@ -228,32 +268,17 @@ void CPlane::rocketsControl()
         return;
     Kestrin::CStoresRelease& release = *m_pAeroplane->getPointerToStoresRelease();
     Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    auto button = [this](int32_t control) -> uint8_t {
-        inputinterface::IControlValue* value = getControlValue(control);
-        return value ? value->get().state : 0;
-    };
+    auto button = [this](int32_t control) { return controlButtonState(*this, control); };
     if (m_Stores.rocketSequence.remaining == 0)
         for (int32_t p = buttonPressCount(button(StoreControl::kLaunchRocketsMode)); p > 0; --p)
             release.switchRocketsLaunchModeCommand();
     const uint8_t rockets = button(StoreControl::kLaunchRockets);
-    const int32_t deployAll = m_iPayloadVariant >= 0 ? m_Config.payloadVariants[static_cast<size_t>(m_iPayloadVariant)].deployAll : 0;
-    if (deployAll != kDeployAll)
+    if (!isDeployAllVariant(m_Config, m_iPayloadVariant))
         m_Stores.rocketSeries.count += buttonPressCount(rockets);
     else if (buttonPressed(rockets))
-    {
-        if (cockpit)
-            m_Stores.rocketSeries.count = cockpit->getRocketsPerSalvo();
-        else
-        {
-            m_Stores.rocketSeries.count = kReleaseWithoutPanel;
-            reportAssert(PlaneFunction::kRocketsControl, __LINE__);
-        }
-    }
+        m_Stores.rocketSeries.count = deployAllCount(cockpit, true, PlaneFunction::kRocketsControl);
     const uint8_t command = button(StoreControl::kLaunchRocketsCommand);
-    if (buttonPressed(command))
-        release.setRocketLaunchCommand(true);
-    else if (buttonReleased(command))
-        release.setRocketLaunchCommand(false);
+    holdWithButton(command, [&](bool on) { release.setRocketLaunchCommand(on); });
 }
 
 bool CPlane::isReadyForCargoUnloading() const
@@ -343,14 +368,7 @@ void CPlane::throwBombSalvo(int32_t mode)
 {
     if (!m_pAeroplane)
         return;
-    const Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    int32_t n = mode == 1 ? 2 : 1;
-    if (mode == 0)
-        n = cockpit ? std::max(1, cockpit->getBombsPerRelease()) : kReleaseWithoutPanel;
-    char line[16];
-    std::snprintf(line, sizeof line, "SThrow %d\n", mode);
-    OutputDebugStringA(line);
-    m_pAeroplane->getPointerToStoresRelease()->bombRelease(n);
+    const int32_t n = startSalvo(*m_pAeroplane, mode, false);
     int32_t counted = 0;
     for (int32_t s = 0; counted < n && isPayloadSlotInUse(m_Config, s); ++s)
     {
@@ -366,14 +384,7 @@ void CPlane::launchRocketSalvo(int32_t mode)
 {
     if (!m_pAeroplane)
         return;
-    const Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    int32_t n = mode == 1 ? 2 : 1;
-    if (mode == 0)
-        n = cockpit ? std::max(1, cockpit->getRocketsPerSalvo()) : kReleaseWithoutPanel;
-    char line[16];
-    std::snprintf(line, sizeof line, "SLaunch %d\n", mode);
-    OutputDebugStringA(line);
-    m_pAeroplane->getPointerToStoresRelease()->bombRelease(n);
+    const int32_t n = startSalvo(*m_pAeroplane, mode, true);
     int32_t counted = 0;
     for (int32_t s = 0; counted < n && isPayloadSlotInUse(m_Config, s); ++s)
     {
@@ -419,7 +430,7 @@ void CPlane::lostHoldersStep()
         const int32_t holder = lost[i];
         if (holder < -1 || holder >= kPayloadSlots)
         {
-            reportAssert(PlaneFunction::kBombsThrowSimulation, __LINE__);
+            reportPlaneAssert(PlaneFunction::kBombsThrowSimulation, __LINE__);
             continue;
         }
         SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(holder)];
@@ -466,9 +477,7 @@ void CPlane::bombsThrowSimulation(double dt)
         {
             m_Stores.rippleSlot[static_cast<size_t>(channel)] = s + 1;
             if (m_BombDoor.isValid(bay))
-                m_BombDoor.setHoldTimer(bay, static_cast<float>(std::clamp(
-                                                 static_cast<double>(m_Config.payloadSlots[static_cast<size_t>(s + 1)].bombThrowDelay),
-                                                 0.0, kLongestRippleHold)));
+                m_BombDoor.setHoldTimer(bay, rippleHoldTime(m_Config, s + 1));
         }
         else
         {
@@ -481,17 +490,12 @@ void CPlane::bombsThrowSimulation(double dt)
 
 void CPlane::bombSequenceStep(double dt)
 {
-    Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    if (!cockpit)
-        return;
-    Kestrin::SReleaseRequest& request = cockpit->getBombReleaseRequest();
-    const int32_t c = std::min(request.m_nCount, Kestrin::SReleaseRequest::kSlots);
-    if (c <= 0)
-        return;
     SReleaseSequence& sequence = m_Stores.bombSequence;
-    bool atOnce = false;
-    if (!isSequenceDue(sequence, request, c, dt, atOnce))
+    const SDueEntries due = dueSequenceEntries(m_pAeroplane->getPointerToCockpitInstruments(),
+                                               &Kestrin::CCockpitInstruments::getBombReleaseRequest, sequence, dt);
+    if (due.count == 0)
         return;
+    const int32_t c = due.count;
     auto releaseIf = [this](int32_t u) {
         if (!isPayloadSlotInUse(m_Config, u) || !isSlotReleasable(u))
             return;
@@ -500,7 +504,7 @@ void CPlane::bombSequenceStep(double dt)
     do
     {
         const int32_t entry = c - sequence.remaining;
-        const int32_t u = request.m_aSlots[entry];
+        const int32_t u = due.request->m_aSlots[entry];
         --sequence.remaining;
         if (u == -1)
             continue;
@@ -532,16 +536,14 @@ void CPlane::bombSequenceStep(double dt)
             m_Config.payloadSlots[static_cast<size_t>(u + 1)].bombDoor == bay && bay >= 0)
         {
             if (bay >= kBombDoors)
-                reportAssert(PlaneFunction::kBombsThrowSimulation, __LINE__);
+                reportPlaneAssert(PlaneFunction::kBombsThrowSimulation, __LINE__);
             else
             {
-                m_BombDoor.setHoldTimer(bay, static_cast<float>(std::clamp(
-                                                 static_cast<double>(m_Config.payloadSlots[static_cast<size_t>(u + 1)].bombThrowDelay),
-                                                 0.0, kLongestRippleHold)));
+                m_BombDoor.setHoldTimer(bay, rippleHoldTime(m_Config, u + 1));
                 m_Stores.rippleSlot[static_cast<size_t>(bay)] = u + 1;
             }
         }
-    } while (atOnce && sequence.remaining > 0);
+    } while (due.atOnce && sequence.remaining > 0);
     endSequenceStep(sequence);
 }
 
@@ -561,17 +563,12 @@ void CPlane::rocketsLaunchSimulation(double dt)
 
 void CPlane::rocketSequenceStep(double dt)
 {
-    Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
-    if (!cockpit)
-        return;
-    Kestrin::SReleaseRequest& request = cockpit->getRocketLaunchRequest();
-    const int32_t c = std::min(request.m_nCount, Kestrin::SReleaseRequest::kSlots);
-    if (c <= 0)
-        return;
     SReleaseSequence& sequence = m_Stores.rocketSequence;
-    bool atOnce = false;
-    if (!isSequenceDue(sequence, request, c, dt, atOnce))
+    const SDueEntries due = dueSequenceEntries(m_pAeroplane->getPointerToCockpitInstruments(),
+                                               &Kestrin::CCockpitInstruments::getRocketLaunchRequest, sequence, dt);
+    if (due.count == 0)
         return;
+    const int32_t c = due.count;
     auto launchIf = [this](int32_t u) {
         if (!isPayloadSlotInUse(m_Config, u))
             return false;
@@ -589,7 +586,7 @@ void CPlane::rocketSequenceStep(double dt)
         bool stop = false;
         for (int32_t k = 0; k < take && !stop; ++k)
         {
-            const int32_t u = request.m_aSlots[c - sequence.remaining];
+            const int32_t u = due.request->m_aSlots[c - sequence.remaining];
             --sequence.remaining;
             if (u == -1)
                 continue;
@@ -614,7 +611,7 @@ void CPlane::rocketSequenceStep(double dt)
         }
         if (stop)
             break;
-    } while (atOnce && sequence.remaining > 0);
+    } while (due.atOnce && sequence.remaining > 0);
     endSequenceStep(sequence);
 }
 
@@ -635,21 +632,38 @@ const Kestrin::CTankDescription* tankDescription(const Kestrin::CPipelineSystem:
 {
     return dynamic_cast<const Kestrin::CTankDescription*>(tank.m_pDescription.get());
 }
+
+// The pipeline fuel system that holder's (0..kPayloadSlots - 1) drop tank
+// belongs to; null with the reported fault's code otherwise.
+Kestrin::CPipelineSystem* dropTankFuelSystem(const CPlane& plane, int32_t holder, const char* function, int32_t& fault)
+{
+    Kestrin::CAeroplane* aeroplane = plane.getAeroplane();
+    if (!aeroplane)
+    {
+        fault = plane.reportNoAeroplane(function, __LINE__);
+        return nullptr;
+    }
+    Kestrin::CPipelineSystem* fuel = aeroplane->getPointerToPipelineFuelSystem();
+    if (!fuel)
+        fault = CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
+                                         PlaneText::kFuelSystemNull, plane.getModelName().c_str());
+    else if (holder < 0 || holder >= kPayloadSlots)
+        fault = CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
+                                         PlaneText::kBombHolderOutOfRange, kPayloadSlots - 1, holder,
+                                         plane.getModelName().c_str());
+    else
+        return fuel;
+    return nullptr;
+}
 } // namespace
 
 int32_t CPlane::attachDropFuelTank(int32_t holder)
 {
     const char* function = PlaneFunction::kAttachDropFuelTank;
-    if (!m_pAeroplane)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                        getPlaneClassName().c_str());
-    Kestrin::CPipelineSystem* fuel = m_pAeroplane->getPointerToPipelineFuelSystem();
+    int32_t fault = 0;
+    Kestrin::CPipelineSystem* fuel = dropTankFuelSystem(*this, holder, function, fault);
     if (!fuel)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
-                                        PlaneText::kFuelSystemNull, getModelName().c_str());
-    if (holder < 0 || holder >= kPayloadSlots)
-        return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
-                                        PlaneText::kBombHolderOutOfRange, kPayloadSlots - 1, holder, getModelName().c_str());
+        return fault;
     const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(holder)];
     SPlanePart part;
     const Collision::CConvexInstance* convex = getPayloadSlotConvex(holder);
@@ -673,16 +687,10 @@ int32_t CPlane::attachDropFuelTank(int32_t holder)
 int32_t CPlane::dropFuelTank(int32_t holder)
 {
     const char* function = PlaneFunction::kDropFuelTank;
-    if (!m_pAeroplane)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                        getPlaneClassName().c_str());
-    Kestrin::CPipelineSystem* fuel = m_pAeroplane->getPointerToPipelineFuelSystem();
+    int32_t fault = 0;
+    Kestrin::CPipelineSystem* fuel = dropTankFuelSystem(*this, holder, function, fault);
     if (!fuel)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
-                                        PlaneText::kFuelSystemNull, getModelName().c_str());
-    if (holder < 0 || holder >= kPayloadSlots)
-        return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
-                                        PlaneText::kBombHolderOutOfRange, kPayloadSlots - 1, holder, getModelName().c_str());
+        return fault;
     const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(holder)];
     const Kestrin::CPipelineSystem::SElement* tank = findPipelineTank(*fuel, config.dropTankID);
     if (!tank)

@@ -71,6 +71,11 @@ SPlaneContactInput makePlaneContactInput(const Kestrin::CDynamicBody& own, const
 // a body).
 double getPlaneContactValue(const CPhysicsBody* body, const Collision::CConvexInstance* part,
                             const SContactPoint& contact);
+// The force and moment (world axes) a contact record already carries: true
+// when either is given (the pair's other body computed them).
+bool getGivenContactForce(const SContactPoint& contact, std::array<double, 3>& force, std::array<double, 3>& moment);
+// The law's force and moment written into the record for the other body.
+void setContactForce(SContactPoint& contact, const std::array<double, 3>& force, const std::array<double, 3>& moment);
 // The name of a convex ("" without one).
 const char* getPlaneContactConvexName(const Collision::CConvexInstance* part);
 // The static-friction anchor of an item (present: it exists on the

@@ -2,17 +2,54 @@
 // The tick's and the controls' state of an aircraft: who flies it, its age
 // and smoothed readings, the engine-axis bank, the engines' rotation
 // clocks, start-up states and interlocks as the cockpit shows them, and
-// the mouse steering's aim. The aircraft reads these fields as its own.
+// the mouse steering's aim. The aircraft derives from it and reads the
+// fields as its own.
 #include "aircraft/EngineAxisControllers.h"
 #include "aircraft/EngineRotation.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace SimulationSystem
 {
-struct SPlaneControlsState
+class CPlaneControlsState
 {
+public:
+    double getAge() const { return m_age; }
+    double getStepEAS() const { return m_eas; }
+    double getSmoothedVerticalSpeed() const { return m_dSmoothedVerticalSpeed; }
+    // 0 nobody flies the pilot, 1 an AI controller, 2 a human one.
+    int32_t getControlMode() const { return m_controlMode; }
+    bool isGunsightResync() const { return m_bGunsightResync; }
+    int32_t getStatusCounter() const { return m_statusCounter; }
+    const double* getMouseAimPoint() const { return m_MouseAimPoint; }
+    bool isInputAxesConfigured() const { return m_bInputAxesConfigured; }
+    void setCanopyKept(bool kept) { m_bCanopyKept = kept; }
+    uint8_t getTestEvent() const { return m_uTestEvent; }
+    uint8_t getTestEventToggle() const { return m_uTestEventToggle; }
+
+    // The bank's selection of engine n, the link of every engine's lever of
+    // an axis to the all-engines lever, and a value handed to an axis in a
+    // mode (see EngineAxisControllers.h).
+    int32_t switchEngineSelection(int32_t engine) { return m_EngineAxes.switchEngineSelection(engine); }
+    int32_t linkEngineAxesToAll(int32_t axis) { return m_EngineAxes.linkEngineAxesToAll(axis); }
+    int32_t changeEngineAxisInput(int32_t slot, int32_t axis, int32_t mode, double value)
+    {
+        return m_EngineAxes.changeEngineAxisInput(slot, axis, mode, value);
+    }
+    IEAC_controllersBank& getEngineAxesBank() { return m_EngineAxes; }
+    const IEAC_controllersBank& getEngineAxesBank() const { return m_EngineAxes; }
+    double getThrottleAxisMovement(int32_t slot) const { return m_EngineAxes.axisState(slot, kAxisThrottle).movement; }
+    bool isEngineAxesResync() const { return m_EngineAxes.isResyncFromPilot(); }
+    // Engine 1..4's clocks (not checked).
+    SEngineRotation& getEngineRotation(int32_t engine) { return m_aEngineRotation[static_cast<size_t>(engine - 1)]; }
+    const SEngineRotation& getEngineRotation(int32_t engine) const
+    {
+        return m_aEngineRotation[static_cast<size_t>(engine - 1)];
+    }
+
+protected:
     int32_t m_controlMode = 0;
     bool m_bControlModeSent = false;
     bool m_bPresenceSent = false;

@@ -1,17 +1,46 @@
 #pragma once
 // The damage of an aircraft as its own steps keep it: the radiators' hits,
 // fires, sparks, the explosions of the aircraft and its tanks, the points
-// of explosions near it and the crew's armour. The aircraft reads these
-// fields as its own.
+// of explosions near it and the crew's armour. The aircraft derives from it
+// and reads the fields as its own.
 #include "aircraft/PlaneTypeData.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace SimulationSystem
 {
-struct SPlaneDamageState
+class CPlaneDamageState
 {
+public:
+    // The kind explosionAirplane chose (0 air, 1 along the ground, 2 on the
+    // ground, 3 along the water, 4 on the water), -1 before.
+    int32_t getExplosionKind() const { return m_iExplosionKind; }
+    bool isExploded() const { return m_bExplosion; }
+    bool isFuelTanksExploded() const { return m_bFuelTanksExploded; }
+    double getExplosionTime() const { return m_explosionTime; }
+    int32_t getExplosionCount() const { return m_explosionCount; }
+    int32_t getExplosionPointCount() const { return m_explosionCount; }
+    const double* getExplosionPoint() const { return m_explosionPoint; }
+    double getSparkTimer() const { return m_dSparkTimer; }
+    void setSparkTimer(double t) { m_dSparkTimer = t; }
+    bool isEngineFire() const { return m_bEngineFire; }
+    void setEngineFire(bool on) { m_bEngineFire = on; }
+    bool isBurning() const { return m_bBurning; }
+    double getBurnThreshold() const { return m_burnThreshold; }
+    const SPlaneRadiatorDamage& getOilRadiatorDamage(int32_t i) const { return m_aOilRadiatorDamage[static_cast<size_t>(i)]; }
+    const SPlaneRadiatorDamage& getWaterRadiatorDamage(int32_t i) const
+    {
+        return m_aWaterRadiatorDamage[static_cast<size_t>(i)];
+    }
+    uint8_t isAirborneReported() const { return m_bAirborneReported ? 1 : 0; }
+    void setAirborneReported(bool on) { m_bAirborneReported = on; }
+    // The removal countdown (negative while not started).
+    void setRemovalCountdown(double seconds) { m_dRemovalCountdown = seconds; }
+    double getRemovalCountdown() const { return m_dRemovalCountdown; }
+
+protected:
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aWaterRadiatorDamage{};
     double m_dSparkTimer = 0;

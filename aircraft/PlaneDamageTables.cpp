@@ -9,15 +9,17 @@ namespace SimulationSystem
 {
 namespace
 {
+// A row of a per-type table: the types it holds for and their entries.
+template <typename Entry>
+struct STypeRow
+{
+    std::vector<int32_t> types;
+    std::vector<Entry> entries;
+};
 struct STankEntry
 {
     const char* part;
     int32_t tank;
-};
-struct STankRow
-{
-    std::vector<int32_t> types;
-    std::vector<STankEntry> entries;
 };
 struct SAmmoBoxEntry
 {
@@ -25,28 +27,17 @@ struct SAmmoBoxEntry
     int32_t gun;
     bool needsModification;
 };
-struct SAmmoBoxRow
-{
-    std::vector<int32_t> types;
-    std::vector<SAmmoBoxEntry> entries;
-};
 struct SCockpitEntry
 {
     const char* part;
     int32_t zone;
     double probability;
 };
+using STankRow = STypeRow<STankEntry>;
+using SAmmoBoxRow = STypeRow<SAmmoBoxEntry>;
 // Types 0 stands for every type without a row of its own.
-struct SCockpitRow
-{
-    std::vector<int32_t> types;
-    std::vector<SCockpitEntry> entries;
-};
-struct SDoorRow
-{
-    std::vector<int32_t> types;
-    std::vector<SDoorEntry> entries;
-};
+using SCockpitRow = STypeRow<SCockpitEntry>;
+using SDoorRow = STypeRow<SDoorEntry>;
 struct SOxygenRow
 {
     std::vector<int32_t> types;

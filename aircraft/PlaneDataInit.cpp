@@ -51,8 +51,7 @@ void CPlane::initCockpit()
 {
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kInitCockpit,
-                                 PlaneText::kAirplaneNull, getPlaneClassName().c_str());
+        reportNoAeroplane(PlaneFunction::kInitCockpit, __LINE__);
         return;
     }
     readCockpit(getConfig(), m_pAeroplane->getPointerToCockpitInstruments(), getModelName().c_str());
@@ -63,8 +62,7 @@ void CPlane::initControlSystemLinksDM()
     const char* const function = PlaneFunction::kInitControlSystemLinksDM;
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+        reportNoAeroplane(function, __LINE__);
         return;
     }
     Kestrin::CControlSystem* controls = m_pAeroplane->getPointerToControlSystem();
@@ -110,8 +108,7 @@ void CPlane::initAdditionalElement(const CFGREADER* block, Kestrin::SAdditionalE
 int32_t CPlane::initContentType()
 {
     if (!m_pAeroplane)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kInitContentType,
-                                        PlaneText::kAirplaneNull, getPlaneClassName().c_str());
+        return reportNoAeroplane(PlaneFunction::kInitContentType, __LINE__);
     m_iContentType = Kestrin::CContentType::getContentType(m_pAeroplane.get());
     return 0;
 }
@@ -183,38 +180,38 @@ void CPlane::initWheels()
     }
 }
 
-void CPlane::initOilRadiators(const CFGREADER* config)
+namespace
 {
-    const char* const function = PlaneFunction::kInitOilRadiators;
+// A kind of radiator set up once, from the type's table (a type without
+// one reported); text: the report of a missing configuration, typeText:
+// that of the type.
+void initRadiators(const CFGREADER* config, SPlaneRadiator (&radiators)[kPlaneRadiators], int32_t planeType,
+                   bool (*table)(int32_t, SPlaneRadiator (&)[kPlaneRadiators]), const char* function,
+                   const char* text, const char* typeText)
+{
     if (!config)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kOilConfigNull);
+        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s", text);
         return;
     }
-    if (std::any_of(std::begin(m_aOilRadiators), std::end(m_aOilRadiators),
-                    [](const SPlaneRadiator& r) { return r.part >= 0; }))
+    if (std::any_of(std::begin(radiators), std::end(radiators), [](const SPlaneRadiator& r) { return r.part >= 0; }))
         return;
-    if (!getPlaneTypeOilRadiators(m_planeType, m_aOilRadiators))
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
-                                 PlaneText::kPlaneTypeOutOfRange, Kestrin::CAeroplane::getPlaneTypesTotal(),
-                                 m_planeType);
+    if (!table(planeType, radiators))
+        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, typeText,
+                                 Kestrin::CAeroplane::getPlaneTypesTotal(), planeType);
+}
+} // namespace
+
+void CPlane::initOilRadiators(const CFGREADER* config)
+{
+    initRadiators(config, m_aOilRadiators, m_planeType, &getPlaneTypeOilRadiators, PlaneFunction::kInitOilRadiators,
+                  PlaneText::kOilConfigNull, PlaneText::kPlaneTypeOutOfRange);
 }
 
 void CPlane::initWaterRadiators(const CFGREADER* config)
 {
-    const char* const function = PlaneFunction::kInitWaterRadiators;
-    if (!config)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kWaterConfigNull);
-        return;
-    }
-    if (std::any_of(std::begin(m_aWaterRadiators), std::end(m_aWaterRadiators),
-                    [](const SPlaneRadiator& r) { return r.part >= 0; }))
-        return;
-    if (!getPlaneTypeWaterRadiators(m_planeType, m_aWaterRadiators))
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
-                                 PlaneText::kWaterTypeOutOfRange, Kestrin::CAeroplane::getPlaneTypesTotal(),
-                                 m_planeType);
+    initRadiators(config, m_aWaterRadiators, m_planeType, &getPlaneTypeWaterRadiators,
+                  PlaneFunction::kInitWaterRadiators, PlaneText::kWaterConfigNull, PlaneText::kWaterTypeOutOfRange);
 }
 
 void CPlane::initSound()

@@ -3,6 +3,7 @@
 // exhaust in cold air at speed. The items belong to the mission's batch
 // factory; the aircraft places them and sets their levels every step.
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneAssert.h"
 
 #include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneTrailMessages.h"
@@ -34,10 +35,6 @@ namespace
 constexpr double kKelvinToCelsius = 273.15;
 constexpr double kMsToKmh = 3.6;
 
-void reportAssert(const char* function, int32_t line)
-{
-    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
-}
 } // namespace
 
 bool hasPlaneTrailFactory(const ISimulationHost* host)
@@ -59,7 +56,7 @@ SPlaneTrailItem* CPlane::createTrailItem(const char* path, const char* function)
     if (!item && !m_bTrailItemReported)
     {
         m_bTrailItemReported = true;
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
     }
     return item;
 }
@@ -176,7 +173,7 @@ void CPlane::setEnginesAirWashData(double dt)
                 state.overWater = terrain->getTerrainProperties(at[0], at[2]).m_aValues[0] == kAirWashWaterProperty;
         }
         else
-            reportAssert(TrailFunction::kAirWash, __LINE__);
+            reportPlaneAssert(TrailFunction::kAirWash, __LINE__);
         header.m_Position[1] = ground;
         header.m_auArgNumber[0] = kAirWashArgument;
 

@@ -573,14 +573,26 @@ bool CPlane::isNeedToRepairProp(int32_t n)
     return airscrew && airscrew->isNeedToRepair();
 }
 
+namespace
+{
+// Whether a radiator of engine n (of one kind) has holes.
+bool hasHoledRadiator(const SPlaneRadiator (&radiators)[kPlaneRadiators],
+                      const std::array<SPlaneRadiatorDamage, kPlaneRadiators>& damage, int32_t n)
+{
+    for (int32_t i = 0; i < kPlaneRadiators; ++i)
+        if (radiators[i].engine == n && damage[static_cast<size_t>(i)].holes > 0)
+            return true;
+    return false;
+}
+} // namespace
+
 bool CPlane::isNeedToRepairOilSystem(int32_t n)
 {
     Kestrin::CEngine* engine = engineOf(m_pAeroplane.get(), m_nEngines, n, getModelName());
     if (!engine)
         return false;
-    for (int32_t i = 0; i < kPlaneRadiators; ++i)
-        if (m_aOilRadiators[i].engine == n && m_aOilRadiatorDamage[static_cast<size_t>(i)].holes > 0)
-            return true;
+    if (hasHoledRadiator(m_aOilRadiators, m_aOilRadiatorDamage, n))
+        return true;
     return engine->getPointerToOilSystem()->isNeedToRepair();
 }
 
@@ -589,9 +601,8 @@ bool CPlane::isNeedToRepairCoolingSystem(int32_t n)
     Kestrin::CEngine* engine = engineOf(m_pAeroplane.get(), m_nEngines, n, getModelName());
     if (!engine)
         return false;
-    for (int32_t i = 0; i < kPlaneRadiators; ++i)
-        if (m_aWaterRadiators[i].engine == n && m_aWaterRadiatorDamage[static_cast<size_t>(i)].holes > 0)
-            return true;
+    if (hasHoledRadiator(m_aWaterRadiators, m_aWaterRadiatorDamage, n))
+        return true;
     const Kestrin::CCoolingSystem* cooling = engine->getPointerToCoolingSystem();
     return cooling && cooling->isNeedToRepair();
 }

@@ -4,6 +4,7 @@
 // and only when they change, and the shake of the pilot's head and of the
 // cockpit of some types.
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneAssert.h"
 
 #include "aircraft/EngineVibrationTables.h"
 #include "aircraft/PlaneDeviceMessages.h"
@@ -34,7 +35,6 @@ namespace
 {
 constexpr int32_t kPitchChannel = 4;
 constexpr int32_t kRollChannel = 5;
-constexpr int32_t kAssertCode = 2;
 constexpr double kKickDeadZone = 5;
 constexpr double kRampTime = 3; // s of simulated time
 constexpr double kSendTolerance = 0.05;
@@ -47,11 +47,6 @@ bool hasShakingCockpit(int32_t type)
 {
     static constexpr int32_t kTypes[] = {7, 10, 12, 15, 19, 21, 25, 26, 30, 51, 59, 64, 75, 80, 83, 84};
     return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
-}
-
-void reportAssert(const char* function, int32_t line)
-{
-    CDebugInfo::errorMessage(kAssertCode, true, true, line, function, "%s", PlaneText::kAssert);
 }
 
 inputinterface::SControlState axisRecord(float force, float strength, float amplitude, float frequency)
@@ -70,7 +65,7 @@ void CPlane::calcGLoadFactorAndSpeedFactor(double load, double speed, double spe
     const double mass = m_pAeroplane ? m_pAeroplane->getMass() : 0;
     if (!(mass > 0))
     {
-        reportAssert(DF::kFFBFactors, __LINE__);
+        reportPlaneAssert(DF::kFFBFactors, __LINE__);
         g = s = 0;
         return;
     }
@@ -91,7 +86,7 @@ void CPlane::FFB_addWheelsRollShake(CShake& shake)
         const Kestrin::CWheel* wheel = post.getPointerToWheel();
         if (!wheel)
         {
-            reportAssert(DF::kFFBWheels, __LINE__);
+            reportPlaneAssert(DF::kFFBWheels, __LINE__);
             continue;
         }
         if (!wheel->isInContact())
@@ -100,7 +95,7 @@ void CPlane::FFB_addWheelsRollShake(CShake& shake)
         weighted += std::fabs(wheel->getGroundSpeed()) * wheel->getNormalForce();
     }
     if (load < 0)
-        reportAssert(DF::kFFBWheels, __LINE__);
+        reportPlaneAssert(DF::kFFBWheels, __LINE__);
     if (!(load > 0))
         return;
     double g = 0, s = 0;
@@ -168,7 +163,7 @@ void CPlane::FFB_updateAxis(bool pitch, const CShake& shake)
     double outForce = pitch ? -sent->getForce() : sent->getForce();
     double outStrength = sent->getStrength();
     if (outStrength < 0)
-        reportAssert(DF::kFFBCheck, __LINE__);
+        reportPlaneAssert(DF::kFFBCheck, __LINE__);
     if (outStrength < kLeast)
         outForce = outStrength = 0;
     double amplitude = sent->getAmplitude(), frequency = sent->getFrequency();
@@ -205,7 +200,7 @@ int32_t CPlane::FFB_update(double dt)
         load += point.normal;
     }
     if (load < 0)
-        reportAssert(DF::kFFBTerrain, __LINE__);
+        reportPlaneAssert(DF::kFFBTerrain, __LINE__);
     if (touching > 0 && load > 0)
     {
         const double* v = m_pDynamicBody ? m_pDynamicBody->getVelocity() : nullptr;

@@ -1,15 +1,33 @@
 #pragma once
 // The force feedback of an aircraft's stick and its view shake: the axes'
 // shakes as last sent, the kicks kept between sends and the smoothed view
-// shake. The aircraft reads these fields as its own.
+// shake. The aircraft derives from it and reads the fields as its own.
 #include "platform/physics/Shake.h"
 
 #include <memory>
 
 namespace SimulationSystem
 {
-struct SPlaneForceFeedbackState
+class CPlaneForceFeedbackState
 {
+public:
+    bool isForceFeedbackActive() const { return m_bForceFeedbackActive; }
+    double getForceScale() const { return m_dForceScale; }
+    double getPitchKick() const { return m_dPitchKick; }
+    double getRollKick() const { return m_dRollKick; }
+    void setFFBKicks(double pitch, double roll)
+    {
+        m_dPitchKick = pitch;
+        m_dRollKick = roll;
+    }
+    // Real seconds of the last update; a gun's change of firing moves it
+    // one period back.
+    double getFFBLastUpdateTime() const { return m_dFFBLastUpdate; }
+    void setFFBLastUpdateTime(double seconds) { m_dFFBLastUpdate = seconds; }
+    // The smoothed view shake: translation and rotation amplitude and frequency.
+    const double* getViewShake() const { return m_adViewShake; }
+
+protected:
     bool m_bForceFeedbackActive = false;
     std::unique_ptr<Kestrin::CFFB_Shake> m_pPitchAxisShake;
     std::unique_ptr<Kestrin::CFFB_Shake> m_pRollAxisShake;

@@ -30,12 +30,6 @@ using V3 = std::array<double, 3>;
 // The damping constant of a fragment's contacts, per second of sub-step.
 constexpr double kFragmentDamping = 0.8;
 constexpr double kParticlePeriod = -0.1;
-
-template <class T>
-V3 vec(const T* p)
-{
-    return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])};
-}
 } // namespace
 
 bool CAeroplaneFragment::onBodyContact(SContactPoint& contact)
@@ -45,9 +39,8 @@ bool CAeroplaneFragment::onBodyContact(SContactPoint& contact)
     if (!CPlane::getPlanePart(model.c_str(), m_NamedParts, contact.m_pOwnPart, part))
         return false;
     const int32_t item = part.itemIdx;
-    V3 force = vec(contact.m_Force);
-    V3 moment = vec(contact.m_Reserved);
-    const bool given = force != V3{0, 0, 0} || moment != V3{0, 0, 0};
+    V3 force, moment;
+    const bool given = getGivenContactForce(contact, force, moment);
     if (!given && m_pDynamicBody)
     {
         const double s = std::sqrt(std::pow(contact.m_OwnVelocity[0] - contact.m_OtherVelocity[0], 2) +
@@ -73,11 +66,7 @@ bool CAeroplaneFragment::onBodyContact(SContactPoint& contact)
                                    object && m_pAeroplane->isItemPresent(item), *m_pDynamicBody, contact, s,
                                    law.normalForce, force, moment);
         }
-        for (int i = 0; i < 3; ++i)
-        {
-            contact.m_Force[i] = static_cast<float>(force[static_cast<size_t>(i)]);
-            contact.m_Reserved[i] = static_cast<float>(moment[static_cast<size_t>(i)]);
-        }
+        setContactForce(contact, force, moment);
     }
     if (!m_pAeroplane || !m_pDynamicBody)
         return true;

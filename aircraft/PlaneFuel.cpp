@@ -63,8 +63,7 @@ void CPlane::initFuelSystem()
 {
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kInitFuelSystem,
-                                 PlaneText::kAirplaneNull, getPlaneClassName().c_str());
+        reportNoAeroplane(PlaneFunction::kInitFuelSystem, __LINE__);
         return;
     }
     SFuelSystemContext context{*m_pAeroplane, m_collisionMap, getModelName()};
@@ -168,8 +167,7 @@ void CPlane::fuelSystemEffects(double dt)
         return;
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+        reportNoAeroplane(function, __LINE__);
         return;
     }
     if (m_pAeroplane->getPointerToFuelSystem())
@@ -364,8 +362,7 @@ bool CPlane::findFuelSystem(const char* function, Kestrin::CFuelSystem*& classic
     pipeline = nullptr;
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+        reportNoAeroplane(function, __LINE__);
         return false;
     }
     classic = m_pAeroplane->getPointerToFuelSystem();

@@ -2,6 +2,7 @@
 // on what and how fast (the ground-roll sound and the trail argument read
 // them), and the trail item the batch factory draws under the aircraft.
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneAssert.h"
 
 #include "aircraft/PlaneMessages.h"
 
@@ -42,8 +43,7 @@ constexpr int32_t kNoTrailSecond = 6;
 
 void reportAssert(int32_t line)
 {
-    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, PlaneFunction::kSetGroundTrail, "%s",
-                             PlaneText::kAssert);
+    reportPlaneAssert(PlaneFunction::kSetGroundTrail, line);
 }
 } // namespace
 

@@ -290,13 +290,20 @@ int32_t CPlane::gunBulletsDigitsCountersSimulate(int32_t slot)
     return 0;
 }
 
+SPlaneGun* CPlane::gunOfSlot(int32_t slot, int32_t line)
+{
+    if (!checkGunSlot(slot, PlaneFunction::kGunIndex, line))
+        return nullptr;
+    SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
+    return gun.gun ? &gun : nullptr;
+}
+
 void CPlane::gunReadyLampArg(int32_t slot, int32_t lamp)
 {
-    if (!checkGunSlot(slot, PlaneFunction::kGunIndex, __LINE__))
+    SPlaneGun* record = gunOfSlot(slot, __LINE__);
+    if (!record)
         return;
-    SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
-    if (!gun.gun)
-        return;
+    SPlaneGun& gun = *record;
     const bool ready = gun.gun->isReadyForFire();
     if (gun.lampValue == (ready ? 1.0 : 0.0))
         return;
@@ -312,11 +319,10 @@ void CPlane::gunReadyLampArg(int32_t slot, int32_t lamp)
 
 void CPlane::gunReadyCounterArg(int32_t slot, int32_t lamp)
 {
-    if (!checkGunSlot(slot, PlaneFunction::kGunIndex, __LINE__))
+    SPlaneGun* record = gunOfSlot(slot, __LINE__);
+    if (!record)
         return;
-    SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
-    if (!gun.gun)
-        return;
+    SPlaneGun& gun = *record;
     const bool ready = gun.gun->isReadyForFire();
     if (!gun.drumStepRunning && ready != gun.lastReady)
     {

@@ -4,6 +4,7 @@
 // bullets (dispersion, tracers, recoil), the carriages' swing, the muzzle
 // flashes and the firing state other peers are told.
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneAssert.h"
 
 #include "aircraft/ButtonStates.h"
 #include "aircraft/PlaneDamageMessages.h"
@@ -57,11 +58,6 @@ constexpr float kCartridgeCaseSpread = 0.3f;
 constexpr double kFlashIdle = 0.82;
 constexpr uint8_t kStateFlags = 2;
 
-void reportAssert(const char* function, int32_t line)
-{
-    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
-}
-
 double clamp01(double x)
 {
     return std::clamp(x, 0.0, 1.0);
@@ -73,10 +69,7 @@ double clamp01(double x)
 void CPlane::gunsMove()
 {
     const char* const function = PlaneFunction::kGunsMove;
-    auto button = [this](int32_t control) -> uint8_t {
-        inputinterface::IControlValue* value = getControlValue(control);
-        return value ? value->get().state : 0;
-    };
+    auto button = [this](int32_t control) { return controlButtonState(*this, control); };
     if (buttonPressed(button(GunControl::kGuard)))
     {
         bool blocked = false;
@@ -87,7 +80,7 @@ void CPlane::gunsMove()
                 continue;
             if (!gun.carriage || !gun.gun)
             {
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
                 continue;
             }
             blocked = !gun.itemPresent || gun.carriage->isGunMoving() || gun.serviceState >= kServiceRequested ||
@@ -101,7 +94,7 @@ void CPlane::gunsMove()
                 if (gun.carriage)
                     gun.carriage->setMoveCommand();
                 else
-                    reportAssert(function, __LINE__);
+                    reportPlaneAssert(function, __LINE__);
             }
     }
     for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
@@ -171,7 +164,7 @@ void CPlane::gunCockingCommand(int32_t slot)
     SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
     if (!gun.taken || !gun.carriage || !gun.gun)
     {
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
         return;
     }
     if (!gun.itemPresent)
@@ -184,7 +177,7 @@ void CPlane::gunCockingCommand(int32_t slot)
         gun.unlimitedBelt.reset();
         initGunAmmunition(slot, gun.unlimitedBelt);
         if (!gun.unlimitedBelt || weapon.loadAmmunitionBelt(gun.unlimitedBelt.get(), 1) != 0)
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
         weapon.setReLoadCommand();
         return;
     }
@@ -228,7 +221,7 @@ void CPlane::gunsControl(double dt)
             continue;
         if (!gun.carriage || !gun.gun)
         {
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
             continue;
         }
         usable[slot] = true;
@@ -310,7 +303,7 @@ void CPlane::serviceStep(int32_t slot, double dt)
     case kServiceIdle:
         break;
     case kServiceRequested:
-        reportAssert(PlaneFunction::kGunsControl, __LINE__);
+        reportPlaneAssert(PlaneFunction::kGunsControl, __LINE__);
         state = kServiceIdle;
         break;
     case 1:
@@ -389,7 +382,7 @@ void CPlane::serviceStep(int32_t slot, double dt)
         }
         break;
     default:
-        reportAssert(PlaneFunction::kGunsControl, __LINE__);
+        reportPlaneAssert(PlaneFunction::kGunsControl, __LINE__);
         state = kServiceIdle;
         break;
     }
@@ -519,6 +512,30 @@ void CPlane::pointVelocity(const double wcs[3], double out[3]) const
     m_pDynamicBody->getPointVelocity(wcs, out);
 }
 
+bool CPlane::checkGunRelease(int32_t slot, int32_t index, const SPlaneGun& gun, const char* function,
+                             const std::string& model, const char* const (&texts)[3]) const
+{
+    if (index < 0 || index >= kGunAmmunitionKinds)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, texts[0], slot,
+                                 kGunAmmunitionKinds - 1, index, model.c_str());
+        return false;
+    }
+    if (gun.attachItem < 0 || gun.attachItem >= m_nItems || !m_apItems)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, texts[1], slot, m_nItems - 1,
+                                 gun.attachItem, model.c_str());
+        return false;
+    }
+    if (!(*m_apItems)[static_cast<size_t>(gun.attachItem)] || !m_pDynamicBody)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, texts[2], gun.attachItem,
+                                 model.c_str());
+        return false;
+    }
+    return true;
+}
+
 void CPlane::gunShot(int32_t slot, double timeOffset)
 {
     const char* const function = PlaneFunction::kGunShot;
@@ -531,24 +548,9 @@ void CPlane::gunShot(int32_t slot, double timeOffset)
     SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
     const std::string model = getModelName();
     const int32_t index = getGunAmmunitionIndex(slot);
-    if (index < 0 || index >= kGunAmmunitionKinds)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, PlaneText::kShotAmmunition,
-                                 slot, kGunAmmunitionKinds - 1, index, model.c_str());
+    if (!checkGunRelease(slot, index, gun, function, model,
+                         {PlaneText::kShotAmmunition, PlaneText::kShotItemIndex, PlaneText::kShotItemNull}))
         return;
-    }
-    if (gun.attachItem < 0 || gun.attachItem >= m_nItems || !m_apItems)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, PlaneText::kShotItemIndex,
-                                 slot, m_nItems - 1, gun.attachItem, model.c_str());
-        return;
-    }
-    if (!(*m_apItems)[static_cast<size_t>(gun.attachItem)] || !m_pDynamicBody)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kShotItemNull,
-                                 gun.attachItem, model.c_str());
-        return;
-    }
     if (!gun.currentPosition)
     {
         CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
@@ -734,24 +736,9 @@ void CPlane::ejectCartridgeCase(int32_t slot, bool live)
         return;
     const std::string model = getModelName();
     const int32_t index = getGunAmmunitionIndex(slot);
-    if (index < 0 || index >= kGunAmmunitionKinds)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, PlaneText::kCaseAmmunition,
-                                 slot, kGunAmmunitionKinds - 1, index, model.c_str());
+    if (!checkGunRelease(slot, index, gun, function, model,
+                         {PlaneText::kCaseAmmunition, PlaneText::kCaseItemIndex, PlaneText::kCaseItemNull}))
         return;
-    }
-    if (gun.attachItem < 0 || gun.attachItem >= m_nItems || !m_apItems)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, PlaneText::kCaseItemIndex,
-                                 slot, m_nItems - 1, gun.attachItem, model.c_str());
-        return;
-    }
-    if (!(*m_apItems)[static_cast<size_t>(gun.attachItem)] || !m_pDynamicBody)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kCaseItemNull,
-                                 gun.attachItem, model.c_str());
-        return;
-    }
     if (!gun.carriage)
     {
         CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kCaseCarriageNull,
@@ -800,7 +787,7 @@ double CPlane::readBulletSpeed(ISimulationHost* host, const char* gunName, const
     const CFGREADER* config = factoryConfig(host, bulletName);
     if (!config)
     {
-        reportAssert(PlaneFunction::kReadBulletSpeed, __LINE__);
+        reportPlaneAssert(PlaneFunction::kReadBulletSpeed, __LINE__);
         return kDefaultBulletSpeed;
     }
     double speed = config->GetVarFloat("DefaultBulletSpeed", static_cast<float>(kDefaultBulletSpeed));

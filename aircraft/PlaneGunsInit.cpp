@@ -3,6 +3,7 @@
 // the gun type files, the ammunition kinds and their belts, and the aiming
 // of the fixed guns at the convergence point.
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneAssert.h"
 
 #include "aircraft/PlaneMessages.h"
 
@@ -35,11 +36,6 @@ constexpr uint32_t kCargoInfoFlag = 0x100;
 constexpr int32_t kMaxPayloadArg = 29999;
 constexpr const char kReserved[] = "Reserved";
 
-void reportAssert(const char* function, int32_t line)
-{
-    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
-}
-
 bool is(const CFGREADER& block, int32_t i, const char* key)
 {
     return block.GetVarID(i, key) == 0;
@@ -66,14 +62,14 @@ void readRange(const CFGVARIABLE& var, double out[2], int32_t line)
         double v = var.apVal[c]->F;
         if (v < 0 || v > 1)
         {
-            reportAssert(PlaneFunction::kInitGun, line);
+            reportPlaneAssert(PlaneFunction::kInitGun, line);
             v = std::clamp(v, 0.0, 1.0);
         }
         out[c] = v;
     }
     if (out[1] < out[0])
     {
-        reportAssert(PlaneFunction::kInitGun, line);
+        reportPlaneAssert(PlaneFunction::kInitGun, line);
         out[0] = out[1] = 0;
     }
 }
@@ -84,7 +80,7 @@ int32_t argIndex(const CFGVARIABLE& var, int32_t line)
     const int32_t v = core::limitedInt<int32_t>(var.apVal[0]->F);
     if (v < -1)
     {
-        reportAssert(PlaneFunction::kInitGun, line);
+        reportPlaneAssert(PlaneFunction::kInitGun, line);
         return -1;
     }
     return v;
@@ -255,18 +251,18 @@ void readDrawAnimations(const CFGREADER& file, Kestrin::CGun& gun)
         const CFGREADER* block = file.GetBlock(b);
         if (!block)
         {
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
             continue;
         }
         if (std::strcmp(block->GetName(), "DrawAnimation") != 0)
         {
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
             continue;
         }
         auto animation = std::make_unique<Kestrin::CGunDrawAnimation>();
         const char* id = block->GetParam();
         if (!*id || animation->setID(std::atoi(id)) != 0)
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
         for (int32_t i = 0; i < block->GetAllVars(); ++i)
         {
             const CFGVARIABLE& var = *block->GetVar(i);
@@ -275,14 +271,14 @@ void readDrawAnimations(const CFGREADER& file, Kestrin::CGun& gun)
             else if (is(*block, i, "RePlayIfCocked:1"))
                 animation->setRePlayIfCocked(var.apVal[0]->B);
             else
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
         }
         for (int32_t m = 0; m < block->GetAllBlocks(); ++m)
         {
             const CFGREADER* modeBlock = block->GetBlock(m);
             if (!modeBlock || std::strcmp(modeBlock->GetName(), "GunMode") != 0)
             {
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
                 continue;
             }
             const int32_t mode = gunModeOf(modeBlock->GetParam());
@@ -292,7 +288,7 @@ void readDrawAnimations(const CFGREADER& file, Kestrin::CGun& gun)
             {
                 if (!is(*modeBlock, i, "Point:2"))
                 {
-                    reportAssert(function, __LINE__);
+                    reportPlaneAssert(function, __LINE__);
                     continue;
                 }
                 const CFGVARIABLE& var = *modeBlock->GetVar(i);
@@ -301,11 +297,11 @@ void readDrawAnimations(const CFGREADER& file, Kestrin::CGun& gun)
                 point.phase = var.apVal[0]->F;
                 point.value = var.apVal[1]->F;
                 if (animation->addPoint(point) != 0)
-                    reportAssert(function, __LINE__);
+                    reportPlaneAssert(function, __LINE__);
             }
         }
         if (gun.addGunDrawAnimation(std::move(animation)) != 0)
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
     }
 }
 
@@ -434,13 +430,13 @@ void CPlane::initGuns()
                 !*block->GetParam())
                 continue;
             if (chosen)
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
             else
                 chosen = block;
         }
         if (!chosen)
         {
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
             continue;
         }
         readWeaponMode(*chosen, static_cast<uint32_t>(bit));
@@ -483,7 +479,7 @@ void CPlane::readWeaponMode(const CFGREADER& block, uint32_t bit)
                 continue;
             const int32_t value = core::limitedInt<int32_t>(var.apVal[0]->F);
             if (value < -1)
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
             m_iPlaneModArg = std::max(value, 0);
         }
         else if (is(block, i, "CargoUnloadTime:1"))
@@ -491,7 +487,7 @@ void CPlane::readWeaponMode(const CFGREADER& block, uint32_t bit)
             m_dCargoUnloadTime = var.apVal[0]->F;
             if (m_dCargoUnloadTime < 0)
             {
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
                 m_dCargoUnloadTime = 0;
             }
         }
@@ -500,7 +496,7 @@ void CPlane::readWeaponMode(const CFGREADER& block, uint32_t bit)
             m_iPayloadAdditionalArg = core::limitedInt<int32_t>(var.apVal[0]->F);
             if (m_iPayloadAdditionalArg < -1 || m_iPayloadAdditionalArg > kMaxPayloadArg)
             {
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
                 m_iPayloadAdditionalArg = -1;
             }
         }
@@ -515,7 +511,7 @@ void CPlane::readWeaponMode(const CFGREADER& block, uint32_t bit)
             Kestrin::SAdditionalElement element;
             initAdditionalElement(inner, element);
             if (!m_pAeroplane || m_pAeroplane->attachAdditionalElement(element) < 0)
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
         }
         else if (std::strcmp(inner->GetName(), "Cargo") == 0)
         {
@@ -528,7 +524,7 @@ void CPlane::readWeaponMode(const CFGREADER& block, uint32_t bit)
                 setInfoFlags(getInfoFlags() | kCargoInfoFlag);
             }
             else if (result != 0 || m_iCargoState != 1)
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
         }
     }
 }
@@ -551,7 +547,7 @@ void CPlane::readGunBlock(const CFGREADER& block, SPlaneGun& gun, Kestrin::SCarr
             gun.probabilityOfHit = f;
             if (f < 0 || f > 1)
             {
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
                 gun.probabilityOfHit = 0;
             }
         }
@@ -563,7 +559,7 @@ void CPlane::readGunBlock(const CFGREADER& block, SPlaneGun& gun, Kestrin::SCarr
         {
             carriage.mass = f;
             if (f < 0)
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
         }
         else if (is(block, i, "CarriageMassPosition_inCarriageAxis:3"))
             read3(var, carriage.massPosition);
@@ -611,7 +607,7 @@ void CPlane::readGunBlock(const CFGREADER& block, SPlaneGun& gun, Kestrin::SCarr
             gun.maxReservedMagazines = n;
             if (n < 0)
             {
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
                 gun.maxReservedMagazines = 0;
             }
         }
@@ -623,7 +619,7 @@ void CPlane::readGunBlock(const CFGREADER& block, SPlaneGun& gun, Kestrin::SCarr
             if (f < 0)
             {
                 if (std::fabs(f + 1) > Kestrin::g_NQ)
-                    reportAssert(function, __LINE__);
+                    reportPlaneAssert(function, __LINE__);
                 gun.reArmTime = -1;
             }
         }
@@ -648,7 +644,7 @@ void CPlane::readGunBlock(const CFGREADER& block, SPlaneGun& gun, Kestrin::SCarr
             gun.flashGroup = n;
             if (n < -1 || n >= kFlashGroups)
             {
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
                 gun.flashGroup = -1;
             }
         }
@@ -668,7 +664,7 @@ void CPlane::initGun(const CFGREADER* block)
     const char* const function = PlaneFunction::kInitGun;
     if (!block || !m_pAeroplane)
     {
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
         return;
     }
     const int32_t slot = std::atoi(block->GetParam());
@@ -700,15 +696,15 @@ void CPlane::initGun(const CFGREADER* block)
         gun.ejectionFromGunData = false;
     }
     if (gun.carriage)
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
     else
     {
         gun.carriage = std::make_unique<Kestrin::CCarriage>();
         gun.taken = true;
         if (gun.carriage->init(carriage, false) != 0)
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
         if (m_pAeroplane->attachCarriage(part, gun.carriage.get()) != 0)
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
     }
     for (int32_t i = 0; i < block->GetAllBlocks(); ++i)
     {
@@ -725,13 +721,13 @@ void CPlane::initGun(const CFGREADER* block)
             if (const CFGVARIABLE* v = inner->GetVar("GunDragPosition", 3))
                 read3(*v, position.dragPosition);
             if (gun.carriage->addGunPosition(position) != 0)
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
         }
         else if (std::strcmp(inner->GetName(), "Synchronizer") != 0)
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
     }
     if (gun.gun)
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
     else
     {
         initGun(getOwner(), block, gun.gun);
@@ -740,7 +736,7 @@ void CPlane::initGun(const CFGREADER* block)
             gun.modelName = gun.gun->getModelName();
             gun.gun->setElectroTrigger(block->GetVarBoolean("isElectroTrigger", false));
             if (gun.carriage->attachGun(gun.gun.get()) != 0)
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
         }
     }
     if (gun.currentPosition)
@@ -759,7 +755,7 @@ void CPlane::initGun(const CFGREADER* block)
         Kestrin::CEngine* engine = gun.gun ? m_pAeroplane->getPointerToEngine(std::atoi(inner->GetParam())) : nullptr;
         if (!engine || gun.gun->getSynchronizer())
         {
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
             continue;
         }
         Kestrin::CSynchronizer* sync = gun.gun->createSynchronizer();
@@ -770,15 +766,15 @@ void CPlane::initGun(const CFGREADER* block)
             if (is(*inner, v, "minRPM:1"))
             {
                 if (sync->setMinRPM(var.apVal[0]->F) < 0)
-                    reportAssert(function, __LINE__);
+                    reportPlaneAssert(function, __LINE__);
             }
             else if (is(*inner, v, "Point:2"))
             {
                 if (sync->addSynchronizerPoint({var.apVal[0]->F * kDegrees, var.apVal[1]->F}) != 0)
-                    reportAssert(function, __LINE__);
+                    reportPlaneAssert(function, __LINE__);
             }
             else
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
         }
     }
     gun.ammunitionItem = partIndexOf(block->GetVarString("AmmunitionAttachToPart", ""));
@@ -797,7 +793,7 @@ void CPlane::initGun(ISimulationHost* host, const CFGREADER* block, std::unique_
     const char* const function = PlaneFunction::kInitGun;
     if (!block || gun)
     {
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
         return;
     }
     Kestrin::SGunPerformance perf;
@@ -811,7 +807,7 @@ void CPlane::initGun(ISimulationHost* host, const CFGREADER* block, std::unique_
                                  PlaneText::kGunModelName);
     gun = std::make_unique<Kestrin::CGun>();
     if (gun->init(perf, 0, false) < 0)
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
     readDrawAnimations(*file, *gun);
     // The carrier's model arguments of the animations, by animation id.
     for (int32_t i = 0; i < block->GetAllVars(); ++i)
@@ -830,7 +826,7 @@ int32_t CPlane::initGunAmmunitions()
     const CFGREADER* config = getConfig();
     if (!config)
     {
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
         return 0;
     }
     static const char* const kObjectKeys[kBulletKinds] = {"object0", "object1", "object2", "object3", "object4"};
@@ -844,7 +840,7 @@ int32_t CPlane::initGunAmmunitions()
         if (!*block->GetParam() || index < 0 || index >= kGunAmmunitionKinds ||
             m_aGunAmmunition[static_cast<size_t>(index)].initialised)
         {
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
             continue;
         }
         SGunAmmunition ammo;
@@ -854,7 +850,7 @@ int32_t CPlane::initGunAmmunitions()
             int32_t value = var ? core::limitedInt<int32_t>(var->apVal[0]->F) : def;
             if (value < low)
             {
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
                 value = low;
             }
             return value;
@@ -864,7 +860,7 @@ int32_t CPlane::initGunAmmunitions()
         if (const CFGVARIABLE* var = block->GetVar("ResidualMass", 1))
             ammo.residualMass = var->apVal[0]->F;
         if (expendable < 0 || ammo.residualMass < 0)
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
         expendable = std::max(expendable, 0.0);
         ammo.residualMass = std::max(ammo.residualMass, 0.0);
         ammo.maxRoundsInMagazine = atLeast("MaxRoundsInMagazine", 1, 1);
@@ -893,10 +889,10 @@ int32_t CPlane::initGunAmmunitions()
         {
             ammo.roundMass = expendable / static_cast<double>(rounds);
             if (ammo.roundMass == 0)
-                reportAssert(function, __LINE__);
+                reportPlaneAssert(function, __LINE__);
         }
         else if (expendable > 0)
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
         m_aGunAmmunition[static_cast<size_t>(index)] = std::move(ammo);
     }
     return config->GetAllBlocks();
@@ -953,8 +949,7 @@ int32_t CPlane::initGunsParallax()
     if (!m_bPayloadSet || m_bConvergenceDone)
         return PlaneResult::kNotExists;
     if (!m_pAeroplane)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
-                                        PlaneText::kAirplaneNull, getPlaneClassName().c_str());
+        return reportNoAeroplane(function, __LINE__);
     for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
     {
         SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];

@@ -77,6 +77,19 @@ int32_t checkHitRecords(const Kestrin::SDirectHitToArmored* direct, const Kestri
     }
     return 0;
 }
+
+// A hit on a named part: the name and at least one hit record; else the
+// fault's code (reported), 0 when the hit can be taken.
+int32_t checkPartHit(const char* part, const Kestrin::SDirectHitToArmored* direct,
+                     const Kestrin::SExplosionHitToArmored* explosion, const char* function, const std::string& model)
+{
+    if (!part)
+        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
+                                        DamageText::kConvexNameNull);
+    return checkHitRecords(direct, explosion, function, PlaneResult::kUnknownEntry, model) == PlaneResult::kNullPointer
+               ? PlaneResult::kNullPointer
+               : 0;
+}
 } // namespace
 
 void CPlane::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,
@@ -251,12 +264,8 @@ int32_t CPlane::hitEngines(const char* part, const Kestrin::SDirectHitToArmored*
                            const Kestrin::SExplosionHitToArmored* explosion)
 {
     const char* const function = DamageFunction::kHitEngines;
-    if (!part)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
-                                        DamageText::kConvexNameNull);
-    if (checkHitRecords(direct, explosion, function, PlaneResult::kUnknownEntry, getModelName()) ==
-        PlaneResult::kNullPointer)
-        return PlaneResult::kNullPointer;
+    if (const int32_t fault = checkPartHit(part, direct, explosion, function, getModelName()))
+        return fault;
     for (int32_t i = 1; i <= kMaxPlaneEngines; ++i)
     {
         char name[16];
@@ -385,12 +394,8 @@ int32_t CPlane::hitFuelSystem(int32_t attackerId, const char* part, const Kestri
                               const Kestrin::SExplosionHitToArmored* explosion)
 {
     const char* const function = DamageFunction::kHitFuelSystem;
-    if (!part)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
-                                        DamageText::kConvexNameNull);
-    if (checkHitRecords(direct, explosion, function, PlaneResult::kUnknownEntry, getModelName()) ==
-        PlaneResult::kNullPointer)
-        return PlaneResult::kNullPointer;
+    if (const int32_t fault = checkPartHit(part, direct, explosion, function, getModelName()))
+        return fault;
     if (!m_pAeroplane)
         return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, DamageText::kAirplaneNull,
                                         getPlaneClassName().c_str());

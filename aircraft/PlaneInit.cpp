@@ -2,6 +2,7 @@
 // configuration and the AI profile and builds the collision map; initKestrin
 // creates the physics aeroplane for an aircraft this peer simulates.
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneAssert.h"
 
 #include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneTypeData.h"
@@ -36,10 +37,6 @@ constexpr const char* kAIProfileFolder = "LuaScripts\\AI\\";
 constexpr int32_t kCountriesPerSide = 100;
 constexpr float kSnowTrailFrequency = 0.1f;
 
-void reportAssert(const char* function, int32_t line)
-{
-    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
-}
 } // namespace
 
 bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
@@ -52,7 +49,7 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     CTacticalCodeAnimator::init(config, this);
 
     if (m_pAtmosphere)
-        reportAssert(PlaneFunction::kInit, __LINE__);
+        reportPlaneAssert(PlaneFunction::kInit, __LINE__);
     else
         m_pAtmosphere = Kestrin::CAtmosphere::create();
 
@@ -148,14 +145,14 @@ void CPlane::createTerrainObjects()
     {
         if (terrain)
         {
-            reportAssert(PlaneFunction::kInit, __LINE__);
+            reportPlaneAssert(PlaneFunction::kInit, __LINE__);
             continue;
         }
         terrain = std::make_unique<Kestrin::CEarth_Terrain>();
         terrain->init(landscape);
     }
     if (m_pTerrainPoint)
-        reportAssert(PlaneFunction::kInit, __LINE__);
+        reportPlaneAssert(PlaneFunction::kInit, __LINE__);
     else
         m_pTerrainPoint = std::make_unique<Kestrin::CTerrainPoint>();
 }
@@ -232,19 +229,18 @@ bool CPlane::initKestrin()
         return false;
     if (!m_pTerrain[0] || !m_pTerrain[1] || !m_pAtmosphere || !m_pTerrainPoint)
     {
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
         return false;
     }
     if (m_pAeroplane || m_pDynamicBody || m_pPilot)
     {
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
         return false;
     }
     m_pAeroplane.reset(Kestrin::CAeroplane::createAeroplane(m_planeType));
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+        reportNoAeroplane(function, __LINE__);
         return false;
     }
     m_pAeroplane->init(Kestrin::SDebris());
@@ -256,7 +252,7 @@ bool CPlane::initKestrin()
     m_pDynamicBody = m_pAeroplane->getPointerToDynamicBody();
     if (!m_pDynamicBody)
     {
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
         m_pAeroplane.reset();
         m_apItems = nullptr;
         m_abItemExists = nullptr;
@@ -274,7 +270,7 @@ bool CPlane::initKestrin()
         if (side == 1 || side == 2)
             radio->setSide(side);
         else
-            reportAssert(function, __LINE__);
+            reportPlaneAssert(function, __LINE__);
     }
     // The factors reach the aeroplane from the first ticks on.
     m_pAeroplane->setVulnerability(0);

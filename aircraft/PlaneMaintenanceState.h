@@ -1,13 +1,38 @@
 #pragma once
 // The field maintenance of an aircraft: the crew's requests, the service
 // word and the states and progress of refuelling, re-arming and repair.
-// The aircraft reads these fields as its own.
+// The aircraft derives from it and reads the fields as its own.
 #include <cstdint>
 
 namespace SimulationSystem
 {
-struct SPlaneMaintenanceState
+class CPlaneMaintenanceState
 {
+public:
+    // The service states: 0 not offered, 1 engines not stopped, 2 waiting
+    // for the crew's request, 3 running, 4 not needed or done.
+    uint32_t getMaintenanceWord() const { return m_uMaintenanceWord; }
+    uint8_t getRefuelState() const { return m_uRefuelState; }
+    uint8_t getRearmState() const { return m_uRearmState; }
+    uint8_t getRepairState() const { return m_uRepairState; }
+    uint8_t getRearmStep() const { return m_uRearmStage; }
+    uint32_t getRearmIndex() const { return m_uRearmIndex; }
+    double getRearmProgress() const { return m_dRearmProgress; }
+    int32_t getRepairStage() const { return m_iRepairStage; }
+    void setRepairStage(int32_t stage) { m_iRepairStage = stage; }
+    uint32_t getRepairIndex() const { return m_uRepairIndex; }
+    double getRepairProgress() const { return m_dRepairProgress; }
+    void setRefuelRequest(bool on) { m_bRefuelRequest = on; }
+    void setRearmRequest(bool on) { m_bRearmRequest = on; }
+    bool isRefuelRequested() const { return m_bRefuelRequest; }
+    bool isRearmRequested() const { return m_bRearmRequest; }
+    void setMaintenanceRequested(uint8_t on) { m_bMaintenanceRequested = on != 0; }
+    bool isMaintenanceRequested() const { return m_bMaintenanceRequested; }
+    // The oil on the windscreen (0 clean); the engine's oil spray sets it.
+    double getWindscreenOil() const { return m_dWindscreenOil; }
+    void setWindscreenOil(double level) { m_dWindscreenOil = level > 0 ? level : 0; }
+
+protected:
     bool m_bRefuelRequest = false;
     bool m_bRearmRequest = false;
     bool m_bMaintenanceRequested = false;

@@ -222,8 +222,7 @@ int32_t CPlane::setNetAeroplanePositionAndOrientation()
         return PlaneResult::kNotExists;
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+        reportNoAeroplane(function, __LINE__);
         return PlaneResult::kNullPointer;
     }
     if (!m_pDynamicBody)

@@ -1,13 +1,15 @@
 #pragma once
 // The state of an aircraft's network copy (the aircraft another peer owns):
 // its engines as replicated, its guns' view of the owner's gun states, its
-// show state, flares and radio. The aircraft reads these fields as its own.
+// show state, flares and radio. The aircraft derives from it and reads the
+// fields as its own.
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneNetworkArgs.h"
 
 #include "platform/physics/Filters.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,8 +37,32 @@ struct SPlaneNetEngine
     bool rotorReported = false;
 };
 
-struct SPlaneNetCopyState
+class CPlaneNetCopyState
 {
+public:
+    // Set once a copy's guns are made for the owner's weapon mode.
+    void setNetGunsReady(bool ready) { m_bNetGunsReady = ready; }
+    bool isNetGunsReady() const { return m_bNetGunsReady; }
+    // The firing flag of entry 0 (the aircraft) or 1..12 (gun slot 0..11),
+    // and the firing timer.
+    bool isNetGunFiring(int32_t entry) const { return m_aNetGunFiring[static_cast<size_t>(entry)]; }
+    double getNetFiringTimer() const { return m_dNetFiringTimer; }
+    void setNetFiringTimer(double t) { m_dNetFiringTimer = t; }
+    // The owner's on-ground state as it sends it.
+    void setNetOnGround(bool onGround) { m_bNetOnGround = onGround; }
+    const SPlaneNetEngine& getNetEngine(int32_t slot) const { return m_aNetEngines[static_cast<size_t>(slot)]; }
+    bool isNetHidden() const { return m_bNetHidden; }
+    // 0 waiting for gear and exterior arguments, 1 seen, 2 shown.
+    int32_t getNetShowState() const { return m_iNetShowState; }
+    double getNetInFlight() const { return m_dNetInFlight; }
+    double getNetGunRate(int32_t slot) const { return m_aNetGunRate[static_cast<size_t>(slot)]; }
+    int32_t getNetFlaresSeen() const { return m_iNetFlareNumber; }
+    int32_t getNetFlaresLaunched() const { return m_iNetFlaresLaunched; }
+    int32_t getFlareLaunchCounter() const { return m_iFlareCounter; }
+    bool isNetLocalCrew() const { return m_bNetLocalCrew; }
+    uint16_t getNetRadioValue(int32_t k) const { return m_aNetRadio[static_cast<size_t>(k)]; }
+
+protected:
     // A copy's view of the gun states.
     bool m_bNetGunsReady = false;
     std::array<bool, kGunStateEntries> m_aNetGunFiring{};

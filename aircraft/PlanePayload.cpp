@@ -4,6 +4,7 @@
 // holders that have gone, and the stores' place in the physics aeroplane's
 // mass model and instrument record.
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneAssert.h"
 
 #include "aircraft/PlaneMessages.h"
 
@@ -39,11 +40,6 @@ constexpr double kPushThrustShare = 0.2;
 // Force-feedback events of a store leaving: a rocket, any other store.
 constexpr int32_t kFeedbackRocketGone = 5;
 constexpr int32_t kFeedbackStoreGone = 4;
-
-void reportAssert(const char* function, int32_t line)
-{
-    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
-}
 
 float lengthOf(const float v[3])
 {
@@ -165,7 +161,7 @@ void CPlane::payloadSimulation(double dt)
         for (int32_t door = 0; door < kBombDoors; ++door)
             release->setBombDoorPosition(door, m_BombDoor.getPosition(door));
     else
-        reportAssert(PlaneFunction::kSendBombDoorPosition, __LINE__);
+        reportPlaneAssert(PlaneFunction::kSendBombDoorPosition, __LINE__);
     m_AimingRecord.bombImpact = m_AimingRecord.rocketImpact = m_AimingRecord.bombsightImpact = SAimingImpact();
 
     // The first attached bomb and the first attached rocket get the
@@ -408,7 +404,7 @@ void CPlane::checkPayLoad()
 {
     if (!m_pAeroplane)
     {
-        reportAssert(PlaneFunction::kCheckPayLoad, __LINE__);
+        reportPlaneAssert(PlaneFunction::kCheckPayLoad, __LINE__);
         return;
     }
     if (getTickCount() < 2)
@@ -427,7 +423,7 @@ void CPlane::checkPayLoad()
         SPlanePart part;
         if (!getPlanePart(holder, part))
         {
-            reportAssert(PlaneFunction::kCheckPayLoad, __LINE__);
+            reportPlaneAssert(PlaneFunction::kCheckPayLoad, __LINE__);
             continue;
         }
         Kestrin::SDropObject object;
@@ -442,7 +438,7 @@ void CPlane::checkPayLoad()
                 if (const Kestrin::BulletParameters* bp = ballistic->getParameters())
                     object.m_dMass = bp->m_fMass;
                 else
-                    reportAssert(PlaneFunction::kCheckPayLoad, __LINE__);
+                    reportPlaneAssert(PlaneFunction::kCheckPayLoad, __LINE__);
             }
             else
             {
@@ -464,7 +460,7 @@ void CPlane::checkPayLoad()
             element.m_dMass = config.bombHolderMass;
             element.m_dCxaS = config.bombHolderCxaS;
             if (m_pAeroplane->attachAdditionalElement(element) < 0)
-                reportAssert(PlaneFunction::kCheckPayLoad, __LINE__);
+                reportPlaneAssert(PlaneFunction::kCheckPayLoad, __LINE__);
             else
                 slot.holderRegistered = true;
         }

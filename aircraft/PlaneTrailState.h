@@ -1,14 +1,15 @@
 #pragma once
 // The trails of an aircraft: the references to its engines' air-wash and
 // condensation items and its smoke generators' items, the engines' trail
-// state, and the fuselage's ground trail. The aircraft reads these fields
-// as its own.
+// state, and the fuselage's ground trail. The aircraft derives from it
+// and reads the fields as its own.
 #include "aircraft/PlaneTrailItems.h"
 #include "aircraft/PlaneTypeData.h"
 
 #include "platform/physics/Filters.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -34,8 +35,37 @@ struct SPlaneEngineTrailState
     double condensation = 0;
 };
 
-struct SPlaneTrailState
+class CPlaneTrailState
 {
+public:
+    // Engine 1..4 (not checked).
+    const SPlaneEngineTrailState& getEngineTrailState(int32_t engine) const
+    {
+        return m_aEngineTrails[static_cast<size_t>(engine - 1)];
+    }
+    // The factor of speed and cold of the last condensation step (0..1).
+    double getCondensationFactor() const { return m_dCondensationFactor; }
+    bool isSmokeGeneratorActive(int32_t generator) const
+    {
+        return m_aSmokeGeneratorTrails[static_cast<size_t>(generator)].active;
+    }
+    int32_t getSmokeGeneratorSlot(int32_t generator) const
+    {
+        return m_aSmokeGeneratorTrails[static_cast<size_t>(generator)].payloadSlot;
+    }
+    bool isSmokeGeneratorScanDone() const { return m_bSmokeGeneratorScanDone; }
+    bool areSmokeTrailsCreated() const { return m_bSmokeTrailsCreated; }
+    double getSmokeIntensity() const { return m_dSmokeIntensity; }
+    // What the ground-roll sound and the trail argument read: the level
+    // published this step, the ground kind and the ground speed.
+    double getGroundTrailLevel() const { return m_dGroundTrailLevel; }
+    double getGroundKind() const { return m_dGroundKind; }
+    double getGroundSpeed() const { return m_dGroundSpeed; }
+    float getGroundScrapeLevel() const { return m_fGroundScrape; }
+    // The fuselage trail item (null while there is none).
+    SPlaneTrailItem* getFuselageTrailItem() const { return m_pFuselageTrail; }
+
+protected:
     std::array<std::array<SPlaneTrailItem*, kEngineTrailItems>, kMaxPlaneEngines> m_aEngineTrailItems{};
     std::array<SPlaneSmokeGeneratorTrail, kSmokeGenerators> m_aSmokeGeneratorTrails{};
     std::array<SPlaneEngineTrailState, kMaxPlaneEngines> m_aEngineTrails;

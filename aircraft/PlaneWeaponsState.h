@@ -2,13 +2,14 @@
 // The guns' and the stores' state of an aircraft: the bomb sight's record,
 // the payload slots and bays, the guns with their ammunition, groups,
 // flashes and network counters, the aiming aid and the cargo. The aircraft
-// reads these fields as its own.
+// derives from it and reads the fields as its own.
 #include "aircraft/BombDoor.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneGuns.h"
 #include "aircraft/PlanePayload.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace SimulationSystem
@@ -29,8 +30,63 @@ struct SPlaneWeaponGroup
     double trigger = 0;
 };
 
-struct SPlaneWeaponsState
+class CPlaneWeaponsState
 {
+public:
+    uint32_t getWeaponMode() const { return m_uWeaponMode; }
+    bool isPayloadSet() const { return m_bPayloadSet; }
+    bool isUnlimAmmo() const { return m_bUnlimitedAmmo; }
+    void setNoMisfires(bool on) { m_bNoMisfires = on; }
+    void requestGunsCheck() { m_bGunsCheck = true; }
+    // The gunsight's convergence (m) and the aiming aid.
+    double getParallaxDistance() const { return m_dParallaxDistance; }
+    void setAimingAid(bool on) { m_bAimingAid = on; }
+    void setPlayerAboard(bool aboard) { m_bPlayerAboard = aboard; }
+    bool isPlayerAboard() const { return m_bPlayerAboard; }
+    uint8_t isPlayerPresent() const { return m_bPlayerAboard ? 1 : 0; }
+    int32_t getAimingTarget() const { return m_iAimingTarget; }
+    const SAimingRecord& getAimingRecord() const { return m_AimingRecord; }
+    SAimingRecord& getAimingRecord() { return m_AimingRecord; }
+
+    // Stores, bays and the bomb sight.
+    void setBombFuseDelay(float seconds) { m_Stores.fuseDelay = seconds; }
+    CBombDoor& getBombDoor() { return m_BombDoor; }
+    const CBombDoor& getBombDoor() const { return m_BombDoor; }
+    const SPayloadSlotState& getPayloadSlot(int32_t slot) const { return m_Stores.slots[static_cast<size_t>(slot)]; }
+    SPlaneStores& getStores() { return m_Stores; }
+    const SPlaneStores& getStores() const { return m_Stores; }
+    bool isTelemetryReady() const { return m_bTelemetryReady; }
+    const SPlaneBombSightRecord& getBombSightRecord() const { return m_BombSight; }
+    int32_t getPendingBombs() const { return m_iPendingBombs; }
+    int32_t getPendingRockets() const { return m_iPendingRockets; }
+    void setPendingBombs(int32_t count) { m_iPendingBombs = count; }
+    void setPendingRockets(int32_t count) { m_iPendingRockets = count; }
+
+    // The guns, their groups, flashes and network counters.
+    const SPlaneGun& getGun(int32_t slot) const { return m_aGuns[static_cast<size_t>(slot)]; }
+    SPlaneGun& getGun(int32_t slot) { return m_aGuns[static_cast<size_t>(slot)]; }
+    const SGunAmmunition& getGunAmmunition(int32_t i) const { return m_aGunAmmunition[static_cast<size_t>(i)]; }
+    bool areGunsInitialised() const { return m_bGunsInitialised; }
+    bool isConvergenceDone() const { return m_bConvergenceDone; }
+    bool hasGroupGuns(int32_t group) const { return m_aGroups[static_cast<size_t>(group)].exists; }
+    bool isGroupFire(int32_t group) const { return m_aGroups[static_cast<size_t>(group)].fire; }
+    void setGroupFire(int32_t group, bool fire) { m_aGroups[static_cast<size_t>(group)].fire = fire; }
+    double getGroupTrigger(int32_t group) const { return m_aGroups[static_cast<size_t>(group)].trigger; }
+    bool isGunsVisualized() const { return m_bGunsVisualize; }
+    int32_t getPlaneModArg() const { return m_iPlaneModArg; }
+    int32_t getPayloadAdditionalArg() const { return m_iPayloadAdditionalArg; }
+    double getCargoUnloadTime() const { return m_dCargoUnloadTime; }
+    int32_t getCargoState() const { return m_iCargoState; }
+    double getServiceTimer() const { return m_dServiceTimer; }
+    double getFlashTimer(int32_t group) const { return m_aFlashTimers[static_cast<size_t>(group)]; }
+    double getFlashIntensity(int32_t group) const { return m_aFlashIntensity[static_cast<size_t>(group)]; }
+    bool isGunFired() const { return m_bGunFired; }
+    bool isGunStateChanged() const { return m_bGunStateChanged; }
+    const std::array<uint8_t, kPlaneGuns + 1>& getGunStateCounters() const { return m_GunStates; }
+    bool isTriggerPressedSound() const { return m_bTriggerPressedSound; }
+    bool isTriggerReleasedSound() const { return m_bTriggerReleasedSound; }
+
+protected:
     SPlaneBombSightRecord m_BombSight;
     SPlaneStores m_Stores;
     CBombDoor m_BombDoor;

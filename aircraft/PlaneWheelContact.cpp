@@ -5,6 +5,7 @@
 // damaged rolls as on ground; another one sinks to the second surface as it
 // slows down.
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneAssert.h"
 #include "aircraft/PlaneMessages.h"
 
 #include "platform/physics/Aeroplane.h"
@@ -33,8 +34,7 @@ constexpr double kWaterRise = 0.09;
 
 void reportAssert(int32_t line)
 {
-    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, PlaneFunction::kCheckWheelContact, "%s",
-                             PlaneText::kAssert);
+    reportPlaneAssert(PlaneFunction::kCheckWheelContact, line);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // bomb and rocket slots with the stores counted aboard, and the telemetry
 // records of the engines, guns and gear posts.
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneAssert.h"
 #include "aircraft/PlaneMessages.h"
 
 #include "ballistics/AttachedObject.h"
@@ -35,11 +36,6 @@ constexpr int32_t kTelemetryGear = 3;
 constexpr uint32_t kEngineRecordSize = 20;
 constexpr uint32_t kGunRecordSize = 22;
 constexpr uint32_t kGearRecordSize = 16;
-
-void reportAssert(const char* function, int32_t line)
-{
-    CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
-}
 
 // Writes value at offset of a record.
 template <typename T>
@@ -76,13 +72,13 @@ void CPlane::setWeaponInfoToAeroplaneInstruments()
     const char* function = PlaneFunction::kSetWeaponInfo;
     if (!m_pAeroplane)
     {
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
         return;
     }
     Kestrin::SInstruments* instruments = m_pAeroplane->getPointerToInstruments();
     if (!instruments)
     {
-        reportAssert(function, __LINE__);
+        reportPlaneAssert(function, __LINE__);
         return;
     }
     Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
@@ -217,7 +213,7 @@ void CPlane::updatePayloadLists()
         const int32_t s = lists.m_aBombSlots[i];
         if (s < 0 || s >= kPayloadSlots)
         {
-            reportAssert(PlaneFunction::kSetWeaponInfo, __LINE__);
+            reportPlaneAssert(PlaneFunction::kSetWeaponInfo, __LINE__);
             continue;
         }
         if (isSkippedRackSlot(m_planeType, s, nBombs))
@@ -241,7 +237,7 @@ void CPlane::updatePayloadLists()
         const int32_t s = lists.m_aRocketSlots[i];
         if (s < 0 || s >= kPayloadSlots)
         {
-            reportAssert(PlaneFunction::kSetWeaponInfo, __LINE__);
+            reportPlaneAssert(PlaneFunction::kSetWeaponInfo, __LINE__);
             continue;
         }
         if (m_Stores.slots[static_cast<size_t>(s)].state == SLOT_ATTACHED)
@@ -273,8 +269,7 @@ void CPlane::setupTelemetry(inputinterface::ITelemetryDevice* device)
     }
     if (!m_pAeroplane)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+        reportNoAeroplane(function, __LINE__);
         return;
     }
     CControlled::setupTelemetry(device);
