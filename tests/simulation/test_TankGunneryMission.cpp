@@ -338,15 +338,25 @@ TEST_F(ShippedTargetsTest, AFewArmourPiercingShellsThroughItsFrontDestroyTheTank
     EXPECT_EQ(getDamagePart(tank)->getLastAttacker(), kShooter);
 }
 
-TEST_F(ShippedTargetsTest, HighExplosiveShellsDestroyTheTruck)
+TEST_F(ShippedTargetsTest, HighExplosiveShellsWreckTheTrucksHullAndThroughItsEngineDestroyIt)
 {
+    // The cargo body and the cab are the hull: wrecked, it leaves the truck
+    // at 0.8. The engine under the cab finishes it.
+    for (const char* part : {"body", "cab"})
+        for (int i = 0; i < 10; ++i)
+        {
+            hit(truck, kHighExplosive, part, 650);
+            thread.simulateStep(kStep);
+        }
+    EXPECT_NEAR(getDamagePart(truck)->getHealth(), 0.8f, 1e-3f) << "the hull wrecked";
     int hits = 0;
     for (; hits < 40 && getDamagePart(truck)->getHealth() > 0; ++hits)
     {
         hit(truck, kHighExplosive, "engine", 650);
         thread.simulateStep(kStep);
     }
-    std::printf("the truck destroyed by %d high-explosive hits, health %.3f\n", hits, getDamagePart(truck)->getHealth());
+    std::printf("the truck destroyed by %d high-explosive hits into its engine\n", hits);
     EXPECT_EQ(getDamagePart(truck)->getHealth(), 0.0f);
     EXPECT_LE(hits, 5);
+    EXPECT_EQ(getDamagePart(truck)->getLastAttacker(), kShooter);
 }
