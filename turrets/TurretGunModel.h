@@ -33,8 +33,17 @@ public:
     virtual int32_t getCartridgesPerMagazine() const = 0;
     // Magazines from the one in use to the last.
     virtual int32_t getMagazinesLeft() const = 0;
-    // Elements taken from the belt: element count less remaining rounds.
-    int32_t getElementsUsed() const { return getNumberOfElements() - getRoundsLeft(); }
+    // Elements taken from the belt: those before its first live round (the
+    // element count when none is left). The boundaries between magazines
+    // ahead of the gun are not taken, so a fresh belt has used none.
+    int32_t getElementsUsed() const
+    {
+        const int32_t n = getNumberOfElements();
+        for (int32_t e = 0; e < n; ++e)
+            if (getCartridgeStatus(e) == TURRET_CARTRIDGE_LIVE)
+                return e;
+        return n;
+    }
 };
 
 // A draw animation of the gun model (an argument it drives itself).

@@ -1,9 +1,10 @@
 // A platform tank's AI gunner at gunnery: the commander in the shipped
-// tank's turret finds the blue armoured tank and the blue lorry parked
-// ahead of him, recognises them, brackets each with his first rounds and
-// destroys both with the real batched shells, armour-piercing at the tank
-// and high explosive at the lorry; the same mission run twice fires the
-// same shots.
+// tank's turret finds the blue platform tank (the shipped one too) and the
+// blue lorry parked ahead of him, recognises them, brackets each with his
+// first rounds and destroys both with the real batched shells,
+// armour-piercing at the tank (through its hull's armour, which high
+// explosive does not pierce) and high explosive at the lorry; the same
+// mission run twice fires the same shots.
 #include "WorldDoubles.h"
 
 #include "ai/ground/PlatformRadioTurretAI.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -49,6 +51,7 @@ struct SGunnery
     int32_t truckKilled = -1, tankKilled = -1; // the lorry's and the tank's tick
     int32_t truckKiller = -1, tankKiller = -1;
     int32_t redTank = -1, redTurret = -1, truck = -1, blueTank = -1;
+    float blueHull = -1; // the life of the blue tank's hull group when it was destroyed
 };
 
 CTurret* mainTurretOf(CPhysicsBody& vehicle)
@@ -79,14 +82,17 @@ public:
         if (!open(kMission) || !thread.createObject(kFactoryConfig))
             return out;
         CPlatformTank* red = nullptr;
-        CPhysicsBody* blue = nullptr;
+        CPlatformTank* blue = nullptr;
         CPhysicsBody* truck = nullptr;
         for (CPhysicsBody* body : thread.getObjectList())
         {
             if (auto* tank = dynamic_cast<CPlatformTank*>(body))
-                red = tank;
-            else if (body->getType() == GOT_TANK && body->getAttr().m_CountryID == 201)
-                blue = body;
+            {
+                if (body->getAttr().m_CountryID == 101)
+                    red = tank;
+                else if (body->getAttr().m_CountryID == 201)
+                    blue = tank;
+            }
             else if (body->getType() == GOT_VEHICLE && body->getAttr().m_CountryID == 201)
                 truck = body;
         }
@@ -133,6 +139,8 @@ public:
             {
                 out.tankKilled = tick;
                 out.tankKiller = blueDamage->getLastAttacker();
+                if (const SDamageGroup* hull = blue->findByName("Body"))
+                    out.blueHull = hull->getLife();
             }
         }
         return out;
@@ -220,6 +228,7 @@ TEST(TankGunneryMissionTest, TheGunnerBracketsAndDestroysALorryAndATankWithTheRi
             EXPECT_LT(misses.back(), misses.front()) << "the fire walked in";
     }
     EXPECT_GE(first.tankKilled, 0) << "the blue tank destroyed";
+    EXPECT_EQ(first.blueHull, 0.0f) << "the shells holed its hull";
     EXPECT_GE(first.truckKilled, 0) << "the blue lorry destroyed";
     for (int32_t killer : {first.tankKiller, first.truckKiller})
         EXPECT_TRUE(killer == first.redTank || killer == first.redTurret) << "by the red tank's gun: " << killer;
@@ -228,4 +237,126 @@ TEST(TankGunneryMissionTest, TheGunnerBracketsAndDestroysALorryAndATankWithTheRi
     EXPECT_EQ(again.shots, first.shots) << "the same shots";
     EXPECT_EQ(again.tankKilled, first.tankKilled);
     EXPECT_EQ(again.truckKilled, first.truckKilled);
+}
+
+namespace
+{
+constexpr const char* kTargets = "Missions/ShippedTargets.mission";
+constexpr const char* kArmourPiercing = "LuaScripts/WorldObjects/Bullets/s_20_ap.txt";
+constexpr const char* kHighExplosive = "LuaScripts/WorldObjects/Bullets/s_20_he.txt";
+constexpr const char* kRifle = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
+constexpr int32_t kShooter = 4242;
+
+// The shipped targets of the gunnery range, hit by hand: one round at a time
+// straight into a part of the hit model.
+class ShippedTargetsTest : public WorldCreationTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldCreationTest::SetUp();
+        ASSERT_NE(open(kTargets), nullptr);
+        for (CPhysicsBody* body : thread.getObjectList())
+        {
+            if (auto* platform = dynamic_cast<CPlatformTank*>(body))
+                tank = platform;
+            else if (body->getType() == GOT_VEHICLE)
+                truck = body;
+        }
+        ASSERT_NE(tank, nullptr);
+        ASSERT_NE(truck, nullptr);
+        thread.simulateStep(kStep);
+    }
+    // A round of this speed along the surface's inward normal.
+    static void hit(CPhysicsBody* body, const char* round, const char* part, float speed)
+    {
+        CDamage* damage = getDamagePart(body);
+        ASSERT_NE(damage, nullptr);
+        SShot shot{round};
+        SHitRecord record;
+        record.m_Part.m_pName = part;
+        const float normal[3] = {1, 0, 0};
+        const float velocity[3] = {-speed, 0, 0};
+        SHitResult result;
+        damage->onHit(&result, kShooter, &shot, &record, body->getPosition(), normal, velocity, 1);
+    }
+
+    CPlatformTank* tank = nullptr;
+    CPhysicsBody* truck = nullptr;
+};
+} // namespace
+
+TEST_F(ShippedTargetsTest, TheTanksHullTakesArmourPiercingShellsAndShrugsOffRifleRoundsAndHighExplosive)
+{
+    struct SCase
+    {
+        const char* round;
+        const char* part;
+        const char* group;
+        float speed;
+        float least, most; // of the group's life taken
+    };
+    // 650 m/s: a 20 mm shell some 500 m out of the gun.
+    const SCase cases[] = {
+        {kArmourPiercing, "hull_front", "Body", 650, 0.15f, 0.5f},
+        {kArmourPiercing, "engine", "Engine", 650, 0.5f, 1.0f},
+        {kArmourPiercing, "track_l", "TrackLeft", 650, 0.15f, 0.6f},
+        {kArmourPiercing, "fuel", "Fuel", 650, 1.0f, 1.0f},
+        {kHighExplosive, "hull_front", "Body", 650, 0, 0},
+        {kRifle, "hull_front", "Body", 760, 0, 0},
+        {kRifle, "engine", "Engine", 760, 0, 0.1f}, // the rear's 8 mm, point-blank
+        {kRifle, "sponson_r", "Body", 760, 0, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.round) + " into " + c.part);
+        SDamageGroup* group = tank->findByName(c.group);
+        ASSERT_NE(group, nullptr);
+        ASSERT_GT(group->getPartCount(), 0) << "the group has its hit shapes";
+        group->addLife(1);
+        const float before = group->getLife();
+        hit(tank, c.round, c.part, c.speed);
+        const float taken = before - group->getLife();
+        EXPECT_GE(taken, c.least);
+        EXPECT_LE(taken, c.most);
+        group->addLife(1);
+    }
+}
+
+TEST_F(ShippedTargetsTest, AFewArmourPiercingShellsThroughItsFrontDestroyTheTank)
+{
+    int hits = 0;
+    for (; hits < 20 && getDamagePart(tank)->getHealth() > 0; ++hits)
+    {
+        hit(tank, kArmourPiercing, "hull_front", 650);
+        thread.simulateStep(kStep);
+    }
+    std::printf("the tank destroyed by %d armour-piercing hits\n", hits);
+    EXPECT_EQ(getDamagePart(tank)->getHealth(), 0.0f);
+    EXPECT_LE(hits, 6);
+    EXPECT_GE(hits, 2);
+    EXPECT_EQ(getDamagePart(tank)->getLastAttacker(), kShooter);
+}
+
+TEST_F(ShippedTargetsTest, HighExplosiveShellsWreckTheTrucksHullAndThroughItsEngineDestroyIt)
+{
+    // The cargo body and the cab are the hull: wrecked, it leaves the truck
+    // at 0.8. The engine under the cab finishes it.
+    for (const char* part : {"body", "cab"})
+        for (int i = 0; i < 10; ++i)
+        {
+            hit(truck, kHighExplosive, part, 650);
+            thread.simulateStep(kStep);
+        }
+    EXPECT_NEAR(getDamagePart(truck)->getHealth(), 0.8f, 1e-3f) << "the hull wrecked";
+    int hits = 0;
+    for (; hits < 40 && getDamagePart(truck)->getHealth() > 0; ++hits)
+    {
+        hit(truck, kHighExplosive, "engine", 650);
+        thread.simulateStep(kStep);
+    }
+    std::printf("the truck destroyed by %d high-explosive hits into its engine\n", hits);
+    EXPECT_EQ(getDamagePart(truck)->getHealth(), 0.0f);
+    EXPECT_LE(hits, 5);
+    EXPECT_EQ(getDamagePart(truck)->getLastAttacker(), kShooter);
 }

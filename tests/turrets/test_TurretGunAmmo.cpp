@@ -183,6 +183,47 @@ TEST(TurretGunAmmo, UnlimitedAndBackResumesTheLimitedBeltWhereItWas)
     EXPECT_EQ(gun.getUnlimitedBelt(0)->getRoundsLeft(), 100);
 }
 
+TEST(TurretGunAmmo, ABeltOfReserveMagazinesIsTakenUpWhereItsNextRoundLies)
+{
+    // Set 1 is a 10 + 8 x 10 belt: 98 elements, a boundary after every ten
+    // rounds. Switching to it loads it at its first live round, so a fresh
+    // belt starts with a full first magazine and the boundaries ahead of
+    // the gun count as nothing used; saved and restored it keeps its rounds.
+    struct SCase
+    {
+        int32_t spent;
+        int32_t position;
+    };
+    const SCase cases[] = {{0, 0}, {5, 5}, {10, 11}, {15, 16}, {90, 98}};
+    for (const SCase c : cases)
+    {
+        SGunTurret t(gunTurret("gunammunition0 { RoundsInMagazine = 40 }\n"
+                               "gunammunition1 { RoundsInMagazine = 10; ReservedMagazines = 8 }\n",
+                               "0, 1"));
+        ASSERT_TRUE(t->selectAmmunitionSet(0));
+        CTurretsMachineGun& gun = t.gun(0);
+        ITurretAmmunitionBelt* reserve = gun.getLimitedBelt(1);
+        ASSERT_EQ(reserve->getNumberOfElements(), 98);
+        belt(reserve).spend(c.spent);
+        gun.setAmmunitionSet(1);
+        EXPECT_EQ(gun.getRoundsFired(1), c.position) << c.spent;
+        if (c.spent == 90)
+        {
+            EXPECT_NE(t.model(0).loaded, reserve) << "an empty belt is not loaded";
+            continue;
+        }
+        EXPECT_EQ(t.model(0).loaded, reserve) << c.spent;
+        EXPECT_EQ(t.model(0).position, c.position) << c.spent;
+        // The saved fill (elements left of the belt) restores the same rounds.
+        const float fill = 1.0f - static_cast<float>(gun.getRoundsFired(1)) / reserve->getNumberOfElements();
+        SGunTurret other(gunTurret("gunammunition0 { RoundsInMagazine = 10; ReservedMagazines = 8 }\n", "0"));
+        ASSERT_TRUE(other->selectAmmunitionSet(0));
+        other.gun(0).setBeltFill(fill, 0);
+        EXPECT_EQ(other.gun(0).getRounds(true, 0), 90 - c.spent) << c.spent;
+        EXPECT_EQ(other.model(0).position, c.position) << c.spent;
+    }
+}
+
 TEST(TurretGunAmmo, BeltFill)
 {
     SGunTurret t(gunTurret("gunammunition0 { RoundsInMagazine = 99 }\n", "0"));
