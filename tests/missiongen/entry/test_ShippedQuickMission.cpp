@@ -7,6 +7,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
+#include "platform/mission/MissionLogic.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/win/Rand.h"
 #include "tests/missiongen/ScratchFolder.h"
@@ -103,12 +104,18 @@ struct SQuickMission
         return found;
     }
     // Where the object is sent: the waypoint that names its entity, fired
-    // by the mission's begin through a chain of at most four waypoints,
-    // orders and timers (the last such waypoint).
+    // by the mission's begin through a chain of waypoints, orders and
+    // timers (the last such waypoint).
     const double* sentTo(const MissionManagerSpace::MissionObject& object) const
     {
         const MissionManagerSpace::MissionObject* last = lastOfChain(object, MissionManagerSpace::OT_MCU_WAYPOINT);
         return last ? last->getPosition() : nullptr;
+    }
+    // The last command of the type the begin's chain gives the object.
+    const MissionManagerSpace::MissionObject* lastCommand(const MissionManagerSpace::MissionObject& object,
+                                                          MissionManagerSpace::ObjectType command) const
+    {
+        return lastOfChain(object, command);
     }
     // The step of the begin's chain at which the object is first given a
     // command of the type (-1 for never).
@@ -133,7 +140,7 @@ private:
         });
         return last;
     }
-    // Visits each logic object fired from the mission's begin, within five
+    // Visits each logic object fired from the mission's begin, within eight
     // steps, that names the object's entity, with its step.
     template <class Visit>
     void walkChain(const MissionManagerSpace::MissionObject& object, Visit&& visit) const
@@ -144,7 +151,7 @@ private:
                 entity = e->getId();
         });
         std::vector<int32_t> fired = firedBy(MissionManagerSpace::OT_MCU_TR_MISSIONBEGIN);
-        for (int step = 0; step < 5 && !fired.empty(); ++step)
+        for (int step = 0; step < 8 && !fired.empty(); ++step)
         {
             std::vector<int32_t> next;
             for (int32_t id : fired)
@@ -313,6 +320,16 @@ TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
     EXPECT_LT(distance(cover, depot), 100);
     EXPECT_LT(distance(intercept, depot), distance(bombers[0]->getPosition(), depot));
     EXPECT_LT(distance(intercept, bombers[0]->getPosition()), distance(bombers[0]->getPosition(), depot));
+    // Over the depot the bombers are ordered to bomb its area.
+    const MissionManagerSpace::MissionObject* bombing =
+        mission.lastCommand(*bombers[0], MissionManagerSpace::OT_MCU_CMD_ATTACKAREA);
+    ASSERT_NE(bombing, nullptr) << text;
+    const auto* attack = dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(bombing);
+    EXPECT_TRUE(attack->getAttackGround());
+    EXPECT_LT(distance(attack->getPosition(), depot), 100);
+    EXPECT_GE(attack->getArea(), 150) << "the pits stand 150 m round the centre";
+    EXPECT_GT(mission.firstStep(*bombers[0], MissionManagerSpace::OT_MCU_CMD_ATTACKAREA),
+              mission.firstStep(*bombers[0], MissionManagerSpace::OT_MCU_WAYPOINT));
     // Each flight is ordered off its field first (an order to fly given to
     // an aircraft still settling on its wheels would not start the take-off),
     // and sent on its route after that.
