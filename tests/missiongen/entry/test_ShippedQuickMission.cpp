@@ -320,7 +320,10 @@ TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
     EXPECT_LT(distance(cover, depot), 100);
     EXPECT_LT(distance(intercept, depot), distance(bombers[0]->getPosition(), depot));
     EXPECT_LT(distance(intercept, bombers[0]->getPosition()), distance(bombers[0]->getPosition(), depot));
-    // Over the depot the bombers are ordered to bomb its area.
+    // Over the depot the bombers, each with its bomb, are ordered to bomb
+    // its area.
+    for (const auto* bomber : bombers)
+        EXPECT_EQ(bomber->getPayloadId(), 1) << bomber->getName();
     const MissionManagerSpace::MissionObject* bombing =
         mission.lastCommand(*bombers[0], MissionManagerSpace::OT_MCU_CMD_ATTACKAREA);
     ASSERT_NE(bombing, nullptr) << text;
