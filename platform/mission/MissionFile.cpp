@@ -856,6 +856,8 @@ private:
                 takeOff->setNoTaxiTakeoff(number);
             return true;
         }
+        if (auto* attack = dynamic_cast<MCU_CMD_AttackArea*>(object))
+            return readAttackAreaKey(var, *attack, ok);
         if (auto* command = dynamic_cast<MCU_Command*>(object))
         {
             int32_t number = 0;
@@ -871,6 +873,40 @@ private:
                     command->setArgument(number);
                 return true;
             }
+        }
+        return false;
+    }
+
+    // An area attack's targets (air, ground area, ground targets), its
+    // radius (metres), its time (seconds, 0 without limit) and priority;
+    // true when the key is one of them.
+    bool readAttackAreaKey(const CFGVARIABLE* var, MCU_CMD_AttackArea& attack, bool& ok)
+    {
+        const char* name = var->Name;
+        int32_t flag = 0;
+        uint32_t number = 0;
+        double metres = 0;
+        if (sameName(name, "AttackAir") || sameName(name, "AttackGround") || sameName(name, "AttackGTargets"))
+        {
+            if ((ok = whole(var, 0, 0, 1, flag)))
+                (sameName(name, "AttackAir")      ? attack.setAttackAir(flag != 0)
+                 : sameName(name, "AttackGround") ? attack.setAttackGround(flag != 0)
+                                                  : attack.setAttackGroundTargets(flag != 0));
+            return true;
+        }
+        if (sameName(name, "AttackArea"))
+        {
+            if ((ok = real(var, 0, metres)) && metres < 0)
+                ok = fail(var->uSrcLine, "'AttackArea' is below 0");
+            if (ok)
+                attack.setArea(metres);
+            return true;
+        }
+        if (sameName(name, "Time") || sameName(name, "Priority"))
+        {
+            if ((ok = whole(var, 0, 0, UINT32_MAX, number)))
+                (sameName(name, "Time") ? attack.setTime(number) : attack.setPriority(number));
+            return true;
         }
         return false;
     }

@@ -241,6 +241,15 @@ private:
         }
         if (const auto* takeOff = dynamic_cast<const MCU_CMD_TakeOff*>(&object))
             value(block, "NoTaxiTakeoff", {std::to_string(takeOff->getNoTaxiTakeoff())});
+        if (const auto* attack = dynamic_cast<const MCU_CMD_AttackArea*>(&object))
+        {
+            value(block, "AttackAir", {std::to_string(attack->getAttackAir() ? 1 : 0)});
+            value(block, "AttackGround", {std::to_string(attack->getAttackGround() ? 1 : 0)});
+            value(block, "AttackGTargets", {std::to_string(attack->getAttackGroundTargets() ? 1 : 0)});
+            value(block, "AttackArea", {number(attack->getArea())});
+            value(block, "Time", {std::to_string(attack->getTime())});
+            value(block, "Priority", {std::to_string(attack->getPriority())});
+        }
         if (const auto* command = dynamic_cast<const MCU_Command*>(&object))
         {
             value(block, "Command", {std::to_string(command->getCommand())});

@@ -259,6 +259,25 @@ void MissionScenarioProcessor::fire(int32_t id)
         });
         break;
     }
+    case OT_MCU_CMD_ATTACKAREA:
+    {
+        const auto* attack = static_cast<const MCU_CMD_AttackArea*>(logic);
+        objects([&](int32_t entity) {
+            entity = alias(entity);
+            if (m_Destroyed.count(entity))
+                return;
+            SWorldMessage& record = emitRecord(ScenarioOrder::kAttackArea, entity);
+            for (int k = 0; k < 3; ++k)
+                record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), attack->getPosition()[k]);
+            record.setI32(ScenarioOrder::kAttackPriority, static_cast<int32_t>(std::min<uint32_t>(attack->getPriority(), INT32_MAX)));
+            record.set<uint8_t>(ScenarioOrder::kAttackAir, attack->getAttackAir() ? 1 : 0);
+            record.set<uint8_t>(ScenarioOrder::kAttackBombing, attack->getAttackGround() ? 1 : 0);
+            record.set<uint8_t>(ScenarioOrder::kAttackGround, attack->getAttackGroundTargets() ? 1 : 0);
+            record.set<float>(ScenarioOrder::kAttackRadius, static_cast<float>(attack->getArea()));
+            record.set<float>(ScenarioOrder::kAttackTime, static_cast<float>(attack->getTime()));
+        });
+        break;
+    }
     case OT_MCU_WAYPOINT:
         sendWaypoint(*static_cast<const MCU_Waypoint*>(logic));
         return; // its targets fire when its objects arrive

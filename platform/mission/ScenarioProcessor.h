@@ -122,6 +122,14 @@ constexpr int32_t kLand = 2;
 // and its at-once flag (no taxiing) at 25.
 constexpr int32_t kTakeOff = 1;
 constexpr size_t kTakeOffAtOnce = 25;
+// An area attack (MCU_CMD_AttackArea): kind 15, its centre (its Position)
+// as f64 at 21, 29 and 37, its priority as i32 at 45, the air, area-bombing
+// and ground-target flags as bytes at 49, 50 and 51, its radius as f32 at
+// 53 (metres) and its time as f32 at 57 (seconds, 0 without limit).
+constexpr int32_t kAttackArea = 15;
+constexpr size_t kAttackPriority = 45;
+constexpr size_t kAttackAir = 49, kAttackBombing = 50, kAttackGround = 51;
+constexpr size_t kAttackRadius = 53, kAttackTime = 57;
 constexpr size_t kFormationOrder = 21;
 constexpr size_t kFormationDensity = 25;
 } // namespace ScenarioOrder

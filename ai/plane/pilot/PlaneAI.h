@@ -356,6 +356,8 @@ private:
     void bailOutStep(SimulationSystem::CPlane& aircraft, float dt);
     void maneuverStep(SimulationSystem::CPlane& aircraft, float dt);
     void pushStandby(SimulationSystem::CPlane& aircraft);
+    // Names the flight's phase in the trace log when it changes.
+    void logFlightPhase(SimulationSystem::CPlane& aircraft);
     void breakOffIfAsked();
     // The messages kept while the maneuvers stepped, handled in order.
     void handleDeferredMessages();
@@ -424,6 +426,8 @@ private:
     float m_fMeanAoARate = 0;
     float m_fBailOutTimer = kBailOutIdle;
     bool m_bWreckReported = false;
+    int32_t m_iLoggedPhase = -1; // EFlightPhase
+    int32_t m_iLoggedLeader = -1;
     double m_dNextGunReload = 0;
     bool m_bHeadControls = false;
     std::vector<std::string> m_HeadControlNames; // registered with the input buffer

@@ -50,6 +50,37 @@ constexpr float kBailOutRearm = -15;
 constexpr float kBailOutDelay = 2, kBailOutDamagedSpread = 13, kBailOutDestroyedSpread = 3;
 constexpr float kMsToKmh = 3.6f;
 constexpr float kRadToDeg = 57.29577951f;
+// The flight's phases the trace log names; an aircraft counts as on the
+// ground below kPhaseGroundHeight (m) and as stopped below
+// kPhaseStoppedSpeed (m/s).
+enum class EFlightPhase : int32_t
+{
+    NONE = -1,
+    TAKE_OFF,
+    ROUTE,
+    FORMATION,
+    ATTACK,
+    COVER,
+    LANDING,
+    LANDED,
+};
+constexpr double kPhaseGroundHeight = 10;
+constexpr float kPhaseStoppedSpeed = 10;
+
+const char* flightPhaseName(EFlightPhase phase)
+{
+    switch (phase)
+    {
+    case EFlightPhase::TAKE_OFF: return "take-off";
+    case EFlightPhase::ROUTE: return "route";
+    case EFlightPhase::FORMATION: return "formation";
+    case EFlightPhase::ATTACK: return "attack";
+    case EFlightPhase::COVER: return "cover";
+    case EFlightPhase::LANDING: return "landing";
+    case EFlightPhase::LANDED: return "landed";
+    default: return "";
+    }
+}
 
 const char* typeName(const CPlane& aircraft)
 {
@@ -346,6 +377,7 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
     m_bSteppingManeuvers = false;
     handleDeferredMessages();
     breakOffIfAsked();
+    logFlightPhase(aircraft);
     if (m_pTaskSchedule)
         return;
     float velocity[3];
@@ -353,6 +385,54 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
     if (m_pMainSchedule->isEmpty() && !isObjectDisabled(&aircraft) && velocity[0] > kStandbySpeed &&
         aircraft.getTrueAltitude() > kStandbyHeight)
         pushStandby(aircraft);
+}
+
+void CPlaneAI::logFlightPhase(CPlane& aircraft)
+{
+    const CManeuver* current = getCurrentManeuver();
+    if (!current)
+        return;
+    const EManeuverKind kind = current->getKind();
+    const bool onGround = aircraft.getTrueAltitude() < kPhaseGroundHeight;
+    float v[3];
+    aircraft.getVelocity_wcs(v);
+    const bool stopped = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) < kPhaseStoppedSpeed;
+    const CPlane* leader = pickLeaderOrTarget();
+    EFlightPhase phase = EFlightPhase::NONE;
+    switch (kind)
+    {
+    case EManeuverKind::TAKE_OFF_AGAINST_WIND:
+    case EManeuverKind::TAKE_OFF_FROM_AIRFIELD: phase = EFlightPhase::TAKE_OFF; break;
+    case EManeuverKind::ATTACK_AIR_TARGET:
+    case EManeuverKind::ATTACK_STATIC_TARGET:
+    case EManeuverKind::ATTACK_GROUND_TARGET:
+    case EManeuverKind::ATTACK_AREA: phase = EFlightPhase::ATTACK; break;
+    case EManeuverKind::COVER_TARGET: phase = EFlightPhase::COVER; break;
+    case EManeuverKind::LANDING:
+    case EManeuverKind::LAND_AFTER_TARGET:
+    {
+        // Landed: down and slow after the landing (the run out, the taxi in).
+        const bool landed = m_iLoggedPhase == static_cast<int32_t>(EFlightPhase::LANDED);
+        const bool landing = m_iLoggedPhase == static_cast<int32_t>(EFlightPhase::LANDING);
+        phase = landed || (landing && onGround && stopped) ? EFlightPhase::LANDED : EFlightPhase::LANDING;
+        break;
+    }
+    default:
+        // A route on the ground is a take-off still (a wingman's follows its
+        // leader's); in the air a wingman keeps formation on its leader.
+        if (isRouteKind(kind))
+            phase = onGround ? EFlightPhase::TAKE_OFF : leader ? EFlightPhase::FORMATION : EFlightPhase::ROUTE;
+        break;
+    }
+    const int32_t leaderId = phase == EFlightPhase::FORMATION && leader ? leader->getGID() : -1;
+    if (phase == EFlightPhase::NONE || (static_cast<int32_t>(phase) == m_iLoggedPhase && leaderId == m_iLoggedLeader))
+        return;
+    m_iLoggedPhase = static_cast<int32_t>(phase);
+    m_iLoggedLeader = leaderId;
+    if (phase == EFlightPhase::FORMATION)
+        CGPrintf(PlaneAIText::kPhaseFormation, gidOf(aircraft), typeName(aircraft), leaderId);
+    else
+        CGPrintf(PlaneAIText::kPhase, gidOf(aircraft), typeName(aircraft), flightPhaseName(phase));
 }
 
 void CPlaneAI::pushStandby(CPlane& aircraft)

@@ -19,5 +19,8 @@ constexpr const char* kBailOutRefused = "AI %d (%s): no bail-out (%s)\n";
 constexpr const char* kBailOutTooLow = "below 100 m";
 constexpr const char* kBailOutNoPilot = "the pilot is dead";
 constexpr const char* kBailOutGoing = "already bailing out";
+// The flight's phases, each once when the pilot enters it.
+constexpr const char* kPhase = "AI %d (%s): %s\n";
+constexpr const char* kPhaseFormation = "AI %d (%s): formation on %d\n";
 } // namespace PlaneAIText
 } // namespace AI

@@ -7,6 +7,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
+#include "platform/mission/MissionLogic.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/win/Rand.h"
 #include "tests/missiongen/ScratchFolder.h"
@@ -103,18 +104,54 @@ struct SQuickMission
         return found;
     }
     // Where the object is sent: the waypoint that names its entity, fired
-    // by a waypoint or the mission's begin, itself fired by the begin (the
-    // last of such a chain of at most two waypoints).
+    // by the mission's begin through a chain of waypoints, orders and
+    // timers (the last such waypoint).
     const double* sentTo(const MissionManagerSpace::MissionObject& object) const
+    {
+        const MissionManagerSpace::MissionObject* last = lastOfChain(object, MissionManagerSpace::OT_MCU_WAYPOINT);
+        return last ? last->getPosition() : nullptr;
+    }
+    // The last command of the type the begin's chain gives the object.
+    const MissionManagerSpace::MissionObject* lastCommand(const MissionManagerSpace::MissionObject& object,
+                                                          MissionManagerSpace::ObjectType command) const
+    {
+        return lastOfChain(object, command);
+    }
+    // The step of the begin's chain at which the object is first given a
+    // command of the type (-1 for never).
+    int firstStep(const MissionManagerSpace::MissionObject& object, MissionManagerSpace::ObjectType command) const
+    {
+        int first = -1;
+        walkChain(object, [&](const MissionManagerSpace::MCUObject& logic, int step) {
+            if (logic.getType() == command && first < 0)
+                first = step;
+        });
+        return first;
+    }
+
+private:
+    const MissionManagerSpace::MissionObject* lastOfChain(const MissionManagerSpace::MissionObject& object,
+                                                          MissionManagerSpace::ObjectType command) const
+    {
+        const MissionManagerSpace::MissionObject* last = nullptr;
+        walkChain(object, [&](const MissionManagerSpace::MCUObject& logic, int) {
+            if (logic.getType() == command)
+                last = &logic;
+        });
+        return last;
+    }
+    // Visits each logic object fired from the mission's begin, within eight
+    // steps, that names the object's entity, with its step.
+    template <class Visit>
+    void walkChain(const MissionManagerSpace::MissionObject& object, Visit&& visit) const
     {
         int32_t entity = -1;
         each([&](const MissionManagerSpace::MissionObject& o) {
             if (const auto* e = dynamic_cast<const MissionManagerSpace::MCU_TR_Entity*>(&o); e && e->getMisObjID() == object.getId())
                 entity = e->getId();
         });
-        const MissionManagerSpace::MissionObject* last = nullptr;
         std::vector<int32_t> fired = firedBy(MissionManagerSpace::OT_MCU_TR_MISSIONBEGIN);
-        for (int step = 0; step < 3 && !fired.empty(); ++step)
+        for (int step = 0; step < 8 && !fired.empty(); ++step)
         {
             std::vector<int32_t> next;
             for (int32_t id : fired)
@@ -123,17 +160,14 @@ struct SQuickMission
                 if (!logic)
                     continue;
                 for (int32_t i = 0; i < logic->getObjectCount(); ++i)
-                    if (logic->getObjectByIndex(i) == entity && logic->getType() == MissionManagerSpace::OT_MCU_WAYPOINT)
-                        last = logic;
+                    if (logic->getObjectByIndex(i) == entity)
+                        visit(*logic, step);
                 for (int32_t i = 0; i < logic->getTargetCount(); ++i)
                     next.push_back(logic->getTargetByIndex(i));
             }
             fired = next;
         }
-        return last ? last->getPosition() : nullptr;
     }
-
-private:
     template <class Visit>
     void each(Visit&& visit) const
     {
@@ -286,6 +320,29 @@ TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
     EXPECT_LT(distance(cover, depot), 100);
     EXPECT_LT(distance(intercept, depot), distance(bombers[0]->getPosition(), depot));
     EXPECT_LT(distance(intercept, bombers[0]->getPosition()), distance(bombers[0]->getPosition(), depot));
+    // Over the depot the bombers, each with its bomb, are ordered to bomb
+    // its area.
+    for (const auto* bomber : bombers)
+        EXPECT_EQ(bomber->getPayloadId(), 1) << bomber->getName();
+    const MissionManagerSpace::MissionObject* bombing =
+        mission.lastCommand(*bombers[0], MissionManagerSpace::OT_MCU_CMD_ATTACKAREA);
+    ASSERT_NE(bombing, nullptr) << text;
+    const auto* attack = dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(bombing);
+    EXPECT_TRUE(attack->getAttackGround());
+    EXPECT_LT(distance(attack->getPosition(), depot), 100);
+    EXPECT_GE(attack->getArea(), 150) << "the pits stand 150 m round the centre";
+    EXPECT_GT(mission.firstStep(*bombers[0], MissionManagerSpace::OT_MCU_CMD_ATTACKAREA),
+              mission.firstStep(*bombers[0], MissionManagerSpace::OT_MCU_WAYPOINT));
+    // Each flight is ordered off its field first (an order to fly given to
+    // an aircraft still settling on its wheels would not start the take-off),
+    // and sent on its route after that.
+    for (const auto* flight : {&bombers, &escort, &interceptors})
+    {
+        const int takeOff = mission.firstStep(*(*flight)[0], MissionManagerSpace::OT_MCU_CMD_TAKEOFF);
+        EXPECT_EQ(takeOff, 0) << (*flight)[0]->getName();
+        EXPECT_GT(mission.firstStep(*(*flight)[0], MissionManagerSpace::OT_MCU_WAYPOINT), takeOff)
+            << (*flight)[0]->getName();
+    }
 
     // The column on the road, the train on the line and the steamer on her
     // sea route, each with its AI and sent on at the mission's begin.

@@ -205,26 +205,48 @@ TEST(ScenarioProcessor, TheShippedMissionsLogicRuns)
 }
 
 // A command carries its point and heading (a landing's touch-down point and
-// runway heading); the take-off order its at-once flag.
+// runway heading); the take-off order its at-once flag; the area attack its
+// centre, priority, targets, radius and time, also through a saved file.
 TEST(ScenarioProcessor, CommandsCarryTheirPointHeadingAndTakeOffFlag)
 {
     const std::string path = testing::TempDir() + "/orders.mission";
     std::ofstream(path) << "Mission { Type = 0 }\n"
                            "Vehicle { Index = 1; Script = \"truck.txt\" }\n"
                            "MCU_TR_Entity { Index = 2; MisObjID = 1 }\n"
-                           "MCU_TR_MissionBegin { Index = 10; Targets = 11, 12, 13 }\n"
+                           "MCU_TR_MissionBegin { Index = 10; Targets = 11, 12, 13, 14, 15 }\n"
                            "MCU_Command { Index = 11; Command = 2; Position = 1000, 5, 2000; Orientation = 0, 180, 0; "
                            "Objects = 2 }\n"
                            "MCU_CMD_TakeOff { Index = 12; NoTaxiTakeoff = 1; Objects = 2 }\n"
-                           "MCU_CMD_TakeOff { Index = 13; Objects = 2 }\n";
+                           "MCU_CMD_TakeOff { Index = 13; Objects = 2 }\n"
+                           "MCU_CMD_AttackArea { Index = 14; Position = 6000, 0, 1000; AttackGround = 1; "
+                           "AttackGTargets = 1; AttackArea = 300; Time = 120; Priority = 2; Objects = 2 }\n"
+                           "MCU_CMD_AttackArea { Index = 15; AttackAir = 1; Objects = 2 }\n";
+    MissionManager saved{true, nullptr, 0};
+    ASSERT_EQ(saved.openMission(path), 0) << saved.getLastError();
+    const std::string again = testing::TempDir() + "/orders_saved.mission";
+    std::string error;
+    ASSERT_TRUE(saved.saveMission(again, error)) << error;
     MissionManager manager{true, nullptr, 0};
-    ASSERT_EQ(manager.openMission(path), 0) << manager.getLastError();
+    ASSERT_EQ(manager.openMission(again), 0) << manager.getLastError();
     MissionScenarioProcessor* processor = manager.getMSP();
     const SWorldMessage begin = event(MSPM_TR_MISSIONBEGIN, 0);
     processor->update(0.02, &begin, 1);
     int32_t count = 0;
     const SWorldMessage* records = processor->getMessageBuffer(count);
-    ASSERT_EQ(count, 3);
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(records[3].getKind(), ScenarioOrder::kAttackArea);
+    EXPECT_EQ(records[3].getF64(21), 6000);
+    EXPECT_EQ(records[3].getF64(37), 1000);
+    EXPECT_EQ(records[3].getI32(ScenarioOrder::kAttackPriority), 2);
+    EXPECT_EQ(records[3].get<uint8_t>(ScenarioOrder::kAttackAir), 0);
+    EXPECT_EQ(records[3].get<uint8_t>(ScenarioOrder::kAttackBombing), 1);
+    EXPECT_EQ(records[3].get<uint8_t>(ScenarioOrder::kAttackGround), 1);
+    EXPECT_EQ(records[3].get<float>(ScenarioOrder::kAttackRadius), 300);
+    EXPECT_EQ(records[3].get<float>(ScenarioOrder::kAttackTime), 120);
+    EXPECT_EQ(records[4].get<uint8_t>(ScenarioOrder::kAttackAir), 1);
+    EXPECT_EQ(records[4].get<uint8_t>(ScenarioOrder::kAttackBombing), 0);
+    EXPECT_EQ(records[4].get<float>(ScenarioOrder::kAttackRadius), 1000) << "the default radius";
+    EXPECT_EQ(records[4].getI32(ScenarioOrder::kAttackPriority), 1) << "the default priority";
     EXPECT_EQ(records[0].getKind(), 2);
     EXPECT_EQ(records[0].getF64(21), 1000);
     EXPECT_EQ(records[0].getF64(29), 5);
