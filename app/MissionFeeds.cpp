@@ -117,6 +117,17 @@ std::vector<Record> readList(const SStructMessage& message, Reader reader)
     }
     return records;
 }
+
+// The table text of the records a list message announces: one row each,
+// filled by fill(row, record).
+template <class Record, class Reader, class Fill>
+std::string listTable(const SStructMessage& message, Reader reader, Fill fill)
+{
+    SUVarValuesTable table;
+    for (const Record& record : readList<Record>(message, reader))
+        fill(table[-1], record);
+    return table.getString(VARVAL_STRING);
+}
 } // namespace
 
 int16_t currentTargetIconKind(int32_t targetKind)
@@ -324,28 +335,21 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
 
 void CGameThread::sendAirfieldList(const SStructMessage& message)
 {
-    const std::vector<SAirfieldInfo> airfields = readList<SAirfieldInfo>(message, readAirfieldInfo);
-    SUVarValuesTable table;
-    for (const SAirfieldInfo& airfield : airfields)
-    {
-        SUVarValues& row = table[-1];
+    const auto fill = [](SUVarValues& row, const SAirfieldInfo& airfield) {
         addAirfieldKeys(row, airfield);
         SUVarValuesTable planes;
         for (const SAirfieldPlaneInfo& plane : airfield.planes)
             addAircraftKeys(planes[-1], plane);
         row["list"] = planes.getString(VARVAL_STRING);
-    }
+    };
+    const std::string table = listTable<SAirfieldInfo>(message, readAirfieldInfo, fill);
     if (m_pMainUI)
-        m_pMainUI->setAirfieldList(table.getString(VARVAL_STRING).c_str());
+        m_pMainUI->setAirfieldList(table.c_str());
 }
 
 void CGameThread::sendSpawnerList(const SStructMessage& message)
 {
-    const std::vector<SAirfieldInfo> spawners = readList<SAirfieldInfo>(message, readAirfieldInfo);
-    SUVarValuesTable table;
-    for (const SAirfieldInfo& spawner : spawners)
-    {
-        SUVarValues& row = table[-1];
+    const auto fill = [](SUVarValues& row, const SAirfieldInfo& spawner) {
         addAirfieldKeys(row, spawner);
         int64_t amount = 0;
         for (const SAirfieldPlaneInfo& plane : spawner.planes)
@@ -358,9 +362,10 @@ void CGameThread::sendSpawnerList(const SStructMessage& message)
             amount += plane.number;
         }
         row["objectsAmount"] = amount;
-    }
+    };
+    const std::string table = listTable<SAirfieldInfo>(message, readAirfieldInfo, fill);
     if (m_pMainUI)
-        m_pMainUI->setSpawnerList(table.getString(VARVAL_STRING).c_str());
+        m_pMainUI->setSpawnerList(table.c_str());
 }
 
 void CGameThread::sendSpawnerInfo(const SStructMessage& message)
@@ -392,11 +397,7 @@ void CGameThread::sendSpawnerInfo(const SStructMessage& message)
 
 void CGameThread::sendInfluenceAreas(const SStructMessage& message)
 {
-    const std::vector<SInfluenceAreaInfo> areas = readList<SInfluenceAreaInfo>(message, readInfluenceAreaInfo);
-    SUVarValuesTable table;
-    for (const SInfluenceAreaInfo& area : areas)
-    {
-        SUVarValues& row = table[-1];
+    const auto fill = [](SUVarValues& row, const SInfluenceAreaInfo& area) {
         row["id"] = area.id;
         row["country"] = area.country;
         row["coalition"] = area.coalition;
@@ -414,18 +415,15 @@ void CGameThread::sendInfluenceAreas(const SStructMessage& message)
             corner["z"] = point.z;
         }
         row["boundary"] = boundary.getString(VARVAL_STRING);
-    }
+    };
+    const std::string table = listTable<SInfluenceAreaInfo>(message, readInfluenceAreaInfo, fill);
     if (m_pMainUI)
-        m_pMainUI->setInfluenceAreaList(table.getString(VARVAL_STRING).c_str());
+        m_pMainUI->setInfluenceAreaList(table.c_str());
 }
 
 void CGameThread::sendFlags(const SStructMessage& message)
 {
-    const std::vector<SFlagInfo> flags = readList<SFlagInfo>(message, readFlagInfo);
-    SUVarValuesTable table;
-    for (const SFlagInfo& flag : flags)
-    {
-        SUVarValues& row = table[-1];
+    const auto fill = [](SUVarValues& row, const SFlagInfo& flag) {
         row["id"] = flag.id;
         row["active"] = flag.enabled;
         row["radius"] = flag.radius;
@@ -437,9 +435,10 @@ void CGameThread::sendFlags(const SStructMessage& message)
         row["x"] = flag.position[0];
         row["y"] = flag.position[1];
         row["z"] = flag.position[2];
-    }
+    };
+    const std::string table = listTable<SFlagInfo>(message, readFlagInfo, fill);
     if (m_pMainUI)
-        m_pMainUI->setFlagList(table.getString(VARVAL_STRING).c_str());
+        m_pMainUI->setFlagList(table.c_str());
 }
 
 void CGameThread::storePlayerNames(const void* data, size_t size)
