@@ -10,6 +10,7 @@
 #include "platform/common/BytesAt.h"
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
+#include "platform/net/NetIndex.h"
 #include "platform/win/Time.h"
 #include "simulation/PayloadReader.h"
 #include "simulation/SimulationThread.h"
@@ -28,11 +29,9 @@ constexpr size_t STATION_RECORD = 416;
 constexpr size_t GUN_RECORD = 48;
 constexpr int MAX_GUNS = 8;
 constexpr int MAX_BELTS = 8;
-constexpr int32_t CLIENT_MASK = 0x3FF;
 constexpr size_t PLAYER_OBJECT_RECORD_SIZE = 280;
 constexpr size_t PLAYER_OBJECT_NAME = 63;
 constexpr size_t PLAYER_NAME_SIZE = 128;
-constexpr int32_t ICON_CURRENT_TARGET = -2;
 constexpr int32_t ICON_INSTRUMENTS = -3;
 constexpr int16_t KIND_INSTRUMENTS_MARKER = 16;
 // The instruments block: an 8-byte header, then the instrument record with
@@ -245,7 +244,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
                  offset += PLAYER_OBJECT_RECORD_SIZE)
             {
                 const uint8_t* entry = m_playerObjects.data() + offset;
-                if ((readAt<int32_t>(entry, 0) & CLIENT_MASK) != (record.id & CLIENT_MASK))
+                if ((readAt<int32_t>(entry, 0) & CLIENT_INDEX_MASK) != (record.id & CLIENT_INDEX_MASK))
                     continue;
                 const char* name = reinterpret_cast<const char*>(entry + PLAYER_OBJECT_NAME);
                 icon.playerName.assign(name, strnlen(name, PLAYER_NAME_SIZE));
@@ -305,7 +304,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
         row["gId"] = icon.id;
         row["parentId"] = icon.parentId;
         row["groupId"] = icon.groupId;
-        row["clientId"] = icon.id & CLIENT_MASK;
+        row["clientId"] = icon.id & CLIENT_INDEX_MASK;
         row["type"] = icon.kind;
         row["subtype"] = icon.subKind;
         row["side"] = icon.coalition;
