@@ -34,7 +34,6 @@ const bool g_bChatRegistered = (registerCreator("CGameChat", &makeChatCreator), 
 
 constexpr uint8_t kTextPacketType = 4;
 constexpr uint8_t kCreatePacketType = 3;
-constexpr uint32_t kDelivery = 500;
 constexpr const char kCreateTag[] = "GccPack";
 constexpr size_t kCreateTagSize = 7;
 // A speaker below this health is dead: his delayed message is dropped.
