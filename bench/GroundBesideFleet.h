@@ -1,11 +1,13 @@
 #pragma once
-// What the ground benchmarks share: their landscape of hills, the world
-// they drive in (the shipped aeroplane types and that landscape), the timed
-// ticks of the ground bodies beside the aeroplane fleet, and the distance
-// driven and the state hash they print.
+// What the ground benchmarks share: their host, their landscape of hills,
+// the world they drive in (the shipped aeroplane types and that landscape),
+// the timed ticks of the ground bodies beside the aeroplane fleet, and the
+// distance driven and the state hash they print.
 #include "AeroplaneFleet.h"
 #include "PositionHash.h"
 #include "ShippedTypes.h"
+
+#include "tests/support/QuietSimulationHost.h"
 
 #include "platform/mission/Mission.h"
 
@@ -19,6 +21,19 @@
 
 namespace bench
 {
+// The host of the ground bodies: the quiet host of the tests, single
+// player at time 0, with the mission manager that holds the landscape.
+class CGroundHost : public CQuietSimulationHost
+{
+public:
+    double getCurrentTime() const override { return 0; }
+    float getPeerLatency(int32_t) const override { return 0.02f; }
+    int32_t getNetworkMode() const override { return 0; }
+    MissionManagerSpace::MissionManager* getMissionManager() override { return &missions; }
+
+    MissionManagerSpace::MissionManager missions;
+};
+
 // A landscape file of the temporary folder: side x side samples spacing m
 // apart from (-200, -200), rolling hills up to height m high; with rough,
 // every third band of 8 samples along x rough (0.9), the rest 0.2.

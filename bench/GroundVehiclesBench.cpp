@@ -9,8 +9,6 @@
 // run to run.
 #include "GroundBesideFleet.h"
 
-#include "tests/support/QuietSimulationHost.h"
-
 #include "vehicles/Tank.h"
 #include "vehicles/Truck.h"
 
@@ -40,16 +38,7 @@ constexpr int kMapSide = 96;     // landscape samples per side
 constexpr double kMapSpacing = 20;
 constexpr float kDt = 0.02f;
 
-class CBenchHost : public CQuietSimulationHost
-{
-public:
-    double getCurrentTime() const override { return 0; }
-    float getPeerLatency(int32_t) const override { return 0.02f; }
-    int32_t getNetworkMode() const override { return 0; }
-    MissionManagerSpace::MissionManager* getMissionManager() override { return &missions; }
-
-    MissionManagerSpace::MissionManager missions;
-};
+using CBenchHost = bench::CGroundHost;
 
 const char* kTankText = "Mass = 3000\nPrioritySpeed = 8\nMaxEngineForce = 15000\nCsfOffRoad = 0.3\n"
                         "dmgelement hull { }\ndmgelement track_l { }\ndmgelement track_r { }\n"

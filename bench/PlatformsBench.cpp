@@ -11,7 +11,6 @@
 #include "GroundBesideFleet.h"
 
 #include "tests/support/DriveConfigs.h"
-#include "tests/support/QuietSimulationHost.h"
 
 #include "drivetrain/DevicePrototypes.h"
 #include "drivetrain/EngineClasses.h"
@@ -55,16 +54,7 @@ constexpr double kMapSpacing = 20;
 constexpr float kDt = 0.02f;
 constexpr int kWarmTicks = 400;  // settle, start the engines, move off
 
-class CBenchHost : public CQuietSimulationHost
-{
-public:
-    double getCurrentTime() const override { return 0; }
-    float getPeerLatency(int32_t) const override { return 0.02f; }
-    int32_t getNetworkMode() const override { return 0; }
-    MissionManagerSpace::MissionManager* getMissionManager() override { return &missions; }
-
-    MissionManagerSpace::MissionManager missions;
-};
+using CBenchHost = bench::CGroundHost;
 
 // The driver: its gas and steering are axes the platform reads every tick.
 class CDriver : public CBot
