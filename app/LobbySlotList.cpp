@@ -2,6 +2,8 @@
 // per player in no slot, as a table text; and the local player's slot query.
 #include "app/GameThread.h"
 
+#include "platform/net/NetIndex.h"
+
 #include "simulation/MissionRecords.h"
 #include "simulation/SimulationThread.h"
 
@@ -12,8 +14,6 @@
 
 namespace
 {
-constexpr int32_t CLIENT_MASK = 0x3FF;
-
 std::string fieldText(const char* text, size_t size)
 {
     return std::string(text, strnlen(text, size));
@@ -76,7 +76,7 @@ std::string CGameThread::getGameLobbyText()
         row["kickVoters"] = player.kickVotes;
         row["canKick"] = player.kickVoter;
         row["kickedByMe"] = votedFor(m_kickVotes, playerId) ? 1 : 0;
-        row["isserver"] = (player.clientIndex & CLIENT_MASK) == 0 ? 1 : 0;
+        row["isserver"] = (player.clientIndex & CLIENT_INDEX_MASK) == 0 ? 1 : 0;
     };
 
     SUVarValuesTable table;

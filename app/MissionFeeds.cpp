@@ -10,6 +10,7 @@
 #include "platform/common/BytesAt.h"
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
+#include "platform/net/NetIndex.h"
 #include "platform/win/Time.h"
 #include "simulation/PayloadReader.h"
 #include "simulation/SimulationThread.h"
@@ -28,11 +29,9 @@ constexpr size_t STATION_RECORD = 416;
 constexpr size_t GUN_RECORD = 48;
 constexpr int MAX_GUNS = 8;
 constexpr int MAX_BELTS = 8;
-constexpr int32_t CLIENT_MASK = 0x3FF;
 constexpr size_t PLAYER_OBJECT_RECORD_SIZE = 280;
 constexpr size_t PLAYER_OBJECT_NAME = 63;
 constexpr size_t PLAYER_NAME_SIZE = 128;
-constexpr int32_t ICON_CURRENT_TARGET = -2;
 constexpr int32_t ICON_INSTRUMENTS = -3;
 constexpr int16_t KIND_INSTRUMENTS_MARKER = 16;
 // The instruments block: an 8-byte header, then the instrument record with
@@ -116,6 +115,17 @@ std::vector<Record> readList(const SStructMessage& message, Reader reader)
         records.push_back(std::move(record));
     }
     return records;
+}
+
+// The table text of the records a list message announces: one row each,
+// filled by fill(row, record).
+template <class Record, class Reader, class Fill>
+std::string listTable(const SStructMessage& message, Reader reader, Fill fill)
+{
+    SUVarValuesTable table;
+    for (const Record& record : readList<Record>(message, reader))
+        fill(table[-1], record);
+    return table.getString(VARVAL_STRING);
 }
 } // namespace
 
@@ -234,7 +244,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
                  offset += PLAYER_OBJECT_RECORD_SIZE)
             {
                 const uint8_t* entry = m_playerObjects.data() + offset;
-                if ((readAt<int32_t>(entry, 0) & CLIENT_MASK) != (record.id & CLIENT_MASK))
+                if ((readAt<int32_t>(entry, 0) & CLIENT_INDEX_MASK) != (record.id & CLIENT_INDEX_MASK))
                     continue;
                 const char* name = reinterpret_cast<const char*>(entry + PLAYER_OBJECT_NAME);
                 icon.playerName.assign(name, strnlen(name, PLAYER_NAME_SIZE));
@@ -294,7 +304,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
         row["gId"] = icon.id;
         row["parentId"] = icon.parentId;
         row["groupId"] = icon.groupId;
-        row["clientId"] = icon.id & CLIENT_MASK;
+        row["clientId"] = icon.id & CLIENT_INDEX_MASK;
         row["type"] = icon.kind;
         row["subtype"] = icon.subKind;
         row["side"] = icon.coalition;
@@ -324,28 +334,21 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
 
 void CGameThread::sendAirfieldList(const SStructMessage& message)
 {
-    const std::vector<SAirfieldInfo> airfields = readList<SAirfieldInfo>(message, readAirfieldInfo);
-    SUVarValuesTable table;
-    for (const SAirfieldInfo& airfield : airfields)
-    {
-        SUVarValues& row = table[-1];
+    const auto fill = [](SUVarValues& row, const SAirfieldInfo& airfield) {
         addAirfieldKeys(row, airfield);
         SUVarValuesTable planes;
         for (const SAirfieldPlaneInfo& plane : airfield.planes)
             addAircraftKeys(planes[-1], plane);
         row["list"] = planes.getString(VARVAL_STRING);
-    }
+    };
+    const std::string table = listTable<SAirfieldInfo>(message, readAirfieldInfo, fill);
     if (m_pMainUI)
-        m_pMainUI->setAirfieldList(table.getString(VARVAL_STRING).c_str());
+        m_pMainUI->setAirfieldList(table.c_str());
 }
 
 void CGameThread::sendSpawnerList(const SStructMessage& message)
 {
-    const std::vector<SAirfieldInfo> spawners = readList<SAirfieldInfo>(message, readAirfieldInfo);
-    SUVarValuesTable table;
-    for (const SAirfieldInfo& spawner : spawners)
-    {
-        SUVarValues& row = table[-1];
+    const auto fill = [](SUVarValues& row, const SAirfieldInfo& spawner) {
         addAirfieldKeys(row, spawner);
         int64_t amount = 0;
         for (const SAirfieldPlaneInfo& plane : spawner.planes)
@@ -358,9 +361,10 @@ void CGameThread::sendSpawnerList(const SStructMessage& message)
             amount += plane.number;
         }
         row["objectsAmount"] = amount;
-    }
+    };
+    const std::string table = listTable<SAirfieldInfo>(message, readAirfieldInfo, fill);
     if (m_pMainUI)
-        m_pMainUI->setSpawnerList(table.getString(VARVAL_STRING).c_str());
+        m_pMainUI->setSpawnerList(table.c_str());
 }
 
 void CGameThread::sendSpawnerInfo(const SStructMessage& message)
@@ -392,11 +396,7 @@ void CGameThread::sendSpawnerInfo(const SStructMessage& message)
 
 void CGameThread::sendInfluenceAreas(const SStructMessage& message)
 {
-    const std::vector<SInfluenceAreaInfo> areas = readList<SInfluenceAreaInfo>(message, readInfluenceAreaInfo);
-    SUVarValuesTable table;
-    for (const SInfluenceAreaInfo& area : areas)
-    {
-        SUVarValues& row = table[-1];
+    const auto fill = [](SUVarValues& row, const SInfluenceAreaInfo& area) {
         row["id"] = area.id;
         row["country"] = area.country;
         row["coalition"] = area.coalition;
@@ -414,18 +414,15 @@ void CGameThread::sendInfluenceAreas(const SStructMessage& message)
             corner["z"] = point.z;
         }
         row["boundary"] = boundary.getString(VARVAL_STRING);
-    }
+    };
+    const std::string table = listTable<SInfluenceAreaInfo>(message, readInfluenceAreaInfo, fill);
     if (m_pMainUI)
-        m_pMainUI->setInfluenceAreaList(table.getString(VARVAL_STRING).c_str());
+        m_pMainUI->setInfluenceAreaList(table.c_str());
 }
 
 void CGameThread::sendFlags(const SStructMessage& message)
 {
-    const std::vector<SFlagInfo> flags = readList<SFlagInfo>(message, readFlagInfo);
-    SUVarValuesTable table;
-    for (const SFlagInfo& flag : flags)
-    {
-        SUVarValues& row = table[-1];
+    const auto fill = [](SUVarValues& row, const SFlagInfo& flag) {
         row["id"] = flag.id;
         row["active"] = flag.enabled;
         row["radius"] = flag.radius;
@@ -437,9 +434,10 @@ void CGameThread::sendFlags(const SStructMessage& message)
         row["x"] = flag.position[0];
         row["y"] = flag.position[1];
         row["z"] = flag.position[2];
-    }
+    };
+    const std::string table = listTable<SFlagInfo>(message, readFlagInfo, fill);
     if (m_pMainUI)
-        m_pMainUI->setFlagList(table.getString(VARVAL_STRING).c_str());
+        m_pMainUI->setFlagList(table.c_str());
 }
 
 void CGameThread::storePlayerNames(const void* data, size_t size)

@@ -55,6 +55,9 @@ struct SMissionObjectRecord
     bool read(SimulationSystem::CPayloadReader& in);
 };
 
+// The icon id of the current target.
+constexpr int32_t ICON_CURRENT_TARGET = -2;
+
 // An icon of the object icons and screen markers (the icon overlay's list).
 struct SScreenIcon
 {

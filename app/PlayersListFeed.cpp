@@ -7,6 +7,7 @@
 #include "objects/GameObjectFactory.h"
 #include "objects/TypeCodes.h"
 #include "platform/common/CfgReader.h"
+#include "platform/net/NetIndex.h"
 #include "simulation/MissionRecords.h"
 #include "ui/GameInterface.h"
 
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr int32_t CLIENT_MASK = 0x3FF;
 constexpr uint32_t STATE_HEALTHY = 0x08;
 constexpr uint32_t STATE_IN_AIR = 0x40;
 constexpr uint32_t STATE_CREW_HEALTHY = 0x80;
@@ -126,7 +126,7 @@ SUVarValuesTable CGameThread::buildPlayersList() const
             row["creatorId"] = creator;
             for (const SMissionObjectRecord& object : m_feeds.objects)
             {
-                if ((object.id & CLIENT_MASK) != client.clientIndex || !(object.state & SMissionObjectRecord::STATE_PLAYER))
+                if ((object.id & CLIENT_INDEX_MASK) != client.clientIndex || !(object.state & SMissionObjectRecord::STATE_PLAYER))
                     continue;
                 if (object.category != GOT_PLANE && object.category != GOT_VEHICLE_TURRET &&
                     object.category != GOT_PHYS_PLATFORM)

@@ -25,8 +25,6 @@
 
 namespace
 {
-constexpr int32_t CLIENT_MASK = 0x3FF;
-constexpr int32_t ICON_CURRENT_TARGET = -2;
 // The switches of the simulation settings the targeting reads.
 constexpr int FLAG_AIMING_HELP = 4;
 constexpr int FLAG_COURSE_WEAPONS_AIMING_HELP = 5;
@@ -193,7 +191,7 @@ void CGameThread::sendScreenMapIcons()
                 icon.secondName = copy->name.substr(separator + 1, copy->name.find(',', separator + 1) - separator - 1);
             if (copy->stateFlags & SObjectRenderCopy::STATE_PLAYER)
             {
-                const auto name = m_feeds.clientNames.find(copy->id & CLIENT_MASK);
+                const auto name = m_feeds.clientNames.find(copy->id & CLIENT_INDEX_MASK);
                 if (name != m_feeds.clientNames.end())
                     icon.playerName = name->second;
             }
@@ -309,12 +307,12 @@ std::string CGameThread::buildTargetingText(bool show)
 
     // In a vehicle: the top object of the own player's entry is no aircraft.
     bool inVehicle = false;
-    const int32_t own = CGNetIndex::sm_p->get() & CLIENT_MASK;
+    const int32_t own = CGNetIndex::sm_p->get() & CLIENT_INDEX_MASK;
     for (const SMissionObjectRecord& object : m_feeds.objects)
     {
         if (!(object.state & SMissionObjectRecord::STATE_PLAYER))
             continue;
-        if ((object.id & CLIENT_MASK) != own && (object.parentId == -1 || (object.parentId & CLIENT_MASK) != own))
+        if ((object.id & CLIENT_INDEX_MASK) != own && (object.parentId == -1 || (object.parentId & CLIENT_INDEX_MASK) != own))
             continue;
         const int32_t top = object.parentId != -1 ? object.parentId : object.id;
         const SObjectRenderCopy* copy = copies.find(top);

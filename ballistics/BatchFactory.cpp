@@ -21,7 +21,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr size_t kMaxLookupName = 512;
-constexpr uint32_t kDelivery = 500;
 constexpr int32_t kItemKind = 0;
 
 // Lower case, every '/' a '\', at most 512 characters.

@@ -25,7 +25,6 @@ namespace
 {
 // rand() × this is a turn of 0 .. 2π.
 constexpr float kRandToAngle = 0.00019175345f;
-constexpr uint32_t kDelivery = 500;
 constexpr uint16_t kStartSoundFlags = 260;
 constexpr uint16_t kPowerSoundFlags = 4;
 

@@ -7,9 +7,7 @@
 // "vehicle_tick" and "plane_tick" are one object's share of a tick, "ratio"
 // their quotient; the state hash printed after the run is the same from
 // run to run.
-#include "AeroplaneFleet.h"
-#include "PositionHash.h"
-#include "ShippedTypes.h"
+#include "GroundBesideFleet.h"
 
 #include "vehicles/Tank.h"
 #include "vehicles/Truck.h"
@@ -21,12 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,48 +38,7 @@ constexpr int kMapSide = 96;     // landscape samples per side
 constexpr double kMapSpacing = 20;
 constexpr float kDt = 0.02f;
 
-class CBenchHost : public ISimulationHost
-{
-public:
-    CGameObject* getObjectByGID(int32_t) override { return nullptr; }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
-    double getCurrentTime() const override { return 0; }
-    float getPeerLatency(int32_t) const override { return 0.02f; }
-    int32_t getNetworkMode() const override { return 0; }
-    MissionManagerSpace::MissionManager* getMissionManager() override { return &missions; }
-
-    MissionManagerSpace::MissionManager missions;
-};
-
-// Rolling hills up to 12 m high, rough (0.9) on every third band along x.
-std::string writeLandscape()
-{
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "bench_ground_vehicles.landscape";
-    std::ofstream out(path);
-    out << "landscape 1\norigin -200 -200\nspacing " << kMapSpacing << "\nsize " << kMapSide << ' ' << kMapSide
-        << "\nheights\n";
-    for (int row = 0; row < kMapSide; ++row)
-    {
-        for (int column = 0; column < kMapSide; ++column)
-            out << 6 + 6 * std::sin(column * 0.21) * std::cos(row * 0.17) << ' ';
-        out << '\n';
-    }
-    out << "roughness\n";
-    for (int row = 0; row < kMapSide; ++row)
-    {
-        for (int column = 0; column < kMapSide; ++column)
-            out << ((column / 8) % 3 == 0 ? 0.9 : 0.2) << ' ';
-        out << '\n';
-    }
-    return path.string();
-}
+using CBenchHost = bench::CGroundHost;
 
 const char* kTankText = "Mass = 3000\nPrioritySpeed = 8\nMaxEngineForce = 15000\nCsfOffRoad = 0.3\n"
                         "dmgelement hull { }\ndmgelement track_l { }\ndmgelement track_r { }\n"
@@ -92,30 +46,13 @@ const char* kTankText = "Mass = 3000\nPrioritySpeed = 8\nMaxEngineForce = 15000\
 const char* kTruckText = "Mass = 2000\nPrioritySpeed = 10\nMaxEngineForce = 10000\nCsfOffRoad = 0.3\n"
                          "dmgelement hull { }\ndmgelement engine { }\n";
 
-uint64_t hashVehicles(const std::vector<std::unique_ptr<CVehicle>>& vehicles)
-{
-    uint64_t h = bench::kHashStart;
-    for (const auto& v : vehicles)
-    {
-        bench::hashPosition(h, v->getPosition());
-    }
-    return h;
-}
-
 void BM_GroundVehiclesBesideAnAeroplane(benchmark::State& state)
 {
-    if (!bench::loadShippedTypes())
-    {
-        state.SkipWithError("cannot read data/Physics");
-        return;
-    }
     CBenchHost host;
-    std::string error;
-    if (!host.missions.getDBLandscape()->loadMap(writeLandscape().c_str(), error))
-    {
-        state.SkipWithError(error.c_str());
+    // Rolling hills up to 12 m high, rough (0.9) on every third band along x.
+    if (!bench::loadGroundWorld(state, host.missions,
+                                bench::writeHills("bench_ground_vehicles.landscape", kMapSide, kMapSpacing, 12, true)))
         return;
-    }
     CFGREADER tankConfig, truckConfig;
     tankConfig.ParseText(kTankText, std::strlen(kTankText), "tank.txt");
     truckConfig.ParseText(kTruckText, std::strlen(kTruckText), "truck.txt");
@@ -149,39 +86,28 @@ void BM_GroundVehiclesBesideAnAeroplane(benchmark::State& state)
 
     bench::CAeroplaneFleet fleet(kPlanes);
 
-    using Clock = std::chrono::steady_clock;
-    Clock::duration vehicleTime{}, planeTime{};
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
-        for (const auto& v : vehicles)
-        {
-            v->simulate(kDt);
-            v->updateWorldTransforms();
-            v->rotateRenderRecords();
-        }
-        const Clock::time_point middle = Clock::now();
-        fleet.step(kDt);
-        const Clock::time_point end = Clock::now();
-        vehicleTime += middle - start;
-        planeTime += end - middle;
-    }
-    const double ticks = static_cast<double>(state.iterations());
-    const double vehicleNs = std::chrono::duration<double, std::nano>(vehicleTime).count() / (ticks * kVehicles);
-    const double planeNs = std::chrono::duration<double, std::nano>(planeTime).count() / (ticks * kPlanes);
+    const bench::STickShares shares = bench::timeBesideFleet(
+        state,
+        [&] {
+            for (const auto& v : vehicles)
+            {
+                v->simulate(kDt);
+                v->updateWorldTransforms();
+                v->rotateRenderRecords();
+            }
+        },
+        kVehicles, fleet, kPlanes, kDt);
+    const double vehicleNs = shares.ground;
+    const double planeNs = shares.plane;
     state.counters["vehicle_tick_ns"] = vehicleNs;
     state.counters["plane_tick_ns"] = planeNs;
-    state.counters["ratio"] = planeNs > 0 ? vehicleNs / planeNs : 0;
-    double driven = 0;
-    for (int i = 0; i < kVehicles; ++i)
-    {
-        const double* p = vehicles[static_cast<size_t>(i)]->getPosition();
-        driven += std::hypot(p[0] - (i % kSide) * kSpacing, p[2] - (i / kSide) * kSpacing) / kVehicles;
-    }
+    state.counters["ratio"] = shares.ratio();
+    const auto position = [&](int i) { return vehicles[static_cast<size_t>(i)]->getPosition(); };
+    const double driven = bench::meanDriven(kVehicles, kSide, kSpacing, position);
     std::printf("ground vehicle tick %.0f ns, aeroplane tick %.0f ns, ratio %.3f; %.1f m driven on average; "
                 "state hash %016llx after %lld ticks\n",
-                vehicleNs, planeNs, planeNs > 0 ? vehicleNs / planeNs : 0, driven,
-                static_cast<unsigned long long>(hashVehicles(vehicles)), static_cast<long long>(state.iterations()));
+                vehicleNs, planeNs, shares.ratio(), driven,
+                static_cast<unsigned long long>(bench::hashPositions(kVehicles, position)), static_cast<long long>(state.iterations()));
     for (const auto& v : vehicles)
         v->uninit();
 }

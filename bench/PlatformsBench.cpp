@@ -8,12 +8,9 @@
 // "platform_tick_us" and "plane_tick_us" are one object's share of a tick,
 // "ratio" their quotient; the state hash printed after the run is the same
 // from run to run.
-#include "AeroplaneFleet.h"
-#include "PositionHash.h"
-#include "ShippedTypes.h"
+#include "GroundBesideFleet.h"
 
 #include "tests/support/DriveConfigs.h"
-#include "tests/support/QuietSimulationHost.h"
 
 #include "drivetrain/DevicePrototypes.h"
 #include "drivetrain/EngineClasses.h"
@@ -33,7 +30,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,16 +54,7 @@ constexpr double kMapSpacing = 20;
 constexpr float kDt = 0.02f;
 constexpr int kWarmTicks = 400;  // settle, start the engines, move off
 
-class CBenchHost : public CQuietSimulationHost
-{
-public:
-    double getCurrentTime() const override { return 0; }
-    float getPeerLatency(int32_t) const override { return 0.02f; }
-    int32_t getNetworkMode() const override { return 0; }
-    MissionManagerSpace::MissionManager* getMissionManager() override { return &missions; }
-
-    MissionManagerSpace::MissionManager missions;
-};
+using CBenchHost = bench::CGroundHost;
 
 // The driver: its gas and steering are axes the platform reads every tick.
 class CDriver : public CBot
@@ -91,22 +78,6 @@ private:
 };
 
 std::filesystem::path scratch(const char* name) { return std::filesystem::temp_directory_path() / name; }
-
-// Gentle hills up to 4 m high.
-std::string writeLandscape()
-{
-    const std::filesystem::path path = scratch("bench_platforms.landscape");
-    std::ofstream out(path);
-    out << "landscape 1\norigin -200 -200\nspacing " << kMapSpacing << "\nsize " << kMapSide << ' ' << kMapSide
-        << "\nheights\n";
-    for (int row = 0; row < kMapSide; ++row)
-    {
-        for (int column = 0; column < kMapSide; ++column)
-            out << 2 + 2 * std::sin(column * 0.21) * std::cos(row * 0.17) << ' ';
-        out << '\n';
-    }
-    return path.string();
-}
 
 // A 4 x 2 x 6 m box hull about the origin.
 std::string writeHull()
@@ -141,30 +112,13 @@ void stepPlatform(CPhysPlatform& body)
     body.updateImages(nullptr, 0.0f, nullptr);
 }
 
-uint64_t hashPlatforms(const std::vector<SDrive>& drives)
-{
-    uint64_t h = bench::kHashStart;
-    for (const SDrive& d : drives)
-    {
-        bench::hashPosition(h, d.body->getPosition());
-    }
-    return h;
-}
-
 void BM_PlatformsBesideAnAeroplane(benchmark::State& state)
 {
-    if (!bench::loadShippedTypes())
-    {
-        state.SkipWithError("cannot read data/Physics");
-        return;
-    }
     CBenchHost host;
-    std::string error;
-    if (!host.missions.getDBLandscape()->loadMap(writeLandscape().c_str(), error))
-    {
-        state.SkipWithError(error.c_str());
+    // Gentle hills up to 4 m high.
+    if (!bench::loadGroundWorld(state, host.missions,
+                                bench::writeHills("bench_platforms.landscape", kMapSide, kMapSpacing, 4, false)))
         return;
-    }
     clearDeviceClasses();
     if (!registerEngineClasses() || !registerWheelClasses())
     {
@@ -228,36 +182,25 @@ void BM_PlatformsBesideAnAeroplane(benchmark::State& state)
 
     bench::CAeroplaneFleet fleet(kPlanes);
 
-    using Clock = std::chrono::steady_clock;
-    Clock::duration platformTime{}, planeTime{};
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
-        for (SDrive& d : drives)
-            stepPlatform(*d.body);
-        const Clock::time_point middle = Clock::now();
-        fleet.step(kDt);
-        const Clock::time_point end = Clock::now();
-        platformTime += middle - start;
-        planeTime += end - middle;
-    }
-    const double ticks = static_cast<double>(state.iterations());
-    const double platformUs = std::chrono::duration<double, std::micro>(platformTime).count() / (ticks * kPlatforms);
-    const double planeUs = std::chrono::duration<double, std::micro>(planeTime).count() / (ticks * kPlanes);
-    const double ratio = planeUs > 0 ? platformUs / planeUs : 0;
+    const bench::STickShares shares = bench::timeBesideFleet(
+        state,
+        [&] {
+            for (SDrive& d : drives)
+                stepPlatform(*d.body);
+        },
+        kPlatforms, fleet, kPlanes, kDt);
+    const double platformUs = shares.ground / 1000;
+    const double planeUs = shares.plane / 1000;
+    const double ratio = shares.ratio();
     state.counters["platform_tick_us"] = platformUs;
     state.counters["plane_tick_us"] = planeUs;
     state.counters["ratio"] = ratio;
-    double driven = 0;
-    for (int i = 0; i < kPlatforms; ++i)
-    {
-        const double* p = drives[static_cast<size_t>(i)].body->getPosition();
-        driven += std::hypot(p[0] - (i % kSide) * kSpacing, p[2] - (i / kSide) * kSpacing) / kPlatforms;
-    }
+    const auto position = [&](int i) { return drives[static_cast<size_t>(i)].body->getPosition(); };
+    const double driven = bench::meanDriven(kPlatforms, kSide, kSpacing, position);
     std::printf("platform tick %.2f us, aeroplane tick %.2f us, ratio %.2f; engines working in %d trucks and %d tanks of %d each, %.1f m "
                 "driven on average; state hash %016llx after %lld ticks\n",
                 platformUs, planeUs, ratio, working[0], working[1], kPlatforms / 2, driven,
-                static_cast<unsigned long long>(hashPlatforms(drives)), static_cast<long long>(state.iterations()));
+                static_cast<unsigned long long>(bench::hashPositions(kPlatforms, position)), static_cast<long long>(state.iterations()));
     for (SDrive& d : drives)
     {
         host.objects.erase(d.body->getGID());

@@ -22,8 +22,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr uint32_t kDelivery = 500;
-constexpr int16_t kAllPeers = -1;
 constexpr uint16_t CMD_FLAGS_STATE = 2;
 constexpr uint16_t SOUND_EVENT_FLAGS = 256;
 constexpr int32_t LAST_TYPE_CODE = 55; // animator entries of this type and above are skipped

@@ -21,8 +21,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr uint32_t kDelivery = 500;
-constexpr int16_t kAllPeers = -1;
 constexpr float kAnchorTrail = 6.0f;       // m the anchor trails the hooked body
 constexpr float kLandedSpeedSquared = 1.0f; // (m/s)^2: the load has landed
 constexpr float kDamagedHealth = 0.01f;

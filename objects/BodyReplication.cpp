@@ -26,9 +26,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr uint32_t kDelivery = 500; // delivery class of every body packet
-constexpr int16_t kAllPeers = -1;
-
 constexpr float kVelocityScale = 100.0f;
 constexpr float kSpinScale = 1000.0f;
 constexpr float kOrientationScale = 32767.0f;
@@ -127,7 +124,7 @@ int32_t sendPeriod(uint16_t flags, const int32_t (&periods)[4])
 void sendAndReopen(CPhysicsBody& body, const CNetSimulated::SPacketSlot& slot)
 {
     slot.packet->close();
-    body.sendPacket(slot, kAllPeers, kDelivery);
+    body.sendPacket(slot, CNetSimulated::kAllPeers, CNetSimulated::kDelivery);
     slot.packet->open();
 }
 

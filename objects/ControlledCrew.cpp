@@ -33,8 +33,6 @@ void collectSeated(CPhysicsBody* body, std::vector<const CBot*>& out)
 }
 
 constexpr int32_t kSavedStateSlot = 7;
-constexpr int16_t kAllPeers = -1;
-constexpr uint32_t kDelivery = 500; // delivery class of every body packet
 // A request names one of the first this many free sites.
 constexpr int32_t kRequestableSites = 32;
 // A granted site that nobody occupies within this many ticks is free again.

@@ -49,18 +49,12 @@ CDamageCommObj::~CDamageCommObj() = default;
 
 bool CDamageCommObj::init(CFGREADER* config, CPhysicsBody* body)
 {
-    if (!CDamage::init(config, body) || !body)
+    if (!CArmoredDamage::init(config, body) || !body)
         return false;
     if (const CFGREADER* reader = body->getConfig())
     {
-        m_fArmor = reader->GetVarFloat("Armor", 0.0f);
-        m_fLifeRate = reader->GetVarFloat("LifeRate", 1.0f);
-        m_fLifeRateFrag = reader->GetVarFloat("LifeRateFrag", 1.0f);
-        m_fFiring = reader->GetVarFloat("Firing", 1.0f);
-        if (const CFGREADER* box = reader->GetBlock("armorbox"))
-            m_pArmorBox = std::make_unique<CArmorBox>(box);
+        readArmor(reader);
         m_pBoxInUse = m_pArmorBox.get();
-        m_bBeamHitZeroArmor = reader->GetVarBoolean("BeamHitZeroArmor", false) ? 1 : 0;
     }
     if (config)
         for (int i = 0; i < config->GetAllVars(); ++i)
@@ -77,8 +71,7 @@ bool CDamageCommObj::init(CFGREADER* config, CPhysicsBody* body)
 bool CDamageCommObj::uninit()
 {
     m_pBoxInUse = nullptr;
-    m_pArmorBox.reset();
-    return CDamage::uninit();
+    return CArmoredDamage::uninit();
 }
 
 void CDamageCommObj::setArmorSet(const SArmorSet& set)

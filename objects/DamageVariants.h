@@ -5,6 +5,7 @@
 // convex part (ships, sectioned animated objects). Both take the damage of a
 // hit or an explosion from the physics engine's bullet model with the
 // ammunition's armour parameters.
+#include "objects/ArmoredDamage.h"
 #include "objects/Damage.h"
 
 #include <map>
@@ -14,7 +15,7 @@
 
 namespace SimulationSystem
 {
-class CDamageCommObj : public CDamage
+class CDamageCommObj : public CArmoredDamage
 {
 public:
     CDamageCommObj();
@@ -28,19 +29,12 @@ public:
                      const SHitPart* shape, const double* target, const float* normal) override;
     bool init(CFGREADER* config, CPhysicsBody* body) override;
     bool uninit() override;
-    float getLifeRateFrag() override { return m_fLifeRateFrag; }
-    float getLifeRate() override { return m_fLifeRate; }
-    float getArmor() override { return m_fArmor; }
     // life := clamp(life − amount, 0, 1): a negative amount repairs.
     void decreaseLife(float amount) override;
     bool kill() override;
 
     float getLife() const { return m_fLife; }
-    float getFiring() const { return m_fFiring; }
-    bool getBeamHitZeroArmor() const { return m_bBeamHitZeroArmor != 0; }
     const std::vector<std::string>& getDamageableParts() const { return m_DamageableParts; }
-    const CArmorBox* getArmorBox() const { return m_pArmorBox.get(); }
-
     // What a hit or an explosion meets: the armour box (not owned; the
     // component's own after init, none: the armour value), the armour and
     // the two life rates. A holder may put others in for a call and
@@ -59,13 +53,7 @@ private:
     // With a list of damageable parts, only those take damage.
     bool isDamageablePart(const SHitPart* part) const;
 
-    std::unique_ptr<CArmorBox> m_pArmorBox;
     const CArmorBox* m_pBoxInUse = nullptr; // m_pArmorBox unless a holder put another in
-    float m_fArmor = 0;
-    uint8_t m_bBeamHitZeroArmor = 0;
-    float m_fLifeRate = 1;
-    float m_fLifeRateFrag = 1;
-    float m_fFiring = 1;
     float m_fLife = 1;
     std::vector<std::string> m_DamageableParts;
 };

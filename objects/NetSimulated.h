@@ -18,6 +18,10 @@ class CNetSimulated : public CSimulated, public CNetObject
 {
 public:
     static constexpr int kPacketSlots = 33;
+    // The sendPacket target of every peer, and the delivery class the game
+    // sends every packet with.
+    static constexpr int16_t kAllPeers = -1;
+    static constexpr uint32_t kDelivery = 500;
 
     struct SPacketSlot
     {
@@ -42,8 +46,8 @@ public:
     virtual void netDeinit();
     // Each replicated class registers its slots here.
     virtual void registerPackets() {}
-    // Sends the slot's packet to target (-1 every peer) with the delivery
-    // class (500 throughout the game).
+    // Sends the slot's packet to target (kAllPeers: every peer) with the
+    // delivery class (kDelivery throughout the game).
     virtual bool sendPacket(const SPacketSlot& slot, int16_t target, uint32_t delivery);
     // Whether the object's state is worth sending: true while enabled, and
     // once more right after it was disabled.

@@ -8,6 +8,9 @@
 
 namespace SimulationSystem
 {
+// The out message that carries a chat line to the game (a table text).
+constexpr int32_t OUT_MSG_CHAT_TEXT = 34;
+
 // A radio message as it travels in slot 10: speaker and target ids, the
 // phrase point (x, y, z, w), the parameter text (at most 255 bytes) and the
 // phrase name.

@@ -34,12 +34,10 @@ const bool g_bChatRegistered = (registerCreator("CGameChat", &makeChatCreator), 
 
 constexpr uint8_t kTextPacketType = 4;
 constexpr uint8_t kCreatePacketType = 3;
-constexpr uint32_t kDelivery = 500;
 constexpr const char kCreateTag[] = "GccPack";
 constexpr size_t kCreateTagSize = 7;
 // A speaker below this health is dead: his delayed message is dropped.
 constexpr float kLivingHealth = 0.001f;
-constexpr int32_t OUT_MSG_CHAT_TEXT = 34;
 
 // A logged field: every control character (line breaks among them) goes.
 std::string logField(const std::string& text)

@@ -27,8 +27,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr uint32_t kDelivery = 500;
-constexpr int32_t OUT_MSG_CHAT_TEXT = 34;
 constexpr uint32_t kViewPeriod = 100;
 constexpr float kViewRange = 10000.0f;
 constexpr uint8_t kMaxListedSites = 16;

@@ -35,7 +35,6 @@ constexpr uint8_t kMessagePacketType = 4;
 constexpr uint8_t kMcuStatesPacketType = 3;
 constexpr uint8_t kMapObjectsPacketType = 3;
 constexpr uint8_t kViewPacketType = 8;
-constexpr uint32_t kDelivery = 500;
 
 // The mission log's player state event.
 constexpr int32_t MISSION_LOG_PLAYER_STATE = 4;

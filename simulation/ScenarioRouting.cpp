@@ -130,7 +130,6 @@ constexpr int32_t kMediaStopAll = 4;
 constexpr size_t kMediaDataSize = 160;
 constexpr size_t kMediaNameSize = 128;
 constexpr int32_t MISSION_LOG_OBJECTIVE = 8;
-constexpr uint32_t kDelivery = 500;
 } // namespace
 
 void CGameMission::initMspmNames()

@@ -36,7 +36,6 @@ constexpr uint32_t kPostPeriod = 50;
 constexpr uint32_t kMapObjectsPeriod = 250;
 // The server waits this many steps for the other players to leave.
 constexpr int32_t kShutdownSteps = 500;
-constexpr uint32_t kDelivery = 500;
 // Mission log events of the player table and the mission's end.
 constexpr int32_t MISSION_LOG_PLAYER_JOINED = 20;
 constexpr int32_t MISSION_LOG_PLAYER_LEFT = 21;

@@ -4,6 +4,7 @@
 
 #include "simulation/GameChat.h"
 
+#include "objects/Bot.h"
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/VarValues.h"
@@ -16,11 +17,8 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr int32_t OUT_MSG_CHAT_TEXT = 34;
 constexpr float kLocalRadioDelay = 0.2f;
 constexpr const char* kSystemType = "system";
-// Local flag of the person the local player controls.
-constexpr uint32_t kPlayerControlFlag = 0x4;
 // Player chat goes to kinds 0 (all) to 3 (one player).
 constexpr int32_t kOnePlayerChat = 3;
 constexpr int32_t kLastChatKind = 3;
@@ -173,7 +171,7 @@ void CSimulationThread::sendRadioMessage(const std::string& text, uint8_t kind, 
         return;
     const CPhysicsBody* person = nullptr;
     for (const CPhysicsBody* body : getObjectList())
-        if (body && (body->getLocalFlags() & kPlayerControlFlag) && body->getParent())
+        if (body && (body->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) && body->getParent())
         {
             person = body;
             break;

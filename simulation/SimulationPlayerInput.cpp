@@ -17,9 +17,6 @@ namespace
 {
 // The switch "autoPilot" of the simulation settings.
 constexpr int32_t kAutoPilotSwitch = 11;
-// The bot of the local player: local flags 1 (any) and 4 (its controls).
-constexpr uint32_t kLocalPlayer = 1;
-constexpr uint32_t kLocalControls = 4;
 constexpr int32_t OUT_MSG_SNAP_VIEW = 65;
 constexpr int32_t GUI_HEAD_MODE = 0;
 constexpr int32_t GUI_HEAD_SNAP = 1;
@@ -48,7 +45,7 @@ void CSimulationThread::stepPlayerInput()
         for (CPhysicsBody* body : m_vBodies)
         {
             CBot* bot = dynamic_cast<CBot*>(body);
-            if (!bot || !bot->getParent() || !bot->isPlayerControlled() || !(bot->getLocalFlags() & kLocalControls))
+            if (!bot || !bot->getParent() || !bot->isPlayerControlled() || !(bot->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT))
                 continue;
             const CPhysicsBody* root = bot->getRootBody();
             const bool toggles =
@@ -107,7 +104,7 @@ void CSimulationThread::switchCrewPosition(int32_t position)
     for (CPhysicsBody* body : m_vBodies)
     {
         CBot* bot = dynamic_cast<CBot*>(body);
-        if (bot && bot->getParent() && (bot->getLocalFlags() & kLocalPlayer))
+        if (bot && bot->getParent() && (bot->getLocalFlags() & BOT_LOCAL_PLAYER))
         {
             player = bot;
             break;

@@ -25,9 +25,6 @@ namespace SimulationSystem
 {
 namespace
 {
-// Local flags of the body the local player controls.
-constexpr uint32_t LOCAL_PLAYER_BOT = 0x4;
-constexpr uint32_t LOCAL_PLAYER = 0x1;
 // Info flags: a craft under a player's control, read by the targets of
 // players, and a craft without a map icon.
 constexpr uint32_t INFO_PLAYER_CRAFT = 0x1;
@@ -128,12 +125,12 @@ CPhysicsBody* CSimulationThread::findLocalPlayerObject(int32_t type) const
     {
         if (!body->isEnabled() || (body->getInfoFlags() & INFO_NO_ICON) || !isInsideMapLimits(body))
             continue;
-        if (body->getLocalFlags() & LOCAL_PLAYER_BOT)
+        if (body->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT)
         {
             found = body;
             break;
         }
-        if (body->getLocalFlags() & LOCAL_PLAYER)
+        if (body->getLocalFlags() & BOT_LOCAL_PLAYER)
             found = body;
     }
     if (!found)
@@ -198,7 +195,7 @@ CPhysicsBody* CSimulationThread::findNextTargetFrom(CPhysicsBody* reference, int
         if (type == GOT_BOT)
             return nullptr;
         for (CPhysicsBody* body : m_vBodies)
-            if (body->isEnabled() && (body->getLocalFlags() & LOCAL_PLAYER) &&
+            if (body->isEnabled() && (body->getLocalFlags() & BOT_LOCAL_PLAYER) &&
                 !(body->getInfoFlags() & INFO_NO_ICON) && isInsideMapLimits(body))
                 return body->getParent() ? body->getParent() : body;
         return nullptr;

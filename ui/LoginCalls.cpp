@@ -11,7 +11,6 @@
 namespace
 {
 constexpr size_t HASHED_PASSWORD = 33;
-constexpr int32_t STATE_LOGIN = 2;
 
 CGameInterface::UrlOpener g_urlOpener = nullptr;
 
@@ -227,7 +226,7 @@ void CGameInterface::onSetActiveProfile(SUVarValues& arguments)
 void CGameInterface::onLogout(SUVarValues&)
 {
     if (m_pService)
-        m_pService->setGameState(STATE_LOGIN);
+        m_pService->setGameState(UI_STATE_LOGIN);
 }
 
 void CGameInterface::onGetPlayerInfo(SUVarValues&)

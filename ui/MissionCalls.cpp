@@ -20,7 +20,6 @@
 namespace
 {
 // Game states the calls enter.
-constexpr int32_t STATE_MAIN_MENU = 1;
 constexpr int32_t STATE_SINGLE_GAME = 5;
 // Mission modes of the start calls.
 constexpr int32_t MODE_SINGLE = 1;
@@ -116,7 +115,7 @@ void startGenerated(CGameInterface& host, IUIGameLink* link, IUIServiceLink* ser
     if (failure == 0)
         return;
     if (service)
-        service->setGameState(STATE_MAIN_MENU);
+        service->setGameState(UI_STATE_MAIN_MENU);
     host.callText("setState", "value=MainState");
     host.showMessage(failure);
 }
@@ -143,7 +142,7 @@ void CGameInterface::onStartOfflineGame(SUVarValues& /*arguments*/)
 void CGameInterface::onMainMenu(SUVarValues& /*arguments*/)
 {
     if (m_pService)
-        m_pService->setGameState(STATE_MAIN_MENU);
+        m_pService->setGameState(UI_STATE_MAIN_MENU);
 }
 
 void CGameInterface::onQuitMission(SUVarValues& /*arguments*/)
@@ -165,7 +164,7 @@ void CGameInterface::onRetryMission(SUVarValues& /*arguments*/)
     const int32_t trackKind = m_pLink->getTrackKind();
     const std::string trackFile = m_pLink->getTrackFile().substr(0, 255);
     if (m_pService)
-        m_pService->setGameState(STATE_MAIN_MENU);
+        m_pService->setGameState(UI_STATE_MAIN_MENU);
     if (trackKind == TRACK_RECORD)
     {
         // The retried mission records to the same track file.

@@ -40,7 +40,6 @@ enum EReplyType : int32_t
 constexpr uint32_t MESSAGE_NO_SERVICE = 1;
 constexpr uint32_t MESSAGE_PACKAGES_DIFFER = 10027;
 constexpr uint32_t MESSAGE_JOIN_REFUSED = 10021;
-constexpr int32_t STATE_LOGIN = 2;
 
 std::string value(const SUVarValues& record, const char* key)
 {
@@ -72,7 +71,7 @@ void CGameInterface::onLoginReply(const SUVarValues& record)
         setLoginStatus(1);
         showMessage(MESSAGE_NO_SERVICE);
         if (m_pService)
-            m_pService->setGameState(STATE_LOGIN);
+            m_pService->setGameState(UI_STATE_LOGIN);
         return;
     }
     // The password is remembered only together with the login.
@@ -105,7 +104,7 @@ void CGameInterface::onLoginReply(const SUVarValues& record)
     setLoginStatus(MESSAGE_PACKAGES_DIFFER);
     showMessage(MESSAGE_PACKAGES_DIFFER);
     if (m_pService)
-        m_pService->setGameState(STATE_LOGIN);
+        m_pService->setGameState(UI_STATE_LOGIN);
 }
 
 void CGameInterface::onProfilesReply(const SUVarValues& record)
@@ -217,7 +216,7 @@ void CGameInterface::onServiceFailure(int32_t type, uint32_t code, const std::st
     case REPLY_PROFILES:
         showMessage(code);
         if (m_pService)
-            m_pService->setGameState(STATE_LOGIN);
+            m_pService->setGameState(UI_STATE_LOGIN);
         break;
     case REPLY_PROFILE_STAT:
     {

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int32_t STATE_MAIN_MENU = 1;
 // Track kinds of the game.
 constexpr int32_t TRACK_PLAY = 2;
 constexpr int32_t TRACK_EDIT = 3;
@@ -65,7 +64,7 @@ void CGameInterface::onRetryTrack(SUVarValues& /*arguments*/)
         return;
     const int32_t kind = m_pLink->getTrackKind();
     if (m_pService)
-        m_pService->setGameState(STATE_MAIN_MENU);
+        m_pService->setGameState(UI_STATE_MAIN_MENU);
     m_pLink->requestTrackPlayback(file, kind);
 }
 

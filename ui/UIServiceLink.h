@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+// The game states the menu asks the game for (the game thread's state numbers).
+constexpr int32_t UI_STATE_MAIN_MENU = 1;
+constexpr int32_t UI_STATE_LOGIN = 2;
+
 class IUIServiceLink
 {
 public:

@@ -33,8 +33,6 @@ constexpr int32_t kInfoFlagPeriod = 56;
 constexpr float kInertiaFactor = 0.4f;
 constexpr float kFrozenInertia = 1e15f;
 constexpr float kTicksPerSecond = 50.0f;
-constexpr int16_t kAllPeers = -1;
-constexpr uint32_t kDelivery = 500;
 // The debris of a destruction rises from this far above the position.
 constexpr double kDebrisLift = 0.3;
 constexpr float kSilentGun = 0.5f;

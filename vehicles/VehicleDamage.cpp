@@ -90,12 +90,7 @@ bool CDamageVehicleObj::init(CFGREADER* config, CPhysicsBody* body)
     CFGREADER* reader = body->getConfig();
     if (!reader)
         return true;
-    m_fArmor = reader->GetVarFloat("Armor", 0.0f);
-    m_fLifeRate = reader->GetVarFloat("LifeRate", 1.0f);
-    m_fLifeRateFrag = reader->GetVarFloat("LifeRateFrag", 1.0f);
-    m_fFiring = reader->GetVarFloat("Firing", 1.0f);
-    m_pArmorBox = readArmorBox(reader, "armorbox");
-    m_bBeamHitZeroArmor = reader->GetVarBoolean("BeamHitZeroArmor", false) ? 1 : 0;
+    readArmor(reader);
     for (int i = 0; i < reader->GetAllBlocks(); ++i)
     {
         const CFGREADER* block = reader->GetBlock(i);
@@ -111,9 +106,8 @@ bool CDamageVehicleObj::init(CFGREADER* config, CPhysicsBody* body)
 
 bool CDamageVehicleObj::uninit()
 {
-    m_pArmorBox.reset();
     m_Elements.clear();
-    return CDamage::uninit();
+    return CArmoredDamage::uninit();
 }
 
 float CDamageVehicleObj::getLocalHealth()

@@ -6,6 +6,7 @@
 // configuration order, that lists the hit part; collisions damage every
 // element by its sensitivity.
 #include "objects/ArmorBox.h"
+#include "objects/ArmoredDamage.h"
 #include "objects/Damage.h"
 
 #include <memory>
@@ -60,7 +61,7 @@ private:
     float m_fCollisionSens = 1;
 };
 
-class CDamageVehicleObj : public CDamage
+class CDamageVehicleObj : public CArmoredDamage
 {
 public:
     CDamageVehicleObj();
@@ -76,9 +77,6 @@ public:
                      const SHitPart* shape, const double* target, const float* normal) override;
     bool init(CFGREADER* config, CPhysicsBody* body) override;
     bool uninit() override;
-    float getLifeRateFrag() override { return m_fLifeRateFrag; }
-    float getLifeRate() override { return m_fLifeRate; }
-    float getArmor() override { return m_fArmor; }
     // Every element loses x (limited to -1 .. 1; a negative x repairs),
     // each kept within 0 .. 1.
     void decreaseLife(float amount) override;
@@ -90,9 +88,6 @@ public:
     // The first element of that name (case ignored), or null.
     CVehicleDmgElement* findElement(const char* name) const;
     const std::vector<std::unique_ptr<CVehicleDmgElement>>& getElements() const { return m_Elements; }
-    float getFiring() const { return m_fFiring; }
-    bool getBeamHitZeroArmor() const { return m_bBeamHitZeroArmor != 0; }
-    const CArmorBox* getArmorBox() const { return m_pArmorBox.get(); }
     // The health as last computed, without recomputing it.
     float getCachedHealth() const { return m_fHealth; }
     void setCachedHealth(float health) { m_fHealth = health; }
@@ -105,14 +100,8 @@ protected:
     CVehicleDmgElement* findElementForPart(const SHitPart* part) const;
 
 private:
-    std::unique_ptr<CArmorBox> m_pArmorBox;
     std::vector<std::unique_ptr<CVehicleDmgElement>> m_Elements;
-    float m_fArmor = 0;
-    uint8_t m_bBeamHitZeroArmor = 0;
     uint8_t m_bDirty = 0;
-    float m_fLifeRate = 1;
-    float m_fLifeRateFrag = 1;
-    float m_fFiring = 1;
     float m_fHealth = 1;
 };
 } // namespace SimulationSystem

@@ -26,8 +26,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr int16_t kAllPeers = -1;
-constexpr uint32_t kDelivery = 500;
 constexpr float kMaxCord = 1500.0f;
 constexpr float kCordWithoutTerrain = 100.0f;
 constexpr double kHookSearchRadius = 20.0;

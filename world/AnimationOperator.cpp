@@ -31,8 +31,6 @@ constexpr int32_t kCmdSoundRandom = 5003;
 constexpr int32_t kCmdSoundHash = 5004;
 // The play commands: dispatched to onCommandChanged, send-period class 8.
 constexpr uint16_t kPlayCommandFlags = CMD_DISPATCHED | (8 << 2);
-constexpr int16_t kAllPeers = -1;
-constexpr uint32_t kDelivery = 500;
 constexpr double kTwoPi = 6.2831854820251465; // 2 pi as a float, the angles' wrap
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kArrived = 0.00001;       // m

@@ -23,8 +23,6 @@ constexpr float kGravity = 9.8f;
 constexpr float kStillAir = 0.01f;   // m/s: below it only gravity pulls
 constexpr float kDrag = 0.1f;        // pull per (m/s)^2 of air stream
 constexpr float kHangSmoothing = 0.03f;
-constexpr int16_t kAllPeers = -1;
-constexpr uint32_t kDelivery = 500;
 
 float length3(const float v[3])
 {

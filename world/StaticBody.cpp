@@ -22,8 +22,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr int16_t kAllPeers = -1;
-constexpr uint32_t kDelivery = 500;
 // The mass values of a static body's render record: far beyond anything that moves.
 constexpr float kImmovable = 1e15f;
 // Names in the kill message: at most this many characters and a zero.

@@ -16,8 +16,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr int16_t kAllPeers = -1;
-constexpr uint32_t kDelivery = 500;
 constexpr uint8_t STATE_OFFSET_A = 0x01;
 constexpr uint8_t STATE_OFFSET_B = 0x02;
 

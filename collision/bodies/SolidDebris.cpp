@@ -19,8 +19,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr float kPi = 3.14159265358979f;
-constexpr int16_t kAllPeers = -1;
-constexpr uint32_t kDelivery = 500;
 // A debris piece's torque limit and spin limit (rad/s).
 constexpr float kDebrisTorqueLimit = 40.0f;
 constexpr float kDebrisSpinLimit = 6.0f * kPi;

@@ -15,11 +15,14 @@ private:
     int16_t m_iIndex;
 };
 
+// The bits of a GID or an index that hold the client index.
+constexpr int32_t CLIENT_INDEX_MASK = 0x3FF;
+
 // The low 10 bits of a GID or an index read as a signed client index
 // (0x3FF is -1).
 inline int16_t clientIndexOf(int32_t bits)
 {
-    const int32_t low = bits & 0x3FF;
+    const int32_t low = bits & CLIENT_INDEX_MASK;
     return static_cast<int16_t>(low >= 0x200 ? low - 0x400 : low);
 }
 

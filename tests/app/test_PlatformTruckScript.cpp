@@ -38,19 +38,11 @@ SEnd endOf(const std::string& log)
     return end;
 }
 
-struct SRun
-{
-    const char* script;
-    std::unique_ptr<CInstallation> installation;
-    std::unique_ptr<CGameRun> run;
-};
+using SRun = SScriptedRun;
 
 SRun start(const char* name, const char* script)
 {
-    SRun run{script, std::make_unique<CInstallation>(name), nullptr};
-    run.installation->useMenu("fly_command_line.gfx");
-    run.run = startScriptedMission(*run.installation, "Missions/PlatformTruck", script, kMissionTimeMs, kRunEndsMs);
-    return run;
+    return startScriptedRun(name, "Missions/PlatformTruck", script, {}, kMissionTimeMs, kRunEndsMs);
 }
 } // namespace
 

@@ -60,20 +60,11 @@ SEnd endOf(const std::string& log)
 // The mission's place of the tank.
 constexpr double kStartX = 1000, kStartZ = 2000;
 
-struct SRun
-{
-    const char* script;
-    std::unique_ptr<CInstallation> installation;
-    std::unique_ptr<CGameRun> run;
-};
+using SRun = SScriptedRun;
 
 SRun start(const char* name, const char* script)
 {
-    SRun run{script, std::make_unique<CInstallation>(name), nullptr};
-    run.installation->useMenu("fly_command_line.gfx");
-    run.installation->add(kTankFiles);
-    run.run = startScriptedMission(*run.installation, "Missions/PlayerTank", script, kMissionTimeMs, kRunEndsMs);
-    return run;
+    return startScriptedRun(name, "Missions/PlayerTank", script, kTankFiles, kMissionTimeMs, kRunEndsMs);
 }
 } // namespace
 

@@ -12,6 +12,8 @@
 #include "objects/GameObject.h"
 #include "objects/SimulationHost.h"
 
+#include "tests/support/QuietSimulationHost.h"
+
 #include "platform/common/CfgReader.h"
 #include "platform/core/Pather.h"
 #include "platform/mission/Mission.h"
@@ -24,7 +26,7 @@
 #include <string>
 #include <vector>
 
-class CBatchTestHost : public SimulationSystem::ISimulationHost,
+class CBatchTestHost : public CQuietSimulationHost,
                        public SimulationSystem::IBatchHost,
                        public SimulationSystem::IGroundImages
 {
@@ -41,20 +43,12 @@ public:
         manager.createMission();
     }
 
-    // ISimulationHost
+    // ISimulationHost: the quiet host, with no object for GID -1
     SimulationSystem::CGameObject* getObjectByGID(int32_t gid) override
     {
         auto found = objects.find(gid);
         return gid == -1 || found == objects.end() ? nullptr : found->second;
     }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SimulationSystem::SMissionClock&) const override { return false; }
-    SimulationSystem::CExpressionMan* getExpressionMan() override { return nullptr; }
     SoundEngine::ISoundManager* getSoundManager() override { return &sound; }
     MissionManagerSpace::MissionManager* getMissionManager() override { return &manager; }
 
@@ -96,7 +90,6 @@ public:
     };
 
     SimulationSystem::CBatchFactory* factory = nullptr;
-    std::map<int32_t, SimulationSystem::CGameObject*> objects;
     std::map<std::string, std::unique_ptr<CFGREADER>> configs;
     std::map<uint32_t, std::string> paths;
     SoundEngine::ISoundManager sound;

@@ -10,6 +10,8 @@
 #include "platform/common/CfgPool.h"
 #include "platform/net/NetPacket.h"
 
+#include "tests/support/LocalFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,21 +106,7 @@ SCommand placement(double x, double y, double z, int16_t speed, float fov, uint8
     return c;
 }
 
-struct SLocalFile
-{
-    SLocalFile(std::string name, const char* text) : path(std::move(name))
-    {
-        std::ofstream(path) << text;
-        CCFGPool::inst().free(path.c_str());
-    }
-    ~SLocalFile() { std::remove(path.c_str()); }
-    std::string path;
-};
-
-std::string localName(const char* suffix)
-{
-    return std::string("camop_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
-}
+std::string localName(const char* suffix) { return localTestFileName("camop_", suffix); }
 
 constexpr float kRadians = 0.017453293f;
 

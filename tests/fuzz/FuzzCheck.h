@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-inline void fuzzCheckAt(bool condition, int line)
+inline void check(bool condition, int line = __builtin_LINE())
 {
     if (!condition)
     {
@@ -12,4 +12,3 @@ inline void fuzzCheckAt(bool condition, int line)
         std::abort();
     }
 }
-#define check(condition) fuzzCheckAt(condition, __LINE__)

@@ -5,6 +5,7 @@
 // position, the shallow dive within 10..80 degrees, at most 127 entries in a
 // weapon-set list and the gain tables sorted by a finite airspeed.
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
@@ -18,12 +19,6 @@
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 void checkTable(const TCurve4& table)
 {
     for (size_t i = 0; i < table.size(); ++i)

@@ -8,6 +8,7 @@
 // count; the steps never walk past the route; the target stays finite when
 // the route is.
 #include "tests/fuzz/FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/controller/PlaneController.h"
@@ -34,12 +35,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 class CHost : public CFuzzHostBase
 {
 public:

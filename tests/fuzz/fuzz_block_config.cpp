@@ -8,16 +8,9 @@
 #include "platform/common/CfgReader.h"
 #include "world/StaticBlockConfig.h"
 
-using namespace SimulationSystem;
+#include "FuzzCheck.h"
 
-namespace
-{
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-} // namespace
+using namespace SimulationSystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -17,6 +17,7 @@
 #include "FuzzRecords.h"
 
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 
 #include "objects/SimulationHost.h"
 
@@ -37,12 +38,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 class CFuzzHost : public CFuzzHostBase
 {
 public:

@@ -14,14 +14,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 bool finiteAngles(const CFGREADER& block)
 {
     for (const char* name : {"pitch", "yaw", "roll"})

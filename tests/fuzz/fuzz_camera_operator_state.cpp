@@ -11,15 +11,12 @@
 #include "platform/common/CfgReader.h"
 #include "platform/net/NetPacket.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
 using namespace SimulationSystem;
 
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

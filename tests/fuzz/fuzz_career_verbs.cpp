@@ -11,6 +11,7 @@
 #include "online/career/CareerProcessor.h"
 
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 #include "platform/common/VarValues.h"
 
 #include <sqlite3.h>
@@ -24,12 +25,6 @@
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 FuzzScratch& scratch()
 {
     static FuzzScratch folder("fuzz_career_verbs", "cp.db");

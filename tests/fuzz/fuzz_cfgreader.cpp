@@ -8,14 +8,10 @@
 
 #include "platform/common/CfgReader.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 // Same names, values (Text and Source) and blocks, in order.
 void checkSame(const CFGREADER& a, const CFGREADER& b)
 {

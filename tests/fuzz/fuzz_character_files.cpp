@@ -21,15 +21,11 @@
 
 #include "platform/common/CfgReader.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
 using namespace SimulationSystem;
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 // The object core's test host, with the gun file as every configuration.
 class CFuzzHost : public CTestHost

@@ -18,6 +18,7 @@
 
 #include "tests/characters/BotTestHost.h"
 #include "tests/fuzz/FuzzScratch.h"
+#include "FuzzCheck.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/net/NetPacket.h"
@@ -26,12 +27,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 // A figure with the animations the person plays.
 std::string figure()
 {

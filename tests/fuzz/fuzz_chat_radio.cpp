@@ -6,14 +6,7 @@
 
 #include "simulation/ChatWire.h"
 
-namespace
-{
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-} // namespace
+#include "FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -11,14 +11,10 @@
 
 #include "platform/console/ConsoleLine.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 class CTarget
 {
 public:

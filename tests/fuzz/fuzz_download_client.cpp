@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 #include "simulation/DownloadClient.h"
 #include "simulation/MissionFiles.h"
 
@@ -25,12 +26,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 const char* const kNames[] = {"Missions/F/m.list", "Missions/F/sub/a.dds", "../escape.txt", "LuaScripts/x.txt",
                               "/abs.txt", "Missions/F/b.txt"};
 } // namespace

@@ -15,16 +15,12 @@
 #include "simulation/DownloadServer.h"
 #include "simulation/MissionFiles.h"
 
+#include "FuzzCheck.h"
+
 using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 bool hasComponent(const std::string& name, const char* folder)
 {
     std::string lower;

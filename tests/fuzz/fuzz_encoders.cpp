@@ -8,14 +8,10 @@
 
 #include "objects/Encoders.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 template <class E, class T>
 void decodeAndRoundTrip(const uint8_t* data, size_t size, uint32_t capacity)
 {

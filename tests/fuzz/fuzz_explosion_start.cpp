@@ -13,6 +13,7 @@
 #include <map>
 
 #include "FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "ballistics/ExplosionObject.h"
 #include "objects/SimulationHost.h"
@@ -24,12 +25,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 class CFuzzHost : public CFuzzHostBase
 {
 public:

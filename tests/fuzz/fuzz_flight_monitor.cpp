@@ -6,6 +6,7 @@
 // name stays terminated, its kind one of the six, the navigation message
 // keeps its layout, and the radio monitor keeps only lasting gunner reports.
 #include "tests/fuzz/FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/monitor/FokkerDr1Monitor.h"
@@ -24,12 +25,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 constexpr uint32_t kKinds[] = {
     FLIGHT_EVENT_ENGAGEABLE,     FLIGHT_EVENT_NEW_LEADER,       FLIGHT_EVENT_LEADER_GOES_HOME,
     FLIGHT_EVENT_AI_TAKES_CONTROL, FLIGHT_EVENT_ENGAGE_REQUEST, FLIGHT_EVENT_SPOTTER_TAKES,

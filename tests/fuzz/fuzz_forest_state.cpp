@@ -14,6 +14,7 @@
 #include "FuzzRecords.h"
 
 #include "tests/fuzz/FuzzScratch.h"
+#include "FuzzCheck.h"
 
 #include "objects/SimulationHost.h"
 
@@ -28,12 +29,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 // Two blocks of three cached trees each, in a forest of 100 m blocks.
 const char kLandscape[] = "landscape 1\nspacing 100\nsize 2 2\nheights\n0 0\n0 0\n"
                           "forest 100 3 3\n1 1 1\n1 1 1\n1 1 1\nforestids\n0 0 0\n0 0 0\n0 0 0\n"

@@ -13,14 +13,10 @@
 #include "simulation/CraftSelection.h"
 #include "simulation/SimulationThread.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 template <size_t N> bool terminated(const char (&field)[N])
 {
     return std::memchr(field, 0, N) != nullptr;

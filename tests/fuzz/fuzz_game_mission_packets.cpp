@@ -14,14 +14,7 @@
 #include "simulation/MapObjectWire.h"
 #include "simulation/SpawnWire.h"
 
-namespace
-{
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-} // namespace
+#include "FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

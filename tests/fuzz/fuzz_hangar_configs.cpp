@@ -10,6 +10,7 @@
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,12 +21,6 @@
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 void prepareFolder()
 {
     static const bool prepared = [] {

@@ -15,14 +15,10 @@
 
 #include "platform/common/MemStream.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 bool sameHit(const SimulationSystem::SExplosionVictimHit& a, const SimulationSystem::SExplosionVictimHit& b)
 {
     return std::memcmp(a.point, b.point, sizeof a.point) == 0 && std::memcmp(a.normal, b.normal, sizeof a.normal) == 0 &&

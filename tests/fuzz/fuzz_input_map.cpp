@@ -7,14 +7,7 @@
 
 #include "platform/input/InputMap.h"
 
-namespace
-{
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-} // namespace
+#include "FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

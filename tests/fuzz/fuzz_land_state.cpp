@@ -5,6 +5,7 @@
 // of entries within -1 .. 1 (a quaternion component never beyond ±1), and
 // the state written back is the 36 bytes read.
 #include "FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "vehicles/AttachedVehicle.h"
 #include "vehicles/LandState.h"
@@ -20,12 +21,6 @@
 namespace
 {
 using namespace SimulationSystem;
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 CNetPacket packetOf(const uint8_t* data, size_t size)
 {

@@ -11,16 +11,9 @@
 
 #include "platform/mission/Landscape.h"
 
-using MissionManagerSpace::CLandscapeMap;
+#include "FuzzCheck.h"
 
-namespace
-{
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-} // namespace
+using MissionManagerSpace::CLandscapeMap;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "collision/bodies/Rope.h"
 #include "world/Aerostat.h"
@@ -26,12 +27,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 using CFuzzHost = CFuzzHostBase;
 
 uint32_t u32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }

@@ -13,14 +13,10 @@
 #include <sstream>
 #include <string>
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 bool word(const SUVarValues& row, const char* key)
 {
     const SUVarVal* value = row.find(key);

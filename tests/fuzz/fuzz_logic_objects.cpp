@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "world/AIPoi.h"
 #include "world/AnimationOperator.h"
@@ -31,12 +32,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 // Night, so that the searchlight sweeps and searches.
 class CNightFuzzHost : public CFuzzHostBase
 {

@@ -9,6 +9,7 @@
 #include "platform/render/RenderApi.h"
 #include "ui/MenuScene.h"
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 
 #include <cmath>
 #include <cstdint>
@@ -20,12 +21,6 @@
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 const std::string& scratchFile()
 {
     static const std::string path = [] {

@@ -11,6 +11,7 @@
 #include "missiongen/pipeline/MissionGenerator.h"
 #include "missiongen/template/TemplateParser.h"
 #include "tests/fuzz/FuzzScratch.h"
+#include "FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,12 +23,6 @@ using namespace MissionGeneratorSpace;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 class GroupStagesDouble : public GenerationStages
 {
 public:

@@ -16,16 +16,12 @@
 #include "missiongen/base/Lexems.h"
 #include "missiongen/base/PropertyNode.h"
 
+#include "FuzzCheck.h"
+
 using namespace MissionGeneratorSpace;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 std::unique_ptr<LexemList> cutLine(const std::string& line, bool listMode, bool plain)
 {
     std::vector<char> buffer(line.begin(), line.end());

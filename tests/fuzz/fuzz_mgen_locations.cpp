@@ -28,17 +28,12 @@
 #include "missiongen/rules/LocationConditions.h"
 #include "missiongen/rules/PositionRules.h"
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 
 using namespace MissionGeneratorSpace;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 // The countries every input is classified against, beside the input.
 std::unique_ptr<CountryDatabase> makeCountries(const FuzzScratch& scratch)
 {

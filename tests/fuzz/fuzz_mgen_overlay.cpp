@@ -14,17 +14,12 @@
 #include "missiongen/overlay/LgbOverlay.h"
 #include "platform/mission/Mission.h"
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 
 using namespace MissionGeneratorSpace;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 struct Seen
 {
     std::string name;

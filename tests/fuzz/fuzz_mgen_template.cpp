@@ -28,17 +28,12 @@
 #include "missiongen/template/TemplateParser.h"
 #include "tests/missiongen/template/RuleDoubles.h"
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 
 using namespace MissionGeneratorSpace;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 // Standard output goes to a scratch file, so that what the readers print
 // can be read back per input.
 class Capture

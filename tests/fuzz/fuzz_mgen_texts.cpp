@@ -18,6 +18,7 @@
 #include <string>
 
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 #include "missiongen/briefing/BriefingTemplate.h"
 #include "missiongen/briefing/NamedPointList.h"
 #include "missiongen/entry/GeneratorEntry.h"
@@ -28,12 +29,6 @@ using namespace MissionGeneratorSpace;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 void localisation(const std::string& path)
 {
     LocalizationFile file(path);

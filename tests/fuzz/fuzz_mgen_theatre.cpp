@@ -22,17 +22,12 @@
 #include "missiongen/data/SkinsCFGParser.h"
 #include "missiongen/data/SquadronCFGParser.h"
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 
 using namespace MissionGeneratorSpace;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 // Whether a country of that id has (same) or lacks the mask; ids may repeat.
 bool anyWithId(const CountryDatabase& countries, int32_t id, int32_t mask, bool same)
 {

@@ -13,18 +13,13 @@
 #include <string>
 
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 #include "platform/common/VarValues.h"
 #include "recording/MissionLogManager.h"
 #include "tests/recording/MissionLogSupport.h"
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 void fuzzReply(const uint8_t* data, size_t size)
 {
     rectest::CLogWorld world;

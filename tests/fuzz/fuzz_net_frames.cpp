@@ -10,14 +10,7 @@
 #include "platform/net/NetPacket.h"
 #include "platform/net/NetWire.h"
 
-namespace
-{
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-} // namespace
+#include "FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

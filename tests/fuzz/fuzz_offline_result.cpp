@@ -10,6 +10,7 @@
 #include "online/career/CareerProcessor.h"
 
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 #include "platform/common/VarValues.h"
 
 #include <algorithm>
@@ -22,12 +23,6 @@ using NetConsoleSpace::CTARNProxyOffline;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 FuzzScratch& scratch()
 {
     static FuzzScratch folder("fuzz_offline_result", "out.result");

@@ -31,14 +31,10 @@
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ControlSystem.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 // The named parts of the first type, as a collision map.
 const SimulationSystem::TPlaneCollisionMap& partMap()
 {

@@ -16,14 +16,10 @@
 #include "platform/common/CfgReader.h"
 #include "platform/core/Print.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 void checkTable(const SimulationSystem::CAltitudeTable& table)
 {
     check(table.size() >= 2);

@@ -35,18 +35,10 @@
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/AeroplaneType.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void checkAt(bool condition, int line)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "check failed at line %d\n", line);
-        abort();
-    }
-}
-#define check(condition) checkAt(condition, __LINE__)
-
 // Every configuration path reads the fuzz text.
 class CGunFuzzHost : public CFuzzHostBase
 {

@@ -25,19 +25,11 @@
 #include "drivetrain/WheelCar.h"
 #include "drivetrain/WheelClasses.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
 using namespace platform_test;
-
-void checkAt(bool condition, int line)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "check failed at line %d\n", line);
-        abort();
-    }
-}
-#define check(condition) checkAt(condition, __LINE__)
 
 bool unit(float x) { return x >= 0.0f && x <= 1.0f; }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/common/VarValues.h"
@@ -30,12 +31,6 @@
 namespace
 {
 using namespace SimulationSystem;
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 class CFuzzMission : public IGameMission
 {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 #include "script/CodeUnit.h"
 #include "script/ExeInst.h"
 #include "script/ReferenceCreator.h"
@@ -24,12 +25,6 @@
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 // Instructions that end by themselves: forward jumps only, no calls or
 // returns (a return jumps to a word taken from the frame), and no access
 // through an address a script could make up.

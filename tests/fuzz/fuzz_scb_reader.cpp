@@ -13,14 +13,10 @@
 #include "script/UnitFile.h"
 #include "script/VMLower.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 std::string writeToBytes(CECodeUnit& unit, uint8_t key)
 {
     FILE* file = std::tmpfile();

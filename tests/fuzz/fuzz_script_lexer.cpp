@@ -13,14 +13,10 @@
 #include "script/TokenGrammars.h"
 #include "script/Tokens.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 const char STATEMENTS[] =
     "root = ({sentence} | {junk})*[ETN_NONE]<\n"
     "sentence = {block} | {kw_if} | {kw_while} | {func} | {statement}\n"

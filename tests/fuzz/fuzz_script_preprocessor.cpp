@@ -19,14 +19,10 @@
 
 #include "platform/win/SystemTime.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 class CMemoryFiles : public CFileHandler
 {
 public:

@@ -11,14 +11,10 @@
 #include "platform/core/Print.h"
 #include "platform/input/Input.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 constexpr int32_t kReplayedTicks = 200;
 } // namespace
 

@@ -24,14 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 // A network that answers every wait at once with the fuzzed datagram.
 class CFuzzNetwork : public win::IIcmpNetwork
 {

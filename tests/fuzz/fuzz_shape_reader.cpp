@@ -17,16 +17,9 @@
 #include "platform/common/CfgReader.h"
 #include "platform/core/Print.h"
 
-using namespace Collision;
+#include "FuzzCheck.h"
 
-namespace
-{
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-} // namespace
+using namespace Collision;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

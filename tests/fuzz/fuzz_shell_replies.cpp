@@ -22,14 +22,10 @@
 #include "ui/ServerSettings.h"
 #include "ui/SimulationSettings.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 std::string textOf(const SUVarValues& record, const char* key)
 {
     const SUVarVal* value = record.find(key);

@@ -9,6 +9,7 @@
 // no turret takes an empty model, and every generator call gets ten
 // overlays where it asks for them.
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 
 #include "app/GameThread.h"
 #include "app/MissionGenerator.h"
@@ -27,12 +28,6 @@
 namespace
 {
 using MissionGeneratorSpace::PropertyNode;
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 int overlays(const PropertyNode& tree)
 {

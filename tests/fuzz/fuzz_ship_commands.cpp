@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "platform/common/CfgReader.h"
 
@@ -23,12 +24,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 const char kShip[] = "length = 20\nwidth = 5\nheight = 3\nmass = 100000\nTotalPoints = 2\n"
                      "point0 = 5, 0, 0, 100, 1, 1\npoint1 = -5, 0, 0, 100, 1, 1\nattach 1 { }\n"
                      "Section hull\n{\n    pointsTotal = 2\n    point0 = 0\n    point1 = 1\n}\n";

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 #include "ballistics/BallisticsClasses.h"
 #include "ballistics/BatchFactory.h"
 #include "recording/RecorderFactorySim.h"
@@ -22,12 +23,6 @@
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 class CFuzzThread : public SimulationSystem::CSimulationThread
 {
 public:

@@ -10,6 +10,7 @@
 
 #include "FuzzHost.h"
 #include "FuzzRecords.h"
+#include "FuzzCheck.h"
 
 #include "objects/SimulationHost.h"
 
@@ -22,12 +23,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 class CFuzzHost : public CFuzzHostBase
 {
 public:

@@ -18,6 +18,7 @@
 #include "ballistics/stores/Torpedo.h"
 
 #include "tests/fuzz/FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "objects/TypeCodes.h"
 
@@ -27,12 +28,6 @@
 namespace
 {
 using namespace SimulationSystem;
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 class CStoreFuzzHost : public CFuzzHostBase, public IBatchHost
 {

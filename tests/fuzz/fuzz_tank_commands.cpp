@@ -5,6 +5,7 @@
 // code in 1..255 and at most four arguments, and the pool's state reads
 // into a fresh replica that writes the same bytes again.
 #include "FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "ai/ground/TankCommandRequests.h"
 #include "ai/ground/TankCommandsPool.h"
@@ -21,12 +22,6 @@
 namespace
 {
 using namespace SimulationSystem;
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 class CPoolHost : public CFuzzHostBase
 {

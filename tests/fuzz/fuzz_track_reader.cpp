@@ -11,18 +11,13 @@
 #include <fstream>
 
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 #include "recording/CameraTracker.h"
 #include "recording/RecorderFactoryCameras.h"
 #include "tests/recording/TrackTestDoubles.h"
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 class CStillView : public SimulationSystem::ICameraViewSource
 {
 public:

@@ -16,14 +16,10 @@
 #include <map>
 #include <vector>
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 class CTrack : public AI::ITrainBody
 {
 public:

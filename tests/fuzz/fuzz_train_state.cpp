@@ -8,6 +8,7 @@
 // its own head with the two edges, on an agent of its own. Whatever the
 // car took, the record it would send again is of the same kind.
 #include "FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "vehicles/trains/TrainCars.h"
 
@@ -22,12 +23,6 @@
 namespace
 {
 using namespace SimulationSystem;
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 class CTrainFuzzHost : public CFuzzHostBase
 {

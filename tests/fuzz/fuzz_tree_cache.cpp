@@ -11,16 +11,11 @@
 #include <string>
 
 #include "FuzzScratch.h"
+#include "FuzzCheck.h"
 #include "ui/ContentTree.h"
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 void writeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

@@ -14,19 +14,11 @@
 
 #include "turrets/TurretIds.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
 using namespace SimulationSystem;
-
-void checkAt(bool condition, int line)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "check failed at line %d\n", line);
-        abort();
-    }
-}
-#define check(condition) checkAt(condition, __LINE__)
 
 bool unit(double x)
 {

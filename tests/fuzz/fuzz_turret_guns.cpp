@@ -15,15 +15,11 @@
 
 #include "turrets/TurretIds.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
 using namespace SimulationSystem;
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 void exercise(SGunTurret& t, const uint8_t* data, size_t size)
 {

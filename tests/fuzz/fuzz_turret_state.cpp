@@ -14,15 +14,11 @@
 
 #include "platform/common/MemStream.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
 using namespace SimulationSystem;
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 const char* kTurret = "dgroup body { }\nTurretsPos { }\nTurretsGun { }\nTurretsGun { }\n"
                       "gunammunition0 { RoundsInMagazine = 100 }\ngunammunition1 { RoundsInMagazine = 30 }\n"

@@ -23,14 +23,10 @@
 #include "ui/SimulationSettings.h"
 #include "ui/SkinTable.h"
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 void fuzzScript(const std::string& text)
 {
     uikit::SScript script;

@@ -22,15 +22,11 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzCheck.h"
+
 namespace
 {
 using namespace SimulationSystem;
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 using namespace vehicle_orders_fuzz;
 

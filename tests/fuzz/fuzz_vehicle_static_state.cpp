@@ -4,6 +4,7 @@
 // from the first two, little-endian, the beacon channel from the third, and
 // the state written back from them reads the same.
 #include "FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "vehicles/StaticVehicle.h"
 
@@ -17,11 +18,6 @@ namespace
 {
 using namespace SimulationSystem;
 
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

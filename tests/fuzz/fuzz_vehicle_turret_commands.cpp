@@ -3,6 +3,7 @@
 // zeros) handed to the AI in turn. Whatever they carry, the priorities stay
 // within 0..2 and the mode within 0..4.
 #include "FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "ai/ground/vehicleturret/VehicleTurretAI.h"
 
@@ -13,15 +14,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-namespace
-{
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

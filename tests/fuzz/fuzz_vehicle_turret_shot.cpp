@@ -15,6 +15,7 @@
 
 #include "FuzzHost.h"
 #include "FuzzRecords.h"
+#include "FuzzCheck.h"
 
 #include "objects/SimulationHost.h"
 
@@ -29,12 +30,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 const char kConfig[] = "bullet\n{\n    BulletsCount = 10\n    StartBulletSpeed = 500\n    BulletScript = \"b.txt\"\n}\n"
                        "gunCoaxial\n{\n    IsSoundLooped = 1\n}\n";
 } // namespace

@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
+
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 void checkList(const std::string& text)
 {
     const std::vector<NetConsoleSpace::SProxyListEntry> proxies = NetConsoleSpace::parseProxyList(text);

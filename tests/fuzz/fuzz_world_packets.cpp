@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "objects/SimulationHost.h"
 
@@ -24,12 +25,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 class CFuzzHost : public CFuzzHostBase
 {
 public:

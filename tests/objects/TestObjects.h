@@ -1,6 +1,8 @@
 #pragma once
 // Object classes of the tests, registered under "TestNetObject" and
 // "TestSimObject". Every destruction and uninit is logged by GID.
+#include "tests/support/ValueSlotObject.h"
+
 #include "objects/GameObjectFactory.h"
 #include "objects/NetSimulated.h"
 
@@ -14,11 +16,11 @@ struct SObjectLog
 };
 inline SObjectLog g_objectLog;
 
-// A replicated object with one slot (index 3) carrying a 32-bit value.
-class CTestNetObject : public SimulationSystem::CNetSimulated
+// The replicated value object, logged.
+class CTestNetObject : public CValueSlotObject
 {
 public:
-    CTestNetObject(int32_t gid, uint32_t hash, SimulationSystem::ISimulationHost* owner) : CNetSimulated(gid, hash, owner, 14) {}
+    CTestNetObject(int32_t gid, uint32_t hash, SimulationSystem::ISimulationHost* owner) : CValueSlotObject(gid, hash, owner, 14) {}
     ~CTestNetObject() override { g_objectLog.destroyed.push_back(getGID()); }
     bool init(CFGREADER* reader, const SimulationSystem::SObjectAttr& attributes) override
     {
@@ -30,27 +32,9 @@ public:
         g_objectLog.uninitialised.push_back(getGID());
         return CNetSimulated::uninit();
     }
-    void registerPackets() override { registerPacketSlot(3, this, &CTestNetObject::onValue, 1, false); }
     const char* getRuntimeClassName() const override { return "class CTestNetObject"; }
 
-    bool onValue(CNetPacket* packet)
-    {
-        ++received;
-        return packet->take(value);
-    }
-    bool sendValue(int32_t v)
-    {
-        const SPacketSlot* slot = getPacketSlot(3);
-        if (!slot->packet)
-            return false;
-        slot->packet->open();
-        slot->packet->add(v);
-        slot->packet->close();
-        return sendPacket(*slot, -1, 500);
-    }
 
-    int32_t value = 0;
-    int received = 0;
 };
 
 class CTestSimObject : public SimulationSystem::CSimulated

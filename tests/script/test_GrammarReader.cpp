@@ -64,46 +64,44 @@ std::string acceptedBytes(const CCharRangeTState& range)
 // Shape of a state graph: sequences as (a b), alternations as <a|b>,
 // characters as themselves, classes as [], links as {name}, lists as [];
 // marks follow their element.
+std::string shape(const CTState& state);
+std::string shape(const CPState& state);
+
+// A group: a sequence as (a b), an alternation as <a|b>.
+template <class Group> std::string groupShape(const Group& group)
+{
+    std::string out = group.isAlternation() ? "<" : "(";
+    for (size_t i = 0; i < group.elements().size(); ++i)
+        out += (i ? (group.isAlternation() ? "|" : " ") : "") + shape(*group.elements()[i]);
+    return out + (group.isAlternation() ? ">" : ")");
+}
+
+// The element's mark after it; marks[repetition].
+template <class State> std::string marked(std::string out, const State& state, const char (&marks)[5])
+{
+    if (state.repetition() != REP_ONCE)
+        out += marks[state.repetition()];
+    return out;
+}
+
 std::string shape(const CTState& state)
 {
     static const char MARKS[] = {0, '?', '*', '+', '^'};
-    std::string out;
     if (const auto* c = dynamic_cast<const CCharTState*>(&state))
-        out = std::string(1, char(c->character()));
-    else if (dynamic_cast<const CCharRangeTState*>(&state))
-        out = "[]";
-    else
-    {
-        const auto& group = static_cast<const CGroupTState&>(state);
-        out = group.isAlternation() ? "<" : "(";
-        for (size_t i = 0; i < group.elements().size(); ++i)
-            out += (i ? (group.isAlternation() ? "|" : " ") : "") + shape(*group.elements()[i]);
-        out += group.isAlternation() ? ">" : ")";
-    }
-    if (state.repetition() != REP_ONCE)
-        out += MARKS[state.repetition()];
-    return out;
+        return marked(std::string(1, char(c->character())), state, MARKS);
+    if (dynamic_cast<const CCharRangeTState*>(&state))
+        return marked("[]", state, MARKS);
+    return marked(groupShape(static_cast<const CGroupTState&>(state)), state, MARKS);
 }
 
 std::string shape(const CPState& state)
 {
     static const char MARKS[] = {0, '?', '*', '+', '<'};
-    std::string out;
     if (dynamic_cast<const CTokenRangePState*>(&state))
-        out = "[]";
-    else if (dynamic_cast<const CLinkPState*>(&state))
-        out = "{" + state.name() + "}";
-    else
-    {
-        const auto& group = static_cast<const CGroupPState&>(state);
-        out = group.isAlternation() ? "<" : "(";
-        for (size_t i = 0; i < group.elements().size(); ++i)
-            out += (i ? (group.isAlternation() ? "|" : " ") : "") + shape(*group.elements()[i]);
-        out += group.isAlternation() ? ">" : ")";
-    }
-    if (state.repetition() != REP_ONCE)
-        out += MARKS[state.repetition()];
-    return out;
+        return marked("[]", state, MARKS);
+    if (dynamic_cast<const CLinkPState*>(&state))
+        return marked("{" + state.name() + "}", state, MARKS);
+    return marked(groupShape(static_cast<const CGroupPState&>(state)), state, MARKS);
 }
 } // namespace
 

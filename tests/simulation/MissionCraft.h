@@ -22,6 +22,19 @@ inline SimulationSystem::CPlane* findPlane(SimulationSystem::CSimulationThread& 
     return nullptr;
 }
 
+// The trainers' mission's two aircraft, the Pipit and the Heron, each with
+// its flight model, asserted: ASSERT_NO_FATAL_FAILURE(findTrainers(...)).
+inline void findTrainers(SimulationSystem::CSimulationThread& thread, SimulationSystem::CPlane*& pipit,
+                         SimulationSystem::CPlane*& heron)
+{
+    pipit = findPlane(thread, "Pipit");
+    heron = findPlane(thread, "Heron");
+    ASSERT_NE(pipit, nullptr);
+    ASSERT_NE(heron, nullptr);
+    ASSERT_NE(pipit->getAeroplane(), nullptr);
+    ASSERT_NE(heron->getAeroplane(), nullptr);
+}
+
 // A mission of one AI aircraft: opened, its aircraft (the last one
 // registered) and that aircraft's AI, each asserted.
 class AiCraftMissionTest : public WorldCreationTest

@@ -4,6 +4,8 @@
 // working directory, so logs the thread writes never land in the sources.
 #include "simulation/SimulationThread.h"
 
+#include "tests/support/ValueSlotObject.h"
+
 #include "objects/GameObjectFactory.h"
 #include "objects/NetSimulated.h"
 
@@ -19,11 +21,11 @@
 
 inline std::vector<std::string> g_events;
 
-// A replicated object with one slot (3) carrying a 32-bit value.
-class CTestPeerObject : public SimulationSystem::CNetSimulated
+// The replicated value object, counting its steps.
+class CTestPeerObject : public CValueSlotObject
 {
 public:
-    CTestPeerObject(int32_t gid, uint32_t hash, SimulationSystem::ISimulationHost* owner) : CNetSimulated(gid, hash, owner, 14) {}
+    CTestPeerObject(int32_t gid, uint32_t hash, SimulationSystem::ISimulationHost* owner) : CValueSlotObject(gid, hash, owner, 14) {}
     bool init(CFGREADER* reader, const SimulationSystem::SObjectAttr& attributes) override
     {
         // The thread registers an object before its init: it can find itself.
@@ -36,31 +38,13 @@ public:
         return CNetSimulated::uninit();
     }
     ~CTestPeerObject() override { g_events.push_back("destroy " + std::to_string(getGID())); }
-    void registerPackets() override { registerPacketSlot(3, this, &CTestPeerObject::onValue, 1, false); }
     void simulate(float timeStep) override
     {
         ++steps;
         CNetSimulated::simulate(timeStep);
     }
-    bool onValue(CNetPacket* packet)
-    {
-        ++received;
-        return packet->take(value);
-    }
-    bool sendValue(int32_t v)
-    {
-        const SPacketSlot* slot = getPacketSlot(3);
-        if (!slot->packet)
-            return false;
-        slot->packet->open();
-        slot->packet->add(v);
-        slot->packet->close();
-        return sendPacket(*slot, -1, 500);
-    }
 
     bool foundItselfAtInit = false;
-    int32_t value = 0;
-    int received = 0;
     int steps = 0;
 };
 

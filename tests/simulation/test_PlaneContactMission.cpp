@@ -52,12 +52,9 @@ TEST_F(WorldCreationTest, ABellyLandingThenANoseOverIntoTheParkedTwinStrikeItWit
 {
     ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
-    CPlane* pipit = findPlane(thread, "Pipit");
-    CPlane* heron = findPlane(thread, "Heron");
-    ASSERT_NE(pipit, nullptr);
-    ASSERT_NE(heron, nullptr);
-    ASSERT_NE(pipit->getAeroplane(), nullptr);
-    ASSERT_NE(heron->getAeroplane(), nullptr);
+    CPlane* pipit = nullptr;
+    CPlane* heron = nullptr;
+    ASSERT_NO_FATAL_FAILURE(findTrainers(thread, pipit, heron));
     SSeatedPlayer player(thread, *pipit, 0x7F001);
     ASSERT_TRUE(player.seated);
     inputinterface::InputBuffer& input = *thread.getInputBuffer();

@@ -32,11 +32,9 @@ TEST_F(WorldCreationTest, ABellySkidRaisesDustAndAWingShotOffFallsAsAFragment)
 {
     ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
-    CPlane* pipit = findPlane(thread, "Pipit");
-    CPlane* heron = findPlane(thread, "Heron");
-    ASSERT_NE(pipit, nullptr);
-    ASSERT_NE(heron, nullptr);
-    ASSERT_NE(pipit->getAeroplane(), nullptr);
+    CPlane* pipit = nullptr;
+    CPlane* heron = nullptr;
+    ASSERT_NO_FATAL_FAILURE(findTrainers(thread, pipit, heron));
     const MissionManagerSpace::DBLandscape* landscape = manager.getDBLandscape();
     ASSERT_NE(landscape, nullptr);
     // Old enough to raise dust.

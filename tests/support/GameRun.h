@@ -332,6 +332,29 @@ inline std::unique_ptr<CGameRun> startScriptedMission(const CInstallation& insta
                                       installation.root() / "runtime");
 }
 
+// A scripted mission run through the command-line menu in an installation
+// of its own: the script (none: the run has none), the installation and the
+// run.
+struct SScriptedRun
+{
+    const char* script;
+    std::unique_ptr<CInstallation> installation;
+    std::unique_ptr<CGameRun> run;
+};
+
+// The installation of that name with the files added to the shipped data,
+// and the mission started in it with the script.
+inline SScriptedRun startScriptedRun(const char* name, const std::string& mission, const char* script,
+                                     const std::vector<std::string>& files, int missionTimeMs, int quitAfterMs)
+{
+    SScriptedRun run{script, std::make_unique<CInstallation>(name), nullptr};
+    run.installation->useMenu("fly_command_line.gfx");
+    if (!files.empty())
+        run.installation->add(files);
+    run.run = startScriptedMission(*run.installation, mission, script, missionTimeMs, quitAfterMs);
+    return run;
+}
+
 // Waits at most ms until text() holds part; false (and a failure with what
 // it last held) otherwise.
 template <class Text>

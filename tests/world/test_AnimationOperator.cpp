@@ -13,6 +13,8 @@
 #include "platform/net/NetPacket.h"
 #include "platform/sound/Sound.h"
 
+#include "tests/support/LocalFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,22 +43,7 @@ animation salute { range = 10, 90 }
 )";
 constexpr const char* kSounds = "sound = \"bell\"\nsound = \"horn\"\n";
 
-// A file in the working folder: the operator loads only relative paths.
-struct SLocalFile
-{
-    SLocalFile(std::string name, const char* text) : path(std::move(name))
-    {
-        std::ofstream(path) << text;
-        CCFGPool::inst().free(path.c_str());
-    }
-    ~SLocalFile() { std::remove(path.c_str()); }
-    std::string path;
-};
-
-std::string localName(const char* suffix)
-{
-    return std::string("aop_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
-}
+std::string localName(const char* suffix) { return localTestFileName("aop_", suffix); }
 
 bool plays(const CCharacterAnimator& animator, const std::string& name)
 {

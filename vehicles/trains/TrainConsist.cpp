@@ -14,8 +14,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr int16_t kAllPeers = -1;
-constexpr uint32_t kDelivery = 500;
 constexpr int32_t kGroundGrace = 50;
 constexpr double kHeadSnapDistanceSq = 400; // 20 m from the route
 constexpr double kPlaceRadius = 50;

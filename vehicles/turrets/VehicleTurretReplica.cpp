@@ -18,8 +18,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr int16_t kAllPeers = -1;
-constexpr uint32_t kDelivery = 500;
 constexpr uint32_t kCarrierShown = 8; // info flag of a carrier whose rounds a copy shows
 
 float commandValue(const CPhysicsBody& body, int32_t id)

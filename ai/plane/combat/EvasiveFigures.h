@@ -3,7 +3,7 @@
 // reversals (scissors), a held sideslip, a rolling weave with pauses
 // (swing), the stall and snap roll repeated (stall barrel), the dive at -30
 // degrees and the descending spiral. All but the dive and the spiral run
-// until their holder replaces them.
+// until their holder replaces them (held figures).
 #include "ai/plane/combat/FigureFrame.h"
 
 namespace AI
@@ -11,68 +11,55 @@ namespace AI
 // A fraction of the engine's randomizer, [0, 1).
 float figureRandom();
 
-class CPlaneScissors : public CPlaneFigure
+class CPlaneScissors : public CPlaneHeldFigure
 {
 public:
-    using CPlaneFigure::CPlaneFigure;
-    int32_t status() override { return MANEUVER_RUNNING; }
+    using CPlaneHeldFigure::CPlaneHeldFigure;
     void fly(const SFigureInputs& in, double dt) override;
-    int32_t getPhase() const { return m_iPhase; }
     float getBankTarget() const { return m_fBankTarget; }
     float getReferenceAltitude() const { return m_fReferenceAltitude; }
 
 private:
-    bool m_bStarted = false;
-    int32_t m_iPhase = 0;
     float m_fBankTarget = 0;
     float m_fReferenceAltitude = 0;
 };
 
-class CPlaneSlip : public CPlaneFigure
+class CPlaneSlip : public CPlaneHeldFigure
 {
 public:
-    using CPlaneFigure::CPlaneFigure;
-    int32_t status() override { return MANEUVER_RUNNING; }
+    using CPlaneHeldFigure::CPlaneHeldFigure;
     void fly(const SFigureInputs& in, double dt) override;
-    int32_t getPhase() const { return m_iPhase; }
     float getTargetSlip() const { return m_fTargetSlip; }
     // The bank wanted: the target heading less the yaw, within -180..180.
     static float headingError(float targetHeading, float yaw);
 
 private:
-    bool m_bStarted = false;
-    int32_t m_iPhase = 0;
     float m_fTargetHeading = 0;
     float m_fReferenceAltitude = 0;
     float m_fTargetSlip = 0;
 };
 
-class CPlaneSwing : public CPlaneFigure
+class CPlaneSwing : public CPlaneHeldFigure
 {
 public:
-    using CPlaneFigure::CPlaneFigure;
-    int32_t status() override { return MANEUVER_RUNNING; }
+    using CPlaneHeldFigure::CPlaneHeldFigure;
     void fly(const SFigureInputs& in, double dt) override;
     float getBankTarget() const { return m_fBankTarget; }
     float getPauseTimer() const { return m_fPause; }
 
 private:
-    bool m_bStarted = false;
-    int32_t m_iPhase = 0;
     float m_fBankTarget = 0;
     float m_fPause = 0;
 };
 
-class CPlaneStallBarrel : public CPlaneFigure
+class CPlaneStallBarrel : public CPlaneHeldFigure
 {
 public:
     // Above this indicated speed (km/h), with the roll stopped, it starts over.
     static constexpr float kRestartSpeed = 340;
 
-    using CPlaneFigure::CPlaneFigure;
-    int32_t status() override { return MANEUVER_RUNNING; }
+    using CPlaneHeldFigure::CPlaneHeldFigure;
     void fly(const SFigureInputs& in, double dt) override;
-    int32_t getPhase() const { return m_iPhase; }
     int32_t getRollDirection() const { return m_iRollDirection; }
     float getStopRoll() const { return m_fStopRoll; }
     // The roll a snap roll of this direction stops at: 45 degrees short of
@@ -80,8 +67,6 @@ public:
     static float stopRollAngle(float roll, int32_t direction);
 
 private:
-    bool m_bStarted = false;
-    int32_t m_iPhase = 0;
     float m_fClock = 0;
     float m_fStopRoll = 0;
     int32_t m_iRollDirection = 0;

@@ -149,6 +149,20 @@ protected:
     int32_t missingStatus() const;
 };
 
+// A figure flown in phases from its first step on, until its holder
+// replaces it: it never ends by itself.
+class CPlaneHeldFigure : public CPlaneFigure
+{
+public:
+    using CPlaneFigure::CPlaneFigure;
+    int32_t status() override { return MANEUVER_RUNNING; }
+    int32_t getPhase() const { return m_iPhase; }
+
+protected:
+    bool m_bStarted = false; // the first step has taken the start state
+    int32_t m_iPhase = 0;
+};
+
 // Full throttle: the throttle regulator saturates.
 constexpr float kFullThrottle = 1000;
 } // namespace AI

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace AI
 {
@@ -72,6 +73,31 @@ bool CGroupTacticalPicture::isSeen(CPlane* leader, CPhysicsBody* body, float fac
     if (distanceBetween(leader, body) < m_fSureDetectionDistance)
         return true;
     return m_pThread && m_pThread->getVisibility(leader, body, factor) >= kSeenVisibility;
+}
+
+std::optional<bool> CGroupTacticalPicture::taskScope(uint32_t priority, const CPhysicsBody* body, bool outsideAllowed,
+                                                     float& score) const
+{
+    bool scoped = false;
+    if (hasArea())
+    {
+        const double centre[3] = {m_AreaCentre[0], m_AreaCentre[1], m_AreaCentre[2]};
+        scoped = std::sqrt(horizontalDistanceSquared(centre, body->getPosition())) <= m_fAreaRadius;
+        if (m_bAreaAir == 0)
+            return false;
+    }
+    else if (!m_TargetIds.empty())
+    {
+        scoped = m_TargetIds.count(body->getGID()) != 0;
+        outsideAllowed = true;
+    }
+    else
+        return std::nullopt;
+    if (priority != PRIORITY_LOW)
+        return scoped;
+    if (scoped)
+        score *= kTaskBonus;
+    return scoped || outsideAllowed;
 }
 
 bool CGroupTacticalPicture::passesAirTaskFilter(uint32_t priority, CPlane* leader, CPhysicsBody* body) const
@@ -200,37 +226,12 @@ int32_t CGroupTacticalPicture::searchAirPlanes(uint32_t priority, CPlane* leader
             targets[k].score += matrix.at(l, k);
 
     const bool pureFighter = isPureFighterLeader(leader);
-    const double centre[3] = {m_AreaCentre[0], m_AreaCentre[1], m_AreaCentre[2]};
     for (SAirTarget& t : targets)
     {
-        bool allowed = true;
         const int32_t id = t.body->getGID();
-        if (hasArea())
-        {
-            allowed = m_bAreaAir != 0;
-            const bool inside = std::sqrt(horizontalDistanceSquared(centre, t.body->getPosition())) <= m_fAreaRadius;
-            if (priority == PRIORITY_LOW)
-            {
-                if (inside)
-                    t.score *= kTaskBonus;
-                else
-                    allowed = allowed && pureFighter;
-            }
-            else if (!inside)
-                allowed = false;
-        }
-        else if (!m_TargetIds.empty())
-        {
-            const bool listed = m_TargetIds.count(id) != 0;
-            if (priority == PRIORITY_LOW)
-            {
-                if (listed)
-                    t.score *= kTaskBonus;
-            }
-            else if (!listed)
-                allowed = false;
-        }
-        else
+        const std::optional<bool> scoped = taskScope(priority, t.body, pureFighter, t.score);
+        bool allowed = scoped.value_or(true);
+        if (!scoped)
         {
             const float d = distanceBetween(leader, t.body);
             const bool defence = skillClass >= 3 && d <= range &&
@@ -313,37 +314,12 @@ void CGroupTacticalPicture::searchAirBalloons(uint32_t priority, CPlane* leader,
         for (uint32_t l = 0; l < n; ++l)
             targets[k].score += matrix.at(l, k);
 
-    const double centre[3] = {m_AreaCentre[0], m_AreaCentre[1], m_AreaCentre[2]};
     for (SAirTarget& t : targets)
     {
-        bool allowed = true;
         const int32_t id = t.body->getGID();
-        if (hasArea())
-        {
-            allowed = m_bAreaAir != 0;
-            const bool inside = std::sqrt(horizontalDistanceSquared(centre, t.body->getPosition())) <= m_fAreaRadius;
-            if (priority == PRIORITY_LOW)
-            {
-                if (inside)
-                    t.score *= kTaskBonus;
-            }
-            else if (!inside)
-                allowed = false;
-        }
-        else if (!m_TargetIds.empty())
-        {
-            const bool listed = m_TargetIds.count(id) != 0;
-            if (priority == PRIORITY_LOW)
-            {
-                if (listed)
-                    t.score *= kTaskBonus;
-            }
-            else if (!listed)
-                allowed = false;
-        }
-        else if (priority == PRIORITY_HIGH)
-            allowed = false;
-        else if (priority == PRIORITY_MEDIUM)
+        const std::optional<bool> scoped = taskScope(priority, t.body, true, t.score);
+        bool allowed = scoped.value_or(priority == PRIORITY_LOW);
+        if (!scoped && priority == PRIORITY_MEDIUM)
             allowed = skillClass >= 3 && distanceBetween(leader, t.body) <= range;
         if (m_ExcludedIds.count(id))
             allowed = false;

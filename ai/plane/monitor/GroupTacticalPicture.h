@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -273,6 +274,12 @@ private:
     // Closer than the sure-detection distance, or visible at 0.5 or more.
     bool isSeen(SimulationSystem::CPlane* leader, SimulationSystem::CPhysicsBody* body, float factor) const;
     bool passesAirTaskFilter(uint32_t priority, SimulationSystem::CPlane* leader, SimulationSystem::CPhysicsBody* body) const;
+    // The task's area or target list over one air candidate: none when the
+    // task names neither, else whether it may be taken. At low priority one
+    // inside gets the task's bonus on its score, and one outside the area is
+    // taken only when outsideAllowed; at any other priority only one inside.
+    std::optional<bool> taskScope(uint32_t priority, const SimulationSystem::CPhysicsBody* body, bool outsideAllowed,
+                                  float& score) const;
     bool isPureFighterLeader(const SimulationSystem::CPlane* leader) const;
 
     int32_t m_iTaskKind = TASK_NONE;

@@ -215,6 +215,20 @@ public:
                 return static_cast<int32_t>(i);
         return -1;
     }
+    // A flight of those aircraft in slot order, the first leading, each told
+    // its group (a null member holds its slot with no aircraft).
+    static std::unique_ptr<CTestGroup> of(CFlightHost& host, int32_t gid, const std::vector<CPhysicsBody*>& aircraft)
+    {
+        auto made = std::make_unique<CTestGroup>(host, gid);
+        for (CPhysicsBody* member : aircraft)
+        {
+            made->members.push_back(member ? member->getGID() : -1);
+            if (member)
+                member->setCommandValue(BODY_GROUP_COMMAND, static_cast<uint32_t>(gid), 0);
+        }
+        return made;
+    }
+
     CFlightHost& host;
     std::vector<int32_t> members;
     int32_t firstSlot = 0;

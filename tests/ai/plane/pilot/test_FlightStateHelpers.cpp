@@ -80,14 +80,7 @@ class FlightStateTest : public PictureFixture
 protected:
     std::unique_ptr<flight_test::CTestGroup> group(int32_t gid, const std::vector<CPhysicsBody*>& members)
     {
-        auto made = std::make_unique<flight_test::CTestGroup>(host, gid);
-        for (CPhysicsBody* member : members)
-        {
-            made->members.push_back(member ? member->getGID() : -1);
-            if (member)
-                member->setCommandValue(BODY_GROUP_COMMAND, static_cast<uint32_t>(gid), 0);
-        }
-        return made;
+        return flight_test::CTestGroup::of(host, gid, members);
     }
 };
 

@@ -19,13 +19,7 @@ protected:
     // A flight of the given aircraft in slot order, the first leading.
     std::unique_ptr<flight_test::CTestGroup> group(int32_t gid, const std::vector<CPhysicsBody*>& members)
     {
-        auto made = std::make_unique<flight_test::CTestGroup>(host, gid);
-        for (CPhysicsBody* member : members)
-        {
-            made->members.push_back(member->getGID());
-            member->setCommandValue(BODY_GROUP_COMMAND, static_cast<uint32_t>(gid), 0);
-        }
-        return made;
+        return flight_test::CTestGroup::of(host, gid, members);
     }
 };
 } // namespace
