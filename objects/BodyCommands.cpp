@@ -118,9 +118,26 @@ void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const u
             setCommandBits(id, setBits[k], clearMasks[k], flags);
         return;
     }
+    // Each field as writeCommandEntry would write it, on the entry's two
+    // words held apart: the entry is read once and written only when a
+    // field changed it.
     SAnimationVal& entry = m_Commands.value(i);
+    uint32_t value = bitsOf(entry.m_fValue);
+    uint32_t previous = bitsOf(entry.m_fPrevValue);
+    bool written = false;
     for (int k = 0; k < count; ++k)
-        writeCommandEntry(entry, (bitsOf(entry.m_fValue) & ~clearMasks[k]) | setBits[k]);
+    {
+        const uint32_t field = (value & ~clearMasks[k]) | setBits[k];
+        if (field == value && previous == value)
+            continue;
+        previous = value;
+        value = field;
+        written = true;
+    }
+    if (!written)
+        return;
+    entry.m_fPrevValue = floatOf(previous);
+    entry.m_fValue = floatOf(value);
 }
 
 bool CPhysicsBody::isCommandChanged(int32_t id) const
