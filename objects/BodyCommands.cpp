@@ -118,10 +118,30 @@ void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const u
             setCommandBits(id, setBits[k], clearMasks[k], flags);
         return;
     }
+    writeCommandFields(m_Commands.value(i), setBits, clearMasks, count);
+}
+
+void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count,
+                                    uint16_t flags, int16_t& hint)
+{
+    if (count <= 0)
+        return;
+    if (hint >= 0 && hint < m_Commands.size() && m_Commands.value(hint).m_iId == id)
+    {
+        writeCommandFields(m_Commands.value(hint), setBits, clearMasks, count);
+        return;
+    }
+    setCommandFields(id, setBits, clearMasks, count, flags);
+    const int i = findCommandIndex(id);
+    hint = i >= 0 && i <= INT16_MAX ? static_cast<int16_t>(i) : int16_t{-1};
+}
+
+void CPhysicsBody::writeCommandFields(SAnimationVal& entry, const uint32_t* setBits, const uint32_t* clearMasks,
+                                      int count)
+{
     // Each field as writeCommandEntry would write it, on the entry's two
     // words held apart: the entry is read once and written only when a
     // field changed it.
-    SAnimationVal& entry = m_Commands.value(i);
     uint32_t value = bitsOf(entry.m_fValue);
     uint32_t previous = bitsOf(entry.m_fPrevValue);
     bool written = false;
