@@ -43,6 +43,10 @@ struct SPlaneDamageCaches
     // The aeroplane's draw-argument revision the frames were read at (0:
     // never read).
     uint64_t framesRevision = 0;
+    // Refreshes in a row (at most 2) that found that revision again: a
+    // value that changed reaches its command on the refresh after, and
+    // settles there on the one after that.
+    uint8_t framesSettled = 0;
     SPlaneDamageCaches()
     {
         frames.fill(-1);

@@ -280,9 +280,19 @@ void CPlane::refreshDamageCaches()
 {
     const Kestrin::CAeroplane& a = *m_pAeroplane;
     SPlaneDamageCaches& c = m_Animation.caches;
+    for (int32_t bay = 0; bay < 4; ++bay)
+        c.bombBayDoors[static_cast<size_t>(bay)] = m_BombDoor.getPosition(bay);
+    // Every other cache and command below follows the draw arguments alone
+    // (this aircraft is their one writer): once no draw argument has
+    // changed for two refreshes, another would write what they hold.
+    const uint64_t revision = a.getDrawArgumentsRevision();
+    const bool same = revision == c.framesRevision;
+    if (same && c.framesSettled >= 2 && !isNetReplica())
+        return;
+    c.framesSettled = same ? static_cast<uint8_t>(c.framesSettled + 1) : uint8_t{0};
     for (int32_t j = 0; j < 100; ++j)
         c.frames[static_cast<size_t>(j)] = a.getDrawArgument(22001 + 10 * j);
-    c.framesRevision = a.getDrawArgumentsRevision();
+    c.framesRevision = revision;
     const bool ww1 = m_iContentType == kContentWW1;
     struct SBlock
     {
@@ -310,7 +320,5 @@ void CPlane::refreshDamageCaches()
             stepDamageCache(*this, c.exterior[static_cast<size_t>(5 * j + i)], a.getDrawArgument(13100 + 10 * j + i),
                             j < 4 && i < 4 ? CMD_PLANE_EXTERIOR + j : 0, i);
     }
-    for (int32_t bay = 0; bay < 4; ++bay)
-        c.bombBayDoors[static_cast<size_t>(bay)] = m_BombDoor.getPosition(bay);
 }
 } // namespace SimulationSystem

@@ -7,7 +7,9 @@
 #include "aircraft/PlaneMessages.h"
 
 #include "objects/Bot.h"
+#include "objects/ExactCast.h"
 
+#include "characters/BotCharacter.h"
 #include "characters/BotPhysiology.h"
 
 #include "platform/core/LimitedInt.h"
@@ -115,7 +117,7 @@ void CPlane::updateControls(double dt)
     {
         // A person with a physiology (every crew person of the characters)
         // passes on how far it has lost consciousness.
-        if (const auto* physiology = dynamic_cast<const CBotPhysiology*>(crew))
+        if (const auto* physiology = castExpecting<const CBotPhysiology, const CBotCharacter>(crew))
             pilot->setLossOfConsciousness(physiology->getConsciousnessLoss());
         if (pilot->isLOC())
         {

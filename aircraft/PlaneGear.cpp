@@ -6,9 +6,11 @@
 #include "aircraft/PlaneControls.h"
 #include "aircraft/PlaneMessages.h"
 
+#include "characters/BotCharacter.h"
 #include "characters/BotPhysiology.h"
 
 #include "objects/Bot.h"
+#include "objects/ExactCast.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/physics/Aeroplane.h"
@@ -135,7 +137,7 @@ void CPlane::equipmentSimulation(double dt)
         if (Kestrin::COxygenSystem* oxygen = m_pAeroplane->getPointerToOxygenSystem())
             if (const CBot* crew = getCrewMember())
             {
-                const auto* physiology = dynamic_cast<const CBotPhysiology*>(crew);
+                const auto* physiology = castExpecting<const CBotPhysiology, const CBotCharacter>(crew);
                 const double breath = physiology ? physiology->getBreathEnvelope() : 0.0;
                 oxygen->setBreathIndicator(breath < 0 ? 0.0 : breath);
             }

@@ -118,9 +118,46 @@ void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const u
             setCommandBits(id, setBits[k], clearMasks[k], flags);
         return;
     }
-    SAnimationVal& entry = m_Commands.value(i);
+    writeCommandFields(m_Commands.value(i), setBits, clearMasks, count);
+}
+
+void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count,
+                                    uint16_t flags, int16_t& hint)
+{
+    if (count <= 0)
+        return;
+    if (hint >= 0 && hint < m_Commands.size() && m_Commands.value(hint).m_iId == id)
+    {
+        writeCommandFields(m_Commands.value(hint), setBits, clearMasks, count);
+        return;
+    }
+    setCommandFields(id, setBits, clearMasks, count, flags);
+    const int i = findCommandIndex(id);
+    hint = i >= 0 && i <= INT16_MAX ? static_cast<int16_t>(i) : int16_t{-1};
+}
+
+void CPhysicsBody::writeCommandFields(SAnimationVal& entry, const uint32_t* setBits, const uint32_t* clearMasks,
+                                      int count)
+{
+    // Each field as writeCommandEntry would write it, on the entry's two
+    // words held apart: the entry is read once and written only when a
+    // field changed it.
+    uint32_t value = bitsOf(entry.m_fValue);
+    uint32_t previous = bitsOf(entry.m_fPrevValue);
+    bool written = false;
     for (int k = 0; k < count; ++k)
-        writeCommandEntry(entry, (bitsOf(entry.m_fValue) & ~clearMasks[k]) | setBits[k]);
+    {
+        const uint32_t field = (value & ~clearMasks[k]) | setBits[k];
+        if (field == value && previous == value)
+            continue;
+        previous = value;
+        value = field;
+        written = true;
+    }
+    if (!written)
+        return;
+    entry.m_fPrevValue = floatOf(previous);
+    entry.m_fValue = floatOf(value);
 }
 
 bool CPhysicsBody::isCommandChanged(int32_t id) const

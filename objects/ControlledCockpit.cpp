@@ -219,7 +219,10 @@ void CControlled::setArgCommandBytes(int32_t position, int32_t firstByte, const 
     const auto& table = wide ? m_WriteModesHigh : m_WriteModesLow;
     const int index = wide ? position - kCockpitArgWidePositions : position;
     const uint16_t flags = index < table.size() ? table[index] : 0;
-    setCommandFields(CMD_COCKPIT_ARG_BASE + position, setBits, clearMasks, fields, flags);
+    if (m_CockpitCommandPlaces.size() <= static_cast<size_t>(position))
+        m_CockpitCommandPlaces.resize(static_cast<size_t>(position) + 1, -1);
+    setCommandFields(CMD_COCKPIT_ARG_BASE + position, setBits, clearMasks, fields, flags,
+                     m_CockpitCommandPlaces[static_cast<size_t>(position)]);
 }
 
 void CControlled::publishCockpitArgs(const TAnimationVals& args, uint32_t layout)

@@ -38,6 +38,34 @@ constexpr double kOverloadTime = 0.5;
 constexpr double kOverloadQuiet = 10.0;
 constexpr double kOverloadGrace = 5.0;
 
+// Asks for [data, data + bytes) in the second-level cache, not the first:
+// the lines are for the body after the one that steps now, whose own lines
+// must stay in the first level.
+void prefetchToSecondLevel(const void* data, size_t bytes)
+{
+    const char* at = static_cast<const char*>(data);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(at + offset, 1, 2);
+}
+
+// Asks the caches for what the body after this one reads in bulk (the
+// argument list its tick fills again and its command table) while this one
+// steps: with hundreds of bodies a body's lines are gone from the nearer
+// caches by its next tick, and its own prefetch at the start of its step
+// comes too late for its first reads.
+template <typename TBodies>
+void prefetchAhead(const TBodies& bodies, size_t next)
+{
+    if (next >= static_cast<size_t>(bodies.size()))
+        return;
+    CPhysicsBody* body = bodies[next];
+    const TAnimationVals& args = body->getWriteRecord().m_Args;
+    prefetchToSecondLevel(args.data(), static_cast<size_t>(args.size()) * sizeof(SAnimationVal));
+    const CPhysicsBody::TCommandTable& commands = body->getCommandTable();
+    prefetchToSecondLevel(commands.keys().data(), static_cast<size_t>(commands.size()) * sizeof(int32_t));
+    prefetchToSecondLevel(commands.values().data(), static_cast<size_t>(commands.size()) * sizeof(SAnimationVal));
+}
+
 void decay(float& maximum, float sample)
 {
     maximum *= kMaximumDecay;
@@ -91,7 +119,10 @@ void CSimulationThread::simulateStep(float dt)
     {
         CPhysicsBody* body = m_vBodies[i];
         if (body->isEnabled() && !stepsOnPool(i))
+        {
+            prefetchAhead(m_vBodies, i + 1);
             body->simulate(dt);
+        }
     }
     runGroupOnPool(m_aGroups[3], true);
     runGroupOnPool(m_aGroups[4], true);
@@ -400,6 +431,7 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
         m_Pool.run(m_vWorkerShare);
         for (size_t k = 0; k < own; ++k)
         {
+            prefetchAhead(group, k + 1 < own ? k + 1 : group.size());
             CPhysicsBody* body = group[k];
             CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
         }
@@ -407,8 +439,12 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
     }
     // No workers while the thread does not run: the owner steps the group,
     // as a worker would.
-    for (CPhysicsBody* body : group)
+    for (size_t k = 0; k < group.size(); ++k)
+    {
+        prefetchAhead(group, k + 1);
+        CPhysicsBody* body = group[k];
         CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
+    }
 }
 
 void CSimulationThread::stepPoolItem(CPhysicsBody** body, void* thread)

@@ -91,6 +91,79 @@ TEST_F(CommandTableTest, KeysStaySortedAcrossManyInsertions)
         EXPECT_LT(table.key(i - 1), table.key(i));
 }
 
+// A packed command written field by field on one look-up leaves the entry
+// (value and previous value, so the change tracking too) as the same fields
+// written one call each would.
+TEST_F(CommandTableTest, PackedFieldsWriteAsTheFieldsOneByOne)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t start;     // the entry's value before, written twice (settled)
+        bool unsettled;     // written once more with 0x1 first: previous differs
+        uint32_t set[3];
+        uint32_t clear[3];
+        int count;
+    } cases[] = {
+        {"unchanged fields", 0x00112233u, false, {0x33, 0x2200, 0x110000}, {0xFF, 0xFF00, 0xFF0000}, 3},
+        {"one field changes", 0x00112233u, false, {0x33, 0x4400, 0x110000}, {0xFF, 0xFF00, 0xFF0000}, 3},
+        {"every field changes", 0x00112233u, false, {0x01, 0x0200, 0x030000}, {0xFF, 0xFF00, 0xFF0000}, 3},
+        {"the last field only", 0x00112233u, false, {0x33, 0x2200, 0x990000}, {0xFF, 0xFF00, 0xFF0000}, 3},
+        {"unchanged but not settled", 0x00112233u, true, {0x33, 0x2200, 0x110000}, {0xFF, 0xFF00, 0xFF0000}, 3},
+        {"changed and not settled", 0x00112233u, true, {0x77, 0x2200, 0x110000}, {0xFF, 0xFF00, 0xFF0000}, 3},
+        {"halves", 0xABCD1234u, false, {0x5678, 0xABCD0000u}, {0xFFFF, 0xFFFF0000u}, 2},
+        {"one field", 0u, false, {0x80}, {0xFF}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        STextBody packed(host, ""), single(host, "");
+        for (CPhysicsBody* body : {&packed.body, &single.body})
+        {
+            body->setCommandValue(28000, c.start, CMD_STATE);
+            body->setCommandValue(28000, c.start, CMD_STATE);
+            if (c.unsettled)
+            {
+                body->setCommandValue(28000, 0x1, CMD_STATE);
+                body->setCommandValue(28000, c.start, CMD_STATE);
+            }
+        }
+        packed.body.setCommandFields(28000, c.set, c.clear, c.count, CMD_STATE);
+        for (int k = 0; k < c.count; ++k)
+            single.body.setCommandBits(28000, c.set[k], c.clear[k], CMD_STATE);
+        const SAnimationVal& a = packed.body.getCommandTable().value(0);
+        const SAnimationVal& b = single.body.getCommandTable().value(0);
+        EXPECT_EQ(bits(a.m_fValue), bits(b.m_fValue)) << c.what;
+        EXPECT_EQ(bits(a.m_fPrevValue), bits(b.m_fPrevValue)) << c.what;
+        EXPECT_EQ(packed.body.isCommandChanged(28000), single.body.isCommandChanged(28000)) << c.what;
+    }
+    // A remembered place that the table has since moved (an insert before
+    // it) is found again; one that holds another id is never written.
+    STextBody hinted(host, "");
+    int16_t hint = -1;
+    const uint32_t one[1] = {0x5};
+    const uint32_t byte[1] = {0xFF};
+    hinted.body.setCommandFields(28005, one, byte, 1, CMD_STATE, hint);
+    EXPECT_EQ(hint, 0);
+    hinted.body.setCommandValue(7, 0x77, 0); // before 28005: it moves to place 1
+    const uint32_t two[1] = {0x9};
+    hinted.body.setCommandFields(28005, two, byte, 1, CMD_STATE, hint);
+    EXPECT_EQ(hint, 1);
+    EXPECT_EQ(hinted.body.getCommandOrDefault(28005, -1), 0x9);
+    EXPECT_EQ(hinted.body.getCommandOrDefault(7, -1), 0x77);
+    int16_t stale = 0; // place 0 now holds command 7
+    hinted.body.setCommandFields(28006, one, byte, 1, CMD_STATE, stale);
+    EXPECT_EQ(hinted.body.getCommandOrDefault(7, -1), 0x77);
+    EXPECT_EQ(hinted.body.getCommandOrDefault(28006, -1), 0x5);
+    EXPECT_EQ(stale, 2);
+
+    // The first write of a missing command inserts it with the fields.
+    STextBody fresh(host, "");
+    const uint32_t set[2] = {0x12, 0x3400};
+    const uint32_t clear[2] = {0xFF, 0xFF00};
+    fresh.body.setCommandFields(28001, set, clear, 2, CMD_STATE);
+    EXPECT_EQ(fresh.body.getCommandOrDefault(28001, -1), 0x3412);
+}
+
 class SoundEventTest : public CommandTableTest
 {
 protected:

@@ -11,6 +11,7 @@
 
 #include "objects/Bot.h"
 #include "objects/CommandMonitor.h"
+#include "objects/ExactCast.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -290,8 +291,9 @@ CPlaneAI* findPlaneAI(const CPlane* aircraft)
     const CBot* pilot = aircraft ? aircraft->getCrewMember() : nullptr;
     if (!pilot)
         return nullptr;
+    // Asked several times a tick of every aircraft.
     for (CController* controller : pilot->getControllers())
-        if (auto* ai = dynamic_cast<CPlaneAI*>(controller))
+        if (auto* ai = castExpecting<CPlaneAI, CPlaneAI>(controller))
             return ai;
     return nullptr;
 }
