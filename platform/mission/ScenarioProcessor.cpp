@@ -267,6 +267,9 @@ void MissionScenarioProcessor::fire(int32_t id)
             if (m_Destroyed.count(entity))
                 return;
             SWorldMessage& record = emitRecord(ScenarioOrder::kAttackArea, entity);
+            // The area attack is the aircraft's task, as a waypoint is: its
+            // flight monitor counts its time down and reports it done.
+            record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
             for (int k = 0; k < 3; ++k)
                 record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), attack->getPosition()[k]);
             record.setI32(ScenarioOrder::kAttackPriority, static_cast<int32_t>(std::min<uint32_t>(attack->getPriority(), INT32_MAX)));

@@ -293,6 +293,17 @@ TEST_F(OrdersTest, Messages_reach_the_schedule_and_store_release_tasks_are_dropp
     EXPECT_EQ(current(leaderAI), EManeuverKind::ATTACK_AREA);
     message(leaderAI, FLIGHT_TASK_DROP_AREA_ATTACK);
     EXPECT_EQ(current(leaderAI), EManeuverKind::OTHER);
+    // In the air, a departure with the mission's route waiting behind it:
+    // the departure is over, the route waits behind the excursion and
+    // follows it.
+    main.setPair(std::make_unique<CSpyManeuver>(leaderAI, EManeuverKind::TAKE_OFF_FROM_AIRFIELD),
+                 std::make_unique<CSpyManeuver>(leaderAI, EManeuverKind::FLY_TO));
+    leaderAI->handleMessage(-1, &excursion);
+    EXPECT_EQ(current(leaderAI), EManeuverKind::CRUISE);
+    EXPECT_EQ(parked(leaderAI), EManeuverKind::FLY_TO) << "the route is kept";
+    message(leaderAI, FLIGHT_ORDER_END_RETURN_CRUISE);
+    EXPECT_EQ(current(leaderAI), EManeuverKind::FLY_TO);
+    main.setPair(nullptr, nullptr);
     // Cover altitude.
     message(leaderAI, 0xDEED000C, 1200);
     EXPECT_EQ(leaderAI->getCoverAltitude(), 1200);

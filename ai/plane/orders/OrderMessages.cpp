@@ -39,6 +39,8 @@ namespace
 constexpr uint32_t kCoverAltitudeSet = 0xDEED000C, kCoverAltitudeReset = 0xDEED000D;
 constexpr float kDepartureFirstSpeed = 30;
 constexpr float kRadToDeg = 57.29577951f;
+// A departure above this true altitude (m) has left the field.
+constexpr double kAirborneHeight = 10;
 
 bool isAttackKind(EManeuverKind kind)
 {
@@ -105,8 +107,17 @@ void CPlaneAIOrders::onMessage(int32_t senderId, const SAIEvent& e)
         std::unique_ptr<CManeuver> cruise = std::make_unique<CPlaneCruise>(
             &m_AI, orderPriority(priority), at, std::max(speed, profile ? profile->minCruiseCAS : 0.0f), 50);
         // The cruise goes in front; the current maneuver waits behind it
-        // (setPair keeps it alive as the parked one).
-        main.setPair(std::move(cruise), std::unique_ptr<CManeuver>(main.getCurrent()));
+        // (setPair keeps it alive as the parked one). A departure flown in
+        // the air with the mission's order waiting behind it is over: that
+        // order waits behind the cruise, or the schedule, which holds two,
+        // would lose it.
+        CManeuver* behind = main.getCurrent();
+        const EManeuverKind first = behind ? behind->getKind() : EManeuverKind::OTHER;
+        const CPlane* aircraft = m_AI.getAircraft();
+        if (main.getParked() && aircraft && aircraft->getTrueAltitude() >= kAirborneHeight &&
+            (first == EManeuverKind::TAKE_OFF_FROM_AIRFIELD || first == EManeuverKind::TAKE_OFF_AGAINST_WIND))
+            behind = main.getParked();
+        main.setPair(std::move(cruise), std::unique_ptr<CManeuver>(behind));
         break;
     }
     case FLIGHT_ORDER_END_RETURN_CRUISE:

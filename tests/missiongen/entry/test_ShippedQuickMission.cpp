@@ -331,6 +331,19 @@ TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
     EXPECT_TRUE(attack->getAttackGround());
     EXPECT_LT(distance(attack->getPosition(), depot), 100);
     EXPECT_GE(attack->getArea(), 150) << "the pits stand 150 m round the centre";
+    EXPECT_GT(attack->getPosition()[1] - depot[1], 500) << "the area's height is the height of the bombing run";
+    // At their points the escort and the interceptors are ordered to attack
+    // the enemy aircraft around them.
+    for (const auto* flight : {&escort, &interceptors})
+    {
+        const auto* air = dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(
+            mission.lastCommand(*(*flight)[0], MissionManagerSpace::OT_MCU_CMD_ATTACKAREA));
+        ASSERT_NE(air, nullptr) << (*flight)[0]->getName();
+        EXPECT_TRUE(air->getAttackAir()) << (*flight)[0]->getName();
+        EXPECT_FALSE(air->getAttackGround()) << (*flight)[0]->getName();
+        EXPECT_LT(distance(air->getPosition(), mission.sentTo(*(*flight)[0])), 100) << (*flight)[0]->getName();
+        EXPECT_GE(air->getArea(), distance(intercept, cover)) << "the two flights' areas meet";
+    }
     EXPECT_GT(mission.firstStep(*bombers[0], MissionManagerSpace::OT_MCU_CMD_ATTACKAREA),
               mission.firstStep(*bombers[0], MissionManagerSpace::OT_MCU_WAYPOINT));
     // Each flight is ordered off its field first (an order to fly given to

@@ -243,6 +243,8 @@ TEST(ScenarioProcessor, CommandsCarryTheirPointHeadingAndTakeOffFlag)
     EXPECT_EQ(records[3].get<uint8_t>(ScenarioOrder::kAttackGround), 1);
     EXPECT_EQ(records[3].get<float>(ScenarioOrder::kAttackRadius), 300);
     EXPECT_EQ(records[3].get<float>(ScenarioOrder::kAttackTime), 120);
+    EXPECT_EQ(records[3].get<uint8_t>(ScenarioOrder::kTaskByte), 1)
+        << "the area attack is a task: a route before it does not stay the task";
     EXPECT_EQ(records[4].get<uint8_t>(ScenarioOrder::kAttackAir), 1);
     EXPECT_EQ(records[4].get<uint8_t>(ScenarioOrder::kAttackBombing), 0);
     EXPECT_EQ(records[4].get<float>(ScenarioOrder::kAttackRadius), 1000) << "the default radius";
