@@ -67,10 +67,15 @@ CCreator* CGameObjectFactory::findCreator(const std::string& className) const
     return found == m_mCreators.end() ? nullptr : found->second.get();
 }
 
+uint32_t CGameObjectFactory::quarantineNow() const
+{
+    return m_QuarantineClock ? m_QuarantineClock() : GetTickCount();
+}
+
 bool CGameObjectFactory::allocateGID(int32_t& gid)
 {
     const int16_t index = CGNetIndex::sm_p->get();
-    const uint32_t now = GetTickCount();
+    const uint32_t now = quarantineNow();
     int32_t serial = -1;
     // Only the serial freed longest ago is looked at.
     if (!m_lFreed.empty() && static_cast<uint32_t>(now - m_lFreed.back().freedAt) > kQuarantineMs)
@@ -200,7 +205,7 @@ bool CGameObjectFactory::eraseObj(CGameObject* object)
         net->deinit();
     const int32_t gid = entry->first;
     if (clientIndexOf(gid) == CGNetIndex::sm_p->get())
-        m_lFreed.push_front(SFreed{gid >> 10, GetTickCount()});
+        m_lFreed.push_front(SFreed{gid >> 10, quarantineNow()});
     CCreator* creator = entry->second.creator;
     m_mObjects.erase(entry);
     bool listed = false;

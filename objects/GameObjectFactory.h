@@ -18,6 +18,7 @@
 #include "objects/ObjectAttr.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -94,7 +95,8 @@ public:
     // 0x3FFFFF is left out: with peer index -1 it would make GID -1, the id
     // of no object.
     static constexpr int32_t kLastSerial = 0x3FFFFE;
-    // A freed serial is reused only after this many milliseconds.
+    // A freed serial is reused only after this many milliseconds of the
+    // quarantine clock.
     static constexpr uint32_t kQuarantineMs = 30000;
     static constexpr size_t kMaxMessages = 8;
 
@@ -132,6 +134,11 @@ public:
     // last serials).
     void setNextSerial(int32_t serial) { m_iNextSerial = serial; }
     size_t getFreedSerialCount() const { return m_lFreed.size(); }
+    // The milliseconds the quarantine counts: the real clock until an owner
+    // that steps the world gives its own time, so that which serial an
+    // object gets follows the world and not how fast the machine ran it.
+    // Null: the real clock again.
+    void setQuarantineClock(std::function<uint32_t()> clock) { m_QuarantineClock = std::move(clock); }
 
 private:
     struct SEntry
@@ -150,6 +157,7 @@ private:
     // False, with the duplicate message posted, when the GID is taken.
     bool registerObject(CGameObject* object, CCreator* creator, const char* source, uint8_t kind);
     CCreator* findCreator(const std::string& className) const;
+    uint32_t quarantineNow() const;
 
     std::vector<std::string> m_vMessages;
     ISimulationHost* m_pOwner; // not owned
@@ -158,6 +166,7 @@ private:
     std::vector<CGameObject*> m_vObjects;
     std::list<SFreed> m_lFreed; // newest at the front
     int32_t m_iNextSerial = kFirstSerial;
+    std::function<uint32_t()> m_QuarantineClock;
 };
 
 // Objects are destroyed through their virtual destructor.

@@ -128,10 +128,20 @@ int64_t CSimulationThread::freeDiskMiB()
     return error ? 0 : static_cast<int64_t>(space.available / 1048576);
 }
 
+std::unique_ptr<CGameObjectFactory> CSimulationThread::makeObjectFactory(const char* configFolder)
+{
+    auto factory = std::make_unique<CGameObjectFactory>(this, configFolder);
+    // A freed serial comes back after 30 s of the world, not of the
+    // machine: the same mission hands out the same ids however fast or
+    // slowly it runs.
+    factory->setQuarantineClock([this] { return m_uWorldMs.load(std::memory_order_relaxed); });
+    return factory;
+}
+
 void CSimulationThread::createObjectFactory(const char* configFolder)
 {
     stopMission();
-    m_pFactory = std::make_unique<CGameObjectFactory>(this, configFolder);
+    m_pFactory = makeObjectFactory(configFolder);
     if (m_bCompileScripts || m_bDedicated)
         m_pExpressionMan->unloadAll();
     compileScripts();
@@ -279,7 +289,7 @@ bool CSimulationThread::startMission()
     }
     MissionManagerSpace::MissionManager::getMissionDescription(m_MissionDesc, m_pMissionManager->getMissionFile());
 
-    m_pFactory = std::make_unique<CGameObjectFactory>(this, kConfigFolder);
+    m_pFactory = makeObjectFactory(kConfigFolder);
     m_pMissionManager->getMSP()->setIdResolver(this);
     if (m_bDedicated)
         m_pExpressionMan->unloadAll();

@@ -37,6 +37,8 @@ constexpr double kOverloadStep = 0.02;
 constexpr double kOverloadTime = 0.5;
 constexpr double kOverloadQuiet = 10.0;
 constexpr double kOverloadGrace = 5.0;
+// The world time a step adds to the serial quarantine's clock.
+constexpr uint32_t kStepMilliseconds = 20;
 
 // Asks for [data, data + bytes) in the second-level cache, not the first:
 // the lines are for the body after the one that steps now, whose own lines
@@ -80,6 +82,7 @@ void CSimulationThread::simulateStep(float dt)
         m_pMission->attachMissionManager(m_pMissionManager);
     m_dStepStart = now();
     m_dTime += dt;
+    m_uWorldMs.fetch_add(kStepMilliseconds, std::memory_order_relaxed);
     SRenderFrame& filled = m_RenderFrames[m_iFilledFrame];
     std::fill(std::begin(filled.listCounts), std::end(filled.listCounts), 0);
     filled.flag = 0;

@@ -1056,6 +1056,9 @@ protected:
     void setSoundManager(SoundEngine::ISoundManager* soundManager) { m_pSoundManager = soundManager; }
 
 private:
+    // A new object factory over the folder, its serial quarantine counted
+    // in the world time this thread has stepped.
+    std::unique_ptr<CGameObjectFactory> makeObjectFactory(const char* configFolder);
     // Argument written, result cleared, then the code stored; polls until
     // the word is idle and returns the result word.
     uint32_t request(uint32_t code, const void* argument, uint32_t size);
@@ -1246,6 +1249,9 @@ private:
     std::string m_sSeasonPrefix;
     double m_dTime = 0;
     std::atomic<uint32_t> m_uTicks{0}; // steps since the mission started
+    // Milliseconds of world time stepped since the thread was made, never
+    // reset: the clock of the object factory's serial quarantine.
+    std::atomic<uint32_t> m_uWorldMs{0};
 
     // Handshake. The word is stored last by the writer (release) and read
     // first by the reader (acquire), so that size and result are seen whole.

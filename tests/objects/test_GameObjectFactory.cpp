@@ -114,6 +114,30 @@ TEST_F(FactoryTest, SerialsWaitOutTheirQuarantineOldestFirst)
     EXPECT_EQ(factory->getFreedSerialCount(), 0u);
 }
 
+// Given a clock of its own (the world's time), the quarantine counts that
+// clock only: the real one may run far ahead without a serial coming back.
+TEST_F(FactoryTest, AGivenQuarantineClockAloneDecidesWhenASerialComesBack)
+{
+    uint32_t world = 5000;
+    factory->setQuarantineClock([&world] { return world; });
+    CGameObject* a = make();
+    const int32_t serialA = a->getGID() >> 10;
+    ASSERT_TRUE(factory->eraseObj(a));
+    clock.advance(3600000);
+    EXPECT_EQ(make()->getGID() >> 10, serialA + 1) << "the real clock brought the serial back";
+    world += 30000;
+    EXPECT_EQ(make()->getGID() >> 10, serialA + 2);
+    world += 1;
+    EXPECT_EQ(make()->getGID() >> 10, serialA);
+    // Without it, the real clock again.
+    factory->setQuarantineClock(nullptr);
+    CGameObject* b = make();
+    const int32_t serialB = b->getGID() >> 10;
+    ASSERT_TRUE(factory->eraseObj(b));
+    clock.advance(30001);
+    EXPECT_EQ(make()->getGID() >> 10, serialB);
+}
+
 TEST_F(FactoryTest, ReplicasAreBuiltByHashAndNeverRecycled)
 {
     const uint32_t hash = CConfigLookup::getConfigHash(kNet);

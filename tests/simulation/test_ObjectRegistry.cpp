@@ -5,6 +5,7 @@
 #include "SimulationNeighbourDoubles.h"
 
 #include "platform/net/NetPacket.h"
+#include "platform/win/Time.h"
 
 #include "tests/support/Wait.h"
 
@@ -314,4 +315,32 @@ TEST_F(ObjectRegistryTest, WarningsOfObjectsGoToTheMissionAndTheFieldsAreReadWit
     const std::string shorter = "Ace";
     thread.requestSetPersonageNick(shorter.c_str(), shorter.size());
     EXPECT_EQ(std::string(thread.getPlayerName()), shorter);
+}
+
+// The id of a removed object comes back after 30 s of the world the thread
+// has stepped, whatever the machine's clock did meanwhile: a mission hands
+// out the same ids however fast or slowly it runs.
+TEST_F(ObjectRegistryTest, AFreedIdComesBackAfterThirtySecondsOfTheWorldNotOfTheMachine)
+{
+    win::CManualClock clock{1000000};
+    win::IClock* const previous = win::setClock(&clock);
+    auto* first = create<CTestLocalObject>(thread, kLocal);
+    ASSERT_NE(first, nullptr);
+    const int32_t serial = first->getGID() >> 10;
+    ASSERT_TRUE(thread.removeObject(first));
+    clock.advance(3600000);
+    auto* fresh = create<CTestLocalObject>(thread, kLocal);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh->getGID() >> 10, serial) << "an hour of the machine's clock brought the id back";
+    // 1500 steps are exactly 30 s: not yet.
+    for (int i = 0; i < 1500; ++i)
+        thread.simulateStep(CSimulationThread::kTimeStep);
+    auto* still = create<CTestLocalObject>(thread, kLocal);
+    ASSERT_NE(still, nullptr);
+    EXPECT_NE(still->getGID() >> 10, serial);
+    thread.simulateStep(CSimulationThread::kTimeStep);
+    auto* back = create<CTestLocalObject>(thread, kLocal);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getGID() >> 10, serial);
+    win::setClock(previous);
 }

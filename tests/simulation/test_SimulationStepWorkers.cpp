@@ -12,14 +12,17 @@
 #include "simulation/SimulationThread.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/win/Time.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -240,4 +243,77 @@ TEST_F(SimulationStepWorkersTest, RoundsHitAndPassTheTrainersAlikeForEveryWorker
         EXPECT_EQ(run.bodies, owner.bodies) << workers << " workers";
         EXPECT_EQ(run.hash, owner.hash) << workers << " workers";
     }
+}
+
+namespace
+{
+// A clock that runs ahead: every reading is 30001 ms after the one before,
+// so that whatever the step times against the real clock (a period, a wait,
+// a quarantine) has always run out, as on a machine too loaded to keep up.
+class CRacingClock : public win::IClock
+{
+public:
+    uint64_t milliseconds() override { return m_uNow.fetch_add(kLeap, std::memory_order_relaxed); }
+    void sleep(uint32_t ms) override { m_uNow.fetch_add(ms, std::memory_order_relaxed); }
+
+private:
+    static constexpr uint64_t kLeap = 30001;
+    std::atomic<uint64_t> m_uNow{1000};
+};
+
+// Threads that keep the processors busy while they live, so that the
+// workers are preempted at other places and finish their shares in
+// another order than the owner's.
+class CBusyProcessors
+{
+public:
+    explicit CBusyProcessors(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_vThreads.emplace_back([this] {
+                uint64_t spin = 0;
+                while (!m_bStop.load(std::memory_order_relaxed))
+                    if (++spin % 4096 == 0)
+                        std::this_thread::yield();
+            });
+    }
+    ~CBusyProcessors()
+    {
+        m_bStop.store(true);
+        for (std::thread& thread : m_vThreads)
+            thread.join();
+    }
+    CBusyProcessors(const CBusyProcessors&) = delete;
+    CBusyProcessors& operator=(const CBusyProcessors&) = delete;
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::vector<std::thread> m_vThreads;
+};
+} // namespace
+
+// The same world, to the bit, whether the real clock stands still or runs
+// far ahead of the step and whether the workers have the processors to
+// themselves or share them: the step's outcome depends on neither the time
+// it takes nor the order in which the workers finish.
+TEST_F(SimulationStepWorkersTest, RoundsAndTrainersEndAlikeWhateverTheClockAndTheLoad)
+{
+    writeMission();
+    const SRun calm = fly(2, true);
+    EXPECT_EQ(calm.apart, static_cast<size_t>(kTrainers));
+    EXPECT_GT(calm.hits, 0) << "no round hit a trainer";
+    CRacingClock racing;
+    win::IClock* const previous = win::setClock(&racing);
+    SRun loaded;
+    {
+        const CBusyProcessors busy(2);
+        loaded = fly(2, true);
+    }
+    win::setClock(previous);
+    EXPECT_EQ(loaded.apart, calm.apart);
+    EXPECT_EQ(loaded.apartCalls, 0u);
+    EXPECT_EQ(loaded.rounds, calm.rounds);
+    EXPECT_EQ(loaded.hits, calm.hits);
+    EXPECT_EQ(loaded.bodies, calm.bodies);
+    EXPECT_EQ(loaded.hash, calm.hash);
 }
