@@ -896,8 +896,8 @@ public:
     // While the player is aboard: a pass at most every 0.125 s of wall-clock time.
     void technochat(double dt);
     void tipsInTechnochat(double elapsed);
-    const SPlaneTechChat& getTechChat() const { return m_TechChat; }
-    const SPlaneFlightTips& getFlightTips() const { return m_FlightTips; }
+    const SPlaneTechChat& getTechChat() const { return *m_TechChat; }
+    const SPlaneFlightTips& getFlightTips() const { return *m_FlightTips; }
 
     // --- pilot automation and options (PlaneAutomation.cpp) ---
     // Automation switch n (1..7): pilot byte n, then byte 0 = any of 1..7.
@@ -1265,8 +1265,8 @@ private:
     double m_dCreationStamp2 = 0;
     // The exterior record (its extra arguments are the aircraft's drawing arguments).
     SExteriorAnimationData m_ExteriorAnimation;
-    SPlaneTechChat m_TechChat;
-    SPlaneFlightTips m_FlightTips;
+    CPlaneColdBlock<SPlaneTechChat> m_TechChat;
+    CPlaneColdBlock<SPlaneFlightTips> m_FlightTips;
     std::array<SPlaneGunsightMemory, 4> m_GunsightMemory{};
     SPlaneSoundState m_SoundState;
     // Broken-off parts (PlaneFragmentRelease.cpp).

@@ -72,7 +72,7 @@ void CPlane::setParallaxDistance(double distance)
 
 int32_t CPlane::aimingHelper()
 {
-    SAimingRecord& record = m_AimingRecord;
+    SAimingRecord& record = *m_AimingRecord;
     record.count = kPlaneGuns;
     record.leadState = 0;
     record.ownId = getGID();

@@ -237,7 +237,7 @@ void CPlane::cockpitMirrorWeapons()
     double fuse = a.getDrawArgument(9041);
     if (isAmong(kFuseSelectorTypes, m_planeType))
     {
-        const double delay = m_Stores.fuseDelay;
+        const double delay = m_Stores->fuseDelay;
         fuse = delay == 0 ? 0.4 : (delay > 2 ? 0.2 : 0.8);
     }
     setArgCommandByte(454, 3, static_cast<float>(fuse));

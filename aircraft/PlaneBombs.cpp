@@ -227,7 +227,7 @@ void CPlane::bombsControl()
     }
     for (int32_t p = buttonPressCount(button(StoreControl::kBombSafetyToggle)); p > 0; --p)
         release.switchBombSafetyCommand();
-    if (m_Stores.bombSequence.remaining == 0)
+    if (m_Stores->bombSequence.remaining == 0)
     {
         for (int32_t p = buttonPressCount(button(StoreControl::kThrowBombsMode)); p > 0; --p)
             release.switchBombsThrowModeCommand();
@@ -240,10 +240,10 @@ void CPlane::bombsControl()
         if (buttonPressed(command) && (m_iCargoState == 1 || m_iCargoState == 2))
             m_iCargoState = isReadyForCargoUnloading() ? 3 : 2;
     }
-    else if (m_Stores.smokeGenerators)
+    else if (m_Stores->smokeGenerators)
     {
         for (int32_t p = buttonPressCount(command); p > 0; --p)
-            m_Stores.smokeSwitch = !m_Stores.smokeSwitch;
+            m_Stores->smokeSwitch = !m_Stores->smokeSwitch;
     }
     else
         holdWithButton(command, [&](bool on) { release.setBombReleaseCommand(on); });
@@ -254,10 +254,10 @@ void CPlane::bombsControl()
         if (isButtonReleaseType(m_planeType))
             holdWithButton(bombs, [&](bool on) { release.setBombReleaseCommand(on); });
         else
-            m_Stores.bombSeries.count += buttonPressCount(bombs);
+            m_Stores->bombSeries.count += buttonPressCount(bombs);
     }
     else if (!isButtonReleaseType(m_planeType) && buttonPressed(bombs))
-        m_Stores.bombSeries.count = deployAllCount(cockpit, false, PlaneFunction::kBombsControl);
+        m_Stores->bombSeries.count = deployAllCount(cockpit, false, PlaneFunction::kBombsControl);
     const uint8_t jettison = button(StoreControl::kJettisonStoresCommand);
     holdWithButton(jettison, [&](bool on) { release.setJettisonCommand(on); });
 }
@@ -269,14 +269,14 @@ void CPlane::rocketsControl()
     Kestrin::CStoresRelease& release = *m_pAeroplane->getPointerToStoresRelease();
     Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
     auto button = [this](int32_t control) { return controlButtonState(*this, control); };
-    if (m_Stores.rocketSequence.remaining == 0)
+    if (m_Stores->rocketSequence.remaining == 0)
         for (int32_t p = buttonPressCount(button(StoreControl::kLaunchRocketsMode)); p > 0; --p)
             release.switchRocketsLaunchModeCommand();
     const uint8_t rockets = button(StoreControl::kLaunchRockets);
     if (!isDeployAllVariant(m_Config, m_iPayloadVariant))
-        m_Stores.rocketSeries.count += buttonPressCount(rockets);
+        m_Stores->rocketSeries.count += buttonPressCount(rockets);
     else if (buttonPressed(rockets))
-        m_Stores.rocketSeries.count = deployAllCount(cockpit, true, PlaneFunction::kRocketsControl);
+        m_Stores->rocketSeries.count = deployAllCount(cockpit, true, PlaneFunction::kRocketsControl);
     const uint8_t command = button(StoreControl::kLaunchRocketsCommand);
     holdWithButton(command, [&](bool on) { release.setRocketLaunchCommand(on); });
 }
@@ -296,7 +296,7 @@ bool CPlane::isReadyForCargoUnloading() const
 
 bool CPlane::isSlotReleasable(int32_t slot) const
 {
-    const SPayloadSlotState& state = m_Stores.slots[static_cast<size_t>(slot)];
+    const SPayloadSlotState& state = m_Stores->slots[static_cast<size_t>(slot)];
     return !state.holderLost && state.state == SLOT_ATTACHED &&
            m_BombDoor.admitsRelease(m_Config.payloadSlots[static_cast<size_t>(slot)].bombDoor) &&
            !isPayloadSlotWaiting(slot);
@@ -312,7 +312,7 @@ float CPlane::openBayFor(int32_t slot)
 
 void CPlane::releaseStore(int32_t s, CAttachedObject& store, float delay)
 {
-    SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+    SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
     slot.releaseDelay = delay;
     slot.state = SLOT_RELEASED;
     slot.pushSpeed = slot.pushDistance = 0;
@@ -328,7 +328,7 @@ void CPlane::releasePayloadSlot(int32_t slot, float delay, bool automatic)
 {
     for (int32_t s = slot < 0 ? 0 : slot; isPayloadSlotInUse(m_Config, s); ++s)
     {
-        const SPayloadSlotState& state = m_Stores.slots[static_cast<size_t>(s)];
+        const SPayloadSlotState& state = m_Stores->slots[static_cast<size_t>(s)];
         const bool kindReleases =
             state.kind == STORE_OTHER || state.kind == STORE_ROCKET || (automatic && state.kind == STORE_CONTAINER);
         if (!state.holderLost && state.state == SLOT_ATTACHED && state.store && !isRocket(state.store) && kindReleases)
@@ -356,7 +356,7 @@ void CPlane::launchRockets(int32_t slot, float delay)
 {
     for (int32_t s = slot < 0 ? 0 : slot; isPayloadSlotInUse(m_Config, s); ++s)
     {
-        SPayloadSlotState& state = m_Stores.slots[static_cast<size_t>(s)];
+        SPayloadSlotState& state = m_Stores->slots[static_cast<size_t>(s)];
         if (!state.holderLost && state.state == SLOT_ATTACHED && isRocket(state.store))
             releaseStore(s, *state.store, delay);
         if (slot >= 0)
@@ -388,7 +388,7 @@ void CPlane::launchRocketSalvo(int32_t mode)
     int32_t counted = 0;
     for (int32_t s = 0; counted < n && isPayloadSlotInUse(m_Config, s); ++s)
     {
-        const SPayloadSlotState& state = m_Stores.slots[static_cast<size_t>(s)];
+        const SPayloadSlotState& state = m_Stores->slots[static_cast<size_t>(s)];
         const int32_t bay = m_Config.payloadSlots[static_cast<size_t>(s)].bombDoor;
         if (state.holderLost || state.state != SLOT_ATTACHED || !isRocket(state.store) || !m_BombDoor.admitsRelease(bay))
             continue;
@@ -406,11 +406,11 @@ void CPlane::racksStep()
     const int32_t depth = findPayloadRack(m_planeType, m_uWeaponMode, first);
     for (int32_t r = first; depth > 0 && r <= first + 1; ++r)
     {
-        if (m_Stores.slots[static_cast<size_t>(r)].state != SLOT_EMPTY)
+        if (m_Stores->slots[static_cast<size_t>(r)].state != SLOT_EMPTY)
             continue;
         for (int32_t k = 1; k <= depth && r + 2 * k < kPayloadSlots; ++k)
         {
-            SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(r + 2 * k)];
+            SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(r + 2 * k)];
             if (slot.store)
                 slot.store->markForRemoval(true);
             slot.store = nullptr;
@@ -433,7 +433,7 @@ void CPlane::lostHoldersStep()
             reportPlaneAssert(PlaneFunction::kBombsThrowSimulation, __LINE__);
             continue;
         }
-        SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(holder)];
+        SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(holder)];
         if (slot.state == SLOT_EMPTY)
             continue;
         if (slot.store)
@@ -450,7 +450,7 @@ void CPlane::bombsThrowSimulation(double dt)
         return;
     racksStep();
     lostHoldersStep();
-    SReleaseSeries& series = m_Stores.bombSeries;
+    SReleaseSeries& series = m_Stores->bombSeries;
     if (series.count > 0)
     {
         if (isSeriesDue(series, dt))
@@ -459,12 +459,12 @@ void CPlane::bombsThrowSimulation(double dt)
     }
     for (int32_t channel = 0; channel < kBombDoors; ++channel)
     {
-        const int32_t s = m_Stores.rippleSlot[static_cast<size_t>(channel)];
+        const int32_t s = m_Stores->rippleSlot[static_cast<size_t>(channel)];
         if (s == 0)
             continue;
         if (!isPayloadSlotInUse(m_Config, s))
             break;
-        double& timer = m_Stores.rippleTimer[static_cast<size_t>(channel)];
+        double& timer = m_Stores->rippleTimer[static_cast<size_t>(channel)];
         timer += dt;
         const double interval = m_Config.payloadSlots[static_cast<size_t>(s)].bombThrowDelay;
         if (timer <= interval)
@@ -475,13 +475,13 @@ void CPlane::bombsThrowSimulation(double dt)
         const int32_t bay = m_Config.payloadSlots[static_cast<size_t>(s)].bombDoor;
         if (isPayloadSlotInUse(m_Config, s + 1) && m_Config.payloadSlots[static_cast<size_t>(s + 1)].bombDoor == bay)
         {
-            m_Stores.rippleSlot[static_cast<size_t>(channel)] = s + 1;
+            m_Stores->rippleSlot[static_cast<size_t>(channel)] = s + 1;
             if (m_BombDoor.isValid(bay))
                 m_BombDoor.setHoldTimer(bay, rippleHoldTime(m_Config, s + 1));
         }
         else
         {
-            m_Stores.rippleSlot[static_cast<size_t>(channel)] = 0;
+            m_Stores->rippleSlot[static_cast<size_t>(channel)] = 0;
             timer = 0;
         }
     }
@@ -490,7 +490,7 @@ void CPlane::bombsThrowSimulation(double dt)
 
 void CPlane::bombSequenceStep(double dt)
 {
-    SReleaseSequence& sequence = m_Stores.bombSequence;
+    SReleaseSequence& sequence = m_Stores->bombSequence;
     const SDueEntries due = dueSequenceEntries(m_pAeroplane->getPointerToCockpitInstruments(),
                                                &Kestrin::CCockpitInstruments::getBombReleaseRequest, sequence, dt);
     if (due.count == 0)
@@ -511,12 +511,12 @@ void CPlane::bombSequenceStep(double dt)
         if (!isPayloadSlotInUse(m_Config, u))
             break;
         if (isButtonReleaseType(m_planeType) && entry > 0 && u > 0 &&
-            m_Stores.slots[static_cast<size_t>(u - 1)].state != SLOT_EMPTY)
+            m_Stores->slots[static_cast<size_t>(u - 1)].state != SLOT_EMPTY)
         {
             ++sequence.remaining;
             break;
         }
-        CAttachedObject* store = m_Stores.slots[static_cast<size_t>(u)].store;
+        CAttachedObject* store = m_Stores->slots[static_cast<size_t>(u)].store;
         if (!isSlotReleasable(u))
             continue;
         releasePayloadSlot(u, openBayFor(u), true);
@@ -540,7 +540,7 @@ void CPlane::bombSequenceStep(double dt)
             else
             {
                 m_BombDoor.setHoldTimer(bay, rippleHoldTime(m_Config, u + 1));
-                m_Stores.rippleSlot[static_cast<size_t>(bay)] = u + 1;
+                m_Stores->rippleSlot[static_cast<size_t>(bay)] = u + 1;
             }
         }
     } while (due.atOnce && sequence.remaining > 0);
@@ -551,7 +551,7 @@ void CPlane::rocketsLaunchSimulation(double dt)
 {
     if (!m_pAeroplane)
         return;
-    SReleaseSeries& series = m_Stores.rocketSeries;
+    SReleaseSeries& series = m_Stores->rocketSeries;
     if (series.count > 0)
     {
         if (isSeriesDue(series, dt))
@@ -563,7 +563,7 @@ void CPlane::rocketsLaunchSimulation(double dt)
 
 void CPlane::rocketSequenceStep(double dt)
 {
-    SReleaseSequence& sequence = m_Stores.rocketSequence;
+    SReleaseSequence& sequence = m_Stores->rocketSequence;
     const SDueEntries due = dueSequenceEntries(m_pAeroplane->getPointerToCockpitInstruments(),
                                                &Kestrin::CCockpitInstruments::getRocketLaunchRequest, sequence, dt);
     if (due.count == 0)
@@ -572,7 +572,7 @@ void CPlane::rocketSequenceStep(double dt)
     auto launchIf = [this](int32_t u) {
         if (!isPayloadSlotInUse(m_Config, u))
             return false;
-        const SPayloadSlotState& state = m_Stores.slots[static_cast<size_t>(u)];
+        const SPayloadSlotState& state = m_Stores->slots[static_cast<size_t>(u)];
         if (state.holderLost || state.state != SLOT_ATTACHED || !isRocket(state.store) ||
             !m_BombDoor.admitsRelease(m_Config.payloadSlots[static_cast<size_t>(u)].bombDoor))
             return false;
@@ -675,7 +675,7 @@ int32_t CPlane::attachDropFuelTank(int32_t holder)
                                         PlaneText::kDropTankOtherPart, tankItem, config.convex.c_str(), part.itemIdx);
     const Kestrin::CPipelineSystem::SElement* tank = findPipelineTank(*fuel, config.dropTankID);
     const Kestrin::CTankDescription* description = tank ? tankDescription(*tank) : nullptr;
-    auto* drop = dynamic_cast<CDropFuelTank*>(m_Stores.slots[static_cast<size_t>(holder)].store);
+    auto* drop = dynamic_cast<CDropFuelTank*>(m_Stores->slots[static_cast<size_t>(holder)].store);
     if (!drop || !description)
         return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kDropTankNull,
                                         holder, getModelName().c_str());
@@ -699,7 +699,7 @@ int32_t CPlane::dropFuelTank(int32_t holder)
     if (!description)
         return CDebugInfo::errorMessage(PlaneResult::kGunData, true, true, __LINE__, function,
                                         PlaneText::kTankDescriptionNull, tank->m_Name.getText().c_str(), tank->m_iNumber);
-    SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(holder)];
+    SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(holder)];
     auto* drop = dynamic_cast<CDropFuelTank*>(slot.store);
     if (!drop || slot.holderLost || slot.state != SLOT_ATTACHED || slot.kind != STORE_DROP_TANK)
         return CDebugInfo::errorMessage(PlaneResult::kNotFound, true, true, __LINE__, function, PlaneText::kNoDropTank,
@@ -721,7 +721,7 @@ int32_t CPlane::getBombsCount() const
     int32_t count = 0;
     for (int32_t s = 0; isPayloadSlotInUse(m_Config, s); ++s)
     {
-        const SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+        const SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
         if (slot.holderLost || slot.state == SLOT_EMPTY)
             continue;
         const int32_t site = m_Config.payloadSlots[static_cast<size_t>(s)].attachIdx;
@@ -754,7 +754,7 @@ bool CPlane::isAnyBombBayOpen() const
 bool CPlane::isPayloadClearOfBombDoors() const
 {
     for (int32_t s = 0; isPayloadSlotInUse(m_Config, s); ++s)
-        if (m_Stores.slots[static_cast<size_t>(s)].store && m_Config.payloadSlots[static_cast<size_t>(s)].bombDoor >= 0)
+        if (m_Stores->slots[static_cast<size_t>(s)].store && m_Config.payloadSlots[static_cast<size_t>(s)].bombDoor >= 0)
             return false;
     return true;
 }

@@ -319,16 +319,16 @@ void CPlane::checkInputAxesSettings()
                                      PlaneFunction::kCheckInputAxesSettings, "%s", PlaneText::kTooManyEngines);
             continue;
         }
-        double& stored = m_EngineAxes.axisState(engine, kAxisThrottle).movement;
+        double& stored = m_EngineAxes->axisState(engine, kAxisThrottle).movement;
         if (t != stored)
         {
             stored = t;
             setInputAxisMovementTime(PlaneControl::kAllThrottles + engine, t, std::min(t, 1.0), -1.0);
         }
     }
-    if (largest != m_EngineAxes.axisState(0, kAxisThrottle).movement)
+    if (largest != m_EngineAxes->axisState(0, kAxisThrottle).movement)
     {
-        m_EngineAxes.axisState(0, kAxisThrottle).movement = largest;
+        m_EngineAxes->axisState(0, kAxisThrottle).movement = largest;
         setInputAxisMovementTime(PlaneControl::kAllThrottles, largest, std::min(largest, 1.0), -1.0);
     }
     // A new control mode would resynchronise the gunsight's controls here;
@@ -344,7 +344,7 @@ void CPlane::checkInputAxesSettings()
         {
             setInputAxisMovementTime(PlaneControl::kAllPropsPitch + slot, kSlowPropPitchTime, kSlowPropPitchSecond,
                                      -1.0);
-            m_EngineAxes.axisState(slot, kAxisPropPitch).movement = kSlowPropPitchTime;
+            m_EngineAxes->axisState(slot, kAxisPropPitch).movement = kSlowPropPitchTime;
         }
     if (controls)
     {
@@ -378,6 +378,6 @@ void CPlane::controlsReset()
     if (m_pAeroplane)
         checkReSetTrimmersControl(true);
     // The next engine step takes every lever from the pilot again.
-    m_EngineAxes.raiseResyncFromPilot();
+    m_EngineAxes->raiseResyncFromPilot();
 }
 } // namespace SimulationSystem

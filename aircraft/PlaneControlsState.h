@@ -5,6 +5,7 @@
 // the mouse steering's aim. The aircraft derives from it and reads the
 // fields as its own.
 #include "aircraft/EngineAxisControllers.h"
+#include "aircraft/PlaneColdBlock.h"
 #include "aircraft/EngineRotation.h"
 
 #include <array>
@@ -32,16 +33,16 @@ public:
     // The bank's selection of engine n, the link of every engine's lever of
     // an axis to the all-engines lever, and a value handed to an axis in a
     // mode (see EngineAxisControllers.h).
-    int32_t switchEngineSelection(int32_t engine) { return m_EngineAxes.switchEngineSelection(engine); }
-    int32_t linkEngineAxesToAll(int32_t axis) { return m_EngineAxes.linkEngineAxesToAll(axis); }
+    int32_t switchEngineSelection(int32_t engine) { return m_EngineAxes->switchEngineSelection(engine); }
+    int32_t linkEngineAxesToAll(int32_t axis) { return m_EngineAxes->linkEngineAxesToAll(axis); }
     int32_t changeEngineAxisInput(int32_t slot, int32_t axis, int32_t mode, double value)
     {
-        return m_EngineAxes.changeEngineAxisInput(slot, axis, mode, value);
+        return m_EngineAxes->changeEngineAxisInput(slot, axis, mode, value);
     }
-    IEAC_controllersBank& getEngineAxesBank() { return m_EngineAxes; }
-    const IEAC_controllersBank& getEngineAxesBank() const { return m_EngineAxes; }
-    double getThrottleAxisMovement(int32_t slot) const { return m_EngineAxes.axisState(slot, kAxisThrottle).movement; }
-    bool isEngineAxesResync() const { return m_EngineAxes.isResyncFromPilot(); }
+    IEAC_controllersBank& getEngineAxesBank() { return *m_EngineAxes; }
+    const IEAC_controllersBank& getEngineAxesBank() const { return *m_EngineAxes; }
+    double getThrottleAxisMovement(int32_t slot) const { return m_EngineAxes->axisState(slot, kAxisThrottle).movement; }
+    bool isEngineAxesResync() const { return m_EngineAxes->isResyncFromPilot(); }
     // Engine 1..4's clocks (not checked).
     SEngineRotation& getEngineRotation(int32_t engine) { return m_aEngineRotation[static_cast<size_t>(engine - 1)]; }
     const SEngineRotation& getEngineRotation(int32_t engine) const
@@ -62,7 +63,7 @@ protected:
     bool m_bPlayerHasBeenAboard = false;
     bool m_bHidden = false;
     bool m_bInputAxesConfigured = false;
-    IEAC_controllersBank m_EngineAxes;
+    CPlaneColdBlock<IEAC_controllersBank> m_EngineAxes;
     std::array<SEngineRotation, kMaxBankEngines> m_aEngineRotation{engineRotationStart(1), engineRotationStart(2),
                                                                     engineRotationStart(3), engineRotationStart(4)};
     std::array<uint8_t, kEngineSlots> m_aEngineStartUp{}; // by engine 1..4

@@ -94,7 +94,7 @@ void CPlane::multiEnginesControl(double dt)
         return;
     using namespace PlaneControl;
     Kestrin::CAeroplane* aeroplane = m_pAeroplane.get();
-    IEAC_controllersBank& bank = m_EngineAxes;
+    IEAC_controllersBank& bank = *m_EngineAxes;
     auto eachEngine = [&](auto action) { forEachEngine(aeroplane, m_nEngines, action); };
     auto eachSelected = [&](auto action) {
         eachEngine([&](int32_t n) {
@@ -258,7 +258,7 @@ void CPlane::multiEnginesControl(double dt)
 
 void CPlane::engineInterconnectControl()
 {
-    IEAC_controllersBank& bank = m_EngineAxes;
+    IEAC_controllersBank& bank = *m_EngineAxes;
     const int32_t slots = std::min(m_nEngines, kMaxBankEngines);
     replayToggle(getInputControlState(PlaneControl::kEngineInterconnectProp), [&] {
         for (int32_t slot = 0; slot <= slots; ++slot)
@@ -286,7 +286,7 @@ void CPlane::checkEnginesStartUpStatus()
                                  "%s", PlaneText::kAssert);
         return;
     }
-    const IEAC_controllersBank& bank = m_EngineAxes;
+    const IEAC_controllersBank& bank = *m_EngineAxes;
     const int32_t count = std::min(m_nEngines, kMaxBankEngines);
     for (int32_t n = 1; n <= count; ++n)
     {
@@ -350,7 +350,7 @@ void CPlane::toggleEnginesStartStop(int32_t control)
             return;
         bool running = false;
         forEachEngine(m_pAeroplane.get(), m_nEngines, [&](int32_t n) {
-            if (!m_EngineAxes.isEngineSelected(n))
+            if (!m_EngineAxes->isEngineSelected(n))
                 return;
             const CEngine* engine = m_pAeroplane->getPointerToEngine(n - 1);
             const Kestrin::CAECS* aecs = engine->getPointerToAECS();
@@ -359,7 +359,7 @@ void CPlane::toggleEnginesStartStop(int32_t control)
                       (aecs && aecs->getStartMode() != 0);
         });
         forEachEngine(m_pAeroplane.get(), m_nEngines, [&](int32_t n) {
-            if (!m_EngineAxes.isEngineSelected(n))
+            if (!m_EngineAxes->isEngineSelected(n))
                 return;
             if (running)
                 pilot->stopEngine(n);
@@ -389,7 +389,7 @@ void CPlane::togglePropPitchControlMode(int32_t control)
         }
         if (Kestrin::CPilot* pilot = m_pPilot.get())
             forEachEngine(m_pAeroplane.get(), m_nEngines, [&](int32_t n) {
-                if (m_EngineAxes.isEngineSelected(n))
+                if (m_EngineAxes->isEngineSelected(n))
                     pilot->switchPropPitchControlMode(n);
             });
     });

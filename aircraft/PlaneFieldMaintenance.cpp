@@ -365,7 +365,7 @@ int32_t CPlane::isBombHolderNeedToReArm(int32_t s)
     if (!hasReArmablePayloadVariant(function))
         return PlaneResult::kNotExists;
     const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(s)];
-    const SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+    const SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
     if (config.attachIdx <= 0 || slot.state != SLOT_EMPTY || slot.reloadTimer > 0)
         return PlaneResult::kNotExists;
     if (const Collision::CConvexInstance* holder = getPayloadSlotConvex(s); holder && !holder->hasFaces())
@@ -451,7 +451,7 @@ bool CPlane::reArmSlots(double rate, double dt)
                          : m_uRearmStage == kRearmStores   ? STORE_OTHER
                                                            : STORE_ROCKET;
     auto wanted = [&](uint32_t s) {
-        return m_Stores.slots[s].kind == kind && isBombHolderNeedToReArm(static_cast<int32_t>(s)) == 0;
+        return m_Stores->slots[s].kind == kind && isBombHolderNeedToReArm(static_cast<int32_t>(s)) == 0;
     };
     while (m_uRearmIndex < static_cast<uint32_t>(kPayloadSlots) && !wanted(m_uRearmIndex))
         ++m_uRearmIndex;
@@ -471,7 +471,7 @@ bool CPlane::reArmSlots(double rate, double dt)
     m_dRearmProgress += rate * dt;
     if (m_dRearmProgress <= m_Config.bombHolderReArmTime)
         return false;
-    m_Stores.slots[m_uRearmIndex].reloadTimer = kSlotLoadValue;
+    m_Stores->slots[m_uRearmIndex].reloadTimer = kSlotLoadValue;
     ++m_uRearmIndex;
     m_dRearmProgress = 0;
     return true;

@@ -121,7 +121,7 @@ void CPlane::tipsInTechnochat(double elapsed)
 {
     if (m_age < kTipsStartAge || !m_pAeroplane)
         return;
-    SPlaneFlightTips& tips = m_FlightTips;
+    SPlaneFlightTips& tips = *m_FlightTips;
     auto& flag = tips.flags;
     const SFlightLimits& limits = m_Config.limits;
     const Kestrin::SInstruments* instruments = m_pAeroplane->getPointerToInstruments();

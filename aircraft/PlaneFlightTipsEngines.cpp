@@ -61,7 +61,7 @@ bool positive(float limit) { return limit > 0; }
 
 void CPlane::engineFlightTips(double elapsed, double height)
 {
-    SPlaneFlightTips& tips = m_FlightTips;
+    SPlaneFlightTips& tips = *m_FlightTips;
     const SFlightLimits& limits = m_Config.limits;
     auto once = [this, &tips](int32_t id) {
         uint8_t& shown = tips.shown[static_cast<size_t>(id)];
@@ -194,7 +194,7 @@ void CPlane::engineFlightTips(double elapsed, double height)
 
 void CPlane::tankAndOxygenTips(const Kestrin::CFuelSystem* classic, const Kestrin::CPipelineSystem* pipeline)
 {
-    SPlaneFlightTips& tips = m_FlightTips;
+    SPlaneFlightTips& tips = *m_FlightTips;
     uint8_t& tankLeakShown = tips.shown[static_cast<size_t>(TipId::kTankLeak)];
     if (classic)
     {

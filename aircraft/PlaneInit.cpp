@@ -57,7 +57,7 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     const CFGREADER& reader = config ? *config : empty;
     readPlaneConfig(reader, m_Config);
     m_BombDoor.init(reader);
-    m_Stores = SPlaneStores();
+    *m_Stores = SPlaneStores();
     m_explosionTime = -1;
     // The cameras the configuration attaches come from the simulation thread.
     if (getOwner())
@@ -279,7 +279,7 @@ bool CPlane::initKestrin()
 
     checkEnginesExist();
     bindSirens();
-    m_EngineAxes.init(*this);
+    m_EngineAxes->init(*this);
     initCockpit();
     initFuelSystem();
     initControlSystemLinksDM();

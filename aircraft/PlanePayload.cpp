@@ -117,7 +117,7 @@ bool CPlane::isPayloadSlotWaiting(int32_t slot) const
     {
         if (other < 0 || other >= kPayloadSlots)
             break;
-        if (m_Stores.slots[static_cast<size_t>(other)].state == SLOT_ATTACHED)
+        if (m_Stores->slots[static_cast<size_t>(other)].state == SLOT_ATTACHED)
             return true;
     }
     return false;
@@ -131,13 +131,13 @@ void CPlane::payloadSimulation(double dt)
     // Stores are loaded into the slots in use only.
     for (int32_t s = 0; s < m_Config.payloadSlotsInUse; ++s)
     {
-        SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+        SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
         if (slot.state != SLOT_ATTACHED || !slot.store)
             continue;
         if (auto* ballistic = dynamic_cast<CBallistics*>(slot.store); ballistic && ballistic->getParameters())
             ballistic->getParameters()->m_bFuseActive = ballistic->getType() == GOT_ROCKET || !safe;
-        if (m_Stores.fuseDelay >= 0)
-            slot.store->setHitDelay(m_Stores.fuseDelay);
+        if (m_Stores->fuseDelay >= 0)
+            slot.store->setHitDelay(m_Stores->fuseDelay);
     }
     // A bay is blocked while a slot in it waits for another still aboard.
     for (const int32_t s : m_Config.payloadDoorSlots)
@@ -152,7 +152,7 @@ void CPlane::payloadSimulation(double dt)
     if (m_BombDoor.simulate(static_cast<float>(dt)))
         for (const int32_t s : m_Config.payloadHiddenSlots)
         {
-            SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+            SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
             const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(s)];
             if (slot.state == SLOT_ATTACHED)
                 slot.hidden = m_BombDoor.isValid(config.bombDoor) && m_BombDoor.getPosition(config.bombDoor) <= 0;
@@ -162,7 +162,7 @@ void CPlane::payloadSimulation(double dt)
             release->setBombDoorPosition(door, m_BombDoor.getPosition(door));
     else
         reportPlaneAssert(PlaneFunction::kSendBombDoorPosition, __LINE__);
-    m_AimingRecord.bombImpact = m_AimingRecord.rocketImpact = m_AimingRecord.bombsightImpact = SAimingImpact();
+    m_AimingRecord->bombImpact = m_AimingRecord->rocketImpact = m_AimingRecord->bombsightImpact = SAimingImpact();
 
     // The first attached bomb and the first attached rocket get the
     // impact predictions, while the bomb targeting is on.
@@ -170,7 +170,7 @@ void CPlane::payloadSimulation(double dt)
     bool rocketSearch = m_bBombTargeting;
     for (int32_t s = 0; isPayloadSlotInUse(m_Config, s); ++s)
     {
-        SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+        SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
         // Only the slot a search is still open for keeps its prediction.
         const bool rocket = slot.store && slot.store->getType() == GOT_ROCKET;
         if (!(rocket ? rocketSearch : bombSearch))
@@ -203,7 +203,7 @@ void CPlane::payloadSimulation(double dt)
                     rocketSearch = false;
                     calcRocketTargeting(s, dt);
                     if (m_bPlayerAboard && m_bImpactMarkers)
-                        copyImpact(slot.impact, m_AimingRecord.rocketImpact);
+                        copyImpact(slot.impact, m_AimingRecord->rocketImpact);
                 }
             }
             else if (bombSearch)
@@ -211,12 +211,12 @@ void CPlane::payloadSimulation(double dt)
                 bombSearch = false;
                 calcBombTargeting(s, dt);
                 if (m_bPlayerAboard && m_bImpactMarkers && slot.impact.valid)
-                    copyImpact(slot.impact, m_AimingRecord.bombImpact);
+                    copyImpact(slot.impact, m_AimingRecord->bombImpact);
                 const SSightSettings sight = getOwner() ? getOwner()->getSightSettings() : SSightSettings();
                 auto orOne = [](float value) { return value == 0 ? 1.0f : value; };
                 calcBombsightTargeting(s, dt, orOne(sight.height), orOne(sight.speed), orOne(sight.windDirection),
                                        orOne(sight.windSpeed));
-                copyImpact(slot.bombsight, m_AimingRecord.bombsightImpact);
+                copyImpact(slot.bombsight, m_AimingRecord->bombsightImpact);
             }
             break;
         case SLOT_RELEASED:
@@ -248,7 +248,7 @@ void CPlane::payloadSimulation(double dt)
 
 void CPlane::loadPayloadSlot(int32_t s)
 {
-    SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+    SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
     if (slot.holderLost || m_iPayloadVariant < 0 || !getOwner())
         return;
     const SPayloadVariant& variant = m_Config.payloadVariants[static_cast<size_t>(m_iPayloadVariant)];
@@ -285,7 +285,7 @@ void CPlane::loadPayloadSlot(int32_t s)
 
 void CPlane::pushReleasedStore(int32_t s, double dt)
 {
-    SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+    SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
     const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(s)];
     CAttachedObject* store = slot.store;
     if (!store)
@@ -418,7 +418,7 @@ void CPlane::checkPayLoad()
         const Collision::CConvexInstance* holder = getPayloadSlotConvex(s);
         if (!holder)
             continue;
-        SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+        SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
         const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(s)];
         SPlanePart part;
         if (!getPlanePart(holder, part))
@@ -490,6 +490,6 @@ CAttachedObject* CPlane::getSelectedPayloadObject() const
     if (!m_pAeroplane)
         return nullptr;
     const int32_t slot = m_pAeroplane->getPointerToCockpitInstruments()->getPayloadLists().m_iBombSelector;
-    return slot >= 0 && slot < kPayloadSlots ? m_Stores.slots[static_cast<size_t>(slot)].store : nullptr;
+    return slot >= 0 && slot < kPayloadSlots ? m_Stores->slots[static_cast<size_t>(slot)].store : nullptr;
 }
 } // namespace SimulationSystem

@@ -33,7 +33,7 @@ void CPlane::calcSmokeGeneratorBombholderlData()
     // A slot that has carried a store keeps the kind of its store: the mark
     // that a store was there.
     auto carriedStore = [this](int32_t slot) {
-        return m_Stores.slots[static_cast<size_t>(slot)].kind != STORE_UNKNOWN;
+        return m_Stores->slots[static_cast<size_t>(slot)].kind != STORE_UNKNOWN;
     };
     if (!m_bSmokeGeneratorScanDone)
     {
@@ -58,10 +58,10 @@ void CPlane::calcSmokeGeneratorBombholderlData()
     if (m_bSmokeTrailsCreated)
         for (SSmokeGeneratorTrail& generator : m_aSmokeGeneratorTrails)
             if (generator.payloadSlot >= 0 && generator.payloadSlot < kPayloadSlots && carriedStore(generator.payloadSlot) &&
-                m_Stores.slots[static_cast<size_t>(generator.payloadSlot)].state == SLOT_EMPTY)
+                m_Stores->slots[static_cast<size_t>(generator.payloadSlot)].state == SLOT_EMPTY)
                 generator.active = false;
     // The release command works the smoke switch while a generator is aboard.
-    m_Stores.smokeGenerators = std::any_of(m_aSmokeGeneratorTrails.begin(), m_aSmokeGeneratorTrails.end(),
+    m_Stores->smokeGenerators = std::any_of(m_aSmokeGeneratorTrails.begin(), m_aSmokeGeneratorTrails.end(),
                                            [](const SSmokeGeneratorTrail& generator) { return generator.active; });
     for (int32_t g = 0; g < kSmokeGenerators; ++g)
     {
@@ -75,7 +75,7 @@ void CPlane::smokeGeneratorsStep(double dt)
 {
     if (m_bSmokeTrailsCreated)
     {
-        const double step = (m_Stores.smokeSwitch ? kSmokeIntensityRate : -kSmokeIntensityRate) * dt;
+        const double step = (m_Stores->smokeSwitch ? kSmokeIntensityRate : -kSmokeIntensityRate) * dt;
         m_dSmokeIntensity = Kestrin::CMathematics::increaseValue(m_dSmokeIntensity, step, 1.0);
         setCommand(CMD_PLANE_SMOKE_GENERATOR, static_cast<float>(m_dSmokeIntensity), CMD_STATE);
     }

@@ -63,7 +63,7 @@ bool CPlane::hasStoresToRelease() const
     for (int32_t slot = 0; slot < kPayloadSlots; ++slot)
     {
         const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(slot)];
-        const SPayloadSlotState& state = m_Stores.slots[static_cast<size_t>(slot)];
+        const SPayloadSlotState& state = m_Stores->slots[static_cast<size_t>(slot)];
         if (!config.configured || config.attachIdx < 1 || state.state != SLOT_ATTACHED)
             continue;
         if (state.kind != STORE_ROCKET)

@@ -71,7 +71,7 @@ bool CPlane::getBombTargetingResult(double point[3], double& time, bool onlyBomb
         return false;
     for (int32_t s = 0; isPayloadSlotInUse(m_Config, s); ++s)
     {
-        const SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+        const SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
         if (!slot.impact.valid || (onlyBombs && slot.store && !isBomb(slot.store)))
             continue;
         std::copy(slot.impact.point, slot.impact.point + 3, point);

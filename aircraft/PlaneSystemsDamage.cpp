@@ -72,7 +72,7 @@ int32_t CPlane::hitLaterStages(int32_t attackerId, const char* part, int32_t cou
     // 8. Stores hanging on the part.
     for (int32_t s = 0; s < kPayloadSlots; ++s)
     {
-        const SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+        const SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
         const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(s)];
         if ((slot.state != SLOT_ATTACHED && slot.state != SLOT_RELEASED) || !(config.damagedPushProp > 0) ||
             !same(part, config.convex))
@@ -184,7 +184,7 @@ int32_t CPlane::hitLaterStages(int32_t attackerId, const char* part, int32_t cou
 
 void CPlane::knockOffStore(int32_t s)
 {
-    SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+    SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
     const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(s)];
     double velocity[3] = {0, 0, 0};
     if (m_pDynamicBody)
@@ -305,7 +305,7 @@ bool CPlane::isPayloadSlotBlocked(int32_t slot) const
     {
         if (before[i] > kSlotLimit || before[i] < 0)
             break;
-        if (m_Stores.slots[static_cast<size_t>(before[i])].state == SLOT_ATTACHED)
+        if (m_Stores->slots[static_cast<size_t>(before[i])].state == SLOT_ATTACHED)
             return true;
     }
     return false;

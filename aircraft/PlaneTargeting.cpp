@@ -86,7 +86,7 @@ void advance(const double a[3], const double b[3], double t, double out[3])
 bool CPlane::storeLeaving(int32_t s, double release[3], double push[3], double& acceleration, double& pushTime) const
 {
     const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(s)];
-    const SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+    const SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
     const float* p = config.pushRange;
     const double length = std::sqrt(double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2]);
     const double release_ocs[3] = {double(config.attachPos[0]) + p[0], double(config.attachPos[1]) + p[1],
@@ -116,7 +116,7 @@ bool CPlane::storeLeaving(int32_t s, double release[3], double push[3], double& 
 
 void CPlane::calcBombTargeting(int32_t s, double dt)
 {
-    SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+    SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
     SImpactPrediction& prediction = slot.impact;
     glide(prediction, dt);
     double next = 0;
@@ -159,7 +159,7 @@ void CPlane::calcBombTargeting(int32_t s, double dt)
 void CPlane::calcBombsightTargeting(int32_t s, double dt, float altitude, float speed, float windAngle,
                                     float windSpeed)
 {
-    SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+    SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
     SImpactPrediction& prediction = slot.bombsight;
     for (int i = 0; i < 3; ++i)
         prediction.point[i] += (m_BombSight.target[i] - prediction.point[i]) * kSightEasing;
@@ -218,7 +218,7 @@ void CPlane::calcBombsightTargeting(int32_t s, double dt, float altitude, float 
 
 void CPlane::calcRocketTargeting(int32_t s, double dt)
 {
-    SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+    SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
     SImpactPrediction& prediction = slot.impact;
     if (prediction.valid)
         glide(prediction, dt);
@@ -268,7 +268,7 @@ void CPlane::calcRocketTargeting(int32_t s, double dt)
 
 bool CPlane::getBombSightSolution(double out[3]) const
 {
-    const SAimingImpact& sight = m_AimingRecord.bombsightImpact;
+    const SAimingImpact& sight = m_AimingRecord->bombsightImpact;
     if (!sight.valid)
         return false;
     std::copy(sight.point, sight.point + 3, out);

@@ -237,7 +237,7 @@ int32_t findStartUpTip(int32_t type, int32_t step, double progressA, double prog
 
 void CPlane::technochat(double dt)
 {
-    SPlaneTechChat& memory = m_TechChat;
+    SPlaneTechChat& memory = *m_TechChat;
     memory.accumulated += dt;
     const double now = GetTickCount() * 0.001;
     if (now - memory.lastPass < kTechChatPeriod)
@@ -261,7 +261,7 @@ void CPlane::postTechMessage(int32_t id, float value, float param)
 
 void CPlane::switchReport(int32_t id, bool on)
 {
-    uint8_t& memory = m_TechChat.switches[static_cast<size_t>(id)];
+    uint8_t& memory = m_TechChat->switches[static_cast<size_t>(id)];
     if (memory == (on ? 1 : 0))
         return;
     memory = on ? 1 : 0;
@@ -270,7 +270,7 @@ void CPlane::switchReport(int32_t id, bool on)
 
 void CPlane::changeReport(int32_t id, int32_t value)
 {
-    int32_t& memory = m_TechChat.values[static_cast<size_t>(id)];
+    int32_t& memory = m_TechChat->values[static_cast<size_t>(id)];
     if (memory != -1 && memory != value)
         postTechMessage(id, static_cast<float>(value));
     memory = value;
@@ -317,9 +317,9 @@ void CPlane::engineSelectionMessages()
     const int32_t count = std::min(m_nEngines, kTechChatEngines);
     if (count < 2 || !aeroplane->getPointerToEngine(1))
         return;
-    SPlaneTechChat& memory = m_TechChat;
+    SPlaneTechChat& memory = *m_TechChat;
     auto hasEntry = [&](int32_t e) { return aeroplane->getPointerToEngine(e) != nullptr; };
-    if (m_EngineAxes.isAllEnginesMode())
+    if (m_EngineAxes->isAllEnginesMode())
     {
         if (memory.selection == 1)
             return;
@@ -335,7 +335,7 @@ void CPlane::engineSelectionMessages()
     }
     bool any = false;
     for (int32_t e = 0; e < count; ++e)
-        any = any || (hasEntry(e) && m_EngineAxes.isEngineSelectionFlag(e + 1));
+        any = any || (hasEntry(e) && m_EngineAxes->isEngineSelectionFlag(e + 1));
     if (any)
     {
         for (int32_t e = 0; e < count; ++e)
@@ -343,7 +343,7 @@ void CPlane::engineSelectionMessages()
             if (!hasEntry(e))
                 continue;
             int32_t& engine = memory.engineSelection[static_cast<size_t>(e)];
-            if (m_EngineAxes.isEngineSelectionFlag(e + 1))
+            if (m_EngineAxes->isEngineSelectionFlag(e + 1))
             {
                 memory.selection = -1;
                 if (engine != 1)
@@ -376,7 +376,7 @@ void CPlane::engineSelectionMessages()
 void CPlane::engineStartMessages()
 {
     Kestrin::CAeroplane* aeroplane = m_pAeroplane.get();
-    SPlaneTechChat& memory = m_TechChat;
+    SPlaneTechChat& memory = *m_TechChat;
     const int32_t count = std::min(m_nEngines, kTechChatEngines);
     auto unit = [&](int32_t e) -> const Kestrin::CAECS* {
         const Kestrin::CEngine* engine = aeroplane->getPointerToEngine(e);
@@ -468,14 +468,14 @@ void CPlane::gearMessages()
     if (!gear || !gear->isRetractionGear())
         return;
     const double position = gear->getGearPosition();
-    double state = m_TechChat.gear;
+    double state = m_TechChat->gear;
     if (gear->getGearDnCommand())
         state = position >= 1 ? 1.0 : 0.75;
     else
         state = position <= 0 ? 0.0 : 0.25;
-    if (state != m_TechChat.gear)
+    if (state != m_TechChat->gear)
     {
-        m_TechChat.gear = state;
+        m_TechChat->gear = state;
         postTechMessage(TechId::kGear, static_cast<float>(state));
     }
 }
@@ -515,7 +515,7 @@ int32_t findRocketSelectorValue(int32_t type, int32_t position, float& value)
 void CPlane::selectorMessages()
 {
     const Kestrin::SPayloadLists& lists = m_pAeroplane->getPointerToCockpitInstruments()->getPayloadLists();
-    SPlaneTechChat& memory = m_TechChat;
+    SPlaneTechChat& memory = *m_TechChat;
     const int32_t bomb = lists.m_iBombSelector;
     if (bomb != memory.bombSelector && memory.bombSelector != -1 && bomb >= 0)
     {

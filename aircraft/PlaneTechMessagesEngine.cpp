@@ -131,9 +131,9 @@ void CPlane::engineControlMessages(uint32_t caps)
             for (int32_t i = 0; i < 2; ++i)
             {
                 // 0 not engaged, 1 engaged, 2 engaged and active: posted as halves.
-                const SInterlockRecord& record = m_EngineAxes.interlock(e + 1, axes[i]);
+                const SInterlockRecord& record = m_EngineAxes->interlock(e + 1, axes[i]);
                 const int32_t state = record.engaged ? (record.active ? 2 : 1) : 0;
-                int32_t& memory = m_TechChat.values[static_cast<size_t>(ids[i] + e)];
+                int32_t& memory = m_TechChat->values[static_cast<size_t>(ids[i] + e)];
                 if (memory != -1 && memory != state)
                     postTechMessage(ids[i] + e, static_cast<float>(state * 0.5));
                 memory = state;
@@ -157,7 +157,7 @@ void CPlane::engineControlMessages(uint32_t caps)
                 const double setting = directPitch(e) ? control->getDirectPitch() : lever;
                 switchReport(TechId::kFinePitch + e, setting <= (m_planeType == 11 ? 0.25 : 0.5));
             }
-            if ((caps & TECH_PITCH_POSITION) && !m_TechChat.switches[static_cast<size_t>(TechId::kPitchFlag + e)])
+            if ((caps & TECH_PITCH_POSITION) && !m_TechChat->switches[static_cast<size_t>(TechId::kPitchFlag + e)])
                 changeReport(TechId::kPitchPosition + e, static_cast<int32_t>(lever * 100 + Kestrin::g_NQ));
         }
     }
@@ -177,7 +177,7 @@ void CPlane::engineControlMessages(uint32_t caps)
                 continue;
             }
             // The class is posted whenever it changes, the first sample included.
-            int32_t& memory = m_TechChat.mixtureClass[static_cast<size_t>(e)];
+            int32_t& memory = m_TechChat->mixtureClass[static_cast<size_t>(e)];
             if (memory != mixture)
                 postTechMessage(TechId::kMixtureClass + e, static_cast<float>(mixture));
             memory = mixture;
@@ -257,7 +257,7 @@ void CPlane::radiatorMessages(uint32_t caps, int32_t e)
 void CPlane::engineModeMessages(int32_t e)
 {
     const Kestrin::CEngine& engine = *m_pAeroplane->getPointerToEngine(e);
-    auto& latches = m_TechChat.overheat[static_cast<size_t>(e)];
+    auto& latches = m_TechChat->overheat[static_cast<size_t>(e)];
     const double factors[2] = {engine.getDamageTimeFactor(1), engine.getDamageTimeFactor(2)};
     for (int32_t f = 0; f < 2; ++f)
     {
@@ -283,7 +283,7 @@ void CPlane::engineModeMessages(int32_t e)
             mode += kModeOverrun;
     }
     // The critical mode is remembered at 466 + e, where most types report it.
-    int32_t& memory = m_TechChat.values[static_cast<size_t>(466 + e)];
+    int32_t& memory = m_TechChat->values[static_cast<size_t>(466 + e)];
     if (memory != -1 && memory != mode)
     {
         STechPost posts[2];

@@ -24,7 +24,7 @@ void CPlane::gunMessages()
     const Kestrin::SInstruments* instruments = m_pAeroplane->getPointerToInstruments();
     if (!instruments)
         return;
-    SPlaneTechChat& memory = m_TechChat;
+    SPlaneTechChat& memory = *m_TechChat;
     const int32_t guns = std::clamp(instruments->gunCount, 0, static_cast<int32_t>(memory.gunTimers.size()));
     for (int32_t g = 0; g < guns; ++g)
     {

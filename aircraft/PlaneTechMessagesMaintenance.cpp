@@ -102,7 +102,7 @@ bool CPlane::techChatFuel(double& quantity, double& capacity)
 
 void CPlane::maintenanceMessages()
 {
-    SPlaneTechChat& memory = m_TechChat;
+    SPlaneTechChat& memory = *m_TechChat;
     // The cargo: on a change of state, and on every pass while unloading.
     if (m_iCargoState != kCargoNone && (m_iCargoState != memory.cargoState || m_iCargoState == kCargoUnloading))
     {
@@ -124,7 +124,7 @@ void CPlane::maintenanceMessages()
 
 void CPlane::serviceMessages(int32_t k, int32_t state)
 {
-    int32_t& memory = m_TechChat.maintenance[static_cast<size_t>(k)];
+    int32_t& memory = m_TechChat->maintenance[static_cast<size_t>(k)];
     if (state > kStateDone)
         reportTechAssert(__LINE__);
     const int32_t n = normalisedMaintenanceState(state, memory);
@@ -176,7 +176,7 @@ void CPlane::serviceMessages(int32_t k, int32_t state)
         if (k != kRepair)
             postTechMessage(TechId::kServiceWaiting + k, 0.0f);
         else
-            m_TechChat.repairSelection = 0;
+            m_TechChat->repairSelection = 0;
         postTechMessage(TechId::kServiceState + k, k == kRepair ? 4.0f : 3.0f);
         if (k == kRefuel)
             fuelLevel();
@@ -191,7 +191,7 @@ void CPlane::serviceMessages(int32_t k, int32_t state)
 
 void CPlane::repairItemMessages()
 {
-    int32_t& previous = m_TechChat.repairSelection;
+    int32_t& previous = m_TechChat->repairSelection;
     const int32_t current = m_iRepairStage;
     // An engine's parts are named with their engine on a multi-engine aircraft.
     const bool perEngine = m_nEngines >= 2 && previous >= kFirstEngineStage && previous <= kLastEngineStage;
@@ -227,7 +227,7 @@ void CPlane::engineConditionMessages()
         if (efficiency < 1 && m_iRepairStage != kRepairEngines && m_iRepairStage != kRepairOxygen)
         {
             const int32_t code = efficiency != 0 ? 1 : 2;
-            int32_t& memory = m_TechChat.values[static_cast<size_t>(TechId::kEngineDamaged + e)];
+            int32_t& memory = m_TechChat->values[static_cast<size_t>(TechId::kEngineDamaged + e)];
             if (memory != code)
                 postTechMessage(TechId::kEngineDamaged + e, code * 0.5f);
             memory = code;

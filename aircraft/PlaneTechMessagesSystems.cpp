@@ -103,7 +103,7 @@ int32_t formationLightIds(int32_t type, int32_t ids[4])
 
 void CPlane::oneShotReport(int32_t id, bool condition)
 {
-    uint8_t& latch = m_TechChat.latches[static_cast<size_t>(id)];
+    uint8_t& latch = m_TechChat->latches[static_cast<size_t>(id)];
     if (!condition || latch)
         return;
     latch = 1;
@@ -112,7 +112,7 @@ void CPlane::oneShotReport(int32_t id, bool condition)
 
 void CPlane::valueReport(int32_t id, int32_t value)
 {
-    int32_t& memory = m_TechChat.values[static_cast<size_t>(id)];
+    int32_t& memory = m_TechChat->values[static_cast<size_t>(id)];
     if (memory != value)
         postTechMessage(id, static_cast<float>(value));
     memory = value;
@@ -128,7 +128,7 @@ void CPlane::controlSystemMessages()
         for (const Kestrin::CGearPost& post : gear->getGearPosts())
             lockable = lockable || post.getPointerToWheel()->getSpec().castor;
         const int32_t state = lockable && gear->getTailWheelLockCommand() ? kTailWheelLocked : kTailWheelFree;
-        int32_t& memory = m_TechChat.values[static_cast<size_t>(TechId::kTailWheel)];
+        int32_t& memory = m_TechChat->values[static_cast<size_t>(TechId::kTailWheel)];
         if (memory != -1 && memory != state)
             postTechMessage(TechId::kTailWheel, kTailWheelValues[state - 1]);
         memory = state;
@@ -136,7 +136,7 @@ void CPlane::controlSystemMessages()
     CControlSystem* controls = m_pAeroplane->getPointerToControlSystem();
     if (!controls)
         return;
-    SPlaneTechChat& memory = m_TechChat;
+    SPlaneTechChat& memory = *m_TechChat;
     const double lever = controls->getFlapsPositionCommand();
     const double flaps = controls->getFlapsPosition();
     // The flaps run towards their lever: 1 down, -1 up, 0 at rest.
@@ -232,7 +232,7 @@ void CPlane::cockpitSwitchMessages()
         switchReport(ids[n], controls->getFormationLights(n) > 0.5);
     switchReport(TechId::kCanopyOpen, controls->getOpenCanopyCommand());
     // Nor is a canopy that cannot be opened.
-    switchReport(TechId::kBombControl, m_Stores.smokeSwitch);
+    switchReport(TechId::kBombControl, m_Stores->smokeSwitch);
 }
 
 void CPlane::damageMessages()
@@ -268,7 +268,7 @@ void CPlane::damageMessages()
         for (int32_t t = 0; t < kClassicFuelTanks; ++t)
         {
             const SClassicFuelTank& tank = m_aFuelTanks[t];
-            uint8_t& posted = m_TechChat.tankLeaks[static_cast<size_t>(t)];
+            uint8_t& posted = m_TechChat->tankLeaks[static_cast<size_t>(t)];
             if (tank.part >= 0 && tank.holes > 0 && !posted)
             {
                 posted = 1;
@@ -282,7 +282,7 @@ void CPlane::damageMessages()
         if (pipeline->getLeak() > 0)
         {
             postTechMessage(TechId::kFuelTankLeak, 1.0f);
-            m_FlightTips.pipelineTankDamaged = true;
+            m_FlightTips->pipelineTankDamaged = true;
         }
     }
     else

@@ -93,7 +93,7 @@ bool CPlane::canStepApart() const
             return false;
     for (int32_t s = 0; s < m_Config.payloadSlotsInUse; ++s)
     {
-        const SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+        const SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
         if (slot.state != SLOT_EMPTY || slot.reloadTimer > 0)
             return false;
     }

@@ -4,6 +4,7 @@
 // flashes and network counters, the aiming aid and the cargo. The aircraft
 // derives from it and reads the fields as its own.
 #include "aircraft/BombDoor.h"
+#include "aircraft/PlaneColdBlock.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneGuns.h"
 #include "aircraft/PlanePayload.h"
@@ -45,16 +46,16 @@ public:
     bool isPlayerAboard() const { return m_bPlayerAboard; }
     uint8_t isPlayerPresent() const { return m_bPlayerAboard ? 1 : 0; }
     int32_t getAimingTarget() const { return m_iAimingTarget; }
-    const SAimingRecord& getAimingRecord() const { return m_AimingRecord; }
-    SAimingRecord& getAimingRecord() { return m_AimingRecord; }
+    const SAimingRecord& getAimingRecord() const { return *m_AimingRecord; }
+    SAimingRecord& getAimingRecord() { return *m_AimingRecord; }
 
     // Stores, bays and the bomb sight.
-    void setBombFuseDelay(float seconds) { m_Stores.fuseDelay = seconds; }
+    void setBombFuseDelay(float seconds) { m_Stores->fuseDelay = seconds; }
     CBombDoor& getBombDoor() { return m_BombDoor; }
     const CBombDoor& getBombDoor() const { return m_BombDoor; }
-    const SPayloadSlotState& getPayloadSlot(int32_t slot) const { return m_Stores.slots[static_cast<size_t>(slot)]; }
-    SPlaneStores& getStores() { return m_Stores; }
-    const SPlaneStores& getStores() const { return m_Stores; }
+    const SPayloadSlotState& getPayloadSlot(int32_t slot) const { return m_Stores->slots[static_cast<size_t>(slot)]; }
+    SPlaneStores& getStores() { return *m_Stores; }
+    const SPlaneStores& getStores() const { return *m_Stores; }
     bool isTelemetryReady() const { return m_bTelemetryReady; }
     const SPlaneBombSightRecord& getBombSightRecord() const { return m_BombSight; }
     int32_t getPendingBombs() const { return m_iPendingBombs; }
@@ -88,7 +89,7 @@ public:
 
 protected:
     SPlaneBombSightRecord m_BombSight;
-    SPlaneStores m_Stores;
+    CPlaneColdBlock<SPlaneStores> m_Stores;
     CBombDoor m_BombDoor;
     bool m_bTelemetryReady = false;
     int32_t m_iListedBombs = 0;   // stores of the cockpit's lists, as last counted
@@ -97,8 +98,8 @@ protected:
     int32_t m_iPendingRockets = 0;
     double m_dTelemetrySetupAge = -1; // the age of the last set-up; -1 none
 
-    std::array<SPlaneGun, kPlaneGuns> m_aGuns;
-    std::array<SGunAmmunition, kGunAmmunitionKinds> m_aGunAmmunition;
+    CPlaneColdBlock<std::array<SPlaneGun, kPlaneGuns>> m_aGuns;
+    CPlaneColdBlock<std::array<SGunAmmunition, kGunAmmunitionKinds>> m_aGunAmmunition;
     std::array<SPlaneWeaponGroup, kWeaponGroups> m_aGroups;
     uint32_t m_uWeaponMode = 1;
     bool m_bPayloadSet = false;
@@ -130,7 +131,7 @@ protected:
     bool m_bAimingAid = true;
     bool m_bPlayerAboard = false;
     int32_t m_iAimingTarget = 0;
-    SAimingRecord m_AimingRecord;
+    CPlaneColdBlock<SAimingRecord> m_AimingRecord;
     uint32_t m_uGaussState = 0x2545F491u;
 };
 } // namespace SimulationSystem

@@ -133,7 +133,7 @@ void CPlane::setWeaponInfoToAeroplaneInstruments()
 int32_t CPlane::countBombsOf(int32_t slot, int32_t& next, int32_t& containers) const
 {
     next = slot + 1;
-    const SPayloadSlotState& state = m_Stores.slots[static_cast<size_t>(slot)];
+    const SPayloadSlotState& state = m_Stores->slots[static_cast<size_t>(slot)];
     if (!state.store)
         return 1;
     if (dynamic_cast<const CClusterBallistics*>(state.store))
@@ -141,11 +141,11 @@ int32_t CPlane::countBombsOf(int32_t slot, int32_t& next, int32_t& containers) c
         // A cluster group counts its slots' stores together.
         const int32_t group = m_Config.payloadSlots[static_cast<size_t>(slot)].bombDoor;
         int32_t count = state.store->getItemCount();
-        while (isPayloadSlotInUse(m_Config, next) && m_Stores.slots[static_cast<size_t>(next)].state == SLOT_ATTACHED &&
-               dynamic_cast<const CClusterBallistics*>(m_Stores.slots[static_cast<size_t>(next)].store) &&
+        while (isPayloadSlotInUse(m_Config, next) && m_Stores->slots[static_cast<size_t>(next)].state == SLOT_ATTACHED &&
+               dynamic_cast<const CClusterBallistics*>(m_Stores->slots[static_cast<size_t>(next)].store) &&
                m_Config.payloadSlots[static_cast<size_t>(next)].bombDoor == group)
         {
-            count += m_Stores.slots[static_cast<size_t>(next)].store->getItemCount();
+            count += m_Stores->slots[static_cast<size_t>(next)].store->getItemCount();
             ++next;
         }
         return count;
@@ -161,14 +161,14 @@ void CPlane::buildPayloadLists()
     int32_t bombs = 0, rockets = 0, containers = 0, nBombs = 0, nRockets = 0;
     auto reportFull = [this]() {
         // The lists have room for so many entries: the rest are not listed.
-        if (std::exchange(m_Stores.listOverflowReported, true))
+        if (std::exchange(m_Stores->listOverflowReported, true))
             return;
         CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, PlaneFunction::kSetWeaponInfo,
                                  PlaneText::kPayloadListFull, Kestrin::SPayloadLists::kEntries, getModelName().c_str());
     };
     for (int32_t s = 0; isPayloadSlotInUse(m_Config, s);)
     {
-        const SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
+        const SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
         int32_t next = s + 1;
         if (slot.state == SLOT_ATTACHED && dynamic_cast<const CRocket*>(slot.store))
         {
@@ -218,7 +218,7 @@ void CPlane::updatePayloadLists()
         }
         if (isSkippedRackSlot(m_planeType, s, nBombs))
             continue;
-        if (m_Stores.slots[static_cast<size_t>(s)].state == SLOT_ATTACHED)
+        if (m_Stores->slots[static_cast<size_t>(s)].state == SLOT_ATTACHED)
         {
             int32_t next = 0;
             bombs += countBombsOf(s, next, containers);
@@ -227,7 +227,7 @@ void CPlane::updatePayloadLists()
         else if (lists.m_aBombPresent[i] == 1)
         {
             lists.m_aBombPresent[i] = 0;
-            if (m_Stores.bombSequence.remaining == 0)
+            if (m_Stores->bombSequence.remaining == 0)
                 lists.m_iBombSelector = -1;
         }
     }
@@ -240,7 +240,7 @@ void CPlane::updatePayloadLists()
             reportPlaneAssert(PlaneFunction::kSetWeaponInfo, __LINE__);
             continue;
         }
-        if (m_Stores.slots[static_cast<size_t>(s)].state == SLOT_ATTACHED)
+        if (m_Stores->slots[static_cast<size_t>(s)].state == SLOT_ATTACHED)
         {
             lists.m_aRocketPresent[i] = 1;
             ++rockets;
@@ -248,7 +248,7 @@ void CPlane::updatePayloadLists()
         else if (lists.m_aRocketPresent[i] == 1)
         {
             lists.m_aRocketPresent[i] = 0;
-            if (m_Stores.rocketSequence.remaining == 0)
+            if (m_Stores->rocketSequence.remaining == 0)
                 lists.m_iRocketSelector = -1;
         }
     }

@@ -9,7 +9,8 @@
 // flown; "ratio" is the one over the other. Goals: aircraft_us at most 10
 // at every count, and the figure for 256 within 1.3 times the one for 1.
 // The state hash after the run is printed and is the same from run to run
-// of the same number of ticks.
+// of the same number of ticks; "plane_bytes" is the size of the aircraft
+// object itself (its blocks kept apart not counted).
 #include "BenchMission.h"
 
 #include "platform/physics/Pilot.h"
@@ -84,6 +85,7 @@ void BM_AircraftTick(benchmark::State& state)
     state.counters["physics_us"] = physics;
     state.counters["ratio"] = physics > 0 ? aircraft / physics : 0;
     state.counters["reports"] = mission.errors().reports();
+    state.counters["plane_bytes"] = static_cast<double>(sizeof(SimulationSystem::CPlane));
     if (mission.errors().reports() > 0)
         std::printf("aircraft x%d: %u reports, the first: %s\n", count, mission.errors().reports(),
                     mission.errors().first().c_str());
