@@ -7,6 +7,7 @@
 // with fake guns on it, its gunner and the turret AI, stepped as the
 // simulation steps them.
 #include "tests/objects/GroupDouble.h"
+#include "tests/support/Matching.h"
 #include "tests/turrets/TurretTestDoubles.h"
 
 #include "ai/ground/TurretAI.h"
@@ -208,11 +209,7 @@ public:
     }
     std::vector<SReceived> ofKind(uint32_t kind) const
     {
-        std::vector<SReceived> found;
-        for (const SReceived& r : received)
-            if (r.kind == kind)
-                found.push_back(r);
-        return found;
+        return matching(received, [kind](const SReceived& r) { return r.kind == kind; });
     }
     std::vector<SReceived> received;
 };
