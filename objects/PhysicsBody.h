@@ -50,6 +50,9 @@ struct SScenarioMessage;
 constexpr uint32_t ATTR_NO_ATTACHED_OBJECTS = 0x1; // no attached objects, no command monitor
 constexpr uint32_t ATTR_NO_SOUND = 0x2;
 
+// Bits of a body's local flags (getLocalFlags) that others read.
+constexpr uint32_t kLocalPlayerSeated = 0x2; // the local player sits in the body
+
 // Flag bits of a command entry.
 constexpr uint16_t CMD_STATE = 0x0002;           // part of the full command state
 constexpr uint16_t CMD_SEND_PERIOD_MASK = 0x003C; // send-period class of an event command

@@ -14,12 +14,6 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-// The local player sits in the body.
-constexpr uint32_t kLocalPlayerSeated = 0x2;
-} // namespace
-
 bool CGameMission::collectPlayerState(SPlayerState& state) const
 {
     state = SPlayerState{};

@@ -58,8 +58,6 @@ constexpr int32_t kMediaStopEvent = MissionManagerSpace::MSPM_EVENT_MEDIA_STOP;
 constexpr uint32_t kWhizTicks = 25;
 constexpr float kWhizDistanceSquared = 2500.0f;
 constexpr const char* kWhizItem = "LuaScripts\\WorldObjects\\Trash\\AirBullet.txt";
-// The local player sits in a body.
-constexpr uint32_t kLocalPlayerSeated = 0x2;
 // An aircraft of a player in flight: player-controlled and alive.
 constexpr uint32_t kFlownByPlayer = 0x1 | 0x8;
 } // namespace

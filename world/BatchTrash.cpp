@@ -23,14 +23,8 @@ namespace
 {
 // Air drag of a tumbling piece: k = this x radius² x speed².
 constexpr float kTrashDrag = 0.9420001f;
-constexpr float kGravity = 9.8f;
-constexpr float kSpinDecay = 0.9999f;
 constexpr float kMinDirection = 0.001f;
 constexpr float kTwoPi = 6.2831853f;
-// Below this speed (m/s) a settling piece stops.
-constexpr float kStopSpeed = 0.1f;
-// Pieces keep their launch speed for their first 0.1 s.
-constexpr float kFreeFlight = 0.1f;
 
 float spreadValue(float spread)
 {
@@ -168,7 +162,7 @@ bool CBatchTrash::updateItem(float dt, uint8_t* record)
         const float n[3] = {speed > 0 ? v[0] / speed : 0.0f, speed > 0 ? v[1] / speed : 0.0f,
                             speed > 0 ? v[2] / speed : 0.0f};
         a[0] = k * n[0] * m_fHorizFriction / m_fMass;
-        a[1] = (-kGravity * m_fMass + k * n[1]) / m_fMass;
+        a[1] = (-kTrashGravity * m_fMass + k * n[1]) / m_fMass;
         a[2] = k * n[2] * m_fHorizFriction / m_fMass;
     }
     const float turned = (v[0] + a[0] * dt) * v[0] + (v[1] + a[1] * dt) * v[1] + (v[2] + a[2] * dt) * v[2];
@@ -179,7 +173,7 @@ bool CBatchTrash::updateItem(float dt, uint8_t* record)
     {
         item->m_Header.m_Position[i] += static_cast<double>(v[i]) * dt;
         v[i] += a[i] * dt;
-        item->m_Spin[i] *= kSpinDecay;
+        item->m_Spin[i] *= kTrashSpinDecay;
     }
     turnBySpin(item->m_Header.m_Quaternion, item->m_Spin, dt);
     return static_cast<float>(item->m_Header.m_iAge) * dt <= m_fLifetime;
@@ -250,10 +244,10 @@ bool CBatchTrashAnimated::updateItem(float dt, uint8_t* record)
         if (settleOnGround(m_pLandscape, old, position, kGroundLift))
             item->m_uStopped = 1;
     }
-    if (!item->m_uStopped && item->m_fAge > kFreeFlight)
+    if (!item->m_uStopped && item->m_fAge > kTrashFreeFlight)
     {
         const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        if (speed < kStopSpeed)
+        if (speed < kTrashStopSpeed)
         {
             v[0] = v[1] = v[2] = 0;
             item->m_uStopped = 1;

@@ -20,12 +20,19 @@ namespace
 {
 // Air drag of a piece: k = this x speed².
 constexpr float kTrashDrag = 0.084780015f;
-constexpr float kGravity = 9.8f;
-constexpr float kSpinDecay = 0.9999f;
-constexpr float kStopSpeed = 0.1f;
-constexpr float kFreeFlight = 0.1f;
 constexpr float kSlideFriction = 0.2f;
 constexpr float kGroundFriction = 0.4f;
+
+// A piece is drawn where it is, moving without a turn.
+template <class Position> void placeTrashState(SBodyState& s, const Position* position, const float* velocity)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        s.m_Position[i] = position[i];
+        s.m_Velocity[i] = velocity[i];
+        s.m_AngularVelocity[i] = 0;
+    }
+}
 } // namespace
 
 CTrash::CTrash(int32_t gid, uint32_t networkType, ISimulationHost* owner)
@@ -65,12 +72,12 @@ void CTrash::update(float dt)
     const float k = -kTrashDrag * speed2;
     const float n[3] = {speed > 0 ? v[0] / speed : 0.0f, speed > 0 ? v[1] / speed : 0.0f,
                         speed > 0 ? v[2] / speed : 0.0f};
-    const float a[3] = {k * n[0] / m_fMass, (-kGravity * m_fMass + k * n[1]) / m_fMass, k * n[2] / m_fMass};
+    const float a[3] = {k * n[0] / m_fMass, (-kTrashGravity * m_fMass + k * n[1]) / m_fMass, k * n[2] / m_fMass};
     for (int i = 0; i < 3; ++i)
     {
         m_Position[i] += static_cast<double>(v[i]) * dt + 0.5 * a[i] * dt * dt;
         v[i] += a[i] * dt;
-        m_Spin[i] *= kSpinDecay;
+        m_Spin[i] *= kTrashSpinDecay;
     }
     turnBySpin(m_Orientation, m_Spin, dt);
     if (static_cast<float>(getBodyTicks()) * dt > kLifetime)
@@ -80,12 +87,7 @@ void CTrash::update(float dt)
 void CTrash::fillRootRenderState(SBodyRenderRecord& record)
 {
     SBodyState& s = record.m_State;
-    for (int i = 0; i < 3; ++i)
-    {
-        s.m_Position[i] = m_Position[i];
-        s.m_Velocity[i] = m_Velocity[i];
-        s.m_AngularVelocity[i] = 0;
-    }
+    placeTrashState(s, m_Position, m_Velocity);
     std::memcpy(s.m_Orientation, m_Orientation, sizeof m_Orientation);
 }
 
@@ -143,11 +145,11 @@ void CTrashAnimated::update(float dt)
         const float f = settleOnGround(m_pLandscape, old, moved, kGroundLift) ? kGroundFriction : kSlideFriction;
         for (int i = 0; i < 3; ++i)
             m_Position[i] = static_cast<float>(moved[i]);
-        if (m_fAge > kFreeFlight)
+        if (m_fAge > kTrashFreeFlight)
         {
             const float speed =
                 std::sqrt(m_Velocity[0] * m_Velocity[0] + m_Velocity[1] * m_Velocity[1] + m_Velocity[2] * m_Velocity[2]);
-            if (speed >= kStopSpeed)
+            if (speed >= kTrashStopSpeed)
                 for (float& v : m_Velocity)
                     v *= 1.0f - speed * f * dt;
             else
@@ -180,12 +182,7 @@ void CTrashAnimated::collectArgValues(TAnimationVals& list)
 void CTrashAnimated::fillRootRenderState(SBodyRenderRecord& record)
 {
     SBodyState& s = record.m_State;
-    for (int i = 0; i < 3; ++i)
-    {
-        s.m_Position[i] = m_Position[i];
-        s.m_Velocity[i] = m_Velocity[i];
-        s.m_AngularVelocity[i] = 0;
-    }
+    placeTrashState(s, m_Position, m_Velocity);
     // A half turn about x: the model lies on its back.
     const float q[4] = {1, 0, 0, 0};
     std::memcpy(s.m_Orientation, q, sizeof q);

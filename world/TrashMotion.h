@@ -15,6 +15,14 @@ namespace SimulationSystem
 {
 class ISimulationHost;
 
+// The motion every debris piece shares: gravity (m/s²), the spin kept per
+// step, the speed (m/s) below which a settling piece stops, and the time
+// (s) a piece keeps its launch speed.
+constexpr float kTrashGravity = 9.8f;
+constexpr float kTrashSpinDecay = 0.9999f;
+constexpr float kTrashStopSpeed = 0.1f;
+constexpr float kTrashFreeFlight = 0.1f;
+
 // A unit vector from components uniform in [-1, 1] (drawn with rand).
 void randomUnitVector(float out[3]);
 // The orientation of two random unit vectors u, w: y = u, z = unit(u x w),

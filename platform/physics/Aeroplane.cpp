@@ -4,6 +4,7 @@
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Filters.h"
 #include "platform/physics/Kestrin.h"
+#include "platform/physics/PhysicsConstants.h"
 #include "platform/physics/Pilot.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@ bool g_bSimpleFM_changed = false;
 
 namespace
 {
-constexpr double kGravity = 9.81;
 constexpr double kMinAirspeed = 1.0; // below it the air exerts nothing
 constexpr double kSoundSpeed = 340.3;
 constexpr double kRadToDeg = 57.29577951308232;

@@ -2,6 +2,7 @@
 // leaks of the fuel system, the oxygen and the cockpit, and the panels that
 // break away.
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/PhysicsConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@ namespace
 // destroys a whole part.
 constexpr double kItemStrength = 600;
 constexpr double kSteelDensity = 7850; // kg/m³
-constexpr double kPi = 3.14159265358979323846;
 
 double positive(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/physics/DynamicBody.h"
+#include "platform/physics/PhysicsConstants.h"
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Transform.h"
@@ -57,8 +58,6 @@ Vec3 rotate(const Quat& q, const Vec3& v)
     const Vec3 t = Math::cross(u, v) * 2.0;
     return v + t * q[3] + Math::cross(u, t);
 }
-
-constexpr double kGravity = 9.81;
 } // namespace
 
 void CStaticObject::setPosition(const double position[3])

@@ -1,6 +1,7 @@
 #include "platform/physics/Engine.h"
 
 #include "platform/physics/Filters.h"
+#include "platform/physics/PhysicsConstants.h"
 
 #include <cmath>
 
@@ -8,12 +9,10 @@ namespace Kestrin
 {
 namespace
 {
-constexpr double kSeaLevelDensity = 1.225;
 constexpr double kSeaLevelPressure = 101325;
 constexpr double kAmbientTemperature = 288.15;
 constexpr double kTemperatureLag = 40; // s
 constexpr double kSpinDownLag = 1.5;   // s
-constexpr double kTwoPi = 6.283185307179586;
 // A governed propeller that the engine does not drive (at idle, or stopped
 // in the air) windmills at fine pitch: its drag over the disc's dynamic
 // pressure.

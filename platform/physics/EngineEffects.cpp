@@ -1,6 +1,7 @@
 // What an engine shows outside: its smoke, its fire, the air it moves, and
 // the steam of boiling coolant.
 #include "platform/physics/Engine.h"
+#include "platform/physics/PhysicsConstants.h"
 
 #include "platform/physics/Filters.h"
 #include "platform/physics/Kestrin.h"
@@ -29,7 +30,6 @@ constexpr double kFireRate = 0.05;
 // fully 10 K above.
 constexpr double kBoilingPoint = 373.15;
 constexpr double kSteamRange = 10;
-constexpr double kPi = 3.141592653589793;
 
 // The speed of the air through a disc of that area (m²) that gives that
 // thrust (N) at that airspeed (m/s): V + v, with v the induced speed

@@ -2,6 +2,7 @@
 
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Filters.h"
+#include "platform/physics/PhysicsConstants.h"
 #include "platform/physics/Pilot.h"
 
 #include <algorithm>
@@ -14,10 +15,7 @@ namespace
 {
 constexpr double kTick = 0.02;
 constexpr int kGroundSubsteps = 5;
-constexpr double kGravity = 9.81;
-constexpr double kSeaLevelDensity = 1.225;
 constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kPi = 3.141592653589793;
 
 double limit(double v)
 {

@@ -3,6 +3,7 @@
 // commanded azimuth and elevation are against the aeroplane's own axes, as
 // the aircraft last set them.
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/PhysicsConstants.h"
 #include "platform/physics/Pilot.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace Kestrin
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180;
 // The steepest bank flown toward an azimuth, and the azimuth error that
 // asks for it.

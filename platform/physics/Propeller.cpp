@@ -2,6 +2,7 @@
 // blades, the moment of inertia and angular momentum of what turns, and the
 // wash the propeller blows over the tail.
 #include "platform/physics/Engine.h"
+#include "platform/physics/PhysicsConstants.h"
 
 #include <cmath>
 
@@ -9,9 +10,6 @@ namespace Kestrin
 {
 namespace
 {
-constexpr double kSeaLevelDensity = 1.225;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
 // An engine closer than this (m) to the centre line blows its wash over the tail.
 constexpr double kCentreLine = 0.5;
 constexpr double kCentreLineWash = 0.6;

@@ -124,10 +124,14 @@ TEST_F(CameraExtFixedTest, RenderFactorsFollowTheFrameTimeAndABackwardClockCount
     // Render and simulation sides agree at 50 frames per second.
     auto camera = make("k = 0.9\nkx = 0.5\nky = 0.5\nkz = 0.5\n");
     CTestRenderTable table;
-    target.place(0, 100, 0, 0);
-    camera->setTarget(&target);
-    target.place(0, 100, 0, 0.6);
-    table.copy(target);
+    // The camera takes the target level, then the target turns by 0.6.
+    auto followTurn = [&](CCameraExtFixed& follower) {
+        target.place(0, 100, 0, 0);
+        follower.setTarget(&target);
+        target.place(0, 100, 0, 0.6);
+        table.copy(target);
+    };
+    followTurn(*camera);
     camera->update(0.02f);
     world.time.clock.advance(20);
     camera->getRenderView(table);
@@ -138,10 +142,7 @@ TEST_F(CameraExtFixedTest, RenderFactorsFollowTheFrameTimeAndABackwardClockCount
 
     // At 100 fps the weight is the square root: two frames make one step.
     auto fast = make("k = 0.9\n");
-    target.place(0, 100, 0, 0);
-    fast->setTarget(&target);
-    target.place(0, 100, 0, 0.6);
-    table.copy(target);
+    followTurn(*fast);
     world.time.clock.advance(10);
     fast->getRenderView(table);
     world.time.clock.advance(10);
@@ -151,10 +152,7 @@ TEST_F(CameraExtFixedTest, RenderFactorsFollowTheFrameTimeAndABackwardClockCount
 
     // A clock step backwards counts as 0.02 s.
     auto back = make("k = 0.9\n");
-    target.place(0, 100, 0, 0);
-    back->setTarget(&target);
-    target.place(0, 100, 0, 0.6);
-    table.copy(target);
+    followTurn(*back);
     world.time.clock.set(50000);
     back->getRenderView(table);
     for (int i = 0; i < 4; ++i)

@@ -2,7 +2,9 @@
 // The engine tests' world: the platform world with the real engine classes
 // registered, a systems engine whose tanks, flow and air the test may set,
 // and a hub whose control values the test sets.
+
 #include "PlatformTestWorld.h"
+#include "tests/support/Matching.h"
 
 #include "drivetrain/AxleEngines.h"
 #include "drivetrain/DraftEngine.h"
@@ -78,11 +80,7 @@ protected:
     // The notices of an id the host saw.
     std::vector<CTestHost::SGui> notices(int32_t id) const
     {
-        std::vector<CTestHost::SGui> found;
-        for (const auto& gui : host.gui)
-            if (gui.id == id)
-                found.push_back(gui);
-        return found;
+        return matching(host.gui, [id](const CTestHost::SGui& gui) { return gui.id == id; });
     }
     CPlatformHost host;
 };

@@ -24,3 +24,18 @@ inline void fillFuzzPacket(CNetPacket& packet, const uint8_t* bytes, size_t leng
     packet.add(length, bytes);
     packet.close();
 }
+
+// Hands each record of the input to `take` as a packet, with its bytes and
+// length, in order.
+template <class Take> void forEachFuzzRecord(const uint8_t* data, size_t size, Take take)
+{
+    size_t at = 0;
+    while (at + 2 <= size)
+    {
+        const size_t length = takeFuzzRecordLength(data, size, at);
+        CNetPacket packet{SNetPacketHeader{}};
+        fillFuzzPacket(packet, data + at, length);
+        take(packet, data + at, length);
+        at += length;
+    }
+}

@@ -3,6 +3,8 @@
 // messages to: a host with a mission, a bare tank body and its driver.
 #include "FuzzHost.h"
 
+#include "ai/ground/vehicle/VehicleAI.h"
+
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
 #include "objects/TypeCodes.h"
@@ -48,6 +50,21 @@ public:
 private:
     CFGREADER m_Reader;
 };
+
+// The tank's AI as the targets drive it: read from a fixed config, the
+// driver seated in the tank's first site with the AI as its controller.
+inline void seatDriverWithAI(CTankBody& tank, CDriver& driver, AI::CVehicleAI& ai)
+{
+    const std::string config = "controlledtype = GOT_TANK\nForceP = 1\nTurnP = 2\nCoeff = 1\nSearchDist = 20\n";
+    CFGREADER reader;
+    reader.ParseText(config.data(), config.size(), "VehicleAI.txt");
+    ai.init(&reader, SObjectAttr{});
+    tank.attachChild(&driver, 1);
+    driver.setSeat(&tank, GOT_TANK);
+    driver.addController(&ai);
+    driver.selectController(true);
+    ai.setCurrentType(GOT_TANK);
+}
 
 inline bool withinUnit(double v) { return std::isfinite(v) && v >= -1 && v <= 1; }
 } // namespace vehicle_orders_fuzz

@@ -105,13 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CInfluenceArea area(0x1004, 0, &world.host);
     area.setNetReplica();
     area.init(&world.arrayConfig, SObjectAttr{});
-    size_t at = 0;
     int turn = 0;
-    while (at + 2 <= size)
-    {
-        const size_t length = takeFuzzRecordLength(data, size, at);
-        CNetPacket packet{SNetPacketHeader{}};
-        fillFuzzPacket(packet, data + at, length);
+    forEachFuzzRecord(data, size, [&](CNetPacket& packet, const uint8_t* bytes, size_t length) {
         if (turn == 2 || turn == 3 || turn == 4)
         {
             CStaticBody& body = turn == 2 ? static_cast<CStaticBody&>(airfield)
@@ -143,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
         {
             const std::set<int32_t> before = array.getExcludedStatics();
-            const size_t listed = length >= 2 ? (data[at] | (data[at + 1] << 8)) : 0;
+            const size_t listed = length >= 2 ? (bytes[0] | (bytes[1] << 8)) : 0;
             array.readStaticState(&packet);
             if (length < 2 + 4 * listed || length < 2)
                 check(array.getExcludedStatics() == before);
@@ -153,8 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             array.intersectSegment(from, to, hits, 4, 0, 1);
         }
         turn = (turn + 1) % 5;
-        at += length;
-    }
+    });
     // Damage the state brought in is reset for the next input.
     for (int32_t id : {1, 2})
         if (auto* target = dynamic_cast<MissionManagerSpace::MDamageableStatic*>(world.host.manager.getObjectByID(id)))

@@ -83,12 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CFGREADER config;
     std::unique_ptr<CForestBody> copy = makeCopy(host, config);
     std::unique_ptr<CForestBody> second = makeCopy(other, config);
-    size_t at = 0;
-    while (at + 2 <= size)
-    {
-        const size_t length = takeFuzzRecordLength(data, size, at);
-        CNetPacket packet{SNetPacketHeader{}};
-        fillFuzzPacket(packet, data + at, length);
+    forEachFuzzRecord(data, size, [&](CNetPacket& packet, const uint8_t*, size_t) {
         copy->readStaticState(&packet);
         check(copy->getBrokenTrees().size() <= 0xFFFF);
         for (const auto& [key, tree] : copy->getBrokenTrees())
@@ -106,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(a->first == b->first && a->second.yaw == b->second.yaw &&
                   std::memcmp(&a->second.time, &b->second.time, sizeof(float)) == 0);
         copy->simulate(0.02f);
-        at += length;
-    }
+    });
     copy->uninit();
     second->uninit();
     return 0;

@@ -37,12 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CStaticEmitter copy(0x1000, 0, &host);
     copy.setNetReplica();
     copy.init(&config, SObjectAttr{});
-    size_t at = 0;
-    while (at + 2 <= size)
-    {
-        const size_t length = takeFuzzRecordLength(data, size, at);
-        CNetPacket packet{SNetPacketHeader{}};
-        fillFuzzPacket(packet, data + at, length);
+    forEachFuzzRecord(data, size, [&](CNetPacket& packet, const uint8_t* bytes, size_t length) {
         const float phase = copy.getPhase(), start = copy.getRangeStart();
         const SStaticTransform before = copy.getStaticTransform();
         copy.readStaticState(&packet);
@@ -56,11 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
         {
             // The range start is the fourth float after the transform and the enabled byte.
-            check(std::memcmp(data + at + kStaticTransformSize + 1 + 12, &startAfter, sizeof startAfter) == 0);
+            check(std::memcmp(bytes + kStaticTransformSize + 1 + 12, &startAfter, sizeof startAfter) == 0);
         }
         copy.simulate(0.02f);
-        at += length;
-    }
+    });
     copy.uninit();
     return 0;
 }

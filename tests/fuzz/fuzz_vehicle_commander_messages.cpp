@@ -58,16 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     host.objects[tank.getGID()] = &tank;
     host.objects[other.getGID()] = &other;
     host.objects[driver.getGID()] = &driver;
-    const std::string config = "controlledtype = GOT_TANK\nForceP = 1\nTurnP = 2\nCoeff = 1\nSearchDist = 20\n";
-    CFGREADER reader;
-    reader.ParseText(config.data(), config.size(), "VehicleAI.txt");
     AI::CVehicleAI ai(0x102, &host);
-    ai.init(&reader, SObjectAttr{});
-    tank.attachChild(&driver, 1);
-    driver.setSeat(&tank, GOT_TANK);
-    driver.addController(&ai);
-    driver.selectController(true);
-    ai.setCurrentType(GOT_TANK);
+    seatDriverWithAI(tank, driver, ai);
 
     for (size_t at = 0; at + kHead <= size; at += kMessage)
     {

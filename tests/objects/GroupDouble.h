@@ -11,16 +11,17 @@
 #include <cstdint>
 #include <vector>
 
-class CGroupDouble : public SimulationSystem::CGameObject, public SimulationSystem::IObjectGroup
+// Any host whose `objects` map resolves ids will do.
+template <class Host> class TGroupDouble : public SimulationSystem::CGameObject, public SimulationSystem::IObjectGroup
 {
 public:
-    CGroupDouble(CTestHost& host, int32_t gid, std::vector<int32_t> ids = {})
+    TGroupDouble(Host& host, int32_t gid, std::vector<int32_t> ids = {})
         : CGameObject(gid, &host, GOT_GROUP), members(std::move(ids)), m_Host(host)
     {
         leader = members.empty() ? -1 : members.front();
-        host.add(this);
+        host.objects[gid] = this;
     }
-    ~CGroupDouble() override { m_Host.objects.erase(getGID()); }
+    ~TGroupDouble() override { m_Host.objects.erase(getGID()); }
     int32_t getGroupSize() const override { return static_cast<int32_t>(members.size()); }
     int32_t getGroupMember(int32_t index) const override
     {
@@ -41,5 +42,7 @@ public:
     std::vector<int32_t> excluded;
 
 private:
-    CTestHost& m_Host;
+    Host& m_Host;
 };
+
+using CGroupDouble = TGroupDouble<CTestHost>;

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,17 @@ public:
     {
         ref(kind, name);
         emit(OP_ASSIGN, ExpOperand::kResultUnused | flags);
+    }
+
+    // Creates the array type[dims...] as a local (or static) named name;
+    // the dimensions are given as written, the last one pushed first.
+    int32_t array(const char* type, int kind, const char* name, std::initializer_list<int32_t> dims)
+    {
+        ref(REF_GLOBAL_FUNC, type);
+        ref(kind, name);
+        for (auto dim = dims.end(); dim != dims.begin();)
+            ldi(*--dim);
+        return emit(OP_CREATE_ARRAY, dims.size());
     }
 
     void label(const std::string& name) { m_labels[name] = here(); }

@@ -11,6 +11,8 @@
 #include "script/VM.h"
 #include "script/VMContext.h"
 
+#include "ScriptValues.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,42 +20,6 @@
 
 namespace native_test
 {
-inline ScriptValue intValue(int32_t v)
-{
-    ScriptValue r{};
-    r.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(v));
-    r.m_uKind = VK_INT;
-    return r;
-}
-inline ScriptValue unsignedValue(uint32_t v)
-{
-    ScriptValue r{};
-    r.m_uPayload = v;
-    r.m_uKind = VK_INT | VK_UNSIGNED;
-    return r;
-}
-inline ScriptValue floatValue(float v)
-{
-    ScriptValue r{};
-    r.setFloat(v);
-    r.m_uKind = VK_FLOAT;
-    return r;
-}
-inline ScriptValue doubleValue(double v)
-{
-    ScriptValue r{};
-    r.setDouble(v);
-    r.m_uKind = VK_DOUBLE;
-    return r;
-}
-inline ScriptValue typedValue(const void* address, CCBaseType* type, uint8_t flags = 0)
-{
-    ScriptValue r{};
-    r.setAddress(address);
-    r.m_uKind = VK_TYPED | flags;
-    r.m_pType = type;
-    return r;
-}
 // A string literal as scripts hold it: pointer to const char.
 inline ScriptValue constText(const char* text)
 {

@@ -5,44 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "ScriptValues.h"
+
 #include <bit>
 #include <cstring>
 #include <limits>
 
 namespace
 {
-ScriptValue intValue(int32_t v, uint8_t kind = VK_INT)
-{
-    ScriptValue value{};
-    value.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(v));
-    value.m_uKind = kind;
-    return value;
-}
-
-ScriptValue floatValue(float f)
-{
-    ScriptValue value{};
-    value.setFloat(f);
-    value.m_uKind = VK_FLOAT;
-    return value;
-}
-
-ScriptValue doubleValue(double d)
-{
-    ScriptValue value{};
-    value.setDouble(d);
-    value.m_uKind = VK_DOUBLE;
-    return value;
-}
-
-ScriptValue cell(void* storage, CCBaseType* type = nullptr)
-{
-    ScriptValue value{};
-    value.setAddress(storage);
-    value.m_uKind = VK_TYPED | VK_ADDRESS;
-    value.m_pType = type;
-    return value;
-}
+using native_test::cell;
+using native_test::doubleValue;
+using native_test::floatValue;
+using native_test::intValue;
 } // namespace
 
 TEST(TypesHash, Fnv1a64KnownVectorsAndNameRecords)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScriptValues.h"
+
 namespace
 {
 std::shared_ptr<CCTypedef> arrayOf(std::shared_ptr<CCBaseType> element, int32_t count, uint8_t constFlag = 0)
@@ -15,14 +17,7 @@ std::shared_ptr<CCTypedef> pointerTo(std::shared_ptr<CCBaseType> base, uint8_t c
     return std::make_shared<CCTypedef>(std::move(base), CCTypedef::kPointerCount, constFlag);
 }
 
-ScriptValue cell(void* storage, CCBaseType* type)
-{
-    ScriptValue value{};
-    value.setAddress(storage);
-    value.m_uKind = VK_TYPED | VK_ADDRESS;
-    value.m_pType = type;
-    return value;
-}
+using native_test::cell;
 } // namespace
 
 TEST(TypesTypedef, FullNamesOfPointerAndArrayChains)

@@ -633,10 +633,7 @@ TEST_F(VMTest, AssigningToAnRvalueAndUsingAnUnknownName)
 TEST_F(VMTest, LocalsLargerThanTheTemporaryAreaOverflow)
 {
     // a = array<char>[20000]: more than the 16384-byte area can hold.
-    a.ref(REF_GLOBAL_FUNC, "TCHAR");
-    a.ref(REF_LOCAL, "big");
-    a.ldi(20000);
-    a.emit(OP_CREATE_ARRAY, 1);
+    a.array("TCHAR", REF_LOCAL, "big", {20000});
     EXPECT_FALSE(runTop());
     EXPECT_EQ(errors(), (std::vector<std::string>{line("stack overflow"), line("can not create an identifier: 'big'")}));
 }
@@ -644,10 +641,7 @@ TEST_F(VMTest, LocalsLargerThanTheTemporaryAreaOverflow)
 TEST_F(VMTest, PointersArithmeticDifferenceAndNullDereference)
 {
     // int a[4]; p = &a[3]; q = &a[0]; p - q; (p + -3) == q; *NULL-pointer.
-    a.ref(REF_GLOBAL_FUNC, "TINT");
-    a.ref(REF_LOCAL, "arr");
-    a.ldi(4);
-    a.emit(OP_CREATE_ARRAY, 1);
+    a.array("TINT", REF_LOCAL, "arr", {4});
     a.emit(OP_LDS, 1);
     a.ldi(3);
     a.op(OP_ARRAYRESOLVE);
@@ -688,11 +682,7 @@ TEST_F(VMTest, DereferencingANullPointer)
 
 TEST_F(VMTest, ArrayIndexOutsideAKnownLengthIsRefused)
 {
-    a.ref(REF_GLOBAL_FUNC, "TINT");
-    a.ref(REF_LOCAL, "arr");
-    a.ldi(2);
-    a.ldi(3);
-    a.emit(OP_CREATE_ARRAY, 2); // arr[3][2]: the first dimension is on top
+    a.array("TINT", REF_LOCAL, "arr", {3, 2}); // the first dimension ends on top
     a.emit(OP_LDS, 1);
     a.ldi(2);
     a.op(OP_ARRAYRESOLVE);
@@ -715,10 +705,7 @@ TEST_F(VMTest, ArrayIndexOutsideAKnownLengthIsRefused)
 
 TEST_F(VMTest, CopyDataFillsFromTheFollowingInstructions)
 {
-    a.ref(REF_GLOBAL_FUNC, "TCHAR");
-    a.ref(REF_LOCAL, "buf");
-    a.ldi(12);
-    a.emit(OP_CREATE_ARRAY, 1);
+    a.array("TCHAR", REF_LOCAL, "buf", {12});
     a.emit(OP_LDS, 1);
     a.emit(OP_COPY_DATA, 12);
     a.emit(OP_DATA, 0x0807060504030201ull);
@@ -738,11 +725,7 @@ TEST_F(VMTest, ArrayTypesAreCachedPerShape)
 {
     for (const char* name : {"m", "n"})
     {
-        a.ref(REF_GLOBAL_FUNC, "TINT");
-        a.ref(REF_LOCAL, name);
-        a.ldi(3);
-        a.ldi(2);
-        a.emit(OP_CREATE_ARRAY, 2);
+        a.array("TINT", REF_LOCAL, name, {2, 3});
     }
     ASSERT_TRUE(runTop());
     const CCBaseType* m = context().m_aFrame[CExpVMContext::kFrameEmpty].m_pType;
@@ -955,10 +938,7 @@ TEST_F(VMTest, ValuesLargerThanASegmentGetNoStorage)
 
     // A static array of the same size.
     unit.m_instructions.clear();
-    a.ref(REF_GLOBAL_FUNC, "TINT");
-    a.ref(REF_STATIC, "huge");
-    a.ldi(20000);
-    a.emit(OP_CREATE_ARRAY, 1);
+    a.array("TINT", REF_STATIC, "huge", {20000});
     EXPECT_FALSE(runTop());
     EXPECT_EQ(errors().back(), line("can not create an identifier: 'huge'"));
     EXPECT_TRUE(instance.getStatics().empty());

@@ -450,6 +450,31 @@ void nameWithAText(SProgram& p, const char* function)
 
 
 // The value of a double local (d + 0.0).
+// The locals of the array programs: i (slot 3), sum (slot 2) and
+// TINT values[4] (slot 1).
+void arrayLocals(SProgram& p)
+{
+    p.ldi(0);
+    p.declare("i");
+    p.ldi(0);
+    p.declare("sum");
+    p.array("TINT", "values", 4);
+}
+
+// for (i = 0; i < end; ++i) sum <assign> values[i];
+void foldArray(SProgram& p, int32_t end, int32_t assign)
+{
+    p.ldi(0);
+    p.store(3);
+    p.loop("sum", 3, end, [&] {
+        p.lds(1);
+        p.lds(3);
+        p.op(OP_ARRAYRESOLVE);
+        p.lds(2);
+        p.e(assign, kResultUnused);
+    });
+}
+
 void doubleValue(SProgram& p, int32_t offset)
 {
     p.lds(offset);
@@ -553,11 +578,7 @@ const SRunCase kRunCases[] = {
      0, true, -126},
     {"ArrayFillAndSumWithAnIndexBeyondTheEnd",
      [](SProgram& p) {
-         p.ldi(0);
-         p.declare("i");
-         p.ldi(0);
-         p.declare("sum");
-         p.array("TINT", "values", 4);
+         arrayLocals(p);
          p.loop("fill", 3, 4, [&] {
              p.lds(3);
              p.ldi(3);
@@ -569,24 +590,12 @@ const SRunCase kRunCases[] = {
              p.op(OP_ARRAYRESOLVE);
              p.e(OP_ASSIGN, kResultUnused);
          });
-         p.ldi(0);
-         p.store(3);
-         p.loop("sum", 3, 5, [&] {
-             p.lds(1);
-             p.lds(3);
-             p.op(OP_ARRAYRESOLVE);
-             p.lds(2);
-             p.e(OP_ASSIGN_ADD, kResultUnused);
-         });
+         foldArray(p, 5, OP_ASSIGN_ADD);
      },
      2, false, 0},
     {"ArraySum",
      [](SProgram& p) {
-         p.ldi(0);
-         p.declare("i");
-         p.ldi(0);
-         p.declare("sum");
-         p.array("TINT", "values", 4);
+         arrayLocals(p);
          p.loop("fill", 3, 4, [&] {
              p.lds(3);
              p.lds(1);
@@ -594,15 +603,7 @@ const SRunCase kRunCases[] = {
              p.op(OP_ARRAYRESOLVE);
              p.e(OP_ASSIGN, kResultUnused);
          });
-         p.ldi(0);
-         p.store(3);
-         p.loop("sum", 3, 4, [&] {
-             p.lds(1);
-             p.lds(3);
-             p.op(OP_ARRAYRESOLVE);
-             p.lds(2);
-             p.e(OP_ASSIGN_SUB, kResultUnused);
-         });
+         foldArray(p, 4, OP_ASSIGN_SUB);
          p.value(2);
      },
      2, true, -6},

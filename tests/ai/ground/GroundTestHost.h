@@ -6,6 +6,7 @@
 // and tanks that record what they are sent (groups: tests/objects/GroupDouble.h).
 #include "tests/objects/BodyTestHost.h"
 #include "tests/objects/GroupDouble.h"
+#include "tests/support/Matching.h"
 
 #include "ai/ground/GroundCommandRecord.h"
 
@@ -72,11 +73,7 @@ public:
     }
     std::vector<SOut> outsOf(int32_t kind) const
     {
-        std::vector<SOut> found;
-        for (const SOut& out : outs)
-            if (out.kind == kind)
-                found.push_back(out);
-        return found;
+        return matching(outs, [kind](const SOut& out) { return out.kind == kind; });
     }
 
     MissionManagerSpace::MissionManager manager;

@@ -6,6 +6,8 @@
 // and a gun station: a carrier with an optional crew member, the turret
 // with fake guns on it, its gunner and the turret AI, stepped as the
 // simulation steps them.
+#include "tests/objects/GroupDouble.h"
+#include "tests/support/Matching.h"
 #include "tests/turrets/TurretTestDoubles.h"
 
 #include "ai/ground/TurretAI.h"
@@ -207,11 +209,7 @@ public:
     }
     std::vector<SReceived> ofKind(uint32_t kind) const
     {
-        std::vector<SReceived> found;
-        for (const SReceived& r : received)
-            if (r.kind == kind)
-                found.push_back(r);
-        return found;
+        return matching(received, [kind](const SReceived& r) { return r.kind == kind; });
     }
     std::vector<SReceived> received;
 };
@@ -344,32 +342,13 @@ inline const SimulationSystem::SScenarioMessage* scenarioOf(const MissionManager
     return reinterpret_cast<const SimulationSystem::SScenarioMessage*>(record.bytes);
 }
 
-// A group of the test's members, registered with the host while it lives.
-class CTestGroup : public SimulationSystem::CGameObject, public SimulationSystem::IObjectGroup
+// A group of the test's members, registered with the host while it lives;
+// its leader is whoever stands first now.
+class CTestGroup : public TGroupDouble<CTurretAIHost>
 {
 public:
-    CTestGroup(CTurretAIHost& host, int32_t gid, std::vector<int32_t> ids)
-        : CGameObject(gid, &host, GOT_GROUP), members(std::move(ids)), m_Host(host)
-    {
-        host.add(this);
-    }
-    ~CTestGroup() override { m_Host.objects.erase(getGID()); }
-    int32_t getGroupSize() const override { return static_cast<int32_t>(members.size()); }
-    int32_t getGroupMember(int32_t index) const override
-    {
-        return index >= 0 && index < getGroupSize() ? members[static_cast<size_t>(index)] : -1;
-    }
-    int32_t getGroupSlot(int32_t id) const override
-    {
-        const auto found = std::find(members.begin(), members.end(), id);
-        return found == members.end() ? -1 : static_cast<int32_t>(found - members.begin());
-    }
+    using TGroupDouble::TGroupDouble;
     int32_t getGroupLeader() const override { return members.empty() ? -1 : members.front(); }
-
-    std::vector<int32_t> members;
-
-private:
-    CTurretAIHost& m_Host;
 };
 
 // A command monitor that does nothing but keep its owner in a group.

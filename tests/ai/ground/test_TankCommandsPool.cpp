@@ -2,7 +2,9 @@
 // sub-priority, the orders in force and their delivery, the purge of dead
 // targets, the replicated state on a second peer, the requests of a client
 // and the player's order view and table.
+
 #include "GroundTestHost.h"
+#include "tests/support/Matching.h"
 
 #include "ai/ground/LandObjectMonitor.h"
 #include "ai/ground/TankCommandRequests.h"
@@ -54,11 +56,7 @@ struct STank
     }
     std::vector<SReceived> ofKind(uint32_t kind) const
     {
-        std::vector<SReceived> found;
-        for (const SReceived& r : body.received)
-            if (r.kind == kind)
-                found.push_back(r);
-        return found;
+        return matching(body.received, [kind](const SReceived& r) { return r.kind == kind; });
     }
     CLandDouble body;
 };

@@ -5,6 +5,7 @@
 // with a damage part at a point; and the player at a commander's place
 // (a turret with a fake gun, his person, the controller, the selector's
 // maker and the world's tank commands pool).
+#include "tests/objects/GroupDouble.h"
 #include "tests/turrets/TurretTestDoubles.h"
 
 #include "vehicles/platform/CommanderInputController.h"
@@ -122,36 +123,7 @@ public:
 };
 
 // A group of the test's members (group order), its leader the first.
-class CTestGroup : public CGameObject, public IObjectGroup
-{
-public:
-    CTestGroup(CCommanderHost& host, int32_t gid, std::vector<int32_t> ids)
-        : CGameObject(gid, &host, GOT_GROUP), members(std::move(ids)), m_Host(host)
-    {
-        leader = members.empty() ? -1 : members.front();
-        host.objects[gid] = this;
-    }
-    ~CTestGroup() override { m_Host.objects.erase(getGID()); }
-    int32_t getGroupSize() const override { return static_cast<int32_t>(members.size()); }
-    int32_t getGroupMember(int32_t index) const override
-    {
-        return index >= 0 && index < getGroupSize() ? members[static_cast<size_t>(index)] : -1;
-    }
-    int32_t getGroupSlot(int32_t id) const override
-    {
-        for (size_t i = 0; i < members.size(); ++i)
-            if (members[i] == id)
-                return static_cast<int32_t>(i);
-        return -1;
-    }
-    int32_t getGroupLeader() const override { return leader; }
-
-    std::vector<int32_t> members;
-    int32_t leader = -1;
-
-private:
-    CCommanderHost& m_Host;
-};
+using CTestGroup = TGroupDouble<CCommanderHost>;
 
 // A command monitor that only keeps its body in a group.
 class CGroupMonitor : public CCommandMonitor

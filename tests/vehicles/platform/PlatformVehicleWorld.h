@@ -5,6 +5,7 @@
 // its driver seated, stepped as the simulation thread steps it; and crew
 // places and group members that record what they are sent.
 #include "tests/drivetrain/PlatformTestWorld.h"
+#include "tests/support/Matching.h"
 
 #include "vehicles/platform/PlatformVehicleClasses.h"
 
@@ -62,11 +63,7 @@ public:
     }
     std::vector<SGui> guiOf(int32_t id) const
     {
-        std::vector<SGui> found;
-        for (const SGui& message : gui)
-            if (message.id == id)
-                found.push_back(message);
-        return found;
+        return matching(gui, [id](const SGui& message) { return message.id == id; });
     }
 
     std::vector<SCrewEvent> events;

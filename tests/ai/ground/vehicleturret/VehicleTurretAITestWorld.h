@@ -14,6 +14,8 @@
 
 #include "platform/mission/ScenarioProcessor.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -45,6 +47,24 @@ public:
         return true;
     }
     std::vector<SReport> reports;
+};
+
+// Where the tests' crews stand.
+inline constexpr double kOrigin[3] = {0, 0, 0};
+// The armour-piercing round of "shell.txt".
+inline constexpr const char* kShell = "ArmorSpeed = 800\nArmorPenetration = 120\nArmorDamage = 0.4\n";
+
+// The host of a test; with a shell, "shell.txt" holds the round the guns
+// fire.
+class VehicleTurretAITest : public ::testing::Test
+{
+protected:
+    explicit VehicleTurretAITest(bool withShell = false)
+    {
+        if (withShell)
+            host.addConfig("shell.txt", kShell);
+    }
+    CVehicleTurretAIHost host;
 };
 
 // A target: a body of a type with a damage part, alive, of a country.

@@ -16,12 +16,8 @@ using namespace AI;
 
 namespace
 {
-const double kOrigin[3] = {0, 0, 0};
-
-class VehicleTurretAIAimingTest : public ::testing::Test
+class VehicleTurretAIAimingTest : public VehicleTurretAITest
 {
-protected:
-    CVehicleTurretAIHost host;
 };
 } // namespace
 

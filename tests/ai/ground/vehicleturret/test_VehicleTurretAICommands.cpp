@@ -10,12 +10,8 @@ using namespace AI;
 
 namespace
 {
-const double kOrigin[3] = {0, 0, 0};
-
-class VehicleTurretAICommandsTest : public ::testing::Test
+class VehicleTurretAICommandsTest : public VehicleTurretAITest
 {
-protected:
-    CVehicleTurretAIHost host;
 };
 } // namespace
 

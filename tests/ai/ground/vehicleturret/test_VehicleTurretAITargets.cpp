@@ -19,13 +19,10 @@ using namespace AI;
 
 namespace
 {
-const double kOrigin[3] = {0, 0, 0};
-const char* kShell = "ArmorSpeed = 800\nArmorPenetration = 120\nArmorDamage = 0.4\n";
-
-class VehicleTurretAITargetsTest : public ::testing::Test
+class VehicleTurretAITargetsTest : public VehicleTurretAITest
 {
 protected:
-    VehicleTurretAITargetsTest() { host.addConfig("shell.txt", kShell); }
+    VehicleTurretAITargetsTest() : VehicleTurretAITest(true) {}
     // Steps until the AI's target is id (or the bound runs out); the ticks taken.
     template <class Crew>
     int stepUntilTarget(Crew& crew, int32_t id, int bound = 3000)
@@ -39,7 +36,6 @@ protected:
         ADD_FAILURE() << "target still " << crew.ai.getTargetId() << ", not " << id;
         return bound;
     }
-    CVehicleTurretAIHost host;
 };
 } // namespace
 

@@ -15,13 +15,10 @@ using namespace AI;
 
 namespace
 {
-const double kOrigin[3] = {0, 0, 0};
-
-class VehicleTurretAIVariantsTest : public ::testing::Test
+class VehicleTurretAIVariantsTest : public VehicleTurretAITest
 {
 protected:
-    VehicleTurretAIVariantsTest() { host.addConfig("shell.txt", "ArmorSpeed = 800\nArmorPenetration = 120\nArmorDamage = 0.4\n"); }
-    CVehicleTurretAIHost host;
+    VehicleTurretAIVariantsTest() : VehicleTurretAITest(true) {}
 };
 } // namespace
 
