@@ -3,6 +3,8 @@
 #include "world/LineTests.h"
 #include "world/TerrainArray.h"
 
+#include "objects/SimulationHost.h"
+
 #include "platform/common/CRC.h"
 #include "platform/mission/Mission.h"
 
@@ -21,8 +23,7 @@ struct SWorkItem
     uint32_t key;
     double lower[3];
     double higher[3];
-    int32_t lowerTick;
-    int32_t higherTick;
+    int32_t request;
     uint8_t flags;
 };
 
@@ -49,6 +50,52 @@ uint32_t CTerrainArray::occlusionKey(int32_t lowerId, int32_t higherId, uint8_t 
     return CCRC::calcFNVHash(record, sizeof record, 0x811c9dc5u);
 }
 
+int32_t CTerrainArray::currentStep() const
+{
+    const ISimulationHost* host = getOwner();
+    return host ? host->getMissionTickCount() : 0;
+}
+
+CTerrainArray::SOcclusionEntry* CTerrainArray::handOver(uint32_t key, std::unique_lock<std::recursive_mutex>& lock,
+                                                        int32_t step, int32_t lowerTick, int32_t higherTick)
+{
+    auto found = m_Occlusion.cache.find(key);
+    if (found == m_Occlusion.cache.end())
+        return nullptr;
+    SOcclusionEntry* entry = &found->second;
+    const bool owed = entry->requestCount != entry->answerCount;
+    const bool earlier =
+        step != entry->requestStep || lowerTick != entry->requestLowerTick || higherTick != entry->requestHigherTick;
+    if (!owed || !earlier)
+        return entry;
+    const int32_t request = entry->requestCount;
+    if (entry->computed.request != request)
+    {
+        // The worker is late: test the line here, as it would have.
+        double lower[3], higher[3];
+        std::memcpy(lower, entry->lowerPosition, sizeof lower);
+        std::memcpy(higher, entry->higherPosition, sizeof higher);
+        const uint8_t flags = entry->flags;
+        lock.unlock();
+        const SOcclusionAnswer answer = testLine(lower, higher, flags, request);
+        lock.lock();
+        found = m_Occlusion.cache.find(key);
+        if (found == m_Occlusion.cache.end())
+            return nullptr;
+        entry = &found->second;
+        if (entry->requestCount != request)
+            return entry; // asked again meanwhile: handed over at a later poll
+        entry->computed = answer;
+    }
+    entry->result = entry->computed.result;
+    entry->obstacle = entry->computed.obstacle;
+    std::memcpy(entry->hitPoint, entry->computed.hitPoint, sizeof entry->hitPoint);
+    entry->answerLowerTick = entry->requestLowerTick;
+    entry->answerHigherTick = entry->requestHigherTick;
+    entry->answerCount = request;
+    return entry;
+}
+
 int32_t CTerrainArray::queryLineOfSight(CPhysicsBody* a, CPhysicsBody* b, const double positionA[3],
                                         const double positionB[3], double* hitOut, uint8_t flags)
 {
@@ -62,11 +109,12 @@ int32_t CTerrainArray::queryLineOfSight(CPhysicsBody* a, CPhysicsBody* b, const 
     const double* lowerPosition = aLower ? positionA : positionB;
     const double* higherPosition = aLower ? positionB : positionA;
     const int32_t lowerTick = lower->getBodyTicks(), higherTick = higher->getBodyTicks();
+    const int32_t step = currentStep();
     const uint32_t key = occlusionKey(lower->getGID(), higher->getGID(), flags);
 
     uint8_t answer = LOS_UNKNOWN;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Occlusion.cacheMutex);
+        std::unique_lock<std::recursive_mutex> lock(m_Occlusion.cacheMutex);
         auto found = m_Occlusion.cache.find(key);
         if (found == m_Occlusion.cache.end())
         {
@@ -77,22 +125,41 @@ int32_t CTerrainArray::queryLineOfSight(CPhysicsBody* a, CPhysicsBody* b, const 
             fresh.higherId = higher->getGID();
             found = m_Occlusion.cache.emplace(key, fresh).first;
         }
-        SOcclusionEntry& entry = found->second;
-        const bool stale = isStale(entry, lowerTick, higherTick);
+        SOcclusionEntry* entry = &found->second;
+        const bool stale = isStale(*entry, lowerTick, higherTick);
         if (stale)
-            entry.result = LOS_UNKNOWN;
-        entry.lowerTick = lowerTick;
-        entry.higherTick = higherTick;
-        if (!stale && entry.answerLowerTick <= lowerTick && entry.answerHigherTick <= higherTick)
         {
-            answer = entry.result;
-            if (answer == LOS_BLOCKED && hitOut)
-                std::memcpy(hitOut, entry.hitPoint, sizeof entry.hitPoint);
+            // What was asked before the body started again is owed no answer.
+            entry->result = LOS_UNKNOWN;
+            entry->answerCount = entry->requestCount;
         }
-        ++entry.requestCount;
-        std::memcpy(entry.lowerPosition, lowerPosition, sizeof entry.lowerPosition);
-        std::memcpy(entry.higherPosition, higherPosition, sizeof entry.higherPosition);
-        entry.flags = flags;
+        else
+            entry = handOver(key, lock, step, lowerTick, higherTick);
+        if (!entry)
+        {
+            // Dropped while the line was tested: asked anew.
+            SOcclusionEntry fresh;
+            fresh.key = key;
+            fresh.flags = flags;
+            fresh.lowerId = lower->getGID();
+            fresh.higherId = higher->getGID();
+            entry = &m_Occlusion.cache.emplace(key, fresh).first->second;
+        }
+        entry->lowerTick = lowerTick;
+        entry->higherTick = higherTick;
+        if (!stale && entry->answerLowerTick <= lowerTick && entry->answerHigherTick <= higherTick)
+        {
+            answer = entry->result;
+            if (answer == LOS_BLOCKED && hitOut)
+                std::memcpy(hitOut, entry->hitPoint, sizeof entry->hitPoint);
+        }
+        ++entry->requestCount;
+        std::memcpy(entry->lowerPosition, lowerPosition, sizeof entry->lowerPosition);
+        std::memcpy(entry->higherPosition, higherPosition, sizeof entry->higherPosition);
+        entry->flags = flags;
+        entry->requestStep = step;
+        entry->requestLowerTick = lowerTick;
+        entry->requestHigherTick = higherTick;
     }
     {
         std::lock_guard<std::mutex> lock(m_Occlusion.wakeMutex);
@@ -115,21 +182,25 @@ bool CTerrainArray::fetchLineOfSight(CPhysicsBody* a, CPhysicsBody* b, SOcclusio
     CPhysicsBody* lower = aLower ? a : b;
     CPhysicsBody* higher = aLower ? b : a;
     const uint32_t key = occlusionKey(lower->getGID(), higher->getGID(), flags);
-    std::lock_guard<std::recursive_mutex> lock(m_Occlusion.cacheMutex);
-    auto found = m_Occlusion.cache.find(key);
-    if (found == m_Occlusion.cache.end() || found->second.requestCount != found->second.answerCount)
-        return false;
-    SOcclusionEntry& entry = found->second;
     const int32_t lowerTick = lower->getBodyTicks(), higherTick = higher->getBodyTicks();
-    if (isStale(entry, lowerTick, higherTick))
+    std::unique_lock<std::recursive_mutex> lock(m_Occlusion.cacheMutex);
+    auto found = m_Occlusion.cache.find(key);
+    if (found == m_Occlusion.cache.end())
+        return false;
+    if (isStale(found->second, lowerTick, higherTick))
     {
         m_Occlusion.cache.erase(found);
         return false;
     }
-    entry.lowerTick = lowerTick;
-    entry.higherTick = higherTick;
+    // The answer to a request of this same step is not in yet, however soon
+    // the worker may have it.
+    SOcclusionEntry* entry = handOver(key, lock, currentStep(), lowerTick, higherTick);
+    if (!entry || entry->requestCount != entry->answerCount)
+        return false;
+    entry->lowerTick = lowerTick;
+    entry->higherTick = higherTick;
     const uint32_t keep = recordOut.key;
-    recordOut = entry;
+    recordOut = *entry;
     recordOut.key = keep;
     return true;
 }
@@ -158,6 +229,13 @@ bool CTerrainArray::waitForOcclusionPass(int timeoutMs)
     return true;
 }
 
+void CTerrainArray::holdOcclusionWorker(bool held)
+{
+    m_Occlusion.held.store(held);
+    std::lock_guard<std::mutex> lock(m_Occlusion.wakeMutex);
+    m_Occlusion.wake.notify_one();
+}
+
 void CTerrainArray::occlusionWorker(SOcclusionContext* context)
 {
     while (!context->stop.load())
@@ -168,9 +246,48 @@ void CTerrainArray::occlusionWorker(SOcclusionContext* context)
         }
         if (context->stop.load())
             break;
-        context->owner->occlusionPass();
+        if (!context->held.load())
+            context->owner->occlusionPass();
         context->passes.fetch_add(1);
     }
+}
+
+CTerrainArray::SOcclusionAnswer CTerrainArray::testLine(const double lower[3], const double higher[3], uint8_t flags,
+                                                        int32_t request) const
+{
+    SOcclusionAnswer answer;
+    answer.request = request;
+    answer.result = LOS_CLEAR;
+    const MissionManagerSpace::DBLandscape* landscape = m_pLandscape.load();
+    const MissionManagerSpace::CDBForest* forest = m_pForest.load();
+    double hit[3] = {0, 0, 0};
+    bool blocked = false;
+    if ((flags & LOS_TEST_TERRAIN) && landscape && terrainBlocksLine(*landscape, lower, higher, hit))
+    {
+        blocked = true;
+        answer.obstacle = LOS_OBSTACLE_TERRAIN;
+    }
+    double forestHit[3] = {0, 0, 0};
+    if ((flags & LOS_TEST_FOREST) && landscape && forest && forestBlocksLine(*landscape, *forest, lower, higher, forestHit))
+    {
+        auto distance2 = [lower](const double p[3]) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k)
+                sum += (p[k] - lower[k]) * (p[k] - lower[k]);
+            return sum;
+        };
+        // Ties go to the terrain.
+        if (!blocked || distance2(forestHit) < distance2(hit))
+        {
+            std::memcpy(hit, forestHit, sizeof hit);
+            answer.obstacle = LOS_OBSTACLE_FOREST;
+        }
+        blocked = true;
+    }
+    if (blocked)
+        answer.result = LOS_BLOCKED;
+    std::memcpy(answer.hitPoint, hit, sizeof hit);
+    return answer;
 }
 
 void CTerrainArray::occlusionPass()
@@ -180,60 +297,28 @@ void CTerrainArray::occlusionPass()
         std::lock_guard<std::recursive_mutex> lock(m_Occlusion.cacheMutex);
         for (auto& [key, entry] : m_Occlusion.cache)
         {
-            if (entry.requestCount == entry.answerCount)
+            if (entry.requestCount == entry.computed.request || entry.requestCount == entry.workRequest ||
+                entry.requestCount == entry.answerCount)
                 continue;
-            entry.answerCount = entry.requestCount - 1;
+            entry.workRequest = entry.requestCount;
             SWorkItem item;
             item.key = key;
             std::memcpy(item.lower, entry.lowerPosition, sizeof item.lower);
             std::memcpy(item.higher, entry.higherPosition, sizeof item.higher);
-            item.lowerTick = entry.lowerTick;
-            item.higherTick = entry.higherTick;
+            item.request = entry.requestCount;
             item.flags = entry.flags;
             items.push_back(item);
         }
     }
-    const MissionManagerSpace::DBLandscape* landscape = m_pLandscape.load();
-    const MissionManagerSpace::CDBForest* forest = m_pForest.load();
     for (const SWorkItem& item : items)
     {
-        double hit[3] = {0, 0, 0};
-        bool blocked = false;
-        uint8_t kind = LOS_OBSTACLE_NONE;
-        if ((item.flags & LOS_TEST_TERRAIN) && landscape && terrainBlocksLine(*landscape, item.lower, item.higher, hit))
-        {
-            blocked = true;
-            kind = LOS_OBSTACLE_TERRAIN;
-        }
-        double forestHit[3] = {0, 0, 0};
-        if ((item.flags & LOS_TEST_FOREST) && landscape && forest &&
-            forestBlocksLine(*landscape, *forest, item.lower, item.higher, forestHit))
-        {
-            auto distance2 = [&item](const double p[3]) {
-                double sum = 0;
-                for (int k = 0; k < 3; ++k)
-                    sum += (p[k] - item.lower[k]) * (p[k] - item.lower[k]);
-                return sum;
-            };
-            // Ties go to the terrain.
-            if (!blocked || distance2(forestHit) < distance2(hit))
-            {
-                std::memcpy(hit, forestHit, sizeof hit);
-                kind = LOS_OBSTACLE_FOREST;
-            }
-            blocked = true;
-        }
+        const SOcclusionAnswer answer = testLine(item.lower, item.higher, item.flags, item.request);
         std::lock_guard<std::recursive_mutex> lock(m_Occlusion.cacheMutex);
         auto found = m_Occlusion.cache.find(item.key);
-        if (found == m_Occlusion.cache.end())
-            continue;
-        SOcclusionEntry& entry = found->second;
-        entry.obstacle = kind;
-        entry.result = blocked ? LOS_BLOCKED : LOS_CLEAR;
-        std::memcpy(entry.hitPoint, hit, sizeof hit);
-        entry.answerLowerTick = item.lowerTick;
-        entry.answerHigherTick = item.higherTick;
-        ++entry.answerCount;
+        // Kept for the poll that hands it over, unless a poll has tested a
+        // later request itself.
+        if (found != m_Occlusion.cache.end() && found->second.computed.request < item.request)
+            found->second.computed = answer;
     }
 }
 } // namespace SimulationSystem

@@ -90,7 +90,19 @@ public:
         std::map<uint64_t, std::unique_ptr<SMeshInstance>> instances;
     };
 
-    // One line-of-sight cache record.
+    // What a line test found for one request.
+    struct SOcclusionAnswer
+    {
+        int32_t request = 0; // the request count it answers
+        double hitPoint[3] = {0, 0, 0};
+        uint8_t result = LOS_UNKNOWN;
+        uint8_t obstacle = LOS_OBSTACLE_NONE;
+    };
+    // One line-of-sight cache record. The answer a poll sees changes only
+    // at the first poll of a later step than the request it answers: the
+    // worker's answer waits in `computed` until then, and when it has not
+    // come the poll tests the line itself. So a step sees the same answers
+    // however far ahead or behind the worker is.
     struct SOcclusionEntry
     {
         uint32_t key = 0;
@@ -98,7 +110,7 @@ public:
         double higherPosition[3] = {0, 0, 0};
         double hitPoint[3] = {0, 0, 0};
         int32_t requestCount = 0;
-        int32_t answerCount = 0;
+        int32_t answerCount = 0; // the request count of the stored answer
         int32_t lowerId = 0;
         int32_t higherId = 0;
         int32_t lowerTick = 0;  // at the last request
@@ -108,6 +120,13 @@ public:
         uint8_t result = LOS_UNKNOWN;
         uint8_t obstacle = LOS_OBSTACLE_NONE;
         uint8_t flags = 0;
+        // When the last request was made: the mission step and the two
+        // bodies' tick counts (the poll of any later step hands it over).
+        int32_t requestStep = 0;
+        int32_t requestLowerTick = 0;
+        int32_t requestHigherTick = 0;
+        int32_t workRequest = 0; // the request the worker has taken
+        SOcclusionAnswer computed;
     };
     // The worker's context. The cache mutex guards the map and its entries;
     // the wake mutex only pairs with the condition.
@@ -115,6 +134,9 @@ public:
     {
         std::map<uint32_t, SOcclusionEntry> cache;
         std::atomic<bool> stop{false};
+        // While held the worker takes no work (polls then test their lines
+        // themselves).
+        std::atomic<bool> held{false};
         std::condition_variable wake;
         std::mutex wakeMutex;
         std::recursive_mutex cacheMutex;
@@ -158,6 +180,9 @@ public:
     // Waits (at most timeoutMs) until the worker has finished a pass that
     // started after this call; false on timeout.
     bool waitForOcclusionPass(int timeoutMs);
+    // Holds the worker (no work taken) or lets it go on; the answers and
+    // the steps they come in stay the same either way.
+    void holdOcclusionWorker(bool held);
     // The cache's size (entries are kept for the mission).
     size_t getOcclusionCacheSize();
     static uint32_t occlusionKey(int32_t lowerId, int32_t higherId, uint8_t flags);
@@ -189,6 +214,17 @@ private:
 
     static void occlusionWorker(SOcclusionContext* context);
     void occlusionPass();
+    // The line test of one request, on any thread, without a lock.
+    SOcclusionAnswer testLine(const double lower[3], const double higher[3], uint8_t flags, int32_t request) const;
+    // The mission step of a poll (0 without a mission).
+    int32_t currentStep() const;
+    // Under the cache mutex (held once by lock): when the entry's last
+    // request was made in an earlier step than (step, ticks), its answer
+    // becomes the entry's, tested here when the worker has not brought it
+    // (the lock is let go meanwhile). The entry found again after that, or
+    // null when it went.
+    SOcclusionEntry* handOver(uint32_t key, std::unique_lock<std::recursive_mutex>& lock, int32_t step,
+                              int32_t lowerTick, int32_t higherTick);
 
     std::unique_ptr<CGMeshConvex> m_pMeshTemplate;
     std::map<const Collision::CShapeSet*, SSphereTree> m_SphereTrees;

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -56,6 +59,12 @@ protected:
     }
     void TearDown() override { terrain->uninit(); }
     MissionManagerSpace::DBLandscape& landscape() { return *host.manager.getDBLandscape(); }
+    // The next step of both bodies: what they asked before is answered now.
+    void step()
+    {
+        a.body.simulate(0.02f);
+        b.body.simulate(0.02f);
+    }
 
     CWorldTestHost host;
     CFGREADER config;
@@ -144,13 +153,20 @@ TEST_F(LineOfSightTest, TheFirstQueryIsUnknownAndTheNextGivesTheAnswerOfTheEarli
     double hit[3] = {0, 0, 0};
     EXPECT_EQ(terrain->queryLineOfSight(&a.body, &b.body, low[0], low[1], hit, LOS_TEST_TERRAIN), -1);
     ASSERT_TRUE(terrain->waitForOcclusionPass(kWaitMs));
-    // The answer is that of the first request, though this one asks over the hill.
+    // Within the step the worker's answer is not handed over yet.
+    EXPECT_EQ(terrain->queryLineOfSight(&a.body, &b.body, low[0], low[1], hit, LOS_TEST_TERRAIN), -1);
+    step();
+    // The answer is that of the step's last request, though this one asks over the hill.
     EXPECT_EQ(terrain->queryLineOfSight(&a.body, &b.body, high[0], high[1], hit, LOS_TEST_TERRAIN), 1);
     EXPECT_NEAR(hit[0], 50 + 50.0 * 5 / 30, 1e-6);
     ASSERT_TRUE(terrain->waitForOcclusionPass(kWaitMs));
+    step();
     EXPECT_EQ(terrain->queryLineOfSight(&a.body, &b.body, high[0], high[1], hit, LOS_TEST_TERRAIN), 0);
     CTerrainArray::SOcclusionEntry record;
     ASSERT_TRUE(terrain->waitForOcclusionPass(kWaitMs));
+    // The fetch in the step of the request has nothing yet, in the next the answer.
+    EXPECT_FALSE(terrain->fetchLineOfSight(&a.body, &b.body, record, LOS_TEST_TERRAIN));
+    step();
     ASSERT_TRUE(terrain->fetchLineOfSight(&a.body, &b.body, record, LOS_TEST_TERRAIN));
     EXPECT_EQ(record.result, LOS_CLEAR);
     EXPECT_EQ(record.obstacle, LOS_OBSTACLE_NONE);
@@ -165,9 +181,11 @@ TEST_F(LineOfSightTest, BothOrdersShareOneEntryAndTheRayRunsFromTheLowerId)
     terrain->queryLineOfSight(&b.body, &a.body, low[1], low[0], hit, LOS_TEST_TERRAIN);
     EXPECT_EQ(terrain->getOcclusionCacheSize(), 1u);
     ASSERT_TRUE(terrain->waitForOcclusionPass(kWaitMs));
+    step();
     EXPECT_EQ(terrain->queryLineOfSight(&b.body, &a.body, low[1], low[0], hit, LOS_TEST_TERRAIN), 1);
     EXPECT_LT(hit[0], 100); // the flank nearer to A
     ASSERT_TRUE(terrain->waitForOcclusionPass(kWaitMs));
+    step();
     CTerrainArray::SOcclusionEntry record;
     ASSERT_TRUE(terrain->fetchLineOfSight(&b.body, &a.body, record, LOS_TEST_TERRAIN));
     EXPECT_EQ(record.lowerPosition[0], 0);
@@ -202,8 +220,10 @@ TEST_F(LineOfSightTest, ABodyStartedAgainIsStaleTheFetchDropsItsEntryAndTheQuery
     a.body.simulate(0.02f);
     terrain->queryLineOfSight(&a.body, &b.body, low[0], low[1], hit, LOS_TEST_TERRAIN);
     ASSERT_TRUE(terrain->waitForOcclusionPass(kWaitMs));
+    step();
     EXPECT_EQ(terrain->queryLineOfSight(&a.body, &b.body, low[0], low[1], hit, LOS_TEST_TERRAIN), 1);
     ASSERT_TRUE(terrain->waitForOcclusionPass(kWaitMs));
+    step();
     // A's tick count goes back to 0.
     a.body.uninit();
     a.body.init(&a.reader, SObjectAttr{});
@@ -221,6 +241,7 @@ TEST_F(LineOfSightTest, ForestBlocksAsItsOwnKindAndTheWorkerEndsWithTheArray)
     double hit[3];
     EXPECT_EQ(terrain->queryLineOfSight(&a.body, &b.body, from, to, hit, LOS_TEST_TERRAIN | LOS_TEST_FOREST), -1);
     ASSERT_TRUE(terrain->waitForOcclusionPass(kWaitMs));
+    step();
     CTerrainArray::SOcclusionEntry record;
     ASSERT_TRUE(terrain->fetchLineOfSight(&a.body, &b.body, record, LOS_TEST_TERRAIN | LOS_TEST_FOREST));
     EXPECT_EQ(record.result, LOS_BLOCKED);
@@ -233,4 +254,75 @@ TEST_F(LineOfSightTest, ForestBlocksAsItsOwnKindAndTheWorkerEndsWithTheArray)
         EXPECT_EQ(countThreads(), running + 1);
     }
     EXPECT_EQ(countThreads(), running);
+}
+
+TEST_F(LineOfSightTest, TheAnswersComeInTheSameStepsWhetherTheWorkerIsAheadHeldOrBusy)
+{
+    // Each step asks twice per pair (the second request counts), over or
+    // through the hill by a fixed pattern; the answers of every step, with
+    // their hit points, are logged. Ahead: the worker has every line before
+    // the step ends. Held: every step tests its lines itself. Busy: the
+    // worker held and let go by turns while two threads spin beside it.
+    constexpr int kSteps = 40;
+    auto run = [this](int mode) {
+        std::vector<double> log;
+        std::atomic<bool> spinning{mode == 2};
+        std::vector<std::thread> busy;
+        if (mode == 2)
+            for (int k = 0; k < 2; ++k)
+                busy.emplace_back([&spinning] {
+                    volatile uint64_t n = 0;
+                    while (spinning.load())
+                        n = n + 1;
+                });
+        terrain->holdOcclusionWorker(mode == 1);
+        for (int s = 0; s < kSteps; ++s)
+        {
+            if (mode == 2)
+                terrain->holdOcclusionWorker(s % 3 == 0);
+            for (int ask = 0; ask < 2; ++ask)
+            {
+                const bool over = (s * 7 + ask * 3) % 5 < 2;
+                const double(*ends)[3] = over ? high : low;
+                double hit[3] = {0, 0, 0};
+                log.push_back(terrain->queryLineOfSight(&a.body, &b.body, ends[0], ends[1], hit, LOS_TEST_TERRAIN));
+                log.push_back(hit[0]);
+                double self[3] = {0, 0, 0};
+                log.push_back(terrain->queryLineOfSight(&a.body, &a.body, ends[1], ends[0], self,
+                                                        LOS_TEST_TERRAIN | LOS_TEST_FOREST));
+                log.push_back(self[0]);
+            }
+            if (mode == 0)
+                EXPECT_TRUE(terrain->waitForOcclusionPass(kWaitMs));
+            step();
+        }
+        spinning.store(false);
+        for (std::thread& t : busy)
+            t.join();
+        terrain->holdOcclusionWorker(false);
+        return log;
+    };
+    const std::vector<double> ahead = run(0);
+    // A new body pair for each run: the same ids, started again.
+    auto restart = [this] {
+        terrain->uninit();
+        terrain = std::make_unique<CTerrainArray>(0x300, 0, &host);
+        ASSERT_TRUE(terrain->init(&config, SObjectAttr{}));
+    };
+    restart();
+    const std::vector<double> held = run(1);
+    restart();
+    const std::vector<double> busy = run(2);
+    ASSERT_EQ(ahead.size(), static_cast<size_t>(kSteps * 8));
+    EXPECT_EQ(held, ahead);
+    EXPECT_EQ(busy, ahead);
+    // What the log holds: in every step after the first, the answer to the
+    // last request of the step before, blocked through the hill.
+    EXPECT_EQ(ahead[0], -1);
+    for (int s = 1; s < kSteps; ++s)
+    {
+        const bool over = ((s - 1) * 7 + 3) % 5 < 2;
+        for (int ask = 0; ask < 2; ++ask)
+            EXPECT_EQ(ahead[static_cast<size_t>(s * 8 + ask * 4)], over ? 0 : 1) << "step " << s;
+    }
 }
