@@ -1,0 +1,340 @@
+// One seed, one outcome: a mission flown twice in one process comes to the
+// same end, step for step, though the second run is flown with its
+// line-of-sight worker held and let go by turns and a thread spinning
+// beside it. The tank gunnery range (the gunner's sight over the ground is
+// the terrain array's line-of-sight service) and a short generated quick
+// mission (two flights and a column: their phases and their positions).
+#include "WorldDoubles.h"
+
+#include "ai/ground/PlatformRadioTurretAI.h"
+
+#include "missiongen/base/PropertyNode.h"
+#include "missiongen/entry/GeneratorEntry.h"
+
+#include "vehicles/platform/PlatformTank.h"
+
+#include "world/TerrainArray.h"
+
+#include "objects/Damage.h"
+
+#include "platform/common/CRC.h"
+#include "platform/core/Print.h"
+#include "platform/physics/Kestrin.h"
+#include "platform/win/Rand.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr float kStep = 0.02f;
+constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
+constexpr const char* kTerrainConfig = "LuaScripts/WorldObjects/Terrain.txt";
+
+// How the second run is flown.
+struct SPace
+{
+    bool disturbed = false;
+};
+
+// A thread that spins on a core of its own while it lives.
+class CBusyThread
+{
+public:
+    explicit CBusyThread(bool on)
+    {
+        if (on)
+            m_Thread = std::thread([this] {
+                volatile uint64_t n = 0;
+                while (!m_bStop.load())
+                    n = n + 1;
+            });
+    }
+    ~CBusyThread()
+    {
+        m_bStop.store(true);
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::thread m_Thread;
+};
+
+// What a run came to: the mission log's records in their order, a line per
+// phase or event with its tick, and the hash of every body's place every
+// 50 ticks.
+struct SOutcome
+{
+    std::vector<std::vector<uint8_t>> logged;
+    std::vector<std::string> lines;
+    std::vector<uint32_t> places;
+    size_t sightEntries = 0;
+};
+
+uint32_t placesHash(const CQuickVector<CPhysicsBody*>& bodies)
+{
+    uint32_t hash = 0x811c9dc5u;
+    for (const CPhysicsBody* body : bodies)
+    {
+        const int32_t id = body->getGID();
+        hash = CCRC::calcFNVHash(reinterpret_cast<const uint8_t*>(&id), sizeof id, hash);
+        hash = CCRC::calcFNVHash(reinterpret_cast<const uint8_t*>(body->getPosition()), 3 * sizeof(double), hash);
+    }
+    return hash;
+}
+
+// The terrain array's worker held on some steps of the disturbed run, free
+// on the others.
+void paceSight(CSimulationThread& thread, const SPace& pace, int tick)
+{
+    if (auto* terrain = dynamic_cast<CTerrainArray*>(thread.getTerrainArray()); terrain && pace.disturbed)
+        terrain->holdOcclusionWorker((tick / 7) % 2 == 0);
+}
+
+// The tank gunnery range on a ground that the gunner's sight is tested
+// over: the red tank's gunner destroys the blue lorry and the blue tank.
+class CGunneryRun : public WorldCreationTest
+{
+public:
+    void TestBody() override {}
+    using WorldCreationTest::SetUp;
+    using WorldCreationTest::TearDown;
+
+    SOutcome fly(const SPace& pace, int ticks)
+    {
+        SOutcome out;
+        CClassStandIns terrain({{kTerrainConfig, "CTerrainArray"}});
+        std::srand(7);
+        if (!open("Missions/TankGunnery.mission") || !thread.createObject(kFactoryConfig))
+            return out;
+        CPhysicsBody* red = nullptr;
+        std::vector<CPhysicsBody*> blues;
+        for (CPhysicsBody* body : thread.getObjectList())
+        {
+            if (body->getAttr().m_CountryID == 101 && dynamic_cast<CPlatformTank*>(body))
+                red = body;
+            else if (body->getAttr().m_CountryID == 201 && (body->getType() == GOT_VEHICLE || dynamic_cast<CPlatformTank*>(body)))
+                blues.push_back(body);
+        }
+        if (!red || blues.size() != 2 || !thread.getTerrainArray())
+            return out;
+        CBusyThread busy(pace.disturbed);
+        std::vector<bool> down(blues.size(), false);
+        for (int tick = 0; tick < ticks && (!down[0] || !down[1]); ++tick)
+        {
+            paceSight(thread, pace, tick);
+            thread.simulateStep(kStep);
+            for (size_t k = 0; k < blues.size(); ++k)
+                if (const CDamage* damage = getDamagePart(blues[k]); !down[k] && damage && damage->getHealth() <= 0)
+                {
+                    down[k] = true;
+                    out.lines.push_back(std::to_string(tick) + ": " + std::to_string(blues[k]->getGID()) +
+                                        " destroyed by " + std::to_string(damage->getLastAttacker()));
+                }
+            if (tick % 50 == 0)
+                out.places.push_back(placesHash(thread.getObjectList()));
+        }
+        if (auto* sight = dynamic_cast<CTerrainArray*>(thread.getTerrainArray()))
+            out.sightEntries = sight->getOcclusionCacheSize();
+        out.logged = log.events;
+        return out;
+    }
+};
+
+SOutcome flyGunnery(const SPace& pace)
+{
+    CGunneryRun run;
+    run.SetUp();
+    SOutcome out = run.fly(pace, 4000);
+    run.TearDown();
+    return out;
+}
+
+// The short quick mission of the flight test: the bombers, their escort,
+// the depot and the column, generated from the shipped theatre.
+constexpr const char* kTemplate = R"(# The short quick mission of the tests.
+blocks_set;bombers;bombers(scg\1\blocks\quick_bombers.Group);
+blocks_set;escort;fighters(scg\1\blocks\quick_escort.Group);
+blocks_set;depot;depot(scg\1\blocks\quick_depot.Group);
+blocks_set;column;column(scg\1\blocks\quick_column.Group);
+
+phase;bombers;random();bombers;
+phase;escort;random();escort;
+phase;depot;random();depot;
+phase;column;random();column;
+
+check;bombers;coalition(e);
+check;bombers;location_type(Airfield);
+check;bombers;free();
+check;escort;coalition(e);
+check;escort;location_type(Airfield);
+check;escort;free();
+check;depot;coalition(f);
+check;depot;location_type(GroundObjective,SupplyDump);
+check;column;location_type(GroundObjective,Transport);
+
+tlink;bombers(out_1);depot(in_1);
+olink;depot(out_1);bombers(in_1);
+tlink;escort(out_1);depot(in_3);
+olink;depot(out_3);escort(in_1);
+)";
+constexpr unsigned kSeed = 7;
+
+class CQuickMissionRun : public WorldCreationTest
+{
+public:
+    void TestBody() override {}
+    using WorldCreationTest::SetUp;
+    using WorldCreationTest::TearDown;
+
+    // The mission file's bytes, then its flight: the trace log's phase
+    // lines with the tick each was printed in.
+    SOutcome fly(const SPace& pace, int ticks, std::string& missionFile)
+    {
+        SOutcome out;
+        const std::filesystem::path shipped = std::filesystem::path(GAME_TEST_DATA) / "../../../data";
+        for (const char* folder : {"scg", "landscapes"})
+            std::filesystem::copy(shipped / folder, folder,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::create_directories("scg/1/templates/short/default");
+        std::ofstream("scg/1/templates/short/default/short.mt") << kTemplate;
+        std::filesystem::create_directories("Missions/Generated");
+        if (!generate("Missions/Generated/short"))
+            return out;
+        {
+            std::ifstream file("Missions/Generated/short.mission", std::ios::binary);
+            std::ostringstream bytes;
+            bytes << file.rdbuf();
+            missionFile = bytes.str();
+        }
+        manager.setMapFolder("landscapes/");
+        Kestrin::CRandomizer::instance().setSeed(kSeed);
+        std::srand(kSeed);
+        if (!open("Missions/Generated/short.msnbin") || !thread.createObject(kFactoryConfig))
+            return out;
+        core::setPrintSink(
+            [](const char* text, void* user) {
+                auto* run = static_cast<CQuickMissionRun*>(user);
+                for (const char* c = text; *c; ++c)
+                {
+                    if (run->m_bLineStart)
+                        run->printed += std::to_string(run->m_iTick) + ": ";
+                    run->printed += *c;
+                    run->m_bLineStart = *c == '\n';
+                }
+            },
+            this);
+        mission->startSinglePlayerCraft();
+        CBusyThread busy(pace.disturbed);
+        for (int i = 0; i < 700 && mission->getServerState() != GMS_STARTED; ++i)
+            tick(pace);
+        if (mission->getServerState() == GMS_STARTED)
+            for (int i = 0; i < ticks; ++i)
+            {
+                tick(pace);
+                if (m_iTick % 50 == 0)
+                    out.places.push_back(placesHash(thread.getObjectList()));
+            }
+        core::setPrintSink(nullptr, nullptr);
+        std::istringstream lines(printed);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(": AI ") != std::string::npos)
+                out.lines.push_back(line);
+        out.logged = log.events;
+        return out;
+    }
+
+private:
+    bool generate(const std::string& output)
+    {
+        MissionGeneratorSpace::PropertyNode parameters("Mission Properties", nullptr);
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"$loc_filename", "front"},
+                 {"$hmap", "front"},
+                 {"$date", "12.07.1917"},
+                 {"$time", "10:30:00"},
+                 {"$playersquad", "102001"},
+                 {"$missiontype", "short"},
+                 {"$tvd", "\"scg\\1\\\""}})
+            parameters.addProperty(key, value);
+        win::srand(kSeed);
+        testing::internal::CaptureStdout();
+        const bool generated = mgen_GenerateQuickMission(&parameters, output.c_str());
+        testing::internal::GetCapturedStdout();
+        return generated;
+    }
+    void tick(const SPace& pace)
+    {
+        paceSight(thread, pace, m_iTick);
+        m_clock.advance(20);
+        thread.simulateStep(kStep);
+        ++m_iTick;
+    }
+
+    std::string printed;
+    bool m_bLineStart = true;
+    int m_iTick = 0;
+};
+
+SOutcome flyQuickMission(const SPace& pace, int ticks, std::string& missionFile)
+{
+    CQuickMissionRun run;
+    run.SetUp();
+    SOutcome out = run.fly(pace, ticks, missionFile);
+    run.TearDown();
+    return out;
+}
+
+// The first place where two runs part, for the failure's text.
+template <class T> std::string firstDifference(const std::vector<T>& a, const std::vector<T>& b)
+{
+    for (size_t k = 0; k < std::min(a.size(), b.size()); ++k)
+        if (!(a[k] == b[k]))
+            return "first difference at entry " + std::to_string(k) + " of " + std::to_string(a.size());
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+}
+} // namespace
+
+TEST(SameSeedSameOutcomeTest, TheGunnersKillsComeAtTheSameTicksWhateverTheSightWorkersPace)
+{
+    const SOutcome first = flyGunnery(SPace{});
+    ASSERT_EQ(first.lines.size(), 2u) << "the lorry and the tank destroyed";
+    EXPECT_GT(first.sightEntries, 0u) << "the gunner asked the terrain array for his sight";
+    for (const std::string& line : first.lines)
+        std::printf("%s\n", line.c_str());
+    const SOutcome second = flyGunnery(SPace{true});
+    EXPECT_EQ(second.lines, first.lines);
+    EXPECT_EQ(second.places, first.places) << firstDifference(second.places, first.places);
+    EXPECT_EQ(second.logged, first.logged) << firstDifference(second.logged, first.logged);
+}
+
+TEST(SameSeedSameOutcomeTest, TheQuickMissionFliesTheSamePhasesOverTheSamePlacesRunAfterRun)
+{
+    constexpr int kTicks = 3000; // a minute
+    std::string firstFile, secondFile;
+    const SOutcome first = flyQuickMission(SPace{}, kTicks, firstFile);
+    ASSERT_FALSE(firstFile.empty()) << "the mission was generated";
+    ASSERT_EQ(first.places.size(), static_cast<size_t>(kTicks / 50));
+    EXPECT_FALSE(first.lines.empty()) << "the pilots' phases were traced";
+    for (const std::string& line : first.lines)
+        std::printf("%s\n", line.c_str());
+    const SOutcome second = flyQuickMission(SPace{true}, kTicks, secondFile);
+    EXPECT_EQ(secondFile, firstFile) << "one seed, one mission file";
+    EXPECT_EQ(second.lines, first.lines) << firstDifference(second.lines, first.lines);
+    EXPECT_EQ(second.places, first.places) << firstDifference(second.places, first.places);
+    EXPECT_EQ(second.logged, first.logged) << firstDifference(second.logged, first.logged);
+}
