@@ -136,6 +136,17 @@ const SWorldSphere* SBlockSlot::rootSphere() const
 void SBlockSlot::collectParts(int node, std::vector<Collision::CConvexInstance*>& result, const double centre[3],
                               float radius) const
 {
+    std::vector<int16_t> indices;
+    collectPartIndices(node, indices, centre, radius);
+    if (result.capacity() < result.size() + indices.size())
+        result.reserve(result.size() + indices.size() + result.size() / 8 + 16);
+    for (const int16_t index : indices)
+        if (Collision::CConvexInstance* part = set->instance(index))
+            result.push_back(part);
+}
+
+void SBlockSlot::collectPartIndices(int node, std::vector<int16_t>& result, const double centre[3], float radius) const
+{
     if (node < 0 || static_cast<size_t>(node) >= worldSpheres.size())
         return;
     const SWorldSphere& sphere = worldSpheres[static_cast<size_t>(node)];
@@ -144,19 +155,14 @@ void SBlockSlot::collectParts(int node, std::vector<Collision::CConvexInstance*>
     const STreeNode& n = tree->nodes[static_cast<size_t>(node)];
     if (n.part >= 0)
     {
-        if (Collision::CConvexInstance* part = set->instance(n.part))
-        {
-            if (result.size() == result.capacity())
-                result.reserve(result.size() + result.size() / 8 + 16);
-            result.push_back(part);
-        }
+        result.push_back(n.part);
         return;
     }
     const double dx = sphere.centre[0] - centre[0], dy = sphere.centre[1] - centre[1],
                  dz = sphere.centre[2] - centre[2];
     if (std::sqrt(dx * dx + dy * dy + dz * dz) >= static_cast<double>(sphere.radius) + radius)
         return;
-    collectParts(n.firstChild, result, centre, radius);
-    collectParts(n.secondChild, result, centre, radius);
+    collectPartIndices(n.firstChild, result, centre, radius);
+    collectPartIndices(n.secondChild, result, centre, radius);
 }
 } // namespace SimulationSystem

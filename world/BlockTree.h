@@ -82,6 +82,8 @@ struct SBlockSlot
     // descending from `node` (the root: the last node).
     void collectParts(int node, std::vector<Collision::CConvexInstance*>& result, const double centre[3],
                       float radius) const;
+    // The same parts as their indices in the set, in the tree's order.
+    void collectPartIndices(int node, std::vector<int16_t>& result, const double centre[3], float radius) const;
     // The root's world sphere, or null without a current tree.
     const SWorldSphere* rootSphere() const;
 

@@ -362,8 +362,16 @@ const std::vector<Collision::CConvexInstance*>& CBlocksArray::queryParts(SBlockS
     if (!slot.worldTreeCurrent())
         return slot.set->instances();
     m_vParts.clear();
+    m_vPartIndices.clear();
     if (!slot.worldSpheres.empty())
-        slot.collectParts(static_cast<int>(slot.worldSpheres.size()) - 1, m_vParts, centre, radius);
+        slot.collectPartIndices(static_cast<int>(slot.worldSpheres.size()) - 1, m_vPartIndices, centre, radius);
+    // In the set's order, as without the tree: the contacts and hits come in
+    // the same order whether the builder thread has finished the tree yet or
+    // not.
+    std::sort(m_vPartIndices.begin(), m_vPartIndices.end());
+    for (const int16_t index : m_vPartIndices)
+        if (Collision::CConvexInstance* part = slot.set->instance(index))
+            m_vParts.push_back(part);
     return m_vParts;
 }
 

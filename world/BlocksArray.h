@@ -151,6 +151,7 @@ private:
     std::unique_ptr<CTreeBuilder> m_pBuilder;
     std::unordered_map<int32_t, std::unique_ptr<SBlockType>> m_BlockTypes;
     std::vector<Collision::CConvexInstance*> m_vParts;
+    std::vector<int16_t> m_vPartIndices; // the parts of a tree query, sorted into the set's order
     double m_QueryCentre[3] = {0, 0, 0};
     float m_fQueryRadius = 0;
     std::vector<SBlockSlot*> m_vCollected;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -117,6 +118,7 @@ TEST_F(BlocksArrayTest, AStaticCollidesThroughItsPlacedSlotAndTheTreeBecomesRead
         EXPECT_GT(records[i].m_fDepth, 0.0f);
     }
     EXPECT_EQ(array->getContactMask(), static_cast<int32_t>(cube->getCollisionMask()));
+    const std::vector<SContactPoint> first(records, records + count);
     // Only static 1 lies near the cube.
     ASSERT_EQ(array->getCollectedSlots().size(), 1u);
     SBlockType* type = array->findBlockType(0);
@@ -129,10 +131,24 @@ TEST_F(BlocksArrayTest, AStaticCollidesThroughItsPlacedSlotAndTheTreeBecomesRead
     const double far[3] = {1000, 0, 1000};
     array->collectNear(far, 1);
     EXPECT_TRUE(array->getCollectedSlots().empty());
-    EXPECT_GT(array->collideWith(cube.body.get(), records, 16), 0);
+    // The same contacts in the same order as before the tree was ready
+    // (whenever the builder thread got there).
+    ASSERT_EQ(array->collideWith(cube.body.get(), records, 16), count);
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_EQ(records[i].m_pOwnPart, first[static_cast<size_t>(i)].m_pOwnPart) << i;
+        EXPECT_EQ(records[i].m_pHitPart, first[static_cast<size_t>(i)].m_pHitPart) << i;
+        EXPECT_EQ(records[i].m_fDepth, first[static_cast<size_t>(i)].m_fDepth) << i;
+    }
     SBlockSlot& slot = *array->getCollectedSlots().front();
     EXPECT_TRUE(slot.worldTreeCurrent());
-    EXPECT_EQ(array->queryParts(slot, wall, 0.5f).size(), 5u) << "every leaf under a node that reaches";
+    const auto& all = array->queryParts(slot, wall, 0.5f);
+    EXPECT_EQ(all.size(), 5u) << "every leaf under a node that reaches";
+    // In the set's order, as the parts come without the tree.
+    const std::vector<Collision::CConvexInstance*>& instances = slot.set->instances();
+    for (size_t k = 1; k < all.size(); ++k)
+        EXPECT_LT(std::find(instances.begin(), instances.end(), all[k - 1]),
+                  std::find(instances.begin(), instances.end(), all[k]));
     const double tower[3] = {120, 0.9, 100};
     const auto& near = array->queryParts(slot, tower, 0.5f);
     ASSERT_EQ(near.size(), 1u);
