@@ -1,7 +1,7 @@
 // One seed, one outcome: a mission flown twice in one process comes to the
-// same end, step for step, though the second run is flown with its
-// line-of-sight worker held and let go by turns and a thread spinning
-// beside it. The tank gunnery range (the gunner's sight over the ground is
+// same end, step for step, though the second run is flown on the system's
+// clock instead of the test's, with two step workers, its line-of-sight
+// worker held and let go by turns and a thread spinning beside it. The tank gunnery range (the gunner's sight over the ground is
 // the terrain array's line-of-sight service) and a short generated quick
 // mission (two flights and a column: their phases and their positions).
 #include "WorldDoubles.h"
@@ -21,6 +21,7 @@
 #include "platform/core/Print.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"
+#include "platform/win/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -49,29 +50,41 @@ struct SPace
     bool disturbed = false;
 };
 
-// A thread that spins on a core of its own while it lives.
-class CBusyThread
+// For the disturbed run: the system's clock, two step workers and a
+// spinning thread, while it lives.
+class CDisturbance
 {
 public:
-    explicit CBusyThread(bool on)
+    CDisturbance(CSimulationThread& thread, const SPace& pace) : m_Thread(thread), m_bOn(pace.disturbed)
     {
-        if (on)
-            m_Thread = std::thread([this] {
-                volatile uint64_t n = 0;
-                while (!m_bStop.load())
-                    n = n + 1;
-            });
+        if (!m_bOn)
+            return;
+        m_pClock = win::setClock(nullptr);
+        m_Thread.startWorkers(2);
+        m_Busy = std::thread([this] {
+            volatile uint64_t n = 0;
+            while (!m_bStop.load())
+                n = n + 1;
+        });
     }
-    ~CBusyThread()
+    ~CDisturbance()
     {
+        if (!m_bOn)
+            return;
         m_bStop.store(true);
-        if (m_Thread.joinable())
-            m_Thread.join();
+        m_Busy.join();
+        m_Thread.stopWorkers();
+        win::setClock(m_pClock);
     }
+    CDisturbance(const CDisturbance&) = delete;
+    CDisturbance& operator=(const CDisturbance&) = delete;
 
 private:
+    CSimulationThread& m_Thread;
+    bool m_bOn;
+    win::IClock* m_pClock = nullptr;
     std::atomic<bool> m_bStop{false};
-    std::thread m_Thread;
+    std::thread m_Busy;
 };
 
 // What a run came to: the mission log's records in their order, a line per
@@ -132,7 +145,7 @@ public:
         }
         if (!red || blues.size() != 2 || !thread.getTerrainArray())
             return out;
-        CBusyThread busy(pace.disturbed);
+        CDisturbance disturbance(thread, pace);
         std::vector<bool> down(blues.size(), false);
         for (int tick = 0; tick < ticks && (!down[0] || !down[1]); ++tick)
         {
@@ -239,7 +252,7 @@ public:
             },
             this);
         mission->startSinglePlayerCraft();
-        CBusyThread busy(pace.disturbed);
+        CDisturbance disturbance(thread, pace);
         for (int i = 0; i < 700 && mission->getServerState() != GMS_STARTED; ++i)
             tick(pace);
         if (mission->getServerState() == GMS_STARTED)
