@@ -1,9 +1,12 @@
 // One seed, one outcome: a mission flown twice in one process comes to the
 // same end, step for step, though the second run is flown on the system's
 // clock instead of the test's, with two step workers, its line-of-sight
-// worker held and let go by turns and a thread spinning beside it. The tank gunnery range (the gunner's sight over the ground is
-// the terrain array's line-of-sight service) and a short generated quick
-// mission (two flights and a column: their phases and their positions).
+// worker held and let go by turns and a thread spinning beside it. The
+// tank gunnery range (the gunner's sight over the ground is the terrain
+// array's line-of-sight service: the kills, their ticks and killers) and
+// the first 50 s of the shipped quick mission as the README's command
+// line generates it (the mission file, its pilots' phases and every body's
+// place).
 #include "WorldDoubles.h"
 
 #include "ai/ground/PlatformRadioTurretAI.h"
@@ -177,34 +180,11 @@ SOutcome flyGunnery(const SPace& pace)
     return out;
 }
 
-// The short quick mission of the flight test: the bombers, their escort,
-// the depot and the column, generated from the shipped theatre.
-constexpr const char* kTemplate = R"(# The short quick mission of the tests.
-blocks_set;bombers;bombers(scg\1\blocks\quick_bombers.Group);
-blocks_set;escort;fighters(scg\1\blocks\quick_escort.Group);
-blocks_set;depot;depot(scg\1\blocks\quick_depot.Group);
-blocks_set;column;column(scg\1\blocks\quick_column.Group);
-
-phase;bombers;random();bombers;
-phase;escort;random();escort;
-phase;depot;random();depot;
-phase;column;random();column;
-
-check;bombers;coalition(e);
-check;bombers;location_type(Airfield);
-check;bombers;free();
-check;escort;coalition(e);
-check;escort;location_type(Airfield);
-check;escort;free();
-check;depot;coalition(f);
-check;depot;location_type(GroundObjective,SupplyDump);
-check;column;location_type(GroundObjective,Transport);
-
-tlink;bombers(out_1);depot(in_1);
-olink;depot(out_1);bombers(in_1);
-tlink;escort(out_1);depot(in_3);
-olink;depot(out_3);escort(in_1);
-)";
+// The shipped quick mission of theatre 1, as the README's command line asks
+// for it: the player's fighter and the interceptors on their field, the
+// enemy bombers and escort on theirs, the depot with its pits, the column,
+// the train and the steamer.
+constexpr const char* kQuickRecord = "loc_filename=front&hmap=front&date=12.07.1917&time=10:30:00&playersquad=102001";
 constexpr unsigned kSeed = 7;
 
 class CQuickMissionRun : public WorldCreationTest
@@ -223,13 +203,11 @@ public:
         for (const char* folder : {"scg", "landscapes"})
             std::filesystem::copy(shipped / folder, folder,
                                   std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::create_directories("scg/1/templates/short/default");
-        std::ofstream("scg/1/templates/short/default/short.mt") << kTemplate;
         std::filesystem::create_directories("Missions/Generated");
-        if (!generate("Missions/Generated/short"))
+        if (!generate("Missions/Generated/quick"))
             return out;
         {
-            std::ifstream file("Missions/Generated/short.mission", std::ios::binary);
+            std::ifstream file("Missions/Generated/quick.mission", std::ios::binary);
             std::ostringstream bytes;
             bytes << file.rdbuf();
             missionFile = bytes.str();
@@ -237,7 +215,7 @@ public:
         manager.setMapFolder("landscapes/");
         Kestrin::CRandomizer::instance().setSeed(kSeed);
         std::srand(kSeed);
-        if (!open("Missions/Generated/short.msnbin") || !thread.createObject(kFactoryConfig))
+        if (!open("Missions/Generated/quick.msnbin") || !thread.createObject(kFactoryConfig))
             return out;
         core::setPrintSink(
             [](const char* text, void* user) {
@@ -274,16 +252,15 @@ public:
 private:
     bool generate(const std::string& output)
     {
+        // The record's pairs as the game hands them, the theatre's folder quoted.
         MissionGeneratorSpace::PropertyNode parameters("Mission Properties", nullptr);
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"$loc_filename", "front"},
-                 {"$hmap", "front"},
-                 {"$date", "12.07.1917"},
-                 {"$time", "10:30:00"},
-                 {"$playersquad", "102001"},
-                 {"$missiontype", "short"},
-                 {"$tvd", "\"scg\\1\\\""}})
-            parameters.addProperty(key, value);
+        std::istringstream record(kQuickRecord);
+        for (std::string pair; std::getline(record, pair, '&');)
+        {
+            const size_t equals = pair.find('=');
+            parameters.addProperty("$" + pair.substr(0, equals), pair.substr(equals + 1));
+        }
+        parameters.addProperty("$tvd", "\"scg\\1\\\"");
         win::srand(kSeed);
         testing::internal::CaptureStdout();
         const bool generated = mgen_GenerateQuickMission(&parameters, output.c_str());
@@ -337,7 +314,7 @@ TEST(SameSeedSameOutcomeTest, TheGunnersKillsComeAtTheSameTicksWhateverTheSightW
 
 TEST(SameSeedSameOutcomeTest, TheQuickMissionFliesTheSamePhasesOverTheSamePlacesRunAfterRun)
 {
-    constexpr int kTicks = 3000; // a minute
+    constexpr int kTicks = 2500; // 50 s
     std::string firstFile, secondFile;
     const SOutcome first = flyQuickMission(SPace{}, kTicks, firstFile);
     ASSERT_FALSE(firstFile.empty()) << "the mission was generated";
