@@ -115,17 +115,18 @@ int32_t CTerrainArray::queryLineOfSight(CPhysicsBody* a, CPhysicsBody* b, const 
     uint8_t answer = LOS_UNKNOWN;
     {
         std::unique_lock<std::recursive_mutex> lock(m_Occlusion.cacheMutex);
-        auto found = m_Occlusion.cache.find(key);
-        if (found == m_Occlusion.cache.end())
-        {
+        auto entryOf = [&]() -> SOcclusionEntry& {
+            auto found = m_Occlusion.cache.find(key);
+            if (found != m_Occlusion.cache.end())
+                return found->second;
             SOcclusionEntry fresh;
             fresh.key = key;
             fresh.flags = flags;
             fresh.lowerId = lower->getGID();
             fresh.higherId = higher->getGID();
-            found = m_Occlusion.cache.emplace(key, fresh).first;
-        }
-        SOcclusionEntry* entry = &found->second;
+            return m_Occlusion.cache.emplace(key, fresh).first->second;
+        };
+        SOcclusionEntry* entry = &entryOf();
         const bool stale = isStale(*entry, lowerTick, higherTick);
         if (stale)
         {
@@ -136,15 +137,7 @@ int32_t CTerrainArray::queryLineOfSight(CPhysicsBody* a, CPhysicsBody* b, const 
         else
             entry = handOver(key, lock, step, lowerTick, higherTick);
         if (!entry)
-        {
-            // Dropped while the line was tested: asked anew.
-            SOcclusionEntry fresh;
-            fresh.key = key;
-            fresh.flags = flags;
-            fresh.lowerId = lower->getGID();
-            fresh.higherId = higher->getGID();
-            entry = &m_Occlusion.cache.emplace(key, fresh).first->second;
-        }
+            entry = &entryOf(); // dropped while the line was tested: asked anew
         entry->lowerTick = lowerTick;
         entry->higherTick = higherTick;
         if (!stale && entry->answerLowerTick <= lowerTick && entry->answerHigherTick <= higherTick)
