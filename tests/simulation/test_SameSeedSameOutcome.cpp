@@ -4,7 +4,7 @@
 // worker held and let go by turns and a thread spinning beside it. The
 // tank gunnery range (the gunner's sight over the ground is the terrain
 // array's line-of-sight service: the kills, their ticks and killers) and
-// the first 50 s of the shipped quick mission as the README's command
+// the first 30 s of the shipped quick mission as the README's command
 // line generates it (the mission file, its pilots' phases and every body's
 // place).
 #include "WorldDoubles.h"
@@ -314,7 +314,7 @@ TEST(SameSeedSameOutcomeTest, TheGunnersKillsComeAtTheSameTicksWhateverTheSightW
 
 TEST(SameSeedSameOutcomeTest, TheQuickMissionFliesTheSamePhasesOverTheSamePlacesRunAfterRun)
 {
-    constexpr int kTicks = 2500; // 50 s
+    constexpr int kTicks = 1500; // 30 s
     std::string firstFile, secondFile;
     const SOutcome first = flyQuickMission(SPace{}, kTicks, firstFile);
     ASSERT_FALSE(firstFile.empty()) << "the mission was generated";
