@@ -39,6 +39,38 @@ bool holds(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
+
+// A host and a player, each with an installation of its own, the master
+// service program between them, and the host's game and download ports
+// free on loopback.
+struct SLoopbackGame
+{
+    SLoopbackGame(const std::string& hostName, const std::string& joinerName)
+        : host(hostName), joiner(joinerName), master(host.root())
+    {
+    }
+    // Both pointed at the master service, the host at its ports.
+    testing::AssertionResult prepare()
+    {
+        gamePort = freeLoopbackPort(SOCK_DGRAM);
+        downloadPort = freeLoopbackPort(SOCK_STREAM);
+        if (master.port() <= 0)
+            return testing::AssertionFailure() << "no master service: " << master.output();
+        if (gamePort <= 0 || downloadPort <= 0)
+            return testing::AssertionFailure() << "no free loopback port";
+        host.useMaster(master.port());
+        joiner.useMaster(master.port());
+        host.writeStartup("network {\n    tcp_port = " + std::to_string(gamePort) + "\n    downloader_port = " +
+                          std::to_string(downloadPort) + "\n}\n");
+        return testing::AssertionSuccess();
+    }
+
+    const CInstallation host;
+    const CInstallation joiner;
+    CMasterRun master;
+    int gamePort = 0;
+    int downloadPort = 0;
+};
 } // namespace
 
 // A minute of mission time is 3000 steps of the 50 Hz simulation: the run
@@ -84,19 +116,12 @@ TEST(CommandLineRoad, ASixtySecondMissionStepsItsThreeThousandTicksAndLogsItsDat
 // player leaves and the host serves on.
 TEST(CommandLineRoad, AHostAndAJoiningPlayerMeetThroughTheMasterService)
 {
-    const CInstallation host("host");
-    const CInstallation joiner("joiner");
+    SLoopbackGame game("host", "joiner");
+    ASSERT_TRUE(game.prepare());
+    const CInstallation& host = game.host;
+    const CInstallation& joiner = game.joiner;
+    const int gamePort = game.gamePort;
     fs::remove_all(joiner.data() / "Missions");
-    CMasterRun master(host.root());
-    ASSERT_GT(master.port(), 0) << master.output();
-    host.useMaster(master.port());
-    joiner.useMaster(master.port());
-    const int gamePort = freeLoopbackPort(SOCK_DGRAM);
-    const int downloadPort = freeLoopbackPort(SOCK_STREAM);
-    ASSERT_GT(gamePort, 0);
-    ASSERT_GT(downloadPort, 0);
-    host.writeStartup("network {\n    tcp_port = " + std::to_string(gamePort) + "\n    downloader_port = " +
-                      std::to_string(downloadPort) + "\n}\n");
     host.writeMenu(offlineLogin("host") +
                    "wait setState value=GameLobbyState\n"
                    "wait setChatNewString chatString=joiner-says-hello\n"
@@ -195,18 +220,10 @@ std::vector<std::array<long, 3>> objectCounts(const std::string& log)
 // goes on to the mission's end at 40 s.
 TEST(CommandLineRoad, AHostedQuickMissionRunsOnWhileAJoiningPlayerSeesItsObjectsAndLeaves)
 {
-    const CInstallation host("hostrun");
-    const CInstallation joiner("joinrun");
-    CMasterRun master(host.root());
-    ASSERT_GT(master.port(), 0) << master.output();
-    host.useMaster(master.port());
-    joiner.useMaster(master.port());
-    const int gamePort = freeLoopbackPort(SOCK_DGRAM);
-    const int downloadPort = freeLoopbackPort(SOCK_STREAM);
-    ASSERT_GT(gamePort, 0);
-    ASSERT_GT(downloadPort, 0);
-    host.writeStartup("network {\n    tcp_port = " + std::to_string(gamePort) + "\n    downloader_port = " +
-                      std::to_string(downloadPort) + "\n}\n");
+    SLoopbackGame game("hostrun", "joinrun");
+    ASSERT_TRUE(game.prepare());
+    const CInstallation& host = game.host;
+    const CInstallation& joiner = game.joiner;
     const std::string quit = "wait setState value=MainState\ncall onQuitGame\n";
     host.writeMenu(offlineLogin("host") + quit);
     {
