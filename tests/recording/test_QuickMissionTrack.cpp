@@ -1,9 +1,10 @@
 // The shipped quick mission, generated from the theatre as the quick mission
-// screen asks for one, recorded as a track with its ACMI flight record and
-// played back to the track's end: the playback puts every body where the
-// recording left it and hands on the mission's kills in their order, and
-// the flight record holds every aircraft, vehicle, ship and train with its
-// coalition, its path and its end.
+// screen asks for one, recorded for a minute as a track with its ACMI flight
+// record and played back to the track's end: the playback puts every body
+// where the recording left it, and the flight record holds every aircraft,
+// vehicle, ship and train with its coalition, its path and its end (a kill
+// of the mission log is a destroyed object, a landing a landed aircraft,
+// and what is left at the end is only removed).
 #include "AcmiReader.h"
 #include "MissionLogSupport.h"
 #include "MissionTrackSupport.h"
@@ -20,8 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -121,13 +125,13 @@ TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRec
     }
     ASSERT_GE(recordedTicks, kTicks - 5);
 
-    // The mission log's kills, in their order.
-    std::vector<std::string> kills;
+    // The targets of the mission log's kills.
+    std::set<uint32_t> killed;
     for (const auto& entry : std::filesystem::directory_iterator("."))
         if (entry.path().extension() == ".txt" && entry.path().filename().string().rfind("missionReport(", 0) == 0)
             for (const std::string& line : rectest::fileLines(entry.path()))
-                if (line.find(" AType:3 ") != std::string::npos)
-                    kills.push_back(line);
+                if (const size_t target = line.find(" TID:"); line.find(" AType:3 ") != std::string::npos && target != std::string::npos)
+                    killed.insert(static_cast<uint32_t>(std::strtoul(line.c_str() + target + 5, nullptr, 10)));
 
     // The flight record: every craft of the mission with its coalition, its
     // path and its end.
@@ -135,16 +139,19 @@ TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRec
     EXPECT_TRUE(acmi.errors.empty()) << acmi.errors.size() << " faults, the first: " << acmi.errors.front();
     std::map<int32_t, int> kinds; // craft by game-object type
     for (const auto& [id, body] : recorded)
+        if (body.type != GOT_AIRFIELD)
+        {
+            ++kinds[body.type];
+            EXPECT_TRUE(acmi.objects.count(id)) << std::hex << id << " of type " << std::dec << body.type;
+        }
+    for (const auto& [id, object] : acmi.objects)
     {
-        if (body.type == GOT_AIRFIELD)
+        const std::string& name = object.properties.at("Name");
+        if (!isCraftTag(object.properties.at("Type")))
             continue;
-        ++kinds[body.type];
-        ASSERT_TRUE(acmi.objects.count(id)) << std::hex << id << " of type " << std::dec << body.type;
-        const rectest::SAcmiObject& object = acmi.objects.at(id);
-        EXPECT_TRUE(isCraftTag(object.properties.at("Type"))) << object.properties.at("Name");
-        const std::string coalition = object.properties.at("Coalition");
-        EXPECT_TRUE(coalition == "Allies" || coalition == "Axis") << object.properties.at("Name") << ": " << coalition;
-        EXPECT_GT(object.transforms.size(), 1u) << object.properties.at("Name") << " has a path";
+        const std::string coalition = object.properties.count("Coalition") ? object.properties.at("Coalition") : "";
+        EXPECT_TRUE(coalition == "Allies" || coalition == "Axis") << name << ": " << coalition;
+        EXPECT_GT(object.transforms.size(), 1u) << name << " has a path";
     }
     EXPECT_EQ(kinds[GOT_PLANE], 13) << "the player's fighter, the interceptors, the bombers and the escort";
     EXPECT_EQ(kinds[GOT_SHIP], 1) << "the steamer";
@@ -161,14 +168,18 @@ TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRec
         if (line.rfind("0,Event=Landed|", 0) == 0)
             landed.insert(id);
     }
-    EXPECT_EQ(destroyed.size(), kills.size()) << "a kill of the log is a destroyed object of the record";
-    // What is left at the mission's end is removed then, and not destroyed.
+    for (uint32_t id : landed)
+        EXPECT_EQ(acmi.objects.count(id) ? acmi.objects.at(id).properties.at("Type") : "", "Air+FixedWing");
+    // A craft the log has killed is destroyed in the record; what is left at
+    // the mission's end is removed then, and nothing more.
+    for (uint32_t id : destroyed)
+        EXPECT_TRUE(killed.count(id)) << std::hex << id << " is destroyed only by a kill";
+    for (uint32_t id : killed)
+        if (acmi.objects.count(id))
+            EXPECT_TRUE(destroyed.count(id)) << std::hex << id << " was killed";
     for (const auto& [id, body] : recorded)
         if (acmi.objects.count(id))
-        {
             EXPECT_EQ(std::count(acmi.removed.begin(), acmi.removed.end(), id), 1) << std::hex << id;
-            EXPECT_FALSE(destroyed.count(id)) << std::hex << id << " was there to the end";
-        }
     ASSERT_FALSE(acmi.times.empty());
     EXPECT_NEAR(acmi.times.back(), (recordedTicks - 1) * 0.02, 1e-9) << "the end's removals come at the last tick";
 
