@@ -27,7 +27,7 @@ const std::vector<SCommandLineKey>& commandLineKeys()
 {
     static const std::vector<SCommandLineKey> s_keys = {
         {"mission", "<name>", "play a mission (<name>.msnbin, .mission or .cmpbin) once the menu is reached"},
-        {"mission_time", "<ms>", "how much mission time that mission runs (5000: 250 ticks)"},
+        {"mission_time", "<ms>", "how much mission time that mission runs (5000: 250 ticks); with host= or join=, when to end or leave"},
         {"quick_mission", "<record>", "generate a quick mission (\"tvd=1&loc_filename=front&...\") and play it"},
         {"quick_seed", "<n>", "seed the random sequence before the quick mission is generated"},
         {"host", "<mission>", "log in to the master service, host the mission and serve until quit_after or a signal"},

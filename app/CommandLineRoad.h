@@ -53,6 +53,10 @@ struct SCommandLineRoad
     // Host: the master service was told once that the mission waits in
     // its lobby (the host path's own report comes while it loads).
     bool readyReported = false;
+    // Host and join with "mission_time=<ms>": the mission's tick count at
+    // which the hosted game ends or the player leaves the server; 0 for no
+    // end of the road's own.
+    uint32_t endTick = 0;
     // The command line's flight: the track is armed, the "Record" control
     // was pressed, the tick-125 pause was resumed.
     bool recordPressed = false;

@@ -12,6 +12,10 @@
 // then "onSetServerConnect"); a mission file it lacks is downloaded from
 // the host. It stays until it leaves the server.
 //
+// With "mission_time=<ms>" the hosted game ends, or the joined player
+// leaves the server, once the mission has run that much mission time
+// (mission_time / 20 ticks of its simulation), back in the main menu.
+//
 // "play=<track>" plays a track file as the track screen does
 // ("onSelectTrack") and, once the track has ended, goes back to the main
 // menu.
@@ -54,6 +58,8 @@ constexpr const char* KEY_SERVER_NAME = "server_name";
 constexpr const char* KEY_JOIN = "join";
 constexpr const char* KEY_RECORD = "record";
 constexpr const char* KEY_PLAY = "play";
+constexpr const char* KEY_MISSION_TIME = "mission_time";
+constexpr uint32_t MS_PER_TICK = 20;
 // The command-line keys that start a flight of their own; one at a time.
 const char* const FLIGHT_KEYS[] = {"mission", "quick_mission", KEY_HOST, KEY_JOIN, KEY_PLAY};
 constexpr const char* TRACK_EXTENSION = ".trk";
@@ -275,6 +281,11 @@ void CGameThread::stepCommandLineRoad()
         road.serverName = keyText(m_pCommandLine, KEY_SERVER_NAME);
         if (road.serverName.empty())
             road.serverName = SServerSettings().serverName;
+        if (road.road == ROAD_HOST || road.road == ROAD_JOIN)
+        {
+            const int time = m_pCommandLine ? m_pCommandLine->GetVarInt(KEY_MISSION_TIME, 0) : 0;
+            road.endTick = time > 0 ? static_cast<uint32_t>(time) / MS_PER_TICK : 0;
+        }
         road.step = ROAD_STEP_WAIT_MENU;
         road.stepStart = now;
     }
@@ -489,6 +500,15 @@ void CGameThread::stepCommandLineRoad()
                 road.readyReported = true;
                 reportServerState(0);
             }
+        }
+        // The road's own end: the mission has run its time.
+        if (road.endTick && m_pSimulationThread && (isHostedState(m_iGameState) || isJoinedState(m_iGameState)) &&
+            m_pSimulationThread->getTickCount() >= road.endTick)
+        {
+            CGPrintf("Command line: the mission ran %u ticks; %s\n", m_pSimulationThread->getTickCount(),
+                     road.road == ROAD_HOST ? "ending the hosted game" : "leaving the server");
+            road.endTick = 0;
+            SetThreadState(GTS_MAIN_MENU);
         }
         // Hosting goes on through the statistics state and the rotation's
         // next mission; it ends in the main menu.

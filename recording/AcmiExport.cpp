@@ -281,7 +281,8 @@ void CRecorderFactorySimTac::openAcmi(const uint8_t* header)
               headerU32(header, SIM_HEADER_RECORD_TIME));
     std::fputs(kRecorderLines, m_pAcmiFile);
     if (CGameMission* mission = missionOf(thread))
-        if (const SPlayerRecord* player = thread->findPlayerOf(mission->getOwnNetIndex()))
+        if (const SPlayerRecord* player = thread->findPlayerOf(mission->getOwnNetIndex());
+            player && ::strnlen(player->name, sizeof player->name) > 0)
             std::fprintf(m_pAcmiFile, "0,Author=%s\n",
                          acmiEscape(std::string(player->name, ::strnlen(player->name, sizeof player->name))).c_str());
 }
@@ -304,6 +305,35 @@ std::FILE* CRecorderFactorySimTac::getAcmiFile(bool force)
     return m_pAcmiFile;
 }
 
+void CRecorderFactorySimTac::setShown(uint32_t id, bool shown)
+{
+    if (shown)
+        m_shown.insert(id);
+    else
+        m_shown.erase(id);
+}
+
+void CRecorderFactorySimTac::noteMissionEvent(const SMissionLogEvent& event)
+{
+    if (!m_pAcmiFile)
+        return;
+    // The object an event is about: a kill's target, a take-off's or a
+    // landing's aircraft (the log's layouts, MissionLogger.cpp).
+    const char* name = nullptr;
+    int32_t id = -1;
+    switch (event.type())
+    {
+    case MLOG_KILL: name = "Destroyed", id = event.i32(164); break;
+    case MLOG_TAKEOFF: name = "TakenOff", id = event.i32(32); break;
+    case MLOG_LANDING: name = "Landed", id = event.i32(32); break;
+    default: return;
+    }
+    if (id < 0 || !m_shown.count(static_cast<uint32_t>(id)))
+        return;
+    if (std::FILE* file = getAcmiFile(true))
+        std::fprintf(file, "0,Event=%s|%x|\n", name, static_cast<uint32_t>(id));
+}
+
 void CRecorderFactorySimTac::releaseRecorders()
 {
     CRecorderFactorySim::releaseRecorders();
@@ -312,6 +342,7 @@ void CRecorderFactorySimTac::releaseRecorders()
     m_pAcmiFile = nullptr;
     m_bTimeLineDue = false;
     m_iLastTimeLineTick = -1;
+    m_shown.clear();
 }
 
 // ---- bodies -----------------------------------------------------------------
@@ -337,10 +368,13 @@ std::string CPhysicsTrackerTac::bodyName(const CPhysicsBody* body) const
     std::string name = body->getName().c_str();
     CRecorderFactorySimTac* sim = factory();
     CSimulationThread* thread = sim ? sim->getThread() : nullptr;
+    // A player's craft is named after him; one whose player has no name
+    // yet goes by its title like any other.
     if (body->getInfoFlags() & 0x01)
         if (const SPlayerRecord* player =
                 thread && missionOf(thread) ? thread->findPlayerOf(static_cast<int16_t>(body->getGID() & 0x3FF)) : nullptr)
-            return name + " - " + std::string(player->name, ::strnlen(player->name, sizeof player->name));
+            if (const size_t length = ::strnlen(player->name, sizeof player->name); length > 0)
+                return name + " - " + std::string(player->name, length);
     const std::string title = body->getTitle().c_str();
     if (!title.empty() && title != "noname" && title != "NOICON")
         name += " - " + title;
@@ -378,7 +412,10 @@ int32_t CPhysicsTrackerTac::writeState(CMemStream& stream)
             state.m_Position[1] - m_pLandscape->getHeight(state.m_Position[0], state.m_Position[2], nullptr,
                                                           MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND));
         if (m_bFirstLine)
+        {
             writeFirstLine(file, body, values, agl);
+            sim->setShown(static_cast<uint32_t>(body->getGID()), true);
+        }
         else
         {
             const std::string transform = acmiTransform(values, m_lastValues, kBodyDigits, 6);
@@ -411,7 +448,10 @@ void CPhysicsTrackerTac::detach()
     if (!m_bFirstLine && body && !body->getParent() && acmiTypeTag(body->getType()) && body->getBodyTicks() >= 2)
         if (CRecorderFactorySimTac* sim = factory())
             if (std::FILE* file = sim->getAcmiFile(true))
+            {
                 std::fprintf(file, "-%x\n", static_cast<uint32_t>(body->getGID()));
+                sim->setShown(static_cast<uint32_t>(body->getGID()), false);
+            }
     CPhysicsTracker::detach();
 }
 

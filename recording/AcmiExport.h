@@ -16,16 +16,24 @@
 //   <id>,T=lon|lat|alt|roll|pitch|yaw,AGL=..,Name=..,Type=..,Coalition=..,Color=..
 //   <id>,T=<changed values, unchanged ones empty>[,AGL=..]
 //   <id>,T=lon|lat|alt,Type=..,Name=..        a new shell or explosion
+//   0,Event=Destroyed|<id>|                   a kill of the mission's log
+//   0,Event=TakenOff|<id>|                    a take-off of it
+//   0,Event=Landed|<id>|                      a landing of it
 //   -<id>                                     an object left
+// An event names only an object whose first line has come and that has not
+// left; a removal alone (the mission's end, a body taken away) says
+// nothing of how the object ended.
 // Text values from outside (names, titles) have "\" before a comma, a
 // backslash or a line feed, and no carriage return, so they add no
 // property and no line.
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 #include "base/CommonRecord.h"
+#include "recording/MissionLogger.h"
 #include "recording/HandlerTracker.h"
 #include "recording/PhysicsTracker.h"
 #include "recording/RecorderFactorySim.h"
@@ -82,6 +90,11 @@ public:
     bool isAcmiOpen() const { return m_pAcmiFile != nullptr; }
     // The ACMI file of a track path.
     static std::string acmiPathOf(const std::string& trackPath);
+    // A mission log event's ACMI event (kills, take-offs and landings), at
+    // once, for an object the file shows.
+    void noteMissionEvent(const SMissionLogEvent& event);
+    // Whether the file shows the object: from its first line to its removal.
+    void setShown(uint32_t id, bool shown);
 
 protected:
     void createRecorders() override;
@@ -95,6 +108,7 @@ private:
     std::FILE* m_pAcmiFile = nullptr;
     bool m_bTimeLineDue = false;
     int32_t m_iLastTimeLineTick = -1;
+    std::set<uint32_t> m_shown;
 };
 
 // A body's lines in the ACMI file beside its track data.

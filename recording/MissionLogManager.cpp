@@ -133,6 +133,8 @@ void CMissionLogManager::logEvent(const uint8_t* record, size_t size)
 
 void CMissionLogManager::logEvent(const SMissionLogEvent& event)
 {
+    if (m_eventObserver)
+        m_eventObserver(event);
     if (event.type() == MLOG_PATH_SAMPLE)
     {
         addPathSample(event);

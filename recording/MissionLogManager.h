@@ -11,6 +11,7 @@
 //
 // A path text: "x,y,z,type,time" then "|x,y,z,0,seconds" per sample.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ public:
     void reset(int32_t missionType) override;
     void logEvent(const uint8_t* record, size_t size) override;
     void logEvent(const SMissionLogEvent& event);
+    // What every event is also handed to as it comes (the flight record's
+    // events); an empty one for none.
+    void setEventObserver(std::function<void(const SMissionLogEvent&)> observer) { m_eventObserver = std::move(observer); }
     void writeLogPart(int32_t partIndex, const std::string& name, int32_t kind) override;
     void writeNextLogPart(int32_t kind) override;
     void setEntryText(int32_t partIndex, const std::string& text) override;
@@ -50,6 +54,7 @@ public:
     const std::map<std::string, std::string>& getPaths() const { return m_paths; }
 
 private:
+    std::function<void(const SMissionLogEvent&)> m_eventObserver;
     void addPathSample(const SMissionLogEvent& event);
 
     IMissionLogSource& m_source;

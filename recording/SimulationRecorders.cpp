@@ -30,6 +30,7 @@ CSimulationRecorders::CSimulationRecorders(CSimulationThread& thread)
       m_logSource(thread), m_missionLog(m_logSource)
 {
     m_thread.setMissionLogManager(&m_missionLog);
+    m_missionLog.setEventObserver([this](const SMissionLogEvent& event) { m_simulation.noteMissionEvent(event); });
     m_thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &m_simulation);
     m_thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &m_cameraRecord);
     m_thread.setRecorderFactory(CSimulationThread::REC_CAMERA_PLAYBACK, &m_cameraPlayback);

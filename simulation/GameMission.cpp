@@ -256,6 +256,33 @@ void CGameMission::updateViewAltitude()
                                              MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND));
 }
 
+void CGameMission::logObjectCounts() const
+{
+    constexpr uint32_t kObjectCountTicks = 500; // 10 s
+    const CSimulationThread* owner = thread();
+    if (!owner || m_uTickCount % kObjectCountTicks != 0 ||
+        (owner->getNetworkMode() != CSimulationThread::NET_SERVER &&
+         owner->getNetworkMode() != CSimulationThread::NET_CLIENT))
+        return;
+    int32_t aircraft = 0, vehicles = 0, ships = 0, other = 0;
+    for (const CPhysicsBody* body : owner->getObjectList())
+    {
+        if (body->getParent())
+            continue;
+        switch (body->getType())
+        {
+        case GOT_PLANE:
+        case GOT_AEROSTAT:
+        case GOT_AIRSHIP: ++aircraft; break;
+        case GOT_SHIP:
+        case GOT_SUBMARINE: ++ships; break;
+        default: isGroundOrNavalVehicleType(body->getType()) ? ++vehicles : ++other; break;
+        }
+    }
+    CGPrintf("Objects at %u s: %d (aircraft %d, vehicles %d, ships %d, other %d)\n", m_uTickCount / 50,
+             aircraft + vehicles + ships + other, aircraft, vehicles, ships, other);
+}
+
 void CGameMission::simulateMission(float dt)
 {
     CSimulated::simulate(dt);
@@ -273,6 +300,7 @@ void CGameMission::simulateMission(float dt)
             sendReportPiece();
         }
         logTakeoffsAndLandings();
+        logObjectCounts();
         initAirfields();
         m_fLastStep = dt;
         updateViewAltitude();

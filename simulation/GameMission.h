@@ -501,6 +501,11 @@ public:
     // Every 10 ticks above tick 20: aircraft landing below 10 m and slower
     // than 10 m/s, taking off above 20 m (events 6 and 5).
     void logTakeoffsAndLandings();
+    // In a networked mission, every 10 s of mission time, the trace line
+    // "Objects at <s> s: <n> (aircraft <a>, vehicles <v>, ships <s>, other
+    // <o>)" of the thread's root bodies, so that a host and its clients can
+    // be seen to hold the same world.
+    void logObjectCounts() const;
     // The object info record of a craft at the position the caller gives
     // (message 3), or of a turret at its own (message 47), appended to out;
     // nothing for an object that is no body (a turret: no turret).

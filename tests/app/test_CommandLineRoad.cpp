@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <regex>
 
@@ -38,6 +39,38 @@ bool holds(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
+
+// A host and a player, each with an installation of its own, the master
+// service program between them, and the host's game and download ports
+// free on loopback.
+struct SLoopbackGame
+{
+    SLoopbackGame(const std::string& hostName, const std::string& joinerName)
+        : host(hostName), joiner(joinerName), master(host.root())
+    {
+    }
+    // Both pointed at the master service, the host at its ports.
+    testing::AssertionResult prepare()
+    {
+        gamePort = freeLoopbackPort(SOCK_DGRAM);
+        downloadPort = freeLoopbackPort(SOCK_STREAM);
+        if (master.port() <= 0)
+            return testing::AssertionFailure() << "no master service: " << master.output();
+        if (gamePort <= 0 || downloadPort <= 0)
+            return testing::AssertionFailure() << "no free loopback port";
+        host.useMaster(master.port());
+        joiner.useMaster(master.port());
+        host.writeStartup("network {\n    tcp_port = " + std::to_string(gamePort) + "\n    downloader_port = " +
+                          std::to_string(downloadPort) + "\n}\n");
+        return testing::AssertionSuccess();
+    }
+
+    const CInstallation host;
+    const CInstallation joiner;
+    CMasterRun master;
+    int gamePort = 0;
+    int downloadPort = 0;
+};
 } // namespace
 
 // A minute of mission time is 3000 steps of the 50 Hz simulation: the run
@@ -60,6 +93,7 @@ TEST(CommandLineRoad, ASixtySecondMissionStepsItsThreeThousandTicksAndLogsItsDat
     EXPECT_GE(ticks, 3000) << tailOf(log);
     EXPECT_LE(ticks, 3010) << "the mission ends at its time, not later";
     EXPECT_TRUE(holds(log, "SetThreadState: 5 -> 1"));
+    EXPECT_FALSE(holds(log, " Objects at ")) << "the object counts are a networked mission's";
 
     std::vector<fs::path> firstParts;
     for (const auto& entry : fs::directory_iterator(game.data() / "Logs"))
@@ -82,19 +116,12 @@ TEST(CommandLineRoad, ASixtySecondMissionStepsItsThreeThousandTicksAndLogsItsDat
 // player leaves and the host serves on.
 TEST(CommandLineRoad, AHostAndAJoiningPlayerMeetThroughTheMasterService)
 {
-    const CInstallation host("host");
-    const CInstallation joiner("joiner");
+    SLoopbackGame game("host", "joiner");
+    ASSERT_TRUE(game.prepare());
+    const CInstallation& host = game.host;
+    const CInstallation& joiner = game.joiner;
+    const int gamePort = game.gamePort;
     fs::remove_all(joiner.data() / "Missions");
-    CMasterRun master(host.root());
-    ASSERT_GT(master.port(), 0) << master.output();
-    host.useMaster(master.port());
-    joiner.useMaster(master.port());
-    const int gamePort = freeLoopbackPort(SOCK_DGRAM);
-    const int downloadPort = freeLoopbackPort(SOCK_STREAM);
-    ASSERT_GT(gamePort, 0);
-    ASSERT_GT(downloadPort, 0);
-    host.writeStartup("network {\n    tcp_port = " + std::to_string(gamePort) + "\n    downloader_port = " +
-                      std::to_string(downloadPort) + "\n}\n");
     host.writeMenu(offlineLogin("host") +
                    "wait setState value=GameLobbyState\n"
                    "wait setChatNewString chatString=joiner-says-hello\n"
@@ -173,4 +200,76 @@ TEST(CommandLineRoad, WhatCannotBeDoneEndsTheRunWithALineAndStatusTwo)
         EXPECT_TRUE(holds(game.log(), c.line + "\n")) << tailOf(game.log());
         EXPECT_TRUE(holds(game.log(), "Shutdown done")) << c.line;
     }
+}
+
+// The object counts a game printed every 10 s of mission time, in order:
+// aircraft, vehicles and ships of each "Objects at" line.
+std::vector<std::array<long, 3>> objectCounts(const std::string& log)
+{
+    std::vector<std::array<long, 3>> counts;
+    for (const std::string& line : linesOf(log))
+        if (holds(line, " Objects at "))
+            counts.push_back({numberAfter(line, "(aircraft "), numberAfter(line, ", vehicles "), numberAfter(line, ", ships ")});
+    return counts;
+}
+
+// The quick mission, generated on the host and hosted there, runs on the
+// server while a player joins it from a process of his own: both print the
+// objects they hold every 10 s of mission time, the same aircraft, vehicles
+// and ships on both sides; the player leaves after his 25 s and the server
+// goes on to the mission's end at 40 s.
+TEST(CommandLineRoad, AHostedQuickMissionRunsOnWhileAJoiningPlayerSeesItsObjectsAndLeaves)
+{
+    SLoopbackGame game("hostrun", "joinrun");
+    ASSERT_TRUE(game.prepare());
+    const CInstallation& host = game.host;
+    const CInstallation& joiner = game.joiner;
+    const std::string quit = "wait setState value=MainState\ncall onQuitGame\n";
+    host.writeMenu(offlineLogin("host") + quit);
+    {
+        CGameRun generating(host, {"quick_mission=tvd=1&loc_filename=front&hmap=front&date=12.07.1917&time=10:30:00&playersquad=102001",
+                                   "quick_seed=7", "mission_time=100", "quit_after=150000"},
+                            host.root() / "runtime");
+        ASSERT_TRUE(generating.waitForEnd(kRunEndsMs));
+        ASSERT_EQ(generating.status(), 0) << tailOf(generating.output());
+    }
+    ASSERT_TRUE(fs::exists(host.data() / "Generated/quick.msnbin")) << tailOf(host.log());
+
+    host.writeMenu(offlineLogin("host") + "wait setState value=GameLobbyState\n" + quit);
+    joiner.writeMenu(offlineLogin("joiner") + "wait setState value=GameLobbyState\n" + quit);
+    CGameRun hosting(host, {"host=Generated/quick", "server_name=Loopback", "mission_time=40000", "quit_after=200000"},
+                     host.root() / "runtime");
+    ASSERT_TRUE(waitForText([&] { return host.log(); }, "Command line: the master service lists the server \"Loopback\"",
+                            kRunEndsMs));
+    CGameRun joining(joiner, {"join=Loopback", "mission_time=25000", "quit_after=150000"}, joiner.root() / "runtime");
+    ASSERT_TRUE(joining.waitForEnd(kRunEndsMs));
+    EXPECT_EQ(joining.status(), 0) << tailOf(joining.output());
+    const std::string joined = joiner.log();
+    EXPECT_TRUE(holds(joined, "Command line: joined \"Loopback\", mission ")) << tailOf(joined);
+    EXPECT_TRUE(holds(joined, "Command line: the mission ran ")) << tailOf(joined);
+    EXPECT_TRUE(holds(joined, "ticks; leaving the server\n")) << tailOf(joined);
+    EXPECT_TRUE(holds(joined, "Command line: left the server\n")) << tailOf(joined);
+
+    // The server goes on after the player has left, to its mission's end.
+    EXPECT_TRUE(hosting.running()) << tailOf(host.log());
+    ASSERT_TRUE(hosting.waitForEnd(kRunEndsMs));
+    EXPECT_EQ(hosting.status(), 0) << tailOf(hosting.output());
+    const std::string hosted = host.log();
+    EXPECT_TRUE(holds(hosted, "ticks; ending the hosted game\n")) << tailOf(hosted);
+    EXPECT_TRUE(holds(hosted, "Command line: the hosted game has ended\n")) << tailOf(hosted);
+
+    // Both sides hold the same craft: the quick mission's twelve AI aircraft
+    // (the player's fighter is made only for a player), its column, train
+    // and steamer.
+    const auto served = objectCounts(hosted);
+    const auto seen = objectCounts(joined);
+    ASSERT_EQ(served.size(), 4u) << "every 10 s of the 40\n" << tailOf(hosted);
+    ASSERT_EQ(seen.size(), 2u) << "every 10 s of the 25\n" << tailOf(joined);
+    EXPECT_GT(served[0][0], 0);
+    EXPECT_GT(served[0][1], 0);
+    EXPECT_GT(served[0][2], 0);
+    for (const auto& counts : served)
+        EXPECT_EQ(counts, served[0]) << "nothing is lost in the first 40 s";
+    for (const auto& counts : seen)
+        EXPECT_EQ(counts, served[0]) << "the player sees the server's craft";
 }

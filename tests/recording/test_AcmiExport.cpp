@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <regex>
+#include <set>
 
 #include "AcmiReader.h"
 #include "ballistics/BallisticsClasses.h"
@@ -252,6 +253,57 @@ TEST_F(AcmiTracks, BodiesGetTheirLinesOnTheTimeLinesAndRemovalsAtOnce)
     EXPECT_TRUE(read.errors.empty()) << read.errors.front();
 }
 
+// Kills, take-offs and landings of the mission's log are events of the
+// objects the file shows, on the tick they come; a removal alone says
+// nothing of how an object ended.
+TEST_F(AcmiTracks, KillsTakeOffsAndLandingsAreEventsOfTheObjectsTheFileShows)
+{
+    rectest::CPosedBody* fighter = addBody(1000, 50, 2000);
+    rectest::CPosedBody* bomber = addBody(0, 10, 0);
+    ASSERT_NE(fighter, nullptr);
+    ASSERT_NE(bomber, nullptr);
+    ASSERT_TRUE(m_track->openTrack(trackPath("events.trk"), true));
+    const std::string fighterId = hexId(fighter->getGID()), bomberId = hexId(bomber->getGID());
+    for (int tick = 1; tick <= 30; ++tick)
+    {
+        if (tick == 1)
+            track().noteMissionEvent(rectest::killEvent(fighter->getGID(), bomber->getGID())); // not shown yet
+        if (tick == 13)
+            track().noteMissionEvent(rectest::positionEvent(MLOG_TAKEOFF, fighter->getGID(), 0, 0, 0));
+        if (tick == 17)
+        {
+            track().noteMissionEvent(rectest::killEvent(fighter->getGID(), bomber->getGID()));
+            track().noteMissionEvent(rectest::killEvent(fighter->getGID(), 0x7fff)); // no such object
+            track().noteMissionEvent(rectest::hitEvent(fighter->getGID(), bomber->getGID())); // no event of its own
+        }
+        if (tick == 18)
+        {
+            m_pThread->removeObject(bomber);
+            m_pThread->rebuildRegistry();
+        }
+        if (tick == 25)
+        {
+            track().noteMissionEvent(rectest::killEvent(fighter->getGID(), 0)); // gone: no event
+            track().noteMissionEvent(rectest::positionEvent(MLOG_LANDING, fighter->getGID(), 0, 0, 0));
+        }
+        recordTick();
+    }
+    m_track->closeTrack();
+    std::vector<std::string> events;
+    for (const std::string& line : lines(trackPath("events.acmi")))
+        if (line.rfind("#", 0) == 0 || line.rfind("0,Event=", 0) == 0 || line.rfind("-", 0) == 0)
+            events.push_back(line);
+    const std::vector<std::string> expected = {
+        // On the tick each comes, between the time lines of every tenth.
+        "#0.00", "#0.20", "#0.22", "0,Event=TakenOff|" + fighterId + "|",
+        "#0.30", "0,Event=Destroyed|" + bomberId + "|", "#0.32", "-" + bomberId,
+        "#0.40", "#0.46", "0,Event=Landed|" + fighterId + "|",
+    };
+    EXPECT_EQ(events, expected);
+    const rectest::SAcmiRecord read = rectest::readAcmi(rectest::fileText(trackPath("events.acmi")));
+    EXPECT_TRUE(read.errors.empty()) << read.errors.front();
+}
+
 namespace
 {
 constexpr const char* kBlastA = "LuaScripts/WorldObjects/Explosions/BlastA.txt";
@@ -365,7 +417,7 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
             std::string name = body->getName().c_str();
             const SPlayerRecord* player = thread.findPlayerOf(static_cast<int16_t>(body->getGID() & 0x3FF));
             const std::string title = body->getTitle().c_str();
-            if ((body->getInfoFlags() & 1) && player)
+            if ((body->getInfoFlags() & 1) && player && player->name[0])
                 name += " - " + std::string(player->name, ::strnlen(player->name, sizeof player->name));
             else if (!title.empty() && title != "noname" && title != "NOICON")
                 name += " - " + title;
@@ -385,12 +437,26 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
     EXPECT_EQ(acmi.lines[2], "0,ReferenceTime=1942-06-15T07:30:00Z");
     EXPECT_TRUE(std::regex_match(acmi.lines[3], std::regex(R"(0,RecordingTime=\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
         << acmi.lines[3];
-    // Ticks 1, 11, 21 and so on, then the close's removals at the last tick.
+    // Ticks 1, 11, 21 and so on, then the close's removals at the last tick;
+    // between them the tick of the mission log's first flight check, which
+    // logs the two twins, in the air from the start, as taken off.
     const size_t due = static_cast<size_t>((ticks + 9) / 10);
-    ASSERT_EQ(acmi.times.size(), due + 1);
+    std::vector<double> grid;
+    for (double time : acmi.times)
+        if (std::lround(time / 0.02) % 10 == 0)
+            grid.push_back(time);
+    ASSERT_EQ(grid.size(), due);
     for (size_t k = 0; k < due; ++k)
-        EXPECT_NEAR(acmi.times[k], 0.2 * static_cast<double>(k), 1e-9) << k;
+        EXPECT_NEAR(grid[k], 0.2 * static_cast<double>(k), 1e-9) << k;
     EXPECT_NEAR(acmi.times.back(), (ticks - 1) * 0.02, 1e-9);
+    std::set<uint32_t> takenOff;
+    for (const std::string& line : acmi.lines)
+        if (uint32_t id = 0; line.rfind("0,Event=TakenOff|", 0) == 0 && rectest::acmiHexId(line.substr(17, line.size() - 18), id))
+            takenOff.insert(id);
+    EXPECT_EQ(takenOff.size(), 2u) << "the two twins";
+    EXPECT_EQ(acmi.times.size(), due + 1 + (takenOff.empty() ? 0 : 1)) << "both in the same tick";
+    for (uint32_t id : takenOff)
+        EXPECT_EQ(acmi.objects.count(id) ? acmi.objects.at(id).properties.at("Type") : "", "Air+FixedWing");
     EXPECT_EQ(acmi.removed.size(), acmi.objects.size()) << "every object leaves with the mission";
     int aircraft = 0;
     for (const auto& [id, object] : acmi.objects)

@@ -34,15 +34,17 @@ struct SPlace
     double altitude;
 };
 
-// Every object's place at every time line from its first on, the values a
-// line leaves out carried over from the object's last line.
+// Every object's place at every tenth tick's time line from its first on,
+// the values a line leaves out carried over from the object's last line.
+// The time lines between them (a removal, a burst, a mission event) carry
+// only what happened then, not the places.
 std::map<uint32_t, std::map<int32_t, SPlace>> placesByTick(const rectest::SAcmiRecord& acmi)
 {
     std::map<uint32_t, std::map<int32_t, SPlace>> out;
     std::map<uint32_t, SPlace> last;
     int32_t tick = -1;
     auto close = [&] {
-        if (tick >= 0)
+        if (tick >= 0 && (tick - 1) % ACMI_TIME_LINE_TICKS == 0)
             for (const auto& [id, place] : last)
                 out[id][tick] = place;
     };

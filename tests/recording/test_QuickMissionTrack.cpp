@@ -1,0 +1,214 @@
+// The shipped quick mission, generated from the theatre as the quick mission
+// screen asks for one, recorded for a minute as a track with its ACMI flight
+// record and played back to the track's end: the playback puts every body
+// where the recording left it, and the flight record holds every aircraft,
+// vehicle, ship and train with its coalition, its path and its end (a kill
+// of the mission log is a destroyed object, a landing a landed aircraft,
+// and what is left at the end is only removed).
+#include "AcmiReader.h"
+#include "MissionLogSupport.h"
+#include "MissionTrackSupport.h"
+
+#include "missiongen/base/PropertyNode.h"
+#include "missiongen/entry/GeneratorEntry.h"
+#include "objects/TypeCodes.h"
+#include "platform/mission/Mission.h"
+#include "platform/win/Rand.h"
+#include "recording/AcmiExport.h"
+#include "recording/PhysicsTracker.h"
+#include "recording/RecorderFactorySim.h"
+#include "recording/TrackBody.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr unsigned kSeed = 7;
+constexpr uint32_t kTicks = 3000; // a minute of mission time
+
+class CQuickTrackThread : public rectest::CTrackThread
+{
+public:
+    using CSimulationThread::setPaused;
+};
+
+// A recorded body as the recording left it at its last tick.
+struct SRecordedBody
+{
+    int32_t type = 0;
+    double position[3] = {0, 0, 0};
+};
+
+// The ACMI object kinds the mission's craft are exported as.
+bool isCraftTag(const std::string& type)
+{
+    return type == "Air+FixedWing" || type.rfind("Ground+Vehicle", 0) == 0 || type == "Sea+Watercraft";
+}
+
+class QuickMissionTrack : public rectest::ShippedMissionTest
+{
+protected:
+    // The quick mission of the shipped theatre with the screen's
+    // parameters, seeded as the command line seeds it.
+    bool generate(const std::string& output)
+    {
+        MissionGeneratorSpace::PropertyNode parameters("Mission Properties", nullptr);
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"$loc_filename", "front"},
+                 {"$hmap", "front"},
+                 {"$date", "12.07.1917"},
+                 {"$time", "10:30:00"},
+                 {"$playersquad", "102001"},
+                 {"$tvd", "\"scg\\1\\\""}})
+            parameters.addProperty(key, value);
+        win::srand(kSeed);
+        testing::internal::CaptureStdout();
+        const bool generated = mgen_GenerateQuickMission(&parameters, output.c_str());
+        m_generatorLog = testing::internal::GetCapturedStdout();
+        return generated;
+    }
+    // Passes until the tick count, resuming the single player's own pause
+    // as the player does.
+    void runResumed(CQuickTrackThread& thread, uint32_t ticks, const std::function<void(uint32_t)>& observer = {})
+    {
+        runTo(thread, std::min(ticks, CSimulationThread::kAutoPauseTick), observer);
+        if (thread.isPaused())
+            thread.setPaused(false);
+        runTo(thread, ticks, observer);
+    }
+
+    std::string m_generatorLog;
+};
+} // namespace
+
+TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRecordHoldsEveryCraft)
+{
+    rectest::CSettingsScope settings; // outlives the threads
+    rectest::setIntSetting("track_record\\TacviewRecord", 1);
+    rectest::setIntSetting("system\\mission_text_log", 1);
+    std::filesystem::create_directories("Generated");
+    ASSERT_TRUE(generate("Generated/quick")) << m_generatorLog;
+
+    std::string trackPath;
+    uint32_t recordedTicks = 0;
+    std::map<uint32_t, SRecordedBody> recorded; // by global id: the bodies the export tags, at the end
+    {
+        CQuickTrackThread thread;
+        ASSERT_TRUE(startMission(thread, "Generated/quick.msnbin", "Tracks/quick", 1));
+        thread.toggleTrackRecording();
+        auto& track = dynamic_cast<CRecorderFactorySimTac&>(
+            static_cast<CSimulationRecorders*>(thread.getRecorderSet())->getSimulationTrack());
+        ASSERT_TRUE(track.isAcmiOpen());
+        trackPath = track.getTrackName();
+        runResumed(thread, kTicks);
+        recordedTicks = track.getTickCount();
+        for (CPhysicsBody* body : thread.getObjectList())
+            if (!body->getParent() && acmiTypeTag(body->getType()))
+            {
+                SRecordedBody& kept = recorded[static_cast<uint32_t>(body->getGID())];
+                kept.type = body->getType();
+                std::copy_n(body->getPosition(), 3, kept.position);
+            }
+        stopMission(thread);
+    }
+    ASSERT_GE(recordedTicks, kTicks - 5);
+
+    // The targets of the mission log's kills.
+    std::set<uint32_t> killed;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().extension() == ".txt" && entry.path().filename().string().rfind("missionReport(", 0) == 0)
+            for (const std::string& line : rectest::fileLines(entry.path()))
+                if (const size_t target = line.find(" TID:"); line.find(" AType:3 ") != std::string::npos && target != std::string::npos)
+                    killed.insert(static_cast<uint32_t>(std::strtoul(line.c_str() + target + 5, nullptr, 10)));
+
+    // The flight record: every craft of the mission with its coalition, its
+    // path and its end.
+    const rectest::SAcmiRecord acmi = rectest::readAcmi(rectest::fileText(CRecorderFactorySimTac::acmiPathOf(trackPath)));
+    EXPECT_TRUE(acmi.errors.empty()) << acmi.errors.size() << " faults, the first: " << acmi.errors.front();
+    std::map<int32_t, int> kinds; // craft by game-object type
+    for (const auto& [id, body] : recorded)
+        if (body.type != GOT_AIRFIELD)
+        {
+            ++kinds[body.type];
+            EXPECT_TRUE(acmi.objects.count(id)) << std::hex << id << " of type " << std::dec << body.type;
+        }
+    for (const auto& [id, object] : acmi.objects)
+    {
+        const std::string& name = object.properties.at("Name");
+        if (!isCraftTag(object.properties.at("Type")))
+            continue;
+        const std::string coalition = object.properties.count("Coalition") ? object.properties.at("Coalition") : "";
+        EXPECT_TRUE(coalition == "Allies" || coalition == "Axis") << name << ": " << coalition;
+        EXPECT_GT(object.transforms.size(), 1u) << name << " has a path";
+    }
+    EXPECT_EQ(kinds[GOT_PLANE], 13) << "the player's fighter, the interceptors, the bombers and the escort";
+    EXPECT_EQ(kinds[GOT_SHIP], 1) << "the steamer";
+    EXPECT_GE(kinds[GOT_VEHICLE], 8) << "the column's four lorries, the locomotive and its wagons";
+    std::set<uint32_t> destroyed, landed;
+    for (const std::string& line : acmi.lines)
+    {
+        uint32_t id = 0;
+        const size_t bar = line.find('|');
+        if (bar == std::string::npos || !rectest::acmiHexId(line.substr(bar + 1, line.size() - bar - 2), id))
+            continue;
+        if (line.rfind("0,Event=Destroyed|", 0) == 0)
+            destroyed.insert(id);
+        if (line.rfind("0,Event=Landed|", 0) == 0)
+            landed.insert(id);
+    }
+    for (uint32_t id : landed)
+        EXPECT_EQ(acmi.objects.count(id) ? acmi.objects.at(id).properties.at("Type") : "", "Air+FixedWing");
+    // A craft the log has killed is destroyed in the record; what is left at
+    // the mission's end is removed then, and nothing more.
+    for (uint32_t id : destroyed)
+        EXPECT_TRUE(killed.count(id)) << std::hex << id << " is destroyed only by a kill";
+    for (uint32_t id : killed)
+        if (acmi.objects.count(id))
+            EXPECT_TRUE(destroyed.count(id)) << std::hex << id << " was killed";
+    for (const auto& [id, body] : recorded)
+        if (acmi.objects.count(id))
+            EXPECT_EQ(std::count(acmi.removed.begin(), acmi.removed.end(), id), 1) << std::hex << id;
+    ASSERT_FALSE(acmi.times.empty());
+    EXPECT_NEAR(acmi.times.back(), (recordedTicks - 1) * 0.02, 1e-9) << "the end's removals come at the last tick";
+
+    // The playback to the track's end puts every craft where the recording
+    // left it.
+    {
+        CQuickTrackThread player;
+        ASSERT_TRUE(startMission(player, "Generated/quick.msnbin", trackPath.c_str(), 2));
+        auto& sim = static_cast<CSimulationRecorders*>(player.getRecorderSet())->getSimulationTrack();
+        auto* bodies = static_cast<CPhysicsRecorder*>(sim.getRecorder(0));
+        runResumed(player, recordedTicks);
+        size_t compared = 0;
+        for (CPhysicsBody* body : player.getObjectList())
+        {
+            auto* playback = dynamic_cast<CTrackBody*>(body);
+            if (!playback)
+                continue;
+            const auto found = recorded.find(static_cast<uint32_t>(bodies->findIdByObject(playback->getGID())));
+            if (found == recorded.end())
+                continue;
+            const double* at = playback->getTracker()->getPosition();
+            const double* was = found->second.position;
+            // A track keeps a position to 1/4096 m.
+            EXPECT_LT(std::hypot(at[0] - was[0], at[1] - was[1], at[2] - was[2]), 0.01)
+                << std::hex << found->first << std::dec << " at (" << at[0] << ", " << at[1] << ", " << at[2]
+                << "), recorded at (" << was[0] << ", " << was[1] << ", " << was[2] << ")";
+            ++compared;
+        }
+        EXPECT_EQ(compared, recorded.size()) << "every recorded body is played back";
+        stopMission(player);
+    }
+}
