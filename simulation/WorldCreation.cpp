@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -77,10 +78,14 @@ constexpr const char* kSingletons[] = {
 constexpr const char* kNoName = "noname";
 constexpr const char* kSlotTableFull = "SimulationSystem::CGameMission::addCraftSlot";
 constexpr const char* kCreateWorldObject = "SimulationSystem::CGameMission::createWorldObject";
-// The airfield event: its object id, country text, position, craft count
-// and the low bytes of the first 128 craft ids.
+// The airfield event, laid out as the mission log reads it: its object id
+// at 32, the country text at 36, the position at 168 (its doubles on
+// 8-byte bounds), the craft count at 192 and the first 128 craft ids at 196.
 constexpr size_t kAirfieldCountryText = 128;
-constexpr size_t kAirfieldCraftBytes = 128;
+constexpr size_t kAirfieldPosition = 168;
+constexpr size_t kAirfieldCraftCount = 192;
+constexpr size_t kAirfieldCraftIds = 196;
+constexpr size_t kAirfieldMaxCraft = 128;
 
 const char* titleOf(const MissionObject& object)
 {
@@ -448,17 +453,13 @@ CMissionLogEvent CGameMission::makeAirfieldEvent(int32_t gid, const char* countr
                                                  const std::vector<int32_t>& craft)
 {
     CMissionLogEvent event(MISSION_LOG_AIRFIELD);
-    size_t at = kMissionLogPayload;
-    event.put(at, gid);
-    at += 4;
-    event.putText(at, country, kAirfieldCountryText);
-    at += kAirfieldCountryText;
-    for (int i = 0; i < 3; ++i, at += 8)
-        event.put(at, position[i]);
-    event.put(at, static_cast<int32_t>(craft.size()));
-    at += 4;
-    for (size_t i = 0; i < craft.size() && i < kAirfieldCraftBytes; ++i)
-        event.putByte(at + i, static_cast<uint8_t>(craft[i] & 0xFF));
+    event.put(kMissionLogPayload, gid);
+    event.putText(kMissionLogPayload + 4, country, kAirfieldCountryText);
+    for (size_t i = 0; i < 3; ++i)
+        event.put(kAirfieldPosition + 8 * i, position[i]);
+    event.put(kAirfieldCraftCount, static_cast<int32_t>(std::min(craft.size(), size_t{INT32_MAX})));
+    for (size_t i = 0; i < craft.size() && i < kAirfieldMaxCraft; ++i)
+        event.put(kAirfieldCraftIds + 4 * i, craft[i]);
     return event;
 }
 

@@ -492,6 +492,14 @@ private:
     int32_t m_iNoTaxi = 0;
 };
 
+// The landing order (kind 2): its objects touch down at its position, on
+// the runway its orientation's yaw gives.
+class MCU_CMD_Land : public MCUObject
+{
+public:
+    MCU_CMD_Land() : MCUObject(OT_MCU_CMD_LAND) {}
+};
+
 // --- the scenario's end, objectives and spawners ---
 
 class MCU_TR_MissionEnd : public MCUObject

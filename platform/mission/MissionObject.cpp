@@ -69,6 +69,7 @@ constexpr SClass kClasses[] = {
     {"MCU_CMD_ForceComplete", OT_MCU_CMD_FORCECOMPLETE},
     {"MCU_CMD_PlaySound", OT_MCU_CMD_PLAYSOUND},
     {"MCU_CMD_TakeOff", OT_MCU_CMD_TAKEOFF},
+    {"MCU_CMD_Land", OT_MCU_CMD_LAND},
 };
 
 template <class T>
@@ -128,6 +129,7 @@ constexpr SMaker kMakers[] = {
     {OT_MCU_CMD_FORCECOMPLETE, make<MCU_CMD_ForceComplete>},
     {OT_MCU_CMD_PLAYSOUND, make<MCU_CMD_PlaySound>},
     {OT_MCU_CMD_TAKEOFF, make<MCU_CMD_TakeOff>},
+    {OT_MCU_CMD_LAND, make<MCU_CMD_Land>},
 };
 } // namespace
 
@@ -200,7 +202,7 @@ bool MissionStuff::isLogicType(ObjectType type)
            type == OT_MCU_TR_COMPLEXTRIGGER || type == OT_MCU_TR_AI_POI ||
            (type >= OT_MCU_CHECKZONE && type <= OT_MCU_TR_MEDIA) ||
            (type >= OT_MCU_TR_ANIMATIONOPERATOR && type <= OT_MCU_MODIFIER_ADDVAL) ||
-           (type >= OT_MCU_CMD_EFFECT && type <= OT_MCU_CMD_TAKEOFF);
+           (type >= OT_MCU_CMD_EFFECT && type <= OT_MCU_CMD_LAND);
 }
 
 std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)

@@ -76,6 +76,7 @@ enum ObjectType : int32_t
     OT_MCU_CMD_FORCECOMPLETE = 89,
     OT_MCU_CMD_PLAYSOUND = 90,
     OT_MCU_CMD_TAKEOFF = 91,
+    OT_MCU_CMD_LAND = 92,
 };
 
 // Brings an angle (radians) into -pi..pi, the range orientations keep.

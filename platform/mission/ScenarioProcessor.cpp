@@ -229,23 +229,12 @@ void MissionScenarioProcessor::fire(int32_t id)
     case OT_MCU_COMMAND:
     {
         const auto* command = static_cast<const MCU_Command*>(logic);
-        objects([&](int32_t entity) {
-            entity = alias(entity);
-            if (m_Destroyed.count(entity))
-                return;
-            SWorldMessage& record = emitRecord(command->getCommand(), entity);
-            record.setI32(8, command->getArgument());
-            // Its point and heading: where a landing touches down.
-            for (int k = 0; k < 3; ++k)
-                record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), command->getPosition()[k]);
-            record.set<float>(ScenarioOrder::kCommandHeading, static_cast<float>(command->getOrientation()[1]));
-            // A landing is the aircraft's task, as a waypoint is: its flight
-            // monitor flies it in place of the route and reports it done.
-            if (command->getCommand() == ScenarioOrder::kLand)
-                record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
-        });
+        sendCommand(*logic, command->getCommand(), command->getArgument());
         break;
     }
+    case OT_MCU_CMD_LAND:
+        sendCommand(*logic, ScenarioOrder::kLand, 0);
+        break;
     case OT_MCU_CMD_TAKEOFF:
     {
         const auto* takeOff = static_cast<const MCU_CMD_TakeOff*>(logic);
@@ -323,6 +312,26 @@ void MissionScenarioProcessor::fire(int32_t id)
         break;
     }
     fireTargets(*logic);
+}
+
+void MissionScenarioProcessor::sendCommand(const MCUObject& command, int32_t kind, int32_t argument)
+{
+    for (int32_t i = 0; i < command.getObjectCount(); ++i)
+    {
+        const int32_t entity = alias(command.getObjectByIndex(i));
+        if (m_Destroyed.count(entity))
+            continue;
+        SWorldMessage& record = emitRecord(kind, entity);
+        record.setI32(8, argument);
+        // Its point and heading: where a landing touches down.
+        for (int k = 0; k < 3; ++k)
+            record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), command.getPosition()[k]);
+        record.set<float>(ScenarioOrder::kCommandHeading, static_cast<float>(command.getOrientation()[1]));
+        // A landing is the aircraft's task, as a waypoint is: its flight
+        // monitor flies it in place of the route and reports it done.
+        if (kind == ScenarioOrder::kLand)
+            record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
+    }
 }
 
 void MissionScenarioProcessor::sendWaypoint(const MCU_Waypoint& waypoint)

@@ -200,6 +200,9 @@ private:
     void fireTargets(const MCUObject& logic);
     // A waypoint orders its objects there; a formation command gives them
     // its order and density.
+    // A command of the kind with its argument, point and heading to each of
+    // its objects (a landing as a task).
+    void sendCommand(const MCUObject& command, int32_t kind, int32_t argument);
     void sendWaypoint(const MCU_Waypoint& waypoint);
     void sendFormation(const MCU_CMD_Formation& formation);
     // An entity reached the waypoint it was sent to: it reports so, or its

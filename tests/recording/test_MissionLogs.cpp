@@ -4,6 +4,7 @@
 // and the purge of old binary logs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/common/VarValues.h"
 #include "platform/settings/CommonSettings.h"
 #include "recording/MissionLogManager.h"
+#include "simulation/GameMission.h"
 
 using namespace SimulationSystem;
 using rectest::CLogWorld;
@@ -134,6 +136,15 @@ const SLineCase kLineCases[] = {
          return e;
      },
      "T:750 AType:9 AID:11 COUNTRY:101 POS(1.0000, 2.0000, 3.0000) IDS(5,6)", 4 + 7 + 12 + 7},
+    {"airfield as the mission object makes it",
+     [] {
+         const double at[3] = {1000.5, 50, 2000};
+         const std::vector<uint8_t> made = CGameMission::makeAirfieldEvent(11, "102", at, {5, 6}).bytes();
+         SMissionLogEvent e;
+         std::copy_n(made.begin(), std::min(made.size(), e.bytes.size()), e.bytes.begin());
+         return e;
+     },
+     "T:750 AType:9 AID:11 COUNTRY:102 POS(1000.5000, 50.0000, 2000.0000) IDS(5,6)", 4 + 7 + 12 + 7},
     {"influence area state",
      [] {
          SMissionLogEvent e = rectest::logEvent(13);

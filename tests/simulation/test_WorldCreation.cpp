@@ -262,20 +262,24 @@ TEST_F(WorldCreationTest, AirfieldsAreLoggedAtTickTenOfTheLocalMission)
     EXPECT_EQ(CWorldTestLog::at<int32_t>(event, 0), MISSION_LOG_AIRFIELD);
     EXPECT_EQ(CWorldTestLog::at<int32_t>(event, 32), field->getGID());
     EXPECT_STREQ(reinterpret_cast<const char*>(event.data() + 36), "201");
-    EXPECT_EQ(CWorldTestLog::at<double>(event, 164), 100.0);
-    EXPECT_EQ(CWorldTestLog::at<double>(event, 180), 200.0);
-    EXPECT_EQ(CWorldTestLog::at<int32_t>(event, 188), 0);
+    // The position where the mission log reads it (its doubles on 8-byte
+    // bounds after the country text), then the craft count.
+    EXPECT_EQ(CWorldTestLog::at<double>(event, 168), 100.0);
+    EXPECT_EQ(CWorldTestLog::at<double>(event, 184), 200.0);
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(event, 192), 0);
 
-    // An airfield with 300 craft: the count, and the low bytes of the first 128.
+    // An airfield with 300 craft: the count, and the ids of the first 128.
     std::vector<int32_t> craft;
     for (int32_t i = 0; i < 300; ++i)
         craft.push_back(0x1400 + i * 0x101);
     const double at[3] = {1, 2, 3};
     const std::vector<uint8_t> busy = CGameMission::makeAirfieldEvent(77, "101", at, craft).bytes();
-    EXPECT_EQ(CWorldTestLog::at<int32_t>(busy, 188), 300);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(CWorldTestLog::at<double>(busy, 168 + 8 * i), at[i]) << i;
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(busy, 192), 300);
     for (size_t i = 0; i < 128; ++i)
-        EXPECT_EQ(busy[192 + i], static_cast<uint8_t>(craft[i] & 0xFF)) << i;
-    EXPECT_EQ(busy[192 + 128], 0);
+        EXPECT_EQ(CWorldTestLog::at<int32_t>(busy, 196 + 4 * i), craft[i]) << i;
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(busy, 196 + 4 * 128), 0);
 }
 
 TEST_F(WorldCreationTest, ACraftFromMessageTwoIsThePlayersOrAnAICraft)

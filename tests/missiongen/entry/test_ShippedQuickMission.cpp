@@ -105,11 +105,64 @@ struct SQuickMission
     }
     // Where the object is sent: the waypoint that names its entity, fired
     // by the mission's begin through a chain of waypoints, orders and
-    // timers (the last such waypoint).
+    // timers (the last such waypoint but the one that leads to a landing).
     const double* sentTo(const MissionManagerSpace::MissionObject& object) const
     {
-        const MissionManagerSpace::MissionObject* last = lastOfChain(object, MissionManagerSpace::OT_MCU_WAYPOINT);
+        const MissionManagerSpace::MissionObject* last = nullptr;
+        const MissionManagerSpace::MissionObject* home = homeWaypoint(object);
+        walkChain(object, [&](const MissionManagerSpace::MCUObject& logic, int) {
+            if (logic.getType() == MissionManagerSpace::OT_MCU_WAYPOINT && &logic != home)
+                last = &logic;
+        });
         return last ? last->getPosition() : nullptr;
+    }
+    // The waypoint of the begin's chain that names the object's entity and
+    // fires a landing order (null for none).
+    const MissionManagerSpace::MCUObject* homeWaypoint(const MissionManagerSpace::MissionObject& object) const
+    {
+        const MissionManagerSpace::MCUObject* home = nullptr;
+        walkChain(object, [&](const MissionManagerSpace::MCUObject& logic, int) {
+            if (logic.getType() != MissionManagerSpace::OT_MCU_WAYPOINT)
+                return;
+            for (int32_t i = 0; i < logic.getTargetCount(); ++i)
+                if (const auto* target = m_Missions.getObjectByID(logic.getTargetByIndex(i));
+                    target && target->getType() == MissionManagerSpace::OT_MCU_CMD_LAND)
+                    home = &logic;
+        });
+        return home;
+    }
+    // The logic objects from one to another along their targets (both
+    // included; empty when the first never fires the second).
+    std::vector<const MissionManagerSpace::MCUObject*> path(const MissionManagerSpace::MissionObject& from,
+                                                            const MissionManagerSpace::MissionObject& to) const
+    {
+        std::vector<std::vector<const MissionManagerSpace::MCUObject*>> paths;
+        if (const auto* first = dynamic_cast<const MissionManagerSpace::MCUObject*>(&from))
+            paths.push_back({first});
+        for (size_t n = 0; n < paths.size() && paths.size() < 256; ++n)
+        {
+            const auto* last = paths[n].back();
+            if (last == &to)
+                return paths[n];
+            for (int32_t i = 0; i < last->getTargetCount(); ++i)
+                if (const auto* next =
+                        dynamic_cast<const MissionManagerSpace::MCUObject*>(m_Missions.getObjectByID(last->getTargetByIndex(i))))
+                {
+                    paths.push_back(paths[n]);
+                    paths.back().push_back(next);
+                }
+        }
+        return {};
+    }
+    // The entity that stands for the object (-1 for none).
+    int32_t entityOf(const MissionManagerSpace::MissionObject& object) const
+    {
+        int32_t entity = -1;
+        each([&](const MissionManagerSpace::MissionObject& o) {
+            if (const auto* e = dynamic_cast<const MissionManagerSpace::MCU_TR_Entity*>(&o); e && e->getMisObjID() == object.getId())
+                entity = e->getId();
+        });
+        return entity;
     }
     // The last command of the type the begin's chain gives the object.
     const MissionManagerSpace::MissionObject* lastCommand(const MissionManagerSpace::MissionObject& object,
@@ -140,18 +193,14 @@ private:
         });
         return last;
     }
-    // Visits each logic object fired from the mission's begin, within eight
+    // Visits each logic object fired from the mission's begin, within twelve
     // steps, that names the object's entity, with its step.
     template <class Visit>
     void walkChain(const MissionManagerSpace::MissionObject& object, Visit&& visit) const
     {
-        int32_t entity = -1;
-        each([&](const MissionManagerSpace::MissionObject& o) {
-            if (const auto* e = dynamic_cast<const MissionManagerSpace::MCU_TR_Entity*>(&o); e && e->getMisObjID() == object.getId())
-                entity = e->getId();
-        });
+        const int32_t entity = entityOf(object);
         std::vector<int32_t> fired = firedBy(MissionManagerSpace::OT_MCU_TR_MISSIONBEGIN);
-        for (int step = 0; step < 8 && !fired.empty(); ++step)
+        for (int step = 0; step < 12 && !fired.empty(); ++step)
         {
             std::vector<int32_t> next;
             for (int32_t id : fired)
@@ -393,6 +442,68 @@ TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
     // The same seed, the same file.
     ASSERT_TRUE(generate(7, "Missions/Generated/again")) << log;
     EXPECT_EQ(read("Missions/Generated/again.mission"), text);
+}
+
+// Each flight, once its task (its area attack) is over, is sent home: its
+// leader to a waypoint over the airfield it took off from, and from there
+// ordered to land on that field.
+TEST_F(ShippedQuickMission, EachFlightGoesHomeAndLandsAfterItsTask)
+{
+    ASSERT_TRUE(generate(7, "Missions/Generated/quick")) << log;
+    for (const char* fault : {"[link]:warning", "[link]:error"})
+        EXPECT_EQ(log.find(fault), std::string::npos) << "every gate is linked\n" << log;
+    const std::string text = read("Missions/Generated/quick.mission");
+    MissionManagerSpace::MissionManager missions;
+    ASSERT_EQ(missions.openMission("Missions/Generated/quick.msnbin"), 0) << missions.getLastError() << "\n" << text;
+    const SQuickMission mission(missions);
+    const auto fields = mission.ofType(MissionManagerSpace::OT_AIRFIELD);
+    const auto nearestField = [&](const double* at) {
+        const MissionManagerSpace::MissionObject* nearest = nullptr;
+        for (const auto* field : fields)
+            if (!nearest || distance(field->getPosition(), at) < distance(nearest->getPosition(), at))
+                nearest = field;
+        return nearest;
+    };
+    for (const auto& flight : {mission.flight("Bomber", "heron.txt", 201), mission.flight("Escort", "shrike.txt", 201),
+                               mission.flight("Interceptor", "shrike.txt", 102)})
+    {
+        ASSERT_EQ(flight.size(), 4u) << text;
+        const MissionManagerSpace::MPlane& leader = *flight[0];
+        const MissionManagerSpace::MissionObject* home = nearestField(leader.getPosition());
+        ASSERT_NE(home, nullptr);
+        const auto* task = dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(
+            mission.lastCommand(leader, MissionManagerSpace::OT_MCU_CMD_ATTACKAREA));
+        const MissionManagerSpace::MCUObject* waypoint = mission.homeWaypoint(leader);
+        const MissionManagerSpace::MissionObject* landing = mission.lastCommand(leader, MissionManagerSpace::OT_MCU_CMD_LAND);
+        ASSERT_NE(task, nullptr) << leader.getName();
+        ASSERT_NE(waypoint, nullptr) << leader.getName() << "\n" << text;
+        ASSERT_NE(landing, nullptr) << leader.getName();
+        // Home: over the field, and the landing on it, on its runway's heading.
+        EXPECT_LT(distance(waypoint->getPosition(), home->getPosition()), 100) << leader.getName();
+        EXPECT_GT(waypoint->getPosition()[1] - home->getPosition()[1], 200) << leader.getName();
+        EXPECT_EQ(nearestField(landing->getPosition()), home) << leader.getName();
+        EXPECT_LT(distance(landing->getPosition(), home->getPosition()), 100) << leader.getName();
+        EXPECT_NEAR(landing->getOrientation()[1], home->getOrientation()[1], 1e-6) << leader.getName();
+        // In that order: the task, when its time is up the way home, and
+        // once there the landing order.
+        const auto taskToHome = mission.path(*task, *waypoint);
+        ASSERT_FALSE(taskToHome.empty()) << leader.getName() << "\n" << text;
+        double waited = 0;
+        for (const auto* step : taskToHome)
+            if (const auto* timer = dynamic_cast<const MissionManagerSpace::MCU_Timer*>(step))
+                waited += timer->getTime();
+        EXPECT_EQ(waited, task->getTime()) << leader.getName();
+        EXPECT_EQ(mission.path(*waypoint, *landing).size(), 2u) << leader.getName() << ": the waypoint fires the landing";
+        EXPECT_LT(mission.firstStep(leader, MissionManagerSpace::OT_MCU_CMD_ATTACKAREA),
+                  mission.firstStep(leader, MissionManagerSpace::OT_MCU_CMD_LAND))
+            << leader.getName();
+        // The orders go to the leader; his wingmen land after him.
+        const auto* order = dynamic_cast<const MissionManagerSpace::MCUObject*>(landing);
+        ASSERT_EQ(order->getObjectCount(), 1) << leader.getName();
+        EXPECT_EQ(order->getObjectByIndex(0), mission.entityOf(leader)) << leader.getName();
+        ASSERT_EQ(waypoint->getObjectCount(), 1) << leader.getName();
+        EXPECT_EQ(waypoint->getObjectByIndex(0), mission.entityOf(leader)) << leader.getName();
+    }
 }
 
 TEST_F(ShippedQuickMission, OneSeedOneMissionFile)

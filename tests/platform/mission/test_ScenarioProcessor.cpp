@@ -206,21 +206,25 @@ TEST(ScenarioProcessor, TheShippedMissionsLogicRuns)
 
 // A command carries its point and heading (a landing's touch-down point and
 // runway heading); the take-off order its at-once flag; the area attack its
-// centre, priority, targets, radius and time, also through a saved file.
+// centre, priority, targets, radius and time, also through a saved file;
+// the landing order of its own class is the same landing, then its targets.
 TEST(ScenarioProcessor, CommandsCarryTheirPointHeadingAndTakeOffFlag)
 {
     const std::string path = testing::TempDir() + "/orders.mission";
     std::ofstream(path) << "Mission { Type = 0 }\n"
                            "Vehicle { Index = 1; Script = \"truck.txt\" }\n"
                            "MCU_TR_Entity { Index = 2; MisObjID = 1 }\n"
-                           "MCU_TR_MissionBegin { Index = 10; Targets = 11, 12, 13, 14, 15 }\n"
+                           "MCU_TR_MissionBegin { Index = 10; Targets = 11, 12, 13, 14, 15, 16 }\n"
                            "MCU_Command { Index = 11; Command = 2; Position = 1000, 5, 2000; Orientation = 0, 180, 0; "
                            "Objects = 2 }\n"
                            "MCU_CMD_TakeOff { Index = 12; NoTaxiTakeoff = 1; Objects = 2 }\n"
                            "MCU_CMD_TakeOff { Index = 13; Objects = 2 }\n"
                            "MCU_CMD_AttackArea { Index = 14; Position = 6000, 0, 1000; AttackGround = 1; "
                            "AttackGTargets = 1; AttackArea = 300; Time = 120; Priority = 2; Objects = 2 }\n"
-                           "MCU_CMD_AttackArea { Index = 15; AttackAir = 1; Objects = 2 }\n";
+                           "MCU_CMD_AttackArea { Index = 15; AttackAir = 1; Objects = 2 }\n"
+                           "MCU_CMD_Land { Index = 16; Position = 500, 0, 470; Orientation = 0, 90, 0; Objects = 2; "
+                           "Targets = 17 }\n"
+                           "MCU_CMD_TakeOff { Index = 17; Objects = 2 }\n";
     MissionManager saved{true, nullptr, 0};
     ASSERT_EQ(saved.openMission(path), 0) << saved.getLastError();
     const std::string again = testing::TempDir() + "/orders_saved.mission";
@@ -233,7 +237,7 @@ TEST(ScenarioProcessor, CommandsCarryTheirPointHeadingAndTakeOffFlag)
     processor->update(0.02, &begin, 1);
     int32_t count = 0;
     const SWorldMessage* records = processor->getMessageBuffer(count);
-    ASSERT_EQ(count, 5);
+    ASSERT_EQ(count, 7);
     EXPECT_EQ(records[3].getKind(), ScenarioOrder::kAttackArea);
     EXPECT_EQ(records[3].getF64(21), 6000);
     EXPECT_EQ(records[3].getF64(37), 1000);
@@ -259,6 +263,13 @@ TEST(ScenarioProcessor, CommandsCarryTheirPointHeadingAndTakeOffFlag)
     EXPECT_EQ(records[1].getI32(21), 0) << "priority 0";
     EXPECT_EQ(records[1].get<uint8_t>(ScenarioOrder::kTakeOffAtOnce), 1);
     EXPECT_EQ(records[2].get<uint8_t>(ScenarioOrder::kTakeOffAtOnce), 0);
+    EXPECT_EQ(records[5].getKind(), ScenarioOrder::kLand);
+    EXPECT_EQ(records[5].getEntityId(), 2);
+    EXPECT_EQ(records[5].getF64(21), 500);
+    EXPECT_EQ(records[5].getF64(37), 470);
+    EXPECT_NEAR(records[5].get<float>(ScenarioOrder::kCommandHeading), 1.5708f, 1e-4);
+    EXPECT_EQ(records[5].get<uint8_t>(ScenarioOrder::kTaskByte), 1) << "the landing order is a task";
+    EXPECT_EQ(records[6].getKind(), ScenarioOrder::kTakeOff) << "then its targets";
 }
 
 TEST(ScenarioProcessor, ALogicObjectFiresAnyNumberOfTargetsNamedOverRepeatedLines)
