@@ -1,6 +1,7 @@
 #pragma once
-// Reading an aircraft's animation list and its packed cockpit slots back in
-// the tests of the animation collection and the gun animation.
+// Collecting an aircraft's animation list and reading it and its packed
+// cockpit slots back in the tests of the animation collection and the gun
+// animation.
 #include "aircraft/Plane.h"
 
 #include "objects/AnimationVal.h"
@@ -9,6 +10,22 @@
 
 namespace aircraft_test
 {
+// One collection into list (emptied first).
+inline const SimulationSystem::TAnimationVals& collect(SimulationSystem::CPlane& plane,
+                                                       SimulationSystem::TAnimationVals& list)
+{
+    list.clear();
+    plane.getAnimationState(list);
+    return list;
+}
+
+// One collection whose list is dropped, for what it changes on the aircraft.
+inline void collect(SimulationSystem::CPlane& plane)
+{
+    SimulationSystem::TAnimationVals list;
+    plane.getAnimationState(list);
+}
+
 // The first value of that argument in the list, or null.
 inline const SimulationSystem::SAnimationVal* findArg(const SimulationSystem::TAnimationVals& list, int32_t id)
 {

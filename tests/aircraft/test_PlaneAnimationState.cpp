@@ -21,6 +21,7 @@
 using namespace SimulationSystem;
 using aircraft_test::CGunHost;
 using aircraft_test::CReports;
+using aircraft_test::collect;
 using aircraft_test::countArg;
 using aircraft_test::findArg;
 using aircraft_test::packed;
@@ -41,20 +42,6 @@ uint32_t stateBits(const CPlane& plane)
     int32_t value = 0;
     plane.getCommandI(CMD_PLANE_STATE_BITS, &value);
     return static_cast<uint32_t>(value);
-}
-
-// One collection into list (emptied first).
-const TAnimationVals& collect(CPlane& plane, TAnimationVals& list)
-{
-    list.clear();
-    plane.getAnimationState(list);
-    return list;
-}
-
-void collect(CPlane& plane)
-{
-    TAnimationVals list;
-    plane.getAnimationState(list);
 }
 } // namespace
 

@@ -3,8 +3,7 @@
 // softening by the damageable factor, a record that carries its force, the
 // static-friction anchor, propeller strike limits by class and RPM, the
 // maintenance filter and the physics test commands.
-#include "PlaneCrew.h"
-#include "PlaneTestHost.h"
+#include "CrewedPlaneTest.h"
 
 #include "aircraft/PlaneContactMessages.h"
 #include "aircraft/PlaneControls.h"
@@ -307,29 +306,14 @@ TEST_F(PlaneContactTest, MaintenanceFilter)
 
 namespace
 {
-class PlaneTestCommandsTest : public ::testing::Test
+class PlaneTestCommandsTest : public CCrewedPlaneTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(plane.initialised);
-        ASSERT_TRUE(plane->initKestrin());
-        ASSERT_TRUE(crew.board(*plane.plane, true));
-        const double start[3] = {0, 1000, 0};
-        plane->getAeroplane()->setInTheFlight(start, 0, 60);
+        CCrewedPlaneTest::SetUp();
         Kestrin::CTestMods::instance().reset();
     }
-    void TearDown() override { plane->detachChild(&crew); }
-    void tick()
-    {
-        plane->simulate(0.02f);
-        crew.controller.clearButtons();
-    }
-
-    CReports reports;
-    CDamageHost host;
-    SPlane plane{host, shippedConfig("pipit")};
-    CCrewPerson crew{host, 0x3000, false};
 };
 } // namespace
 

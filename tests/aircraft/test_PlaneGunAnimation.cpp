@@ -18,6 +18,7 @@ using namespace SimulationSystem;
 using aircraft_test::CGunHost;
 using aircraft_test::CPipitAsType;
 using aircraft_test::CReports;
+using aircraft_test::collect;
 using aircraft_test::findArg;
 using aircraft_test::packed;
 using aircraft_test::SArmedPlane;
@@ -45,20 +46,6 @@ void keepRounds(SArmedPlane& plane, int32_t slot, int32_t n)
     for (int32_t i = belt->getNumberOfElements() - 1; i >= 0 && plane->getGun(slot).gun->getRoundsLeft() > n; --i)
         belt->spend(i);
     ASSERT_EQ(plane->getGun(slot).gun->getRoundsLeft(), n);
-}
-
-// One collection into list (emptied first).
-const TAnimationVals& collect(CPlane& plane, TAnimationVals& list)
-{
-    list.clear();
-    plane.getAnimationState(list);
-    return list;
-}
-
-void collect(CPlane& plane)
-{
-    TAnimationVals list;
-    plane.getAnimationState(list);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)

@@ -7,8 +7,7 @@
 // the engine levers and radiators, trimmers, flaps, tail wheel and leaks,
 // and the tips: silent at first, the fire tips by height, the take-off and
 // landing tips.
-#include "PlaneCrew.h"
-#include "PlaneTestHost.h"
+#include "CrewedPlaneTest.h"
 
 #include "aircraft/PlaneControls.h"
 #include "aircraft/PlaneTechMessages.h"
@@ -42,32 +41,21 @@ struct SClockInstalled
     win::IClock* previous;
 };
 
-class PlaneTechMessagesTest : public ::testing::Test
+// The clock comes before the aircraft: a base of the fixture made first.
+struct SClockFirst
+{
+    SClockInstalled clock;
+};
+
+class PlaneTechMessagesTest : protected SClockFirst, public CCrewedPlaneTest
 {
 protected:
-    explicit PlaneTechMessagesTest(const char* type = "pipit") : plane{host, shippedConfig(type)} {}
-    void SetUp() override
-    {
-        ASSERT_TRUE(plane.initialised);
-        ASSERT_TRUE(plane->initKestrin());
-        ASSERT_TRUE(crew.board(*plane.plane, true));
-        const double start[3] = {0, 2000, 0};
-        plane->getAeroplane()->setInTheFlight(start, 0, 80);
-    }
-    void TearDown() override { plane->detachChild(&crew); }
+    explicit PlaneTechMessagesTest(const char* type = "pipit") : CCrewedPlaneTest(type, {2000, 80}) {}
     // One pass of the reporter, a wall-clock period after the last.
     void pass(double dt = 0.02)
     {
         clock.clock.advance(130);
         plane->technochat(dt);
-    }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            plane->simulate(0.02f);
-            crew.controller.clearButtons();
-        }
     }
     // The messages posted since the last call, as (id, value, param).
     std::vector<CTestHost::SGui> take()
@@ -94,11 +82,6 @@ protected:
     Kestrin::SInstruments& instruments() { return *plane->getAeroplane()->getPointerToInstruments(); }
     Kestrin::CCockpitInstruments& cockpit() { return *plane->getAeroplane()->getPointerToCockpitInstruments(); }
 
-    SClockInstalled clock;
-    CReports reports;
-    CDamageHost host;
-    SPlane plane;
-    CCrewPerson crew{host, 0x3000, false};
 };
 
 class TwinTechMessagesTest : public PlaneTechMessagesTest
