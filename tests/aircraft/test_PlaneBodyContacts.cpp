@@ -4,6 +4,7 @@
 // static-friction anchor, propeller strike limits by class and RPM, the
 // maintenance filter and the physics test commands.
 #include "CrewedPlaneTest.h"
+#include "PlaneParts.h"
 
 #include "aircraft/PlaneContactMessages.h"
 #include "aircraft/PlaneControls.h"
@@ -106,13 +107,7 @@ protected:
     // The first convex of the aircraft's collision image whose name matches.
     const Collision::CConvexInstance* convexNamed(const std::string& name)
     {
-        const Collision::CConvexSet* image = plane->getCollisionImage();
-        if (!image)
-            return nullptr;
-        for (const Collision::CConvexInstance* part : image->instances())
-            if (part && part->getConvex() && part->getConvex()->getName() == name)
-                return part;
-        return nullptr;
+        return aircraft_test::convexNamed(*plane.plane, name);
     }
     const Collision::CConvexInstance* firstMappedConvex()
     {
@@ -370,13 +365,7 @@ TEST_F(PlaneContactTest, AStoppedPropellerTouchingAnotherAircraftDoesNotCutItBut
             break;
         }
     ASSERT_NE(struck, nullptr);
-    auto ramHits = [&] {
-        int32_t hits = 0;
-        for (Kestrin::CSimpleObject* item : other->getAeroplane()->getPointersToItems())
-            if (auto* part = dynamic_cast<Kestrin::CItem*>(item))
-                hits += part->getRamHits();
-        return hits;
-    };
+    auto ramHits = [&] { return aircraft_test::ramHits(*other->getAeroplane()); };
     // The propeller at rest meets the other aircraft at 40 m/s: it breaks
     // (a strike of 44 against the limit 30) and cuts nothing.
     SContactPoint c = contactAt(propeller);
