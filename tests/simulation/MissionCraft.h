@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The first aircraft of that "plane_class" in registration order; null
 // without one.
 inline SimulationSystem::CPlane* findPlane(SimulationSystem::CSimulationThread& thread, const char* planeClass)
@@ -53,4 +55,34 @@ protected:
 
     SimulationSystem::CPlane* shrike = nullptr;
     AI::CPlaneAI* ai = nullptr;
+};
+
+// A mission of a flight of two AI aircraft: opened with its shared groups
+// built; then the leader and the wingman told apart by the test's rule, and
+// each one's AI, each asserted.
+class AiFlightMissionTest : public WorldCreationTest
+{
+protected:
+    void openFlight(const char* missionPath)
+    {
+        ASSERT_NE(open(missionPath), nullptr);
+        mission->buildSharedGroups();
+    }
+    void pickFlight(const std::function<bool(const SimulationSystem::CPlane&)>& isLeader)
+    {
+        for (SimulationSystem::CPhysicsBody* body : thread.getObjectList())
+            if (auto* plane = dynamic_cast<SimulationSystem::CPlane*>(body))
+                (isLeader(*plane) ? leader : wingman) = plane;
+        ASSERT_NE(leader, nullptr);
+        ASSERT_NE(wingman, nullptr);
+        leaderAI = AI::findPlaneAI(leader);
+        wingmanAI = AI::findPlaneAI(wingman);
+        ASSERT_NE(leaderAI, nullptr);
+        ASSERT_NE(wingmanAI, nullptr);
+    }
+
+    SimulationSystem::CPlane* leader = nullptr;
+    SimulationSystem::CPlane* wingman = nullptr;
+    AI::CPlaneAI* leaderAI = nullptr;
+    AI::CPlaneAI* wingmanAI = nullptr;
 };

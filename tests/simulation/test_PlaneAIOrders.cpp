@@ -3,7 +3,7 @@
 // air, its wingman standing cold on the ground), the carry-over of a
 // departure under a new order, the area attack, the cover and the
 // lost-wingman search.
-#include "WorldDoubles.h"
+#include "MissionCraft.h"
 
 #include "ai/plane/airattack/AttackAirTarget.h"
 #include "ai/plane/controller/AirfieldDialogue.h"
@@ -73,21 +73,12 @@ struct SCommand
     }
 };
 
-struct OrdersTest : WorldCreationTest
+struct OrdersTest : AiFlightMissionTest
 {
     void startFlight()
     {
-        ASSERT_NE(open("Missions/AIFlight.mission"), nullptr);
-        mission->buildSharedGroups();
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                (plane->getStartMode() == 0 ? leader : wingman) = plane;
-        ASSERT_NE(leader, nullptr);
-        ASSERT_NE(wingman, nullptr);
-        leaderAI = AI::findPlaneAI(leader);
-        wingmanAI = AI::findPlaneAI(wingman);
-        ASSERT_NE(leaderAI, nullptr);
-        ASSERT_NE(wingmanAI, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openFlight("Missions/AIFlight.mission"));
+        ASSERT_NO_FATAL_FAILURE(pickFlight([](const CPlane& plane) { return plane.getStartMode() == 0; }));
         // The wingman settles on its wheels.
         for (int i = 0; i < 50; ++i)
             thread.simulateStep(kStep);
@@ -116,11 +107,6 @@ struct OrdersTest : WorldCreationTest
         leader->getAeroplane()->setInTheFlight(p, 0, 50);
         thread.simulateStep(kStep);
     }
-
-    CPlane* leader = nullptr;
-    CPlane* wingman = nullptr;
-    AI::CPlaneAI* leaderAI = nullptr;
-    AI::CPlaneAI* wingmanAI = nullptr;
 };
 } // namespace
 
