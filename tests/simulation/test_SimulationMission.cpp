@@ -1,4 +1,5 @@
 #include "MissionStartSupport.h"
+#include "PostedMessages.h"
 
 #include "ThreadCount.h"
 #include "tests/support/Wait.h"
@@ -31,12 +32,9 @@ namespace
 {
 std::vector<std::pair<int32_t, std::string>> takeTexts(CSimulationThread& thread)
 {
-    std::vector<SStructMessage> raw;
-    thread.getOutQueue().PeekOutMessages(raw);
     std::vector<std::pair<int32_t, std::string>> out;
-    for (const SStructMessage& m : raw)
-        out.emplace_back(m.kind, m.data ? std::string(static_cast<const char*>(m.data), ::strnlen(static_cast<const char*>(m.data), m.size)) : "");
-    freeMessages(raw);
+    for (const SPosted& message : takePosted(thread))
+        out.emplace_back(message.kind, message.text());
     return out;
 }
 
