@@ -199,6 +199,13 @@ protected:
         m_clock.advance(20);
         thread.simulateStep(0.02f);
     }
+    // Steps the thread for the seconds, in whole ticks, the system clock
+    // left where it is.
+    void fly(double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5); ++i)
+            thread.simulateStep(0.02f);
+    }
     // Ticks until done holds, for at most seconds; the tick it held on
     // (counted from 0), or -1.
     int runUntil(double seconds, const std::function<bool()>& done)

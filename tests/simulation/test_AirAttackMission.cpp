@@ -44,11 +44,6 @@ struct AirAttackFlight : WorldCreationTest
         ASSERT_NE(redAI, nullptr);
         ASSERT_NE(blueAI, nullptr);
     }
-    void fly(double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5); ++i)
-            thread.simulateStep(kStep);
-    }
     double distance() const
     {
         const double* a = red->getPosition();

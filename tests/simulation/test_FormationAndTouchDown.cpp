@@ -66,11 +66,6 @@ struct FormationFlight : AiFlightMissionTest
         wingmanAI->getFormationPoint(point);
         return distance3(point, wingman->getPosition());
     }
-    void fly(double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5); ++i)
-            thread.simulateStep(kStep);
-    }
     // Flies the seconds; the farthest the wingman was from its place.
     double flyHolding(AI::CPlaneHoldFormation* hold, double seconds)
     {
