@@ -37,6 +37,30 @@ inline void findTrainers(SimulationSystem::CSimulationThread& thread, Simulation
     ASSERT_NE(heron->getAeroplane(), nullptr);
 }
 
+// Every aircraft of the thread put on one side or the other by the rule (the
+// last of each side kept).
+inline void splitPlanes(SimulationSystem::CSimulationThread& thread,
+                        const std::function<bool(const SimulationSystem::CPlane&)>& isFirst,
+                        SimulationSystem::CPlane*& first, SimulationSystem::CPlane*& second)
+{
+    for (SimulationSystem::CPhysicsBody* body : thread.getObjectList())
+        if (auto* plane = dynamic_cast<SimulationSystem::CPlane*>(body))
+            (isFirst(*plane) ? first : second) = plane;
+}
+
+// Two aircraft, each asserted, and each one's AI, asserted too:
+// ASSERT_NO_FATAL_FAILURE(findAiPair(...)).
+inline void findAiPair(SimulationSystem::CPlane* first, SimulationSystem::CPlane* second, AI::CPlaneAI*& firstAI,
+                       AI::CPlaneAI*& secondAI)
+{
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    firstAI = AI::findPlaneAI(first);
+    secondAI = AI::findPlaneAI(second);
+    ASSERT_NE(firstAI, nullptr);
+    ASSERT_NE(secondAI, nullptr);
+}
+
 // A mission of one AI aircraft: opened, its aircraft (the last one
 // registered) and that aircraft's AI, each asserted.
 class AiCraftMissionTest : public WorldCreationTest
@@ -70,15 +94,8 @@ protected:
     }
     void pickFlight(const std::function<bool(const SimulationSystem::CPlane&)>& isLeader)
     {
-        for (SimulationSystem::CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<SimulationSystem::CPlane*>(body))
-                (isLeader(*plane) ? leader : wingman) = plane;
-        ASSERT_NE(leader, nullptr);
-        ASSERT_NE(wingman, nullptr);
-        leaderAI = AI::findPlaneAI(leader);
-        wingmanAI = AI::findPlaneAI(wingman);
-        ASSERT_NE(leaderAI, nullptr);
-        ASSERT_NE(wingmanAI, nullptr);
+        splitPlanes(thread, isLeader, leader, wingman);
+        findAiPair(leader, wingman, leaderAI, wingmanAI);
     }
 
     SimulationSystem::CPlane* leader = nullptr;

@@ -107,6 +107,15 @@ struct OrdersTest : AiFlightMissionTest
         leader->getAeroplane()->setInTheFlight(p, 0, 50);
         thread.simulateStep(kStep);
     }
+    // The leader far ahead flies on to a point far off, under an order of
+    // that priority.
+    void leaderFliesOn(int32_t priority)
+    {
+        leaderFarAway();
+        leaderAI->getMainSchedule().clear();
+        const float point[3] = {50000, 800, 2000};
+        leaderAI->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(leaderAI, priority, point, 200.0f, 100.0f));
+    }
 };
 } // namespace
 
@@ -444,10 +453,7 @@ TEST_F(OrdersTest, A_leader_searches_three_times_for_a_straggler_then_drops_him_
     ASSERT_FALSE(HasFatalFailure());
     const AI::SPlaneAISettings& s = leaderAI->getSettings();
     // The wingman stands far behind; the leader flies an order of priority 0.
-    leaderFarAway();
-    leaderAI->getMainSchedule().clear();
-    const float point[3] = {50000, 800, 2000};
-    leaderAI->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(leaderAI, 0, point, 200.0f, 100.0f));
+    leaderFliesOn(0);
     AI::CWingmanSearch& search = orders(leaderAI).getWingmanSearch();
     IObjectGroup* group = AI::getPlaneSharedGroup(leader);
     ASSERT_NE(group, nullptr);
@@ -494,10 +500,7 @@ TEST_F(OrdersTest, No_search_decision_under_a_priority_two_order_or_without_a_gr
     startFlight();
     ASSERT_FALSE(HasFatalFailure());
     const AI::SPlaneAISettings& s = leaderAI->getSettings();
-    leaderFarAway();
-    leaderAI->getMainSchedule().clear();
-    const float point[3] = {50000, 800, 2000};
-    leaderAI->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(leaderAI, 2, point, 200.0f, 100.0f));
+    leaderFliesOn(2);
     AI::CWingmanSearch& search = orders(leaderAI).getWingmanSearch();
     for (int i = 0; i < 40; ++i)
         search.step();
