@@ -8,6 +8,7 @@
 // and the tips: silent at first, the fire tips by height, the take-off and
 // landing tips.
 #include "CrewedPlaneTest.h"
+#include "PlaneSystemSteps.h"
 
 #include "aircraft/PlaneControls.h"
 #include "aircraft/PlaneTechMessages.h"
@@ -173,23 +174,24 @@ TEST_F(PlaneTechMessagesTest, TheGearGoingDownPostsExtendingOnceThenDown)
 
 TEST_F(TwinTechMessagesTest, SelectingOneEngineOfTheTwinReportsTheSelection)
 {
-    pass();
-    auto first = take();
-    EXPECT_EQ(count(first, 10, 1), 1) << "all engines";
-    EXPECT_EQ(count(first, 11, 0.5f), 1);
-    EXPECT_EQ(count(first, 12, 0.5f), 1);
-    plane->switchEngineSelection(2);
-    pass();
-    const auto second = take();
-    EXPECT_EQ(count(second, 12, 1), 1);
-    EXPECT_EQ(count(second, 10, 0.5f), 1);
-    EXPECT_EQ(count(second, 11, 0), 1);
-    plane->switchEngineSelection(2);
-    pass();
-    const auto none = take();
-    EXPECT_EQ(count(none, 10, 0), 1);
-    EXPECT_EQ(count(none, 11, 0.5f), 1);
-    EXPECT_EQ(count(none, 12, 0.5f), 1);
+    // The all-engines message (10) and each engine's (11, 12) after the
+    // selection switch was pressed for that engine (0: not pressed).
+    const struct
+    {
+        const char* what;
+        int32_t press;
+        float all, first, second;
+    } steps[] = {{"all engines", 0, 1, 0.5f, 0.5f}, {"the second", 2, 0.5f, 0, 1}, {"none", 2, 0, 0.5f, 0.5f}};
+    for (const auto& s : steps)
+    {
+        if (s.press)
+            plane->switchEngineSelection(s.press);
+        pass();
+        const auto messages = take();
+        EXPECT_EQ(count(messages, 10, s.all), 1) << s.what;
+        EXPECT_EQ(count(messages, 11, s.first), 1) << s.what;
+        EXPECT_EQ(count(messages, 12, s.second), 1) << s.what;
+    }
 }
 
 TEST(PlaneStartUpTips, TheIdsOfTheTipsByTypeStepAndEngine)
@@ -552,22 +554,6 @@ TEST(PlaneTechMaintenanceRules, ServiceStatesAndTheCargoProgress)
         EXPECT_EQ(cargoUnloadingValue(c.state, c.elapsed, c.duration), c.value) << c.state << " " << c.elapsed;
 }
 
-namespace
-{
-// Every engine of the aircraft spun down and stopped.
-void stopEngines(Kestrin::CAeroplane& aeroplane)
-{
-    for (int32_t e = 0; e < aeroplane.getNumberOfEngines(); ++e)
-    {
-        Kestrin::CEngine& engine = *aeroplane.getPointerToEngine(e);
-        engine.stopEngine();
-        for (int i = 0; i < 5000 && (engine.getState() != 0 || engine.getPointerToAECS()->getStartMode() != 0 ||
-                                     engine.getRPM() > 30);
-             ++i)
-            engine.simulation(0.02, 1.225, 0, 0);
-    }
-}
-} // namespace
 
 TEST_F(PlaneTechMessagesTest, TheMaintenanceSequence)
 {
