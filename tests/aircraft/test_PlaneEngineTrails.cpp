@@ -6,7 +6,7 @@
 #include "GunTestHost.h"
 #include "PipitAsType.h"
 #include "PlaneTestHost.h"
-#include "SettingsScope.h"
+#include "tests/support/SettingsScope.h"
 #include "TrailTestHost.h"
 
 #include "aircraft/PlaneNetworkArgs.h"

@@ -23,7 +23,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-using rectest::CSettingsScope;
 
 void setInt(const char* path, int value)
 {

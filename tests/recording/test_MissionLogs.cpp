@@ -21,7 +21,6 @@ using rectest::CLogScratchFolder;
 
 namespace
 {
-using rectest::CSettingsScope;
 
 void setInt(const char* path, int value)
 {

@@ -2,6 +2,7 @@
 #include "PostedMessages.h"
 
 #include "ThreadCount.h"
+#include "tests/support/SettingsScope.h"
 #include "tests/support/Wait.h"
 
 #include "base/CommonRecord.h"
@@ -37,17 +38,6 @@ std::vector<std::pair<int32_t, std::string>> takeTexts(CSimulationThread& thread
         out.emplace_back(message.kind, message.text());
     return out;
 }
-
-// The settings store the thread reads its switches from.
-class CSettingsScope
-{
-public:
-    CSettingsScope() { g_pCommonSettings = &m_Store; }
-    ~CSettingsScope() { g_pCommonSettings = nullptr; }
-
-private:
-    CCommonSettings m_Store;
-};
 } // namespace
 
 TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
