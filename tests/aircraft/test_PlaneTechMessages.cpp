@@ -80,6 +80,18 @@ protected:
             n += m.id == id && m.value == value;
         return n;
     }
+    // The first engine stopped, then started again with the starter's
+    // progress at 0.95 of step 1; the messages until then taken.
+    Kestrin::CEngine& restartFirstEngine()
+    {
+        Kestrin::CEngine& engine = *plane->getAeroplane()->getPointerToEngine(0);
+        engine.stopEngine();
+        tick(300);
+        take();
+        cockpit().setStartProgress(1, 0.95);
+        engine.startEngine();
+        return engine;
+    }
     Kestrin::SInstruments& instruments() { return *plane->getAeroplane()->getPointerToInstruments(); }
     Kestrin::CCockpitInstruments& cockpit() { return *plane->getAeroplane()->getPointerToCockpitInstruments(); }
 
@@ -232,12 +244,7 @@ TEST(PlaneStartUpTips, TheIdsOfTheTipsByTypeStepAndEngine)
 
 TEST_F(PlaneTechMessagesTest, TheTrainersTypeHasNoStartUpTips)
 {
-    Kestrin::CEngine& engine = *plane->getAeroplane()->getPointerToEngine(0);
-    engine.stopEngine();
-    tick(300);
-    take();
-    cockpit().setStartProgress(1, 0.95);
-    engine.startEngine();
+    Kestrin::CEngine& engine = restartFirstEngine();
     for (int i = 0; i < 100; ++i)
     {
         tick();
@@ -250,12 +257,7 @@ TEST_F(TwinTechMessagesTest, AStartUpTipOfTheCrankIsShownOnce)
 {
     // The twin's type: crank step 2 with the progress above 0.9 gives tip
     // 44, id 56 + 4 x 44 for engine 0.
-    Kestrin::CEngine& engine = *plane->getAeroplane()->getPointerToEngine(0);
-    engine.stopEngine();
-    tick(300);
-    take();
-    cockpit().setStartProgress(1, 0.95);
-    engine.startEngine();
+    Kestrin::CEngine& engine = restartFirstEngine();
     int shown = 0, steps = 0;
     for (int i = 0; i < 200 && engine.getPointerToAECS()->getStartMode() != 0; ++i)
     {

@@ -59,13 +59,7 @@ protected:
 
 TEST(GameChatLog, LinesNameTheSpeakerTheSideAndTheRecipientsAndKeepToOneLine)
 {
-    std::tm when{};
-    when.tm_year = 2021 - 1900;
-    when.tm_mon = 2;
-    when.tm_mday = 2;
-    when.tm_hour = 14;
-    when.tm_min = 5;
-    when.tm_sec = 9;
+    const std::tm when = chatLogMoment();
     const auto record = [](std::initializer_list<std::pair<const char*, SUVarVal>> values) {
         SUVarValues out;
         for (const auto& [key, value] : values)

@@ -428,13 +428,7 @@ TEST(MissionNames, TracksChatLogsAndTheTrackLimitFollowTheirRules)
     for (const STrack& t : tracks)
         EXPECT_EQ(CSimulationThread::recordedTrackName(t.path, t.counter), t.name) << t.path << " " << t.counter;
 
-    std::tm when{};
-    when.tm_year = 2021 - 1900;
-    when.tm_mon = 2;
-    when.tm_mday = 2;
-    when.tm_hour = 14;
-    when.tm_min = 5;
-    when.tm_sec = 9;
+    const std::tm when = chatLogMoment();
     EXPECT_EQ(CSimulationThread::chatLogName("logs\\", "Missions\\Dogfight\\Arena.mission", when),
               "logs\\(2021-03-02_14-05-09)Arena.chatlog");
     EXPECT_EQ(CSimulationThread::chatLogName("", "plain", when), "(2021-03-02_14-05-09)plain.chatlog");
