@@ -1,7 +1,7 @@
 #pragma once
 // What the aircraft tests do to an aircraft's systems on the way to the
-// state they check: every engine spun down and stopped, the oil radiator
-// holed by sure hits.
+// state they check: every engine spun down and stopped, a rifle round at a
+// part of its systems, the oil radiator holed by sure hits.
 #include "aircraft/Plane.h"
 
 #include "platform/physics/Aeroplane.h"
@@ -27,16 +27,30 @@ inline void stopEngines(Kestrin::CAeroplane& aeroplane)
     }
 }
 
-// That many rounds that cannot miss into the first oil radiator; whether
-// the aircraft took every one (its systems' result 0).
-inline bool holeOilRadiator(SimulationSystem::CPlane& plane, int holes)
+// A rifle-calibre round (7.92 mm, a shell) of that damage straight at a part.
+inline Kestrin::SDirectHitToArmored rifleRound(float damage)
 {
     Kestrin::SDirectHitToArmored round;
     round.m_iShell = 1;
     round.m_fCalibre = 7.92f;
-    round.m_fDamage = round.m_fDamage2 = 1e9f;
+    round.m_fDamage = round.m_fDamage2 = damage;
+    return round;
+}
+
+// The part of the aircraft's systems of that name.
+inline Kestrin::SUnitPart unitPart(const char* name)
+{
     Kestrin::SUnitPart part;
-    part.setName("~ocooler01", false);
+    part.setName(name, false);
+    return part;
+}
+
+// That many rounds that cannot miss into the first oil radiator; whether
+// the aircraft took every one (its systems' result 0).
+inline bool holeOilRadiator(SimulationSystem::CPlane& plane, int holes)
+{
+    const Kestrin::SDirectHitToArmored round = rifleRound(1e9f);
+    const Kestrin::SUnitPart part = unitPart("~ocooler01");
     bool taken = true;
     for (int i = 0; i < holes; ++i)
         taken = plane.hitSystems(0x2400, part, &round, nullptr) == 0 && taken;
