@@ -6,7 +6,10 @@
 
 #include "objects/AnimationVal.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <initializer_list>
 
 namespace aircraft_test
 {
@@ -33,6 +36,26 @@ inline const SimulationSystem::SAnimationVal* findArg(const SimulationSystem::TA
         if (value.m_iId == id)
             return &value;
     return nullptr;
+}
+
+// An argument the list must hold, with its value and flags.
+struct SExpectedArg
+{
+    int32_t id;
+    float value;
+    uint16_t flags;
+};
+
+// Each expected argument stands in the list with its value and flags.
+inline void expectArgs(const SimulationSystem::TAnimationVals& list, std::initializer_list<SExpectedArg> expected)
+{
+    for (const SExpectedArg& e : expected)
+    {
+        const SimulationSystem::SAnimationVal* found = findArg(list, e.id);
+        ASSERT_NE(found, nullptr) << e.id;
+        EXPECT_NEAR(found->m_fValue, e.value, 1e-6) << e.id;
+        EXPECT_EQ(found->m_uFlags, e.flags) << e.id;
+    }
 }
 
 // How often the argument stands in the list.

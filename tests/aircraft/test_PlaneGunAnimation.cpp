@@ -19,6 +19,7 @@ using aircraft_test::CGunHost;
 using aircraft_test::CPipitAsType;
 using aircraft_test::CReports;
 using aircraft_test::collect;
+using aircraft_test::expectArgs;
 using aircraft_test::findArg;
 using aircraft_test::packed;
 using aircraft_test::SArmedPlane;
@@ -79,25 +80,14 @@ TEST(PlaneGunAnimation, AGunSlotShowsItsConfiguredArguments)
     CReports reports;
     TAnimationVals list;
     collect(*plane, list);
-    struct SRow
-    {
-        int32_t id;
-        float value;
-        uint16_t flags;
-    } rows[] = {
-        {9310, 0.0f, 1},   {9301, 0.0f, 1},  {9302, 0.0f, 1},   {9303, 0.0f, 1},         {9304, 0.0f, 128},
-        {9305, 0.0f, 1},   {9306, 0.0f, 2},  {9308, 0.5f, 1},   {9309, 0.5f, 1},         {9307, 0.0f, 130},
-        {9311, 0.0f, 0},   {9049, 0.3f, 2},  {9059, 0.3f, 2},
-        // Three magazines of two reserves: 1 - (3 - 1 + 0.5) / 3.
-        {9312, static_cast<float>(1 - 2.5 / 3), 2},
-    };
-    for (const SRow& r : rows)
-    {
-        const SAnimationVal* found = findArg(list, r.id);
-        ASSERT_NE(found, nullptr) << r.id;
-        EXPECT_NEAR(found->m_fValue, r.value, 1e-6) << r.id;
-        EXPECT_EQ(found->m_uFlags, r.flags) << r.id;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectArgs(
+        list, {
+                  {9310, 0.0f, 1}, {9301, 0.0f, 1}, {9302, 0.0f, 1}, {9303, 0.0f, 1}, {9304, 0.0f, 128},
+                  {9305, 0.0f, 1}, {9306, 0.0f, 2}, {9308, 0.5f, 1}, {9309, 0.5f, 1}, {9307, 0.0f, 130},
+                  {9311, 0.0f, 0}, {9049, 0.3f, 2}, {9059, 0.3f, 2},
+                  // Three magazines of two reserves: 1 - (3 - 1 + 0.5) / 3.
+                  {9312, static_cast<float>(1 - 2.5 / 3), 2},
+              }));
     // The magazine's follower moves as its rounds go; the first empty
     // magazine hides the ammunition and takes a reserve off.
     keepRounds(plane, 0, 250);
