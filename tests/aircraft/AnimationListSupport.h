@@ -1,14 +1,34 @@
 #pragma once
-// Reading an aircraft's animation list and its packed cockpit slots back in
-// the tests of the animation collection and the gun animation.
+// Collecting an aircraft's animation list and reading it and its packed
+// cockpit slots back in the tests of the animation collection and the gun
+// animation.
 #include "aircraft/Plane.h"
 
 #include "objects/AnimationVal.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <initializer_list>
 
 namespace aircraft_test
 {
+// One collection into list (emptied first).
+inline const SimulationSystem::TAnimationVals& collect(SimulationSystem::CPlane& plane,
+                                                       SimulationSystem::TAnimationVals& list)
+{
+    list.clear();
+    plane.getAnimationState(list);
+    return list;
+}
+
+// One collection whose list is dropped, for what it changes on the aircraft.
+inline void collect(SimulationSystem::CPlane& plane)
+{
+    SimulationSystem::TAnimationVals list;
+    plane.getAnimationState(list);
+}
+
 // The first value of that argument in the list, or null.
 inline const SimulationSystem::SAnimationVal* findArg(const SimulationSystem::TAnimationVals& list, int32_t id)
 {
@@ -16,6 +36,26 @@ inline const SimulationSystem::SAnimationVal* findArg(const SimulationSystem::TA
         if (value.m_iId == id)
             return &value;
     return nullptr;
+}
+
+// An argument the list must hold, with its value and flags.
+struct SExpectedArg
+{
+    int32_t id;
+    float value;
+    uint16_t flags;
+};
+
+// Each expected argument stands in the list with its value and flags.
+inline void expectArgs(const SimulationSystem::TAnimationVals& list, std::initializer_list<SExpectedArg> expected)
+{
+    for (const SExpectedArg& e : expected)
+    {
+        const SimulationSystem::SAnimationVal* found = findArg(list, e.id);
+        ASSERT_NE(found, nullptr) << e.id;
+        EXPECT_NEAR(found->m_fValue, e.value, 1e-6) << e.id;
+        EXPECT_EQ(found->m_uFlags, e.flags) << e.id;
+    }
 }
 
 // How often the argument stands in the list.

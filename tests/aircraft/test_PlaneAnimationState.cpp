@@ -21,7 +21,9 @@
 using namespace SimulationSystem;
 using aircraft_test::CGunHost;
 using aircraft_test::CReports;
+using aircraft_test::collect;
 using aircraft_test::countArg;
+using aircraft_test::expectArgs;
 using aircraft_test::findArg;
 using aircraft_test::packed;
 using aircraft_test::SArmedPlane;
@@ -42,20 +44,6 @@ uint32_t stateBits(const CPlane& plane)
     plane.getCommandI(CMD_PLANE_STATE_BITS, &value);
     return static_cast<uint32_t>(value);
 }
-
-// One collection into list (emptied first).
-const TAnimationVals& collect(CPlane& plane, TAnimationVals& list)
-{
-    list.clear();
-    plane.getAnimationState(list);
-    return list;
-}
-
-void collect(CPlane& plane)
-{
-    TAnimationVals list;
-    plane.getAnimationState(list);
-}
 } // namespace
 
 TEST(PlaneAnimationState, TheFixedEntriesComeWithTheirValuesAndFlags)
@@ -69,23 +57,12 @@ TEST(PlaneAnimationState, TheFixedEntriesComeWithTheirValuesAndFlags)
     CReports reports;
     TAnimationVals list;
     collect(*plane, list);
-    struct SEntry
-    {
-        int32_t id;
-        float value;
-        uint16_t flags;
-    } entries[] = {
-        {20100, 1.0f, 2},  {60205, 0.0f, 2},  {20101, 1.0f, 2},  {20104, 1.0f, 2},  {60220, 0.82f, 0},
-        {60270, 0.82f, 0}, {50070, 0.0f, 32}, {50071, 0.0f, 32}, {14136, 0.0f, 0},  {23000, 0.0f, 4},
-        {23001, 0.0f, 4},  {50010, 0.0f, 0},  {50011, 0.0f, 0},  {50400, 0.0f, 4},
-    };
-    for (const SEntry& e : entries)
-    {
-        const SAnimationVal* found = findArg(list, e.id);
-        ASSERT_NE(found, nullptr) << e.id;
-        EXPECT_NEAR(found->m_fValue, e.value, 1e-6) << e.id;
-        EXPECT_EQ(found->m_uFlags, e.flags) << e.id;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectArgs(
+        list, {
+                  {20100, 1.0f, 2},  {60205, 0.0f, 2},  {20101, 1.0f, 2},  {20104, 1.0f, 2},  {60220, 0.82f, 0},
+                  {60270, 0.82f, 0}, {50070, 0.0f, 32}, {50071, 0.0f, 32}, {14136, 0.0f, 0},  {23000, 0.0f, 4},
+                  {23001, 0.0f, 4},  {50010, 0.0f, 0},  {50011, 0.0f, 0},  {50400, 0.0f, 4},
+              }));
     // The crank phase is cyclic; a one-engine aircraft has no second engine.
     ASSERT_NE(findArg(list, 14131), nullptr);
     EXPECT_EQ(findArg(list, 14131)->m_uFlags, ANIMVAL_CYCLIC);

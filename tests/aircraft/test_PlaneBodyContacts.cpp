@@ -3,8 +3,8 @@
 // softening by the damageable factor, a record that carries its force, the
 // static-friction anchor, propeller strike limits by class and RPM, the
 // maintenance filter and the physics test commands.
-#include "PlaneCrew.h"
-#include "PlaneTestHost.h"
+#include "CrewedPlaneTest.h"
+#include "PlaneParts.h"
 
 #include "aircraft/PlaneContactMessages.h"
 #include "aircraft/PlaneControls.h"
@@ -107,13 +107,7 @@ protected:
     // The first convex of the aircraft's collision image whose name matches.
     const Collision::CConvexInstance* convexNamed(const std::string& name)
     {
-        const Collision::CConvexSet* image = plane->getCollisionImage();
-        if (!image)
-            return nullptr;
-        for (const Collision::CConvexInstance* part : image->instances())
-            if (part && part->getConvex() && part->getConvex()->getName() == name)
-                return part;
-        return nullptr;
+        return aircraft_test::convexNamed(*plane.plane, name);
     }
     const Collision::CConvexInstance* firstMappedConvex()
     {
@@ -307,29 +301,14 @@ TEST_F(PlaneContactTest, MaintenanceFilter)
 
 namespace
 {
-class PlaneTestCommandsTest : public ::testing::Test
+class PlaneTestCommandsTest : public CCrewedPlaneTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(plane.initialised);
-        ASSERT_TRUE(plane->initKestrin());
-        ASSERT_TRUE(crew.board(*plane.plane, true));
-        const double start[3] = {0, 1000, 0};
-        plane->getAeroplane()->setInTheFlight(start, 0, 60);
+        CCrewedPlaneTest::SetUp();
         Kestrin::CTestMods::instance().reset();
     }
-    void TearDown() override { plane->detachChild(&crew); }
-    void tick()
-    {
-        plane->simulate(0.02f);
-        crew.controller.clearButtons();
-    }
-
-    CReports reports;
-    CDamageHost host;
-    SPlane plane{host, shippedConfig("pipit")};
-    CCrewPerson crew{host, 0x3000, false};
 };
 } // namespace
 
@@ -386,13 +365,7 @@ TEST_F(PlaneContactTest, AStoppedPropellerTouchingAnotherAircraftDoesNotCutItBut
             break;
         }
     ASSERT_NE(struck, nullptr);
-    auto ramHits = [&] {
-        int32_t hits = 0;
-        for (Kestrin::CSimpleObject* item : other->getAeroplane()->getPointersToItems())
-            if (auto* part = dynamic_cast<Kestrin::CItem*>(item))
-                hits += part->getRamHits();
-        return hits;
-    };
+    auto ramHits = [&] { return aircraft_test::ramHits(*other->getAeroplane()); };
     // The propeller at rest meets the other aircraft at 40 m/s: it breaks
     // (a strike of 44 against the limit 30) and cuts nothing.
     SContactPoint c = contactAt(propeller);

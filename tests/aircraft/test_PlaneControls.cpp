@@ -3,8 +3,7 @@
 // pairs), the stick and trimmers into the pilot, the reset when nobody can
 // act, the tick's dt, substeps and status flags, the automation bytes and
 // the option setters.
-#include "PlaneCrew.h"
-#include "PlaneTestHost.h"
+#include "CrewedPlaneTest.h"
 
 #include "aircraft/PlaneControls.h"
 
@@ -24,33 +23,11 @@ using Kestrin::CControlSystem;
 
 namespace
 {
-class PlaneControlsTest : public ::testing::Test
+class PlaneControlsTest : public CCrewedPlaneTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(plane.initialised);
-        ASSERT_TRUE(plane->initKestrin());
-        ASSERT_TRUE(crew.board(*plane.plane, true));
-        const double start[3] = {0, 1000, 0};
-        plane->getAeroplane()->setInTheFlight(start, 0, 60);
-    }
-    void TearDown() override { plane->detachChild(&crew); }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            plane->simulate(0.02f);
-            crew.controller.clearButtons();
-        }
-    }
     Kestrin::CPilot& pilot() { return *plane->getPilot(); }
     CControlSystem& controls() { return *plane->getAeroplane()->getPointerToControlSystem(); }
-
-    CReports reports;
-    CDamageHost host;
-    SPlane plane{host, shippedConfig("pipit")};
-    CCrewPerson crew{host, 0x3000, false};
 };
 } // namespace
 

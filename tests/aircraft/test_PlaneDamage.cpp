@@ -4,6 +4,7 @@
 // boxes, the explosion kinds and the tanks' charge, and the state queries.
 #include "GunTestHost.h"
 #include "PlaneCrew.h"
+#include "PlaneSystemSteps.h"
 #include "PlaneTestHost.h"
 
 #include "aircraft/PlaneDamageTables.h"
@@ -20,6 +21,8 @@
 
 using namespace SimulationSystem;
 using aircraft_test::CReports;
+using aircraft_test::rifleRound;
+using aircraft_test::unitPart;
 using aircraft_test::SPlane;
 
 namespace
@@ -111,20 +114,6 @@ protected:
         SHitResult result;
         plane.onHit(&result, attacker, &shot, &hit, hit.m_Position, hit.m_Normal, velocity, 7 << 10);
     }
-    static Kestrin::SDirectHitToArmored round(float damage)
-    {
-        Kestrin::SDirectHitToArmored record;
-        record.m_iShell = 1;
-        record.m_fCalibre = 7.92f;
-        record.m_fDamage = record.m_fDamage2 = damage;
-        return record;
-    }
-    static Kestrin::SUnitPart unit(const char* name)
-    {
-        Kestrin::SUnitPart part;
-        part.setName(name, false);
-        return part;
-    }
 
     CEffectsHost host;
 };
@@ -177,7 +166,7 @@ TEST_F(PlaneDamageTest, TheSystemsStagesClaimTheirPartsInOrder)
     SPlane plane(host, aircraft_test::shippedConfig("pipit"));
     ASSERT_TRUE(plane->initKestrin());
     // A hit that surely makes its hole.
-    const Kestrin::SDirectHitToArmored hit = round(1e9f);
+    const Kestrin::SDirectHitToArmored hit = rifleRound(1e9f);
     struct SCase
     {
         const char* part;
@@ -193,14 +182,14 @@ TEST_F(PlaneDamageTest, TheSystemsStagesClaimTheirPartsInOrder)
         {"WingL_In_0", 5},
     };
     for (const SCase& test : cases)
-        EXPECT_EQ(plane->hitSystems(0x2400, unit(test.part), &hit, nullptr), test.result) << test.part;
+        EXPECT_EQ(plane->hitSystems(0x2400, unitPart(test.part), &hit, nullptr), test.result) << test.part;
     EXPECT_EQ(reports.countOf("Engine #2 hit detected but the pointer to the Engine is NULL!"), 1u);
     EXPECT_EQ(plane->getOilRadiatorDamage(0).hits, 1);
     EXPECT_EQ(plane->getWaterRadiatorDamage(0).hits, 1);
     // Neither record, or both.
-    EXPECT_EQ(plane->hitSystems(0, unit("~eng01"), nullptr, nullptr), 16);
+    EXPECT_EQ(plane->hitSystems(0, unitPart("~eng01"), nullptr, nullptr), 16);
     Kestrin::SExplosionHitToArmored blast;
-    EXPECT_EQ(plane->hitSystems(0, unit("~eng01"), &hit, &blast), 8);
+    EXPECT_EQ(plane->hitSystems(0, unitPart("~eng01"), &hit, &blast), 8);
     EXPECT_EQ(reports.countOf("both are not NULL"), 2u); // the entry's and the engines'
 }
 
@@ -209,7 +198,7 @@ TEST_F(PlaneDamageTest, HolesFollowTheirLawAndLeakByTheHolesArea)
     CReports reports;
     SPlane plane(host, aircraft_test::shippedConfig("pipit"));
     // One round of 100: p = 1 - 1 / 1.5; ten fragments of 100: 1 - (2/3)^10, int(10 p + 0.5) holes.
-    const Kestrin::SDirectHitToArmored direct = round(100);
+    const Kestrin::SDirectHitToArmored direct = rifleRound(100);
     Kestrin::SExplosionHitToArmored fragments;
     fragments.m_iFragments = 10;
     fragments.m_fFragmentDamage = 100;
@@ -229,7 +218,7 @@ TEST_F(PlaneDamageTest, HolesFollowTheirLawAndLeakByTheHolesArea)
     EXPECT_NEAR(directHoles / double(kDraws), 1.0 / 3.0, 0.03);
     EXPECT_NEAR(fragmentEvents / double(kDraws), pFragments, 0.02);
     // No damage, no hole.
-    const Kestrin::SDirectHitToArmored nothing = round(0);
+    const Kestrin::SDirectHitToArmored nothing = rifleRound(0);
     EXPECT_EQ(plane->calcNumHitHoles(&nothing, nullptr), 0u);
     // The leak of one hole: 250 to 500 times its area.
     const double area = 7.92 * 7.92 * 2.5e-7 * 3.14159265358979;
@@ -255,19 +244,19 @@ TEST_F(PlaneDamageTest, RadiatorHitsBelowTwentyChangeNothingAndHolesLeakTheEngin
     CReports reports;
     SPlane plane(host, aircraft_test::shippedConfig("pipit"));
     ASSERT_TRUE(plane->initKestrin());
-    const Kestrin::SDirectHitToArmored weak = round(19.9f);
-    EXPECT_EQ(plane->hitSystems(0, unit("~ocooler01"), &weak, nullptr), 5);
+    const Kestrin::SDirectHitToArmored weak = rifleRound(19.9f);
+    EXPECT_EQ(plane->hitSystems(0, unitPart("~ocooler01"), &weak, nullptr), 5);
     EXPECT_EQ(plane->getOilRadiatorDamage(0).hits, 0);
     // At 20 the hit counts whether or not it makes a hole.
-    const Kestrin::SDirectHitToArmored least = round(20);
-    plane->hitSystems(0, unit("~ocooler01"), &least, nullptr);
+    const Kestrin::SDirectHitToArmored least = rifleRound(20);
+    plane->hitSystems(0, unitPart("~ocooler01"), &least, nullptr);
     EXPECT_EQ(plane->getOilRadiatorDamage(0).hits, 1);
     // Many heavy hits make holes, and the oil leaks through them.
-    const Kestrin::SDirectHitToArmored heavy = round(1000);
+    const Kestrin::SDirectHitToArmored heavy = rifleRound(1000);
     for (int i = 0; i < 20; ++i)
     {
-        plane->hitSystems(0, unit("~otank01"), &heavy, nullptr);
-        plane->hitSystems(0, unit("~wcooler01"), &heavy, nullptr);
+        plane->hitSystems(0, unitPart("~otank01"), &heavy, nullptr);
+        plane->hitSystems(0, unitPart("~wcooler01"), &heavy, nullptr);
     }
     Kestrin::CEngine* engine = plane->getAeroplane()->getPointerToEngine(0);
     EXPECT_GT(plane->getOilRadiatorDamage(0).holes, 0);
@@ -286,7 +275,7 @@ TEST_F(PlaneDamageTest, FuelTankHitsMakeHolesAndLightTheTankByTheLeak)
         SPlane plane(host, aircraft_test::shippedConfig("pipit"));
         ASSERT_TRUE(plane->initKestrin());
         ASSERT_EQ(plane->setOptionsDamageable(0), 0);
-        const Kestrin::SDirectHitToArmored heavy = round(1000);
+        const Kestrin::SDirectHitToArmored heavy = rifleRound(1000);
         EXPECT_EQ(plane->hitFuelSystem(0, "~ftank02", &heavy, nullptr), 5);
         EXPECT_EQ(plane->getClassicFuelTank(0).hits, 0);
     }
@@ -299,7 +288,7 @@ TEST_F(PlaneDamageTest, FuelTankHitsMakeHolesAndLightTheTankByTheLeak)
             SPlane plane(host, aircraft_test::shippedConfig("pipit"));
             ASSERT_TRUE(plane->initKestrin());
             Kestrin::CFuelSystem* fuel = plane->getAeroplane()->getPointerToFuelSystem();
-            const Kestrin::SDirectHitToArmored hit = round(1000);
+            const Kestrin::SDirectHitToArmored hit = rifleRound(1000);
             if (leaking)
                 fuel->hitHole(1e6);
             else
@@ -418,21 +407,21 @@ TEST_F(PlaneDamageTest, AnAmmunitionBoxDetonatesByItsFillAndTheHitsDamage)
         aircraft_test::SArmedPlane plane(guns);
         ASSERT_TRUE(plane->getGun(1).gun);
         ASSERT_GT(plane->getGun(1).gun->getRoundsLeft(), 0);
-        const Kestrin::SDirectHitToArmored hit = round(80 + 920); // s = 1
+        const Kestrin::SDirectHitToArmored hit = rifleRound(80 + 920); // s = 1
         Kestrin::CRandomizer::instance().setSeed(seed);
         const double fill = 1.0;
         const bool expected = Kestrin::CRandomizer::instance().getRandom() < fill * 1.0 * 0.03;
         const double r = Kestrin::CRandomizer::instance().getRandom();
         box = kBoxes[std::min(1 - static_cast<int32_t>(std::trunc((r * r - 1) * fill * 3)), 3) - 1];
         Kestrin::CRandomizer::instance().setSeed(seed);
-        EXPECT_EQ(plane->hitSystems(0x2400, unit("~gun02_ammo"), &hit, nullptr), 0);
+        EXPECT_EQ(plane->hitSystems(0x2400, unitPart("~gun02_ammo"), &hit, nullptr), 0);
         EXPECT_EQ(boxes(guns), expected ? 1 : 0) << seed;
         EXPECT_EQ(plane->getGun(1).gun->getLife() == 0, expected) << seed;
         detonations += expected ? 1 : 0;
         // A hit of 80 never sets it off, nor does one on the ignored box.
-        const Kestrin::SDirectHitToArmored weak = round(80);
-        plane->hitSystems(0x2400, unit("~gun02_ammo"), &weak, nullptr);
-        plane->hitSystems(0x2400, unit("~gun01_ammo"), &hit, nullptr);
+        const Kestrin::SDirectHitToArmored weak = rifleRound(80);
+        plane->hitSystems(0x2400, unitPart("~gun02_ammo"), &weak, nullptr);
+        plane->hitSystems(0x2400, unitPart("~gun01_ammo"), &hit, nullptr);
         EXPECT_EQ(boxes(guns), expected ? 1 : 0) << seed;
         EXPECT_EQ(plane->getGun(0).gun->getLife(), 1.0);
     }
@@ -477,17 +466,17 @@ TEST_F(PlaneDamageTest, OxygenAndCockpitHitsFollowTheirWeights)
     ASSERT_TRUE(plane->initKestrin());
     Kestrin::CAeroplane& aeroplane = *plane->getAeroplane();
     // Type 1: "Fuse_Ctl_3" with weight 0.03 per hit of more than 20.
-    const Kestrin::SDirectHitToArmored weak = round(20);
-    const Kestrin::SDirectHitToArmored hit = round(100);
+    const Kestrin::SDirectHitToArmored weak = rifleRound(20);
+    const Kestrin::SDirectHitToArmored hit = rifleRound(100);
     for (int i = 0; i < 100; ++i)
-        plane->hitSystems(0, unit("Fuse_Ctl_3"), &weak, nullptr);
+        plane->hitSystems(0, unitPart("Fuse_Ctl_3"), &weak, nullptr);
     EXPECT_EQ(aeroplane.getPointerToOxygenSystem()->getHoles(), 0);
     for (int i = 0; i < 2000; ++i)
-        plane->hitSystems(0, unit("Fuse_Ctl_3"), &hit, nullptr);
+        plane->hitSystems(0, unitPart("Fuse_Ctl_3"), &hit, nullptr);
     EXPECT_NEAR(aeroplane.getPointerToOxygenSystem()->getHoles() / 2000.0, 0.03, 0.012);
     // Cockpit zone 1 of type 1: 0.1 a hit of more than 10.
     for (int i = 0; i < 1000; ++i)
-        plane->hitSystems(0, unit("~Instr_C"), &hit, nullptr);
+        plane->hitSystems(0, unitPart("~Instr_C"), &hit, nullptr);
     EXPECT_NEAR(aeroplane.getCockpitDamage(1) / 100 / 1000.0, 0.1, 0.03);
     EXPECT_EQ(aeroplane.getCockpitDamage(0), 0.0);
     EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();

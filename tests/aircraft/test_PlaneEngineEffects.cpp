@@ -5,6 +5,7 @@
 // the faults and their texts, and the exterior rows that show the effects.
 #include "AnimationListSupport.h"
 #include "PipitAsType.h"
+#include "PlaneSystemSteps.h"
 #include "PlaneTestHost.h"
 
 #include "aircraft/PlaneExteriorAnimation.h"
@@ -333,14 +334,7 @@ TEST_F(EngineEffectsTest, RadiatorsLeakByTheirHolesUntilAFireBurnsTheLeakAway)
     CReports reports;
     auto plane = make(aircraft_test::shippedConfig("pipit"));
     // Three sure holes in the oil radiator.
-    Kestrin::SDirectHitToArmored round;
-    round.m_iShell = 1;
-    round.m_fCalibre = 7.92f;
-    round.m_fDamage = round.m_fDamage2 = 1e9f;
-    Kestrin::SUnitPart part;
-    part.setName("~ocooler01", false);
-    for (int i = 0; i < 3; ++i)
-        ASSERT_EQ((*plane)->hitSystems(0x2400, part, &round, nullptr), 0);
+    ASSERT_TRUE(aircraft_test::holeOilRadiator(*plane->plane, 3));
     ASSERT_EQ((*plane)->getOilRadiatorDamage(0).holes, 3);
     const SExteriorCoolerAnimation& cooler = (*plane)->getExteriorAnimationData().oilCoolers[0];
     effects(*plane, 1.0);

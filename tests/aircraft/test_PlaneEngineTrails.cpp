@@ -6,7 +6,8 @@
 #include "GunTestHost.h"
 #include "PipitAsType.h"
 #include "PlaneTestHost.h"
-#include "SettingsScope.h"
+#include "tests/support/SettingsScope.h"
+#include "TrailTestHost.h"
 
 #include "aircraft/PlaneNetworkArgs.h"
 
@@ -34,39 +35,6 @@ using namespace aircraft_test;
 
 namespace
 {
-// Trail items of a mission's batch factory: made (unless told not to) for
-// the trail record's size, with the names asked for.
-struct STrailItems
-{
-    void* make(const char* name, uint32_t size)
-    {
-        asked.emplace_back(name);
-        if (!makeItems || size != sizeof(SPlaneTrailItem))
-            return nullptr;
-        items.emplace_back();
-        return &items.back();
-    }
-    size_t count(const char* name) const { return static_cast<size_t>(std::count(asked.begin(), asked.end(), name)); }
-    bool makeItems = true;
-    std::vector<std::string> asked;
-    std::deque<SPlaneTrailItem> items;
-};
-
-class CTrailHost : public CDamageHost, public IBatchHost
-{
-public:
-    CGameObject* getBatchFactory() const override { return withFactory ? factory : nullptr; }
-    void* createBatchItem(const char* name, uint32_t size) override { return trails.make(name, size); }
-    CFGREADER* getBatchConfig(const char*) override { return nullptr; }
-    std::string getBatchConfigPath(uint32_t) override { return {}; }
-    IGroundImages* getGroundImages() override { return nullptr; }
-    void debugOutput(const char*) override {}
-
-    CGameObject* factory = reinterpret_cast<CGameObject*>(this);
-    bool withFactory = true;
-    STrailItems trails;
-};
-
 // A host for network copies, whose guns need the shipped gun data: trail
 // items besides the bullets.
 class CTrailGunHost : public CGunHost

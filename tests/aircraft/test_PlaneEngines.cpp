@@ -4,8 +4,7 @@
 // propeller-pitch mode, the levers through the engine-axis bank (modes,
 // takeover, resync, interlocks), start-up averaging, and the engines'
 // rotation phases and pulse events.
-#include "PlaneCrew.h"
-#include "PlaneTestHost.h"
+#include "CrewedPlaneTest.h"
 
 #include "aircraft/PlaneControls.h"
 
@@ -27,27 +26,15 @@ namespace
 constexpr uint8_t kPress = buttonState(true, false, 1, 0);
 constexpr uint8_t kRelease = buttonState(false, true, 0, 1);
 
-class PlaneEnginesTest : public ::testing::Test
+class PlaneEnginesTest : public CCrewedPlaneTest
 {
 protected:
-    explicit PlaneEnginesTest(const char* type = "heron") : plane{host, shippedConfig(type)} {}
+    explicit PlaneEnginesTest(const char* type = "heron") : CCrewedPlaneTest(type, {2000, 80}) {}
     void SetUp() override
     {
-        ASSERT_TRUE(plane.initialised);
-        ASSERT_TRUE(plane->initKestrin());
-        ASSERT_TRUE(crew.board(*plane.plane, true));
-        const double start[3] = {0, 2000, 0};
-        plane->getAeroplane()->setInTheFlight(start, 0, 80);
-        tick(); // the first step takes the levers from the pilot
-    }
-    void TearDown() override { plane->detachChild(&crew); }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            plane->simulate(0.02f);
-            crew.controller.clearButtons();
-        }
+        CCrewedPlaneTest::SetUp();
+        if (!HasFatalFailure())
+            tick(); // the first step takes the levers from the pilot
     }
     void press(int32_t control)
     {
@@ -78,10 +65,6 @@ protected:
         ASSERT_EQ(engine(n).getState(), CEngine::STATE_STOPPED);
     }
 
-    CReports reports;
-    CDamageHost host;
-    SPlane plane;
-    CCrewPerson crew{host, 0x3000, false};
 };
 
 class SingleEnginePlaneTest : public PlaneEnginesTest

@@ -3,7 +3,7 @@
 // caches, coolers, tanks and fuel-system effects, broken blades, the extra
 // arguments that are re-sent every tick, and the faults.
 #include "PlaneTestHost.h"
-#include "SettingsScope.h"
+#include "tests/support/SettingsScope.h"
 
 #include "aircraft/PlaneExteriorAnimation.h"
 
@@ -23,7 +23,6 @@
 
 using namespace SimulationSystem;
 using aircraft_test::CReports;
-using aircraft_test::CSettingsScope;
 using aircraft_test::SPlane;
 
 namespace

@@ -2,6 +2,7 @@
 // service states and their conditions, the re-arm stages, the order of the
 // repair stages and the filter of the published word.
 #include "GunTestHost.h"
+#include "PlaneSystemSteps.h"
 
 #include "platform/physics/Aeroplane.h"
 
@@ -32,20 +33,8 @@ void offer(SArmedPlane& plane, uint32_t word)
     plane->filterMaintenanceState(word);
 }
 
-void stopEngines(SArmedPlane& plane)
-{
-    Kestrin::CAeroplane& aeroplane = *plane->getAeroplane();
-    for (int32_t e = 0; e < aeroplane.getNumberOfEngines(); ++e)
-    {
-        // A running engine spins down first.
-        Kestrin::CEngine& engine = *aeroplane.getPointerToEngine(e);
-        engine.stopEngine();
-        for (int i = 0; i < 5000 && (engine.getState() != 0 || engine.getPointerToAECS()->getStartMode() != 0 ||
-                                     engine.getRPM() > 30);
-             ++i)
-            engine.simulation(kDt, 1.225, 0, 0);
-    }
-}
+// A running engine spins down first.
+void stopEngines(SArmedPlane& plane) { aircraft_test::stopEngines(*plane->getAeroplane()); }
 
 // Warm engines, so that warming is not part of the repair.
 void warmEngines(SArmedPlane& plane)

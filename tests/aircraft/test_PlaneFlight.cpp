@@ -4,7 +4,7 @@
 // a simple pilot of the test, as a player's controller feeds them.
 #include "PlaneCrew.h"
 #include "PlaneTestHost.h"
-#include "SettingsScope.h"
+#include "tests/support/SettingsScope.h"
 
 #include "aircraft/PlaneControls.h"
 
@@ -83,7 +83,7 @@ protected:
     }
 
     // The player's settings (the force feedback's update rate among them).
-    aircraft_test::CSettingsScope settings;
+    CSettingsScope settings;
     MissionManagerSpace::MissionManager manager;
     double start[3] = {0, 0, 0};
     CDamageHost host;

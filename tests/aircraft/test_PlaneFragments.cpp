@@ -6,6 +6,7 @@
 // with a configuration of another class no aeroplane is left behind; a
 // fragment's contacts push its own items over its sub-step, and the
 // propeller of an engine fragment cuts and breaks as an aircraft's does.
+#include "PlaneParts.h"
 #include "PlaneTestHost.h"
 
 #include "aircraft/PlaneFragment.h"
@@ -232,15 +233,6 @@ TEST_F(PlaneFragmentTest, WithoutARecordOnADedicatedServerOrAnotherClassNoAeropl
 
 namespace
 {
-const Collision::CConvexInstance* convexNamed(const CPlane& plane, const std::string& name)
-{
-    if (const Collision::CConvexSet* image = plane.getCollisionImage())
-        for (const Collision::CConvexInstance* part : image->instances())
-            if (part && part->getConvex() && part->getConvex()->getName() == name)
-                return part;
-    return nullptr;
-}
-
 // A convex of the aircraft that the collision map puts on an item (and
 // that is no propeller).
 const Collision::CConvexInstance* convexOnItem(const CPlane& plane, int32_t item)
@@ -354,13 +346,6 @@ TEST_F(PlaneFragmentTest, AnEngineFragmentsPropellerCutsAnotherAircraftAndItsPar
     const Collision::CConvexInstance* struck = convexOnItem(*other.plane, itemIndex("WingR"));
     ASSERT_NE(propeller, nullptr);
     ASSERT_NE(struck, nullptr);
-    auto ramHits = [](Kestrin::CAeroplane& aeroplane) {
-        int32_t hits = 0;
-        for (Kestrin::CSimpleObject* item : aeroplane.getPointersToItems())
-            if (auto* part = dynamic_cast<Kestrin::CItem*>(item))
-                hits += part->getRamHits();
-        return hits;
-    };
     host.effectClasses["LuaScripts\\WorldObjects\\Trash\\BatchTrashPlane.txt"] = kBatchTrashClass;
     const size_t particles = host.effects.size();
 

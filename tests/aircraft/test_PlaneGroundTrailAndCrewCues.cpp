@@ -3,6 +3,7 @@
 // a person aboard is credited to and the automation permissions.
 #include "PlaneCrew.h"
 #include "PlaneTestHost.h"
+#include "TrailTestHost.h"
 
 #include "ballistics/BatchHost.h"
 
@@ -23,30 +24,10 @@ namespace
 // A mission with a batch factory that makes fuselage trail items (unless
 // told not to) and keeps the times they were asked for; the engines' trail
 // items it refuses.
-class CTrailHost : public CDamageHost, public IBatchHost
+class CFuselageTrailHost : public CTrailHost
 {
 public:
-    CGameObject* getBatchFactory() const override { return withFactory ? factory : nullptr; }
-    void* createBatchItem(const char* name, uint32_t size) override
-    {
-        if (std::string(name) != kFuselageTrailPath)
-            return nullptr;
-        asked.emplace_back(name);
-        if (!makeItems || size != sizeof(SPlaneTrailItem))
-            return nullptr;
-        items.emplace_back();
-        return &items.back();
-    }
-    CFGREADER* getBatchConfig(const char*) override { return nullptr; }
-    std::string getBatchConfigPath(uint32_t) override { return {}; }
-    IGroundImages* getGroundImages() override { return nullptr; }
-    void debugOutput(const char*) override {}
-
-    CGameObject* factory = reinterpret_cast<CGameObject*>(this);
-    bool withFactory = true;
-    bool makeItems = true;
-    std::vector<std::string> asked;
-    std::deque<SPlaneTrailItem> items;
+    CFuselageTrailHost() { trails.only = kFuselageTrailPath; }
 };
 
 uint32_t commandBits(const CPlane& plane, int32_t id)
@@ -91,7 +72,7 @@ protected:
         trail(reaction, dt);
     }
     CReports reports;
-    CTrailHost host;
+    CFuselageTrailHost host;
     SPlane plane{host, shippedConfig("pipit"), false, 201};
 };
 } // namespace
@@ -162,9 +143,9 @@ TEST_F(PlaneGroundTrailTest, TheTrailItemLiesUnderTheAircraftWithTheScrapeAndGoe
 {
     plane->getTerrain(0)->setFlat(12.0f, false);
     scrape(52.5 / 3.6, 3.0, 0.1);
-    ASSERT_EQ(host.items.size(), 1u);
-    EXPECT_EQ(host.asked.front(), kFuselageTrailPath);
-    const SPlaneTrailItem& item = host.items.front();
+    ASSERT_EQ(host.trails.items.size(), 1u);
+    EXPECT_EQ(host.trails.asked.front(), kFuselageTrailPath);
+    const SPlaneTrailItem& item = host.trails.items.front();
     EXPECT_EQ(plane->getFuselageTrailItem(), &item);
     EXPECT_EQ(item.m_fEndTime, 30.0f);
     const double zero[3] = {0, 0, 0};
@@ -185,7 +166,7 @@ TEST_F(PlaneGroundTrailTest, TheTrailItemLiesUnderTheAircraftWithTheScrapeAndGoe
     EXPECT_NEAR(q, 1.0, 1e-5);
     // One item for the aircraft's whole life while the factory lasts.
     scrape(1.0, 0.0, 0.1);
-    EXPECT_EQ(host.items.size(), 1u);
+    EXPECT_EQ(host.trails.items.size(), 1u);
     EXPECT_EQ(item.m_Header.m_auArgValue[0], 0);
 
     // Without a factory the reference goes; a refused item is told once.
@@ -193,11 +174,11 @@ TEST_F(PlaneGroundTrailTest, TheTrailItemLiesUnderTheAircraftWithTheScrapeAndGoe
     scrape(1.0, 0.0, 0.1);
     EXPECT_EQ(plane->getFuselageTrailItem(), nullptr);
     host.withFactory = true;
-    host.makeItems = false;
-    const size_t asked = host.asked.size();
+    host.trails.makeItems = false;
+    const size_t asked = host.trails.asked.size();
     trail(0.0, 0.1);
     trail(0.0, 0.1);
-    EXPECT_EQ(host.asked.size(), asked + 2);
+    EXPECT_EQ(host.trails.asked.size(), asked + 2);
     EXPECT_EQ(reports.countOf("SimulationSystem::CPlane::setGroundTrail: ASSERTE!"), 1u);
 }
 

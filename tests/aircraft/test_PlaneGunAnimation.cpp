@@ -18,6 +18,8 @@ using namespace SimulationSystem;
 using aircraft_test::CGunHost;
 using aircraft_test::CPipitAsType;
 using aircraft_test::CReports;
+using aircraft_test::collect;
+using aircraft_test::expectArgs;
 using aircraft_test::findArg;
 using aircraft_test::packed;
 using aircraft_test::SArmedPlane;
@@ -45,20 +47,6 @@ void keepRounds(SArmedPlane& plane, int32_t slot, int32_t n)
     for (int32_t i = belt->getNumberOfElements() - 1; i >= 0 && plane->getGun(slot).gun->getRoundsLeft() > n; --i)
         belt->spend(i);
     ASSERT_EQ(plane->getGun(slot).gun->getRoundsLeft(), n);
-}
-
-// One collection into list (emptied first).
-const TAnimationVals& collect(CPlane& plane, TAnimationVals& list)
-{
-    list.clear();
-    plane.getAnimationState(list);
-    return list;
-}
-
-void collect(CPlane& plane)
-{
-    TAnimationVals list;
-    plane.getAnimationState(list);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
@@ -92,25 +80,14 @@ TEST(PlaneGunAnimation, AGunSlotShowsItsConfiguredArguments)
     CReports reports;
     TAnimationVals list;
     collect(*plane, list);
-    struct SRow
-    {
-        int32_t id;
-        float value;
-        uint16_t flags;
-    } rows[] = {
-        {9310, 0.0f, 1},   {9301, 0.0f, 1},  {9302, 0.0f, 1},   {9303, 0.0f, 1},         {9304, 0.0f, 128},
-        {9305, 0.0f, 1},   {9306, 0.0f, 2},  {9308, 0.5f, 1},   {9309, 0.5f, 1},         {9307, 0.0f, 130},
-        {9311, 0.0f, 0},   {9049, 0.3f, 2},  {9059, 0.3f, 2},
-        // Three magazines of two reserves: 1 - (3 - 1 + 0.5) / 3.
-        {9312, static_cast<float>(1 - 2.5 / 3), 2},
-    };
-    for (const SRow& r : rows)
-    {
-        const SAnimationVal* found = findArg(list, r.id);
-        ASSERT_NE(found, nullptr) << r.id;
-        EXPECT_NEAR(found->m_fValue, r.value, 1e-6) << r.id;
-        EXPECT_EQ(found->m_uFlags, r.flags) << r.id;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectArgs(
+        list, {
+                  {9310, 0.0f, 1}, {9301, 0.0f, 1}, {9302, 0.0f, 1}, {9303, 0.0f, 1}, {9304, 0.0f, 128},
+                  {9305, 0.0f, 1}, {9306, 0.0f, 2}, {9308, 0.5f, 1}, {9309, 0.5f, 1}, {9307, 0.0f, 130},
+                  {9311, 0.0f, 0}, {9049, 0.3f, 2}, {9059, 0.3f, 2},
+                  // Three magazines of two reserves: 1 - (3 - 1 + 0.5) / 3.
+                  {9312, static_cast<float>(1 - 2.5 / 3), 2},
+              }));
     // The magazine's follower moves as its rounds go; the first empty
     // magazine hides the ammunition and takes a reserve off.
     keepRounds(plane, 0, 250);

@@ -6,6 +6,7 @@
 #include "GunTestHost.h"
 #include "PipitAsType.h"
 #include "PlaneItemIndex.h"
+#include "PlaneSystemSteps.h"
 #include "PlaneCrew.h"
 
 #include "aircraft/PlaneFragment.h"
@@ -465,14 +466,7 @@ TEST_F(PlaneNetCopyTest, TheCopyShowsTheSmokeFireAndLeaksItsOwnerPublishes)
     engine.setRunning(0);
     engine.setLife(0.7);
     engine.getPointerToDamageModel()->setFire(0.5);
-    Kestrin::SDirectHitToArmored round;
-    round.m_iShell = 1;
-    round.m_fCalibre = 7.92f;
-    round.m_fDamage = round.m_fDamage2 = 1e9f;
-    Kestrin::SUnitPart part;
-    part.setName("~ocooler01", false);
-    for (int i = 0; i < 3; ++i)
-        owner->hitSystems(0x2400, part, &round, nullptr);
+    holeOilRadiator(*owner.plane, 3);
     ASSERT_EQ(owner->getOilRadiatorDamage(0).holes, 3);
 
     SNetCopy copy(host);

@@ -2,6 +2,7 @@
 // doors, the push out of the holder, every way a release is made, and a
 // store knocked off by a hit on its holder's part.
 #include "GunTestHost.h"
+#include "PlaneSystemSteps.h"
 
 #include "aircraft/BombDoor.h"
 #include "aircraft/PlanePayload.h"
@@ -618,13 +619,8 @@ TEST(PlanePayload, AHitOnAHoldersPartKnocksItsStoreOffWithTheAirframesVelocity)
     ASSERT_NE(hanging, nullptr);
     const int32_t bombs = plane->getBombsCount();
 
-    Kestrin::SDirectHitToArmored hit;
-    hit.m_iShell = 1;
-    hit.m_fCalibre = 7.92f;
-    hit.m_fDamage = hit.m_fDamage2 = 1;
-    Kestrin::SUnitPart aileron;
-    aileron.setName("Ailer_L_0", false);
-    plane->hitSystems(0x2400, aileron, &hit, nullptr);
+    const Kestrin::SDirectHitToArmored hit = rifleRound(1);
+    plane->hitSystems(0x2400, unitPart("Ailer_L_0"), &hit, nullptr);
 
     for (int32_t slot : {0, 1})
     {

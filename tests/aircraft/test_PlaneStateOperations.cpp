@@ -3,8 +3,7 @@
 // commanded direction (the aircraft's own, or the aim of the mouse-control
 // rig a human steers with), an animation value of a list, the canopy thrown
 // off, and whether stores are left to release.
-#include "PlaneCrew.h"
-#include "PlaneTestHost.h"
+#include "CrewedPlaneTest.h"
 
 #include "aircraft/PlaneControls.h"
 
@@ -74,26 +73,15 @@ public:
     CPhysicsBody* rig = nullptr;
 };
 
-class PlaneStateOperationsTest : public ::testing::Test
+class PlaneStateOperationsTest : public TCrewedPlaneTest<CSteeringHost>
 {
 protected:
+    PlaneStateOperationsTest() : TCrewedPlaneTest("pipit", {2000, 80}) {}
     void SetUp() override
     {
-        ASSERT_TRUE(plane.initialised);
-        ASSERT_TRUE(plane->initKestrin());
-        ASSERT_TRUE(crew.board(*plane.plane, true));
-        const double start[3] = {0, 2000, 0};
-        plane->getAeroplane()->setInTheFlight(start, 0, 80);
-        tick();
-    }
-    void TearDown() override { plane->detachChild(&crew); }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            plane->simulate(0.02f);
-            crew.controller.clearButtons();
-        }
+        TCrewedPlaneTest::SetUp();
+        if (!HasFatalFailure())
+            tick();
     }
     // A mission of two sides: 101 and 102 allies, 201 their enemy.
     MissionManagerSpace::Mission& mission()
@@ -119,10 +107,6 @@ protected:
     }
     Kestrin::CPilot& pilot() { return *plane->getPilot(); }
 
-    CReports reports;
-    CSteeringHost host;
-    SPlane plane{host, shippedConfig("pipit")};
-    CCrewPerson crew{host, 0x3000, false};
     std::vector<std::unique_ptr<CAirfieldAt>> fields;
 };
 } // namespace

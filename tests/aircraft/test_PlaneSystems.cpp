@@ -3,7 +3,7 @@
 // force-feedback period and the propeller blur of the VR view).
 #include "PipitAsType.h"
 #include "PlaneTestHost.h"
-#include "SettingsScope.h"
+#include "tests/support/SettingsScope.h"
 
 #include "aircraft/PlaneTypeData.h"
 
@@ -20,7 +20,6 @@
 
 using namespace SimulationSystem;
 using aircraft_test::CReports;
-using aircraft_test::CSettingsScope;
 using aircraft_test::SPlane;
 
 namespace

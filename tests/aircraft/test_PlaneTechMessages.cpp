@@ -7,8 +7,8 @@
 // the engine levers and radiators, trimmers, flaps, tail wheel and leaks,
 // and the tips: silent at first, the fire tips by height, the take-off and
 // landing tips.
-#include "PlaneCrew.h"
-#include "PlaneTestHost.h"
+#include "CrewedPlaneTest.h"
+#include "PlaneSystemSteps.h"
 
 #include "aircraft/PlaneControls.h"
 #include "aircraft/PlaneTechMessages.h"
@@ -42,32 +42,21 @@ struct SClockInstalled
     win::IClock* previous;
 };
 
-class PlaneTechMessagesTest : public ::testing::Test
+// The clock comes before the aircraft: a base of the fixture made first.
+struct SClockFirst
+{
+    SClockInstalled clock;
+};
+
+class PlaneTechMessagesTest : protected SClockFirst, public CCrewedPlaneTest
 {
 protected:
-    explicit PlaneTechMessagesTest(const char* type = "pipit") : plane{host, shippedConfig(type)} {}
-    void SetUp() override
-    {
-        ASSERT_TRUE(plane.initialised);
-        ASSERT_TRUE(plane->initKestrin());
-        ASSERT_TRUE(crew.board(*plane.plane, true));
-        const double start[3] = {0, 2000, 0};
-        plane->getAeroplane()->setInTheFlight(start, 0, 80);
-    }
-    void TearDown() override { plane->detachChild(&crew); }
+    explicit PlaneTechMessagesTest(const char* type = "pipit") : CCrewedPlaneTest(type, {2000, 80}) {}
     // One pass of the reporter, a wall-clock period after the last.
     void pass(double dt = 0.02)
     {
         clock.clock.advance(130);
         plane->technochat(dt);
-    }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            plane->simulate(0.02f);
-            crew.controller.clearButtons();
-        }
     }
     // The messages posted since the last call, as (id, value, param).
     std::vector<CTestHost::SGui> take()
@@ -91,14 +80,21 @@ protected:
             n += m.id == id && m.value == value;
         return n;
     }
+    // The first engine stopped, then started again with the starter's
+    // progress at 0.95 of step 1; the messages until then taken.
+    Kestrin::CEngine& restartFirstEngine()
+    {
+        Kestrin::CEngine& engine = *plane->getAeroplane()->getPointerToEngine(0);
+        engine.stopEngine();
+        tick(300);
+        take();
+        cockpit().setStartProgress(1, 0.95);
+        engine.startEngine();
+        return engine;
+    }
     Kestrin::SInstruments& instruments() { return *plane->getAeroplane()->getPointerToInstruments(); }
     Kestrin::CCockpitInstruments& cockpit() { return *plane->getAeroplane()->getPointerToCockpitInstruments(); }
 
-    SClockInstalled clock;
-    CReports reports;
-    CDamageHost host;
-    SPlane plane;
-    CCrewPerson crew{host, 0x3000, false};
 };
 
 class TwinTechMessagesTest : public PlaneTechMessagesTest
@@ -190,23 +186,24 @@ TEST_F(PlaneTechMessagesTest, TheGearGoingDownPostsExtendingOnceThenDown)
 
 TEST_F(TwinTechMessagesTest, SelectingOneEngineOfTheTwinReportsTheSelection)
 {
-    pass();
-    auto first = take();
-    EXPECT_EQ(count(first, 10, 1), 1) << "all engines";
-    EXPECT_EQ(count(first, 11, 0.5f), 1);
-    EXPECT_EQ(count(first, 12, 0.5f), 1);
-    plane->switchEngineSelection(2);
-    pass();
-    const auto second = take();
-    EXPECT_EQ(count(second, 12, 1), 1);
-    EXPECT_EQ(count(second, 10, 0.5f), 1);
-    EXPECT_EQ(count(second, 11, 0), 1);
-    plane->switchEngineSelection(2);
-    pass();
-    const auto none = take();
-    EXPECT_EQ(count(none, 10, 0), 1);
-    EXPECT_EQ(count(none, 11, 0.5f), 1);
-    EXPECT_EQ(count(none, 12, 0.5f), 1);
+    // The all-engines message (10) and each engine's (11, 12) after the
+    // selection switch was pressed for that engine (0: not pressed).
+    const struct
+    {
+        const char* what;
+        int32_t press;
+        float all, first, second;
+    } steps[] = {{"all engines", 0, 1, 0.5f, 0.5f}, {"the second", 2, 0.5f, 0, 1}, {"none", 2, 0, 0.5f, 0.5f}};
+    for (const auto& s : steps)
+    {
+        if (s.press)
+            plane->switchEngineSelection(s.press);
+        pass();
+        const auto messages = take();
+        EXPECT_EQ(count(messages, 10, s.all), 1) << s.what;
+        EXPECT_EQ(count(messages, 11, s.first), 1) << s.what;
+        EXPECT_EQ(count(messages, 12, s.second), 1) << s.what;
+    }
 }
 
 TEST(PlaneStartUpTips, TheIdsOfTheTipsByTypeStepAndEngine)
@@ -247,12 +244,7 @@ TEST(PlaneStartUpTips, TheIdsOfTheTipsByTypeStepAndEngine)
 
 TEST_F(PlaneTechMessagesTest, TheTrainersTypeHasNoStartUpTips)
 {
-    Kestrin::CEngine& engine = *plane->getAeroplane()->getPointerToEngine(0);
-    engine.stopEngine();
-    tick(300);
-    take();
-    cockpit().setStartProgress(1, 0.95);
-    engine.startEngine();
+    Kestrin::CEngine& engine = restartFirstEngine();
     for (int i = 0; i < 100; ++i)
     {
         tick();
@@ -265,12 +257,7 @@ TEST_F(TwinTechMessagesTest, AStartUpTipOfTheCrankIsShownOnce)
 {
     // The twin's type: crank step 2 with the progress above 0.9 gives tip
     // 44, id 56 + 4 x 44 for engine 0.
-    Kestrin::CEngine& engine = *plane->getAeroplane()->getPointerToEngine(0);
-    engine.stopEngine();
-    tick(300);
-    take();
-    cockpit().setStartProgress(1, 0.95);
-    engine.startEngine();
+    Kestrin::CEngine& engine = restartFirstEngine();
     int shown = 0, steps = 0;
     for (int i = 0; i < 200 && engine.getPointerToAECS()->getStartMode() != 0; ++i)
     {
@@ -569,22 +556,6 @@ TEST(PlaneTechMaintenanceRules, ServiceStatesAndTheCargoProgress)
         EXPECT_EQ(cargoUnloadingValue(c.state, c.elapsed, c.duration), c.value) << c.state << " " << c.elapsed;
 }
 
-namespace
-{
-// Every engine of the aircraft spun down and stopped.
-void stopEngines(Kestrin::CAeroplane& aeroplane)
-{
-    for (int32_t e = 0; e < aeroplane.getNumberOfEngines(); ++e)
-    {
-        Kestrin::CEngine& engine = *aeroplane.getPointerToEngine(e);
-        engine.stopEngine();
-        for (int i = 0; i < 5000 && (engine.getState() != 0 || engine.getPointerToAECS()->getStartMode() != 0 ||
-                                     engine.getRPM() > 30);
-             ++i)
-            engine.simulation(0.02, 1.225, 0, 0);
-    }
-}
-} // namespace
 
 TEST_F(PlaneTechMessagesTest, TheMaintenanceSequence)
 {

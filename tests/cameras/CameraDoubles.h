@@ -16,6 +16,8 @@
 #include "platform/input/Input.h"
 #include "platform/settings/CommonSettings.h"
 
+#include "tests/support/SettingsScope.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -267,17 +269,6 @@ public:
     bool chaseAllowed = true;
     SPoiMarker poiMarker;
     int poiMarkerWrites = 0;
-};
-
-// A settings store for the test's life.
-class CSettingsScope
-{
-public:
-    CSettingsScope() { g_pCommonSettings = &m_store; }
-    ~CSettingsScope() { g_pCommonSettings = nullptr; }
-
-private:
-    CCommonSettings m_store;
 };
 
 // An input interface with a headset that reports a field of view.

@@ -5,6 +5,8 @@
 #include "objects/QuickVector.h"
 #include "objects/SimulationHost.h"
 
+#include "tests/support/QuietSimulationHost.h"
+
 #include "platform/common/CfgReader.h"
 #include "platform/input/InputBuffer.h"
 
@@ -18,14 +20,9 @@
 #include <utility>
 #include <vector>
 
-class CBotTestHost : public SimulationSystem::ISimulationHost
+class CBotTestHost : public CQuietSimulationHost
 {
 public:
-    SimulationSystem::CGameObject* getObjectByGID(int32_t gid) override
-    {
-        auto found = objects.find(gid);
-        return found == objects.end() ? nullptr : found->second;
-    }
     SimulationSystem::CGameObject* createObject(const char* path, int32_t, const SimulationSystem::SObjectAttr& attributes) override
     {
         created.emplace_back(path ? path : "");
@@ -62,12 +59,8 @@ public:
         return true;
     }
     void postGuiMessage(int32_t id, float value, float) override { gui.emplace_back(id, value); }
-    void holdGuiMessage(int32_t, float) override {}
     bool isDedicatedServer() const override { return !hasBuffer; }
     void appendText(const char* line) override { text += line; }
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SimulationSystem::SMissionClock&) const override { return false; }
-    SimulationSystem::CExpressionMan* getExpressionMan() override { return nullptr; }
     inputinterface::InputBuffer* getInputBuffer() override { return hasBuffer ? &buffer : nullptr; }
     const CQuickVector<SimulationSystem::CPhysicsBody*>* getBodyList() const override { return &bodies; }
     CFGREADER* getCachedConfig(const char* path) override
@@ -110,8 +103,7 @@ public:
     std::vector<std::pair<uint32_t, std::string>> missionMessages;
     std::vector<SMissionEvent> missionEvents;
     int playerStates = 0;
-    // Objects by id, and what createObject makes (null: nothing).
-    std::map<int32_t, SimulationSystem::CGameObject*> objects;
+    // What createObject makes (null: nothing); objects by id are the base's.
     std::function<SimulationSystem::CGameObject*(const std::string&, const SimulationSystem::SObjectAttr&)> creator;
     std::vector<std::string> created;
     std::vector<std::pair<uint32_t, std::string>> gameMissionMessages;

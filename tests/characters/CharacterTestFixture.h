@@ -5,6 +5,7 @@
 // controls include the ejection and gun keys, and a character seated or on
 // foot stepped as the simulation steps it.
 #include "BotTestHost.h"
+#include "FigureText.h"
 
 #include "characters/BotCharacter.h"
 #include "characters/BotControllers.h"
@@ -103,19 +104,12 @@ protected:
 // Every animation a figure plays, 10 frames each on channel 1 (active).
 inline std::string figureText(const char* keyframes)
 {
-    static const char* names[] = {"stand", "stand_in", "idle", "sit_knockout", "idle_lookout", "lie", "lie_free_basis",
-                                  "fall", "leave", "leave1", "leave2", "leave3", "parachutefall", "walk_forward",
-                                  "death", "sign_0", "sign_1", "sign_2", "aiming1", "aiming2", "aiming3", "aiming17",
-                                  "aiming27", "aiming37", "wave", "salute", "nod"};
-    std::string text = std::string("keyframes = ") + keyframes + "\nframescount = 300\nfps = 10\nargalias = 1, 1\nargalias = 40, 0\n";
-    int frame = 0;
-    for (const char* name : names)
-    {
-        text += std::string("animation ") + name + " { range = " + std::to_string(frame) + ", " +
-                std::to_string(frame + 10) + " }\n";
-        frame += 10;
-    }
-    return text;
+    return figureWith(std::string("keyframes = ") + keyframes +
+                          "\nframescount = 300\nfps = 10\nargalias = 1, 1\nargalias = 40, 0\n",
+                      {"stand",        "stand_in", "idle",     "sit_knockout", "idle_lookout", "lie",    "lie_free_basis",
+                       "fall",         "leave",    "leave1",   "leave2",       "leave3",       "parachutefall",
+                       "walk_forward", "death",    "sign_0",   "sign_1",       "sign_2",       "aiming1", "aiming2",
+                       "aiming3",      "aiming17", "aiming27", "aiming37",     "wave",         "salute", "nod"});
 }
 
 // The test's own copy of a file (the test programs run side by side).

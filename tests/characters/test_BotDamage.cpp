@@ -1,5 +1,7 @@
 #include "BotTestHost.h"
 
+#include "tests/objects/TestRound.h"
+
 #include "characters/BotBody.h"
 #include "characters/BotDamage.h"
 #include "characters/BotTypes.h"
@@ -22,11 +24,7 @@ using namespace SimulationSystem;
 
 namespace
 {
-// 0.5 of the life through no armour; 10 mm of armour halves it.
-constexpr const char* kRound = "ArmorSpeed = 100, 1000\nArmorPenetration = 10, 10\nArmorDamage = 0.5, 0.5\n";
-const double kPoint[3] = {0, 0, 1};
-const float kNormal[3] = {0, 0, 1};
-const float kStraightIn[3] = {0, 0, -300};
+using namespace damage_test;
 
 // A blast reaching 10 m through 20 mm with 0.5 of the life.
 class CBlast : public CBatchExplosion

@@ -270,14 +270,9 @@ class FirstPersonGunTest : public HandGunCharacterTest
 protected:
     void initFirstPerson()
     {
-        std::string figure = "keyframes = Figures/Gun.kfr\nframescount = 100\nfps = 10\nargalias = 1, 1\n";
-        int frame = 0;
-        for (const char* name : {"idle", "aiming", "aiming_empty", "fire", "fire_last", "reload", "aim_zoom"})
-        {
-            figure += std::string("animation ") + name + " { range = " + std::to_string(frame) + ", " +
-                      std::to_string(frame + 10) + " }\n";
-            frame += 10;
-        }
+        const std::string figure =
+            figureWith("keyframes = Figures/Gun.kfr\nframescount = 100\nfps = 10\nargalias = 1, 1\n",
+                       {"idle", "aiming", "aiming_empty", "fire", "fire_last", "reload", "aim_zoom"});
         const std::string keys = "animator = " + writeTestFile("gun_figure.txt", figure) + "\nGunVisArg = 30\nGunScaleArg = 31\n";
         parse(headReader, keys);
         ASSERT_TRUE(gunHead.init(&headReader, SObjectAttr{}));

@@ -55,12 +55,6 @@ constexpr uint32_t kKinds[] = {
     FLIGHT_EVENT_START_LANDING, FLIGHT_EVENT_TAXI_STARTED,
 };
 
-int32_t readI32(const uint8_t* at)
-{
-    int32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
 
 bool finite(const float v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 } // namespace

@@ -17,6 +17,7 @@
 #include "characters/Parachute.h"
 
 #include "tests/characters/BotTestHost.h"
+#include "tests/characters/FigureText.h"
 #include "tests/fuzz/FuzzScratch.h"
 #include "FuzzCheck.h"
 
@@ -30,17 +31,9 @@ namespace
 // A figure with the animations the person plays.
 std::string figure()
 {
-    static const char* names[] = {"stand", "idle", "lie", "lie_free_basis", "fall", "leave", "leave1", "parachutefall",
-                                  "walk_forward", "death", "sign_0", "sign_1", "sign_2", "open", "close", "damage"};
-    std::string text = "keyframes = Figures/Free.kfr\nframescount = 200\nfps = 10\nargalias = 1, 1\n";
-    int frame = 0;
-    for (const char* name : names)
-    {
-        text += std::string("animation ") + name + " { range = " + std::to_string(frame) + ", " +
-                std::to_string(frame + 10) + " }\n";
-        frame += 10;
-    }
-    return text;
+    return figureWith("keyframes = Figures/Free.kfr\nframescount = 200\nfps = 10\nargalias = 1, 1\n",
+                      {"stand", "idle", "lie", "lie_free_basis", "fall", "leave", "leave1", "parachutefall",
+                       "walk_forward", "death", "sign_0", "sign_1", "sign_2", "open", "close", "damage"});
 }
 
 struct SFixture

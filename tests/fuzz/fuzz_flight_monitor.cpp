@@ -50,12 +50,6 @@ bool isLastingReport(int32_t code)
            (kind >= GUNNER_OUT_OF_AMMO_FIRST && kind <= GUNNER_OUT_OF_AMMO_LAST);
 }
 
-int32_t readI32(const uint8_t* at)
-{
-    int32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

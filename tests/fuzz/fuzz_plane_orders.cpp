@@ -15,6 +15,7 @@
 // time stay finite (the radius not below 0), and a route's leg flies to a
 // point of numbers.
 #include "tests/fuzz/FuzzHost.h"
+#include "FuzzCheck.h"
 
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/maneuvers/Cruise.h"
@@ -45,12 +46,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 class CQuietError : public CError
 {
 protected:
@@ -139,12 +134,6 @@ constexpr uint32_t kMessages[] = {
 constexpr size_t kParameterBlock = MissionManagerSpace::SWorldMessage::kSize - MissionManagerSpace::SWorldMessage::kTextOffset;
 constexpr int kMostRecords = 48;
 
-int32_t readI32(const uint8_t* at)
-{
-    int32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
 
 // An object id: the own aircraft, the other one, none, or the input's.
 int32_t pickObject(uint8_t selector, int32_t raw, int32_t own, int32_t other)

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "ProxyListCheck.h"
 
 namespace
 {
@@ -161,10 +162,7 @@ void fuzzReply(const uint8_t* data, size_t size)
     win::setHostLookup(lookup);
     win::setIcmpNetwork(previous);
 
-    const std::vector<NetConsoleSpace::SProxyListEntry> proxies = NetConsoleSpace::parseProxyList(text);
-    check(proxies.size() <= NetConsoleSpace::splitText(text, '\n').size());
-    for (const NetConsoleSpace::SProxyListEntry& proxy : proxies)
-        check(proxy.secure == (proxy.port == "443") && proxy.host.find(':') == std::string::npos);
+    checkProxyList(text);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 // followed by a few control steps. Whatever arrives, the commander machine
 // stays in one of its six states, and the throttle and steering the
 // vehicle reads stay finite numbers within -1 .. 1 and the brake finite.
+#include "FuzzCheck.h"
 #include "VehicleOrdersWorld.h"
 
 #include "ai/ground/commander/CommanderStates.h"
@@ -40,12 +41,6 @@ const uint32_t kKinds[] = {AI::VehicleMessage::kTimedSpeedLimit, AI::VehicleMess
 constexpr size_t kHead = 1 + 4 + 4 + 1;
 constexpr size_t kMessage = kHead + sizeof(STankCommand);
 
-int32_t readInt(const uint8_t* p)
-{
-    int32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t* p = data + at;
         SObjectMessage message;
         message.m_uKind = kKinds[p[0] % (sizeof kKinds / sizeof kKinds[0])];
-        message.m_iParam1 = readInt(p + 1);
-        message.m_iParam2 = readInt(p + 5);
+        message.m_iParam1 = readI32(p + 1);
+        message.m_iParam2 = readI32(p + 5);
         uint8_t order[sizeof(STankCommand)] = {};
         const size_t available = std::min(sizeof order, size - at - kHead);
         std::memcpy(order, p + kHead, available);

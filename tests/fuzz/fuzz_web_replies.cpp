@@ -11,17 +11,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-
-namespace
-{
-void checkList(const std::string& text)
-{
-    const std::vector<NetConsoleSpace::SProxyListEntry> proxies = NetConsoleSpace::parseProxyList(text);
-    check(proxies.size() <= NetConsoleSpace::splitText(text, '\n').size());
-    for (const NetConsoleSpace::SProxyListEntry& proxy : proxies)
-        check(proxy.secure == (proxy.port == "443") && proxy.host.find(':') == std::string::npos);
-}
-} // namespace
+#include "ProxyListCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -32,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(text.find('\0') == std::string::npos);
         std::string back;
         check(NetConsoleSpace::decodeWebText(NetConsoleSpace::encodeWebText(text), back) && back == text);
-        checkList(text);
+        checkProxyList(text);
     }
     else
         check(text.empty());
     // The same bytes as a list that arrived in the clear.
-    checkList(body);
+    checkProxyList(body);
     std::vector<uint8_t> bytes;
     if (NetConsoleSpace::base64Decode(body, bytes))
         check(NetConsoleSpace::base64Encode(bytes.data(), bytes.size()).size() == body.size());

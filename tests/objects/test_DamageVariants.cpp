@@ -1,4 +1,5 @@
 #include "DamageTestHost.h"
+#include "TestRound.h"
 
 #include "objects/DamageVariants.h"
 
@@ -8,12 +9,8 @@ using namespace SimulationSystem;
 
 namespace
 {
-// A round that does 0.5 against up to 10 mm of armour at any speed from 100 m/s.
-constexpr const char* kRound = "ArmorSpeed = 100, 1000\nArmorPenetration = 10, 10\nArmorDamage = 0.5, 0.5\n";
+using namespace damage_test;
 
-const double kPoint[3] = {0, 0, 1};
-const float kNormal[3] = {0, 0, 1};
-const float kStraightIn[3] = {0, 0, -300};
 const float kOblique[3] = {0, 300, -300 * 0.2f}; // |cos| = 0.196: armour counts about five times
 
 SHitRecord hitOn(const char* part)

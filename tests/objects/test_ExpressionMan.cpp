@@ -9,20 +9,8 @@
 #include "script/Preprocessor.h"
 
 #include "tests/script/Assembler.h"
+#include "tests/support/SettingsScope.h"
 
-namespace
-{
-// A settings store for the debug switch, for the test's duration.
-class CSettingsStore
-{
-public:
-    CSettingsStore() : m_store(std::make_unique<CCommonSettings>()) { g_pCommonSettings = m_store.get(); }
-    ~CSettingsStore() { g_pCommonSettings = nullptr; }
-
-private:
-    std::unique_ptr<CCommonSettings> m_store;
-};
-} // namespace
 
 using namespace SimulationSystem;
 namespace fs = std::filesystem;
@@ -60,7 +48,7 @@ TEST_F(ScriptedObjectTest, DebugSwitchPredefinesDebugAndMakesOlderUnitsStale)
 {
     buildUnits();
     const std::string before = readFile("LuaScripts/scb/scripted.scb");
-    CSettingsStore store;
+    CSettingsScope store;
     CCommonRecord<int> debug("system\\sdebug", 0);
     debug.setValue(1);
     CExpressionMan compiling(false);

@@ -15,21 +15,10 @@
 #include "recording/MissionLogger.h"
 
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SettingsScope.h"
 
 namespace rectest
 {
-// A settings store for the records the loggers and the export read; it
-// must outlive every record bound to it (the thread's among them).
-class CSettingsScope
-{
-public:
-    CSettingsScope() { g_pCommonSettings = &m_store; }
-    ~CSettingsScope() { g_pCommonSettings = nullptr; }
-
-private:
-    CCommonSettings m_store;
-};
-
 inline void setIntSetting(const char* path, int value)
 {
     CCommonRecord<int>(path, 0).setValue(value);

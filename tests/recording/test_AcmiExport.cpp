@@ -24,7 +24,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-using rectest::CSettingsScope;
 
 void setInt(const char* path, int value)
 {

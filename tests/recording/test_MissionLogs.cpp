@@ -23,7 +23,6 @@ using rectest::CLogScratchFolder;
 
 namespace
 {
-using rectest::CSettingsScope;
 
 void setInt(const char* path, int value)
 {

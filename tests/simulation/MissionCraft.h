@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The first aircraft of that "plane_class" in registration order; null
 // without one.
 inline SimulationSystem::CPlane* findPlane(SimulationSystem::CSimulationThread& thread, const char* planeClass)
@@ -35,6 +37,30 @@ inline void findTrainers(SimulationSystem::CSimulationThread& thread, Simulation
     ASSERT_NE(heron->getAeroplane(), nullptr);
 }
 
+// Every aircraft of the thread put on one side or the other by the rule (the
+// last of each side kept).
+inline void splitPlanes(SimulationSystem::CSimulationThread& thread,
+                        const std::function<bool(const SimulationSystem::CPlane&)>& isFirst,
+                        SimulationSystem::CPlane*& first, SimulationSystem::CPlane*& second)
+{
+    for (SimulationSystem::CPhysicsBody* body : thread.getObjectList())
+        if (auto* plane = dynamic_cast<SimulationSystem::CPlane*>(body))
+            (isFirst(*plane) ? first : second) = plane;
+}
+
+// Two aircraft, each asserted, and each one's AI, asserted too:
+// ASSERT_NO_FATAL_FAILURE(findAiPair(...)).
+inline void findAiPair(SimulationSystem::CPlane* first, SimulationSystem::CPlane* second, AI::CPlaneAI*& firstAI,
+                       AI::CPlaneAI*& secondAI)
+{
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    firstAI = AI::findPlaneAI(first);
+    secondAI = AI::findPlaneAI(second);
+    ASSERT_NE(firstAI, nullptr);
+    ASSERT_NE(secondAI, nullptr);
+}
+
 // A mission of one AI aircraft: opened, its aircraft (the last one
 // registered) and that aircraft's AI, each asserted.
 class AiCraftMissionTest : public WorldCreationTest
@@ -53,4 +79,27 @@ protected:
 
     SimulationSystem::CPlane* shrike = nullptr;
     AI::CPlaneAI* ai = nullptr;
+};
+
+// A mission of a flight of two AI aircraft: opened with its shared groups
+// built; then the leader and the wingman told apart by the test's rule, and
+// each one's AI, each asserted.
+class AiFlightMissionTest : public WorldCreationTest
+{
+protected:
+    void openFlight(const char* missionPath)
+    {
+        ASSERT_NE(open(missionPath), nullptr);
+        mission->buildSharedGroups();
+    }
+    void pickFlight(const std::function<bool(const SimulationSystem::CPlane&)>& isLeader)
+    {
+        splitPlanes(thread, isLeader, leader, wingman);
+        findAiPair(leader, wingman, leaderAI, wingmanAI);
+    }
+
+    SimulationSystem::CPlane* leader = nullptr;
+    SimulationSystem::CPlane* wingman = nullptr;
+    AI::CPlaneAI* leaderAI = nullptr;
+    AI::CPlaneAI* wingmanAI = nullptr;
 };

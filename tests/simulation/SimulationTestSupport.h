@@ -15,11 +15,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 inline std::vector<std::string> g_events;
+
+// The moment the chat log tests name their files and stamp their lines
+// with: 2 March 2021, 14:05:09.
+inline std::tm chatLogMoment()
+{
+    std::tm when{};
+    when.tm_year = 2021 - 1900;
+    when.tm_mon = 2;
+    when.tm_mday = 2;
+    when.tm_hour = 14;
+    when.tm_min = 5;
+    when.tm_sec = 9;
+    return when;
+}
 
 // The replicated value object, counting its steps.
 class CTestPeerObject : public CValueSlotObject

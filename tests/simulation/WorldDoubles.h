@@ -22,6 +22,7 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,41 @@ protected:
     template <class T = SimulationSystem::CGameObject> T* entityObject(int32_t entity) const
     {
         return dynamic_cast<T*>(mission->findEntityObject(entity));
+    }
+    // One tick of the thread, 20 ms of the system clock with it.
+    void tick()
+    {
+        m_clock.advance(20);
+        thread.simulateStep(0.02f);
+    }
+    // Steps the thread for the seconds, in whole ticks, the system clock
+    // left where it is.
+    void fly(double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5); ++i)
+            thread.simulateStep(0.02f);
+    }
+    // Ticks until done holds, for at most seconds; the tick it held on
+    // (counted from 0), or -1.
+    int runUntil(double seconds, const std::function<bool()>& done)
+    {
+        const int ticks = static_cast<int>(seconds / 0.02f);
+        for (int n = 0; n < ticks; ++n)
+        {
+            tick();
+            if (done())
+                return n;
+        }
+        return -1;
+    }
+    // The single player's craft started, ticks (the fixture's own, where it
+    // watches every tick) until the mission runs, at most 700.
+    void startSinglePlayer(const std::function<void()>& ownTick = {})
+    {
+        mission->startSinglePlayerCraft();
+        for (int i = 0; i < 700 && mission->getServerState() != SimulationSystem::GMS_STARTED; ++i)
+            ownTick ? ownTick() : tick();
+        ASSERT_EQ(mission->getServerState(), SimulationSystem::GMS_STARTED);
     }
 
     MissionManagerSpace::MissionManager manager{true, nullptr, 0};

@@ -1,7 +1,7 @@
 // The air attack flown on the flight model: two AI Shrikes of enemy
 // countries, each set on the other, close in by interception; one close
 // behind another is given the gun pass.
-#include "WorldDoubles.h"
+#include "MissionCraft.h"
 
 #include "ai/plane/airattack/AttackAirTarget.h"
 #include "ai/plane/airattack/LongRangeInterception.h"
@@ -34,20 +34,8 @@ struct AirAttackFlight : WorldCreationTest
         ASSERT_NE(open(mission), nullptr);
         ASSERT_NE(thread.createObject(kFactoryConfig), nullptr) << "the bullets' factory";
         fly(1);
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                (plane->getPosition()[0] < split ? red : blue) = plane;
-        ASSERT_NE(red, nullptr);
-        ASSERT_NE(blue, nullptr);
-        redAI = AI::findPlaneAI(red);
-        blueAI = AI::findPlaneAI(blue);
-        ASSERT_NE(redAI, nullptr);
-        ASSERT_NE(blueAI, nullptr);
-    }
-    void fly(double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5); ++i)
-            thread.simulateStep(kStep);
+        splitPlanes(thread, [split](const CPlane& plane) { return plane.getPosition()[0] < split; }, red, blue);
+        ASSERT_NO_FATAL_FAILURE(findAiPair(red, blue, redAI, blueAI));
     }
     double distance() const
     {

@@ -1,7 +1,7 @@
 // A dogfight flown on the flight model: two AI Shrikes of enemy countries,
 // each set on the other, fight through their close-combat states.
 #include "CloseCombatPair.h"
-#include "WorldDoubles.h"
+#include "MissionCraft.h"
 
 #include "ai/plane/airattack/AttackAirTarget.h"
 #include "ai/plane/airattack/ShortRangeManeuvers.h"
@@ -45,12 +45,7 @@ public:
         thread.simulateStep(kStep);
         const SCloseCombatPair pair = findCloseCombatPair(thread);
         red = pair.red, blue = pair.blue;
-        ASSERT_NE(red, nullptr);
-        ASSERT_NE(blue, nullptr);
-        redAI = AI::findPlaneAI(red);
-        blueAI = AI::findPlaneAI(blue);
-        ASSERT_NE(redAI, nullptr);
-        ASSERT_NE(blueAI, nullptr);
+        ASSERT_NO_FATAL_FAILURE(findAiPair(red, blue, redAI, blueAI));
         // Each pilot is given its attack by the test: the pilot does not
         // yet start one on its flight monitor's order.
         redAttack = give(redAI, blue);

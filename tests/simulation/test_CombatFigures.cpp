@@ -35,11 +35,6 @@ struct CombatFigureFlight : AiCraftMissionTest
         ASSERT_NO_FATAL_FAILURE(openAiCraft("Missions/AIStandby.mission"));
         fly(2); // settled on its standby circle
     }
-    void fly(double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5); ++i)
-            thread.simulateStep(kStep);
-    }
     // Gives the figure to the pilot; returns it (the schedule owns it).
     template <class T> T* give(std::unique_ptr<T> figure)
     {

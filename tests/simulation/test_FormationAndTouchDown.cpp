@@ -4,7 +4,7 @@
 // (the Pipit carries the flight command monitor that keeps a flight, and
 // flaps) put on final that flares, touches down on the runway and brakes.
 #include "HoldCourse.h"
-#include "WorldDoubles.h"
+#include "MissionCraft.h"
 
 #include "ai/plane/combat/HoldFormation.h"
 #include "ai/plane/combat/TouchDown.h"
@@ -31,23 +31,14 @@ constexpr float kStep = 0.02f;
 
 double distance3(const double a[3], const double b[3]) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
-struct FormationFlight : WorldCreationTest
+struct FormationFlight : AiFlightMissionTest
 {
     void SetUp() override
     {
-        WorldCreationTest::SetUp();
-        ASSERT_NE(open("Missions/AIFormation.mission"), nullptr);
-        mission->buildSharedGroups();
+        AiFlightMissionTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openFlight("Missions/AIFormation.mission"));
         fly(2); // placed at their mission positions, profiles loaded, standby circles pushed
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                (plane->getPosition()[2] < 2500 ? leader : wingman) = plane;
-        ASSERT_NE(leader, nullptr);
-        ASSERT_NE(wingman, nullptr);
-        leaderAI = AI::findPlaneAI(leader);
-        wingmanAI = AI::findPlaneAI(wingman);
-        ASSERT_NE(leaderAI, nullptr);
-        ASSERT_NE(wingmanAI, nullptr);
+        ASSERT_NO_FATAL_FAILURE(pickFlight([](const CPlane& plane) { return plane.getPosition()[2] < 2500; }));
         ASSERT_EQ(wingmanAI->pickLeaderOrTarget(), leader) << "one flight, the leader first";
     }
     // The leader straight on along its track at an altitude and airspeed.
@@ -75,11 +66,6 @@ struct FormationFlight : WorldCreationTest
         wingmanAI->getFormationPoint(point);
         return distance3(point, wingman->getPosition());
     }
-    void fly(double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5); ++i)
-            thread.simulateStep(kStep);
-    }
     // Flies the seconds; the farthest the wingman was from its place.
     double flyHolding(AI::CPlaneHoldFormation* hold, double seconds)
     {
@@ -94,11 +80,6 @@ struct FormationFlight : WorldCreationTest
         }
         return farthest;
     }
-
-    CPlane* leader = nullptr;
-    CPlane* wingman = nullptr;
-    AI::CPlaneAI* leaderAI = nullptr;
-    AI::CPlaneAI* wingmanAI = nullptr;
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 // delayed messages, and system texts on loopback reaching every player's
 // game thread and the server's chat log.
 #include "MissionPeers.h"
+#include "PostedMessages.h"
 
 #include "simulation/GameChat.h"
 
@@ -38,13 +39,9 @@ std::string readFile(const std::string& path)
 
 std::vector<std::string> textsOfKind(CSimulationThread& thread, int32_t kind)
 {
-    std::vector<SStructMessage> raw;
-    thread.getOutQueue().PeekOutMessages(raw);
     std::vector<std::string> out;
-    for (const SStructMessage& message : raw)
-        if (message.kind == kind)
-            out.emplace_back(static_cast<const char*>(message.data), static_cast<size_t>(message.size));
-    freeMessages(raw);
+    for (const SPosted& message : ofKind(takePosted(thread), kind))
+        out.push_back(message.data);
     return out;
 }
 
@@ -62,13 +59,7 @@ protected:
 
 TEST(GameChatLog, LinesNameTheSpeakerTheSideAndTheRecipientsAndKeepToOneLine)
 {
-    std::tm when{};
-    when.tm_year = 2021 - 1900;
-    when.tm_mon = 2;
-    when.tm_mday = 2;
-    when.tm_hour = 14;
-    when.tm_min = 5;
-    when.tm_sec = 9;
+    const std::tm when = chatLogMoment();
     const auto record = [](std::initializer_list<std::pair<const char*, SUVarVal>> values) {
         SUVarValues out;
         for (const auto& [key, value] : values)

@@ -4,6 +4,7 @@
 #include "simulation/SimulationThread.h"
 
 #include "objects/SimulationHost.h"
+#include "tests/support/QuietSimulationHost.h"
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/CfgPool.h"
 #include "base/CommonRecord.h"
@@ -31,10 +32,9 @@ struct SSent
 
 // The thread as the mission object reaches it: the outgoing queue and the
 // game-mission link are recorded.
-class CMissionHost : public ISimulationHost
+class CMissionHost : public CQuietSimulationHost
 {
 public:
-    CGameObject* getObjectByGID(int32_t) override { return nullptr; }
     bool postOutMessage(const SStructMessage& message) override
     {
         SStructMessage copy = message;
@@ -42,13 +42,6 @@ public:
         out.push_back({copy, std::vector<uint8_t>(bytes, bytes + (bytes ? message.size : 0))});
         return true;
     }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
     SoundEngine::ISoundManager* getSoundManager() override { return &sounds; }
     const char* getPlayerName() const override { return "Pilot"; }
     bool sendGameMissionMessage(uint32_t kind, const void* data, uint32_t length) override

@@ -3,6 +3,7 @@
 // the lobby, become spectators, take a crew site of another player's craft
 // through the server and the craft's owner, and vote to kick or ban.
 #include "MissionPeers.h"
+#include "PostedMessages.h"
 
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
@@ -51,32 +52,7 @@ constexpr const char* kSiteGunner = "LuaScripts/WorldObjects/SiteGunner.txt";
 constexpr const char* kSiteBot = "LuaScripts/WorldObjects/SiteBot.txt";
 
 // The outbound messages of a thread since the last call, as (kind, a, data text).
-struct SOut
-{
-    int32_t kind;
-    int32_t a;
-    std::string text;
-};
-std::vector<SOut> drain(CSimulationThread& thread)
-{
-    std::vector<SStructMessage> raw;
-    thread.getOutQueue().PeekOutMessages(raw);
-    std::vector<SOut> out;
-    for (const SStructMessage& message : raw)
-        out.push_back({message.kind, message.param1,
-                       message.data ? std::string(static_cast<const char*>(message.data),
-                                                  strnlen(static_cast<const char*>(message.data),
-                                                          static_cast<size_t>(message.size)))
-                                    : std::string()});
-    freeMessages(raw);
-    return out;
-}
-std::vector<SOut> ofKind(const std::vector<SOut>& all, int32_t kind)
-{
-    std::vector<SOut> out;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(out), [kind](const SOut& m) { return m.kind == kind; });
-    return out;
-}
+std::vector<SPosted> drain(CSimulationThread& thread) { return takePosted(thread); }
 
 // A lobby of three craft slots: two of coalition 1, one of coalition 2.
 class CraftSlotsTest : public MissionPeersTest
@@ -216,17 +192,17 @@ TEST_F(CrewSitesTest, ASiteIsGrantedByTheCraftsOwnerAndTakenByTheRequester)
     // The owner holds the site for the requester; the requester waits for
     // the craft to be ready.
     EXPECT_NE(craft->getCrewSiteMap().at(1).m_iReservationTick, 0);
-    std::vector<SOut> out;
+    std::vector<SPosted> out;
     for (int i = 0; i < 210 && ofKind(out, OUT_MSG_CRAFT_SITE_CREATED).empty(); ++i)
     {
         stepAll();
-        const std::vector<SOut> more = drain(second.thread);
+        const std::vector<SPosted> more = drain(second.thread);
         out.insert(out.end(), more.begin(), more.end());
     }
-    const std::vector<SOut> created = ofKind(out, OUT_MSG_CRAFT_SITE_CREATED);
+    const std::vector<SPosted> created = ofKind(out, OUT_MSG_CRAFT_SITE_CREATED);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].a, -1); // no aircraft, no payload
-    EXPECT_EQ(created[0].text, kSiteVehicle);
+    EXPECT_EQ(created[0].text(), kSiteVehicle);
     EXPECT_TRUE(ofKind(out, OUT_MSG_CRAFT_SITE_ERROR).empty());
     CGameObject* replica = second.thread.getObjectByGID(craft->getGID());
     ASSERT_NE(replica, nullptr);
@@ -267,7 +243,7 @@ TEST_F(CrewSitesTest, RefusalsAndTimeOutsReachTheRequestersGameThread)
         SCOPED_TRACE(c.what);
         drain(second.thread);
         request(second, c.craft, c.site);
-        std::vector<SOut> errors;
+        std::vector<SPosted> errors;
         for (int i = 0; i < c.ticks && errors.empty(); ++i)
         {
             stepAll();
@@ -287,7 +263,7 @@ TEST_F(CrewSitesTest, RefusalsAndTimeOutsReachTheRequestersGameThread)
         CActingAs acting(server.peer);
         serverMission->onCraftSiteRequest(2, silent.getGID(), 1);
     }
-    std::vector<SOut> errors;
+    std::vector<SPosted> errors;
     int ticks = 0;
     for (; ticks < 250 && errors.empty(); ++ticks)
     {
@@ -311,14 +287,14 @@ TEST_F(CrewSitesTest, AStationListNamesTheSitesThatAreNotOpen)
             drain(first.thread);
             first.mission()->startStationList(craft->getGID());
         }
-        std::vector<SOut> lists;
+        std::vector<SPosted> lists;
         for (int i = 0; i < 5 && lists.empty(); ++i)
         {
             stepAll();
             lists = ofKind(drain(first.thread), OUT_MSG_STATION_LIST);
         }
         EXPECT_EQ(first.mission()->getPendingSite().craftId, -1);
-        return lists.size() == 1 ? lists[0].text : std::string("none");
+        return lists.size() == 1 ? lists[0].text() : std::string("none");
     };
     // The open, free gunner's site is not listed.
     EXPECT_EQ(listOf(), "stationId,clientId");
@@ -473,16 +449,16 @@ TEST_F(CrewSitesTest, OnlyTheCraftsOwnerAnswersForItsSites)
     server.step();
     EXPECT_EQ(serverMission->getSiteRequests().size(), 1u);
     // The owner's own answer ends the request: an error, no seat.
-    std::vector<SOut> out;
+    std::vector<SPosted> out;
     for (int i = 0; i < 5; ++i)
     {
         stepAll();
-        const std::vector<SOut> more = drain(second.thread);
+        const std::vector<SPosted> more = drain(second.thread);
         out.insert(out.end(), more.begin(), more.end());
     }
     EXPECT_TRUE(serverMission->getSiteRequests().empty());
     EXPECT_EQ(second.mission()->getPendingSite().craftId, -1);
-    const std::vector<SOut> errors = ofKind(out, OUT_MSG_CRAFT_SITE_ERROR);
+    const std::vector<SPosted> errors = ofKind(out, OUT_MSG_CRAFT_SITE_ERROR);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].a, CRAFT_SITE_NOT_OPEN);
     EXPECT_TRUE(ofKind(out, OUT_MSG_CRAFT_SITE_CREATED).empty());

@@ -3,6 +3,7 @@
 // spotter links, the radio phrase player's chat lines and indicators, the
 // players' chat lines and the game thread's radio messages.
 #include "MissionPeers.h"
+#include "PostedMessages.h"
 
 #include "simulation/GameChat.h"
 
@@ -63,26 +64,8 @@ constexpr const char* kTrash = "LuaScripts/WorldObjects/MapTrash.txt";
 constexpr const char* kSpotter = "LuaScripts/WorldObjects/MapSpotter.txt";
 constexpr const char* kChat = "LuaScripts/WorldObjects/MapChat.txt";
 
-struct SOut
-{
-    int32_t kind;
-    int32_t a;
-    std::string data;
-};
-std::vector<SOut> outOfKind(CSimulationThread& thread, int32_t kind)
-{
-    std::vector<SStructMessage> raw;
-    thread.getOutQueue().PeekOutMessages(raw);
-    std::vector<SOut> out;
-    for (const SStructMessage& message : raw)
-        if (message.kind == kind)
-            out.push_back({message.kind, message.param1,
-                           message.data ? std::string(static_cast<const char*>(message.data),
-                                                      static_cast<size_t>(message.size))
-                                        : std::string()});
-    freeMessages(raw);
-    return out;
-}
+// What the thread posted of that kind; the rest is dropped.
+std::vector<SPosted> outOfKind(CSimulationThread& thread, int32_t kind) { return ofKind(takePosted(thread), kind); }
 
 std::string readFile(const std::string& path)
 {
@@ -191,9 +174,9 @@ TEST_F(MapFeedsTest, TheServersMapReachesEveryClientAndEveryGameThread)
     // reach a client twice around its join); the clients hold them.
     for (SMachine* machine : {&server, &first, &second})
     {
-        const std::vector<SOut> posted = outOfKind(machine->thread, OUT_MSG_MAP_OBJECTS);
+        const std::vector<SPosted> posted = outOfKind(machine->thread, OUT_MSG_MAP_OBJECTS);
         ASSERT_FALSE(posted.empty()) << machine->index;
-        for (const SOut& list : posted)
+        for (const SPosted& list : posted)
         {
             EXPECT_EQ(list.a, 4);
             ASSERT_EQ(list.data.size(), 4 * sizeof(SMapObject));
@@ -212,7 +195,7 @@ TEST_F(MapFeedsTest, TheServersMapReachesEveryClientAndEveryGameThread)
     }
     stepAll(2);
     EXPECT_TRUE(first.mission()->getMapObjects().empty());
-    const std::vector<SOut> posted = outOfKind(second.thread, OUT_MSG_MAP_OBJECTS);
+    const std::vector<SPosted> posted = outOfKind(second.thread, OUT_MSG_MAP_OBJECTS);
     ASSERT_FALSE(posted.empty());
     EXPECT_EQ(posted.back().a, 0);
     EXPECT_TRUE(posted.back().data.empty());
@@ -273,7 +256,7 @@ TEST_F(MapFeedsTest, RadioLinesNameTheSpeakerAndTheIndicatorsFollowThePhrase)
         speaker.objectId = 1; // a player's client index
         serverMission->showPhraseText(speaker, "Going home");
     }
-    const std::vector<SOut> lines = outOfKind(server.thread, 34);
+    const std::vector<SPosted> lines = outOfKind(server.thread, 34);
     ASSERT_EQ(lines.size(), 2u);
     SUVarValues line;
     line.setString(lines[0].data);

@@ -2,6 +2,7 @@
 // threads, removal in its order, parent changes that wait for their parent.
 #include "simulation/SimulationThread.h"
 
+#include "PostedMessages.h"
 #include "SimulationNeighbourDoubles.h"
 
 #include "platform/net/NetPacket.h"
@@ -18,17 +19,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-std::vector<int32_t> takeKinds(CSimulationThread& thread)
-{
-    std::vector<SStructMessage> raw;
-    thread.getOutQueue().PeekOutMessages(raw);
-    std::vector<int32_t> kinds;
-    for (const SStructMessage& message : raw)
-        kinds.push_back(message.kind);
-    freeMessages(raw);
-    return kinds;
-}
-
 template <class T> T* create(CSimulationThread& thread, const char* path)
 {
     return dynamic_cast<T*>(thread.createObject(path));

@@ -59,11 +59,6 @@ struct StandbyMissionTest : AiCraftMissionTest
         ASSERT_NE(shrike->getAeroplane(), nullptr);
         ASSERT_TRUE(ai->isActive()) << "the AI flies an AI craft";
     }
-    void fly(double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5); ++i)
-            thread.simulateStep(kStep);
-    }
     // Flies until the trace holds a line with the text, at most for seconds.
     bool flyUntil(const char* text, double seconds)
     {

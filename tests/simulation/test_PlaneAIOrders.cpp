@@ -3,7 +3,7 @@
 // air, its wingman standing cold on the ground), the carry-over of a
 // departure under a new order, the area attack, the cover and the
 // lost-wingman search.
-#include "WorldDoubles.h"
+#include "MissionCraft.h"
 
 #include "ai/plane/airattack/AttackAirTarget.h"
 #include "ai/plane/controller/AirfieldDialogue.h"
@@ -73,21 +73,12 @@ struct SCommand
     }
 };
 
-struct OrdersTest : WorldCreationTest
+struct OrdersTest : AiFlightMissionTest
 {
     void startFlight()
     {
-        ASSERT_NE(open("Missions/AIFlight.mission"), nullptr);
-        mission->buildSharedGroups();
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                (plane->getStartMode() == 0 ? leader : wingman) = plane;
-        ASSERT_NE(leader, nullptr);
-        ASSERT_NE(wingman, nullptr);
-        leaderAI = AI::findPlaneAI(leader);
-        wingmanAI = AI::findPlaneAI(wingman);
-        ASSERT_NE(leaderAI, nullptr);
-        ASSERT_NE(wingmanAI, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openFlight("Missions/AIFlight.mission"));
+        ASSERT_NO_FATAL_FAILURE(pickFlight([](const CPlane& plane) { return plane.getStartMode() == 0; }));
         // The wingman settles on its wheels.
         for (int i = 0; i < 50; ++i)
             thread.simulateStep(kStep);
@@ -116,11 +107,15 @@ struct OrdersTest : WorldCreationTest
         leader->getAeroplane()->setInTheFlight(p, 0, 50);
         thread.simulateStep(kStep);
     }
-
-    CPlane* leader = nullptr;
-    CPlane* wingman = nullptr;
-    AI::CPlaneAI* leaderAI = nullptr;
-    AI::CPlaneAI* wingmanAI = nullptr;
+    // The leader far ahead flies on to a point far off, under an order of
+    // that priority.
+    void leaderFliesOn(int32_t priority)
+    {
+        leaderFarAway();
+        leaderAI->getMainSchedule().clear();
+        const float point[3] = {50000, 800, 2000};
+        leaderAI->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(leaderAI, priority, point, 200.0f, 100.0f));
+    }
 };
 } // namespace
 
@@ -458,10 +453,7 @@ TEST_F(OrdersTest, A_leader_searches_three_times_for_a_straggler_then_drops_him_
     ASSERT_FALSE(HasFatalFailure());
     const AI::SPlaneAISettings& s = leaderAI->getSettings();
     // The wingman stands far behind; the leader flies an order of priority 0.
-    leaderFarAway();
-    leaderAI->getMainSchedule().clear();
-    const float point[3] = {50000, 800, 2000};
-    leaderAI->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(leaderAI, 0, point, 200.0f, 100.0f));
+    leaderFliesOn(0);
     AI::CWingmanSearch& search = orders(leaderAI).getWingmanSearch();
     IObjectGroup* group = AI::getPlaneSharedGroup(leader);
     ASSERT_NE(group, nullptr);
@@ -508,10 +500,7 @@ TEST_F(OrdersTest, No_search_decision_under_a_priority_two_order_or_without_a_gr
     startFlight();
     ASSERT_FALSE(HasFatalFailure());
     const AI::SPlaneAISettings& s = leaderAI->getSettings();
-    leaderFarAway();
-    leaderAI->getMainSchedule().clear();
-    const float point[3] = {50000, 800, 2000};
-    leaderAI->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(leaderAI, 2, point, 200.0f, 100.0f));
+    leaderFliesOn(2);
     AI::CWingmanSearch& search = orders(leaderAI).getWingmanSearch();
     for (int i = 0; i < 40; ++i)
         search.step();

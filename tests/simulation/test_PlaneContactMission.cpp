@@ -9,10 +9,7 @@
 #include "MissionCraft.h"
 #include "WorldDoubles.h"
 
-#include "aircraft/Plane.h"
-
-#include "collision/Convex.h"
-#include "collision/ConvexInstance.h"
+#include "tests/aircraft/PlaneParts.h"
 
 #include "platform/input/InputBuffer.h"
 #include "platform/mission/Mission.h"
@@ -28,24 +25,12 @@ using namespace SimulationSystem;
 
 namespace
 {
-const Collision::CConvexInstance* collisionPart(CPlane& plane, const char* name)
+const Collision::CConvexInstance* collisionPart(CPlane& plane, const std::string& name)
 {
-    plane.updateImages(plane.getPosition(), plane.getRadius(false), nullptr);
-    const std::vector<Collision::CConvexInstance*>* parts = plane.getVisualParts();
-    for (size_t i = 0; parts && i < parts->size(); ++i)
-        if ((*parts)[i]->getConvex() && (*parts)[i]->getConvex()->getName() == name)
-            return (*parts)[i];
-    return nullptr;
+    return aircraft_test::placedPart(plane, name, false);
 }
 
-int32_t ramHits(CPlane& plane)
-{
-    int32_t hits = 0;
-    for (Kestrin::CSimpleObject* item : plane.getAeroplane()->getPointersToItems())
-        if (auto* part = dynamic_cast<Kestrin::CItem*>(item))
-            hits += part->getRamHits();
-    return hits;
-}
+int32_t ramHits(CPlane& plane) { return aircraft_test::ramHits(*plane.getAeroplane()); }
 } // namespace
 
 TEST_F(WorldCreationTest, ABellyLandingThenANoseOverIntoTheParkedTwinStrikeItWithThePropeller)
@@ -102,7 +87,7 @@ TEST_F(WorldCreationTest, ABellyLandingThenANoseOverIntoTheParkedTwinStrikeItWit
     const Collision::CConvexInstance* target = nullptr;
     for (const auto& [name, part] : heron->getCollisionMap())
         if (part.itemIdx >= 0 && name[0] != '~' && getEngineNumberByPartName(name.c_str()) == 0 &&
-            (target = collisionPart(*heron, name.c_str())))
+            (target = collisionPart(*heron, name)))
             break;
     ASSERT_NE(target, nullptr);
     const Collision::Vec3d prop = propeller->getWorldCentre();

@@ -7,10 +7,7 @@
 #include "MissionCraft.h"
 #include "WorldDoubles.h"
 
-#include "aircraft/Plane.h"
-
-#include "collision/Convex.h"
-#include "collision/ConvexInstance.h"
+#include "tests/aircraft/PlaneParts.h"
 
 #include "objects/Damage.h"
 
@@ -30,12 +27,7 @@ constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt
 
 const Collision::CConvexInstance* partOf(CPlane& plane, const char* name)
 {
-    plane.updateImages(plane.getPosition(), plane.getRadius(true), nullptr);
-    const std::vector<Collision::CConvexInstance*>* parts = plane.getHitParts();
-    for (size_t i = 0; parts && i < parts->size(); ++i)
-        if ((*parts)[i]->getConvex() && (*parts)[i]->getConvex()->getName() == name)
-            return (*parts)[i];
-    return nullptr;
+    return aircraft_test::placedPart(plane, name, true);
 }
 
 // A person aboard an aircraft on one of its sites; it leaves when it goes.

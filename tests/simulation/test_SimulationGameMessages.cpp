@@ -3,6 +3,7 @@
 // traced once per id, longer payloads read up to their fields.
 #include "simulation/SimulationThread.h"
 
+#include "PostedMessages.h"
 #include "SimulationTestSupport.h"
 
 #include "simulation/GameMessages.h"
@@ -100,16 +101,7 @@ protected:
     {
         thread.handleGameMessage(id, payload.empty() ? nullptr : payload.data(), payload.size());
     }
-    std::vector<int32_t> outKinds()
-    {
-        std::vector<SStructMessage> raw;
-        thread.getOutQueue().PeekOutMessages(raw);
-        std::vector<int32_t> kinds;
-        for (const SStructMessage& m : raw)
-            kinds.push_back(m.kind);
-        freeMessages(raw);
-        return kinds;
-    }
+    std::vector<int32_t> outKinds() { return takeKinds(thread); }
     size_t tracesOf(uint32_t id) const
     {
         const std::string tag = "simulation message " + std::to_string(id) + ":";

@@ -1,6 +1,8 @@
 #include "MissionStartSupport.h"
+#include "PostedMessages.h"
 
 #include "ThreadCount.h"
+#include "tests/support/SettingsScope.h"
 #include "tests/support/Wait.h"
 
 #include "base/CommonRecord.h"
@@ -31,25 +33,11 @@ namespace
 {
 std::vector<std::pair<int32_t, std::string>> takeTexts(CSimulationThread& thread)
 {
-    std::vector<SStructMessage> raw;
-    thread.getOutQueue().PeekOutMessages(raw);
     std::vector<std::pair<int32_t, std::string>> out;
-    for (const SStructMessage& m : raw)
-        out.emplace_back(m.kind, m.data ? std::string(static_cast<const char*>(m.data), ::strnlen(static_cast<const char*>(m.data), m.size)) : "");
-    freeMessages(raw);
+    for (const SPosted& message : takePosted(thread))
+        out.emplace_back(message.kind, message.text());
     return out;
 }
-
-// The settings store the thread reads its switches from.
-class CSettingsScope
-{
-public:
-    CSettingsScope() { g_pCommonSettings = &m_Store; }
-    ~CSettingsScope() { g_pCommonSettings = nullptr; }
-
-private:
-    CCommonSettings m_Store;
-};
 } // namespace
 
 TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
@@ -440,13 +428,7 @@ TEST(MissionNames, TracksChatLogsAndTheTrackLimitFollowTheirRules)
     for (const STrack& t : tracks)
         EXPECT_EQ(CSimulationThread::recordedTrackName(t.path, t.counter), t.name) << t.path << " " << t.counter;
 
-    std::tm when{};
-    when.tm_year = 2021 - 1900;
-    when.tm_mon = 2;
-    when.tm_mday = 2;
-    when.tm_hour = 14;
-    when.tm_min = 5;
-    when.tm_sec = 9;
+    const std::tm when = chatLogMoment();
     EXPECT_EQ(CSimulationThread::chatLogName("logs\\", "Missions\\Dogfight\\Arena.mission", when),
               "logs\\(2021-03-02_14-05-09)Arena.chatlog");
     EXPECT_EQ(CSimulationThread::chatLogName("", "plain", when), "(2021-03-02_14-05-09)plain.chatlog");

@@ -62,15 +62,7 @@ protected:
             ASSERT_NE(entityObject<CPlane>(entity), nullptr) << entity;
         for (int32_t entity : kBlue)
             ASSERT_NE(entityObject<CPlane>(entity), nullptr) << entity;
-        mission->startSinglePlayerCraft();
-        for (int i = 0; i < 700 && mission->getServerState() != GMS_STARTED; ++i)
-            tick();
-        ASSERT_EQ(mission->getServerState(), GMS_STARTED);
-    }
-    void tick()
-    {
-        m_clock.advance(20);
-        thread.simulateStep(kStep);
+        startSinglePlayer();
     }
     CPlane* plane(int32_t entity) const { return entityObject<CPlane>(entity); }
     bool isUp(int32_t entity) const

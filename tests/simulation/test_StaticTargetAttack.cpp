@@ -53,11 +53,6 @@ struct AttackFlight : WorldCreationTest
         ASSERT_NE(ai, nullptr);
         fly(settle);
     }
-    void fly(double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5); ++i)
-            thread.simulateStep(kStep);
-    }
     AI::CPlaneAttackStaticTarget* give(std::unique_ptr<AI::CPlaneAttackStaticTarget> attack)
     {
         AI::CPlaneAttackStaticTarget* raw = attack.get();

@@ -4,6 +4,7 @@
 // commander's own tank as it drives on. The orders travel as the game's:
 // the pool delivers them to each tank, the tank platform monitor relays
 // them to the driver, whose vehicle AI drives by its commander machine.
+#include "GroundMotion.h"
 #include "WorldDoubles.h"
 
 #include "ai/ground/TankCommandsPool.h"
@@ -24,19 +25,11 @@
 #include <vector>
 
 using namespace SimulationSystem;
+using namespace ground_motion;
 
 namespace
 {
 constexpr const char* kMission = "Missions/TankCommands.mission";
-constexpr float kStep = 0.02f;
-
-double horizontalDistance(const double* a, double x, double z) { return std::hypot(a[0] - x, a[2] - z); }
-double headingOf(const CPhysicsBody& body) { return std::atan2(body.getWorldTransform()[2], body.getWorldTransform()[0]); }
-double speedOf(const CPhysicsBody& body)
-{
-    const float* v = body.getVelocity();
-    return std::hypot(v[0], v[2]);
-}
 
 class TankCommandsMission : public WorldCreationTest
 {
@@ -68,11 +61,6 @@ protected:
         }
         mission->startSinglePlayerCraft();
     }
-    static AI::CVehicleAI* driverOf(CTank& tank)
-    {
-        const CBot* crew = tank.getCrewMember();
-        return crew ? dynamic_cast<AI::CVehicleAI*>(crew->getActiveController()) : nullptr;
-    }
     void order(CTank& tank, int16_t code, std::initializer_list<std::pair<uint8_t, int8_t>> arguments, double x = 0,
                double z = 0, int32_t target = -1)
     {
@@ -93,19 +81,6 @@ protected:
         command.position[0] = static_cast<float>(x);
         command.position[2] = static_cast<float>(z);
         ASSERT_TRUE(pool->addCommand(&header, &command));
-    }
-    // Steps until done says so, at most seconds; the ticks it took or -1.
-    int run(double seconds, const std::function<bool()>& done)
-    {
-        const int ticks = static_cast<int>(seconds / kStep);
-        for (int tick = 0; tick < ticks; ++tick)
-        {
-            m_clock.advance(20);
-            thread.simulateStep(kStep);
-            if (done())
-                return tick;
-        }
-        return -1;
     }
 
     CTankCommandsPool* pool = nullptr;
@@ -128,7 +103,7 @@ TEST_F(TankCommandsMission, ThePlatoonMovesTurnsHaltsAndFollowsAsOrdered)
     order(follower, 2, {{TANK_ARG_SPEED, 1}}, 0, 0, commander->getGID());
 
     double turnedBy = 0;
-    const int turned = run(30, [&] {
+    const int turned = runUntil(30, [&] {
         turnedBy = headingOf(turner);
         return std::fabs(turnedBy - std::numbers::pi / 2) < 0.15;
     });
@@ -139,11 +114,11 @@ TEST_F(TankCommandsMission, ThePlatoonMovesTurnsHaltsAndFollowsAsOrdered)
 
     // Halt.
     order(turner, 11, {});
-    const int halted = run(20, [&] { return speedOf(turner) < 0.2; });
+    const int halted = runUntil(20, [&] { return speedOf(turner) < 0.2; });
     EXPECT_GE(halted, 0) << "the turner still drives at " << speedOf(turner);
     const double haltX = turner.getPosition()[0], haltZ = turner.getPosition()[2];
 
-    const int arrived = run(90, [&] {
+    const int arrived = runUntil(90, [&] {
         return horizontalDistance(mover.getPosition(), 1300, 1900) < 45 && speedOf(mover) < 0.3;
     });
     EXPECT_GE(arrived, 0) << "the mover stands " << horizontalDistance(mover.getPosition(), 1300, 1900)

@@ -5,6 +5,7 @@
 // the order's key/value text, 52 to withdraw it) through the tank commands
 // pool and each tank's platform monitor to its AI driver, who drives the
 // tank's engine, gearbox and tracks by the commander machine.
+#include "GroundMotion.h"
 #include "WorldDoubles.h"
 
 #include "ai/ground/TankCommandsPool.h"
@@ -33,21 +34,13 @@
 #include <vector>
 
 using namespace SimulationSystem;
+using namespace ground_motion;
 
 namespace
 {
 constexpr const char* kMission = "Missions/TankPlatoon.mission";
-constexpr float kStep = 0.02f;
 // A button's press in the step's events.
 constexpr uint8_t kPressed = 0x08;
-
-double horizontalDistance(const double* a, double x, double z) { return std::hypot(a[0] - x, a[2] - z); }
-double headingOf(const CPhysicsBody& body) { return std::atan2(body.getWorldTransform()[2], body.getWorldTransform()[0]); }
-double speedOf(const CPhysicsBody& body)
-{
-    const float* v = body.getVelocity();
-    return std::hypot(v[0], v[2]);
-}
 
 class TankPlatoonMission : public WorldCreationTest
 {
@@ -66,23 +59,6 @@ protected:
                   [](const CPlatformTank* a, const CPlatformTank* b) { return a->getPosition()[2] > b->getPosition()[2]; });
     }
     static bool isCrewPlayer(const CBot* crew) { return crew && crew->isPlayerControlled(); }
-    static AI::CVehicleAI* driverOf(CPlatformTank& tank)
-    {
-        const CBot* crew = tank.getCrewMember();
-        return crew ? dynamic_cast<AI::CVehicleAI*>(crew->getActiveController()) : nullptr;
-    }
-    int run(double seconds, const std::function<bool()>& done)
-    {
-        const int ticks = static_cast<int>(seconds / kStep);
-        for (int tick = 0; tick < ticks; ++tick)
-        {
-            m_clock.advance(20);
-            thread.simulateStep(kStep);
-            if (done())
-                return tick;
-        }
-        return -1;
-    }
 
     // The player at the commander's mount of his tank (site 1).
     CBot* commander() const
@@ -98,9 +74,9 @@ protected:
     void press(const char* name)
     {
         thread.getInputBuffer()->setControl(name, 1, kPressed);
-        run(kStep, [] { return false; });
+        tick();
         thread.getInputBuffer()->setControl(name, 0, 0);
-        run(kStep, [] { return false; });
+        tick();
     }
     // The last selection record (message 66) the game thread was sent.
     std::string commanderRecord()
@@ -138,7 +114,7 @@ TEST_F(TankPlatoonMission, TheCommandersOrdersDriveThePlatoonsTanks)
         ASSERT_NE(driverOf(*tank), nullptr) << "tank " << tank->getGID() << " has no AI driver";
     // The mission makes its groups once the player's craft is assigned.
     const IObjectGroup* group = nullptr;
-    run(5, [&] {
+    runUntil(5, [&] {
         group = player->getCommandMonitor() ? player->getCommandMonitor()->getSharedGroup() : nullptr;
         return group != nullptr;
     });
@@ -161,7 +137,7 @@ TEST_F(TankPlatoonMission, TheCommandersOrdersDriveThePlatoonsTanks)
     order("cmdID=2&who=2&unit=4&speed=1&targetGID=" + std::to_string(mover.getGID()));
 
     // Each driver has taken his order: the commander machine drives them.
-    const int taken = run(2, [&] {
+    const int taken = runUntil(2, [&] {
         return std::all_of(platoon.begin(), platoon.end(), [](CPlatformTank* tank) { return driverOf(*tank)->isCommanderMode(); });
     });
     EXPECT_GE(taken, 0) << "not every driver is in commander mode";
@@ -169,7 +145,7 @@ TEST_F(TankPlatoonMission, TheCommandersOrdersDriveThePlatoonsTanks)
     // Number 2 turns a quarter toward +z on the move, as a tank does: in a
     // few seconds, by braking its inner track.
     double turnedBy = 0;
-    const int turned = run(10, [&] {
+    const int turned = runUntil(10, [&] {
         turnedBy = headingOf(turner);
         return turnedBy > 80 * std::numbers::pi / 180;
     });
@@ -181,7 +157,7 @@ TEST_F(TankPlatoonMission, TheCommandersOrdersDriveThePlatoonsTanks)
     order("cmdID=11&who=2&unit=3");
     const double haltedAt[3] = {turner.getPosition()[0], turner.getPosition()[1], turner.getPosition()[2]};
     double speed = 0;
-    const int stopped = run(5, [&] {
+    const int stopped = runUntil(5, [&] {
         speed = speedOf(turner);
         return speed < 0.5 && turner.ctrlAxis(inputinterface::controls::VC_GAS) < 0.01f;
     });
@@ -193,7 +169,7 @@ TEST_F(TankPlatoonMission, TheCommandersOrdersDriveThePlatoonsTanks)
     // Number 1 drives east to its point and stops near it; number 3 comes
     // up behind number 1. The halted tank stays where it stopped.
     double closest = 1e9;
-    const int arrived = run(40, [&] {
+    const int arrived = runUntil(40, [&] {
         closest = std::min(closest, horizontalDistance(mover.getPosition(), 1150, 1950));
         return horizontalDistance(mover.getPosition(), 1150, 1950) < 20 && speedOf(mover) < 0.5;
     });
@@ -214,7 +190,7 @@ TEST_F(TankPlatoonMission, TheCommandersOrdersDriveThePlatoonsTanks)
     order("cmdID=6&who=2&unit=2&direction=3");
     const double pivot[3] = {mover.getPosition()[0], mover.getPosition()[1], mover.getPosition()[2]};
     double facing = 0;
-    const int faced = run(12, [&] {
+    const int faced = runUntil(12, [&] {
         facing = headingOf(mover);
         return facing > 80 * std::numbers::pi / 180;
     });

@@ -6,6 +6,7 @@
 // same fight.
 #include "PlatoonFight.h"
 #include "WorldDoubles.h"
+#include "GroundMotion.h"
 
 #include "ai/ground/vehicle/VehicleAI.h"
 #include "ai/ground/vehicleturret/VehicleTurretAI.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 using namespace SimulationSystem;
+using namespace ground_motion;
 
 namespace
 {
@@ -50,8 +52,6 @@ struct SFight : SPlatoonFight
     double widestLead = 0;                 // m
     double moved[2] = {0, 0};              // how far the red and the blue platoon drove, m
 };
-
-double horizontal(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 
 class CTankPlatoonsRun : public WorldCreationTest
 {
@@ -79,8 +79,7 @@ public:
             gunners.push_back(gunnerOf(guns.back()));
             if (!gunners.back())
                 ADD_FAILURE() << "tank " << tank->getGID() << " has no AI gunner";
-            const CBot* driver = tank->getCrewMember();
-            if (!driver || !dynamic_cast<AI::CVehicleAI*>(driver->getActiveController()))
+            if (!driverOf(*tank))
                 ADD_FAILURE() << "tank " << tank->getGID() << " has no AI driver";
             out.add(*tank);
             start.push_back({tank->getPosition()[0], 0, tank->getPosition()[2]});

@@ -19,7 +19,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kStep = 0.02f;
 constexpr int32_t kTrainEntity = 11;
 
 class TrainMissionTest : public WorldCreationTest
@@ -33,11 +32,6 @@ protected:
         ASSERT_NE(locomotive, nullptr);
         for (int32_t id : locomotive->getRearCars())
             wagons.push_back(dynamic_cast<CTrainWagon*>(thread.getObjectByGID(id)));
-    }
-    void tick()
-    {
-        m_clock.advance(20);
-        thread.simulateStep(kStep);
     }
 
     CTrainLocomotive* locomotive = nullptr;

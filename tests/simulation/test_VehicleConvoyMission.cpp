@@ -2,6 +2,7 @@
 // vehicle AI, the mission's waypoints send them along their routes, they
 // pass each other head-on, the lorry halts and drives on when the server
 // says so, and each arrival the vehicles report orders them on.
+#include "GroundMotion.h"
 #include "WorldDoubles.h"
 
 #include "ai/ground/vehicle/VehicleAI.h"
@@ -22,6 +23,7 @@
 #include <string>
 
 using namespace SimulationSystem;
+using namespace ground_motion;
 
 namespace
 {
@@ -29,20 +31,6 @@ constexpr float kStep = 0.02f;
 constexpr int32_t kTankEntity = 11;
 constexpr int32_t kLorryEntity = 21;
 constexpr int32_t kLogObjective = 8;
-
-AI::CVehicleAI* driverOf(const CControlled& vehicle)
-{
-    const CBot* driver = vehicle.getCrewMember();
-    return driver ? dynamic_cast<AI::CVehicleAI*>(driver->getActiveController()) : nullptr;
-}
-
-double horizontal(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
-
-double speedOf(const CPhysicsBody& body)
-{
-    const float* v = body.getVelocity();
-    return std::hypot(static_cast<double>(v[0]), static_cast<double>(v[2]));
-}
 
 class VehicleConvoyMissionTest : public WorldCreationTest
 {
@@ -62,10 +50,7 @@ protected:
         ASSERT_EQ(tankAI->getVehicle(), tank);
         ASSERT_EQ(lorryAI->getVehicle(), lorry);
         ASSERT_TRUE(tankAI->isActive() && lorryAI->isActive());
-        mission->startSinglePlayerCraft();
-        for (int i = 0; i < 700 && mission->getServerState() != GMS_STARTED; ++i)
-            tick();
-        ASSERT_EQ(mission->getServerState(), GMS_STARTED);
+        startSinglePlayer([this] { tick(); });
     }
     void tick()
     {

@@ -10,6 +10,7 @@
 #include "ui/UserInterface.h"
 
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SettingsScope.h"
 
 #include <gtest/gtest.h>
 
@@ -79,15 +80,7 @@ public:
 };
 
 // A settings store for the records the hosts read.
-class CSettingsStore
-{
-public:
-    CSettingsStore() : m_store(std::make_unique<CCommonSettings>()) { g_pCommonSettings = m_store.get(); }
-    ~CSettingsStore() { g_pCommonSettings = nullptr; }
-
-private:
-    std::unique_ptr<CCommonSettings> m_store;
-};
+using CSettingsStore = CSettingsScope;
 
 // The process clock replaced by a manual one while the object lives.
 class CManualTime

@@ -1,3 +1,4 @@
+#include "RenderOutput.h"
 #include "UITestSupport.h"
 
 #include "platform/render/RenderApi.h"
@@ -49,13 +50,7 @@ class IconOverlayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RendAPI::SRenderInit init;
-        init.width = 1000;
-        init.height = 500;
-        ASSERT_TRUE(m_api.init(init));
-        RendAPI::pRenderApi = &m_api;
-        renderBase::pRenderClientMan->setFactory(&m_factory);
-        renderBase::pRenderClientMan->init();
+        ASSERT_TRUE(publishRenderOutput(m_api, m_factory, 1000, 500));
         // Looking along +X, up +Y, right +Z; 90 degrees high, twice as wide.
         const double view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         m_camera.setView(view);

@@ -1,3 +1,4 @@
+#include "RenderOutput.h"
 #include "UITestSupport.h"
 
 #include "base/CommonRecord.h"
@@ -47,13 +48,7 @@ class MenuSceneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RendAPI::SRenderInit init;
-        init.width = 1280;
-        init.height = 800;
-        ASSERT_TRUE(m_api.init(init));
-        RendAPI::pRenderApi = &m_api;
-        renderBase::pRenderClientMan->setFactory(&m_factory);
-        renderBase::pRenderClientMan->init();
+        ASSERT_TRUE(publishRenderOutput(m_api, m_factory, 1280, 800));
         shadow().quality = 1;
         shadow().cascades = 2;
         shadow().projections = 1;

@@ -3,6 +3,7 @@
 #include "platform/renderers/RenderClients.h"
 #include "platform/win/WaveOut.h"
 
+#include "RenderOutput.h"
 #include "UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,7 @@ class CRenderOutput
 public:
     CRenderOutput(int32_t width, int32_t height, bool postEffect = true)
     {
-        RendAPI::SRenderInit settings;
-        settings.width = width;
-        settings.height = height;
-        m_api.init(settings);
-        RendAPI::pRenderApi = &m_api;
-        if (postEffect)
-        {
-            renderBase::pRenderClientMan->setFactory(&m_factory);
-            renderBase::pRenderClientMan->init();
-        }
+        publishRenderOutput(m_api, m_factory, width, height, postEffect);
     }
     ~CRenderOutput()
     {

@@ -1,10 +1,9 @@
 #pragma once
-// A settings store for a test's lifetime: the settings an aircraft reads
-// take their defaults unless the test sets them.
+// A settings store for a test's lifetime: the settings the code under test
+// reads take their defaults unless the test sets them; the store before it
+// comes back at the end. It must outlive every record bound to it.
 #include "platform/settings/CommonSettings.h"
 
-namespace aircraft_test
-{
 class CSettingsScope
 {
 public:
@@ -17,4 +16,3 @@ private:
     CCommonSettings m_settings;
     CCommonSettings* m_previous;
 };
-} // namespace aircraft_test
