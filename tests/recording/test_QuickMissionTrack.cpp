@@ -95,7 +95,7 @@ protected:
 
 TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRecordHoldsEveryCraft)
 {
-    rectest::CSettingsScope settings; // outlives the threads
+    CSettingsScope settings; // outlives the threads
     rectest::setIntSetting("track_record\\TacviewRecord", 1);
     rectest::setIntSetting("system\\mission_text_log", 1);
     std::filesystem::create_directories("Generated");
