@@ -126,21 +126,30 @@ CTurretAimSolver::~CTurretAimSolver() = default;
 
 void CTurretAimSolver::setAmmunition(int32_t gunIndex, int32_t set)
 {
-    if (!m_pTurret || (m_pTable && gunIndex == m_iTableGun && set == m_iTableSet))
+    if (!m_pTurret || (gunIndex == m_iAmmunitionGun && set == m_iAmmunitionSet))
         return;
     const CTurretsGun* gun = m_pTurret->getGun(gunIndex);
+    // The gun's table and drag stand until its set changes: the fire
+    // update asks every step, and a gun without a table of its own would
+    // otherwise read its round's configuration each time.
+    m_iAmmunitionGun = gunIndex;
+    m_iAmmunitionSet = set;
     const std::string path = gun ? gun->getParallaxConfig(set) : m_pTurret->getTargetingScript();
     if (!path.empty())
     {
         m_pTable = std::make_unique<CBallisticTable>();
         m_pTable->load(path.c_str());
-        m_iTableGun = gunIndex;
-        m_iTableSet = set;
     }
     if (!gun || gun->getBulletConfig(set).empty())
         return;
     ISimulationHost* host = m_pTurret->getOwner();
-    const CFGREADER* config = host ? host->getCachedConfig(gun->getFirstBulletConfig().c_str()) : nullptr;
+    if (!host)
+    {
+        // Asked again once the turret has its host.
+        m_iAmmunitionGun = m_iAmmunitionSet = -1;
+        return;
+    }
+    const CFGREADER* config = host->getCachedConfig(gun->getFirstBulletConfig().c_str());
     if (!config)
         return;
     Kestrin::BulletParameters projectile;
