@@ -126,36 +126,32 @@ CTurretAimSolver::~CTurretAimSolver() = default;
 
 void CTurretAimSolver::setAmmunition(int32_t gunIndex, int32_t set)
 {
+    // The gun's table and drag stand until its set changes, once either is
+    // found: the fire update asks every step, and a gun without a table of
+    // its own would otherwise read its round's configuration each time.
     if (!m_pTurret || (gunIndex == m_iAmmunitionGun && set == m_iAmmunitionSet))
         return;
     const CTurretsGun* gun = m_pTurret->getGun(gunIndex);
-    // The gun's table and drag stand until its set changes: the fire
-    // update asks every step, and a gun without a table of its own would
-    // otherwise read its round's configuration each time.
-    m_iAmmunitionGun = gunIndex;
-    m_iAmmunitionSet = set;
     const std::string path = gun ? gun->getParallaxConfig(set) : m_pTurret->getTargetingScript();
     if (!path.empty())
     {
         m_pTable = std::make_unique<CBallisticTable>();
         m_pTable->load(path.c_str());
+        m_iAmmunitionGun = gunIndex;
+        m_iAmmunitionSet = set;
     }
     if (!gun || gun->getBulletConfig(set).empty())
         return;
     ISimulationHost* host = m_pTurret->getOwner();
-    if (!host)
-    {
-        // Asked again once the turret has its host.
-        m_iAmmunitionGun = m_iAmmunitionSet = -1;
-        return;
-    }
-    const CFGREADER* config = host->getCachedConfig(gun->getFirstBulletConfig().c_str());
+    const CFGREADER* config = host ? host->getCachedConfig(gun->getFirstBulletConfig().c_str()) : nullptr;
     if (!config)
         return;
     Kestrin::BulletParameters projectile;
     readProjectileConfig(projectile, config);
     if (projectile.m_fMass > 0)
         m_fDrag = projectile.m_fCx0 * 0.6125f * projectile.m_fDragArea / projectile.m_fMass;
+    m_iAmmunitionGun = gunIndex;
+    m_iAmmunitionSet = set;
 }
 
 void CTurretAimSolver::setTarget(const double position[3], const float velocity[3], int32_t kind)

@@ -81,7 +81,7 @@ private:
     double m_CommandedDirection[3] = {-1, 0, 0};
     CTurret* m_pTurret = nullptr; // not owned
     std::unique_ptr<CBallisticTable> m_pTable;
-    // The gun and set the table and drag were last taken for.
+    // The gun and set the table or drag were last found for.
     int32_t m_iAmmunitionGun = -1;
     int32_t m_iAmmunitionSet = -1;
     float m_fDrag = 0;
