@@ -16,8 +16,9 @@
 // kWarmUpTicks, and the cost per AI aircraft per tick (goal: at most
 // 30 µs with its AI), measured as the difference between the mean tick of
 // the whole mission and that of the same ground without the aircraft,
-// divided by their number. Also the trucks that moved and the rounds the
-// gunners fired. The gunners keep to their default state of medium
+// divided by their number; beside it the same difference of the stepping
+// thread's CPU time, which the other jobs of a loaded machine move less.
+// Also the trucks that moved and the rounds the gunners fired. The gunners keep to their default state of medium
 // priority, which takes targets of priority 2 or more; a trainer's
 // "PriorityType" 0 gives it priority 0, so the copy's trainers are typed 1
 // (a fighter, as 0 is to the AI pilots). The gunners search every 2 s
@@ -45,6 +46,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -271,11 +273,22 @@ int roundsLeft(const CTurret& mount)
     return belt ? belt->getRoundsLeft() : 0;
 }
 
+// The calling thread's CPU time so far (ms).
+double threadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct SRun
 {
     bool ok = false;
     std::string error;
     double meanMs = 0, worstMs = 0;
+    // The CPU time of the thread that steps, its mean over the timed ticks:
+    // what the other jobs of a loaded machine take from the tick is not in it.
+    double cpuMeanMs = 0;
     int aircraft = 0, trucks = 0, mounts = 0, moved = 0, roundsFired = 0, roundsFlying = 0;
     unsigned reports = 0;
 };
@@ -336,6 +349,7 @@ SRun runMission(int aircraft)
     for (int i = 0; i < kWarmUpTicks; ++i)
         thread.simulateStep(kDt);
     double total = 0;
+    const double cpuStart = threadCpuMs();
     for (int i = 0; i < kTicks; ++i)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -344,6 +358,7 @@ SRun runMission(int aircraft)
         total += ms;
         run.worstMs = std::max(run.worstMs, ms);
     }
+    run.cpuMeanMs = (threadCpuMs() - cpuStart) / kTicks;
     thread.stopWorkers();
     run.meanMs = total / kTicks;
     for (size_t i = 0; i < ground.trucks.size(); ++i)
@@ -371,9 +386,11 @@ void BM_WholeMissionTick(benchmark::State& state)
         return;
     }
     const double perAircraftUs = (full.meanMs - ground.meanMs) * 1000.0 / std::max(1, full.aircraft);
+    const double perAircraftCpuUs = (full.cpuMeanMs - ground.cpuMeanMs) * 1000.0 / std::max(1, full.aircraft);
     state.counters["mean_share"] = full.meanMs / kBudgetMs;
     state.counters["worst_share"] = full.worstMs / kBudgetMs;
     state.counters["aircraft_us"] = perAircraftUs;
+    state.counters["aircraft_cpu_us"] = perAircraftCpuUs;
     state.counters["ground_mean_ms"] = ground.meanMs;
     state.counters["rounds_fired"] = full.roundsFired;
     state.counters["trucks_moved"] = full.moved;
@@ -384,6 +401,8 @@ void BM_WholeMissionTick(benchmark::State& state)
                 full.meanMs, full.meanMs / kBudgetMs, full.worstMs, full.worstMs / kBudgetMs);
     std::printf("  the ground alone: mean %.2f ms, worst %.2f ms; per AI aircraft %.1f us a tick (goal at most 30)\n",
                 ground.meanMs, ground.worstMs, perAircraftUs);
+    std::printf("  the stepping thread's CPU time: mean %.2f ms, the ground alone %.2f ms; per AI aircraft %.1f us a tick\n",
+                full.cpuMeanMs, ground.cpuMeanMs, perAircraftCpuUs);
     std::printf("  %d of %d trucks moved, %d rounds fired (%d in flight at the end), %u error reports\n", full.moved,
                 full.trucks, full.roundsFired, full.roundsFlying, full.reports);
 }

@@ -126,7 +126,10 @@ CTurretAimSolver::~CTurretAimSolver() = default;
 
 void CTurretAimSolver::setAmmunition(int32_t gunIndex, int32_t set)
 {
-    if (!m_pTurret || (m_pTable && gunIndex == m_iTableGun && set == m_iTableSet))
+    // The gun's table and drag stand until its set changes, once either is
+    // found: the fire update asks every step, and a gun without a table of
+    // its own would otherwise read its round's configuration each time.
+    if (!m_pTurret || (gunIndex == m_iAmmunitionGun && set == m_iAmmunitionSet))
         return;
     const CTurretsGun* gun = m_pTurret->getGun(gunIndex);
     const std::string path = gun ? gun->getParallaxConfig(set) : m_pTurret->getTargetingScript();
@@ -134,8 +137,8 @@ void CTurretAimSolver::setAmmunition(int32_t gunIndex, int32_t set)
     {
         m_pTable = std::make_unique<CBallisticTable>();
         m_pTable->load(path.c_str());
-        m_iTableGun = gunIndex;
-        m_iTableSet = set;
+        m_iAmmunitionGun = gunIndex;
+        m_iAmmunitionSet = set;
     }
     if (!gun || gun->getBulletConfig(set).empty())
         return;
@@ -147,6 +150,8 @@ void CTurretAimSolver::setAmmunition(int32_t gunIndex, int32_t set)
     readProjectileConfig(projectile, config);
     if (projectile.m_fMass > 0)
         m_fDrag = projectile.m_fCx0 * 0.6125f * projectile.m_fDragArea / projectile.m_fMass;
+    m_iAmmunitionGun = gunIndex;
+    m_iAmmunitionSet = set;
 }
 
 void CTurretAimSolver::setTarget(const double position[3], const float velocity[3], int32_t kind)

@@ -81,8 +81,9 @@ private:
     double m_CommandedDirection[3] = {-1, 0, 0};
     CTurret* m_pTurret = nullptr; // not owned
     std::unique_ptr<CBallisticTable> m_pTable;
-    int32_t m_iTableGun = -1;
-    int32_t m_iTableSet = -1;
+    // The gun and set the table or drag were last found for.
+    int32_t m_iAmmunitionGun = -1;
+    int32_t m_iAmmunitionSet = -1;
     float m_fDrag = 0;
     int32_t m_iTargetKind = 0;
     double m_NextError[2] = {0, 0};

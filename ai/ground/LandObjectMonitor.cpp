@@ -153,20 +153,34 @@ void CLandObjectMonitor::startAttack(const SWorldMessage& command)
     m_iAttackMode = ATTACK_TARGET;
 }
 
-void CLandObjectMonitor::stepChannel(int32_t channel, float timeStep)
+const CLandObjectMonitor::SOwnerParts& CLandObjectMonitor::ownerParts()
 {
     CPhysicsBody* owner = getOwnerBody();
-    const CDamage* damage = getDamagePart(owner);
+    if (owner != m_OwnerParts.body)
+    {
+        m_OwnerParts.body = owner;
+        m_OwnerParts.damage = dynamic_cast<CDamage*>(owner);
+        m_OwnerParts.holder = m_OwnerParts.damage ? nullptr : dynamic_cast<IDamageHolder*>(owner);
+        m_OwnerParts.vehicle = dynamic_cast<const IMovingVehicle*>(owner);
+        m_OwnerParts.properties = propertiesOf(owner);
+    }
+    return m_OwnerParts;
+}
+
+void CLandObjectMonitor::stepChannel(int32_t channel, float timeStep)
+{
+    const SOwnerParts& parts = ownerParts();
+    const CDamage* damage = parts.damage ? parts.damage : parts.holder ? parts.holder->getDamage() : nullptr;
     if (!damage)
         return;
     m_fHealth = damage->getHealth();
     // A vehicle that cannot move, or a static object destroyed, leaves its group.
-    if (const auto* vehicle = dynamic_cast<const IMovingVehicle*>(owner))
+    if (const IMovingVehicle* vehicle = parts.vehicle)
     {
         if (!vehicle->canMove())
             leaveGroup();
     }
-    else if (const CCommObjProperties* properties = propertiesOf(owner))
+    else if (const CCommObjProperties* properties = parts.properties)
     {
         if (properties->getMinMovementHealth() >= m_fHealth)
             leaveGroup();
@@ -181,7 +195,7 @@ void CLandObjectMonitor::stepAttackChannel(int32_t channel, float timeStep)
 {
     if (!isChannelBusy(channel))
         return;
-    const CCommObjProperties* properties = propertiesOf(getOwnerBody());
+    const CCommObjProperties* properties = ownerParts().properties;
     if ((properties ? properties->getMinAttackHealth() : 0.0f) >= m_fHealth)
     {
         // Too weak to fight on: the task ends unreported.
@@ -239,9 +253,11 @@ void CLandObjectMonitor::stepAttack(int32_t channel, const SWorldMessage& task)
 void CVehicleMonitor::stepMoveChannel(int32_t channel, float)
 {
     using namespace GroundCommand;
+    if (!isChannelBusy(channel))
+        return;
     CPhysicsBody* owner = getOwnerBody();
-    const CCommObjProperties* properties = dynamic_cast<const CCommObjProperties*>(owner);
-    if (!isChannelBusy(channel) || !properties)
+    const CCommObjProperties* properties = ownerParts().properties;
+    if (!properties)
         return;
     if (getHealth() <= properties->getMinMovementHealth())
     {

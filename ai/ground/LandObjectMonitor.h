@@ -13,6 +13,11 @@
 
 namespace SimulationSystem
 {
+class CCommObjProperties;
+class CDamage;
+class IDamageHolder;
+class IMovingVehicle;
+
 class CLandObjectMonitor : public CCommandMonitor
 {
 public:
@@ -57,6 +62,19 @@ public:
     int32_t getAttackTargetId() const { return m_iAttackTargetId; }
     int32_t getAttackGroupId() const { return m_iAttackGroupId; }
 
+protected:
+    // The owner's parts by their types, found once for each owner: every
+    // step of every channel asks for them.
+    struct SOwnerParts
+    {
+        const CPhysicsBody* body = nullptr;
+        CDamage* damage = nullptr;       // the owner itself, or
+        IDamageHolder* holder = nullptr; // the owner holding it
+        const IMovingVehicle* vehicle = nullptr;
+        const CCommObjProperties* properties = nullptr;
+    };
+    const SOwnerParts& ownerParts();
+
 private:
     // Whether a flare command is this monitor's to pass on: the owner leads
     // its group, or is in none, or its leader is gone.
@@ -67,6 +85,7 @@ private:
     // The attack task's completion by its kind and the attack mode.
     void stepAttack(int32_t channel, const MissionManagerSpace::SWorldMessage& task);
 
+    SOwnerParts m_OwnerParts;
     float m_fHealth = 1.0f;
     int32_t m_iAttackMode = ATTACK_NONE;
     float m_fAreaDuration = 0;

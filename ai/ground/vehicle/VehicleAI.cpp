@@ -454,16 +454,44 @@ void CVehicleAI::onFormationCommand(const SWorldMessage& record)
 
 // --- the control step ---
 
+const CVehicleAI::SParts& CVehicleAI::parts()
+{
+    const CControlled* vehicle = getVehicle();
+    if (vehicle != m_Parts.vehicle)
+    {
+        m_Parts.vehicle = vehicle;
+        m_Parts.damageable = dynamic_cast<const CDamage*>(vehicle) || dynamic_cast<const IDamageHolder*>(vehicle);
+        m_Parts.properties = dynamic_cast<const CCommObjProperties*>(vehicle);
+        m_Parts.moving = dynamic_cast<const IMovingVehicle*>(vehicle);
+        m_Parts.monitor = nullptr;
+        m_Parts.mobility = nullptr;
+    }
+    CCommandMonitor* monitor = vehicle ? vehicle->getCommandMonitor() : nullptr;
+    if (monitor != m_Parts.monitor)
+    {
+        m_Parts.monitor = monitor;
+        m_Parts.mobility = dynamic_cast<IMobilityMonitor*>(monitor);
+    }
+    const CBot* crew = getControlledBody();
+    if (crew != m_Parts.crewBody)
+    {
+        m_Parts.crewBody = crew;
+        m_Parts.crew = dynamic_cast<const CBotCharacter*>(crew);
+    }
+    return m_Parts;
+}
+
 void CVehicleAI::checkMobility()
 {
-    CControlled* vehicle = getVehicle();
-    if (!vehicle || (!dynamic_cast<const CDamage*>(vehicle) && !dynamic_cast<const IDamageHolder*>(vehicle)))
+    const SParts& found = parts();
+    const CControlled* vehicle = found.vehicle;
+    if (!vehicle || !found.damageable)
         return;
-    const auto* properties = dynamic_cast<const CCommObjProperties*>(vehicle);
+    const CCommObjProperties* properties = found.properties;
     if (!properties)
         return;
     bool immobile;
-    if (const auto* moving = dynamic_cast<const IMovingVehicle*>(vehicle))
+    if (const IMovingVehicle* moving = found.moving)
         immobile = !moving->canMove();
     else
         immobile = !(CDamage::getBodyHealth(vehicle) > properties->getMinMovementHealth());
@@ -510,7 +538,7 @@ void CVehicleAI::control(float timeStep)
     }
     checkMobility();
     if (vehicle)
-        if (auto* monitor = dynamic_cast<IMobilityMonitor*>(vehicle->getCommandMonitor()); monitor && !monitor->isMobile())
+        if (IMobilityMonitor* monitor = parts().mobility; monitor && !monitor->isMobile())
             m_pDriveMachine->requestNextState(DriveRequest::kIdle);
     m_fHoldTimer = std::max(0.0f, m_fHoldTimer - timeStep);
     m_Mission.engineStart.setValue(0);
@@ -572,7 +600,7 @@ void CVehicleAI::writeOutputs(float dt)
     SInputSet& set = currentSet();
     const double speed = getVehicleSpeed();
     const float slowLimit = 0.9f * m_fTimedLimitSpeed - 0.01f;
-    const auto* crew = dynamic_cast<const CBotCharacter*>(getControlledBody());
+    const CBotCharacter* crew = parts().crew;
     const bool bailing = crew && crew->isBailingOut();
 
     if ((m_bTimedLimit && m_fTimedLimitSpeed <= 0.01f) || bailing)

@@ -33,7 +33,12 @@
 
 namespace SimulationSystem
 {
+class CBot;
+class CBotCharacter;
+class CCommandMonitor;
+class CCommObjProperties;
 class CControlled;
+class IMovingVehicle;
 class CMovingObjProperties;
 class CPhysicsBody;
 class CTurret;
@@ -288,6 +293,21 @@ protected:
     SInputSet& getCurrentInputs() { return currentSet(); }
 
 private:
+    // What the control step asks of the vehicle, its monitor and the crew
+    // member by their types, found again only when one of them changes.
+    struct SParts
+    {
+        const SimulationSystem::CControlled* vehicle = nullptr;
+        bool damageable = false;
+        const SimulationSystem::CCommObjProperties* properties = nullptr;
+        const SimulationSystem::IMovingVehicle* moving = nullptr;
+        const SimulationSystem::CCommandMonitor* monitor = nullptr;
+        IMobilityMonitor* mobility = nullptr;
+        const SimulationSystem::CBot* crewBody = nullptr;
+        const SimulationSystem::CBotCharacter* crew = nullptr;
+    };
+    const SParts& parts();
+
     SInputSet& currentSet() { return m_bCommanderMode ? m_Commander : m_Mission; }
     void plugSet(SInputSet& set);
     void readConfiguration(CFGREADER* reader);
@@ -407,6 +427,7 @@ private:
     // Time keeping.
     double m_dTime = 0;
     double m_dPaceStamp = -1e9, m_dCruiseStamp = -1e9, m_dCruiseRoadStamp = -1e9;
+    SParts m_Parts;
     // Formation data.
     std::map<int32_t, std::pair<float, float>> m_Offsets;
     std::map<int32_t, std::pair<float, float>> m_SavedOffsets;

@@ -27,10 +27,9 @@ const CPlaneInputController::SControlEntry* entryOf(int32_t control)
     return nullptr;
 }
 
-template <class Map> auto* find(const Map& map, int32_t control)
+template <class Value> Value* at(const std::vector<Value*>& table, int32_t control)
 {
-    auto it = map.find(control);
-    return it == map.end() ? nullptr : it->second.get();
+    return control >= 0 && static_cast<size_t>(control) < table.size() ? table[static_cast<size_t>(control)] : nullptr;
 }
 } // namespace
 
@@ -73,11 +72,19 @@ CPlaneAIControls::CPlaneAIControls()
             m_Buttons[control] =
                 std::make_unique<inputinterface::ButtonValue>(inputinterface::CONTROL_BUTTON, name, nullptr);
     }
+    // The driven numbers are ascending: the last is the largest.
+    const size_t size = static_cast<size_t>(drivenControls().back()) + 1;
+    m_AxisAt.assign(size, nullptr);
+    m_ButtonAt.assign(size, nullptr);
+    for (const auto& [control, value] : m_Axes)
+        m_AxisAt[static_cast<size_t>(control)] = value.get();
+    for (const auto& [control, value] : m_Buttons)
+        m_ButtonAt[static_cast<size_t>(control)] = value.get();
 }
 
-inputinterface::AxisValue* CPlaneAIControls::axis(int32_t control) const { return find(m_Axes, control); }
+inputinterface::AxisValue* CPlaneAIControls::axis(int32_t control) const { return at(m_AxisAt, control); }
 
-inputinterface::ButtonValue* CPlaneAIControls::button(int32_t control) const { return find(m_Buttons, control); }
+inputinterface::ButtonValue* CPlaneAIControls::button(int32_t control) const { return at(m_ButtonAt, control); }
 
 inputinterface::IControlValue* CPlaneAIControls::item(int32_t control) const
 {

@@ -78,5 +78,8 @@ private:
     std::map<int32_t, std::unique_ptr<inputinterface::AxisValue>> m_Axes;
     std::map<int32_t, std::unique_ptr<inputinterface::ButtonValue>> m_Buttons;
     std::unique_ptr<inputinterface::ButtonValue> m_pIdle;
+    // The same values by control number, for the writes of every step.
+    std::vector<inputinterface::AxisValue*> m_AxisAt;
+    std::vector<inputinterface::ButtonValue*> m_ButtonAt;
 };
 } // namespace AI
