@@ -9,6 +9,7 @@
 #include "cameras/ParamHandOver.h"
 #include "cameras/CameraHost.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace MissionManagerSpace
@@ -26,6 +27,18 @@ class IRecordedCamera;
 double cockpitGroundHeight(const MissionManagerSpace::DBLandscape* landscape, double x, double z);
 // A body command's value (the float its 32 bits hold); 0 when not set.
 float commandValue(const CPhysicsBody& body, int32_t id);
+// The eye head's focus commands (20000, far, and 20002, near).
+void readFocusCommands(const CPhysicsBody& eye, float& focus, float& focusNear);
+
+// The start of a first-person step's work block: the field of view and the
+// explosion tilt, and the focus commands when there is an eye.
+template <class Params> void beginFirstPersonStep(Params& work, float fov, const float tilt[3], const CPhysicsBody* eye)
+{
+    work.fov = fov;
+    std::copy(tilt, tilt + 3, work.tilt);
+    if (eye)
+        readFocusCommands(*eye, work.headCommand20000, work.headCommand20002);
+}
 
 // The crash pull-out shared by the first-person views: when it starts, how
 // long it runs, and where the eye and its look lie while it runs.

@@ -74,8 +74,7 @@ void CCameraHeadFree::update(float dt)
     work.fov = m_fFov;
     if (m_pTarget)
     {
-        work.headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
-        work.headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
+        readFocusCommands(*m_pTarget, work.headCommand20000, work.headCommand20002);
         std::fill(work.look, work.look + 16, 0.0);
         writeAxes(look, work.look);
         work.look[15] = 1;

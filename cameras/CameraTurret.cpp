@@ -68,12 +68,9 @@ void CViewpointCamera::setTarget(CPhysicsBody* target)
 void CViewpointCamera::publishStep(const TAxes& look)
 {
     SParams& work = m_params.work();
-    work.fov = m_fFov;
-    std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, work.tilt);
+    beginFirstPersonStep(work, m_fFov, m_explosionTiltOffset, m_pTarget);
     if (m_pTarget)
     {
-        work.headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
-        work.headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
         storeLook(look, work.look);
         m_PullOut.stepWith(*m_pTarget, 1, m_pLandscape);
         fillView(m_viewState, m_pTarget->getWorldTransform(), work);
