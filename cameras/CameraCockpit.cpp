@@ -169,7 +169,7 @@ void CPullOut::place(const double position[3], const double head[16],
     std::copy(position, position + 3, out.position);
 }
 
-CCameraCockpit::CCameraCockpit(CCameraManager* manager, int32_t cameraType) : CBaseCamera(manager, cameraType)
+CCameraCockpit::CCameraCockpit(CCameraManager* manager, int32_t cameraType) : CFirstPersonCamera(manager, cameraType)
 {
     m_renderView.position[1] = 400;
     m_renderView.fieldOfView = 1.2217305f;

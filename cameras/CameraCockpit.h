@@ -5,7 +5,7 @@
 // pulls out for a few seconds to a point behind and above and looks back at
 // the eye. The mouse-control camera views the mouse-control rig the same
 // way, the bomb-aim camera the aircraft's bomb sight.
-#include "cameras/BaseCamera.h"
+#include "cameras/TargetCamera.h"
 #include "cameras/ParamHandOver.h"
 #include "cameras/CameraHost.h"
 
@@ -81,7 +81,7 @@ template <class Params> void setFirstPersonValues(SViewState& out, const Params&
     out.absoluteSnap = absoluteSnap;
 }
 
-class CCameraCockpit : public CBaseCamera
+class CCameraCockpit : public CFirstPersonCamera
 {
 public:
     struct SParams
@@ -100,12 +100,7 @@ public:
     // An aiming head is viewed through the robot camera operator.
     void setTarget(CPhysicsBody* target) override;
     void setSecondTarget(CPhysicsBody* target) override;
-    CPhysicsBody* getTarget() const override { return m_pTarget; }
     CPhysicsBody* getSecondTarget() const override { return m_pSecondTarget; }
-    void resetView() override { m_fFov = m_fDefaultFov; }
-    bool isControllable() const override { return true; }
-    bool needsTarget() const override { return true; }
-    bool isFirstPersonView() const override { return true; }
     int32_t getBoundObjectId() const override { return m_nTargetId; }
 
     const CPullOut& getPullOut() const { return m_PullOut; }
@@ -121,7 +116,6 @@ protected:
 
     TParamHandOver<SParams> m_params;
     SParams m_renderParams;
-    CPhysicsBody* m_pTarget = nullptr;       // not owned
     CPhysicsBody* m_pSecondTarget = nullptr; // not owned
     double m_fZoomVelocity = 0.5;
     double m_fLastZoomInput = 0;

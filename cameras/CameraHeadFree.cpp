@@ -21,7 +21,7 @@ constexpr double kPi = 3.1415927;
 constexpr double kTwoPi = 6.2831855;
 } // namespace
 
-CCameraHeadFree::CCameraHeadFree(CCameraManager* manager) : CBaseCamera(manager, CAMERA_HEAD_FREE)
+CCameraHeadFree::CCameraHeadFree(CCameraManager* manager) : CFirstPersonCamera(manager, CAMERA_HEAD_FREE)
 {
     m_renderView.position[1] = 400;
     m_renderView.fieldOfView = 1.2217305f;

@@ -36,7 +36,7 @@ void storeLook(const TAxes& look, double out[16])
 }
 } // namespace
 
-CViewpointCamera::CViewpointCamera(CCameraManager* manager, int32_t cameraType) : CBaseCamera(manager, cameraType)
+CViewpointCamera::CViewpointCamera(CCameraManager* manager, int32_t cameraType) : CFirstPersonCamera(manager, cameraType)
 {
     m_renderView.position[1] = 400;
     m_renderView.fieldOfView = 1.2217305f;
