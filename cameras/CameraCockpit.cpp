@@ -68,6 +68,12 @@ float commandValue(const CPhysicsBody& body, int32_t id)
     return value;
 }
 
+void readFocusCommands(const CPhysicsBody& eye, float& focus, float& focusNear)
+{
+    focus = commandValue(eye, HEAD_CMD_FOCUS);
+    focusNear = commandValue(eye, HEAD_CMD_FOCUS_NEAR);
+}
+
 double cockpitGroundHeight(const MissionManagerSpace::DBLandscape* landscape, double x, double z)
 {
     return landscape ? landscape->getHeight(x, z, nullptr, LANDSCAPE_SURFACE_HEIGHT) : kNoLandscapeGround;
@@ -163,7 +169,7 @@ void CPullOut::place(const double position[3], const double head[16],
     std::copy(position, position + 3, out.position);
 }
 
-CCameraCockpit::CCameraCockpit(CCameraManager* manager, int32_t cameraType) : CBaseCamera(manager, cameraType)
+CCameraCockpit::CCameraCockpit(CCameraManager* manager, int32_t cameraType) : CFirstPersonCamera(manager, cameraType)
 {
     m_renderView.position[1] = 400;
     m_renderView.fieldOfView = 1.2217305f;
@@ -251,12 +257,9 @@ void CCameraCockpit::update(float dt)
         return;
     updateFov();
     SParams& work = m_params.work();
-    work.fov = m_fFov;
-    std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, work.tilt);
+    beginFirstPersonStep(work, m_fFov, m_explosionTiltOffset, m_pTarget);
     if (m_pTarget)
     {
-        work.headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
-        work.headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
         if (m_pTarget->hasValidPosition())
         {
             double marginBase = 1;

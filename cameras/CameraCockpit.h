@@ -5,10 +5,11 @@
 // pulls out for a few seconds to a point behind and above and looks back at
 // the eye. The mouse-control camera views the mouse-control rig the same
 // way, the bomb-aim camera the aircraft's bomb sight.
-#include "cameras/BaseCamera.h"
+#include "cameras/TargetCamera.h"
 #include "cameras/ParamHandOver.h"
 #include "cameras/CameraHost.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace MissionManagerSpace
@@ -26,6 +27,18 @@ class IRecordedCamera;
 double cockpitGroundHeight(const MissionManagerSpace::DBLandscape* landscape, double x, double z);
 // A body command's value (the float its 32 bits hold); 0 when not set.
 float commandValue(const CPhysicsBody& body, int32_t id);
+// The eye head's focus commands (20000, far, and 20002, near).
+void readFocusCommands(const CPhysicsBody& eye, float& focus, float& focusNear);
+
+// The start of a first-person step's work block: the field of view and the
+// explosion tilt, and the focus commands when there is an eye.
+template <class Params> void beginFirstPersonStep(Params& work, float fov, const float tilt[3], const CPhysicsBody* eye)
+{
+    work.fov = fov;
+    std::copy(tilt, tilt + 3, work.tilt);
+    if (eye)
+        readFocusCommands(*eye, work.headCommand20000, work.headCommand20002);
+}
 
 // The crash pull-out shared by the first-person views: when it starts, how
 // long it runs, and where the eye and its look lie while it runs.
@@ -68,7 +81,7 @@ template <class Params> void setFirstPersonValues(SViewState& out, const Params&
     out.absoluteSnap = absoluteSnap;
 }
 
-class CCameraCockpit : public CBaseCamera
+class CCameraCockpit : public CFirstPersonCamera
 {
 public:
     struct SParams
@@ -87,12 +100,7 @@ public:
     // An aiming head is viewed through the robot camera operator.
     void setTarget(CPhysicsBody* target) override;
     void setSecondTarget(CPhysicsBody* target) override;
-    CPhysicsBody* getTarget() const override { return m_pTarget; }
     CPhysicsBody* getSecondTarget() const override { return m_pSecondTarget; }
-    void resetView() override { m_fFov = m_fDefaultFov; }
-    bool isControllable() const override { return true; }
-    bool needsTarget() const override { return true; }
-    bool isFirstPersonView() const override { return true; }
     int32_t getBoundObjectId() const override { return m_nTargetId; }
 
     const CPullOut& getPullOut() const { return m_PullOut; }
@@ -108,7 +116,6 @@ protected:
 
     TParamHandOver<SParams> m_params;
     SParams m_renderParams;
-    CPhysicsBody* m_pTarget = nullptr;       // not owned
     CPhysicsBody* m_pSecondTarget = nullptr; // not owned
     double m_fZoomVelocity = 0.5;
     double m_fLastZoomInput = 0;

@@ -36,7 +36,7 @@ TVec3 turnColumn(const TVec3& v, double pitch, double yaw)
 }
 } // namespace
 
-CCameraExtChase::CCameraExtChase(CCameraManager* manager) : CBaseCamera(manager, CAMERA_EXT_CHASE)
+CCameraExtChase::CCameraExtChase(CCameraManager* manager) : CTargetCamera(manager, CAMERA_EXT_CHASE)
 {
     setStartView(m_renderView);
 }

@@ -3,7 +3,7 @@
 // behind the followed body on the line toward the chased body, a little
 // above it, and looks along that line, leading the chased body in the
 // direction it crosses the view. It shakes with the followed body's speed.
-#include "cameras/BaseCamera.h"
+#include "cameras/TargetCamera.h"
 #include "cameras/CameraHost.h"
 #include "cameras/ParamHandOver.h"
 #include "cameras/ViewMath.h"
@@ -17,7 +17,7 @@ namespace SimulationSystem
 {
 class CHeadShake;
 
-class CCameraExtChase : public CBaseCamera, public IChaseCamera
+class CCameraExtChase : public CTargetCamera, public IChaseCamera
 {
 public:
     struct SChaseParams
@@ -45,12 +45,9 @@ public:
     const SViewState& getRenderView(const IRenderTable& table) override;
     void setTarget(CPhysicsBody* target) override;
     void setSecondTarget(CPhysicsBody* target) override;
-    CPhysicsBody* getTarget() const override { return m_pTarget; }
     CPhysicsBody* getSecondTarget() const override { return m_pSecondTarget; }
     void activate() override { CBaseCamera::activate(); }
     void resetView() override { m_fFov = m_fDefaultFov; }
-    bool isControllable() const override { return true; }
-    bool needsTarget() const override { return true; }
     bool needsSecondTarget() const override { return true; }
     // Both sides' leads start from their next value, and the chased
     // velocity of the work block is zeroed.
@@ -73,7 +70,6 @@ private:
     std::unique_ptr<CHeadShake> m_pPositionShake;
     TParamHandOver<SChaseParams> m_params;
     SChaseParams m_renderParams;
-    CPhysicsBody* m_pTarget = nullptr;       // followed, not owned
     CPhysicsBody* m_pSecondTarget = nullptr; // chased, not owned
     double m_dZoomVelocity = 0.2;            // read, no effect
     double m_dDistanceToTarget = 20;

@@ -19,7 +19,7 @@ constexpr const char* kDefaultFile = "LuaScripts/Cameras/CameraExtFixed.cfg";
 constexpr double kRenderVelocityFactor = 0.02;
 } // namespace
 
-CCameraExtFixed::CCameraExtFixed(CCameraManager* manager, int32_t cameraType) : CBaseCamera(manager, cameraType)
+CCameraExtFixed::CCameraExtFixed(CCameraManager* manager, int32_t cameraType) : CTargetCamera(manager, cameraType)
 {
     m_viewAngles[2] = degreesToRadians(-15.0f);
     setStartView(m_renderView);

@@ -7,7 +7,7 @@
 // the field of view and the shake angles travel between them in a block.
 // The sight camera is the same view with its own file and a field of view
 // that the zoom axis does not move.
-#include "cameras/BaseCamera.h"
+#include "cameras/TargetCamera.h"
 #include "cameras/ParamHandOver.h"
 #include "cameras/ViewMath.h"
 
@@ -15,7 +15,7 @@
 
 namespace SimulationSystem
 {
-class CCameraExtFixed : public CBaseCamera
+class CCameraExtFixed : public CTargetCamera
 {
 public:
     struct SViewParams
@@ -42,11 +42,8 @@ public:
     void update(float dt) override;
     const SViewState& getRenderView(const IRenderTable& table) override;
     void setTarget(CPhysicsBody* target) override;
-    CPhysicsBody* getTarget() const override { return m_pTarget; }
     void activate() override { CBaseCamera::activate(); }
     void resetView() override { m_fFov = m_fDefaultFov; }
-    bool isControllable() const override { return true; }
-    bool needsTarget() const override { return true; }
     // The zoom axis sets the field of view.
     virtual void handleInput();
 
@@ -69,7 +66,6 @@ protected:
 
     TParamHandOver<SViewParams> m_params;
     SViewParams m_renderParams;
-    CPhysicsBody* m_pTarget = nullptr; // not owned
     uint32_t m_nRenderTimeMs = 0;
     SFollowState m_renderFollow;
     SFollowState m_simFollow;

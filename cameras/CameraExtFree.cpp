@@ -28,7 +28,7 @@ constexpr double kMarkerAhead = 2.0;
 constexpr float kMarkerSize = 0.01f;
 } // namespace
 
-CCameraExtFree::CCameraExtFree(CCameraManager* manager) : CBaseCamera(manager, CAMERA_EXT_FREE)
+CCameraExtFree::CCameraExtFree(CCameraManager* manager) : CTargetCamera(manager, CAMERA_EXT_FREE)
 {
     setStartView(m_renderView);
 }

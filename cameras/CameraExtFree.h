@@ -7,7 +7,7 @@
 // point-of-interest mode aims at a part of the target and re-centres the
 // orbit there. The eye lifts itself out of the ground and keeps looking at
 // the centre, and it shakes with the target's speed.
-#include "cameras/BaseCamera.h"
+#include "cameras/TargetCamera.h"
 #include "cameras/ParamHandOver.h"
 #include "cameras/ViewMath.h"
 
@@ -18,7 +18,7 @@ namespace SimulationSystem
 {
 class CHeadShake;
 
-class CCameraExtFree : public CBaseCamera
+class CCameraExtFree : public CTargetCamera
 {
 public:
     struct SOrbitParams
@@ -52,12 +52,9 @@ public:
     // block.
     const SViewState& getViewState() const override;
     void setTarget(CPhysicsBody* target) override;
-    CPhysicsBody* getTarget() const override { return m_pTarget; }
     void activate() override;
     void resetView() override;
     void setFov(float fov) override { m_fTargetFov = fov; }
-    bool isControllable() const override { return true; }
-    bool needsTarget() const override { return true; }
     int32_t getBoundObjectId() const override { return m_pTarget ? m_nTargetId : -1; }
 
     // The switcher's commands: the in-place turn back to 0, the
@@ -93,7 +90,6 @@ private:
     float m_centreOfMass[3] = {};
     TParamHandOver<SOrbitParams> m_params;
     SOrbitParams m_renderParams;
-    CPhysicsBody* m_pTarget = nullptr; // not owned
     std::unique_ptr<CHeadShake> m_pAngularShake;
     std::unique_ptr<CHeadShake> m_pPositionShake;
     double m_dAngularVelocity = 1.5;

@@ -35,7 +35,7 @@ float randomWeight()
 }
 } // namespace
 
-CCameraFlyBy::CCameraFlyBy(CCameraManager* manager, int32_t cameraType) : CBaseCamera(manager, cameraType)
+CCameraFlyBy::CCameraFlyBy(CCameraManager* manager, int32_t cameraType) : CTargetCamera(manager, cameraType)
 {
     setStartView(m_renderView);
 }

@@ -6,7 +6,7 @@
 // spot: it watches from the target's position clamped to the map's limits,
 // so that a target leaving the map is seen from the map's edge. The padlock
 // view is a second fly-by camera with its own file.
-#include "cameras/BaseCamera.h"
+#include "cameras/TargetCamera.h"
 #include "cameras/ParamHandOver.h"
 #include "cameras/ViewMath.h"
 
@@ -17,7 +17,7 @@ namespace SimulationSystem
 {
 class CHeadShake;
 
-class CCameraFlyBy : public CBaseCamera
+class CCameraFlyBy : public CTargetCamera
 {
 public:
     struct SFlyByParams
@@ -39,11 +39,8 @@ public:
     void update(float dt) override;
     const SViewState& getRenderView(const IRenderTable& table) override;
     void setTarget(CPhysicsBody* target) override;
-    CPhysicsBody* getTarget() const override { return m_pTarget; }
     void activate() override;
     void resetView() override;
-    bool isControllable() const override { return true; }
-    bool needsTarget() const override { return true; }
     // Chooses the spot ahead of the target.
     virtual void placeCamera(const double transform[16], float speed);
     // The view from the block's spot toward the target.
@@ -67,7 +64,6 @@ protected:
     uint8_t m_bPlacementNeeded = 1;
     TParamHandOver<SFlyByParams> m_params;
     SFlyByParams m_renderParams;
-    CPhysicsBody* m_pTarget = nullptr; // not owned
     double m_dZoomVelocity = 0.2;      // read, no effect
     float m_fDefaultFromTarget = 400;
     float m_fDefaultFromTargetRatio = 40;

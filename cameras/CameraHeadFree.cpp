@@ -21,7 +21,7 @@ constexpr double kPi = 3.1415927;
 constexpr double kTwoPi = 6.2831855;
 } // namespace
 
-CCameraHeadFree::CCameraHeadFree(CCameraManager* manager) : CBaseCamera(manager, CAMERA_HEAD_FREE)
+CCameraHeadFree::CCameraHeadFree(CCameraManager* manager) : CFirstPersonCamera(manager, CAMERA_HEAD_FREE)
 {
     m_renderView.position[1] = 400;
     m_renderView.fieldOfView = 1.2217305f;
@@ -74,8 +74,7 @@ void CCameraHeadFree::update(float dt)
     work.fov = m_fFov;
     if (m_pTarget)
     {
-        work.headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
-        work.headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
+        readFocusCommands(*m_pTarget, work.headCommand20000, work.headCommand20002);
         std::fill(work.look, work.look + 16, 0.0);
         writeAxes(look, work.look);
         work.look[15] = 1;

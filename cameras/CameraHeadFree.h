@@ -3,7 +3,7 @@
 // look turned freely against the person by the three head axes, the field
 // of view straight from the zoom axis; the crash pull-out as the cockpit
 // view's, with a margin base of 1 m.
-#include "cameras/BaseCamera.h"
+#include "cameras/TargetCamera.h"
 #include "cameras/ParamHandOver.h"
 #include "cameras/CameraCockpit.h"
 
@@ -11,7 +11,7 @@
 
 namespace SimulationSystem
 {
-class CCameraHeadFree : public CBaseCamera
+class CCameraHeadFree : public CFirstPersonCamera
 {
 public:
     struct SParams
@@ -29,11 +29,6 @@ public:
     void update(float dt) override;
     const SViewState& getRenderView(const IRenderTable& table) override;
     void setTarget(CPhysicsBody* target) override;
-    CPhysicsBody* getTarget() const override { return m_pTarget; }
-    void resetView() override { m_fFov = m_fDefaultFov; }
-    bool isControllable() const override { return true; }
-    bool needsTarget() const override { return true; }
-    bool isFirstPersonView() const override { return true; }
 
     double getPitch() const { return m_fPitch; }
     double getYaw() const { return m_fYaw; }
@@ -47,7 +42,6 @@ private:
 
     TParamHandOver<SParams> m_params;
     SParams m_renderParams;
-    CPhysicsBody* m_pTarget = nullptr;       // not owned
     CPhysicsBody* m_pTargetParent = nullptr; // not owned
     double m_fAngularVelocity = 1.5, m_fZoomVelocity = 0.5, m_fRotateInert = 0.05, m_fFovInert = 0.05;
     double m_fPitch = 0, m_fYaw = 0, m_fRoll = 0;

@@ -36,7 +36,7 @@ void storeLook(const TAxes& look, double out[16])
 }
 } // namespace
 
-CViewpointCamera::CViewpointCamera(CCameraManager* manager, int32_t cameraType) : CBaseCamera(manager, cameraType)
+CViewpointCamera::CViewpointCamera(CCameraManager* manager, int32_t cameraType) : CFirstPersonCamera(manager, cameraType)
 {
     m_renderView.position[1] = 400;
     m_renderView.fieldOfView = 1.2217305f;
@@ -68,12 +68,9 @@ void CViewpointCamera::setTarget(CPhysicsBody* target)
 void CViewpointCamera::publishStep(const TAxes& look)
 {
     SParams& work = m_params.work();
-    work.fov = m_fFov;
-    std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, work.tilt);
+    beginFirstPersonStep(work, m_fFov, m_explosionTiltOffset, m_pTarget);
     if (m_pTarget)
     {
-        work.headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
-        work.headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
         storeLook(look, work.look);
         m_PullOut.stepWith(*m_pTarget, 1, m_pLandscape);
         fillView(m_viewState, m_pTarget->getWorldTransform(), work);

@@ -5,7 +5,7 @@
 // camera mounted on a vehicle. The look turns about the viewpoint with the
 // camera axes; the crash pull-out is the cockpit view's with a margin base
 // of 1 m; the hand-over block is the head-free view's.
-#include "cameras/BaseCamera.h"
+#include "cameras/TargetCamera.h"
 #include "cameras/CameraCockpit.h"
 #include "cameras/CameraHeadFree.h"
 #include "cameras/CameraHost.h"
@@ -17,7 +17,7 @@ namespace SimulationSystem
 {
 // What the three share: the viewpoint body, the hand-over blocks, the
 // pull-out and the view of the body turned by the look.
-class CViewpointCamera : public CBaseCamera
+class CViewpointCamera : public CFirstPersonCamera
 {
 public:
     using SParams = CCameraHeadFree::SParams;
@@ -25,11 +25,6 @@ public:
     CViewpointCamera(CCameraManager* manager, int32_t cameraType);
     const SViewState& getRenderView(const IRenderTable& table) override;
     void setTarget(CPhysicsBody* target) override;
-    CPhysicsBody* getTarget() const override { return m_pTarget; }
-    void resetView() override { m_fFov = m_fDefaultFov; }
-    bool isControllable() const override { return true; }
-    bool needsTarget() const override { return true; }
-    bool isFirstPersonView() const override { return true; }
 
     float getZoomFov() const { return m_fZoomFov; }
     int32_t getViewTargetId() const { return m_nViewTargetId; }
@@ -52,7 +47,6 @@ protected:
 
     TParamHandOver<SParams> m_params;
     SParams m_renderParams;
-    CPhysicsBody* m_pTarget = nullptr; // not owned
     double m_fAngularVelocity = 1.5, m_fZoomVelocity = 0.5;
     float m_fZoomFov = 1.2217305f; // 70 degrees
     double m_fRotateInert = 0.05, m_fFovInert = 0.05;

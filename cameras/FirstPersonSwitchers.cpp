@@ -41,10 +41,28 @@ bool isDeadOrBailedOut(const CCameraManager* manager)
 }
 } // namespace
 
+// --- the eye views ----------------------------------------------------------
+
+void CEyeViewSwitcher::onActivate()
+{
+    if (CBaseCamera* camera = getCamera())
+        setExternalView(camera->getTarget(), false);
+}
+
+bool CEyeViewSwitcher::aimAtEye(CBaseCamera& camera, bool refuseBailedOut) const
+{
+    CPhysicsBody* eye = findEyeBody();
+    if (!eye || (refuseBailedOut && isBailedOut(eye->getParent())))
+        return false;
+    camera.setTarget(eye);
+    camera.setSecondTarget(nullptr);
+    return true;
+}
+
 // --- cockpit ----------------------------------------------------------------
 
 CCameraCockpitSwitcher::CCameraCockpitSwitcher(CCameraManager* manager, CBaseCamera* camera)
-    : CCameraConcreteSwitcher(manager, camera, SWITCHER_COCKPIT, {CMD_COCKPIT_SELF})
+    : CEyeViewSwitcher(manager, camera, SWITCHER_COCKPIT, {CMD_COCKPIT_SELF})
 {
 }
 
@@ -56,21 +74,10 @@ bool CCameraCockpitSwitcher::acceptsCommand(CCameraConcreteSwitcher*, int32_t)
 CCameraConcreteSwitcher* CCameraCockpitSwitcher::onCommand(CCameraConcreteSwitcher* previous, int32_t)
 {
     CBaseCamera* camera = getCamera();
-    if (!camera || (isDeadOrBailedOut(m_pManager) && camera->getTarget()))
+    if (!camera || (isDeadOrBailedOut(m_pManager) && camera->getTarget()) || !aimAtEye(*camera, true))
         return previous;
-    CPhysicsBody* eye = findEyeBody();
-    if (!eye || isBailedOut(eye->getParent()))
-        return previous;
-    camera->setTarget(eye);
-    camera->setSecondTarget(nullptr);
     camera->activate();
     return this;
-}
-
-void CCameraCockpitSwitcher::onActivate()
-{
-    if (CBaseCamera* camera = getCamera())
-        setExternalView(camera->getTarget(), false);
 }
 
 CCameraConcreteSwitcher* CCameraCockpitSwitcher::select(float dt)
@@ -203,20 +210,15 @@ CCameraConcreteSwitcher* CCameraBombAimSwitcher::select(float dt)
 // --- head free --------------------------------------------------------------
 
 CCameraHeadFreeSwitcher::CCameraHeadFreeSwitcher(CCameraManager* manager, CBaseCamera* camera)
-    : CCameraConcreteSwitcher(manager, camera, SWITCHER_HEAD_FREE, {CMD_HEAD_FREE})
+    : CEyeViewSwitcher(manager, camera, SWITCHER_HEAD_FREE, {CMD_HEAD_FREE})
 {
 }
 
 CCameraConcreteSwitcher* CCameraHeadFreeSwitcher::onCommand(CCameraConcreteSwitcher* previous, int32_t)
 {
     CBaseCamera* camera = getCamera();
-    if (!camera || isDeadOrBailedOut(m_pManager))
+    if (!camera || isDeadOrBailedOut(m_pManager) || !aimAtEye(*camera, true))
         return previous;
-    CPhysicsBody* eye = findEyeBody();
-    if (!eye || isBailedOut(eye->getParent()))
-        return previous;
-    camera->setTarget(eye);
-    camera->setSecondTarget(nullptr);
     return this;
 }
 
@@ -227,16 +229,10 @@ CCameraConcreteSwitcher* CCameraHeadFreeSwitcher::select(float dt)
     return CCameraConcreteSwitcher::select(dt);
 }
 
-void CCameraHeadFreeSwitcher::onActivate()
-{
-    if (CBaseCamera* camera = getCamera())
-        setExternalView(camera->getTarget(), false);
-}
-
 // --- mouse control ----------------------------------------------------------
 
 CCameraMouseControlSwitcher::CCameraMouseControlSwitcher(CCameraManager* manager, CBaseCamera* camera)
-    : CCameraConcreteSwitcher(manager, camera, SWITCHER_MOUSE_CONTROL, {CMD_MC_FAR, CMD_MC_CLOSE})
+    : CEyeViewSwitcher(manager, camera, SWITCHER_MOUSE_CONTROL, {CMD_MC_FAR, CMD_MC_CLOSE})
 {
 }
 
@@ -256,13 +252,8 @@ bool CCameraMouseControlSwitcher::acceptsCommand(CCameraConcreteSwitcher*, int32
 CCameraConcreteSwitcher* CCameraMouseControlSwitcher::onCommand(CCameraConcreteSwitcher* previous, int32_t)
 {
     CBaseCamera* camera = getCamera();
-    if (!camera || !m_pManager->isMouseControlEnabled() || isDead(m_pManager))
+    if (!camera || !m_pManager->isMouseControlEnabled() || isDead(m_pManager) || !aimAtEye(*camera, false))
         return previous;
-    CPhysicsBody* eye = findEyeBody();
-    if (!eye)
-        return previous;
-    camera->setTarget(eye);
-    camera->setSecondTarget(nullptr);
     return this;
 }
 
@@ -312,12 +303,6 @@ CCameraConcreteSwitcher* CCameraMouseControlSwitcher::select(float dt)
     if (CCameraConcreteSwitcher* orbit = orbitBailedOut(eye))
         return orbit;
     return CCameraConcreteSwitcher::select(dt);
-}
-
-void CCameraMouseControlSwitcher::onActivate()
-{
-    if (CBaseCamera* camera = getCamera())
-        setExternalView(camera->getTarget(), false);
 }
 
 // --- turret and visor -------------------------------------------------------

@@ -10,8 +10,23 @@
 
 namespace SimulationSystem
 {
+// The views out of the player's own eye: the person is watched from
+// inside while one of them is active.
+class CEyeViewSwitcher : public CCameraConcreteSwitcher
+{
+public:
+    using CCameraConcreteSwitcher::CCameraConcreteSwitcher;
+    void onActivate() override;
+
+protected:
+    // The camera looks out of the player's eye body (no second target);
+    // false when there is none, or when refuseBailedOut and the eye's
+    // vehicle has been bailed out of.
+    bool aimAtEye(CBaseCamera& camera, bool refuseBailedOut) const;
+};
+
 // View 1: the player's head.
-class CCameraCockpitSwitcher : public CCameraConcreteSwitcher
+class CCameraCockpitSwitcher : public CEyeViewSwitcher
 {
 public:
     CCameraCockpitSwitcher(CCameraManager* manager, CBaseCamera* camera);
@@ -19,7 +34,6 @@ public:
     bool acceptsCommand(CCameraConcreteSwitcher* current, int32_t commandId) override;
     CCameraConcreteSwitcher* onCommand(CCameraConcreteSwitcher* previous, int32_t commandId) override;
     CCameraConcreteSwitcher* select(float dt) override;
-    void onActivate() override;
 };
 
 // View 12: the bomb sight.
@@ -34,17 +48,16 @@ public:
 };
 
 // View 14: the head looking about freely.
-class CCameraHeadFreeSwitcher : public CCameraConcreteSwitcher
+class CCameraHeadFreeSwitcher : public CEyeViewSwitcher
 {
 public:
     CCameraHeadFreeSwitcher(CCameraManager* manager, CBaseCamera* camera);
     CCameraConcreteSwitcher* onCommand(CCameraConcreteSwitcher* previous, int32_t commandId) override;
     CCameraConcreteSwitcher* select(float dt) override;
-    void onActivate() override;
 };
 
 // View 19: the mouse-control rig, close behind or in the head.
-class CCameraMouseControlSwitcher : public CCameraConcreteSwitcher
+class CCameraMouseControlSwitcher : public CEyeViewSwitcher
 {
 public:
     CCameraMouseControlSwitcher(CCameraManager* manager, CBaseCamera* camera);
@@ -52,7 +65,6 @@ public:
     CCameraConcreteSwitcher* onCommand(CCameraConcreteSwitcher* previous, int32_t commandId) override;
     bool onPress(CCameraConcreteSwitcher* current, int32_t pressCount, int32_t commandId) override;
     CCameraConcreteSwitcher* select(float dt) override;
-    void onActivate() override;
 
 private:
     CPhysicsBody* findRig() const;

@@ -1,5 +1,7 @@
 #include "cameras/FixedCameras.h"
 
+#include "cameras/ViewMath.h"
+
 #include "platform/common/CfgReader.h"
 #include "platform/common/Packages.h"
 #include "platform/math/Transform.h"
@@ -18,19 +20,9 @@ constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 // Orientation (P x Y) x R of pitch, yaw and roll in radians.
 void pointOrientation(double pitch, double yaw, double roll, double out[16])
 {
-    Math::Matrix<4, double> p, y, r;
-    p.identity();
-    p.m[0][0] = p.m[1][1] = std::cos(pitch);
-    p.m[0][1] = std::sin(pitch);
-    p.m[1][0] = -std::sin(pitch);
-    y.identity();
-    y.m[0][0] = y.m[2][2] = std::cos(yaw);
-    y.m[0][2] = std::sin(yaw);
-    y.m[2][0] = -std::sin(yaw);
-    r.identity();
-    r.m[1][1] = r.m[2][2] = std::cos(roll);
-    r.m[1][2] = -std::sin(roll);
-    r.m[2][1] = std::sin(roll);
+    const auto p = planeTurn<4>(0, 1, std::cos(pitch), std::sin(pitch));
+    const auto y = planeTurn<4>(0, 2, std::cos(yaw), std::sin(yaw));
+    const auto r = planeTurn<4>(2, 1, std::cos(roll), std::sin(roll));
     const Math::Matrix<4, double> m = Math::multiply(Math::multiply(p, y), r);
     for (int i = 0; i < 16; ++i)
         out[i] = m.m[i / 4][i % 4];

@@ -1,6 +1,7 @@
 #include "cameras/Orientation.h"
 
 #include "cameras/RigMath.h"
+#include "cameras/ViewMath.h"
 
 #include "platform/math/Transform.h"
 
@@ -89,20 +90,8 @@ void rotateOrientation(double m[16], const float angles[3])
     matrix.m[3][3] = 1;
 
     // Sines and cosines of camera angles are taken in single precision.
-    const double c0 = std::cos(angles[0]), s0 = std::sin(angles[0]);
-    const double c1 = std::cos(angles[1]), s1 = std::sin(angles[1]);
-    Math::Matrix<4, double> yaw;
-    yaw.identity();
-    yaw.m[0][0] = c0;
-    yaw.m[0][2] = s0;
-    yaw.m[2][0] = -s0;
-    yaw.m[2][2] = c0;
-    Math::Matrix<4, double> pitch;
-    pitch.identity();
-    pitch.m[0][0] = c1;
-    pitch.m[0][1] = s1;
-    pitch.m[1][0] = -s1;
-    pitch.m[1][1] = c1;
+    const auto yaw = planeTurn<4>(0, 2, std::cos(angles[0]), std::sin(angles[0]));
+    const auto pitch = planeTurn<4>(0, 1, std::cos(angles[1]), std::sin(angles[1]));
     const Math::Matrix<4, double> turned = Math::multiply(Math::multiply(yaw, pitch), matrix);
     for (int i = 0; i < 12; ++i)
         m[i] = turned.m[i / 4][i % 4];

@@ -41,41 +41,17 @@ float zoomAxisFov(float minFov, float maxFov, double zoom)
     return minFov + (1.0f - static_cast<float>(zoom)) * 0.5f * (maxFov - minFov);
 }
 
-TAxes turnZ(double angle)
+namespace
 {
-    const double c = std::cos(static_cast<float>(angle)), s = std::sin(static_cast<float>(angle));
-    TAxes m;
-    m.m[0][0] = c;
-    m.m[0][1] = s;
-    m.m[1][0] = -s;
-    m.m[1][1] = c;
-    m.m[2][2] = 1;
-    return m;
+TAxes singlePrecisionTurn(int a, int b, double angle)
+{
+    return planeTurn<3>(a, b, std::cos(static_cast<float>(angle)), std::sin(static_cast<float>(angle)));
 }
+} // namespace
 
-TAxes turnY(double angle)
-{
-    const double c = std::cos(static_cast<float>(angle)), s = std::sin(static_cast<float>(angle));
-    TAxes m;
-    m.m[0][0] = c;
-    m.m[0][2] = s;
-    m.m[1][1] = 1;
-    m.m[2][0] = -s;
-    m.m[2][2] = c;
-    return m;
-}
-
-TAxes turnX(double angle)
-{
-    const double c = std::cos(static_cast<float>(angle)), s = std::sin(static_cast<float>(angle));
-    TAxes m;
-    m.m[0][0] = 1;
-    m.m[1][1] = c;
-    m.m[1][2] = -s;
-    m.m[2][1] = s;
-    m.m[2][2] = c;
-    return m;
-}
+TAxes turnZ(double angle) { return singlePrecisionTurn(0, 1, angle); }
+TAxes turnY(double angle) { return singlePrecisionTurn(0, 2, angle); }
+TAxes turnX(double angle) { return singlePrecisionTurn(2, 1, angle); }
 
 TAxes yawPitchAxes(double pitch, double yaw)
 {

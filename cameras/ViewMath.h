@@ -45,6 +45,19 @@ double axisValue(const std::map<int32_t, double>* values, int32_t index);
 // The field of view of the zoom axis: the narrowest at +1, the widest at -1.
 float zoomAxisFov(float minFov, float maxFov, double zoom);
 
+// The turn in the plane of axes a and b by an angle of cosine c and sine
+// s: the identity with c at (a, a) and (b, b), s at (a, b) and -s at (b, a).
+template <int N> Math::Matrix<N, double> planeTurn(int a, int b, double c, double s)
+{
+    Math::Matrix<N, double> m;
+    m.identity();
+    m.m[a][a] = c;
+    m.m[a][b] = s;
+    m.m[b][a] = -s;
+    m.m[b][b] = c;
+    return m;
+}
+
 TAxes turnZ(double angle);
 TAxes turnY(double angle);
 TAxes turnX(double angle);

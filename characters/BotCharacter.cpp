@@ -452,23 +452,17 @@ void CBotCharacter::sendAnimationCommands()
 {
     if (m_PendingCommands.empty() && m_iPendingSignal == CHARACTER_SIGNAL_NONE)
         return;
-    const SPacketSlot* slot = getPacketSlot(CHARACTER_SLOT_ANIMATION);
-    if (slot && slot->packet)
-    {
-        CNetPacket* packet = slot->packet;
-        packet->open();
-        packet->add(static_cast<uint8_t>(m_PendingCommands.size() & 0xFF));
+    sendSlotPacket(CHARACTER_SLOT_ANIMATION, [this](CNetPacket& packet) {
+        packet.add(static_cast<uint8_t>(m_PendingCommands.size() & 0xFF));
         for (const auto& [channel, name] : m_PendingCommands)
         {
-            packet->add(static_cast<int32_t>(channel));
+            packet.add(static_cast<int32_t>(channel));
             const auto length = static_cast<uint8_t>(name.size() & 0xFF);
-            packet->add(length);
-            packet->add(length, name.data());
+            packet.add(length);
+            packet.add(length, name.data());
         }
-        packet->add(static_cast<uint8_t>(m_iPendingSignal));
-        packet->close();
-        sendPacket(*slot, kAllPeers, kDelivery);
-    }
+        packet.add(static_cast<uint8_t>(m_iPendingSignal));
+    });
     m_PendingCommands.clear();
     m_iPendingSignal = CHARACTER_SIGNAL_NONE;
 }

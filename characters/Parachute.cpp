@@ -274,15 +274,11 @@ void CParachute::writeStatePacket(uint8_t out[PARACHUTE_STATE_PACKET_SIZE]) cons
 
 void CParachute::sendState()
 {
-    const SPacketSlot* slot = getPacketSlot(PARACHUTE_SLOT_STATE);
-    if (!slot || !slot->packet)
-        return;
-    uint8_t bytes[PARACHUTE_STATE_PACKET_SIZE];
-    writeStatePacket(bytes);
-    slot->packet->open();
-    slot->packet->add(sizeof bytes, bytes);
-    slot->packet->close();
-    sendPacket(*slot, kAllPeers, kDelivery);
+    sendSlotPacket(PARACHUTE_SLOT_STATE, [this](CNetPacket& packet) {
+        uint8_t bytes[PARACHUTE_STATE_PACKET_SIZE];
+        writeStatePacket(bytes);
+        packet.add(sizeof bytes, bytes);
+    });
 }
 
 bool CParachute::onPacket(CNetPacket* packet)

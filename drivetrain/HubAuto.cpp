@@ -281,7 +281,11 @@ void CHubAuto::gearboxStep(CEngineCommon& engine)
 
 void CHubAuto::selectGear(float u, CEngineCommon& engine)
 {
-    const float r = engine.getFeedbackSpin() / engine.getMaxSpin();
+    shiftBySpin(u, engine.getFeedbackSpin() / engine.getMaxSpin(), engine, true);
+}
+
+void CHubAuto::shiftBySpin(float u, float r, CEngineCommon& engine, bool reverseWhenSlow)
+{
     const int32_t n = engine.getGear();
     const int32_t parking = m_iParkingGear;
     const int32_t limit = m_iGearLimit;
@@ -290,34 +294,36 @@ void CHubAuto::selectGear(float u, CEngineCommon& engine)
     if (!engine.isWorking())
     {
         if (n != 0)
-            engine.setGear(0);
+            engine.setGear(0); // neutral keeps the ratio of gear 1
         return;
     }
+    const bool upReady = r > up && m_iUpTimer == 0;
     if (u >= 0.0f)
     {
-        if (((r > up && m_iUpTimer == 0) || n < parking) && n < limit)
+        if ((upReady || n < parking) && n < limit)
         {
             requestShift(engine, +1);
             timersAfterUp();
-            return;
         }
-        if ((r >= down || n <= parking || m_iDownTimer != 0) && n <= limit)
-            return;
-        requestShift(engine, -1);
-        timersAfterDown();
+        else if ((r < down && n > parking && m_iDownTimer == 0) || n > limit)
+        {
+            requestShift(engine, -1);
+            timersAfterDown();
+        }
         return;
     }
     const int32_t c = std::max(parking - 1, 0);
-    if ((r < 0.2f || n < 0) && ((r > up && m_iUpTimer == 0) || n >= -c) && n > -limit)
+    const bool slowEnough = !reverseWhenSlow || r < 0.2f || n < 0;
+    if (slowEnough && (upReady || n >= -c) && n > -limit)
     {
         requestShift(engine, -1);
         timersAfterUp();
-        return;
     }
-    if ((r >= down || n >= -c - 1 || m_iDownTimer != 0) && n >= -limit)
-        return;
-    requestShift(engine, +1);
-    timersAfterDown();
+    else if ((r < down && n < -c - 1 && m_iDownTimer == 0) || n < -limit)
+    {
+        requestShift(engine, +1);
+        timersAfterDown();
+    }
 }
 
 float CHubAuto::getBrakesFor(const CPhysDevice* device) const
@@ -392,44 +398,7 @@ std::unique_ptr<CPhysDevice> CHubElectroAuto::clone(CPhysPlatform* platform) con
 
 void CHubElectroAuto::selectGear(float u, CEngineCommon& engine)
 {
-    const float r = engine.getSpin() / engine.getMaxSpin();
-    const int32_t n = engine.getGear();
-    const int32_t parking = m_iParkingGear;
-    const int32_t limit = m_iGearLimit;
-    const float up = m_ShiftSpinRatio[0];
-    const float down = m_ShiftSpinRatio[1];
-    if (!engine.isWorking())
-    {
-        if (n != 0)
-            engine.setGear(0); // neutral keeps the ratio of gear 1
-        return;
-    }
-    const bool waitUp = r <= up || m_iUpTimer != 0;
-    if (u >= 0.0f)
-    {
-        if (!((waitUp && n >= parking) || n >= limit))
-        {
-            requestShift(engine, +1);
-            timersAfterUp();
-        }
-        else if ((r < down && n > parking && m_iDownTimer == 0) || n > limit)
-        {
-            requestShift(engine, -1);
-            timersAfterDown();
-        }
-        return;
-    }
-    const int32_t c = std::max(parking - 1, 0);
-    if (!((waitUp && n < -c) || n <= -limit))
-    {
-        requestShift(engine, -1);
-        timersAfterUp();
-    }
-    else if ((r < down && n < -c - 1 && m_iDownTimer == 0) || n < -limit)
-    {
-        requestShift(engine, +1);
-        timersAfterDown();
-    }
+    shiftBySpin(u, engine.getSpin() / engine.getMaxSpin(), engine, false);
 }
 
 float CHubElectroAuto::getBrakesFor(const CPhysDevice* device) const

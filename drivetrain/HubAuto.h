@@ -53,6 +53,12 @@ protected:
     void requestShift(CEngineCommon& engine, int32_t direction);
     void timersAfterUp();
     void timersAfterDown();
+    // The shift rule of the automatic boxes at the spin ratio r (spin over
+    // the maximum): up past the up ratio once its timer has run, down below
+    // the down ratio, never past the gear limit; in reverse (throttle u < 0)
+    // the same mirrored, and with reverseWhenSlow a forward gear goes on
+    // down only below a ratio of 0.2.
+    void shiftBySpin(float u, float r, CEngineCommon& engine, bool reverseWhenSlow);
     // The hub's axle side (a common-engine axle) brake rule.
     float sideBrakes(const CPhysDevice& device) const;
     // The largest feedback spin of the hub's axle sides.

@@ -139,6 +139,36 @@ float CDamage::armorAt(const CArmorBox* box, const float* normal) const
     return box->getArmor(local);
 }
 
+float CDamage::hitLifeLoss(const SShot& shot, const float* normal, const float* velocity, float armour,
+                           float lifeRate) const
+{
+    Kestrin::ArmorParameters params[Kestrin::CBullet::kSpeedPoints];
+    Kestrin::CBullet::readArmorParameters(ammoConfig(shot.m_pAmmoPath), true, Kestrin::ARMOR_KIND_ROUND, params, true);
+    const float n = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const float v = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
+    const float c = n > 0 && v > 0
+                        ? std::fabs((normal[0] * velocity[0] + normal[1] * velocity[1] + normal[2] * velocity[2]) / (n * v))
+                        : 0.0f;
+    const float damage = Kestrin::CBullet::getDamageBySpeed(params, v, armour / std::max(c, 0.01f));
+    return damage > 0 && lifeRate > 0 ? damage / lifeRate : 0.0f;
+}
+
+void CDamage::takeExplosion(float& life, const CBatchExplosion& explosion, const SExplosionExposure& exposure,
+                            const SHitPart* shape, const float* normal, float armour, float lifeRate,
+                            float lifeRateFrag) const
+{
+    if (const Kestrin::ArmorParameters* blast = explosion.getArmorParametersSpec1(); blast && lifeRate > 0)
+        life -= Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, armour) / lifeRate;
+    if (const Kestrin::ArmorParameters* fragments = explosion.getArmorParametersSpec2(); fragments && lifeRateFrag > 0)
+    {
+        const int32_t hits = countFragmentHits(&explosion, exposure, shape, normal);
+        if (hits > 0)
+            life -= static_cast<float>(hits) * Kestrin::CBullet::getDamageByDistance(fragments, exposure.m_fDistance, armour) /
+                    lifeRateFrag;
+    }
+    life = std::max(life, 0.0f);
+}
+
 // --- configuration ---
 
 bool CDamage::init(CFGREADER* config, CPhysicsBody* body)

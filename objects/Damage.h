@@ -285,6 +285,18 @@ protected:
     void toBodyVector(const float* world, float out[3]) const;
     // The side armour of box at a world normal (0 without a box or a body).
     float armorAt(const CArmorBox* box, const float* normal) const;
+    // The life a shot's hit takes from a part of that armour: the damage of
+    // the ammunition's round curve at the hit's speed against the armour
+    // grown by the incidence (|cos| at least 0.01), over lifeRate; 0
+    // without damage or without a life rate.
+    float hitLifeLoss(const SShot& shot, const float* normal, const float* velocity, float armour,
+                      float lifeRate) const;
+    // An explosion's blast (over lifeRate) and then its fragments that reach
+    // the shape (over lifeRateFrag) taken off life, which stays at 0 or
+    // more.
+    void takeExplosion(float& life, const CBatchExplosion& explosion, const SExplosionExposure& exposure,
+                       const SHitPart* shape, const float* normal, float armour, float lifeRate,
+                       float lifeRateFrag) const;
     void sendEventRecord(const uint8_t* record);
     void reportToMission(int32_t mspmKind);
     void maintenanceStep();

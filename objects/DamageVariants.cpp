@@ -5,7 +5,6 @@
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
-#include "platform/physics/Kestrin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,29 +16,6 @@ namespace
 {
 constexpr float kSectionDestroyed = 0.001f;
 constexpr size_t kMaxConvexName = 79;
-
-// The ammunition's round curve; false when it has none.
-bool readRoundParameters(const CFGREADER* ammo, Kestrin::ArmorParameters (&params)[Kestrin::CBullet::kSpeedPoints])
-{
-    return Kestrin::CBullet::readArmorParameters(ammo, true, Kestrin::ARMOR_KIND_ROUND, params, true) == 0;
-}
-
-// |normalised normal · normalised velocity|, at least 0.01: oblique hits
-// meet more armour.
-float incidence(const float* normal, const float* velocity)
-{
-    const float n = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    const float v = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
-    const float c = n > 0 && v > 0
-                        ? std::fabs((normal[0] * velocity[0] + normal[1] * velocity[1] + normal[2] * velocity[2]) / (n * v))
-                        : 0.0f;
-    return std::max(c, 0.01f);
-}
-
-float speedOf(const float* v)
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
 } // namespace
 
 // --- one life ---
@@ -97,11 +73,8 @@ void CDamageCommObj::onHit(SHitResult* result, int32_t attackerId, const SShot* 
     if (!hit || !normal || !velocity || !shot || !isDamageablePart(&hit->m_Part))
         return;
     const float armour = m_bBeamHitZeroArmor ? 0.0f : m_pBoxInUse ? armorAt(m_pBoxInUse, normal) : m_fArmor;
-    Kestrin::ArmorParameters params[Kestrin::CBullet::kSpeedPoints];
-    readRoundParameters(ammoConfig(shot->m_pAmmoPath), params);
-    const float damage = Kestrin::CBullet::getDamageBySpeed(params, speedOf(velocity), armour / incidence(normal, velocity));
-    if (damage > 0 && m_fLifeRate > 0)
-        m_fLife = std::max(m_fLife - damage / m_fLifeRate, 0.0f);
+    if (const float loss = hitLifeLoss(*shot, normal, velocity, armour, m_fLifeRate); loss > 0)
+        m_fLife = std::max(m_fLife - loss, 0.0f);
 }
 
 void CDamageCommObj::onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
@@ -114,16 +87,7 @@ void CDamageCommObj::onExplosion(const CBatchExplosion* explosion, const double*
         return;
     const SExplosionExposure exposure = computeExplosionExposure(position, target, normal);
     const float armour = m_pBoxInUse ? armorAt(m_pBoxInUse, normal) : m_fArmor;
-    if (const Kestrin::ArmorParameters* blast = explosion->getArmorParametersSpec1(); blast && m_fLifeRate > 0)
-        m_fLife -= Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, armour) / m_fLifeRate;
-    if (const Kestrin::ArmorParameters* fragments = explosion->getArmorParametersSpec2(); fragments && m_fLifeRateFrag > 0)
-    {
-        const int32_t n = countFragmentHits(explosion, exposure, shape, normal);
-        if (n > 0)
-            m_fLife -= static_cast<float>(n) * Kestrin::CBullet::getDamageByDistance(fragments, exposure.m_fDistance, armour) /
-                       m_fLifeRateFrag;
-    }
-    m_fLife = std::max(m_fLife, 0.0f);
+    takeExplosion(m_fLife, *explosion, exposure, shape, normal, armour, m_fLifeRate, m_fLifeRateFrag);
 }
 
 void CDamageCommObj::decreaseLife(float amount)
@@ -233,11 +197,7 @@ void CDamageObject::onHit(SHitResult* result, int32_t attackerId, const SShot* s
         return;
     SDamageSection& section = m_Sections[index];
     const float armour = section.m_pArmorBox ? armorAt(section.m_pArmorBox.get(), normal) : section.m_fArmor;
-    Kestrin::ArmorParameters params[Kestrin::CBullet::kSpeedPoints];
-    readRoundParameters(ammoConfig(shot->m_pAmmoPath), params);
-    const float damage = Kestrin::CBullet::getDamageBySpeed(params, speedOf(velocity), armour / incidence(normal, velocity));
-    if (damage > 0 && section.m_fLifeRate > 0)
-        section.m_fHealth -= damage / section.m_fLifeRate;
+    section.m_fHealth -= hitLifeLoss(*shot, normal, velocity, armour, section.m_fLifeRate);
     section.m_fHealth = std::max(section.m_fHealth, 0.0f);
 }
 
@@ -255,14 +215,8 @@ void CDamageObject::onExplosion(const CBatchExplosion* explosion, const double* 
     SDamageSection& section = m_Sections[index];
     const SExplosionExposure exposure = computeExplosionExposure(position, target, normal);
     const float armour = section.m_pArmorBox ? armorAt(section.m_pArmorBox.get(), normal) : section.m_fArmor;
-    if (const Kestrin::ArmorParameters* blast = explosion->getArmorParametersSpec1(); blast && section.m_fLifeRate > 0)
-        section.m_fHealth -= Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, armour) / section.m_fLifeRate;
-    if (const Kestrin::ArmorParameters* fragments = explosion->getArmorParametersSpec2();
-        fragments && section.m_fLifeRateFrag > 0)
-        section.m_fHealth -= static_cast<float>(countFragmentHits(explosion, exposure, shape, normal)) *
-                             Kestrin::CBullet::getDamageByDistance(fragments, exposure.m_fDistance, armour) /
-                             section.m_fLifeRateFrag;
-    section.m_fHealth = std::max(section.m_fHealth, 0.0f);
+    takeExplosion(section.m_fHealth, *explosion, exposure, shape, normal, armour, section.m_fLifeRate,
+                  section.m_fLifeRateFrag);
 }
 
 void CDamageObject::simulateSections()

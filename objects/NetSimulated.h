@@ -57,6 +57,19 @@ public:
     // else one shared empty entry; an index outside the table gives the
     // empty entry too.
     const SPacketSlot* getPacketSlot(int index) const;
+    // The packet of slot index written by write(packet) between its open
+    // and close, then sent to every peer; nothing is written or sent when
+    // the slot has no packet (false).
+    template <class Write> bool sendSlotPacket(int index, Write&& write)
+    {
+        const SPacketSlot* slot = getPacketSlot(index);
+        if (!slot || !slot->packet)
+            return false;
+        slot->packet->open();
+        write(*slot->packet);
+        slot->packet->close();
+        return sendPacket(*slot, kAllPeers, kDelivery);
+    }
 
     // Registers slot index: a handler calling method on object with the
     // received packet, and a packet of that type and flag. A slot

@@ -530,13 +530,7 @@ SLandState CLandObject::makeLandState() const
 
 void CLandObject::sendLandState()
 {
-    const SPacketSlot* slot = getPacketSlot(LAND_SLOT_STATE);
-    if (!slot || !slot->packet)
-        return;
-    slot->packet->open();
-    writeLandState(*slot->packet, makeLandState());
-    slot->packet->close();
-    sendPacket(*slot, kAllPeers, kDelivery);
+    sendSlotPacket(LAND_SLOT_STATE, [this](CNetPacket& packet) { writeLandState(packet, makeLandState()); });
 }
 
 bool CLandObject::receiveLandState(CNetPacket* packet)

@@ -2,6 +2,7 @@
 // and attack animations of its turrets' guns, and its sound variables.
 #include "vehicles/LandObject.h"
 
+#include "vehicles/VehicleDrive.h"
 #include "vehicles/VehicleTurretLink.h"
 
 #include "world/Spotlight.h"
@@ -30,14 +31,6 @@ constexpr uint16_t kArgState = 2;
 constexpr uint16_t kArgGranted = 0x82;
 constexpr uint16_t kArgSmoothed = 0x88;
 constexpr uint16_t kArgUnsmoothed = 0x200;
-
-void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
-{
-    SAnimationVal& entry = table.findOrInsert(id);
-    entry.m_iId = id;
-    entry.m_fValue = value;
-    entry.m_uFlags = flags;
-}
 
 float shotSound() { return kSoundOn + static_cast<float>(win::rand()) * kShotSoundSpread; }
 
@@ -83,22 +76,7 @@ void CLandObject::collectFireFlags(TAnimationVals& list)
 
 void CLandObject::collectTurretArgs(TAnimationVals& list)
 {
-    for (IVehicleTurret* turret : m_Turrets)
-    {
-        const STurretArgs& args = turret->getArgRecord();
-        const STurretPose pose = turret->getPose();
-        const float pitch = turretPitchArgValue(args, pose);
-        const float yaw = turretYawArgValue(args, pose);
-        addAnimationVal(list, args.pitchArg, pitch, args.pitchGranted ? kArgGranted : kArgSmoothed);
-        addAnimationVal(list, args.yawArg, yaw, kArgSmoothed);
-        if (args.siegeArg >= 0)
-            addAnimationVal(list, args.siegeArg, pose.siege, kArgGranted);
-        if (args.fireworksArg >= 0)
-            addAnimationVal(list, args.fireworksArg, pose.fireworks, kArgUnsmoothed);
-        if (args.coverArg >= 0)
-            addAnimationVal(list, args.coverArg, pose.cover, kArgGranted);
-        publishRestingAngles(*turret, yaw, pitch);
-    }
+    addTurretPoseArgs(list, m_Turrets, kArgUnsmoothed, true);
 }
 
 void CLandObject::collectArgValues(TAnimationVals& list)

@@ -128,14 +128,10 @@ void CStaticVehicle::setOrientation(const float angles[4])
 
 void CStaticVehicle::sendStaticState()
 {
-    const SPacketSlot* slot = getPacketSlot(STATIC_VEHICLE_SLOT);
-    if (!slot || !slot->packet)
-        return;
-    slot->packet->open();
-    slot->packet->add(m_uCallSign);
-    slot->packet->add(static_cast<uint16_t>(m_uBeaconChannel));
-    slot->packet->close();
-    sendPacket(*slot, kAllPeers, kDelivery);
+    sendSlotPacket(STATIC_VEHICLE_SLOT, [this](CNetPacket& packet) {
+        packet.add(m_uCallSign);
+        packet.add(static_cast<uint16_t>(m_uBeaconChannel));
+    });
 }
 
 bool CStaticVehicle::receiveStaticState(CNetPacket* packet)

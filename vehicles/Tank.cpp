@@ -17,6 +17,19 @@ constexpr float kTrackStepLimit = 0.49f;
 constexpr float kEngineOn = 0.001f;
 constexpr double kStoppedSpeed = 0.01;
 constexpr float kReplicaSmoothing = 0.1f;
+
+// The tracks' arguments and, on a tank that has them, the road wheels',
+// through put(id, value, flags): the owner's list and a copy's table alike.
+template <class Put> void putRunningGearArgs(Put&& put, float track, bool wheels, float wheelValue, uint16_t flags)
+{
+    put(ARG_TRACK_LEFT, track, flags);
+    put(ARG_TRACK_RIGHT, track, flags);
+    if (wheels)
+    {
+        put(ARG_WHEELS, wheelValue, flags);
+        put(ARG_WHEELS_RIGHT, wheelValue, flags);
+    }
+}
 } // namespace
 
 CTank::CTank(int32_t gid, uint32_t configHash, ISimulationHost* owner) : CVehicle(gid, configHash, owner, GOT_TANK)
@@ -140,14 +153,8 @@ void CTank::collectArgValues(TAnimationVals& list)
 {
     CVehicle::collectArgValues(list);
     addAnimationVal(list, ARG_STEERING, m_fTurnAngle / kTwoPi + 0.5f, 0);
-    const float track = m_fTrackOffset / m_fTrackDistance;
-    addAnimationVal(list, ARG_TRACK_LEFT, track, kCyclicArgFlags);
-    addAnimationVal(list, ARG_TRACK_RIGHT, track, kCyclicArgFlags);
-    if (m_bHasWheels)
-    {
-        addAnimationVal(list, ARG_WHEELS, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
-        addAnimationVal(list, ARG_WHEELS_RIGHT, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
-    }
+    const auto add = [&list](int32_t id, float value, uint16_t flags) { addAnimationVal(list, id, value, flags); };
+    putRunningGearArgs(add, m_fTrackOffset / m_fTrackDistance, m_bHasWheels, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
     collectDustArgs(list, landSpeed(), m_iWheelSmokeArg);
     addAnimationVal(list, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);
 }
@@ -185,15 +192,11 @@ void CTank::networkUpdate(float timeStep, float delay)
 void CTank::collectAnimArgs(TArgTable& table)
 {
     CVehicle::collectAnimArgs(table);
-    const float track = m_fTrackOffset / m_fTrackDistance;
-    setArg(table, ARG_TRACK_LEFT, track, kReplicaCyclicArgFlags);
-    setArg(table, ARG_TRACK_RIGHT, track, kReplicaCyclicArgFlags);
+    const auto set = [&table](int32_t id, float value, uint16_t flags) { setArg(table, id, value, flags); };
+    putRunningGearArgs(set, m_fTrackOffset / m_fTrackDistance, m_bHasWheels, m_fWheelAngle / kTwoPi,
+                       kReplicaCyclicArgFlags);
     if (m_bHasWheels)
-    {
-        setArg(table, ARG_WHEELS, m_fWheelAngle / kTwoPi, kReplicaCyclicArgFlags);
-        setArg(table, ARG_WHEELS_RIGHT, m_fWheelAngle / kTwoPi, kReplicaCyclicArgFlags);
         setArg(table, ARG_STEERING, m_Observed.visualSteer / std::numbers::pi_v<float> + 0.5f, 0);
-    }
     setReplicaDustArgs(table, length3f(m_ReplicaVelocity), m_iWheelSmokeArg);
     setArg(table, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);
 }

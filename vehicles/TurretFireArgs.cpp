@@ -18,6 +18,9 @@ namespace
 constexpr float kShotState = 0.5f;   // above: a single shot
 constexpr float kBurstState = 0.4f;  // from here to kShotState: a burst
 constexpr float kIdleState = 0.1f;   // at or below: no fire
+// The flags of a turret's pose arguments.
+constexpr uint16_t kPoseGranted = 0x82;
+constexpr uint16_t kPoseSmoothed = 0x88;
 constexpr float kFrameMargin = 0.01f; // the value keeps this far inside its frame
 constexpr int kMaxFrameDraws = 64;    // then the frame after the current one
 constexpr uint16_t kRestingFlags = 2;
@@ -140,6 +143,28 @@ float turretPitchArgValue(const STurretArgs& args, const STurretPose& pose)
 float turretYawArgValue(const STurretArgs& args, const STurretPose& pose)
 {
     return argValue(pose.yawLow, pose.yawHigh, pose.yaw, args.yawMin, args.yawMax);
+}
+
+void addTurretPoseArgs(TAnimationVals& list, const std::vector<IVehicleTurret*>& turrets, uint16_t fireworksFlags,
+                       bool publishResting)
+{
+    for (IVehicleTurret* turret : turrets)
+    {
+        const STurretArgs& args = turret->getArgRecord();
+        const STurretPose pose = turret->getPose();
+        const float pitch = turretPitchArgValue(args, pose);
+        const float yaw = turretYawArgValue(args, pose);
+        addAnimationVal(list, args.pitchArg, pitch, args.pitchGranted ? kPoseGranted : kPoseSmoothed);
+        addAnimationVal(list, args.yawArg, yaw, kPoseSmoothed);
+        if (args.siegeArg >= 0)
+            addAnimationVal(list, args.siegeArg, pose.siege, kPoseGranted);
+        if (args.fireworksArg >= 0)
+            addAnimationVal(list, args.fireworksArg, pose.fireworks, fireworksFlags);
+        if (args.coverArg >= 0)
+            addAnimationVal(list, args.coverArg, pose.cover, kPoseGranted);
+        if (publishResting)
+            publishRestingAngles(*turret, yaw, pitch);
+    }
 }
 
 void publishRestingAngles(IVehicleTurret& turret, float yawValue, float pitchValue)

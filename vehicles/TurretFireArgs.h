@@ -5,6 +5,8 @@
 // the gun's fire state (command 100 + gun) and the turret's shot counter.
 #include "vehicles/VehicleTurretLink.h"
 
+#include "objects/AnimationVal.h"
+
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -50,6 +52,12 @@ float turretYawArgValue(const STurretArgs& args, const STurretPose& pose);
 // 300 ticks of the turret goes to its command 108 (yaw) or 109 (pitch),
 // once in the turret's life.
 void publishRestingAngles(IVehicleTurret& turret, float yawValue, float pitchValue);
+// The pose arguments of the carrier's turrets into its list: pitch and yaw
+// (the pitch granted or smoothed as the turret says), then siege, fireworks
+// (with fireworksFlags) and cover where a turret has them. With
+// publishResting each turret's resting angles are published too.
+void addTurretPoseArgs(TAnimationVals& list, const std::vector<IVehicleTurret*>& turrets, uint16_t fireworksFlags,
+                       bool publishResting);
 // The carrier's gun sounds (sound variable of each turret sound number): a
 // looped one plays while any turret whose same gun loops on that variable
 // fires; a single shot sounds once and clears the turret's fired mark.

@@ -5,7 +5,6 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
-#include "platform/physics/Kestrin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +16,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr const char* kElementBlock = "dmgelement";
-
-float lengthOf(const float* v)
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
 
 std::unique_ptr<CArmorBox> readArmorBox(const CFGREADER* config, const char* name)
 {
@@ -154,18 +148,7 @@ void CDamageVehicleObj::onHit(SHitResult* result, int32_t attackerId, const SSho
     const float armour = element->getBeamHitZeroArmor() ? 0.0f
                          : element->getArmorBox()    ? armorAt(element->getArmorBox(), normal)
                                                      : element->getArmor();
-    Kestrin::ArmorParameters params[Kestrin::CBullet::kSpeedPoints];
-    Kestrin::CBullet::readArmorParameters(ammoConfig(shot->m_pAmmoPath), true, Kestrin::ARMOR_KIND_ROUND, params, true);
-    const float speed = lengthOf(velocity);
-    const float surface = lengthOf(normal);
-    const float c = speed > 0 && surface > 0
-                        ? std::fabs((velocity[0] * normal[0] + velocity[1] * normal[1] + velocity[2] * normal[2]) /
-                                    (speed * surface))
-                        : 0.0f;
-    const float damage = Kestrin::CBullet::getDamageBySpeed(params, speed, armour / std::max(c, 0.01f));
-    float health = element->getElementHealth();
-    if (damage > 0 && element->getLifeRate() > 0)
-        health -= damage / element->getLifeRate();
+    const float health = element->getElementHealth() - hitLifeLoss(*shot, normal, velocity, armour, element->getLifeRate());
     element->setElementHealth(std::max(health, 0.0f));
 }
 
@@ -185,18 +168,8 @@ void CDamageVehicleObj::onExplosion(const CBatchExplosion* explosion, const doub
         armour = element->getArmorBox() ? armorAt(element->getArmorBox(), normal) : element->getArmor();
     const SExplosionExposure exposure = computeExplosionExposure(position, target, normal);
     float health = element->getElementHealth();
-    if (const Kestrin::ArmorParameters* blast = explosion->getArmorParametersSpec1(); blast && element->getLifeRate() > 0)
-        health -= Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, armour) / element->getLifeRate();
-    if (const Kestrin::ArmorParameters* fragments = explosion->getArmorParametersSpec2();
-        fragments && element->getLifeRateFrag() > 0)
-    {
-        const int32_t n = countFragmentHits(explosion, exposure, shape, normal);
-        if (n > 0)
-            health -= static_cast<float>(n) *
-                      Kestrin::CBullet::getDamageByDistance(fragments, exposure.m_fDistance, armour) /
-                      element->getLifeRateFrag();
-    }
-    element->setElementHealth(std::max(health, 0.0f));
+    takeExplosion(health, *explosion, exposure, shape, normal, armour, element->getLifeRate(), element->getLifeRateFrag());
+    element->setElementHealth(health);
 }
 
 void CDamageVehicleObj::decreaseLife(float amount)

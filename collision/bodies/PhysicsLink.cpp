@@ -217,29 +217,23 @@ TVec3f CPhysicsLink::computePenaltyForce(CPhysicsBody* body, const SContactPoint
 
 void CPhysicsLink::sendLinkState()
 {
-    const SPacketSlot* slot = getPacketSlot(LINK_SLOT_STATE);
-    if (slot && slot->packet)
-    {
-        CNetPacket* packet = slot->packet;
-        packet->open();
+    sendSlotPacket(LINK_SLOT_STATE, [this](CNetPacket& packet) {
         uint8_t flags = 0;
         if (!isZero(m_Offsets[0]))
             flags |= STATE_OFFSET_A;
         if (!isZero(m_Offsets[1]))
             flags |= STATE_OFFSET_B;
-        packet->add(flags);
-        packet->add(m_uEndIds[0]);
-        packet->add(m_uEndIds[1]);
-        packet->add(m_iParts[0]);
-        packet->add(m_iParts[1]);
+        packet.add(flags);
+        packet.add(m_uEndIds[0]);
+        packet.add(m_uEndIds[1]);
+        packet.add(m_iParts[0]);
+        packet.add(m_iParts[1]);
         for (int end = 0; end < 2; ++end)
             if (flags & (end == 0 ? STATE_OFFSET_A : STATE_OFFSET_B))
                 for (float v : m_Offsets[end])
-                    packet->add(v);
-        writeLinkState(packet);
-        packet->close();
-        sendPacket(*slot, kAllPeers, kDelivery);
-    }
+                    packet.add(v);
+        writeLinkState(&packet);
+    });
     m_bDirty = false;
 }
 

@@ -193,13 +193,7 @@ void CSolidTrash::writeCloneState(CNetPacket* packet) const
 
 void CSolidTrash::sendCloneState()
 {
-    const SPacketSlot* slot = getPacketSlot(TRASH_SLOT_CLONE_STATE);
-    if (!slot || !slot->packet)
-        return;
-    slot->packet->open();
-    writeCloneState(slot->packet);
-    slot->packet->close();
-    sendPacket(*slot, kAllPeers, kDelivery);
+    sendSlotPacket(TRASH_SLOT_CLONE_STATE, [this](CNetPacket& packet) { writeCloneState(&packet); });
 }
 
 bool CSolidTrash::receiveCloneState(CNetPacket* packet)

@@ -31,7 +31,6 @@ constexpr float kSpeedSoundScale = 10.799999f;
 constexpr float kArgPassTime = 0.02f;
 constexpr uint16_t kArgState = 2;
 constexpr uint16_t kArgUnsmoothed = 4;
-constexpr uint16_t kArgGranted = 130;
 constexpr uint16_t kArgSmoothed = 136;
 constexpr uint16_t kArgWrapped = 128;
 
@@ -306,22 +305,7 @@ float CShip::navLightsValue() const
     return health() > 0 && daylight <= 0.5f ? 1.0f : 0.0f;
 }
 
-void CShip::collectTurretArgs(TAnimationVals& list)
-{
-    for (IVehicleTurret* turret : m_Turrets)
-    {
-        const STurretArgs& args = turret->getArgRecord();
-        const STurretPose pose = turret->getPose();
-        addAnimationVal(list, args.pitchArg, turretPitchArgValue(args, pose), args.pitchGranted ? kArgGranted : kArgSmoothed);
-        addAnimationVal(list, args.yawArg, turretYawArgValue(args, pose), kArgSmoothed);
-        if (args.siegeArg >= 0)
-            addAnimationVal(list, args.siegeArg, pose.siege, kArgGranted);
-        if (args.fireworksArg >= 0)
-            addAnimationVal(list, args.fireworksArg, pose.fireworks, kArgSmoothed);
-        if (args.coverArg >= 0)
-            addAnimationVal(list, args.coverArg, pose.cover, kArgGranted);
-    }
-}
+void CShip::collectTurretArgs(TAnimationVals& list) { addTurretPoseArgs(list, m_Turrets, kArgSmoothed, false); }
 
 void CShip::collectArgValues(TAnimationVals& list)
 {

@@ -25,8 +25,6 @@ constexpr float kPuffSpeed = 0.1f;
 constexpr float kCopyAliveHealth = 0.01f;
 constexpr uint16_t kDamageArgFlags = 4;
 
-float limitThresholdFactor(float k) { return std::clamp(k, 0.1f, 0.99f); }
-
 AI::TVec3 vecOf(const double* p) { return AI::TVec3(p[0], p[1], p[2]); }
 } // namespace
 
@@ -93,8 +91,8 @@ bool CTrainLocomotive::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_fMaxEngineForce = reader->GetVarFloat("MaxEngineForce", 40000.0f);
         m_fMaxTransmissionKoeff = reader->GetVarFloat("MaxTransmissionKoeff", 1.5f);
         m_fMaxTransmissionKoeff2 = reader->GetVarFloat("MaxTransmissionKoeff2", 1.0f);
-        m_fThresholdK = limitThresholdFactor(reader->GetVarFloat("TransmissionTresholdSpeedK", 0.3f));
-        m_fThresholdK2 = limitThresholdFactor(reader->GetVarFloat("TransmissionTresholdSpeedK2", 0.1f));
+        m_fThresholdK = limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK", 0.3f));
+        m_fThresholdK2 = limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK2", 0.1f));
         m_fEngineShift = reader->GetVarFloat("engineShift", 0.2f);
     }
     m_fThrottle = 0;

@@ -206,13 +206,7 @@ SConsistState CTrain::consistState() const
 
 void CTrain::sendConsistState()
 {
-    const SPacketSlot* slot = getPacketSlot(TRAIN_SLOT_CONSIST);
-    if (!slot || !slot->packet)
-        return;
-    slot->packet->open();
-    writeConsistState(*slot->packet, consistState());
-    slot->packet->close();
-    sendPacket(*slot, kAllPeers, kDelivery);
+    sendSlotPacket(TRAIN_SLOT_CONSIST, [this](CNetPacket& packet) { writeConsistState(packet, consistState()); });
 }
 
 bool CTrain::receiveConsistState(CNetPacket* packet)

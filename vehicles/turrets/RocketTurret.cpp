@@ -87,13 +87,7 @@ float CVehicleRocketTurret::getShellFlightTime() const
 
 void CVehicleRocketTurret::sendShotPacket()
 {
-    if (const SPacketSlot* slot = getPacketSlot(kRocketCountSlot); slot && slot->packet)
-    {
-        slot->packet->open();
-        slot->packet->add(m_iRocketsLeft);
-        slot->packet->close();
-        sendPacket(*slot, -1, 500);
-    }
+    sendSlotPacket(kRocketCountSlot, [this](CNetPacket& packet) { packet.add(m_iRocketsLeft); });
     m_fSinceShotPacket = 0;
     CVehicleExplosionTurret::sendShotPacket();
 }

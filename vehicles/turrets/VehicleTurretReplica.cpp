@@ -38,30 +38,27 @@ void CVehicleTurret::registerPackets()
 void CVehicleTurret::sendShotPacket()
 {
     m_fSinceShotPacket = 0;
-    const SPacketSlot* slot = getPacketSlot(kShotPacketSlot);
-    if (!slot || !slot->packet)
-        return;
-    float x[3], y[3], z[3];
-    worldAxes(x, y, z);
-    CPhysicsBody* carrier = getCarrier();
-    const double* own = getPosition();
-    double offset[3] = {0, 0, 0};
-    uint8_t site = 0;
-    if (carrier)
-    {
-        const double* at = carrier->getPosition();
-        for (int i = 0; i < 3; ++i)
-            offset[i] = own[i] - at[i];
-        if (const SAttachInfo* info = carrier->getAttachInfo(this))
-            site = static_cast<uint8_t>(info->m_iAttachSiteID & 0xff);
-    }
-    const SShotPacket shot = SShotPacket::make(x, m_bFuseSet, m_fFuse, site, offset, carrier ? carrier->getGID() : -1);
-    uint8_t bytes[kShotPacketSize];
-    shot.write(bytes);
-    slot->packet->open();
-    slot->packet->add(sizeof bytes, bytes);
-    slot->packet->close();
-    sendPacket(*slot, kAllPeers, kDelivery);
+    sendSlotPacket(kShotPacketSlot, [this](CNetPacket& packet) {
+        float x[3], y[3], z[3];
+        worldAxes(x, y, z);
+        CPhysicsBody* carrier = getCarrier();
+        const double* own = getPosition();
+        double offset[3] = {0, 0, 0};
+        uint8_t site = 0;
+        if (carrier)
+        {
+            const double* at = carrier->getPosition();
+            for (int i = 0; i < 3; ++i)
+                offset[i] = own[i] - at[i];
+            if (const SAttachInfo* info = carrier->getAttachInfo(this))
+                site = static_cast<uint8_t>(info->m_iAttachSiteID & 0xff);
+        }
+        const SShotPacket shot =
+            SShotPacket::make(x, m_bFuseSet, m_fFuse, site, offset, carrier ? carrier->getGID() : -1);
+        uint8_t bytes[kShotPacketSize];
+        shot.write(bytes);
+        packet.add(sizeof bytes, bytes);
+    });
 }
 
 bool CVehicleTurret::onShotPacket(CNetPacket* packet)

@@ -105,6 +105,15 @@ void CCommanderFollowState::searchRoute(const TVec3& p, const TVec3& T)
         agent->clearPath();
 }
 
+void CCommanderFollowState::searchRouteFromVehicle(const TVec3& T)
+{
+    CVehicleAI& ai = *getOwner();
+    const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
+    SFollowVehicle vehicle;
+    if (agent && agent->isRegistered() && vehicle.read(ai))
+        searchRoute(vehicle.position, T);
+}
+
 // --- FollowPoint ---
 
 void CVehicleCommanderStateFollowPoint::enter(int32_t)
@@ -242,10 +251,7 @@ void CVehicleCommanderStateFollowPointRoad::enter(int32_t)
 {
     CVehicleAI& ai = *getOwner();
     m_Target = flatTarget(ai);
-    const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
-    SFollowVehicle vehicle;
-    if (agent && agent->isRegistered() && vehicle.read(ai))
-        searchRoute(vehicle.position, m_Target);
+    searchRouteFromVehicle(m_Target);
 }
 
 void CVehicleCommanderStateFollowPointRoad::update(double dt)
@@ -289,10 +295,8 @@ void CVehicleCommanderStateFollowObject::enter(int32_t)
     followedObjectPosition(ai, false, T);
     m_LastPlanned = TVec3(0.0, 0.0, 0.0);
     ai.setSpeedCap(ai.getCruiseSpeed());
-    const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
-    SFollowVehicle vehicle;
-    if (ai.isOnRoad() && agent && agent->isRegistered() && vehicle.read(ai))
-        searchRoute(vehicle.position, T);
+    if (ai.isOnRoad())
+        searchRouteFromVehicle(T);
 }
 
 void CVehicleCommanderStateFollowObject::update(double)
@@ -343,10 +347,7 @@ void CVehicleCommanderStateFollowObjectRoad::enter(int32_t)
     TVec3 T = flatTarget(ai);
     followedObjectPosition(ai, false, T);
     m_LastPlanned = TVec3(T.x(), 0.0, T.z());
-    const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
-    SFollowVehicle vehicle;
-    if (agent && agent->isRegistered() && vehicle.read(ai))
-        searchRoute(vehicle.position, T);
+    searchRouteFromVehicle(T);
 }
 
 void CVehicleCommanderStateFollowObjectRoad::update(double dt)

@@ -41,6 +41,9 @@ public:
 protected:
     // The road route from p to T in the commander agent, cleared when none.
     void searchRoute(const TVec3& p, const TVec3& T);
+    // The same from where the vehicle stands, once its agent is registered
+    // and the vehicle can be read.
+    void searchRouteFromVehicle(const TVec3& T);
     int32_t m_iRequested = CommanderRequest::kNone;
 };
 
