@@ -186,12 +186,6 @@ public:
     // setCommandBits with each (setBits[k], clearMasks[k]) in order, on one
     // look-up: a packed command written field by field.
     void setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count, uint16_t flags);
-    // The same through a remembered place: hint is where id was found last
-    // (-1 at first), checked against the entry's own id and found again
-    // (and remembered) once the table has moved. For writers of the same
-    // ids every tick.
-    void setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count, uint16_t flags,
-                          int16_t& hint);
     // The index of the command in the table, or -1.
     int findCommandIndex(int32_t id) const;
     const TCommandTable& getCommandTable() const { return m_Commands; }
