@@ -2,8 +2,9 @@
 // What the aircraft's animation collection keeps from tick to tick: the
 // cloud check, the two-stage smoothing of the controls and of each engine's
 // first lever, the wheels' rolling values (their mean ground speed goes to
-// the sound state), and the draw-argument caches whose values reach their
-// replicated command bytes once they hold still for a tick.
+// the sound state); and the draw-argument caches whose values reach their
+// replicated command bytes once they hold still for a tick (kept in the
+// exterior animation record, whose rows read them).
 #include <array>
 #include <cstdint>
 
@@ -79,6 +80,5 @@ struct SPlaneAnimationState
     std::array<double, kAnimationRollWheels> wheelRoll{};
     double pilotOil = 0;         // the oil the pilot got this tick
     std::array<double, 2> vapour{}; // the two wing-vapour values
-    SPlaneDamageCaches caches;
 };
 } // namespace SimulationSystem

@@ -279,7 +279,7 @@ void stepDamageCache(CPlane& plane, double& cache, double value, int32_t command
 void CPlane::refreshDamageCaches()
 {
     const Kestrin::CAeroplane& a = *m_pAeroplane;
-    SPlaneDamageCaches& c = m_Animation.caches;
+    SPlaneDamageCaches& c = m_ExteriorAnimation.caches;
     for (int32_t bay = 0; bay < 4; ++bay)
         c.bombBayDoors[static_cast<size_t>(bay)] = m_BombDoor.getPosition(bay);
     // Every other cache and command below follows the draw arguments alone

@@ -52,7 +52,7 @@ public:
         }
         const uint64_t revision = m_Data.aeroplane->getDrawArgumentsRevision();
         // Frames read at another revision are another input: not a stretch.
-        if (frames && m_Data.cache22001Revision != revision)
+        if (frames && m_Data.caches.framesRevision != revision)
         {
             rows();
             return;

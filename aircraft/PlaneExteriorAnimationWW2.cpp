@@ -156,11 +156,11 @@ void CPlane::exteriorShapeAnimation_WW2(SExteriorAnimationData& data)
                 rows.mirrorRange(block + 10 * r, block + 10 * r + 2, 3);
         rows.mirrorRange(12650, 12669, 2);
     });
-    pushCachedBlock(rows, 12600, data.cache12600);
+    pushCachedBlock(rows, 12600, data.caches.block12600);
     rows.mirrorRange(12670, 12689, 2);
-    pushCachedBlock(rows, 12620, data.cache12620);
+    pushCachedBlock(rows, 12620, data.caches.block12620);
     rows.mirrorRange(12840, 12859, 2);
-    pushCachedBlock(rows, 12860, data.cache12860);
+    pushCachedBlock(rows, 12860, data.caches.block12860);
 
     rows.stretch(kStretchAirframe, false, [&] {
         rows.mirror({12240, 12241, 12245, 12246, 12250, 12253}, 2);
@@ -202,9 +202,9 @@ void CPlane::exteriorShapeAnimation_WW2(SExteriorAnimationData& data)
     });
     for (int32_t g = 0; g < 10; ++g)
     {
-        rows.pushCached(13300 + 10 * g, data.cache13300[static_cast<size_t>(g)], 9);
+        rows.pushCached(13300 + 10 * g, data.caches.gearLegs[static_cast<size_t>(g)], 9);
         for (int32_t m = 0; m < 5; ++m)
-            rows.pushCached(13100 + 10 * g + m, data.cache13100[static_cast<size_t>(5 * g + m)], 9);
+            rows.pushCached(13100 + 10 * g + m, data.caches.exterior[static_cast<size_t>(5 * g + m)], 9);
     }
     rows.stretch(kStretchGear, false, [&] {
         for (int32_t g = 0; g < 10; ++g)

@@ -286,8 +286,8 @@ TEST(PlaneAnimationState, ADamageValueReachesItsCommandByteAfterATickOfRest)
     }
     EXPECT_LE(commandByte(*plane, 2041, 0), 0);
     // Frames 22001 + 10j are copied, the bomb-bay doors too.
-    EXPECT_DOUBLE_EQ(plane->getAnimationRecord().caches.frames[3], aeroplane.getDrawArgument(22031));
-    EXPECT_DOUBLE_EQ(plane->getAnimationRecord().caches.bombBayDoors[0], 0);
+    EXPECT_DOUBLE_EQ(plane->getExteriorAnimationData().caches.frames[3], aeroplane.getDrawArgument(22031));
+    EXPECT_DOUBLE_EQ(plane->getExteriorAnimationData().caches.bombBayDoors[0], 0);
 }
 
 TEST(PlaneAnimationState, OilOnlyGrowsOnTheWindscreenAndReachesAPilotBehindAnOpenCanopy)
