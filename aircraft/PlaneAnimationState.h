@@ -48,6 +48,11 @@ struct SPlaneDamageCaches
     // value that changed reaches its command on the refresh after, and
     // settles there on the one after that.
     uint8_t framesSettled = 0;
+    // Counts the refreshes that changed a value here (the doors too) or the
+    // revision the frames were read at: rows that read only these values
+    // and the draw arguments of framesRevision give the same output while
+    // it stands.
+    uint64_t valuesRevision = 0;
     SPlaneDamageCaches()
     {
         frames.fill(-1);
