@@ -33,7 +33,7 @@ void bindExteriorAnimationParts(SExteriorAnimationData& data, Kestrin::CAeroplan
     {
         SExteriorEngineAnimation& engine = data.engines[static_cast<size_t>(e)];
         engine.engine = aeroplane ? aeroplane->getPointerToEngine(e) : nullptr;
-        engine.pistonEngine = dynamic_cast<Kestrin::CPistonEngine*>(engine.engine);
+        engine.pistonEngine = Kestrin::asPistonEngine(engine.engine);
         engine.airscrew = engine.engine ? engine.engine->getPointerToAirscrew() : nullptr;
         engine.cockpitExposed = cockpitEngine == e + 1 ? 1 : 0;
     }
