@@ -216,10 +216,17 @@ void CControlled::setArgCommandBytes(int32_t position, int32_t firstByte, const 
         setBits[k] = withScaledField(0, shift, mask, values[k]);
         clearMasks[k] = mask << shift;
     }
+    const int32_t id = CMD_COCKPIT_ARG_BASE + position;
+    if (SAnimationVal* entry = findCommandEntry(id))
+    {
+        writeCommandFields(*entry, setBits, clearMasks, fields);
+        return;
+    }
+    // The first write: the position's write mode becomes the entry's flags.
     const auto& table = wide ? m_WriteModesHigh : m_WriteModesLow;
     const int index = wide ? position - kCockpitArgWidePositions : position;
     const uint16_t flags = index < table.size() ? table[index] : 0;
-    setCommandFields(CMD_COCKPIT_ARG_BASE + position, setBits, clearMasks, fields, flags);
+    setCommandFields(id, setBits, clearMasks, fields, flags);
 }
 
 void CControlled::publishCockpitArgs(const TAnimationVals& args, uint32_t layout)

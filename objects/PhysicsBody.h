@@ -400,6 +400,14 @@ protected:
     void computeLocalTransform();
     // Arguments to the images, and attach sites after moved parts.
     void imageStep();
+    // The command's entry in the table, or null.
+    SAnimationVal* findCommandEntry(int32_t id)
+    {
+        const int i = findCommandIndex(id);
+        return i >= 0 ? &m_Commands.value(i) : nullptr;
+    }
+    // setCommandBits of each field in turn on an existing entry.
+    static void writeCommandFields(SAnimationVal& entry, const uint32_t* setBits, const uint32_t* clearMasks, int count);
 
 private:
     void registerScriptFace();
@@ -445,8 +453,6 @@ private:
     // The index of the first command whose id is id or above.
     int firstCommandFrom(int32_t id) const;
     void insertCommand(int32_t id, uint32_t value, uint16_t flags);
-    // setCommandBits of each field in turn on an existing entry.
-    static void writeCommandFields(SAnimationVal& entry, const uint32_t* setBits, const uint32_t* clearMasks, int count);
     int32_t m_iOnSimulate = -1;
     int32_t m_iOnNetworkUpdate = -1;
     int32_t m_iOnInitSound = -1;
