@@ -16,6 +16,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
+#include "platform/physics/Engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,7 +172,7 @@ void CPlane::animateLightsAndEngines(TAnimationVals& list)
         Kestrin::CEngine* engine = m_pAeroplane->getPointerToEngine(k);
         const bool running = engine && getEngineState(k + 1) == 1 && !m_bExplosion;
         animationArg_push_back(&list, kEngineLoadArg + offset, running ? static_cast<float>(engine->getLoad()) : 0.0f, 0);
-        const auto* piston = dynamic_cast<const Kestrin::CPistonEngine*>(engine);
+        const auto* piston = Kestrin::asPistonEngine(engine);
         if (piston && !m_bExplosion)
             animationArg_push_back(&list, kEngineMixtureArg + offset,
                                    static_cast<float>(mixtureIndicator(piston->getMixture())), 4);

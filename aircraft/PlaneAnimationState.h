@@ -2,8 +2,9 @@
 // What the aircraft's animation collection keeps from tick to tick: the
 // cloud check, the two-stage smoothing of the controls and of each engine's
 // first lever, the wheels' rolling values (their mean ground speed goes to
-// the sound state), and the draw-argument caches whose values reach their
-// replicated command bytes once they hold still for a tick.
+// the sound state); and the draw-argument caches whose values reach their
+// replicated command bytes once they hold still for a tick (kept in the
+// exterior animation record, whose rows read them).
 #include <array>
 #include <cstdint>
 
@@ -47,6 +48,11 @@ struct SPlaneDamageCaches
     // value that changed reaches its command on the refresh after, and
     // settles there on the one after that.
     uint8_t framesSettled = 0;
+    // Counts the refreshes that changed a value here (the doors too) or the
+    // revision the frames were read at: rows that read only these values
+    // and the draw arguments of framesRevision give the same output while
+    // it stands.
+    uint64_t valuesRevision = 0;
     SPlaneDamageCaches()
     {
         frames.fill(-1);
@@ -79,6 +85,5 @@ struct SPlaneAnimationState
     std::array<double, kAnimationRollWheels> wheelRoll{};
     double pilotOil = 0;         // the oil the pilot got this tick
     std::array<double, 2> vapour{}; // the two wing-vapour values
-    SPlaneDamageCaches caches;
 };
 } // namespace SimulationSystem

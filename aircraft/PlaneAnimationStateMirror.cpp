@@ -264,31 +264,44 @@ namespace
 {
 // A cache that takes a new draw argument at once and, while the argument
 // holds still for a tick, hands it to its command byte (when it has one).
-void stepDamageCache(CPlane& plane, double& cache, double value, int32_t command, int32_t byte)
+// True when the cache took a new value.
+bool stepDamageCache(CPlane& plane, double& cache, double value, int32_t command, int32_t byte)
 {
     if (cache != value)
     {
         cache = value;
-        return;
+        return true;
     }
     if (command > 0)
         plane.setCommandByte(command, byte, static_cast<float>(value), CMD_STATE);
+    return false;
 }
 } // namespace
 
 void CPlane::refreshDamageCaches()
 {
     const Kestrin::CAeroplane& a = *m_pAeroplane;
-    SPlaneDamageCaches& c = m_Animation.caches;
+    SPlaneDamageCaches& c = m_ExteriorAnimation.caches;
+    bool changed = false;
     for (int32_t bay = 0; bay < 4; ++bay)
-        c.bombBayDoors[static_cast<size_t>(bay)] = m_BombDoor.getPosition(bay);
+    {
+        const double door = m_BombDoor.getPosition(bay);
+        changed = changed || !(door == c.bombBayDoors[static_cast<size_t>(bay)]);
+        c.bombBayDoors[static_cast<size_t>(bay)] = door;
+    }
     // Every other cache and command below follows the draw arguments alone
     // (this aircraft is their one writer): once no draw argument has
     // changed for two refreshes, another would write what they hold.
     const uint64_t revision = a.getDrawArgumentsRevision();
     const bool same = revision == c.framesRevision;
     if (same && c.framesSettled >= 2 && !isNetReplica())
+    {
+        if (changed)
+            ++c.valuesRevision;
         return;
+    }
+    // Frames read at the same revision are the same values.
+    changed = changed || !same;
     c.framesSettled = same ? static_cast<uint8_t>(c.framesSettled + 1) : uint8_t{0};
     for (int32_t j = 0; j < 100; ++j)
         c.frames[static_cast<size_t>(j)] = a.getDrawArgument(22001 + 10 * j);
@@ -309,16 +322,19 @@ void CPlane::refreshDamageCaches()
             {
                 const int32_t argument =
                     ww1 && block.command == CMD_PLANE_EXTERIOR_PAIRS + 2 ? 12810 + g : block.first + 10 * g + i;
-                stepDamageCache(*this, (*block.cache)[static_cast<size_t>(10 * g + i)], a.getDrawArgument(argument),
-                                i < 2 ? block.command : 0, 2 * g + i);
+                changed |= stepDamageCache(*this, (*block.cache)[static_cast<size_t>(10 * g + i)],
+                                           a.getDrawArgument(argument), i < 2 ? block.command : 0, 2 * g + i);
             }
     for (int32_t j = 0; j < 10; ++j)
     {
-        stepDamageCache(*this, c.gearLegs[static_cast<size_t>(j)], a.getDrawArgument(13300 + 10 * j),
-                        j < 4 ? CMD_PLANE_GEAR_LEGS : 0, j);
+        changed |= stepDamageCache(*this, c.gearLegs[static_cast<size_t>(j)], a.getDrawArgument(13300 + 10 * j),
+                                   j < 4 ? CMD_PLANE_GEAR_LEGS : 0, j);
         for (int32_t i = 0; i < 5; ++i)
-            stepDamageCache(*this, c.exterior[static_cast<size_t>(5 * j + i)], a.getDrawArgument(13100 + 10 * j + i),
-                            j < 4 && i < 4 ? CMD_PLANE_EXTERIOR + j : 0, i);
+            changed |= stepDamageCache(*this, c.exterior[static_cast<size_t>(5 * j + i)],
+                                       a.getDrawArgument(13100 + 10 * j + i), j < 4 && i < 4 ? CMD_PLANE_EXTERIOR + j : 0,
+                                       i);
     }
+    if (changed)
+        ++c.valuesRevision;
 }
 } // namespace SimulationSystem

@@ -37,7 +37,7 @@ void CPlane::storeEngineAxialAirflow()
         double airflow = 0;
         if (const Kestrin::CAirscrew* airscrew = engine ? engine->getConstPointerToRotor() : nullptr)
             airflow = airscrew->getAxisWind();
-        else if (const auto* jet = dynamic_cast<const Kestrin::CTurboJetEngine*>(engine))
+        else if (const auto* jet = Kestrin::asTurboJetEngine(engine))
             airflow = jet->getAirFlowSpeed();
         m_aEngineAxialAirflow[static_cast<size_t>(n - 1)] = airflow;
     }
@@ -58,7 +58,7 @@ void CPlane::enginesAnimation(double dt)
                 sound.propellerPitch = pitch->getPitch(); // as the sound collection reads it
         }
         stepEnginePulses(n, dt);
-        if (auto* piston = dynamic_cast<Kestrin::CPistonEngine*>(engine))
+        if (auto* piston = Kestrin::asPistonEngine(engine))
             if (const Kestrin::CTurboSupercharger* turbo = piston->getPointerToTurboSupercharger())
                 sound.turboRPM = turbo->getRPM();
 

@@ -181,9 +181,9 @@ void CPlane::setEnginesAirWashData(double dt)
         if (!state.overWater)
         {
             const Kestrin::CEngine* object = m_pAeroplane ? m_pAeroplane->getPointerToEngine(e - 1) : nullptr;
-            const bool jet = dynamic_cast<const Kestrin::CTurboJetEngine*>(object) != nullptr;
+            const bool jet = Kestrin::asTurboJetEngine(object) != nullptr;
             const double gain =
-                dynamic_cast<const Kestrin::CPistonEngine*>(object) ? kAirWashPistonGain : kAirWashJetGain;
+                Kestrin::asPistonEngine(object) ? kAirWashPistonGain : kAirWashJetGain;
             const double reach = std::max(1.0 - kAirWashReachPerMetre * height, 0.0);
             level = std::min(reach * getEngineAxialAirflow(e) * gain, 1.0);
             if (level < kAirWashLeastLevel && (std::fabs(getPropellerRPMForTrails(e)) > kAirWashTurningRPM ||
@@ -224,7 +224,7 @@ void CPlane::setEnginesCondensationTrailsData(double dt)
         }
         double exhaust[3];
         std::copy(object->getSpec().position, object->getSpec().position + 3, exhaust);
-        if (dynamic_cast<const Kestrin::CPistonEngine*>(object))
+        if (Kestrin::asPistonEngine(object))
             exhaust[0] -= kExhaustSetBack;
         double at[3];
         calcPosition_wcsByPosition_ocs(exhaust, at);
@@ -295,9 +295,9 @@ void CPlane::setEnginesCondensationTrailsData(double dt)
                 target = 0;
             else if (isNetReplica())
                 target = 1;
-            else if (const auto* piston = dynamic_cast<const Kestrin::CPistonEngine*>(object))
+            else if (const auto* piston = Kestrin::asPistonEngine(object))
                 target = (piston->getAirConsumption() - kPistonTrailAir[0]) / (kPistonTrailAir[1] - kPistonTrailAir[0]);
-            else if (const auto* jet = dynamic_cast<const Kestrin::CTurboJetEngine*>(object))
+            else if (const auto* jet = Kestrin::asTurboJetEngine(object))
                 target = (jet->getAirConsumption() - kJetTrailAir[0]) / (kJetTrailAir[1] - kJetTrailAir[0]);
             else
             {

@@ -33,7 +33,7 @@ void bindExteriorAnimationParts(SExteriorAnimationData& data, Kestrin::CAeroplan
     {
         SExteriorEngineAnimation& engine = data.engines[static_cast<size_t>(e)];
         engine.engine = aeroplane ? aeroplane->getPointerToEngine(e) : nullptr;
-        engine.pistonEngine = dynamic_cast<Kestrin::CPistonEngine*>(engine.engine);
+        engine.pistonEngine = Kestrin::asPistonEngine(engine.engine);
         engine.airscrew = engine.engine ? engine.engine->getPointerToAirscrew() : nullptr;
         engine.cockpitExposed = cockpitEngine == e + 1 ? 1 : 0;
     }
@@ -138,7 +138,7 @@ void CExteriorRows::pushDamageGroups() const
     {
         mirror(22000 + 100 * t, 2);
         for (int32_t k = 0; k < 10; ++k)
-            pushCached(22001 + 100 * t + 10 * k, m_Data.cache22001[static_cast<size_t>(10 * t + k)], 9);
+            pushCached(22001 + 100 * t + 10 * k, m_Data.caches.frames[static_cast<size_t>(10 * t + k)], 9);
         for (int32_t m = 0; m < 10; ++m)
             mirror(22002 + 100 * t + 10 * m, 2);
     }
@@ -152,7 +152,7 @@ void CExteriorRows::pushDoorGroups() const
         for (int32_t m = 0; m < 9; ++m)
             mirror(22005 + 100 * t + 10 * m, 2);
         if (t < kExteriorBombBayDoors)
-            push(22004 + 100 * t, m_Data.bombBayDoors[static_cast<size_t>(t)], 3);
+            push(22004 + 100 * t, m_Data.caches.bombBayDoors[static_cast<size_t>(t)], 3);
     }
 }
 
@@ -279,15 +279,6 @@ void CPlane::exteriorAnimationStep(TAnimationVals& list)
     const TVec3f velocity = getAbsVelocity();
     data.speed = std::sqrt(double(velocity[0]) * velocity[0] + double(velocity[1]) * velocity[1] +
                            double(velocity[2]) * velocity[2]);
-    const SPlaneDamageCaches& caches = m_Animation.caches;
-    data.cache22001 = caches.frames;
-    data.cache22001Revision = caches.framesRevision;
-    data.cache12600 = caches.block12600;
-    data.cache12620 = caches.block12620;
-    data.cache12860 = caches.block12860;
-    data.cache13300 = caches.gearLegs;
-    data.cache13100 = caches.exterior;
-    data.bombBayDoors = caches.bombBayDoors;
     data.list = &list;
     exteriorShapeAnimation(data);
     data.list = nullptr;

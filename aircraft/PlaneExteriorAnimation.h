@@ -4,6 +4,7 @@
 // for the outer airframe's animation values, and the list the exterior
 // shape animation appends them to each tick.
 #include "aircraft/FuelSystemBlocks.h"
+#include "aircraft/PlaneAnimationState.h"
 #include "aircraft/PlaneTypeData.h"
 
 #include "objects/AnimationVal.h"
@@ -88,9 +89,10 @@ constexpr int32_t kExteriorContentWW2 = 1;
 constexpr int32_t kExteriorContentWW1 = 2;
 
 // One record per aircraft, made and released with it. The header (list,
-// aeroplane, type, engine count, player focus, speed) and the caches are
-// set by the aircraft's animation collection before each call; the caches
-// and the door values start at -1 (never read).
+// aeroplane, type, engine count, player focus, speed) is set by the
+// aircraft's animation collection before each call, and the draw-argument
+// caches are the collection's own, kept here; the caches and the door
+// values start at -1 (never read).
 struct SExteriorAnimationData
 {
     TAnimationVals* list = nullptr;          // borrowed, set before each call
@@ -104,32 +106,12 @@ struct SExteriorAnimationData
     std::array<SExteriorCoolerAnimation, kExteriorCoolers> oilCoolers{};
     std::array<SExteriorCoolerAnimation, kExteriorCoolers> waterCoolers{};
     std::array<SExteriorFuelTankAnimation, kExteriorFuelTanks> fuelTanks{};
-    // Draw arguments 13300 + 10j; 13100 + 10j + m (index 5j + m); 12600..,
-    // 12620.. and 12860.. (20 each); 22001 + 10j; the bomb-bay doors 0..3.
-    std::array<double, 10> cache13300;
-    std::array<double, 50> cache13100;
-    std::array<double, 20> cache12600;
-    std::array<double, 20> cache12620;
-    std::array<double, 20> cache12860;
-    std::array<double, 100> cache22001;
-    std::array<double, kExteriorBombBayDoors> bombBayDoors;
-    // The aeroplane's draw-argument revision cache22001 was read at (0: not
-    // known).
-    uint64_t cache22001Revision = 0;
+    // The draw-argument caches: the aircraft refreshes them here, where the
+    // rows read them (a fragment keeps the ones it was released with).
+    SPlaneDamageCaches caches;
     // Arguments set through CPlane::setAnimationArg, re-sent every tick.
     std::map<int32_t, float> extraArgs;
     // The new fuel system's effects by effect id (kind 2: a fire).
     TFuelEffects fuelEffects;
-
-    SExteriorAnimationData()
-    {
-        cache13300.fill(-1);
-        cache13100.fill(-1);
-        cache12600.fill(-1);
-        cache12620.fill(-1);
-        cache12860.fill(-1);
-        cache22001.fill(-1);
-        bombBayDoors.fill(-1);
-    }
 };
 } // namespace SimulationSystem

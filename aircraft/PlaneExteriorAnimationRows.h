@@ -44,24 +44,34 @@ public:
     // same); else run.
     template <class Rows> void stretch(uint32_t key, bool frames, Rows&& rows) const
     {
-        TAnimationVals* list = m_Data.list;
-        if (!list || !m_Data.aeroplane)
+        if (!m_Data.list || !m_Data.aeroplane)
         {
             rows();
             return;
         }
         const uint64_t revision = m_Data.aeroplane->getDrawArgumentsRevision();
         // Frames read at another revision are another input: not a stretch.
-        if (frames && m_Data.cache22001Revision != revision)
+        if (frames && m_Data.caches.framesRevision != revision)
         {
             rows();
             return;
         }
-        if (list->keepStretch(key, revision))
+        keepOrRun(key, revision, rows);
+    }
+    // Rows that read nothing but the draw-argument caches (the bomb-bay
+    // doors among them) and the draw arguments, while the caches were last
+    // refreshed at the aeroplane's present revision: kept as the list holds
+    // them when no cache has changed since the list was filled before; else
+    // run. Caches read at another revision are another input: run.
+    template <class Rows> void cachedStretch(uint32_t key, Rows&& rows) const
+    {
+        if (!m_Data.list || !m_Data.aeroplane ||
+            m_Data.caches.framesRevision != m_Data.aeroplane->getDrawArgumentsRevision())
+        {
+            rows();
             return;
-        const int start = list->size();
-        rows();
-        list->endStretch(key, revision, start);
+        }
+        keepOrRun(key, m_Data.caches.valuesRevision, rows);
     }
     uint32_t engineCount() const;
 
@@ -85,6 +95,16 @@ public:
     SExteriorAnimationData& data() const { return m_Data; }
 
 private:
+    template <class Rows> void keepOrRun(uint32_t key, uint64_t revision, Rows& rows) const
+    {
+        TAnimationVals* list = m_Data.list;
+        if (list->keepStretch(key, revision))
+            return;
+        const int start = list->size();
+        rows();
+        list->endStretch(key, revision, start);
+    }
+
     SExteriorAnimationData& m_Data;
 };
 } // namespace SimulationSystem

@@ -88,7 +88,7 @@ void CPlane::exteriorShapeAnimation_WW1(SExteriorAnimationData& data)
         for (int32_t block = 0; block < 2; ++block)
             for (int32_t l = 0; l < 3; ++l)
             {
-                const double cached = data.cache12600[static_cast<size_t>(10 * block + l)];
+                const double cached = data.caches.block12600[static_cast<size_t>(10 * block + l)];
                 if (cached >= 0)
                     rows.push(12600 + 10 * block + l, cached, 9);
                 rows.mirror(12650 + 10 * block + l, 2);
@@ -116,7 +116,7 @@ void CPlane::exteriorShapeAnimation_WW1(SExteriorAnimationData& data)
         rows.mirror({b + 394, b + 395}, 2);
     }
     if (type == 77)
-        rows.push(22010, data.bombBayDoors[1], 3);
+        rows.push(22010, data.caches.bombBayDoors[1], 3);
     rows.mirror(20001, ANIMVAL_CYCLIC);
     rows.mirror(20002, 0);
 

@@ -21,7 +21,8 @@ int32_t propellerBlades(uint32_t type)
     return type == 67 ? 5 : (type == 71 ? 7 : 4);
 }
 
-// The keys of the stretches of rows that mirror nothing but draw arguments.
+// The keys of the stretches of rows that mirror nothing but draw arguments
+// (from kStretchDoorGroups on: draw arguments and the draw-argument caches).
 enum EStretch : uint32_t
 {
     kStretchControlSurfaces = 1,
@@ -31,6 +32,9 @@ enum EStretch : uint32_t
     kStretchPanels,
     kStretchAirframe,
     kStretchGear,
+    kStretchDoorGroups,
+    kStretchCachedBlocks,
+    kStretchCachedGear,
 };
 // The engine stretches' keys count the engines as well.
 constexpr uint32_t kStretchEngineStep = 16;
@@ -137,7 +141,7 @@ void CPlane::exteriorShapeAnimation_WW2(SExteriorAnimationData& data)
     pushEngines(rows, type);
     if (type == 78)
         rows.mirror(14230, ANIMVAL_CYCLIC);
-    rows.pushDoorGroups();
+    rows.cachedStretch(kStretchDoorGroups, [&] { rows.pushDoorGroups(); });
     rows.stretch(kStretchPanels, false, [&] {
         for (int32_t t = 0; t < 10; ++t)
         {
@@ -156,11 +160,13 @@ void CPlane::exteriorShapeAnimation_WW2(SExteriorAnimationData& data)
                 rows.mirrorRange(block + 10 * r, block + 10 * r + 2, 3);
         rows.mirrorRange(12650, 12669, 2);
     });
-    pushCachedBlock(rows, 12600, data.cache12600);
-    rows.mirrorRange(12670, 12689, 2);
-    pushCachedBlock(rows, 12620, data.cache12620);
-    rows.mirrorRange(12840, 12859, 2);
-    pushCachedBlock(rows, 12860, data.cache12860);
+    rows.cachedStretch(kStretchCachedBlocks, [&] {
+        pushCachedBlock(rows, 12600, data.caches.block12600);
+        rows.mirrorRange(12670, 12689, 2);
+        pushCachedBlock(rows, 12620, data.caches.block12620);
+        rows.mirrorRange(12840, 12859, 2);
+        pushCachedBlock(rows, 12860, data.caches.block12860);
+    });
 
     rows.stretch(kStretchAirframe, false, [&] {
         rows.mirror({12240, 12241, 12245, 12246, 12250, 12253}, 2);
@@ -200,12 +206,14 @@ void CPlane::exteriorShapeAnimation_WW2(SExteriorAnimationData& data)
         rows.mirrorRange(13316, 13318, 3);
         rows.mirror({13800, 13810}, 2);
     });
-    for (int32_t g = 0; g < 10; ++g)
-    {
-        rows.pushCached(13300 + 10 * g, data.cache13300[static_cast<size_t>(g)], 9);
-        for (int32_t m = 0; m < 5; ++m)
-            rows.pushCached(13100 + 10 * g + m, data.cache13100[static_cast<size_t>(5 * g + m)], 9);
-    }
+    rows.cachedStretch(kStretchCachedGear, [&] {
+        for (int32_t g = 0; g < 10; ++g)
+        {
+            rows.pushCached(13300 + 10 * g, data.caches.gearLegs[static_cast<size_t>(g)], 9);
+            for (int32_t m = 0; m < 5; ++m)
+                rows.pushCached(13100 + 10 * g + m, data.caches.exterior[static_cast<size_t>(5 * g + m)], 9);
+        }
+    });
     rows.stretch(kStretchGear, false, [&] {
         for (int32_t g = 0; g < 10; ++g)
             rows.mirror(13301 + 10 * g, kCyclicSent);

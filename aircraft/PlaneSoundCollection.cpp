@@ -11,6 +11,7 @@
 
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
+#include "platform/physics/Engine.h"
 #include "platform/physics/Filters.h"
 
 #include <algorithm>
@@ -260,9 +261,9 @@ void CPlane::setSound(double dt)
         sound.load = engine->getEngineLoadSound();
         sound.damageVolume = engine->getEngineDamageSoundVolume();
         if (type == kIgnitionModeType)
-            if (const auto* first = dynamic_cast<const Kestrin::CPistonEngine*>(aeroplane->getPointerToEngine(0)))
+            if (const auto* first = Kestrin::asPistonEngine(aeroplane->getPointerToEngine(0)))
                 sound.ignitionMode = first->getIgnitionMode();
-        if (const auto* jet = dynamic_cast<const Kestrin::CTurboJetEngine*>(engine))
+        if (const auto* jet = Kestrin::asTurboJetEngine(engine))
         {
             // The engine animation replicates the period.
             sound.stallPeriod = jet->getTurboJetEngineStallPeriod();
@@ -285,7 +286,7 @@ void CPlane::setSound(double dt)
         if (controls && controls->isAdjustableStabilizerControlSound())
             raiseMovement(state, getStabilizerControlSound(type));
         readPropPitchControl(state, sound, *engine, type, dt);
-        if (auto* piston = dynamic_cast<Kestrin::CPistonEngine*>(engine))
+        if (auto* piston = Kestrin::asPistonEngine(engine))
             readPistonEngine(state, sound, *piston, type);
     }
 }

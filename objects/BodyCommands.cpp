@@ -121,21 +121,6 @@ void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const u
     writeCommandFields(m_Commands.value(i), setBits, clearMasks, count);
 }
 
-void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count,
-                                    uint16_t flags, int16_t& hint)
-{
-    if (count <= 0)
-        return;
-    if (hint >= 0 && hint < m_Commands.size() && m_Commands.value(hint).m_iId == id)
-    {
-        writeCommandFields(m_Commands.value(hint), setBits, clearMasks, count);
-        return;
-    }
-    setCommandFields(id, setBits, clearMasks, count, flags);
-    const int i = findCommandIndex(id);
-    hint = i >= 0 && i <= INT16_MAX ? static_cast<int16_t>(i) : int16_t{-1};
-}
-
 void CPhysicsBody::writeCommandFields(SAnimationVal& entry, const uint32_t* setBits, const uint32_t* clearMasks,
                                       int count)
 {
@@ -144,6 +129,15 @@ void CPhysicsBody::writeCommandFields(SAnimationVal& entry, const uint32_t* setB
     // field changed it.
     uint32_t value = bitsOf(entry.m_fValue);
     uint32_t previous = bitsOf(entry.m_fPrevValue);
+    if (previous == value)
+    {
+        // Mostly the fields hold what they are given: nothing is written.
+        uint32_t moved = 0;
+        for (int k = 0; k < count; ++k)
+            moved |= ((value & ~clearMasks[k]) | setBits[k]) ^ value;
+        if (moved == 0)
+            return;
+    }
     bool written = false;
     for (int k = 0; k < count; ++k)
     {

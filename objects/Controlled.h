@@ -316,10 +316,6 @@ private:
 
     CQuickVector<uint8_t, 16> m_WriteModesLow;
     CQuickVector<uint8_t, 16> m_WriteModesHigh;
-    // Where the command of each cockpit position was last found in the
-    // command table (-1: not yet), by position: the instruments write the
-    // same positions every tick.
-    std::vector<int16_t> m_CockpitCommandPlaces;
     CQuickVector<int32_t, 16> m_BlockedControls; // sorted, no duplicates
     struct SImageArgCache
     {

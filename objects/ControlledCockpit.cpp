@@ -210,19 +210,23 @@ void CControlled::setArgCommandBytes(int32_t position, int32_t firstByte, const 
     const uint32_t mask = wide ? 0xFFFFu : 0xFFu;
     uint32_t setBits[4];
     uint32_t clearMasks[4];
-    for (int k = 0; k < fields; ++k)
+    int shift = width * firstByte;
+    for (int k = 0; k < fields; ++k, shift += width)
     {
-        const int shift = width * (firstByte + k);
         setBits[k] = withScaledField(0, shift, mask, values[k]);
         clearMasks[k] = mask << shift;
     }
+    const int32_t id = CMD_COCKPIT_ARG_BASE + position;
+    if (SAnimationVal* entry = findCommandEntry(id))
+    {
+        writeCommandFields(*entry, setBits, clearMasks, fields);
+        return;
+    }
+    // The first write: the position's write mode becomes the entry's flags.
     const auto& table = wide ? m_WriteModesHigh : m_WriteModesLow;
     const int index = wide ? position - kCockpitArgWidePositions : position;
     const uint16_t flags = index < table.size() ? table[index] : 0;
-    if (m_CockpitCommandPlaces.size() <= static_cast<size_t>(position))
-        m_CockpitCommandPlaces.resize(static_cast<size_t>(position) + 1, -1);
-    setCommandFields(CMD_COCKPIT_ARG_BASE + position, setBits, clearMasks, fields, flags,
-                     m_CockpitCommandPlaces[static_cast<size_t>(position)]);
+    setCommandFields(id, setBits, clearMasks, fields, flags);
 }
 
 void CControlled::publishCockpitArgs(const TAnimationVals& args, uint32_t layout)

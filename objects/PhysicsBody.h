@@ -186,12 +186,6 @@ public:
     // setCommandBits with each (setBits[k], clearMasks[k]) in order, on one
     // look-up: a packed command written field by field.
     void setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count, uint16_t flags);
-    // The same through a remembered place: hint is where id was found last
-    // (-1 at first), checked against the entry's own id and found again
-    // (and remembered) once the table has moved. For writers of the same
-    // ids every tick.
-    void setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count, uint16_t flags,
-                          int16_t& hint);
     // The index of the command in the table, or -1.
     int findCommandIndex(int32_t id) const;
     const TCommandTable& getCommandTable() const { return m_Commands; }
@@ -406,6 +400,14 @@ protected:
     void computeLocalTransform();
     // Arguments to the images, and attach sites after moved parts.
     void imageStep();
+    // The command's entry in the table, or null.
+    SAnimationVal* findCommandEntry(int32_t id)
+    {
+        const int i = findCommandIndex(id);
+        return i >= 0 ? &m_Commands.value(i) : nullptr;
+    }
+    // setCommandBits of each field in turn on an existing entry.
+    static void writeCommandFields(SAnimationVal& entry, const uint32_t* setBits, const uint32_t* clearMasks, int count);
 
 private:
     void registerScriptFace();
@@ -451,8 +453,6 @@ private:
     // The index of the first command whose id is id or above.
     int firstCommandFrom(int32_t id) const;
     void insertCommand(int32_t id, uint32_t value, uint16_t flags);
-    // setCommandBits of each field in turn on an existing entry.
-    static void writeCommandFields(SAnimationVal& entry, const uint32_t* setBits, const uint32_t* clearMasks, int count);
     int32_t m_iOnSimulate = -1;
     int32_t m_iOnNetworkUpdate = -1;
     int32_t m_iOnInitSound = -1;

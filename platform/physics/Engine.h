@@ -28,6 +28,8 @@ enum EEngineAxis : int32_t
 };
 
 class CEngine;
+class CPistonEngine;
+class CTurboJetEngine;
 class CAnimatedRotationObject;
 
 // The start system. Start modes: 0 idle, 1..99 the start sequence
@@ -354,6 +356,12 @@ public:
     CEngine(const CEngine&) = delete;
     CEngine& operator=(const CEngine&) = delete;
     virtual ~CEngine() = default;
+    // The engine as its kind (null for another kind): the aircraft's tick
+    // asks this of every engine, without a cast.
+    virtual CPistonEngine* asPistonEngine() { return nullptr; }
+    virtual const CPistonEngine* asPistonEngine() const { return nullptr; }
+    virtual CTurboJetEngine* asTurboJetEngine() { return nullptr; }
+    virtual const CTurboJetEngine* asTurboJetEngine() const { return nullptr; }
 
     // Commands.
     void startEngine();
@@ -592,6 +600,8 @@ class CPistonEngine : public CEngine
 {
 public:
     using CEngine::CEngine;
+    CPistonEngine* asPistonEngine() override { return this; }
+    const CPistonEngine* asPistonEngine() const override { return this; }
     double getMixture() const { return getAxis(ENGINE_AXIS_MIXTURE); }
     // The mixture is the pilot's lever on every piston engine of this model.
     bool isMixtureHandOperated() const { return true; }
@@ -621,6 +631,8 @@ class CTurboJetEngine : public CEngine
 {
 public:
     using CEngine::CEngine;
+    CTurboJetEngine* asTurboJetEngine() override { return this; }
+    const CTurboJetEngine* asTurboJetEngine() const override { return this; }
     // The air's speed through the engine after its last step (m/s), by the
     // same momentum law as a propeller's, over the type's "prop_diameter".
     double getAirFlowSpeed() const { return m_dAirFlowSpeed; }
@@ -634,4 +646,13 @@ public:
 protected:
     void calcOutput(double airDensity, double airspeed) override;
 };
+
+// The engine (null: none) as a piston or a jet engine, or null.
+inline CPistonEngine* asPistonEngine(CEngine* engine) { return engine ? engine->asPistonEngine() : nullptr; }
+inline const CPistonEngine* asPistonEngine(const CEngine* engine) { return engine ? engine->asPistonEngine() : nullptr; }
+inline CTurboJetEngine* asTurboJetEngine(CEngine* engine) { return engine ? engine->asTurboJetEngine() : nullptr; }
+inline const CTurboJetEngine* asTurboJetEngine(const CEngine* engine)
+{
+    return engine ? engine->asTurboJetEngine() : nullptr;
+}
 } // namespace Kestrin

@@ -58,7 +58,7 @@ double CEngine::getSmoke() const
     const double wear = 1 - m_dLife;
     const double oil = m_Oil.charge > 0 ? std::min(m_Oil.leak * kOilSmokePerLeak, kOilSmokeMost) : 0;
     double rich = 0;
-    if (const auto* piston = dynamic_cast<const CPistonEngine*>(this))
+    if (const auto* piston = asPistonEngine())
         rich = std::max(piston->getMixture() - piston->getReferenceMixture() - kRichMargin, 0.0) * kRichSmoke *
                loadFraction();
     const double smoke = wear + oil + rich;

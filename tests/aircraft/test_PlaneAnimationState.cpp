@@ -263,8 +263,42 @@ TEST(PlaneAnimationState, ADamageValueReachesItsCommandByteAfterATickOfRest)
     }
     EXPECT_LE(commandByte(*plane, 2041, 0), 0);
     // Frames 22001 + 10j are copied, the bomb-bay doors too.
-    EXPECT_DOUBLE_EQ(plane->getAnimationRecord().caches.frames[3], aeroplane.getDrawArgument(22031));
-    EXPECT_DOUBLE_EQ(plane->getAnimationRecord().caches.bombBayDoors[0], 0);
+    EXPECT_DOUBLE_EQ(plane->getExteriorAnimationData().caches.frames[3], aeroplane.getDrawArgument(22031));
+    EXPECT_DOUBLE_EQ(plane->getExteriorAnimationData().caches.bombBayDoors[0], 0);
+}
+
+TEST(PlaneAnimationState, RowsKeptFromTheListBeforeFollowTheCachesAndTheDrawArgumentsTheyShow)
+{
+    CGunHost host;
+    host.hasMission = true;
+    SArmedPlane plane(host);
+    Kestrin::CAeroplane& aeroplane = *plane->getAeroplane();
+    // The list is filled again over itself, as a body's render record is.
+    TAnimationVals list;
+    const auto fill = [&] {
+        list.rewind();
+        plane->getAnimationState(list);
+        list.finishReplay();
+    };
+    const auto shown = [&](int32_t id) {
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i].m_iId == id)
+                return list[i].m_fValue;
+        return -1.0f;
+    };
+    // Cached damage blocks and the draw arguments between them, the gear
+    // caches, the door groups.
+    const int32_t ids[] = {12605, 12672, 12623, 12865, 13104, 13320, 22005, 22105, 22003};
+    for (double value : {0.25, 0.75, 0.5})
+    {
+        for (int32_t id : ids)
+            aeroplane.setDrawArgument(id, value);
+        // Past the caches' tick of rest: the rows are then kept, not made.
+        for (int i = 0; i < 5; ++i)
+            fill();
+        for (int32_t id : ids)
+            EXPECT_FLOAT_EQ(shown(id), static_cast<float>(value)) << id;
+    }
 }
 
 TEST(PlaneAnimationState, OilOnlyGrowsOnTheWindscreenAndReachesAPilotBehindAnOpenCanopy)

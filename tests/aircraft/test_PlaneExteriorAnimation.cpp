@@ -366,15 +366,15 @@ TEST(PlaneExteriorAnimation, CachedValuesAndDoorsArePushedOnceRead)
     {
         SExterior exterior(content, 77);
         SExteriorAnimationData& data = exterior.data;
-        data.cache22001[0] = 0;    // 22001
-        data.cache22001[15] = 0.4; // 22151
-        data.bombBayDoors = {0.1, 0.2, -1, 0.4};
-        data.cache12600[1] = 0.6;  // 12601
-        data.cache12600[12] = 0;   // 12612
-        data.cache12620[3] = 0.7;
-        data.cache12860[19] = 0.8;
-        data.cache13300[2] = 0.25; // 13320
-        data.cache13100[7] = 0.5;  // 13112
+        data.caches.frames[0] = 0;    // 22001
+        data.caches.frames[15] = 0.4; // 22151
+        data.caches.bombBayDoors = {0.1, 0.2, -1, 0.4};
+        data.caches.block12600[1] = 0.6;  // 12601
+        data.caches.block12600[12] = 0;   // 12612
+        data.caches.block12620[3] = 0.7;
+        data.caches.block12860[19] = 0.8;
+        data.caches.gearLegs[2] = 0.25; // 13320
+        data.caches.exterior[7] = 0.5;  // 13112
         ASSERT_EQ(exterior.run(), 0);
         auto value = [&](int32_t id) {
             const std::vector<SAnimationVal> found = exterior.entries(id);

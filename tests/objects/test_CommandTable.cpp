@@ -136,26 +136,6 @@ TEST_F(CommandTableTest, PackedFieldsWriteAsTheFieldsOneByOne)
         EXPECT_EQ(bits(a.m_fPrevValue), bits(b.m_fPrevValue)) << c.what;
         EXPECT_EQ(packed.body.isCommandChanged(28000), single.body.isCommandChanged(28000)) << c.what;
     }
-    // A remembered place that the table has since moved (an insert before
-    // it) is found again; one that holds another id is never written.
-    STextBody hinted(host, "");
-    int16_t hint = -1;
-    const uint32_t one[1] = {0x5};
-    const uint32_t byte[1] = {0xFF};
-    hinted.body.setCommandFields(28005, one, byte, 1, CMD_STATE, hint);
-    EXPECT_EQ(hint, 0);
-    hinted.body.setCommandValue(7, 0x77, 0); // before 28005: it moves to place 1
-    const uint32_t two[1] = {0x9};
-    hinted.body.setCommandFields(28005, two, byte, 1, CMD_STATE, hint);
-    EXPECT_EQ(hint, 1);
-    EXPECT_EQ(hinted.body.getCommandOrDefault(28005, -1), 0x9);
-    EXPECT_EQ(hinted.body.getCommandOrDefault(7, -1), 0x77);
-    int16_t stale = 0; // place 0 now holds command 7
-    hinted.body.setCommandFields(28006, one, byte, 1, CMD_STATE, stale);
-    EXPECT_EQ(hinted.body.getCommandOrDefault(7, -1), 0x77);
-    EXPECT_EQ(hinted.body.getCommandOrDefault(28006, -1), 0x5);
-    EXPECT_EQ(stale, 2);
-
     // The first write of a missing command inserts it with the fields.
     STextBody fresh(host, "");
     const uint32_t set[2] = {0x12, 0x3400};

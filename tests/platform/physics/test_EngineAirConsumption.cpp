@@ -81,3 +81,20 @@ TEST(EngineAirConsumption, TheRandomValueIsTheRandomizersValue)
         EXPECT_EQ(randomizer.getRandomValue(), randomizer.getValue());
     }
 }
+
+TEST(EngineAirConsumption, AnEngineAnswersAsItsOwnKindOnlyAndNoEngineAsNone)
+{
+    SEngineSpec jetSpec;
+    jetSpec.kind = ENGINE_JET;
+    jetSpec.thrust = 9000;
+    CPistonEngine piston(pistonSpec());
+    CTurboJetEngine jet(jetSpec);
+    CEngine* engines[] = {&piston, &jet};
+    const CEngine* constEngines[] = {&piston, &jet};
+    EXPECT_EQ(asPistonEngine(engines[0]), &piston);
+    EXPECT_EQ(asTurboJetEngine(engines[0]), nullptr);
+    EXPECT_EQ(asPistonEngine(constEngines[1]), nullptr);
+    EXPECT_EQ(asTurboJetEngine(constEngines[1]), &jet);
+    EXPECT_EQ(asPistonEngine(static_cast<CEngine*>(nullptr)), nullptr);
+    EXPECT_EQ(asTurboJetEngine(static_cast<const CEngine*>(nullptr)), nullptr);
+}
