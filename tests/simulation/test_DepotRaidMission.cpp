@@ -5,8 +5,10 @@
 // area. Where each bomb bursts is measured against the depot's centre, and
 // what its objects suffered is read from their health and the mission log.
 #include "GeneratedQuickMission.h"
+#include "PlaneWorldState.h"
 
 #include "ai/plane/groundattack/AttackGroundTarget.h"
+#include "ai/plane/maneuvers/FlyTo.h"
 #include "ai/plane/orders/AttackArea.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
@@ -33,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -147,6 +148,25 @@ protected:
             heron->getCrewMember()->propagateCommand(reinterpret_cast<const SScenarioMessage*>(record.bytes));
     }
 
+    // The pits' anti-aircraft mounts, in the pits' order.
+    std::vector<CTurret*> mountsOfPits() const
+    {
+        std::vector<CTurret*> mounts;
+        for (CStaticBlock* pit : pits)
+            for (CPhysicsBody* body : thread.getObjectList())
+                if (auto* turret = dynamic_cast<CTurret*>(body); turret && turret->getParent() == pit)
+                    mounts.push_back(turret);
+        return mounts;
+    }
+
+    // A step of the world, the aircraft's hit images where they fly.
+    void fly()
+    {
+        for (CPlane* heron : bombers)
+            writeWorldState(*heron);
+        tick();
+    }
+
     // The bombs free of their aircraft, followed to where they burst.
     void followBombs(int tick)
     {
@@ -167,6 +187,7 @@ protected:
             track.gone = track.gone || std::find(seen.begin(), seen.end(), bomb) == seen.end();
     }
 
+    static constexpr double kPassHeight = 300;
     std::vector<CPlane*> bombers;
     std::vector<CStaticBlock*> pits, stores;
     double centre[3] = {0, 0, 0};
@@ -175,7 +196,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DepotRaidTest, The_bombers_run_over_the_depot_at_the_areas_height_and_their_bombs_break_its_stores)
+TEST_F(DepotRaidTest, The_bombers_run_over_the_depot_at_the_areas_height_their_bombs_destroy_a_store_and_the_pits_fire)
 {
     if (HasFatalFailure())
         return;
@@ -186,11 +207,17 @@ TEST_F(DepotRaidTest, The_bombers_run_over_the_depot_at_the_areas_height_and_the
     for (CPlane* heron : bombers)
         carried += heron->getBombsCount();
     ASSERT_EQ(carried, 4) << "a bomb each";
+    const std::vector<CTurret*> mounts = mountsOfPits();
+    ASSERT_EQ(mounts.size(), 4u);
+    std::vector<int32_t> full;
+    for (CTurret* mount : mounts)
+        full.push_back(roundsLeft(*mount));
     const AI::CPlaneAI* leader = AI::findPlaneAI(bombers[0]);
     double lowestLeg = 1e9, highestLeg = -1e9;
-    for (int i = 0; i < 120 * 50; ++i)
+    // The run and its way out, the bombers climbing away past the pits.
+    for (int i = 0; i < 100 * 50; ++i)
     {
-        tick();
+        fly();
         followBombs(i);
         // The leader's point attack on the ground under the area's centre:
         // the leg he flies to stands at the area's height.
@@ -201,12 +228,6 @@ TEST_F(DepotRaidTest, The_bombers_run_over_the_depot_at_the_areas_height_and_the
                 lowestLeg = std::min(lowestLeg, static_cast<double>(attack->getApproachPoint()[1]));
                 highestLeg = std::max(highestLeg, static_cast<double>(attack->getApproachPoint()[1]));
             }
-        int32_t left = 0;
-        for (CPlane* heron : bombers)
-            left += heron->getBombsCount();
-        if (left == 0 && !bombs.empty() &&
-            std::all_of(bombs.begin(), bombs.end(), [](const auto& b) { return b.second.gone; }))
-            break;
     }
     std::printf("the leader's leg %.0f to %.0f m up, the area %.0f m\n", lowestLeg, highestLeg, area[1]);
     EXPECT_GE(lowestLeg, area[1] - 1);
@@ -226,13 +247,112 @@ TEST_F(DepotRaidTest, The_bombers_run_over_the_depot_at_the_areas_height_and_the
         EXPECT_NEAR(track.releaseHeight, area[1], 60);
         EXPECT_LT(off, radius);
     }
-    // The stores at the centre were hit by the blasts.
-    int damaged = 0;
+    // The stores at the centre were hit by the blasts, and the one that
+    // broke is a kill in the mission log in a bomber's name.
     for (CStaticBlock* store : stores)
     {
-        std::printf("store %d: %zu parts damaged, health %.2f\n", store->getGID(), store->getPartDamage().size(),
-                    CDamage::getBodyHealth(store));
-        damaged += !store->getPartDamage().empty() || CDamage::getBodyHealth(store) < 1;
+        std::printf("store %d: %zu part(s) damaged, to %d of 255\n", store->getGID(), store->getPartDamage().size(),
+                    store->getPartDamage().empty() ? 0 : store->getPartDamage().begin()->second);
+        EXPECT_FALSE(store->getPartDamage().empty()) << "store " << store->getGID() << " hit";
     }
-    EXPECT_GE(damaged, 1) << "a store shed broken";
+    int storeKills = 0;
+    for (const std::vector<uint8_t>& record : log.events)
+        if (record.size() >= kEventRecordSize && CWorldTestLog::at<int32_t>(record, 0) == kKillEventKind)
+        {
+            const int32_t victim = CWorldTestLog::at<int32_t>(record, 164), attacker = CWorldTestLog::at<int32_t>(record, 32);
+            std::printf("kill: %d by %d\n", victim, attacker);
+            storeKills += std::any_of(stores.begin(), stores.end(), [&](auto* s) { return s->getGID() == victim; }) &&
+                          std::any_of(bombers.begin(), bombers.end(), [&](auto* b) { return b->getGID() == attacker; });
+        }
+    EXPECT_GE(storeKills, 1) << "a store destroyed by the bombs";
+    // The pits reach the run's height: each fired at the bombers overhead.
+    for (size_t k = 0; k < mounts.size(); ++k)
+    {
+        std::printf("pit %zu: %d rounds fired at the run\n", k + 1, full[k] - roundsLeft(*mounts[k]));
+        EXPECT_GT(full[k] - roundsLeft(*mounts[k]), 20) << "pit " << k + 1;
+    }
+}
+
+TEST_F(DepotRaidTest, The_depots_pits_fire_at_a_bomber_passing_low_over_them_and_hit_it)
+{
+    if (HasFatalFailure())
+        return;
+    const std::vector<CTurret*> mounts = mountsOfPits();
+    ASSERT_EQ(mounts.size(), 4u) << "a mount on each pit";
+    std::vector<int32_t> full;
+    for (CTurret* mount : mounts)
+    {
+        ASSERT_NE(gunnerOf(*mount), nullptr) << "manned by its AI gunner";
+        full.push_back(roundsLeft(*mount));
+        ASSERT_GT(full.back(), 0) << "and loaded";
+    }
+    // The leader alone, from 3 km east of the depot straight over its
+    // centre to a point 3 km west of it.
+    CPlane* heron = bombers[0];
+    const double start[3] = {centre[0] + 3000, centre[1] + kPassHeight, centre[2]};
+    heron->getAeroplane()->setInTheFlight(start, M_PI, 220 / 3.6);
+    AI::CPlaneAI* ai = AI::findPlaneAI(heron);
+    ASSERT_NE(ai, nullptr);
+    ai->getMainSchedule().clear();
+    const float beyond[3] = {static_cast<float>(centre[0] - 3000), static_cast<float>(centre[1] + kPassHeight),
+                             static_cast<float>(centre[2])};
+    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, beyond, 220.0f, 200.0f));
+    std::vector<int32_t> chose(mounts.size());
+    int firstHit = -1, hitBy = -1;
+    for (int i = 0; i < 60 * 50; ++i)
+    {
+        writeWorldState(*heron);
+        tick();
+        for (size_t k = 0; k < mounts.size(); ++k)
+        {
+            const auto& state =
+                static_cast<const AI::CTurretState&>(*gunnerOf(*mounts[k])->getStateMachine()->getCurrentState());
+            chose[k] += state.getCurrentTarget() == heron->getGID();
+            if (firstHit < 0 && heron->getLastAttacker() == mounts[k]->getGID())
+                firstHit = i, hitBy = static_cast<int>(k);
+        }
+    }
+    for (size_t k = 0; k < mounts.size(); ++k)
+    {
+        std::printf("pit %zu: %d ticks on the bomber, %d rounds fired\n", k + 1, chose[k], full[k] - roundsLeft(*mounts[k]));
+        EXPECT_GT(chose[k], 100) << "pit " << k + 1 << " took the bomber as its target";
+        EXPECT_GT(full[k] - roundsLeft(*mounts[k]), 20) << "pit " << k + 1 << " fired at it";
+    }
+    std::printf("first hit %.1f s by pit %d, health %.2f, %.0f m up\n", firstHit * kStep, hitBy + 1,
+                CDamage::getBodyHealth(heron), heron->getPosition()[1]);
+    EXPECT_GE(firstHit, 0) << "a pit hit it";
+}
+
+// A store of the depot broken by a bomber's blast: the kill goes to the
+// mission log in the bomber's name, as every kill does (the log writes it
+// as its line "AType:3").
+TEST_F(DepotRaidTest, A_store_broken_by_a_bombers_blast_is_a_kill_in_the_mission_log)
+{
+    if (HasFatalFailure())
+        return;
+    CStaticBlock* store = stores[0];
+    const int32_t bomber = bombers[0]->getGID();
+    const auto kills = [&](int32_t victim) {
+        int n = 0;
+        for (const std::vector<uint8_t>& record : log.events)
+            n += record.size() >= kEventRecordSize && CWorldTestLog::at<int32_t>(record, 0) == kKillEventKind &&
+                 CWorldTestLog::at<int32_t>(record, 164) == victim && CWorldTestLog::at<int32_t>(record, 32) == bomber;
+        return n;
+    };
+    ASSERT_EQ(kills(store->getGID()), 0);
+    // Less than half: damaged, no kill yet; past half: broken.
+    store->damagePart(0, 0.45f, bomber, true, nullptr);
+    for (int i = 0; i < 5; ++i)
+        tick();
+    EXPECT_EQ(kills(store->getGID()), 0) << "damaged, standing";
+    // Broken, it falls in after its crash delay, and the kill is logged.
+    store->damagePart(0, 0.15f, bomber, true, nullptr);
+    for (int i = 0; i < 30 * 50 && kills(store->getGID()) == 0; ++i)
+        tick();
+    EXPECT_EQ(kills(store->getGID()), 1) << "broken: one kill";
+    // Broken again: no second kill.
+    store->damagePart(0, 0.3f, bomber, true, nullptr);
+    for (int i = 0; i < 5; ++i)
+        tick();
+    EXPECT_EQ(kills(store->getGID()), 1);
 }
