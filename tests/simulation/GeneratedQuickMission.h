@@ -8,6 +8,7 @@
 #include "missiongen/base/PropertyNode.h"
 #include "missiongen/entry/GeneratorEntry.h"
 
+#include "platform/common/CfgPool.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"
 
@@ -33,8 +34,10 @@ protected:
         for (const char* folder : {"scg", "landscapes"})
             std::filesystem::copy(shipped / folder, folder,
                                   std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        // The table of sunrise and sunset the gunners see by.
+        // The table of sunrise and sunset the gunners see by (the pool of
+        // configurations may hold an earlier test's, read where it had none).
         std::filesystem::copy_file(shipped / "daytime.cfg", "daytime.cfg", std::filesystem::copy_options::overwrite_existing);
+        CCFGPool::inst().resetConfig("daytime.cfg");
         const std::string folder = "scg/1/templates/" + name + "/default";
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/" + name + ".mt") << templateText;
