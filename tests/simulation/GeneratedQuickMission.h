@@ -35,7 +35,8 @@ protected:
             std::filesystem::copy(shipped / folder, folder,
                                   std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         // The table of sunrise and sunset the gunners see by (the pool of
-        // configurations may hold an earlier test's, read where it had none).
+        // configurations may hold an earlier test's, read where it had none;
+        // it forgets this one at the end).
         std::filesystem::copy_file(shipped / "daytime.cfg", "daytime.cfg", std::filesystem::copy_options::overwrite_existing);
         CCFGPool::inst().resetConfig("daytime.cfg");
         const std::string folder = "scg/1/templates/" + name + "/default";
@@ -63,6 +64,13 @@ protected:
         std::srand(seed);
         ASSERT_NE(open((output + ".msnbin").c_str()), nullptr);
         ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+    }
+
+    // The table read here stays this test's.
+    void TearDown() override
+    {
+        CCFGPool::inst().resetConfig("daytime.cfg");
+        WorldCreationTest::TearDown();
     }
 
     // Starts the opened mission as the single-player start does.
