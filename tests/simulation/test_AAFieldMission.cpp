@@ -8,6 +8,7 @@
 #include "ai/ground/TurretAIIds.h"
 #include "ai/ground/TurretState.h"
 
+#include "platform/common/CfgPool.h"
 #include "platform/mission/ScenarioProcessor.h"
 
 #include "turrets/Turret.h"
@@ -188,6 +189,13 @@ TEST_F(MissionStartTest, TheFieldsGunnersBringDownATwinFlyingStraightOverThemAnd
     // Noon by the shipped table of sunrise and sunset: the gunners see.
     std::filesystem::copy_file(std::filesystem::path(GAME_TEST_DATA) / "../../../data/daytime.cfg", "daytime.cfg",
                                std::filesystem::copy_options::overwrite_existing);
+    // Not an earlier test's table, read where it had none, and this one
+    // forgotten at the end.
+    struct SDaytimeTable
+    {
+        SDaytimeTable() { CCFGPool::inst().resetConfig("daytime.cfg"); }
+        ~SDaytimeTable() { CCFGPool::inst().resetConfig("daytime.cfg"); }
+    } daytime;
     const SOutcome first = flyOverTheField(0x1234);
     ASSERT_TRUE(first.ready) << "the field, its six manned pits and the twin";
     ASSERT_EQ(first.turrets, 6);

@@ -6,7 +6,7 @@
 // take off, the wingmen follow, and the column drive along the road in its
 // formation.
 // Each phase goes to the test's output as it is reached.
-#include "WorldDoubles.h"
+#include "GeneratedQuickMission.h"
 
 #include "ai/plane/pilot/PlaneAI.h"
 
@@ -14,22 +14,14 @@
 
 #include "aircraft/Plane.h"
 
-#include "missiongen/base/PropertyNode.h"
-#include "missiongen/entry/GeneratorEntry.h"
-
 #include "objects/ObjectGroup.h"
 
 #include "platform/core/Print.h"
-#include "platform/physics/Kestrin.h"
-#include "platform/win/Rand.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,7 +31,6 @@ using AI::EManeuverKind;
 
 namespace
 {
-constexpr float kStep = 0.02f;
 constexpr int kTicks = 8000; // 160 s
 constexpr unsigned kSeed = 7;
 // A wingman keeps formation within this distance of his leader (m).
@@ -77,28 +68,15 @@ olink;depot(out_3);escort(in_1);
 
 double horizontal(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 
-class QuickMissionFlightTest : public WorldCreationTest
+class QuickMissionFlightTest : public GeneratedQuickMissionTest
 {
 protected:
     void SetUp() override
     {
-        WorldCreationTest::SetUp();
-        const std::filesystem::path shipped = std::filesystem::path(GAME_TEST_DATA) / "../../../data";
-        for (const char* folder : {"scg", "landscapes"})
-            std::filesystem::copy(shipped / folder, folder,
-                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::create_directories("scg/1/templates/short/default");
-        std::ofstream("scg/1/templates/short/default/short.mt") << kTemplate;
-        std::filesystem::create_directories("Missions/Generated");
-        ASSERT_TRUE(generate("Missions/Generated/short")) << generatorLog;
-        manager.setMapFolder("landscapes/");
-
-        Kestrin::CRandomizer::instance().setSeed(kSeed);
-        std::srand(kSeed);
-        ASSERT_NE(open("Missions/Generated/short.msnbin"), nullptr);
-        // The batch factory flies the guns' rounds (the game makes it with
-        // the mission).
-        ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+        GeneratedQuickMissionTest::SetUp();
+        openGenerated("short", kTemplate, kSeed);
+        if (HasFatalFailure())
+            return;
         bombers = flight("Bomber");
         escort = flight("Escort");
         lorries = placed<CControlled>("Lorry ");
@@ -107,58 +85,12 @@ protected:
         ASSERT_EQ(lorries.size(), 4u);
         core::setPrintSink(
             [](const char* text, void* user) { static_cast<QuickMissionFlightTest*>(user)->printed += text; }, this);
-        mission->startSinglePlayerCraft();
-        for (int i = 0; i < 700 && mission->getServerState() != GMS_STARTED; ++i)
-            tick();
-        ASSERT_EQ(mission->getServerState(), GMS_STARTED);
-    }
-    // Generates the short mission from the shipped theatre with the screen's
-    // parameters, as the game hands them, seeded as the command line seeds it.
-    bool generate(const std::string& output)
-    {
-        MissionGeneratorSpace::PropertyNode parameters("Mission Properties", nullptr);
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"$loc_filename", "front"},
-                 {"$hmap", "front"},
-                 {"$date", "12.07.1917"},
-                 {"$time", "10:30:00"},
-                 {"$playersquad", "102001"},
-                 {"$missiontype", "short"},
-                 {"$tvd", "\"scg\\1\\\""}})
-            parameters.addProperty(key, value);
-        win::srand(kSeed);
-        testing::internal::CaptureStdout();
-        const bool generated = mgen_GenerateQuickMission(&parameters, output.c_str());
-        generatorLog = testing::internal::GetCapturedStdout();
-        return generated;
+        startMission();
     }
     void TearDown() override
     {
         core::setPrintSink(nullptr, nullptr);
-        WorldCreationTest::TearDown();
-    }
-    void tick()
-    {
-        m_clock.advance(20);
-        thread.simulateStep(kStep);
-    }
-    // The bodies of the mission's placed objects whose names start with the
-    // text, in the mission's order.
-    template <class T> std::vector<T*> placed(const std::string& name) const
-    {
-        std::vector<T*> found;
-        for (int32_t i = 0; i < manager.getObjectCount(); ++i)
-        {
-            const MissionManagerSpace::MissionObject* object = manager.getObjectByIndex(i);
-            if (object->getName().rfind(name, 0) != 0 || !MissionManagerSpace::MissionStuff::isPlacedType(object->getType()))
-                continue;
-            for (int32_t j = 0; j < manager.getObjectCount(); ++j)
-                if (const auto* entity = dynamic_cast<const MissionManagerSpace::MCU_TR_Entity*>(manager.getObjectByIndex(j));
-                    entity && entity->getMisObjID() == object->getId())
-                    if (T* body = entityObject<T>(entity->getId()))
-                        found.push_back(body);
-        }
-        return found;
+        GeneratedQuickMissionTest::TearDown();
     }
     std::vector<CPlane*> flight(const std::string& name) const { return placed<CPlane>(name + " "); }
     static EManeuverKind kindOf(CPlane* aircraft)
@@ -217,7 +149,6 @@ protected:
             mark(flightName + ": a wingman is off", i);
     }
 
-    std::string generatorLog;
     std::string printed; // the print channel since the mission started
     std::vector<CPlane*> bombers, escort;
     std::vector<CControlled*> lorries;

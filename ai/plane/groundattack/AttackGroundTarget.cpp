@@ -222,9 +222,15 @@ void CPlaneAttackGroundTarget::approachLeg(CPlane& aircraft, const SPlaneAIProfi
     if (isTargetPointInUse())
         m_bDeepDiveMode = m_bShallowDiveMode = false;
     const SApproachInputs in = approachInputs(aircraft, p, T, approachHeight);
-    legApproachPoint(in, m_vApproachPoint);
+    // An object's leg follows the approach point every tick; a point's leg
+    // keeps the point it was given (beyond the target at the attack's
+    // height) until it is turned toward the point from afar, and the point
+    // kept is the one it flies to.
     if (m_nTargetID != -1)
+    {
+        legApproachPoint(in, m_vApproachPoint);
         leg->setCenter(m_vApproachPoint);
+    }
     else if (g.r > 3 * p.approachDistance && g.b != 0)
     {
         const float s = sign(g.b);

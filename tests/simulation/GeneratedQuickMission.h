@@ -1,0 +1,109 @@
+#pragma once
+// A quick mission generated from the shipped theatre with a template of the
+// test's own (the shipped blocks it names), as the quick mission screen asks
+// for one, seeded as the command line seeds it, then opened on the test's
+// thread with the batch factory that flies the rounds and bombs.
+#include "WorldDoubles.h"
+
+#include "missiongen/base/PropertyNode.h"
+#include "missiongen/entry/GeneratorEntry.h"
+
+#include "platform/common/CfgPool.h"
+#include "platform/physics/Kestrin.h"
+#include "platform/win/Rand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+class GeneratedQuickMissionTest : public WorldCreationTest
+{
+protected:
+    static constexpr float kStep = 0.02f;
+
+    // Generates "Missions/Generated/<name>" from the template text (theatre
+    // 1, mission type <name>) and opens it; a fatal failure says why not.
+    void openGenerated(const std::string& name, const char* templateText, unsigned seed)
+    {
+        const std::filesystem::path shipped = std::filesystem::path(GAME_TEST_DATA) / "../../../data";
+        for (const char* folder : {"scg", "landscapes"})
+            std::filesystem::copy(shipped / folder, folder,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        // The table of sunrise and sunset the gunners see by (the pool of
+        // configurations may hold an earlier test's, read where it had none;
+        // it forgets this one at the end).
+        std::filesystem::copy_file(shipped / "daytime.cfg", "daytime.cfg", std::filesystem::copy_options::overwrite_existing);
+        CCFGPool::inst().resetConfig("daytime.cfg");
+        const std::string folder = "scg/1/templates/" + name + "/default";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/" + name + ".mt") << templateText;
+        std::filesystem::create_directories("Missions/Generated");
+        const std::string output = "Missions/Generated/" + name;
+        MissionGeneratorSpace::PropertyNode parameters("Mission Properties", nullptr);
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"$loc_filename", "front"},
+                 {"$hmap", "front"},
+                 {"$date", "12.07.1917"},
+                 {"$time", "10:30:00"},
+                 {"$playersquad", "102001"},
+                 {"$missiontype", name},
+                 {"$tvd", "\"scg\\1\\\""}})
+            parameters.addProperty(key, value);
+        win::srand(seed);
+        testing::internal::CaptureStdout();
+        const bool generated = mgen_GenerateQuickMission(&parameters, output.c_str());
+        const std::string generatorLog = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(generated) << generatorLog;
+        manager.setMapFolder("landscapes/");
+        Kestrin::CRandomizer::instance().setSeed(seed);
+        std::srand(seed);
+        ASSERT_NE(open((output + ".msnbin").c_str()), nullptr);
+        ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+    }
+
+    // The table read here stays this test's.
+    void TearDown() override
+    {
+        CCFGPool::inst().resetConfig("daytime.cfg");
+        WorldCreationTest::TearDown();
+    }
+
+    // Starts the opened mission as the single-player start does.
+    void startMission()
+    {
+        mission->startSinglePlayerCraft();
+        for (int i = 0; i < 700 && mission->getServerState() != SimulationSystem::GMS_STARTED; ++i)
+            tick();
+        ASSERT_EQ(mission->getServerState(), SimulationSystem::GMS_STARTED);
+    }
+
+    void tick()
+    {
+        m_clock.advance(20);
+        thread.simulateStep(kStep);
+    }
+
+    // The bodies of the mission's placed objects whose names start with the
+    // text, in the mission's order.
+    template <class T> std::vector<T*> placed(const std::string& name) const
+    {
+        std::vector<T*> found;
+        for (int32_t i = 0; i < manager.getObjectCount(); ++i)
+        {
+            const MissionManagerSpace::MissionObject* object = manager.getObjectByIndex(i);
+            if (object->getName().rfind(name, 0) != 0 || !MissionManagerSpace::MissionStuff::isPlacedType(object->getType()))
+                continue;
+            for (int32_t j = 0; j < manager.getObjectCount(); ++j)
+                if (const auto* entity = dynamic_cast<const MissionManagerSpace::MCU_TR_Entity*>(manager.getObjectByIndex(j));
+                    entity && entity->getMisObjID() == object->getId())
+                    if (T* body = entityObject<T>(entity->getId()))
+                        found.push_back(body);
+        }
+        return found;
+    }
+};

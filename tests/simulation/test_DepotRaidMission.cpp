@@ -1,0 +1,358 @@
+// The quick mission's raid on the friendly depot, from the bombers' arrival
+// on: the shipped bombers' and depot's blocks generated into a mission, the
+// flight of four put in the air short of the depot at its run's height and
+// ordered, as the mission orders it over the depot, to bomb the depot's
+// area. Where each bomb bursts is measured against the depot's centre, and
+// what its objects suffered is read from their health and the mission log.
+#include "GeneratedQuickMission.h"
+#include "PlaneWorldState.h"
+
+#include "ai/plane/groundattack/AttackGroundTarget.h"
+#include "ai/plane/maneuvers/FlyTo.h"
+#include "ai/plane/orders/AttackArea.h"
+#include "ai/plane/pilot/PlaneAI.h"
+
+#include "aircraft/Plane.h"
+
+#include "ballistics/Ballistics.h"
+
+#include "objects/Bot.h"
+#include "objects/Damage.h"
+
+#include "platform/mission/MissionLogic.h"
+#include "platform/mission/ScenarioProcessor.h"
+#include "platform/physics/Aeroplane.h"
+
+#include "turrets/Turret.h"
+#include "turrets/TurretGunModel.h"
+#include "turrets/TurretsGun.h"
+
+#include "ai/ground/TurretAI.h"
+#include "ai/ground/TurretState.h"
+
+#include "world/StaticBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr unsigned kSeed = 7;
+
+constexpr const char* kTemplate = R"(# The depot raid of the tests.
+blocks_set;bombers;bombers(scg\1\blocks\quick_bombers.Group);
+blocks_set;depot;depot(scg\1\blocks\quick_depot.Group);
+
+phase;bombers;random();bombers;
+phase;depot;random();depot;
+
+check;bombers;coalition(e);
+check;bombers;location_type(Airfield);
+check;bombers;free();
+check;depot;coalition(f);
+check;depot;location_type(GroundObjective,SupplyDump);
+
+tlink;bombers(out_1);depot(in_1);
+olink;depot(out_1);bombers(in_1);
+)";
+
+int32_t roundsLeft(const CTurret& turret)
+{
+    const CTurretsGun* gun = turret.getGun(0);
+    const ITurretGunModel* model = gun ? gun->getGunModel() : nullptr;
+    const ITurretAmmunitionBelt* belt = model ? model->getLoadedBelt() : nullptr;
+    return belt ? belt->getRoundsLeft() : -1;
+}
+
+AI::CTurretAI* gunnerOf(const CTurret& turret)
+{
+    const CBot* gunner = turret.getCrewMember();
+    return gunner ? dynamic_cast<AI::CTurretAI*>(gunner->getActiveController()) : nullptr;
+}
+
+struct SBombTrack
+{
+    double last[3] = {0, 0, 0};
+    double releaseHeight = 0;
+    int releasedAt = 0;
+    bool gone = false;
+};
+
+class DepotRaidTest : public GeneratedQuickMissionTest
+{
+protected:
+    void SetUp() override
+    {
+        GeneratedQuickMissionTest::SetUp();
+        openGenerated("raid", kTemplate, kSeed);
+        if (HasFatalFailure())
+            return;
+        bombers = placed<CPlane>("Bomber ");
+        pits = placed<CStaticBlock>("Depot AA pit ");
+        stores = placed<CStaticBlock>("Depot store ");
+        ASSERT_EQ(bombers.size(), 4u);
+        ASSERT_EQ(pits.size(), 4u);
+        ASSERT_EQ(stores.size(), 2u);
+        startMission();
+        if (HasFatalFailure())
+            return;
+        // The flight's begin: its take-off order, a second later its route.
+        for (int i = 0; i < 150; ++i)
+            tick();
+        // The depot's centre: the middle of its four pits.
+        for (CStaticBlock* pit : pits)
+            for (int k = 0; k < 3; ++k)
+                centre[k] += pit->getPosition()[k] / 4;
+    }
+
+    // The flight put in the air 6 km west of the depot at the height of its
+    // run, heading for it in a loose echelon, and given the area attack the
+    // mission gives each of them over the depot, as its scenario sends it.
+    void sendTheRaid()
+    {
+        const MissionManagerSpace::MCU_CMD_AttackArea* order = nullptr;
+        for (int32_t i = 0; i < manager.getObjectCount() && !order; ++i)
+            if (manager.getObjectByIndex(i)->getName() == "bomb the depot")
+                order = dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(manager.getObjectByIndex(i));
+        ASSERT_NE(order, nullptr);
+        std::copy(order->getPosition(), order->getPosition() + 3, area);
+        for (size_t k = 0; k < bombers.size(); ++k)
+        {
+            CPlane* heron = bombers[k];
+            const double at[3] = {area[0] - 6000 - 60.0 * k, area[1] + 20.0 * k, area[2] + 60.0 * k};
+            heron->getAeroplane()->setInTheFlight(at, 0, 220 / 3.6);
+            AI::CPlaneAI* ai = AI::findPlaneAI(heron);
+            ASSERT_NE(ai, nullptr);
+            ai->getMainSchedule().clear();
+        }
+        using namespace MissionManagerSpace;
+        SWorldMessage record;
+        record.setKind(ScenarioOrder::kAttackArea);
+        record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
+        for (int k = 0; k < 3; ++k)
+            record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), area[k]);
+        record.setI32(ScenarioOrder::kAttackPriority, static_cast<int32_t>(order->getPriority()));
+        record.set<uint8_t>(ScenarioOrder::kAttackAir, order->getAttackAir() ? 1 : 0);
+        record.set<uint8_t>(ScenarioOrder::kAttackBombing, order->getAttackGround() ? 1 : 0);
+        record.set<uint8_t>(ScenarioOrder::kAttackGround, order->getAttackGroundTargets() ? 1 : 0);
+        record.set<float>(ScenarioOrder::kAttackRadius, static_cast<float>(order->getArea()));
+        record.set<float>(ScenarioOrder::kAttackTime, static_cast<float>(order->getTime()));
+        for (CPlane* heron : bombers)
+            heron->getCrewMember()->propagateCommand(reinterpret_cast<const SScenarioMessage*>(record.bytes));
+    }
+
+    // The pits' anti-aircraft mounts, in the pits' order.
+    std::vector<CTurret*> mountsOfPits() const
+    {
+        std::vector<CTurret*> mounts;
+        for (CStaticBlock* pit : pits)
+            for (CPhysicsBody* body : thread.getObjectList())
+                if (auto* turret = dynamic_cast<CTurret*>(body); turret && turret->getParent() == pit)
+                    mounts.push_back(turret);
+        return mounts;
+    }
+
+    // A step of the world, the aircraft's hit images where they fly.
+    void fly()
+    {
+        for (CPlane* heron : bombers)
+            writeWorldState(*heron);
+        tick();
+    }
+
+    // The bombs free of their aircraft, followed to where they burst.
+    void followBombs(int tick)
+    {
+        std::vector<CBallistics*> seen;
+        for (CPhysicsBody* body : thread.getObjectList())
+            if (auto* bomb = dynamic_cast<CBallistics*>(body); bomb && !bomb->getParent())
+            {
+                seen.push_back(bomb);
+                auto [entry, fresh] = bombs.try_emplace(bomb);
+                if (fresh)
+                {
+                    entry->second.releaseHeight = bomb->getPosition()[1];
+                    entry->second.releasedAt = tick;
+                }
+                std::copy(bomb->getPosition(), bomb->getPosition() + 3, entry->second.last);
+            }
+        for (auto& [bomb, track] : bombs)
+            track.gone = track.gone || std::find(seen.begin(), seen.end(), bomb) == seen.end();
+    }
+
+    static constexpr double kPassHeight = 300;
+    std::vector<CPlane*> bombers;
+    std::vector<CStaticBlock*> pits, stores;
+    double centre[3] = {0, 0, 0};
+    double area[3] = {0, 0, 0};
+    std::map<CBallistics*, SBombTrack> bombs;
+};
+} // namespace
+
+TEST_F(DepotRaidTest, The_bombers_run_over_the_depot_at_the_areas_height_their_bombs_destroy_a_store_and_the_pits_fire)
+{
+    if (HasFatalFailure())
+        return;
+    sendTheRaid();
+    if (HasFatalFailure())
+        return;
+    int32_t carried = 0;
+    for (CPlane* heron : bombers)
+        carried += heron->getBombsCount();
+    ASSERT_EQ(carried, 4) << "a bomb each";
+    const std::vector<CTurret*> mounts = mountsOfPits();
+    ASSERT_EQ(mounts.size(), 4u);
+    std::vector<int32_t> full;
+    for (CTurret* mount : mounts)
+        full.push_back(roundsLeft(*mount));
+    const AI::CPlaneAI* leader = AI::findPlaneAI(bombers[0]);
+    double lowestLeg = 1e9, highestLeg = -1e9;
+    // The run and its way out, the bombers climbing away past the pits.
+    for (int i = 0; i < 100 * 50; ++i)
+    {
+        fly();
+        followBombs(i);
+        // The leader's point attack on the ground under the area's centre:
+        // the leg he flies to stands at the area's height.
+        if (const auto* area = dynamic_cast<const AI::CPlaneAttackArea*>(leader->getCurrentManeuver()))
+            if (const auto* attack = dynamic_cast<const AI::CPlaneAttackGroundTarget*>(area->getSubManeuver());
+                attack && attack->getSubManeuver() && attack->getSubManeuver()->getKind() == AI::EManeuverKind::FLY_AROUND)
+            {
+                lowestLeg = std::min(lowestLeg, static_cast<double>(attack->getApproachPoint()[1]));
+                highestLeg = std::max(highestLeg, static_cast<double>(attack->getApproachPoint()[1]));
+            }
+    }
+    std::printf("the leader's leg %.0f to %.0f m up, the area %.0f m\n", lowestLeg, highestLeg, area[1]);
+    EXPECT_GE(lowestLeg, area[1] - 1);
+    EXPECT_LE(highestLeg, area[1] + 100) << "the leg stands at the run's height, not the approach altitude's";
+
+    // Every bomb released on the run over the depot at its height, and
+    // burst within its area.
+    ASSERT_EQ(bombs.size(), 4u);
+    const double radius = 300;
+    for (const auto& [bomb, track] : bombs)
+    {
+        const double off = std::hypot(track.last[0] - centre[0], track.last[2] - centre[2]);
+        std::printf("bomb released %.1f s, %.0f m up, burst %.0f m from the depot's centre (%+.0f, %.0f, %+.0f)\n",
+                    track.releasedAt * kStep, track.releaseHeight, off, track.last[0] - centre[0], track.last[1],
+                    track.last[2] - centre[2]);
+        EXPECT_TRUE(track.gone);
+        EXPECT_NEAR(track.releaseHeight, area[1], 60);
+        EXPECT_LT(off, radius);
+    }
+    // The stores at the centre were hit by the blasts, and the one that
+    // broke is a kill in the mission log in a bomber's name.
+    for (CStaticBlock* store : stores)
+    {
+        std::printf("store %d: %zu part(s) damaged, to %d of 255\n", store->getGID(), store->getPartDamage().size(),
+                    store->getPartDamage().empty() ? 0 : store->getPartDamage().begin()->second);
+        EXPECT_FALSE(store->getPartDamage().empty()) << "store " << store->getGID() << " hit";
+    }
+    int storeKills = 0;
+    for (const std::vector<uint8_t>& record : log.events)
+        if (record.size() >= kEventRecordSize && CWorldTestLog::at<int32_t>(record, 0) == kKillEventKind)
+        {
+            const int32_t victim = CWorldTestLog::at<int32_t>(record, 164), attacker = CWorldTestLog::at<int32_t>(record, 32);
+            std::printf("kill: %d by %d\n", victim, attacker);
+            storeKills += std::any_of(stores.begin(), stores.end(), [&](auto* s) { return s->getGID() == victim; }) &&
+                          std::any_of(bombers.begin(), bombers.end(), [&](auto* b) { return b->getGID() == attacker; });
+        }
+    EXPECT_GE(storeKills, 1) << "a store destroyed by the bombs";
+    // The pits reach the run's height: each fired at the bombers overhead.
+    for (size_t k = 0; k < mounts.size(); ++k)
+    {
+        std::printf("pit %zu: %d rounds fired at the run\n", k + 1, full[k] - roundsLeft(*mounts[k]));
+        EXPECT_GT(full[k] - roundsLeft(*mounts[k]), 20) << "pit " << k + 1;
+    }
+}
+
+TEST_F(DepotRaidTest, The_depots_pits_fire_at_a_bomber_passing_low_over_them_and_hit_it)
+{
+    if (HasFatalFailure())
+        return;
+    const std::vector<CTurret*> mounts = mountsOfPits();
+    ASSERT_EQ(mounts.size(), 4u) << "a mount on each pit";
+    std::vector<int32_t> full;
+    for (CTurret* mount : mounts)
+    {
+        ASSERT_NE(gunnerOf(*mount), nullptr) << "manned by its AI gunner";
+        full.push_back(roundsLeft(*mount));
+        ASSERT_GT(full.back(), 0) << "and loaded";
+    }
+    // The leader alone, from 3 km east of the depot straight over its
+    // centre to a point 3 km west of it.
+    CPlane* heron = bombers[0];
+    const double start[3] = {centre[0] + 3000, centre[1] + kPassHeight, centre[2]};
+    heron->getAeroplane()->setInTheFlight(start, M_PI, 220 / 3.6);
+    AI::CPlaneAI* ai = AI::findPlaneAI(heron);
+    ASSERT_NE(ai, nullptr);
+    ai->getMainSchedule().clear();
+    const float beyond[3] = {static_cast<float>(centre[0] - 3000), static_cast<float>(centre[1] + kPassHeight),
+                             static_cast<float>(centre[2])};
+    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, beyond, 220.0f, 200.0f));
+    std::vector<int32_t> chose(mounts.size());
+    int firstHit = -1, hitBy = -1;
+    for (int i = 0; i < 60 * 50; ++i)
+    {
+        writeWorldState(*heron);
+        tick();
+        for (size_t k = 0; k < mounts.size(); ++k)
+        {
+            const auto& state =
+                static_cast<const AI::CTurretState&>(*gunnerOf(*mounts[k])->getStateMachine()->getCurrentState());
+            chose[k] += state.getCurrentTarget() == heron->getGID();
+            if (firstHit < 0 && heron->getLastAttacker() == mounts[k]->getGID())
+                firstHit = i, hitBy = static_cast<int>(k);
+        }
+    }
+    for (size_t k = 0; k < mounts.size(); ++k)
+    {
+        std::printf("pit %zu: %d ticks on the bomber, %d rounds fired\n", k + 1, chose[k], full[k] - roundsLeft(*mounts[k]));
+        EXPECT_GT(chose[k], 100) << "pit " << k + 1 << " took the bomber as its target";
+        EXPECT_GT(full[k] - roundsLeft(*mounts[k]), 20) << "pit " << k + 1 << " fired at it";
+    }
+    std::printf("first hit %.1f s by pit %d, health %.2f, %.0f m up\n", firstHit * kStep, hitBy + 1,
+                CDamage::getBodyHealth(heron), heron->getPosition()[1]);
+    EXPECT_GE(firstHit, 0) << "a pit hit it";
+}
+
+// A store of the depot broken by a bomber's blast: the kill goes to the
+// mission log in the bomber's name, as every kill does (the log writes it
+// as its line "AType:3").
+TEST_F(DepotRaidTest, A_store_broken_by_a_bombers_blast_is_a_kill_in_the_mission_log)
+{
+    if (HasFatalFailure())
+        return;
+    CStaticBlock* store = stores[0];
+    const int32_t bomber = bombers[0]->getGID();
+    const auto kills = [&](int32_t victim) {
+        int n = 0;
+        for (const std::vector<uint8_t>& record : log.events)
+            n += record.size() >= kEventRecordSize && CWorldTestLog::at<int32_t>(record, 0) == kKillEventKind &&
+                 CWorldTestLog::at<int32_t>(record, 164) == victim && CWorldTestLog::at<int32_t>(record, 32) == bomber;
+        return n;
+    };
+    ASSERT_EQ(kills(store->getGID()), 0);
+    // Less than half: damaged, no kill yet; past half: broken.
+    store->damagePart(0, 0.45f, bomber, true, nullptr);
+    for (int i = 0; i < 5; ++i)
+        tick();
+    EXPECT_EQ(kills(store->getGID()), 0) << "damaged, standing";
+    // Broken, it falls in after its crash delay, and the kill is logged.
+    store->damagePart(0, 0.15f, bomber, true, nullptr);
+    for (int i = 0; i < 30 * 50 && kills(store->getGID()) == 0; ++i)
+        tick();
+    EXPECT_EQ(kills(store->getGID()), 1) << "broken: one kill";
+    // Broken again: no second kill.
+    store->damagePart(0, 0.3f, bomber, true, nullptr);
+    for (int i = 0; i < 5; ++i)
+        tick();
+    EXPECT_EQ(kills(store->getGID()), 1);
+}
