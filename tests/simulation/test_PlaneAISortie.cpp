@@ -4,6 +4,7 @@
 // hands over to the route it had parked; in the air it flies to points,
 // keeps a direction and regains speed.
 #include "MissionCraft.h"
+#include "WatchedManeuver.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/combat/HoldFormation.h"
@@ -426,15 +427,15 @@ TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     // Keep direction: 30 s north-east at 900 m.
     const float direction[3] = {0.7071f, 0.3f, 0.7071f};
-    auto keep = std::make_unique<AI::CPlaneKeepDirection>(ai, 0, 30.0f, direction, 0.0f, 900.0f, p.minCruiseCAS + 30);
-    AI::CPlaneKeepDirection* watched = keep.get();
+    CManeuverWatch watched;
     ai->getMainSchedule().clear();
-    ai->getMainSchedule().push(std::move(keep));
+    ai->getMainSchedule().push(
+        watched.make<AI::CPlaneKeepDirection>(ai, 0, 30.0f, direction, 0.0f, 900.0f, p.minCruiseCAS + 30));
     int ended = -1;
     for (int i = 0; i < 40 * 50 && ended < 0; ++i)
     {
         thread.simulateStep(kStep);
-        if (ai->getCurrentManeuver() != watched)
+        if (!watched.isCurrent(*ai))
             ended = i;
     }
     EXPECT_NEAR(ended * kStep, 30, 0.1) << "ends once its time runs out";
@@ -447,7 +448,8 @@ TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when
     shrike->getAeroplane()->setInTheFlight(at, 0, 0.6f * p.minCruiseCAS / 3.6f);
     float heading[3];
     shrike->getHeadingVectorHorizontal(heading);
-    auto stabilize = std::make_unique<AI::CPlaneStabilize>(ai, 0, heading, p.minCruiseCAS);
+    CManeuverWatch watch;
+    auto stabilize = watch.make<AI::CPlaneStabilize>(ai, 0, heading, p.minCruiseCAS);
     AI::CPlaneStabilize* steadied = stabilize.get();
     ai->getMainSchedule().clear();
     ai->getMainSchedule().push(std::move(stabilize));
@@ -456,7 +458,7 @@ TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when
     for (int i = 0; i < 20 * 50 && !done; ++i)
     {
         thread.simulateStep(kStep);
-        if (ai->getCurrentManeuver() != steadied)
+        if (!watch.isCurrent(*ai))
             done = true;
         else
             time = steadied->getTime();
@@ -586,15 +588,14 @@ TEST_F(SortieTest, A_wingmans_stabilize_keeps_its_place_in_seconds_and_a_keep_di
     float heading[3];
     shrike->getHeadingVectorHorizontal(heading);
 
-    auto stabilize = std::make_unique<AI::CPlaneStabilize>(ai, 0, heading, p.minCruiseCAS);
-    AI::CPlaneStabilize* steadied = stabilize.get();
+    CManeuverWatch steadied;
     ai->getMainSchedule().clear();
-    ai->getMainSchedule().push(std::move(stabilize));
+    ai->getMainSchedule().push(steadied.make<AI::CPlaneStabilize>(ai, 0, heading, p.minCruiseCAS));
     int ended = -1;
     for (int i = 0; i < 5 * 50 && ended < 0; ++i)
     {
         thread.simulateStep(kStep);
-        if (ai->getCurrentManeuver() != steadied)
+        if (!steadied.isCurrent(*ai))
             ended = i + 1;
     }
     EXPECT_NEAR(ended * kStep, place, 0.05) << "ran as many seconds as its place with the speed already there";
