@@ -156,7 +156,8 @@ TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_cleara
     start("Missions/AIDeparture.mission");
     ASSERT_FALSE(HasFatalFailure());
     const AI::SPlaneAIProfile& p = *ai->getProfile();
-    auto departure = std::make_unique<AI::CPlaneTakeOffFromAirfield>(ai, 0, 30, p.takeOffCAS);
+    CManeuverWatch watch;
+    auto departure = watch.make<AI::CPlaneTakeOffFromAirfield>(ai, 0, 30, p.takeOffCAS);
     AI::CPlaneTakeOffFromAirfield* watched = departure.get();
     ai->getMainSchedule().push(std::move(departure));
     const CAirfieldDialogue& dialogue = *ai->getAirfieldDialogue();
@@ -166,7 +167,7 @@ TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_cleara
     for (int i = 0; i < 300 * 50 && airborne < 0; ++i)
     {
         thread.simulateStep(kStep);
-        if (ai->getCurrentManeuver() != watched)
+        if (!watch.isCurrent(*ai))
             break;
         if (engines < 0 && shrike->getEngineState(1) == 1)
             engines = i;
@@ -389,7 +390,8 @@ TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within
         // Behind, 300 m higher.
         const float point[3] = {static_cast<float>(now[0] - heading[0] * c.behind), 1100,
                                 static_cast<float>(now[2] - heading[2] * c.behind)};
-        auto fly = std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 30, 150);
+        CManeuverWatch watch;
+        auto fly = watch.make<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 30, 150);
         AI::CPlaneFlyTo* watched = fly.get();
         ai->getMainSchedule().clear();
         ai->getMainSchedule().push(std::move(fly));
@@ -398,7 +400,7 @@ TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within
         for (int i = 0; i < 240 * 50 && !arrived; ++i)
         {
             thread.simulateStep(kStep);
-            if (ai->getCurrentManeuver() != watched)
+            if (!watch.isCurrent(*ai))
             {
                 arrived = true;
                 break;
