@@ -4,6 +4,7 @@
 // hands over to the route it had parked; in the air it flies to points,
 // keeps a direction and regains speed.
 #include "MissionCraft.h"
+#include "WatchedManeuver.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/combat/HoldFormation.h"
@@ -155,7 +156,8 @@ TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_cleara
     start("Missions/AIDeparture.mission");
     ASSERT_FALSE(HasFatalFailure());
     const AI::SPlaneAIProfile& p = *ai->getProfile();
-    auto departure = std::make_unique<AI::CPlaneTakeOffFromAirfield>(ai, 0, 30, p.takeOffCAS);
+    CManeuverWatch watch;
+    auto departure = watch.make<AI::CPlaneTakeOffFromAirfield>(ai, 0, 30, p.takeOffCAS);
     AI::CPlaneTakeOffFromAirfield* watched = departure.get();
     ai->getMainSchedule().push(std::move(departure));
     const CAirfieldDialogue& dialogue = *ai->getAirfieldDialogue();
@@ -165,7 +167,7 @@ TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_cleara
     for (int i = 0; i < 300 * 50 && airborne < 0; ++i)
     {
         thread.simulateStep(kStep);
-        if (ai->getCurrentManeuver() != watched)
+        if (!watch.isCurrent(*ai))
             break;
         if (engines < 0 && shrike->getEngineState(1) == 1)
             engines = i;
@@ -388,7 +390,8 @@ TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within
         // Behind, 300 m higher.
         const float point[3] = {static_cast<float>(now[0] - heading[0] * c.behind), 1100,
                                 static_cast<float>(now[2] - heading[2] * c.behind)};
-        auto fly = std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 30, 150);
+        CManeuverWatch watch;
+        auto fly = watch.make<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 30, 150);
         AI::CPlaneFlyTo* watched = fly.get();
         ai->getMainSchedule().clear();
         ai->getMainSchedule().push(std::move(fly));
@@ -397,7 +400,7 @@ TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within
         for (int i = 0; i < 240 * 50 && !arrived; ++i)
         {
             thread.simulateStep(kStep);
-            if (ai->getCurrentManeuver() != watched)
+            if (!watch.isCurrent(*ai))
             {
                 arrived = true;
                 break;
@@ -426,15 +429,15 @@ TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     // Keep direction: 30 s north-east at 900 m.
     const float direction[3] = {0.7071f, 0.3f, 0.7071f};
-    auto keep = std::make_unique<AI::CPlaneKeepDirection>(ai, 0, 30.0f, direction, 0.0f, 900.0f, p.minCruiseCAS + 30);
-    AI::CPlaneKeepDirection* watched = keep.get();
+    CManeuverWatch watched;
     ai->getMainSchedule().clear();
-    ai->getMainSchedule().push(std::move(keep));
+    ai->getMainSchedule().push(
+        watched.make<AI::CPlaneKeepDirection>(ai, 0, 30.0f, direction, 0.0f, 900.0f, p.minCruiseCAS + 30));
     int ended = -1;
     for (int i = 0; i < 40 * 50 && ended < 0; ++i)
     {
         thread.simulateStep(kStep);
-        if (ai->getCurrentManeuver() != watched)
+        if (!watched.isCurrent(*ai))
             ended = i;
     }
     EXPECT_NEAR(ended * kStep, 30, 0.1) << "ends once its time runs out";
@@ -447,7 +450,8 @@ TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when
     shrike->getAeroplane()->setInTheFlight(at, 0, 0.6f * p.minCruiseCAS / 3.6f);
     float heading[3];
     shrike->getHeadingVectorHorizontal(heading);
-    auto stabilize = std::make_unique<AI::CPlaneStabilize>(ai, 0, heading, p.minCruiseCAS);
+    CManeuverWatch watch;
+    auto stabilize = watch.make<AI::CPlaneStabilize>(ai, 0, heading, p.minCruiseCAS);
     AI::CPlaneStabilize* steadied = stabilize.get();
     ai->getMainSchedule().clear();
     ai->getMainSchedule().push(std::move(stabilize));
@@ -456,7 +460,7 @@ TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when
     for (int i = 0; i < 20 * 50 && !done; ++i)
     {
         thread.simulateStep(kStep);
-        if (ai->getCurrentManeuver() != steadied)
+        if (!watch.isCurrent(*ai))
             done = true;
         else
             time = steadied->getTime();
@@ -586,15 +590,14 @@ TEST_F(SortieTest, A_wingmans_stabilize_keeps_its_place_in_seconds_and_a_keep_di
     float heading[3];
     shrike->getHeadingVectorHorizontal(heading);
 
-    auto stabilize = std::make_unique<AI::CPlaneStabilize>(ai, 0, heading, p.minCruiseCAS);
-    AI::CPlaneStabilize* steadied = stabilize.get();
+    CManeuverWatch steadied;
     ai->getMainSchedule().clear();
-    ai->getMainSchedule().push(std::move(stabilize));
+    ai->getMainSchedule().push(steadied.make<AI::CPlaneStabilize>(ai, 0, heading, p.minCruiseCAS));
     int ended = -1;
     for (int i = 0; i < 5 * 50 && ended < 0; ++i)
     {
         thread.simulateStep(kStep);
-        if (ai->getCurrentManeuver() != steadied)
+        if (!steadied.isCurrent(*ai))
             ended = i + 1;
     }
     EXPECT_NEAR(ended * kStep, place, 0.05) << "ran as many seconds as its place with the speed already there";
