@@ -26,6 +26,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/AsyncMessageQueue.h"
+#include "platform/core/Print.h"
 #include "platform/mission/Mission.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Engine.h"
@@ -439,6 +440,7 @@ void CFokkerDr1Monitor::checkMapLimits()
         sendToPilot(owner, FLIGHT_ORDER_RETURN_CRUISE, 1, kReturnCruiseRecordSize, cruise.data(),
                     static_cast<uint32_t>(cruise.size()));
         m_bOutsideMap = 1;
+        CGPrintf("AI %d: off the map at %.0f, %.0f, cruising back to its middle\n", owner->getGID(), x, z);
     }
     if (x > limits[0] + kMapMargin && z > limits[1] + kMapMargin && x < limits[2] - kMapMargin &&
         z < limits[3] - kMapMargin && m_bOutsideMap)
@@ -447,6 +449,7 @@ void CFokkerDr1Monitor::checkMapLimits()
         if (m_bInputHandedOver)
             pilot->selectController(false);
         m_bOutsideMap = 0;
+        CGPrintf("AI %d: back on the map at %.0f, %.0f\n", owner->getGID(), x, z);
     }
 }
 

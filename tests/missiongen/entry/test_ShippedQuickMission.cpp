@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -457,6 +458,22 @@ TEST_F(ShippedQuickMission, EachFlightGoesHomeAndLandsAfterItsTask)
     ASSERT_EQ(missions.openMission("Missions/Generated/quick.msnbin"), 0) << missions.getLastError() << "\n" << text;
     const SQuickMission mission(missions);
     const auto fields = mission.ofType(MissionManagerSpace::OT_AIRFIELD);
+    // The landing circuit runs out to 4.5 km from its field along the
+    // runway and 2 km across it; an aircraft that leaves the map is turned
+    // back towards its middle and breaks off its approach, so every field
+    // lies at least that far inside every edge of the map.
+    std::string error;
+    ASSERT_TRUE(missions.getDBLandscape()->loadMap("landscapes/front.landscape", error)) << error;
+    double minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    ASSERT_TRUE(missions.getDBLandscape()->getMapLimits(minX, minZ, maxX, maxZ));
+    constexpr double kCircuitReach = 4500;
+    ASSERT_EQ(fields.size(), 3u) << text;
+    for (const auto* field : fields)
+    {
+        const double* at = field->getPosition();
+        EXPECT_GT(std::min({at[0] - minX, maxX - at[0], at[2] - minZ, maxZ - at[2]}), kCircuitReach)
+            << field->getName() << " at " << at[0] << ", " << at[2];
+    }
     const auto nearestField = [&](const double* at) {
         const MissionManagerSpace::MissionObject* nearest = nullptr;
         for (const auto* field : fields)

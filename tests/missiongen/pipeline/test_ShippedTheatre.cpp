@@ -144,7 +144,7 @@ TEST_F(ShippedTheatre, PlacesThePatrolOnItsDatabase)
     EXPECT_NE(patrol->getMicroPlacement(), nullptr);
     const LocationRecord* enemy = generator->findPhase("enemy|1")->getLocation();
     ASSERT_NE(enemy, nullptr);
-    EXPECT_NEAR(std::hypot(enemy->x - 1000.0f, enemy->z - 2000.0f), 3000.0f, 0.1f);
+    EXPECT_NEAR(std::hypot(enemy->x - 5000.0f, enemy->z - 4000.0f), 3000.0f, 0.1f);
     EXPECT_EQ(generator->findPhase("enemy|1")->getMicroPlacement(), nullptr);
 
     // The pair's block: imported for both phases, linked, and the patrol
@@ -168,7 +168,7 @@ TEST_F(ShippedTheatre, PlacesThePatrolOnItsDatabase)
     EXPECT_EQ(takeOff->targets(), (IdList{16, 7}));
     float x, y, z;
     patrolPhase->getGroup()->findByIndex(11)->getPosition(x, y, z);
-    EXPECT_LT(std::hypot(x - 1000.0f, z - 2000.0f), 250.0f);
+    EXPECT_LT(std::hypot(x - 5000.0f, z - 4000.0f), 250.0f);
     EXPECT_FLOAT_EQ(y, 50.0f);
 }
 
