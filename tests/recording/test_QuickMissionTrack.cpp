@@ -9,15 +9,13 @@
 #include "MissionLogSupport.h"
 #include "MissionTrackSupport.h"
 
-#include "missiongen/base/PropertyNode.h"
-#include "missiongen/entry/GeneratorEntry.h"
 #include "objects/TypeCodes.h"
 #include "platform/mission/Mission.h"
-#include "platform/win/Rand.h"
 #include "recording/AcmiExport.h"
 #include "recording/PhysicsTracker.h"
 #include "recording/RecorderFactorySim.h"
 #include "recording/TrackBody.h"
+#include "tests/support/ShippedQuickMission.h"
 
 #include <gtest/gtest.h>
 
@@ -62,23 +60,7 @@ class QuickMissionTrack : public rectest::ShippedMissionTest
 protected:
     // The quick mission of the shipped theatre with the screen's
     // parameters, seeded as the command line seeds it.
-    bool generate(const std::string& output)
-    {
-        MissionGeneratorSpace::PropertyNode parameters("Mission Properties", nullptr);
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"$loc_filename", "front"},
-                 {"$hmap", "front"},
-                 {"$date", "12.07.1917"},
-                 {"$time", "10:30:00"},
-                 {"$playersquad", "102001"},
-                 {"$tvd", "\"scg\\1\\\""}})
-            parameters.addProperty(key, value);
-        win::srand(kSeed);
-        testing::internal::CaptureStdout();
-        const bool generated = mgen_GenerateQuickMission(&parameters, output.c_str());
-        m_generatorLog = testing::internal::GetCapturedStdout();
-        return generated;
-    }
+    bool generate(const std::string& output) { return generateShippedQuickMission(output, kSeed, m_generatorLog); }
     // Passes until the tick count, resuming the single player's own pause
     // as the player does.
     void runResumed(CQuickTrackThread& thread, uint32_t ticks, const std::function<void(uint32_t)>& observer = {})

@@ -5,12 +5,10 @@
 // thread with the batch factory that flies the rounds and bombs.
 #include "WorldDoubles.h"
 
-#include "missiongen/base/PropertyNode.h"
-#include "missiongen/entry/GeneratorEntry.h"
+#include "tests/support/ShippedQuickMission.h"
 
 #include "platform/common/CfgPool.h"
 #include "platform/physics/Kestrin.h"
-#include "platform/win/Rand.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 class GeneratedQuickMissionTest : public WorldCreationTest
@@ -44,20 +41,8 @@ protected:
         std::ofstream(folder + "/" + name + ".mt") << templateText;
         std::filesystem::create_directories("Missions/Generated");
         const std::string output = "Missions/Generated/" + name;
-        MissionGeneratorSpace::PropertyNode parameters("Mission Properties", nullptr);
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"$loc_filename", "front"},
-                 {"$hmap", "front"},
-                 {"$date", "12.07.1917"},
-                 {"$time", "10:30:00"},
-                 {"$playersquad", "102001"},
-                 {"$missiontype", name},
-                 {"$tvd", "\"scg\\1\\\""}})
-            parameters.addProperty(key, value);
-        win::srand(seed);
-        testing::internal::CaptureStdout();
-        const bool generated = mgen_GenerateQuickMission(&parameters, output.c_str());
-        const std::string generatorLog = testing::internal::GetCapturedStdout();
+        std::string generatorLog;
+        const bool generated = generateShippedQuickMission(output, seed, generatorLog, name);
         ASSERT_TRUE(generated) << generatorLog;
         manager.setMapFolder("landscapes/");
         Kestrin::CRandomizer::instance().setSeed(seed);
