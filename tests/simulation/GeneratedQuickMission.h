@@ -27,15 +27,7 @@ protected:
     // 1, mission type <name>) and opens it; a fatal failure says why not.
     void openGenerated(const std::string& name, const char* templateText, unsigned seed)
     {
-        const std::filesystem::path shipped = std::filesystem::path(GAME_TEST_DATA) / "../../../data";
-        for (const char* folder : {"scg", "landscapes"})
-            std::filesystem::copy(shipped / folder, folder,
-                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        // The table of sunrise and sunset the gunners see by (the pool of
-        // configurations may hold an earlier test's, read where it had none;
-        // it forgets this one at the end).
-        std::filesystem::copy_file(shipped / "daytime.cfg", "daytime.cfg", std::filesystem::copy_options::overwrite_existing);
-        CCFGPool::inst().resetConfig("daytime.cfg");
+        copyShippedData();
         const std::string folder = "scg/1/templates/" + name + "/default";
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/" + name + ".mt") << templateText;
@@ -44,6 +36,28 @@ protected:
         std::string generatorLog;
         const bool generated = generateShippedQuickMission(output, seed, generatorLog, name);
         ASSERT_TRUE(generated) << generatorLog;
+        openMission(output, seed);
+    }
+
+    // The shipped theatre and maps in the working folder, and the table of
+    // sunrise and sunset the gunners see by (the pool of configurations may
+    // hold an earlier test's, read where it had none; it forgets this one
+    // at the end).
+    void copyShippedData()
+    {
+        const std::filesystem::path shipped = std::filesystem::path(GAME_TEST_DATA) / "../../../data";
+        for (const char* folder : {"scg", "landscapes"})
+            std::filesystem::copy(shipped / folder, folder,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(shipped / "daytime.cfg", "daytime.cfg", std::filesystem::copy_options::overwrite_existing);
+        CCFGPool::inst().resetConfig("daytime.cfg");
+    }
+
+    // Opens the generated mission <output>.msnbin on the maps of the
+    // shipped data, seeded as the command line seeds it, with the batch
+    // factory that flies the rounds and bombs.
+    void openMission(const std::string& output, unsigned seed)
+    {
         manager.setMapFolder("landscapes/");
         Kestrin::CRandomizer::instance().setSeed(seed);
         std::srand(seed);

@@ -1,0 +1,311 @@
+// The whole mission's short form: a quick mission generated from the
+// shipped theatre by a short template, two flights of opposite sides and
+// an enemy supply column, flown headless for a minute of mission time.
+// The enemy escort takes off from its field without taxiing, a friendly
+// patrol that starts in the air over the field's approach falls on it,
+// the fight's hits and kills reach the mission log, and the column drives
+// down the road; flown twice, the mission comes to the same end, the
+// second time with two step workers.
+// The run is flown once for all the cases; its phases and events go to
+// the test's output.
+#include "GeneratedQuickMission.h"
+
+#include "tests/support/ShortWholeMission.h"
+
+#include "aircraft/Plane.h"
+
+#include "objects/Damage.h"
+
+#include "platform/common/CRC.h"
+#include "platform/core/Print.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+// A fight's record in the mission log: a hit (damage) or a kill.
+struct SFightEvent
+{
+    int tick = 0;
+    int32_t kind = 0;
+    int32_t victim = 0;
+    int32_t attacker = 0;
+    bool operator==(const SFightEvent&) const = default;
+};
+
+// What a run of the short form came to.
+struct SShortOutcome
+{
+    std::string missionFile;
+    std::vector<int32_t> escort, patrol, lorries; // global ids, in the mission's order
+    std::vector<std::string> traced;              // "<tick>: AI ..." lines of the trace log
+    std::vector<SFightEvent> fight;
+    std::vector<int> airborne;       // the tick each escort aircraft was first 20 m up, or -1
+    std::vector<double> driven;      // how far each lorry came (m)
+    std::vector<double> offTheRoad;  // each lorry's distance from the road's line at the end (m)
+    std::vector<uint32_t> places;    // the hash of every body's place, every 50 ticks
+    bool flown = false;
+};
+
+uint32_t placesHash(const CQuickVector<CPhysicsBody*>& bodies)
+{
+    uint32_t hash = 0x811c9dc5u;
+    for (const CPhysicsBody* body : bodies)
+    {
+        const int32_t id = body->getGID();
+        hash = CCRC::calcFNVHash(reinterpret_cast<const uint8_t*>(&id), sizeof id, hash);
+        hash = CCRC::calcFNVHash(reinterpret_cast<const uint8_t*>(body->getPosition()), 3 * sizeof(double), hash);
+    }
+    return hash;
+}
+
+std::vector<int32_t> gidsOf(const auto& bodies)
+{
+    std::vector<int32_t> gids;
+    for (const auto* body : bodies)
+        gids.push_back(body->getGID());
+    return gids;
+}
+
+bool among(const std::vector<int32_t>& gids, int32_t gid) { return std::count(gids.begin(), gids.end(), gid) > 0; }
+
+class CShortMissionRun : public GeneratedQuickMissionTest
+{
+public:
+    void TestBody() override {}
+    using GeneratedQuickMissionTest::SetUp;
+    using GeneratedQuickMissionTest::TearDown;
+
+    SShortOutcome fly(bool workers)
+    {
+        SShortOutcome out;
+        copyShippedData();
+        std::filesystem::create_directories("Missions/Generated");
+        const std::string output = "Missions/Generated/short60";
+        std::string generatorLog;
+        if (!short_mission::generateShortMission(output, generatorLog))
+        {
+            ADD_FAILURE() << generatorLog;
+            return out;
+        }
+        std::ostringstream bytes;
+        bytes << std::ifstream(output + ".mission", std::ios::binary).rdbuf();
+        out.missionFile = bytes.str();
+        openMission(output, short_mission::kSeed);
+        if (::testing::Test::HasFatalFailure())
+            return out;
+        const std::vector<CPlane*> escort = placed<CPlane>("Escort "), patrol = placed<CPlane>("Patrol ");
+        const std::vector<CControlled*> lorries = placed<CControlled>("Lorry ");
+        out.escort = gidsOf(escort), out.patrol = gidsOf(patrol), out.lorries = gidsOf(lorries);
+        core::setPrintSink(
+            [](const char* text, void* user) {
+                auto* run = static_cast<CShortMissionRun*>(user);
+                for (const char* c = text; *c; ++c)
+                {
+                    if (run->m_bLineStart)
+                        run->m_Printed += std::to_string(run->m_iTick) + ": ";
+                    run->m_Printed += *c;
+                    run->m_bLineStart = *c == '\n';
+                }
+            },
+            this);
+        mission->startSinglePlayerCraft();
+        if (workers)
+            thread.startWorkers(2);
+        for (int i = 0; i < 700 && mission->getServerState() != GMS_STARTED; ++i)
+            tick();
+        std::vector<double> start;
+        for (CControlled* lorry : lorries)
+            start.push_back(lorry->getPosition()[2]);
+        out.airborne.assign(escort.size(), -1);
+        size_t seen = log.events.size();
+        if (mission->getServerState() == GMS_STARTED)
+        {
+            out.flown = true;
+            for (m_iTick = 0; m_iTick < short_mission::kTicks; ++m_iTick)
+            {
+                tick();
+                for (size_t k = 0; k < escort.size(); ++k)
+                    if (out.airborne[k] < 0 && escort[k]->getTrueAltitude() > 20)
+                        out.airborne[k] = m_iTick;
+                for (; seen < log.events.size(); ++seen)
+                {
+                    const std::vector<uint8_t>& record = log.events[seen];
+                    const int32_t kind = record.size() >= kEventRecordSize ? CWorldTestLog::at<int32_t>(record, 0) : 0;
+                    if (kind == kDamageEventKind || kind == kKillEventKind)
+                        out.fight.push_back({m_iTick, kind,
+                                             CWorldTestLog::at<int32_t>(record, kind == kKillEventKind ? 164 : 36),
+                                             CWorldTestLog::at<int32_t>(record, 32)});
+                }
+                if (m_iTick % 50 == 0)
+                    out.places.push_back(placesHash(thread.getObjectList()));
+            }
+        }
+        if (workers)
+            thread.stopWorkers();
+        core::setPrintSink(nullptr, nullptr);
+        for (size_t k = 0; k < lorries.size(); ++k)
+        {
+            out.driven.push_back(lorries[k]->getPosition()[2] - start[k]);
+            // The map's road runs north along x = 20 km.
+            out.offTheRoad.push_back(std::fabs(lorries[k]->getPosition()[0] - 20000));
+        }
+        std::istringstream lines(m_Printed);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(": AI ") != std::string::npos && line.find("mission command") == std::string::npos)
+                out.traced.push_back(line);
+        return out;
+    }
+
+private:
+    std::string m_Printed;
+    bool m_bLineStart = true;
+    int m_iTick = -1; // the start's ticks print as -1
+};
+
+SShortOutcome flyShortMission(bool workers)
+{
+    CShortMissionRun run;
+    run.SetUp();
+    SShortOutcome out = run.fly(workers);
+    run.TearDown();
+    return out;
+}
+
+// The first place where two runs part, for the failure's text.
+template <class T> std::string firstDifference(const std::vector<T>& a, const std::vector<T>& b)
+{
+    for (size_t k = 0; k < std::min(a.size(), b.size()); ++k)
+        if (!(a[k] == b[k]))
+            return "first difference at entry " + std::to_string(k) + " of " + std::to_string(a.size());
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+}
+
+class ShortWholeMissionTest : public ::testing::Test
+{
+protected:
+    // The two runs, flown once for all the cases (in the first case's
+    // working folder).
+    static void flyBoth()
+    {
+        first = std::make_unique<SShortOutcome>(flyShortMission(false));
+        for (const std::string& line : first->traced)
+            std::printf("%s\n", line.c_str());
+        for (const SFightEvent& e : first->fight)
+            std::printf("%5d: %s of %d by %d\n", e.tick, e.kind == kKillEventKind ? "kill" : "hit", e.victim, e.attacker);
+        second = std::make_unique<SShortOutcome>(flyShortMission(true));
+    }
+    static void TearDownTestSuite()
+    {
+        first.reset();
+        second.reset();
+    }
+    void SetUp() override
+    {
+        if (!first)
+            flyBoth();
+        ASSERT_TRUE(first && first->flown) << "the first run was flown";
+        ASSERT_EQ(first->escort.size(), 4u);
+        ASSERT_EQ(first->patrol.size(), 4u);
+        ASSERT_EQ(first->lorries.size(), 4u);
+    }
+    // The tick of the first trace line that holds the pilot's name ("AI
+    // <id>") followed by the text (the start's ticks are -1), or kNever.
+    static constexpr int kNever = -1000000;
+    static int tracedAt(int32_t gid, const std::string& text)
+    {
+        const std::string wanted = ": AI " + std::to_string(gid) + text;
+        for (const std::string& line : first->traced)
+            if (line.find(wanted) != std::string::npos)
+                return std::stoi(line);
+        return kNever;
+    }
+
+    static std::unique_ptr<SShortOutcome> first, second;
+};
+std::unique_ptr<SShortOutcome> ShortWholeMissionTest::first, ShortWholeMissionTest::second;
+} // namespace
+
+TEST_F(ShortWholeMissionTest, The_escort_takes_off_without_taxiing_and_each_flight_traces_its_phases)
+{
+    // Every escort aircraft is off its field within the minute, the leader
+    // first; each pilot's take-off is traced before he is off, the
+    // leader's route after it.
+    for (size_t k = 0; k < first->escort.size(); ++k)
+    {
+        const int32_t gid = first->escort[k];
+        EXPECT_GE(first->airborne[k], 0) << "escort " << k + 1 << " took off";
+        EXPECT_GE(first->airborne[k], first->airborne[0]) << "escort " << k + 1 << " after the leader";
+        const int takeOff = tracedAt(gid, " (Shrike): take-off");
+        EXPECT_NE(takeOff, kNever) << "escort " << k + 1 << "'s take-off traced";
+        EXPECT_LE(takeOff, first->airborne[k]) << "escort " << k + 1 << "'s take-off traced before he is off";
+    }
+    const int route = tracedAt(first->escort[0], " (Shrike): route");
+    EXPECT_GT(route, first->airborne[0]) << "the leader's route once he is off";
+    // The patrol, in the air from the start, goes to its attack.
+    for (const int32_t gid : first->patrol)
+        EXPECT_NE(tracedAt(gid, " (Shrike): attack"), kNever) << "patrol pilot " << gid << " attacks";
+}
+
+TEST_F(ShortWholeMissionTest, The_patrol_falls_on_the_escort_and_its_hits_and_kills_reach_the_mission_log)
+{
+    // Each patrol pilot picks an escort aircraft to attack.
+    for (const int32_t gid : first->patrol)
+    {
+        bool atEscort = false;
+        for (const int32_t target : first->escort)
+            atEscort = atEscort || tracedAt(gid, ": attacks " + std::to_string(target)) != kNever;
+        EXPECT_TRUE(atEscort) << "patrol pilot " << gid << " attacks an escort aircraft";
+    }
+    // The fight in the mission log: a kill of one side by the other, each
+    // victim hit by its killer first, no aircraft killed twice.
+    int kills = 0;
+    std::vector<int32_t> killed;
+    for (const SFightEvent& kill : first->fight)
+    {
+        if (kill.kind != kKillEventKind)
+            continue;
+        const bool escortDown = among(first->escort, kill.victim) && among(first->patrol, kill.attacker);
+        const bool patrolDown = among(first->patrol, kill.victim) && among(first->escort, kill.attacker);
+        if (!escortDown && !patrolDown)
+            continue;
+        ++kills;
+        EXPECT_FALSE(among(killed, kill.victim)) << kill.victim << " killed once";
+        killed.push_back(kill.victim);
+        const bool hitFirst = std::any_of(first->fight.begin(), first->fight.end(), [&](const SFightEvent& hit) {
+            return hit.kind == kDamageEventKind && hit.victim == kill.victim && hit.tick <= kill.tick;
+        });
+        EXPECT_TRUE(hitFirst) << kill.victim << " was hit before it was killed";
+    }
+    EXPECT_GE(kills, 1) << "a kill in the fight";
+}
+
+TEST_F(ShortWholeMissionTest, The_column_drives_down_the_road_in_its_order)
+{
+    for (size_t k = 0; k < first->lorries.size(); ++k)
+    {
+        EXPECT_GT(first->driven[k], 200) << "lorry " << k + 1 << " drove north";
+        EXPECT_LT(first->offTheRoad[k], 30) << "lorry " << k + 1 << " on the road";
+    }
+}
+
+TEST_F(ShortWholeMissionTest, Flown_twice_the_short_form_comes_to_the_same_end)
+{
+    ASSERT_TRUE(second && second->flown);
+    EXPECT_EQ(second->missionFile, first->missionFile) << "one seed, one mission file";
+    EXPECT_EQ(second->traced, first->traced) << firstDifference(second->traced, first->traced);
+    EXPECT_EQ(second->fight, first->fight) << firstDifference(second->fight, first->fight);
+    EXPECT_EQ(second->airborne, first->airborne);
+    EXPECT_EQ(second->places, first->places) << firstDifference(second->places, first->places);
+}
