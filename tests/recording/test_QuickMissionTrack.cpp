@@ -1,10 +1,12 @@
 // The shipped quick mission, generated from the theatre as the quick mission
-// screen asks for one, recorded for a minute as a track with its ACMI flight
-// record and played back to the track's end: the playback puts every body
-// where the recording left it, and the flight record holds every aircraft,
-// vehicle, ship and train with its coalition, its path and its end (a kill
-// of the mission log is a destroyed object, a landing a landed aircraft,
-// and what is left at the end is only removed).
+// screen asks for one, and the whole mission's short form (two flights and
+// a column, a kill within its minute), each recorded for a minute as a
+// track with its ACMI flight record and played back to the track's end:
+// the playback puts every body where the recording left it, and the flight
+// record holds every aircraft, vehicle, ship and train with its side's
+// coalition, its path and its end (a kill of the mission log is a
+// destroyed object, a landing a landed aircraft, and what is left at the
+// end is only removed).
 #include "AcmiReader.h"
 #include "MissionLogSupport.h"
 #include "MissionTrackSupport.h"
@@ -16,6 +18,7 @@
 #include "recording/RecorderFactorySim.h"
 #include "recording/TrackBody.h"
 #include "tests/support/ShippedQuickMission.h"
+#include "tests/support/ShortWholeMission.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +49,24 @@ public:
 struct SRecordedBody
 {
     int32_t type = 0;
+    int32_t country = 0;
     double position[3] = {0, 0, 0};
 };
+
+// What a recorded mission came to: its craft by game-object type, the
+// targets of the mission log's kills and the craft the flight record
+// shows destroyed.
+struct SRecordedMission
+{
+    std::map<int32_t, int> kinds;
+    std::set<uint32_t> killed, destroyed;
+};
+
+// The side's coalition in the flight record, by the country's first digit.
+std::string coalitionOf(int32_t country)
+{
+    return country / 100 == 1 ? "Allies" : country / 100 == 2 ? "Axis" : "";
+}
 
 // The ACMI object kinds the mission's craft are exported as.
 bool isCraftTag(const std::string& type)
@@ -71,28 +90,34 @@ protected:
         runTo(thread, ticks, observer);
     }
 
+    // Records the generated mission for a minute with its flight record,
+    // checks that record against the mission log and what was recorded,
+    // then plays the track back to its end.
+    SRecordedMission recordAndPlayBack(const char* mission);
+
     std::string m_generatorLog;
 };
 } // namespace
 
-TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRecordHoldsEveryCraft)
+SRecordedMission QuickMissionTrack::recordAndPlayBack(const char* mission)
 {
+    SRecordedMission out;
     CSettingsScope settings; // outlives the threads
     rectest::setIntSetting("track_record\\TacviewRecord", 1);
     rectest::setIntSetting("system\\mission_text_log", 1);
-    std::filesystem::create_directories("Generated");
-    ASSERT_TRUE(generate("Generated/quick")) << m_generatorLog;
 
     std::string trackPath;
     uint32_t recordedTicks = 0;
     std::map<uint32_t, SRecordedBody> recorded; // by global id: the bodies the export tags, at the end
     {
         CQuickTrackThread thread;
-        ASSERT_TRUE(startMission(thread, "Generated/quick.msnbin", "Tracks/quick", 1));
+        EXPECT_TRUE(startMission(thread, mission, "Tracks/quick", 1));
         thread.toggleTrackRecording();
         auto& track = dynamic_cast<CRecorderFactorySimTac&>(
             static_cast<CSimulationRecorders*>(thread.getRecorderSet())->getSimulationTrack());
-        ASSERT_TRUE(track.isAcmiOpen());
+        EXPECT_TRUE(track.isAcmiOpen());
+        if (!track.isAcmiOpen())
+            return out;
         trackPath = track.getTrackName();
         runResumed(thread, kTicks);
         recordedTicks = track.getTickCount();
@@ -101,14 +126,17 @@ TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRec
             {
                 SRecordedBody& kept = recorded[static_cast<uint32_t>(body->getGID())];
                 kept.type = body->getType();
+                kept.country = body->getAttr().m_CountryID;
                 std::copy_n(body->getPosition(), 3, kept.position);
             }
         stopMission(thread);
     }
-    ASSERT_GE(recordedTicks, kTicks - 5);
+    EXPECT_GE(recordedTicks, kTicks - 5);
+    if (recordedTicks < kTicks - 5)
+        return out;
 
     // The targets of the mission log's kills.
-    std::set<uint32_t> killed;
+    std::set<uint32_t>& killed = out.killed;
     for (const auto& entry : std::filesystem::directory_iterator("."))
         if (entry.path().extension() == ".txt" && entry.path().filename().string().rfind("missionReport(", 0) == 0)
             for (const std::string& line : rectest::fileLines(entry.path()))
@@ -119,12 +147,15 @@ TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRec
     // path and its end.
     const rectest::SAcmiRecord acmi = rectest::readAcmi(rectest::fileText(CRecorderFactorySimTac::acmiPathOf(trackPath)));
     EXPECT_TRUE(acmi.errors.empty()) << acmi.errors.size() << " faults, the first: " << acmi.errors.front();
-    std::map<int32_t, int> kinds; // craft by game-object type
+    std::map<int32_t, int>& kinds = out.kinds; // craft by game-object type
     for (const auto& [id, body] : recorded)
         if (body.type != GOT_AIRFIELD)
         {
             ++kinds[body.type];
             EXPECT_TRUE(acmi.objects.count(id)) << std::hex << id << " of type " << std::dec << body.type;
+            if (acmi.objects.count(id) && acmi.objects.at(id).properties.count("Coalition"))
+                EXPECT_EQ(acmi.objects.at(id).properties.at("Coalition"), coalitionOf(body.country))
+                    << std::hex << id << std::dec << " of country " << body.country;
         }
     for (const auto& [id, object] : acmi.objects)
     {
@@ -135,10 +166,8 @@ TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRec
         EXPECT_TRUE(coalition == "Allies" || coalition == "Axis") << name << ": " << coalition;
         EXPECT_GT(object.transforms.size(), 1u) << name << " has a path";
     }
-    EXPECT_EQ(kinds[GOT_PLANE], 13) << "the player's fighter, the interceptors, the bombers and the escort";
-    EXPECT_EQ(kinds[GOT_SHIP], 1) << "the steamer";
-    EXPECT_GE(kinds[GOT_VEHICLE], 8) << "the column's four lorries, the locomotive and its wagons";
-    std::set<uint32_t> destroyed, landed;
+    std::set<uint32_t>& destroyed = out.destroyed;
+    std::set<uint32_t> landed;
     for (const std::string& line : acmi.lines)
     {
         uint32_t id = 0;
@@ -162,14 +191,15 @@ TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRec
     for (const auto& [id, body] : recorded)
         if (acmi.objects.count(id))
             EXPECT_EQ(std::count(acmi.removed.begin(), acmi.removed.end(), id), 1) << std::hex << id;
-    ASSERT_FALSE(acmi.times.empty());
-    EXPECT_NEAR(acmi.times.back(), (recordedTicks - 1) * 0.02, 1e-9) << "the end's removals come at the last tick";
+    EXPECT_FALSE(acmi.times.empty());
+    if (!acmi.times.empty())
+        EXPECT_NEAR(acmi.times.back(), (recordedTicks - 1) * 0.02, 1e-9) << "the end's removals come at the last tick";
 
     // The playback to the track's end puts every craft where the recording
     // left it.
     {
         CQuickTrackThread player;
-        ASSERT_TRUE(startMission(player, "Generated/quick.msnbin", trackPath.c_str(), 2));
+        EXPECT_TRUE(startMission(player, mission, trackPath.c_str(), 2));
         auto& sim = static_cast<CSimulationRecorders*>(player.getRecorderSet())->getSimulationTrack();
         auto* bodies = static_cast<CPhysicsRecorder*>(sim.getRecorder(0));
         runResumed(player, recordedTicks);
@@ -193,4 +223,28 @@ TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRec
         EXPECT_EQ(compared, recorded.size()) << "every recorded body is played back";
         stopMission(player);
     }
+    return out;
+}
+
+TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRecordHoldsEveryCraft)
+{
+    std::filesystem::create_directories("Generated");
+    ASSERT_TRUE(generate("Generated/quick")) << m_generatorLog;
+    SRecordedMission recorded = recordAndPlayBack("Generated/quick.msnbin");
+    EXPECT_EQ(recorded.kinds[GOT_PLANE], 13) << "the player's fighter, the interceptors, the bombers and the escort";
+    EXPECT_EQ(recorded.kinds[GOT_SHIP], 1) << "the steamer";
+    EXPECT_GE(recorded.kinds[GOT_VEHICLE], 8) << "the column's four lorries, the locomotive and its wagons";
+}
+
+// The short form's minute: the patrol's kill in the mission log is a
+// destroyed aircraft in the flight record.
+TEST_F(QuickMissionTrack, TheRecordedShortFormPlaysBackAsFlownAndItsKillIsADestroyedAircraft)
+{
+    std::filesystem::create_directories("Generated");
+    ASSERT_TRUE(short_mission::generateShortMission("Generated/short60", m_generatorLog)) << m_generatorLog;
+    SRecordedMission recorded = recordAndPlayBack("Generated/short60.msnbin");
+    EXPECT_EQ(recorded.kinds[GOT_PLANE], 8) << "the escort and the patrol";
+    EXPECT_EQ(recorded.kinds[GOT_VEHICLE], 4) << "the column's four lorries";
+    EXPECT_GE(recorded.killed.size(), 1u) << "a kill in the fight";
+    EXPECT_EQ(recorded.destroyed, recorded.killed);
 }
