@@ -7,6 +7,7 @@
 // the first 30 s of the shipped quick mission as the README's command
 // line generates it (the mission file, its pilots' phases and every body's
 // place).
+#include "RunOutcome.h"
 #include "WorldDoubles.h"
 
 #include "ai/ground/PlatformRadioTurretAI.h"
@@ -20,8 +21,6 @@
 
 #include "objects/Damage.h"
 
-#include "platform/common/CRC.h"
-#include "platform/core/Print.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"
 #include "platform/win/Time.h"
@@ -100,18 +99,6 @@ struct SOutcome
     std::vector<uint32_t> places;
     size_t sightEntries = 0;
 };
-
-uint32_t placesHash(const CQuickVector<CPhysicsBody*>& bodies)
-{
-    uint32_t hash = 0x811c9dc5u;
-    for (const CPhysicsBody* body : bodies)
-    {
-        const int32_t id = body->getGID();
-        hash = CCRC::calcFNVHash(reinterpret_cast<const uint8_t*>(&id), sizeof id, hash);
-        hash = CCRC::calcFNVHash(reinterpret_cast<const uint8_t*>(body->getPosition()), 3 * sizeof(double), hash);
-    }
-    return hash;
-}
 
 // The terrain array's worker held on some steps of the disturbed run, free
 // on the others.
@@ -217,18 +204,7 @@ public:
         std::srand(kSeed);
         if (!open("Missions/Generated/quick.msnbin") || !thread.createObject(kFactoryConfig))
             return out;
-        core::setPrintSink(
-            [](const char* text, void* user) {
-                auto* run = static_cast<CQuickMissionRun*>(user);
-                for (const char* c = text; *c; ++c)
-                {
-                    if (run->m_bLineStart)
-                        run->printed += std::to_string(run->m_iTick) + ": ";
-                    run->printed += *c;
-                    run->m_bLineStart = *c == '\n';
-                }
-            },
-            this);
+        const CTickedPrint printed(m_iTick);
         mission->startSinglePlayerCraft();
         CDisturbance disturbance(thread, pace);
         for (int i = 0; i < 700 && mission->getServerState() != GMS_STARTED; ++i)
@@ -240,11 +216,7 @@ public:
                 if (m_iTick % 50 == 0)
                     out.places.push_back(placesHash(thread.getObjectList()));
             }
-        core::setPrintSink(nullptr, nullptr);
-        std::istringstream lines(printed);
-        for (std::string line; std::getline(lines, line);)
-            if (line.find(": AI ") != std::string::npos)
-                out.lines.push_back(line);
+        out.lines = printed.linesWith(": AI ");
         out.logged = log.events;
         return out;
     }
@@ -275,8 +247,6 @@ private:
         ++m_iTick;
     }
 
-    std::string printed;
-    bool m_bLineStart = true;
     int m_iTick = 0;
 };
 
@@ -287,15 +257,6 @@ SOutcome flyQuickMission(const SPace& pace, int ticks, std::string& missionFile)
     SOutcome out = run.fly(pace, ticks, missionFile);
     run.TearDown();
     return out;
-}
-
-// The first place where two runs part, for the failure's text.
-template <class T> std::string firstDifference(const std::vector<T>& a, const std::vector<T>& b)
-{
-    for (size_t k = 0; k < std::min(a.size(), b.size()); ++k)
-        if (!(a[k] == b[k]))
-            return "first difference at entry " + std::to_string(k) + " of " + std::to_string(a.size());
-    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
 }
 } // namespace
 

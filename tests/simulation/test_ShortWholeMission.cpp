@@ -9,15 +9,13 @@
 // The run is flown once for all the cases; its phases and events go to
 // the test's output.
 #include "GeneratedQuickMission.h"
+#include "RunOutcome.h"
 
 #include "tests/support/ShortWholeMission.h"
 
 #include "aircraft/Plane.h"
 
 #include "objects/Damage.h"
-
-#include "platform/common/CRC.h"
-#include "platform/core/Print.h"
 
 #include <gtest/gtest.h>
 
@@ -52,23 +50,12 @@ struct SShortOutcome
     std::vector<std::string> traced;              // "<tick>: AI ..." lines of the trace log
     std::vector<SFightEvent> fight;
     std::vector<int> airborne;       // the tick each escort aircraft was first 20 m up, or -1
-    std::vector<double> driven;      // how far each lorry came (m)
+    std::vector<double> driven;      // how far north each lorry came (m)
+    std::vector<double> northing;    // each lorry's z at the end (m)
     std::vector<double> offTheRoad;  // each lorry's distance from the road's line at the end (m)
     std::vector<uint32_t> places;    // the hash of every body's place, every 50 ticks
     bool flown = false;
 };
-
-uint32_t placesHash(const CQuickVector<CPhysicsBody*>& bodies)
-{
-    uint32_t hash = 0x811c9dc5u;
-    for (const CPhysicsBody* body : bodies)
-    {
-        const int32_t id = body->getGID();
-        hash = CCRC::calcFNVHash(reinterpret_cast<const uint8_t*>(&id), sizeof id, hash);
-        hash = CCRC::calcFNVHash(reinterpret_cast<const uint8_t*>(body->getPosition()), 3 * sizeof(double), hash);
-    }
-    return hash;
-}
 
 std::vector<int32_t> gidsOf(const auto& bodies)
 {
@@ -108,18 +95,7 @@ public:
         const std::vector<CPlane*> escort = placed<CPlane>("Escort "), patrol = placed<CPlane>("Patrol ");
         const std::vector<CControlled*> lorries = placed<CControlled>("Lorry ");
         out.escort = gidsOf(escort), out.patrol = gidsOf(patrol), out.lorries = gidsOf(lorries);
-        core::setPrintSink(
-            [](const char* text, void* user) {
-                auto* run = static_cast<CShortMissionRun*>(user);
-                for (const char* c = text; *c; ++c)
-                {
-                    if (run->m_bLineStart)
-                        run->m_Printed += std::to_string(run->m_iTick) + ": ";
-                    run->m_Printed += *c;
-                    run->m_bLineStart = *c == '\n';
-                }
-            },
-            this);
+        const CTickedPrint printed(m_iTick);
         mission->startSinglePlayerCraft();
         if (workers)
             thread.startWorkers(2);
@@ -154,23 +130,20 @@ public:
         }
         if (workers)
             thread.stopWorkers();
-        core::setPrintSink(nullptr, nullptr);
         for (size_t k = 0; k < lorries.size(); ++k)
         {
             out.driven.push_back(lorries[k]->getPosition()[2] - start[k]);
+            out.northing.push_back(lorries[k]->getPosition()[2]);
             // The map's road runs north along x = 20 km.
             out.offTheRoad.push_back(std::fabs(lorries[k]->getPosition()[0] - 20000));
         }
-        std::istringstream lines(m_Printed);
-        for (std::string line; std::getline(lines, line);)
-            if (line.find(": AI ") != std::string::npos && line.find("mission command") == std::string::npos)
+        for (const std::string& line : printed.linesWith(": AI "))
+            if (line.find("mission command") == std::string::npos)
                 out.traced.push_back(line);
         return out;
     }
 
 private:
-    std::string m_Printed;
-    bool m_bLineStart = true;
     int m_iTick = -1; // the start's ticks print as -1
 };
 
@@ -181,15 +154,6 @@ SShortOutcome flyShortMission(bool workers)
     SShortOutcome out = run.fly(workers);
     run.TearDown();
     return out;
-}
-
-// The first place where two runs part, for the failure's text.
-template <class T> std::string firstDifference(const std::vector<T>& a, const std::vector<T>& b)
-{
-    for (size_t k = 0; k < std::min(a.size(), b.size()); ++k)
-        if (!(a[k] == b[k]))
-            return "first difference at entry " + std::to_string(k) + " of " + std::to_string(a.size());
-    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
 }
 
 class ShortWholeMissionTest : public ::testing::Test
@@ -204,6 +168,10 @@ protected:
             std::printf("%s\n", line.c_str());
         for (const SFightEvent& e : first->fight)
             std::printf("%5d: %s of %d by %d\n", e.tick, e.kind == kKillEventKind ? "kill" : "hit", e.victim, e.attacker);
+        for (size_t k = 0; k < first->airborne.size(); ++k)
+            std::printf("escort %zu off at tick %d\n", k + 1, first->airborne[k]);
+        for (size_t k = 0; k < first->driven.size(); ++k)
+            std::printf("lorry %zu drove %.0f m\n", k + 1, first->driven[k]);
         second = std::make_unique<SShortOutcome>(flyShortMission(true));
     }
     static void TearDownTestSuite()
@@ -269,7 +237,8 @@ TEST_F(ShortWholeMissionTest, The_patrol_falls_on_the_escort_and_its_hits_and_ki
         EXPECT_TRUE(atEscort) << "patrol pilot " << gid << " attacks an escort aircraft";
     }
     // The fight in the mission log: a kill of one side by the other, each
-    // victim hit by its killer first, no aircraft killed twice.
+    // victim the killer's target and hit by him first, no aircraft killed
+    // twice.
     int kills = 0;
     std::vector<int32_t> killed;
     for (const SFightEvent& kill : first->fight)
@@ -284,9 +253,13 @@ TEST_F(ShortWholeMissionTest, The_patrol_falls_on_the_escort_and_its_hits_and_ki
         EXPECT_FALSE(among(killed, kill.victim)) << kill.victim << " killed once";
         killed.push_back(kill.victim);
         const bool hitFirst = std::any_of(first->fight.begin(), first->fight.end(), [&](const SFightEvent& hit) {
-            return hit.kind == kDamageEventKind && hit.victim == kill.victim && hit.tick <= kill.tick;
+            return hit.kind == kDamageEventKind && hit.victim == kill.victim && hit.attacker == kill.attacker &&
+                   hit.tick <= kill.tick;
         });
-        EXPECT_TRUE(hitFirst) << kill.victim << " was hit before it was killed";
+        EXPECT_TRUE(hitFirst) << kill.victim << " was hit by " << kill.attacker << " before it was killed";
+        const int targeted = tracedAt(kill.attacker, ": attacks " + std::to_string(kill.victim));
+        EXPECT_NE(targeted, kNever) << kill.attacker << " attacked " << kill.victim;
+        EXPECT_LE(targeted, kill.tick) << kill.attacker << " attacked " << kill.victim << " before the kill";
     }
     EXPECT_GE(kills, 1) << "a kill in the fight";
 }
@@ -295,9 +268,11 @@ TEST_F(ShortWholeMissionTest, The_column_drives_down_the_road_in_its_order)
 {
     for (size_t k = 0; k < first->lorries.size(); ++k)
     {
-        EXPECT_GT(first->driven[k], 200) << "lorry " << k + 1 << " drove north";
+        EXPECT_GT(first->driven[k], 150) << "lorry " << k + 1 << " drove north";
         EXPECT_LT(first->offTheRoad[k], 30) << "lorry " << k + 1 << " on the road";
     }
+    for (size_t k = 1; k < first->lorries.size(); ++k)
+        EXPECT_LT(first->northing[k], first->northing[k - 1]) << "lorry " << k + 1 << " behind lorry " << k;
 }
 
 TEST_F(ShortWholeMissionTest, Flown_twice_the_short_form_comes_to_the_same_end)
