@@ -6,8 +6,8 @@
 // the fight's hits and kills reach the mission log, and the column drives
 // down the road; flown twice, the mission comes to the same end, the
 // second time with two step workers.
-// The run is flown once for all the cases; its phases and events go to
-// the test's output.
+// One test checks the whole chain, since a run is long; the first run's
+// phases and events go to the test's output.
 #include "GeneratedQuickMission.h"
 #include "RunOutcome.h"
 
@@ -156,83 +156,99 @@ SShortOutcome flyShortMission(bool workers)
     return out;
 }
 
+// The short form flown twice; each check reads the runs.
 class ShortWholeMissionTest : public ::testing::Test
 {
 protected:
-    // The two runs, flown once for all the cases (in the first case's
-    // working folder).
-    static void flyBoth()
-    {
-        first = std::make_unique<SShortOutcome>(flyShortMission(false));
-        for (const std::string& line : first->traced)
-            std::printf("%s\n", line.c_str());
-        for (const SFightEvent& e : first->fight)
-            std::printf("%5d: %s of %d by %d\n", e.tick, e.kind == kKillEventKind ? "kill" : "hit", e.victim, e.attacker);
-        for (size_t k = 0; k < first->airborne.size(); ++k)
-            std::printf("escort %zu off at tick %d\n", k + 1, first->airborne[k]);
-        for (size_t k = 0; k < first->driven.size(); ++k)
-            std::printf("lorry %zu drove %.0f m\n", k + 1, first->driven[k]);
-        second = std::make_unique<SShortOutcome>(flyShortMission(true));
-    }
-    static void TearDownTestSuite()
-    {
-        first.reset();
-        second.reset();
-    }
     void SetUp() override
     {
-        if (!first)
-            flyBoth();
-        ASSERT_TRUE(first && first->flown) << "the first run was flown";
-        ASSERT_EQ(first->escort.size(), 4u);
-        ASSERT_EQ(first->patrol.size(), 4u);
-        ASSERT_EQ(first->lorries.size(), 4u);
+        first = flyShortMission(false);
+        if (HasFailure())
+            return;
+        for (const std::string& line : first.traced)
+            std::printf("%s\n", line.c_str());
+        for (const SFightEvent& e : first.fight)
+            std::printf("%5d: %s of %d by %d\n", e.tick, e.kind == kKillEventKind ? "kill" : "hit", e.victim, e.attacker);
+        for (size_t k = 0; k < first.airborne.size(); ++k)
+            std::printf("escort %zu off at tick %d\n", k + 1, first.airborne[k]);
+        for (size_t k = 0; k < first.driven.size(); ++k)
+            std::printf("lorry %zu drove %.0f m\n", k + 1, first.driven[k]);
+        second = flyShortMission(true);
     }
     // The tick of the first trace line that holds the pilot's name ("AI
     // <id>") followed by the text (the start's ticks are -1), or kNever.
     static constexpr int kNever = -1000000;
-    static int tracedAt(int32_t gid, const std::string& text)
+    int tracedAt(int32_t gid, const std::string& text) const
     {
         const std::string wanted = ": AI " + std::to_string(gid) + text;
-        for (const std::string& line : first->traced)
+        for (const std::string& line : first.traced)
             if (line.find(wanted) != std::string::npos)
                 return std::stoi(line);
         return kNever;
     }
+    void checkTakeOffAndPhases();
+    void checkFight();
+    void checkColumn();
+    void checkSameEnd();
 
-    static std::unique_ptr<SShortOutcome> first, second;
+    SShortOutcome first, second;
 };
-std::unique_ptr<SShortOutcome> ShortWholeMissionTest::first, ShortWholeMissionTest::second;
 } // namespace
 
-TEST_F(ShortWholeMissionTest, The_escort_takes_off_without_taxiing_and_each_flight_traces_its_phases)
+// One test, since a run is long: each part of the chain in turn.
+TEST_F(ShortWholeMissionTest, TheEscortTakesOffThePatrolShootsOneDownTheColumnDrivesAndASecondRunEndsTheSame)
+{
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(first.flown) << "the first run was flown";
+    ASSERT_EQ(first.escort.size(), 4u);
+    ASSERT_EQ(first.patrol.size(), 4u);
+    ASSERT_EQ(first.lorries.size(), 4u);
+    {
+        SCOPED_TRACE("the escort's take-off and each flight's phases");
+        checkTakeOffAndPhases();
+    }
+    {
+        SCOPED_TRACE("the fight in the mission log");
+        checkFight();
+    }
+    {
+        SCOPED_TRACE("the column on the road");
+        checkColumn();
+    }
+    {
+        SCOPED_TRACE("the second run");
+        checkSameEnd();
+    }
+}
+
+void ShortWholeMissionTest::checkTakeOffAndPhases()
 {
     // Every escort aircraft is off its field within the minute, the leader
     // first; each pilot's take-off is traced before he is off, the
     // leader's route after it.
-    for (size_t k = 0; k < first->escort.size(); ++k)
+    for (size_t k = 0; k < first.escort.size(); ++k)
     {
-        const int32_t gid = first->escort[k];
-        EXPECT_GE(first->airborne[k], 0) << "escort " << k + 1 << " took off";
-        EXPECT_GE(first->airborne[k], first->airborne[0]) << "escort " << k + 1 << " after the leader";
+        const int32_t gid = first.escort[k];
+        EXPECT_GE(first.airborne[k], 0) << "escort " << k + 1 << " took off";
+        EXPECT_GE(first.airborne[k], first.airborne[0]) << "escort " << k + 1 << " after the leader";
         const int takeOff = tracedAt(gid, " (Shrike): take-off");
         EXPECT_NE(takeOff, kNever) << "escort " << k + 1 << "'s take-off traced";
-        EXPECT_LE(takeOff, first->airborne[k]) << "escort " << k + 1 << "'s take-off traced before he is off";
+        EXPECT_LE(takeOff, first.airborne[k]) << "escort " << k + 1 << "'s take-off traced before he is off";
     }
-    const int route = tracedAt(first->escort[0], " (Shrike): route");
-    EXPECT_GT(route, first->airborne[0]) << "the leader's route once he is off";
+    const int route = tracedAt(first.escort[0], " (Shrike): route");
+    EXPECT_GT(route, first.airborne[0]) << "the leader's route once he is off";
     // The patrol, in the air from the start, goes to its attack.
-    for (const int32_t gid : first->patrol)
+    for (const int32_t gid : first.patrol)
         EXPECT_NE(tracedAt(gid, " (Shrike): attack"), kNever) << "patrol pilot " << gid << " attacks";
 }
 
-TEST_F(ShortWholeMissionTest, The_patrol_falls_on_the_escort_and_its_hits_and_kills_reach_the_mission_log)
+void ShortWholeMissionTest::checkFight()
 {
     // Each patrol pilot picks an escort aircraft to attack.
-    for (const int32_t gid : first->patrol)
+    for (const int32_t gid : first.patrol)
     {
         bool atEscort = false;
-        for (const int32_t target : first->escort)
+        for (const int32_t target : first.escort)
             atEscort = atEscort || tracedAt(gid, ": attacks " + std::to_string(target)) != kNever;
         EXPECT_TRUE(atEscort) << "patrol pilot " << gid << " attacks an escort aircraft";
     }
@@ -241,18 +257,18 @@ TEST_F(ShortWholeMissionTest, The_patrol_falls_on_the_escort_and_its_hits_and_ki
     // twice.
     int kills = 0;
     std::vector<int32_t> killed;
-    for (const SFightEvent& kill : first->fight)
+    for (const SFightEvent& kill : first.fight)
     {
         if (kill.kind != kKillEventKind)
             continue;
-        const bool escortDown = among(first->escort, kill.victim) && among(first->patrol, kill.attacker);
-        const bool patrolDown = among(first->patrol, kill.victim) && among(first->escort, kill.attacker);
+        const bool escortDown = among(first.escort, kill.victim) && among(first.patrol, kill.attacker);
+        const bool patrolDown = among(first.patrol, kill.victim) && among(first.escort, kill.attacker);
         if (!escortDown && !patrolDown)
             continue;
         ++kills;
         EXPECT_FALSE(among(killed, kill.victim)) << kill.victim << " killed once";
         killed.push_back(kill.victim);
-        const bool hitFirst = std::any_of(first->fight.begin(), first->fight.end(), [&](const SFightEvent& hit) {
+        const bool hitFirst = std::any_of(first.fight.begin(), first.fight.end(), [&](const SFightEvent& hit) {
             return hit.kind == kDamageEventKind && hit.victim == kill.victim && hit.attacker == kill.attacker &&
                    hit.tick <= kill.tick;
         });
@@ -264,23 +280,23 @@ TEST_F(ShortWholeMissionTest, The_patrol_falls_on_the_escort_and_its_hits_and_ki
     EXPECT_GE(kills, 1) << "a kill in the fight";
 }
 
-TEST_F(ShortWholeMissionTest, The_column_drives_down_the_road_in_its_order)
+void ShortWholeMissionTest::checkColumn()
 {
-    for (size_t k = 0; k < first->lorries.size(); ++k)
+    for (size_t k = 0; k < first.lorries.size(); ++k)
     {
-        EXPECT_GT(first->driven[k], 150) << "lorry " << k + 1 << " drove north";
-        EXPECT_LT(first->offTheRoad[k], 30) << "lorry " << k + 1 << " on the road";
+        EXPECT_GT(first.driven[k], 150) << "lorry " << k + 1 << " drove north";
+        EXPECT_LT(first.offTheRoad[k], 30) << "lorry " << k + 1 << " on the road";
     }
-    for (size_t k = 1; k < first->lorries.size(); ++k)
-        EXPECT_LT(first->northing[k], first->northing[k - 1]) << "lorry " << k + 1 << " behind lorry " << k;
+    for (size_t k = 1; k < first.lorries.size(); ++k)
+        EXPECT_LT(first.northing[k], first.northing[k - 1]) << "lorry " << k + 1 << " behind lorry " << k;
 }
 
-TEST_F(ShortWholeMissionTest, Flown_twice_the_short_form_comes_to_the_same_end)
+void ShortWholeMissionTest::checkSameEnd()
 {
-    ASSERT_TRUE(second && second->flown);
-    EXPECT_EQ(second->missionFile, first->missionFile) << "one seed, one mission file";
-    EXPECT_EQ(second->traced, first->traced) << firstDifference(second->traced, first->traced);
-    EXPECT_EQ(second->fight, first->fight) << firstDifference(second->fight, first->fight);
-    EXPECT_EQ(second->airborne, first->airborne);
-    EXPECT_EQ(second->places, first->places) << firstDifference(second->places, first->places);
+    ASSERT_TRUE(second.flown);
+    EXPECT_EQ(second.missionFile, first.missionFile) << "one seed, one mission file";
+    EXPECT_EQ(second.traced, first.traced) << firstDifference(second.traced, first.traced);
+    EXPECT_EQ(second.fight, first.fight) << firstDifference(second.fight, first.fight);
+    EXPECT_EQ(second.airborne, first.airborne);
+    EXPECT_EQ(second.places, first.places) << firstDifference(second.places, first.places);
 }
