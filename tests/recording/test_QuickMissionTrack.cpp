@@ -111,7 +111,11 @@ SRecordedMission QuickMissionTrack::recordAndPlayBack(const char* mission)
     std::map<uint32_t, SRecordedBody> recorded; // by global id: the bodies the export tags, at the end
     {
         CQuickTrackThread thread;
-        EXPECT_TRUE(startMission(thread, mission, "Tracks/quick", 1));
+        if (!startMission(thread, mission, "Tracks/quick", 1))
+        {
+            ADD_FAILURE() << mission << " did not start recorded";
+            return out;
+        }
         thread.toggleTrackRecording();
         auto& track = dynamic_cast<CRecorderFactorySimTac&>(
             static_cast<CSimulationRecorders*>(thread.getRecorderSet())->getSimulationTrack());
@@ -199,7 +203,11 @@ SRecordedMission QuickMissionTrack::recordAndPlayBack(const char* mission)
     // left it.
     {
         CQuickTrackThread player;
-        EXPECT_TRUE(startMission(player, mission, trackPath.c_str(), 2));
+        if (!startMission(player, mission, trackPath.c_str(), 2))
+        {
+            ADD_FAILURE() << trackPath << " did not start playing";
+            return out;
+        }
         auto& sim = static_cast<CSimulationRecorders*>(player.getRecorderSet())->getSimulationTrack();
         auto* bodies = static_cast<CPhysicsRecorder*>(sim.getRecorder(0));
         runResumed(player, recordedTicks);
