@@ -5,16 +5,17 @@
 // what the full mission shows in its hour: a flight takes off, the flights
 // meet and fight, the fight reaches the mission log, the column drives.
 //
-// - "escort": the shipped escort's block (four enemy Shrikes on their
-//   field, Eastfield), its take-off order without taxiing
-//   ("NoTaxiTakeoff = 1"): the leader rolls at once from where he stands,
-//   the wingmen after him; his take-off waypoint reports to the patrol's
-//   gate "in_1", which orders him to attack the enemy aircraft round the
-//   field.
+// - "escort": the shipped escort's block (four enemy Shrikes on a free
+//   enemy field, Marshfield with the seed here) with each of the four given
+//   the take-off order without taxiing ("NoTaxiTakeoff = 1"): they roll at
+//   once, straight ahead from where they stand, and are off after about
+//   20 s; the leader's take-off waypoint reports to the patrol's gate
+//   "in_1", which orders him to attack the enemy aircraft round the field.
 // - "patrol": the tests' block (four friendly Shrikes in the air,
-//   "StartInAir = 0", 1.5 km west of the escort's field and 700 m up,
-//   heading for it), ordered at the mission's begin to attack the enemy
-//   aircraft within 4 km of the field for ten minutes.
+//   "StartInAir = 0", some 800 m behind the escort's parking place and
+//   260 m up, flying the escort's take-off heading), ordered at the
+//   mission's begin to attack the enemy aircraft within 4 km of the field
+//   for ten minutes: it circles until the escort rolls, then falls on it.
 // - "column": the shipped supply column on the road.
 //
 // For test programs that link the generator's entry; the folder "scg" of
@@ -50,11 +51,11 @@ tlink;escort(out_1);patrol(in_1);
 olink;patrol(out_1);escort(in_1);
 )";
 
-// A friendly flight of four in the air over the reference point's west,
-// sent at the enemy aircraft round the point; its gate "in_1" sends a
-// linked flight's leader (named by "out_1") at the same.
-constexpr const char* kPatrolBlock = R"(# Four friendly Shrikes in the air, 700 m up, 1.5 km west of the
-# reference point and heading for it: the mission's begin orders the
+// A friendly flight of four in the air west of the reference point, sent
+// at the enemy aircraft round the point; its gate "in_1" sends a linked
+// flight's leader (named by "out_1") at the same.
+constexpr const char* kPatrolBlock = R"(# Four friendly Shrikes in the air, 200 m over the location, 750 m west
+# of the reference point and flying east: the mission's begin orders the
 # leader to attack the enemy aircraft within 4 km of the point for ten
 # minutes; the wingmen's entities follow the leader's. The input gate
 # "in_1" gives the same order, round the point, to the aircraft that the
