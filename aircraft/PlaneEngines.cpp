@@ -195,17 +195,20 @@ void CPlane::multiEnginesControl(double dt)
     perEngineToggle(kAllPropsFeathering, [&](int32_t n) { pilot->switchPropFeathering(n); });
 
     // The radiators' hand modes, where a shutter is automatic with a hand override.
-    replayToggle(getInputControlState(kAllOilRadiatorsControlMode), [&] {
+    // Whether an engine's radiator of a kind has an automatic shutter with a hand override.
+    const auto anyHandShutter = [&](auto radiatorOf) {
         for (int32_t n = 1; n <= m_nEngines && aeroplane; ++n)
         {
             const CEngine* engine = aeroplane->getPointerToEngine(n - 1);
-            const Kestrin::SOilSystem* oil = engine ? engine->getPointerToOilSystem() : nullptr;
-            if (oil && oil->isShutterAutoAndHandOperated())
-            {
-                pilot->setInbuiltAutomaticOilRadiatorManualMode(pilot->getFlag(kPilotOilRadiatorManual) == 0);
-                break;
-            }
+            const auto* radiator = engine ? radiatorOf(*engine) : nullptr;
+            if (radiator && radiator->isShutterAutoAndHandOperated())
+                return true;
         }
+        return false;
+    };
+    replayToggle(getInputControlState(kAllOilRadiatorsControlMode), [&] {
+        if (anyHandShutter([](const CEngine& engine) { return engine.getPointerToOilSystem(); }))
+            pilot->setInbuiltAutomaticOilRadiatorManualMode(pilot->getFlag(kPilotOilRadiatorManual) == 0);
     });
     perEngineToggle(kAllOilRadiatorsControlMode, [&](int32_t n) {
         pilot->setInbuiltAutomaticOilRadiatorManualMode(pilot->getFlag(kPilotOilRadiatorManual) == 0, n - 1);
@@ -221,16 +224,8 @@ void CPlane::multiEnginesControl(double dt)
     });
 
     replayToggle(getInputControlState(kAllWaterRadiatorsControlMode), [&] {
-        for (int32_t n = 1; n <= m_nEngines && aeroplane; ++n)
-        {
-            const CEngine* engine = aeroplane->getPointerToEngine(n - 1);
-            const Kestrin::SCoolingSystem* cooling = engine ? engine->getPointerToCoolingSystem() : nullptr;
-            if (cooling && cooling->isShutterAutoAndHandOperated())
-            {
-                pilot->setInbuiltAutomaticWaterRadiatorManualMode(pilot->getFlag(kPilotWaterRadiatorManual) == 0);
-                break;
-            }
-        }
+        if (anyHandShutter([](const CEngine& engine) { return engine.getPointerToCoolingSystem(); }))
+            pilot->setInbuiltAutomaticWaterRadiatorManualMode(pilot->getFlag(kPilotWaterRadiatorManual) == 0);
     });
     perEngineToggle(kAllWaterRadiatorsControlMode, [&](int32_t n) {
         pilot->setInbuiltAutomaticWaterRadiatorManualMode(pilot->getFlag(kPilotWaterRadiatorManual) == 0, n - 1);

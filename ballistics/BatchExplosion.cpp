@@ -25,8 +25,6 @@ using namespace BallisticsMath;
 
 namespace
 {
-// rand() × this is a turn of 0 .. 2π.
-constexpr float kRandToAngle = 0.00019175345f;
 constexpr float kGroundImageDelay = 0.15f;
 constexpr float kStepBack = 0.02f;
 constexpr float kMaxLean = 0.707f; // cos 45°
@@ -58,7 +56,7 @@ void orientAlong(SBatchExplosionItem* item, int axisRow)
     const float d = dot(helper, a);
     float other[3] = {helper[0] - d * a[0], helper[1] - d * a[1], helper[2] - d * a[2]};
     normalise(other);
-    const float angle = static_cast<float>(win::rand()) * kRandToAngle;
+    const float angle = randomTurn();
     float turned[3];
     rotate(other, a, angle, turned);
     float third[3];
@@ -196,11 +194,7 @@ void CBatchExplosionHandler::initItem(uint8_t* record)
         item->m_iVariant = drawBlastVariant(manager ? manager->getMission() : nullptr, m_iRangeCount);
     }
     item->m_fElapsed = kNotStarted;
-    const float a = static_cast<float>(win::rand()) * kRandToAngle;
-    const float rows[4][4] = {{std::cos(a), 0, std::sin(a), 0}, {0, 1, 0, 0}, {-std::sin(a), 0, std::cos(a), 0}, {0, 0, 0, 1}};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            item->m_Orientation[r][c] = rows[r][c];
+    upTurnFrame(randomTurn(), &item->m_Orientation[0][0]);
     setQuaternion(item);
     item->m_Header.m_uFlags &= ~BATCH_SOUND_ACTIVE; // silent until the blast starts
     item->m_Header.m_uFlags |= BATCH_REPLICATE;

@@ -23,27 +23,14 @@ using namespace BallisticsMath;
 
 namespace
 {
-// rand() × this is a turn of 0 .. 2π.
-constexpr float kRandToAngle = 0.00019175345f;
 constexpr uint16_t kStartSoundFlags = 260;
 constexpr uint16_t kPowerSoundFlags = 4;
-
-void setIdentity(float m[16])
-{
-    for (int i = 0; i < 16; ++i)
-        m[i] = i % 5 == 0 ? 1.0f : 0.0f;
-}
 } // namespace
 
 CExplosion::CExplosion(int32_t gid, uint32_t networkType, ISimulationHost* owner)
     : CPhysicsBody(gid, networkType, owner, GOT_EXPLOSION)
 {
-    setIdentity(m_Orientation);
-    const float a = static_cast<float>(win::rand()) * kRandToAngle;
-    m_Orientation[0] = std::cos(a);
-    m_Orientation[2] = std::sin(a);
-    m_Orientation[8] = -std::sin(a);
-    m_Orientation[10] = std::cos(a);
+    upTurnFrame(randomTurn(), m_Orientation);
     m_Keys.m_iAnimationArg = 0;
     setPositionValid(true);
 }
@@ -226,7 +213,7 @@ bool CExplosion::receiveStartPacket(CNetPacket* packet)
             cross(x, helper, z);
             normalise(z);
             cross(z, x, y);
-            const float a = static_cast<float>(win::rand()) * kRandToAngle;
+            const float a = randomTurn();
             float y2[3], z2[3];
             rotate(y, x, a, y2);
             rotate(z, x, a, z2);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/math/Transform.h"
+#include "platform/win/Rand.h"
 
 namespace SimulationSystem::BallisticsMath
 {
@@ -37,6 +38,20 @@ inline void rotate(const float v[3], const float axis[3], float angle, float out
         out[i] = v[i] * c + k[i] * s + axis[i] * d;
 }
 
+// The quaternion of a rotation (rows) whose trace is below 0 and whose
+// largest diagonal element is axis i's: that component from the diagonal,
+// the two other axes' from the symmetric sums, w from the difference.
+inline void matrixToQuaternionAbout(const float m[3][3], int i, float q[4])
+{
+    const int j = (i + 1) % 3, k = (i + 2) % 3;
+    const int first = j < k ? j : k, second = j < k ? k : j;
+    const float s = std::sqrt(1.0f + m[i][i] - m[first][first] - m[second][second]) * 2.0f;
+    q[3] = (m[j][k] - m[k][j]) / s;
+    q[i] = 0.25f * s;
+    q[j] = (m[j][i] + m[i][j]) / s;
+    q[k] = (m[k][i] + m[i][k]) / s;
+}
+
 // Rotation matrix (rows) to quaternion x, y, z, w by the trace method.
 inline void matrixToQuaternion(const float m[3][3], float q[4])
 {
@@ -50,29 +65,26 @@ inline void matrixToQuaternion(const float m[3][3], float q[4])
         q[2] = (m[0][1] - m[1][0]) / s;
     }
     else if (m[0][0] > m[1][1] && m[0][0] > m[2][2])
-    {
-        const float s = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]) * 2.0f;
-        q[3] = (m[1][2] - m[2][1]) / s;
-        q[0] = 0.25f * s;
-        q[1] = (m[1][0] + m[0][1]) / s;
-        q[2] = (m[2][0] + m[0][2]) / s;
-    }
+        matrixToQuaternionAbout(m, 0, q);
     else if (m[1][1] > m[2][2])
-    {
-        const float s = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]) * 2.0f;
-        q[3] = (m[2][0] - m[0][2]) / s;
-        q[0] = (m[1][0] + m[0][1]) / s;
-        q[1] = 0.25f * s;
-        q[2] = (m[2][1] + m[1][2]) / s;
-    }
+        matrixToQuaternionAbout(m, 1, q);
     else
-    {
-        const float s = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]) * 2.0f;
-        q[3] = (m[0][1] - m[1][0]) / s;
-        q[0] = (m[2][0] + m[0][2]) / s;
-        q[1] = (m[2][1] + m[1][2]) / s;
-        q[2] = 0.25f * s;
-    }
+        matrixToQuaternionAbout(m, 2, q);
+}
+
+// A turn of 0 .. 2 pi from the game's random sequence (one draw).
+inline float randomTurn()
+{
+    return static_cast<float>(win::rand()) * 0.00019175345f;
+}
+
+// The 4 x 4 row transform of a turn by angle about the up axis, at the origin.
+inline void upTurnFrame(float angle, float m[16])
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float rows[16] = {c, 0, s, 0, 0, 1, 0, 0, -s, 0, c, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 16; ++i)
+        m[i] = rows[i];
 }
 
 // A world point into the frame of a 4 × 4 row transform (rows: axes, then

@@ -6,10 +6,32 @@
 #include "objects/Damage.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace SimulationSystem
 {
 class CArmorBox;
+
+// One place of a body that a hit or an explosion damages: where its life is
+// kept, the armour box (none: the armour value), whether beam hits meet no
+// armour, the armour an explosion meets (its own box, else its protection,
+// else below 0: the hit's armour) and the two life rates.
+struct SArmouredPlace
+{
+    float* m_pLife = nullptr; // null: nothing there takes damage
+    const CArmorBox* m_pBox = nullptr;
+    float m_fArmor = 0;
+    bool m_bBeamHitZeroArmor = false;
+    const CArmorBox* m_pSphereHitBox = nullptr;
+    float m_fSphereHitProtection = -1;
+    float m_fLifeRate = 1;
+    float m_fLifeRateFrag = 1;
+};
+
+// The texts of every "damageablePart" variable of a block, in order (none
+// without a block).
+std::vector<std::string> readDamageableParts(const CFGREADER* reader);
 
 class CArmoredDamage : public CDamage
 {
@@ -17,6 +39,14 @@ public:
     CArmoredDamage();
     ~CArmoredDamage() override;
 
+    // The base's hit; then, with a hit record, a normal, a velocity and a
+    // shot, the place of the hit part loses the hit's life (not below 0).
+    void onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit, const double* position,
+               const float* normal, const float* velocity, int32_t hitId) override;
+    // Nothing when any argument is missing; else the base's explosion, then
+    // the blast and fragments on the place of the shape.
+    void onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
+                     const SHitPart* shape, const double* target, const float* normal) override;
     // Drops the armour box, then the base's uninit.
     bool uninit() override;
     float getLifeRateFrag() override { return m_fLifeRateFrag; }
@@ -28,6 +58,10 @@ public:
     const CArmorBox* getArmorBox() const { return m_pArmorBox.get(); }
 
 protected:
+    // The place a part's damage goes to (a null life where the part takes
+    // none), and what follows once a hit or an explosion met one.
+    virtual SArmouredPlace placeOf(const SHitPart* part) = 0;
+    virtual void onPlaceDamaged() {}
     // "Armor" (0), "LifeRate" (1), "LifeRateFrag" (1), "Firing" (1), the
     // "armorbox" block and "BeamHitZeroArmor" (false).
     void readArmor(const CFGREADER* reader);

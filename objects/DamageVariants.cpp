@@ -32,15 +32,8 @@ bool CDamageCommObj::init(CFGREADER* config, CPhysicsBody* body)
         readArmor(reader);
         m_pBoxInUse = m_pArmorBox.get();
     }
-    if (config)
-        for (int i = 0; i < config->GetAllVars(); ++i)
-        {
-            if (config->GetVarID(i, "damageablePart") < 0)
-                continue;
-            const CFGVARIABLE* var = config->GetVar(i);
-            for (int k = 0; k < var->AllVals; ++k)
-                m_DamageableParts.emplace_back(var->apVal[k]->Text);
-        }
+    for (std::string& part : readDamageableParts(config))
+        m_DamageableParts.push_back(std::move(part));
     return true;
 }
 
@@ -66,28 +59,11 @@ bool CDamageCommObj::isDamageablePart(const SHitPart* part) const
     return std::find(m_DamageableParts.begin(), m_DamageableParts.end(), name) != m_DamageableParts.end();
 }
 
-void CDamageCommObj::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,
-                           const double* position, const float* normal, const float* velocity, int32_t hitId)
+SArmouredPlace CDamageCommObj::placeOf(const SHitPart* part)
 {
-    CDamage::onHit(result, attackerId, shot, hit, position, normal, velocity, hitId);
-    if (!hit || !normal || !velocity || !shot || !isDamageablePart(&hit->m_Part))
-        return;
-    const float armour = m_bBeamHitZeroArmor ? 0.0f : m_pBoxInUse ? armorAt(m_pBoxInUse, normal) : m_fArmor;
-    if (const float loss = hitLifeLoss(*shot, normal, velocity, armour, m_fLifeRate); loss > 0)
-        m_fLife = std::max(m_fLife - loss, 0.0f);
-}
-
-void CDamageCommObj::onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
-                                 const SHitPart* shape, const double* target, const float* normal)
-{
-    if (!explosion || !position || !shape || !target || !normal)
-        return;
-    CDamage::onExplosion(explosion, position, attackerId, shape, target, normal);
-    if (!isDamageablePart(shape))
-        return;
-    const SExplosionExposure exposure = computeExplosionExposure(position, target, normal);
-    const float armour = m_pBoxInUse ? armorAt(m_pBoxInUse, normal) : m_fArmor;
-    takeExplosion(m_fLife, *explosion, exposure, shape, normal, armour, m_fLifeRate, m_fLifeRateFrag);
+    if (!isDamageablePart(part))
+        return {};
+    return {&m_fLife, m_pBoxInUse, m_fArmor, m_bBeamHitZeroArmor != 0, nullptr, -1.0f, m_fLifeRate, m_fLifeRateFrag};
 }
 
 void CDamageCommObj::decreaseLife(float amount)

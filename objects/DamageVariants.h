@@ -22,11 +22,6 @@ public:
     ~CDamageCommObj() override;
 
     float getLocalHealth() override { return m_fLife; }
-    void onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit, const double* position,
-               const float* normal, const float* velocity, int32_t hitId) override;
-    // Nothing when any argument is missing.
-    void onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
-                     const SHitPart* shape, const double* target, const float* normal) override;
     bool init(CFGREADER* config, CPhysicsBody* body) override;
     bool uninit() override;
     // life := clamp(life − amount, 0, 1): a negative amount repairs.
@@ -48,6 +43,11 @@ public:
     };
     SArmorSet getArmorSet() const { return {m_pBoxInUse, m_fArmor, m_fLifeRate, m_fLifeRateFrag}; }
     void setArmorSet(const SArmorSet& set);
+
+protected:
+    // The one life, with the armour in use; none for a part off the list of
+    // damageable parts (an empty list: every part takes damage).
+    SArmouredPlace placeOf(const SHitPart* part) override;
 
 private:
     // With a list of damageable parts, only those take damage.

@@ -77,6 +77,21 @@ void identity4(T* m)
         m[i] = (i % 5 == 0) ? T(1) : T(0);
 }
 
+// The quaternion of a rotation whose largest diagonal element is axis i's
+// (the trace below 0): that component from the diagonal, the two other
+// axes' from the symmetric sums, the scalar from the difference.
+template <class T, class M>
+void toQuaternionAbout(const M& m, int i, T* q)
+{
+    const int j = (i + 1) % 3, k = (i + 2) % 3;
+    const T r = std::sqrt(m(i, i) - (m(j, j) + m(k, k)) + 1);
+    const T f = T(0.5) / r;
+    q[i] = r / 2;
+    q[j] = (m(j, i) + m(i, j)) * f;
+    q[k] = (m(k, i) + m(i, k)) * f;
+    q[3] = (m(k, j) - m(j, k)) * f;
+}
+
 // m(r, c) reads element [r][c] of the rotation part.
 template <class T, class M>
 void toQuaternion(const M& m, T* q)
@@ -92,32 +107,11 @@ void toQuaternion(const M& m, T* q)
         q[2] = (m(1, 0) - m(0, 1)) * f;
     }
     else if (m(2, 2) > m(0, 0) && m(2, 2) > m(1, 1))
-    {
-        const T r = std::sqrt(m(2, 2) - (m(0, 0) + m(1, 1)) + 1);
-        const T f = T(0.5) / r;
-        q[2] = r / 2;
-        q[0] = (m(2, 0) + m(0, 2)) * f;
-        q[1] = (m(2, 1) + m(1, 2)) * f;
-        q[3] = (m(1, 0) - m(0, 1)) * f;
-    }
+        toQuaternionAbout(m, 2, q);
     else if (m(0, 0) < m(1, 1))
-    {
-        const T r = std::sqrt(m(1, 1) - (m(2, 2) + m(0, 0)) + 1);
-        const T f = T(0.5) / r;
-        q[1] = r / 2;
-        q[0] = (m(1, 0) + m(0, 1)) * f;
-        q[2] = (m(2, 1) + m(1, 2)) * f;
-        q[3] = (m(0, 2) - m(2, 0)) * f;
-    }
+        toQuaternionAbout(m, 1, q);
     else
-    {
-        const T r = std::sqrt(m(0, 0) - (m(2, 2) + m(1, 1)) + 1);
-        const T f = T(0.5) / r;
-        q[0] = r / 2;
-        q[1] = (m(1, 0) + m(0, 1)) * f;
-        q[2] = (m(2, 0) + m(0, 2)) * f;
-        q[3] = (m(2, 1) - m(1, 2)) * f;
-    }
+        toQuaternionAbout(m, 0, q);
 }
 
 // Writes the rotation of a unit quaternion into rows and columns 0 to 2 of

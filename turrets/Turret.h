@@ -232,6 +232,7 @@ public:
     void setSeatedProgress(float x) { m_fSeatedProgress = x; }
     float getDeathProgress() const { return m_fDeathProgress; }
     void setDeathProgress(float x) { m_fDeathProgress = x; }
+    // The bot arguments of the current position; 0 without one.
     int32_t getBotSwitchArg() const;
     int32_t getBotRotationArg() const;
     int32_t getBotDisplAnimArgX() const;
@@ -395,6 +396,8 @@ public:
     void setPositionBaseFrames();
 
 private:
+    // An argument of the current position; 0 without one.
+    int32_t currentPositionArg(int32_t STurretPosition::*arg) const;
     void readConfig(CFGREADER* reader);
     void readCanopyAndWindow(const CFGREADER* reader);
     void readPositions(const CFGREADER* reader);

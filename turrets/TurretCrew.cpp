@@ -368,46 +368,20 @@ void CTurret::clearKeptUserDirections()
         position->m_bUserDirectionActive = 0;
 }
 
-int32_t CTurret::getBotSwitchArg() const
+int32_t CTurret::currentPositionArg(int32_t STurretPosition::*arg) const
 {
     const STurretPosition* p = getCurrentPosition();
-    return p ? p->m_iBotSwitchArg : 0;
+    return p ? p->*arg : 0;
 }
-int32_t CTurret::getBotRotationArg() const
-{
-    const STurretPosition* p = getCurrentPosition();
-    return p ? p->m_iBotRotationArg : 0;
-}
-int32_t CTurret::getBotDisplAnimArgX() const
-{
-    const STurretPosition* p = getCurrentPosition();
-    return p ? p->m_iBotDisplArgX : 0;
-}
-int32_t CTurret::getBotDisplAnimArgY() const
-{
-    const STurretPosition* p = getCurrentPosition();
-    return p ? p->m_iBotDisplArgY : 0;
-}
-int32_t CTurret::getBotDisplAnimArgZ() const
-{
-    const STurretPosition* p = getCurrentPosition();
-    return p ? p->m_iBotDisplArgZ : 0;
-}
-int32_t CTurret::getBotFirstAnimArg() const
-{
-    const STurretPosition* p = getCurrentPosition();
-    return p ? p->m_iBotFirstAnimArg : 0;
-}
-int32_t CTurret::getBotSecondAnimArg() const
-{
-    const STurretPosition* p = getCurrentPosition();
-    return p ? p->m_iBotSecondAnimArg : 0;
-}
-int32_t CTurret::getBotRotationArgZ() const
-{
-    const STurretPosition* p = getCurrentPosition();
-    return p ? p->m_iBotRotationArgZ : 0;
-}
+
+int32_t CTurret::getBotSwitchArg() const { return currentPositionArg(&STurretPosition::m_iBotSwitchArg); }
+int32_t CTurret::getBotRotationArg() const { return currentPositionArg(&STurretPosition::m_iBotRotationArg); }
+int32_t CTurret::getBotDisplAnimArgX() const { return currentPositionArg(&STurretPosition::m_iBotDisplArgX); }
+int32_t CTurret::getBotDisplAnimArgY() const { return currentPositionArg(&STurretPosition::m_iBotDisplArgY); }
+int32_t CTurret::getBotDisplAnimArgZ() const { return currentPositionArg(&STurretPosition::m_iBotDisplArgZ); }
+int32_t CTurret::getBotFirstAnimArg() const { return currentPositionArg(&STurretPosition::m_iBotFirstAnimArg); }
+int32_t CTurret::getBotSecondAnimArg() const { return currentPositionArg(&STurretPosition::m_iBotSecondAnimArg); }
+int32_t CTurret::getBotRotationArgZ() const { return currentPositionArg(&STurretPosition::m_iBotRotationArgZ); }
 
 bool CTurret::isLineOfFireClear()
 {

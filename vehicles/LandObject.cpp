@@ -35,7 +35,6 @@ constexpr float kFrozenInertia = 1e15f;
 constexpr float kTicksPerSecond = 50.0f;
 // The debris of a destruction rises from this far above the position.
 constexpr double kDebrisLift = 0.3;
-constexpr float kSilentGun = 0.5f;
 
 // The mission's season factor of a season prefix.
 float seasonFactor(const char* prefix)
@@ -112,7 +111,7 @@ bool CLandObject::init(CFGREADER* reader, const SObjectAttr& attributes)
 
     rebuildAttachmentLists();
     m_AmmunitionList = buildAmmunitionList(reader, host);
-    m_GunSounds = {{1, 381}, {2, 382}, {5, 379}, {6, 380}};
+    m_GunSounds.setStandard();
     return true;
 }
 
@@ -166,20 +165,11 @@ bool CLandObject::uninit()
     return CControlled::uninit();
 }
 
-void CLandObject::silenceGunSounds()
-{
-    for (const auto& [number, variable] : m_GunSounds)
-    {
-        (void)number;
-        setCommand(CMD_SOUND_BASE + variable, kSilentGun, 0);
-    }
-}
-
 void CLandObject::setEnabled(bool enabled)
 {
     if (!enabled)
     {
-        silenceGunSounds();
+        m_GunSounds.silence(*this);
         if (getSoundObject())
             updateSoundVariables(0.02f);
     }

@@ -179,7 +179,7 @@ public:
     const std::vector<IVehicleTurret*>& getTurrets() const { return m_Turrets; }
     const std::vector<CSpotlight*>& getSpotlights() const { return m_Spotlights; }
     const std::map<int32_t, SFireArgState>& getFireArgs() const { return m_FireArgs; }
-    const std::map<int32_t, int32_t>& getGunSounds() const { return m_GunSounds; }
+    const std::map<int32_t, int32_t>& getGunSounds() const { return m_GunSounds.variables(); }
     // Ground state.
     bool isOnGround() const { return m_bOnGround != 0; }
     bool isInWater() const { return m_bInWater != 0; }
@@ -235,15 +235,13 @@ protected:
     // Fire and attack animation of one turret gun, and the sound of its shot.
     void driveGunFireArgs(IVehicleTurret& turret, int32_t gun, float timeStep);
     void collectTurretArgs(TAnimationVals& list);
-    void soundTurretGuns();
-    void silenceGunSounds();
     void rebuildAttachmentLists();
     void readLandKeys(CFGREADER* reader);
 
     std::vector<IVehicleTurret*> m_Turrets;     // not owned: children
     std::vector<CSpotlight*> m_Spotlights;      // not owned: children
     std::map<int32_t, SFireArgState> m_FireArgs; // by argument number
-    std::map<int32_t, int32_t> m_GunSounds;     // gun sound number to sound variable
+    CTurretGunSounds m_GunSounds;
     MissionManagerSpace::DBLandscape* m_pLandscape = nullptr; // the mission's
     uint8_t m_bInWater = 0;
     uint8_t m_bOnGround = 1;

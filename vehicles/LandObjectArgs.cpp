@@ -159,11 +159,10 @@ void CLandObject::simulateLocal(float timeStep)
     }
     if (m_bDead)
     {
-        silenceGunSounds();
+        m_GunSounds.silence(*this);
         return;
     }
-    soundTurretGuns();
+    m_GunSounds.sound(*this, m_Turrets);
 }
 
-void CLandObject::soundTurretGuns() { SimulationSystem::soundTurretGuns(*this, m_Turrets, m_GunSounds); }
 } // namespace SimulationSystem

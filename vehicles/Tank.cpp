@@ -32,8 +32,11 @@ template <class Put> void putRunningGearArgs(Put&& put, float track, bool wheels
 }
 } // namespace
 
-CTank::CTank(int32_t gid, uint32_t configHash, ISimulationHost* owner) : CVehicle(gid, configHash, owner, GOT_TANK)
+CTank::CTank(int32_t gid, uint32_t configHash, ISimulationHost* owner)
+    : CDrivenVehicle(gid, configHash, owner, GOT_TANK)
 {
+    m_fStartEngineForce = 4000;
+    m_fMaxEngineForce = 10000;
     m_fSpeedLow = m_fSpeedHigh = m_fPrioritySpeed;
     m_Drive.turnShift = 1.3f;
 }
@@ -45,16 +48,13 @@ bool CTank::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_Drive = SDriveState{};
     if (reader)
     {
+        readDriveConfig(*reader, {.maxEngineForce = 10000.0f, .cBraking = 1.0f, .wheelRadius = 0.0f, .turnShift = 3.0f});
         m_fWidthTrack = reader->GetVarFloat("WidthTrack", 3.0f);
         m_fLengthTrack = reader->GetVarFloat("LengthTrack", 5.0f);
         m_fStartEngineForce = reader->GetVarFloat("StartEngineForce", 4000.0f);
         m_fTrackDistance = reader->GetVarFloat("TrackDistance", 0.3f);
-        m_fMaxEngineForce = reader->GetVarFloat("MaxEngineForce", 10000.0f);
-        m_fTransmissionK = reader->GetVarFloat("MaxTransmissionKoeff", 1.5f);
         m_fTransmissionK2 = reader->GetVarFloat("MaxTransmissionKoeff2", 1.0f);
-        m_fThresholdK = limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK", 0.3f));
         m_fThresholdK2 = limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK2", 0.1f));
-        m_fCBraking = reader->GetVarFloat("Cbraking", 1.0f);
         m_fTurnAngleLow = 20 * kDegreesToRadians;
         if (const CFGVARIABLE* angles = reader->GetVar("MaxTurningAngle"); angles && angles->AllVals >= 1)
         {
@@ -74,12 +74,6 @@ bool CTank::init(CFGREADER* reader, const SObjectAttr& attributes)
             if (count >= 5)
                 m_fSpeedHigh = p * std::clamp(angles->apVal[4]->F, low, 1.0f);
         }
-        m_bDebugInfo = reader->GetVarBoolean("DebugInfo", false) ? 1 : 0;
-        m_fLengthBetweenAxis = reader->GetVarFloat("LengthBetweenAxis", 3.0f);
-        m_iWheelSmokeArg = reader->GetVarInt("wheelsmokearg", 61010);
-        m_fWheelRadius = reader->GetVarFloat("WheelRadius", 0.0f);
-        m_Drive.turnShift = reader->GetVarFloat("turnShift", 3.0f);
-        m_Drive.engineShift = reader->GetVarFloat("engineShift", 0.2f);
     }
     m_bHasWheels = m_fWheelRadius != 0 ? 1 : 0;
     if (!(m_fTrackDistance > 0))
@@ -100,12 +94,6 @@ float CTank::turningAngleAt(float g) const
     return m_fTurnAngleLow;
 }
 
-void CTank::update(float timeStep)
-{
-    CVehicle::update(timeStep);
-    drive(timeStep);
-}
-
 void CTank::drive(float dt)
 {
     SDriveState& d = m_Drive;
@@ -118,10 +106,8 @@ void CTank::drive(float dt)
     if (!m_bParked)
     {
         const float g = length3f(getVelocity());
-        const float p = m_fPrioritySpeed;
         m_fTurnAngle = turningAngleAt(g) * d.steer;
-        m_fTransmission = transmissionFactor(m_fTransmissionK, m_fThresholdK, g, p) *
-                          transmissionFactor(m_fTransmissionK2, m_fThresholdK2, g, p);
+        m_fTransmission = transmissionAt(g);
         const float force = engineForce(d.engine, m_fStartEngineForce, m_fMaxEngineForce, m_fTransmission);
         const float radius = turningRadiusOf(m_fLengthTrack, m_fTurnAngle);
         float sigma = 1;
@@ -157,18 +143,6 @@ void CTank::collectArgValues(TAnimationVals& list)
     putRunningGearArgs(add, m_fTrackOffset / m_fTrackDistance, m_bHasWheels, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
     collectDustArgs(list, landSpeed(), m_iWheelSmokeArg);
     addAnimationVal(list, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);
-}
-
-void CTank::initSound()
-{
-    CVehicle::initSound();
-    registerEngineSounds(*this);
-}
-
-void CTank::simulateLocal(float timeStep)
-{
-    CVehicle::simulateLocal(timeStep);
-    updateEngineSounds(*this, landSpeed());
 }
 
 void CTank::networkUpdate(float timeStep, float delay)

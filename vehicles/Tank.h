@@ -4,22 +4,18 @@
 // to its high value, two transmission stages, track texture and road-wheel
 // animation, and an engine that the turret AI may keep running. A network
 // copy derives its tracks, wheels and steering from the motion it sees.
-#include "vehicles/Vehicle.h"
-#include "vehicles/VehicleDrive.h"
+#include "vehicles/DrivenVehicle.h"
 
 namespace SimulationSystem
 {
-class CTank : public CVehicle
+class CTank : public CDrivenVehicle
 {
 public:
     CTank(int32_t gid, uint32_t configHash, ISimulationHost* owner);
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CTank"; }
 
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
-    void update(float timeStep) override;
     void collectArgValues(TAnimationVals& list) override;
-    void initSound() override;
-    void simulateLocal(float timeStep) override;
     void networkUpdate(float timeStep, float delay) override;
     void collectAnimArgs(TArgTable& table) override;
     void getCornerPoints(double corners[4][3]) const override;
@@ -28,22 +24,14 @@ public:
     bool isStopped() const override;
     int32_t getVehicleKind() const override { return 1; }
 
-    // Throttle (331), steering (332) and brake (334) from a controller.
-    void setDriveInput(int32_t control, float value) { m_Drive.setInput(control, value); }
-    // The driver's controller drives it the same way.
-    void setDriveControl(int32_t controlId, float value) override { setDriveInput(controlId, value); }
     // The turret AI asks the engine to keep running this step.
     void keepEngineRunning() { m_bKeepEngineRunning = 1; }
 
-    const SDriveState& getDrive() const { return m_Drive; }
-    float getTurnAngle() const { return m_fTurnAngle; }
     float getTurnAngleLow() const { return m_fTurnAngleLow; }
     float getTurnAngleHigh() const { return m_fTurnAngleHigh; }
     float getSpeedLow() const { return m_fSpeedLow; }
     float getSpeedHigh() const { return m_fSpeedHigh; }
     float getTrackOffset() const { return m_fTrackOffset; }
-    float getWheelAngle() const { return m_fWheelAngle; }
-    float getVisualSteer() const { return m_Observed.visualSteer; }
     float getTransmission() const { return m_fTransmission; }
     float getLengthTrack() const { return m_fLengthTrack; }
     float getWidthTrack() const { return m_fWidthTrack; }
@@ -51,34 +39,19 @@ public:
     float turningAngleAt(float speed) const;
 
 private:
-    void drive(float dt);
+    void drive(float dt) override;
 
-    SDriveState m_Drive;
     float m_fTrackOffset = 0;
     float m_fTrackDistance = 0.3f;
-    float m_fWheelAngle = 0;
-    float m_fWheelRadius = 0;
     uint8_t m_bHasWheels = 0;
     uint8_t m_bKeepEngineRunning = 0;
     float m_ReplicaVelocity[3] = {0, 0, 0};
-    SObservedMotion m_Observed; // a copy's
-    float m_fLengthBetweenAxis = 3;
     float m_fWidthTrack = 3;
     float m_fLengthTrack = 5;
     float m_fTurnAngleLow = 0.34906585f;
-    float m_fTurnAngle = 0;
     float m_fTurnAngleHigh = 0.5235988f;
     float m_fSpeedLow = 5;
     float m_fSpeedHigh = 5;
-    float m_fStartEngineForce = 4000;
-    float m_fMaxEngineForce = 10000;
-    float m_fCBraking = 1;
-    float m_fTransmissionK = 1.5f;
-    float m_fTransmissionK2 = 1;
-    float m_fThresholdK = 0.3f;
-    float m_fThresholdK2 = 0.1f;
-    uint8_t m_bDebugInfo = 0;
-    int32_t m_iWheelSmokeArg = 61010;
     float m_fTransmission = 1; // u x w of the last drive
 };
 } // namespace SimulationSystem

@@ -11,8 +11,13 @@
 
 namespace SimulationSystem
 {
-CTruck::CTruck(int32_t gid, uint32_t configHash, ISimulationHost* owner) : CVehicle(gid, configHash, owner, GOT_VEHICLE)
+CTruck::CTruck(int32_t gid, uint32_t configHash, ISimulationHost* owner)
+    : CDrivenVehicle(gid, configHash, owner, GOT_VEHICLE)
 {
+    m_fWheelRadius = 0.5f;
+    m_fStartEngineForce = 500;
+    m_fMaxEngineForce = 5000;
+    m_fCBraking = 2;
 }
 
 bool CTruck::init(CFGREADER* reader, const SObjectAttr& attributes)
@@ -23,19 +28,10 @@ bool CTruck::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_Drive.brake = 1;
     if (reader)
     {
-        m_fMaxEngineForce = reader->GetVarFloat("MaxEngineForce", 5000.0f);
-        m_fTransmissionK = reader->GetVarFloat("MaxTransmissionKoeff", 1.5f);
-        m_fThresholdK = limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK", 0.3f));
-        m_fCBraking = reader->GetVarFloat("Cbraking", 2.0f);
+        readDriveConfig(*reader, {.maxEngineForce = 5000.0f, .cBraking = 2.0f, .wheelRadius = 0.5f, .turnShift = 1.3f});
         m_fMaxWheelTurningAngle = reader->GetVarFloat("MaxWheelTurningAngle", 20.0f) * kDegreesToRadians;
-        m_fLengthBetweenAxis = reader->GetVarFloat("LengthBetweenAxis", 3.0f);
-        m_fWheelRadius = reader->GetVarFloat("WheelRadius", 0.5f);
         m_fLengthBetweenWheels = reader->GetVarFloat("LengthBetweenWheels", 1.0f);
         m_fStartEngineForce = reader->GetVarFloat("StartEngineForce", 0.1f * m_fMaxEngineForce);
-        m_iWheelSmokeArg = reader->GetVarInt("wheelsmokearg", 61010);
-        m_bDebugInfo = reader->GetVarBoolean("DebugInfo", false) ? 1 : 0;
-        m_Drive.turnShift = reader->GetVarFloat("turnShift", 1.3f);
-        m_Drive.engineShift = reader->GetVarFloat("engineShift", 0.2f);
         m_bAllWheelsTurn = reader->GetVarBoolean("AllWheelsTurn", false) ? 1 : 0;
     }
     m_ContactPoints[0].localOffset[0] = m_fLengthBetweenAxis / 2;
@@ -48,12 +44,6 @@ float CTruck::turningRadius() const
 {
     const float radius = turningRadiusOf(m_fLengthBetweenAxis, m_fTurnAngle);
     return m_bAllWheelsTurn ? radius / 2 : radius;
-}
-
-void CTruck::update(float timeStep)
-{
-    CVehicle::update(timeStep);
-    drive(timeStep);
 }
 
 void CTruck::drive(float dt)
@@ -70,11 +60,8 @@ void CTruck::drive(float dt)
     if (!m_bParked)
     {
         const float g = static_cast<float>(landSpeed());
-        const float p = m_fPrioritySpeed;
         m_fTurnAngle = m_fMaxWheelTurningAngle * d.steer;
-        const float factor = transmissionFactor(m_fTransmissionK, m_fThresholdK, g, p) *
-                             transmissionFactor(m_fTransmissionK2, m_fThresholdK2, g, p);
-        const float force = engineForce(d.engine, m_fStartEngineForce, m_fMaxEngineForce, factor);
+        const float force = engineForce(d.engine, m_fStartEngineForce, m_fMaxEngineForce, transmissionAt(g));
         float sigma = 1;
         integrateMotion(dt, force, turningRadius(), m_fCBraking * d.brake, sigma);
         const float after = static_cast<float>(landSpeed());
@@ -95,18 +82,6 @@ void CTruck::collectArgValues(TAnimationVals& list)
     collectDustArgs(list, landSpeed(), m_iWheelSmokeArg);
     addAnimationVal(list, ARG_WHEELS, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
     addAnimationVal(list, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);
-}
-
-void CTruck::initSound()
-{
-    CVehicle::initSound();
-    registerEngineSounds(*this);
-}
-
-void CTruck::simulateLocal(float timeStep)
-{
-    CVehicle::simulateLocal(timeStep);
-    updateEngineSounds(*this, landSpeed());
 }
 
 void CTruck::networkUpdate(float timeStep, float delay)

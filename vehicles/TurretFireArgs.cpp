@@ -176,6 +176,15 @@ void publishRestingAngles(IVehicleTurret& turret, float yawValue, float pitchVal
     publishOne(body, rest, 1, pitchValue, tick, CMD_TURRET_REST_PITCH);
 }
 
+void CTurretGunSounds::silence(CPhysicsBody& carrier) const
+{
+    for (const auto& [number, variable] : m_Variables)
+    {
+        (void)number;
+        carrier.setCommand(CMD_SOUND_BASE + variable, kGunSoundOff, 0);
+    }
+}
+
 void soundTurretGuns(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& turrets,
                      const std::map<int32_t, int32_t>& sounds)
 {

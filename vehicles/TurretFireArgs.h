@@ -63,4 +63,24 @@ void addTurretPoseArgs(TAnimationVals& list, const std::vector<IVehicleTurret*>&
 // fires; a single shot sounds once and clears the turret's fired mark.
 void soundTurretGuns(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& turrets,
                      const std::map<int32_t, int32_t>& sounds);
+
+// A carrier's gun sounds: the sound variable of each turret sound number,
+// none until the carrier's init sets the table every carrier uses.
+class CTurretGunSounds
+{
+public:
+    // Turret sound numbers 1, 2, 5 and 6 on variables 381, 382, 379 and 380.
+    void setStandard() { m_Variables = {{1, 381}, {2, 382}, {5, 379}, {6, 380}}; }
+    // As soundTurretGuns does, on this table.
+    void sound(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& turrets) const
+    {
+        soundTurretGuns(carrier, turrets, m_Variables);
+    }
+    // Every variable of the table to the silent value.
+    void silence(CPhysicsBody& carrier) const;
+    const std::map<int32_t, int32_t>& variables() const { return m_Variables; }
+
+private:
+    std::map<int32_t, int32_t> m_Variables;
+};
 } // namespace SimulationSystem

@@ -42,19 +42,19 @@ void CVehicleDmgElement::init(const CFGREADER* block, CPhysicsBody* body, CDamag
     m_fCollisionSens = block->GetVarFloat("CollisioDamageSens", 1.0f);
     m_pArmorBox = readArmorBox(block, "armorbox");
     m_pSphereHitArmorBox = readArmorBox(block, "SphereHitArmorBox");
-    for (int i = 0; i < block->GetAllVars(); ++i)
-    {
-        if (block->GetVarID(i, "damageablePart") < 0)
-            continue;
-        const CFGVARIABLE* var = block->GetVar(i);
-        for (int k = 0; k < var->AllVals; ++k)
-            m_Parts.emplace_back(var->apVal[k]->Text);
-    }
+    for (std::string& part : readDamageableParts(block))
+        m_Parts.push_back(std::move(part));
 }
 
 bool CVehicleDmgElement::matchesPart(const char* name) const
 {
     return name && *name && std::find(m_Parts.begin(), m_Parts.end(), name) != m_Parts.end();
+}
+
+SArmouredPlace CVehicleDmgElement::damagedPlace()
+{
+    return {&m_fHealth, m_pArmorBox.get(), m_fArmor, m_bBeamHitZeroArmor != 0, m_pSphereHitArmorBox.get(),
+            m_fSphereHitProtection, m_fLifeRate, m_fLifeRateFrag};
 }
 
 bool CVehicleDmgElement::applyElementCollisionDamage(float amount)
@@ -137,39 +137,10 @@ CVehicleDmgElement* CDamageVehicleObj::findElementForPart(const SHitPart* part) 
     return nullptr;
 }
 
-void CDamageVehicleObj::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,
-                              const double* position, const float* normal, const float* velocity, int32_t hitId)
+SArmouredPlace CDamageVehicleObj::placeOf(const SHitPart* part)
 {
-    CDamage::onHit(result, attackerId, shot, hit, position, normal, velocity, hitId);
-    CVehicleDmgElement* element = hit ? findElementForPart(&hit->m_Part) : nullptr;
-    if (!element || !normal || !velocity || !shot)
-        return;
-    m_bDirty = 1;
-    const float armour = element->getBeamHitZeroArmor() ? 0.0f
-                         : element->getArmorBox()    ? armorAt(element->getArmorBox(), normal)
-                                                     : element->getArmor();
-    const float health = element->getElementHealth() - hitLifeLoss(*shot, normal, velocity, armour, element->getLifeRate());
-    element->setElementHealth(std::max(health, 0.0f));
-}
-
-void CDamageVehicleObj::onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
-                                    const SHitPart* shape, const double* target, const float* normal)
-{
-    if (!explosion || !position || !shape || !target || !normal)
-        return;
-    CDamage::onExplosion(explosion, position, attackerId, shape, target, normal);
-    CVehicleDmgElement* element = findElementForPart(shape);
-    if (!element)
-        return;
-    m_bDirty = 1;
-    float armour = element->getSphereHitArmorBox() ? armorAt(element->getSphereHitArmorBox(), normal)
-                                                   : element->getSphereHitProtection();
-    if (armour < 0)
-        armour = element->getArmorBox() ? armorAt(element->getArmorBox(), normal) : element->getArmor();
-    const SExplosionExposure exposure = computeExplosionExposure(position, target, normal);
-    float health = element->getElementHealth();
-    takeExplosion(health, *explosion, exposure, shape, normal, armour, element->getLifeRate(), element->getLifeRateFrag());
-    element->setElementHealth(health);
+    CVehicleDmgElement* element = findElementForPart(part);
+    return element ? element->damagedPlace() : SArmouredPlace{};
 }
 
 void CDamageVehicleObj::decreaseLife(float amount)

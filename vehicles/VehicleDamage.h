@@ -34,6 +34,8 @@ public:
     // below 0) and true; otherwise false and nothing changes. The caller
     // marks the component's health dirty.
     bool applyElementCollisionDamage(float amount);
+    // What a hit or an explosion on one of its parts meets.
+    SArmouredPlace damagedPlace();
 
     float getArmor() const { return m_fArmor; }
     float getSphereHitProtection() const { return m_fSphereHitProtection; }
@@ -70,11 +72,6 @@ public:
     int32_t getMaterialType(const SHitPart* part, const double* position) override;
     // The product of the elements' health, recomputed when dirty.
     float getLocalHealth() override;
-    void onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit, const double* position,
-               const float* normal, const float* velocity, int32_t hitId) override;
-    // Nothing when any argument is missing.
-    void onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
-                     const SHitPart* shape, const double* target, const float* normal) override;
     bool init(CFGREADER* config, CPhysicsBody* body) override;
     bool uninit() override;
     // Every element loses x (limited to -1 .. 1; a negative x repairs),
@@ -98,6 +95,10 @@ public:
 protected:
     // The first element that lists the part, or null.
     CVehicleDmgElement* findElementForPart(const SHitPart* part) const;
+    // A hit or an explosion damages the first element that lists the part
+    // and makes the health due for recomputing.
+    SArmouredPlace placeOf(const SHitPart* part) override;
+    void onPlaceDamaged() override { m_bDirty = 1; }
 
 private:
     std::vector<std::unique_ptr<CVehicleDmgElement>> m_Elements;

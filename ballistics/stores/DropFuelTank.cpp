@@ -67,7 +67,7 @@ void unpackTankEffects(uint32_t word, float& leak, float& fire, bool& onFire)
 }
 
 CDropFuelTank::CDropFuelTank(int32_t gid, uint32_t networkType, ISimulationHost* owner)
-    : CSolidAttachedObject(gid, networkType, owner, GOT_DROP_FUEL_TANK)
+    : TDamagedStore(gid, networkType, owner, GOT_DROP_FUEL_TANK)
 {
 }
 
@@ -75,8 +75,7 @@ CDropFuelTank::~CDropFuelTank() = default;
 
 bool CDropFuelTank::init(CFGREADER* reader, const SObjectAttr& attributes)
 {
-    const bool result = CSolidAttachedObject::init(reader, attributes);
-    CDamage::init(reader, this);
+    const bool result = TDamagedStore::init(reader, attributes);
     setWindOwner(this);
     loadWindConfig(reader);
     if (!reader)
@@ -103,12 +102,6 @@ bool CDropFuelTank::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_fDryMass = mass - m_fFuelMass;
     }
     return result;
-}
-
-bool CDropFuelTank::uninit()
-{
-    CDamage::uninit();
-    return CSolidAttachedObject::uninit();
 }
 
 void CDropFuelTank::setCarrierBinding(int32_t itemIndex, const char* tankPartName, int32_t leakArgIndex,

@@ -7,6 +7,7 @@
 // something fast while burning, leaves a ground-impact object on hard
 // impacts, floats on water (the terrain's water contact), and is removed a
 // fixed time after release.
+#include "ballistics/stores/DamagedStore.h"
 #include "ballistics/stores/SolidAttachedObject.h"
 
 #include "world/DropTankWater.h"
@@ -37,7 +38,7 @@ constexpr const char* kTankNoFuelSystemText = "The pointer to the FuelSystem is 
 constexpr const char* kTankNoAtmosphereText = "The pointer to the Atmosphere is NULL!\n\nAirplane model name: \"%s\"";
 constexpr int32_t kTankNullPointerResult = 16;
 
-class CDropFuelTank : public CSolidAttachedObject, public CDamage, public IDamageHolder
+class CDropFuelTank : public TDamagedStore<CSolidAttachedObject, CDamage>
 {
 public:
     CDropFuelTank(int32_t gid, uint32_t networkType, ISimulationHost* owner);
@@ -47,9 +48,8 @@ public:
     // The solid store's init (its result), then in any case the damage
     // part, the wind's keys, the tank's keys and the masses.
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
-    using CDamage::init;
+    using TDamagedStore::init;
     using CSolidAttachedObject::simulate;
-    bool uninit() override;
     void update(float dt) override;
     void collectArgValues(TAnimationVals& list) override;
     void fillRootRenderState(SBodyRenderRecord& record) override;
@@ -68,7 +68,6 @@ public:
     void updateWind(float dt) override { applyLeakDrag(dt); }
 
     // The damage part: hits go on to the aircraft's fuel system.
-    CDamage* getDamage() override { return this; }
     void onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,
                const double* position, const float* normal, const float* velocity, int32_t hitId) override;
     void onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,

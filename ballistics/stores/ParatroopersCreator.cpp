@@ -30,7 +30,7 @@ constexpr uint16_t kQuantityFlags = 128;
 } // namespace
 
 CParatroopersCreator::CParatroopersCreator(int32_t gid, uint32_t networkType, ISimulationHost* owner)
-    : CAttachedObject(gid, networkType, owner, GOT_TRASH)
+    : TDamagedStore(gid, networkType, owner, GOT_TRASH)
 {
 }
 
@@ -38,8 +38,7 @@ CParatroopersCreator::~CParatroopersCreator() = default;
 
 bool CParatroopersCreator::init(CFGREADER* reader, const SObjectAttr& attributes)
 {
-    const bool result = CAttachedObject::init(reader, attributes);
-    CDamageCommObj::init(reader, this);
+    const bool result = TDamagedStore::init(reader, attributes);
     if (!reader)
         return result;
     m_iTotal = std::max(reader->GetVarInt("ParatroopersTotal", m_iTotal), 0);
@@ -54,12 +53,6 @@ bool CParatroopersCreator::init(CFGREADER* reader, const SObjectAttr& attributes
     m_fSafeAcceleration = reader->GetVarFloat("Acceleration_safe", m_fSafeAcceleration);
     m_fDeadlyAcceleration = reader->GetVarFloat("Acceleration_deadly", m_fDeadlyAcceleration);
     return result;
-}
-
-bool CParatroopersCreator::uninit()
-{
-    CDamageCommObj::uninit();
-    return CPhysicsBody::uninit();
 }
 
 bool CParatroopersCreator::detachFromCarrier()

@@ -7,6 +7,7 @@
 // they jump. Hard accelerations of the aircraft hurt the load, and the
 // paratroopers still able to jump follow its health.
 #include "ballistics/AttachedObject.h"
+#include "ballistics/stores/DamagedStore.h"
 
 #include "objects/DamageVariants.h"
 #include "objects/TypeCodes.h"
@@ -23,7 +24,7 @@ constexpr int32_t kCrewCheckTicks = 64;
 // Ticks after creation during which accelerations do not hurt the load.
 constexpr int32_t kSafeStartTicks = 100;
 
-class CParatroopersCreator : public CAttachedObject, public CDamageCommObj, public IDamageHolder
+class CParatroopersCreator : public TDamagedStore<CAttachedObject, CDamageCommObj>
 {
 public:
     CParatroopersCreator(int32_t gid, uint32_t networkType, ISimulationHost* owner);
@@ -32,9 +33,8 @@ public:
 
     // The store's init (its result), the damage part, then the load's keys.
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
-    using CDamageCommObj::init;
+    using TDamagedStore::init;
     using CPhysicsBody::simulate;
-    bool uninit() override;
     void update(float dt) override;
     void collectArgValues(TAnimationVals& list) override;
     // Only the mass word: the paratroopers left times one's mass.
@@ -51,7 +51,6 @@ public:
     // Aimed as a container is: the descent time to the terrain at 5 m/s.
     bool aimAt(float outDirection[3], const double from[3], const double to[3], const Kestrin::CEarth_Terrain* terrain,
                float* outTime, float value) override;
-    CDamage* getDamage() override { return this; }
 
     int32_t getTotal() const { return m_iTotal; }
     int32_t getJumped() const { return m_iJumped; }

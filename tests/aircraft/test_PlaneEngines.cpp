@@ -244,6 +244,8 @@ TEST_F(PlaneEnginesTest, ThePropPitchModeToggleTurnsTheAutomaticPitchOffAndSwitc
     press(PlaneControl::kAllOilRadiatorsControlMode);
     EXPECT_EQ(pilot().getFlag(12), 1);
     EXPECT_TRUE(engine(2).getPointerToOilSystem()->manualMode);
+    press(PlaneControl::kAllWaterRadiatorsControlMode);
+    EXPECT_EQ(pilot().getFlag(13), 1);
 }
 
 TEST_F(SingleEnginePlaneTest, APropellerWithoutASwitchablePitchLeavesTheAutomationAlone)

@@ -113,7 +113,7 @@ bool CShip::init(CFGREADER* reader, const SObjectAttr& attributes)
     CCrewEscape::init(reader, this);
     CTacticalCodeAnimator::init(reader, this);
     rebuildTurretList();
-    m_TurretSounds = {{1, 381}, {2, 382}, {5, 379}, {6, 380}};
+    m_TurretSounds.setStandard();
     if (ISimulationHost* host = getOwner())
         host->attachCameras(this, reader);
     readShipKeys(reader);

@@ -233,8 +233,6 @@ protected:
     bool isHostile(const CPhysicsBody& other) const;
     // The water sounds and cues shared with the submarine; false: cues flags.
     void soundWaterAndCues(bool surfaced, uint16_t cueFlags);
-    void soundTurretGuns();
-    void silenceTurretGuns();
     // Float hooks and splash detection (not in shallows), gun channels.
     void updateFloatHooks();
     void updateSplashes(float dt);
@@ -296,7 +294,7 @@ protected:
     float m_fTorpedoLaunchTimeout = 0;
     std::vector<STorpedoAssignment> m_TorpedoAssignments;
     // Sounds and visuals.
-    std::map<int32_t, int32_t> m_TurretSounds; // turret sound number to ship sound variable
+    CTurretGunSounds m_TurretSounds;
     std::map<int32_t, float> m_PendingCues;
     float m_fAlarmCooldown = 0; // cue 362, 0: not running
     float m_fOrderCooldown = 0; // cue 361

@@ -106,7 +106,7 @@ void CShip::setEnabled(bool enabled)
     setCommand(SHIP_SOUND_WATER, kSoundOff, 0);
     setCommand(SHIP_SOUND_WATER_SPEED, 11, 0);
     setCommand(SHIP_SOUND_SPLASH, kSoundOff, 0);
-    silenceTurretGuns();
+    m_TurretSounds.silence(*this);
     if (getSoundObject())
         updateSoundVariables(0.02f);
 }
@@ -159,21 +159,10 @@ void CShip::updateSounds(float dt)
     m_bSplashFlag = 0;
     // The guns sound while the ship lives; a lost or disabled ship is silent.
     if (health() <= 0 || !isEnabled())
-        silenceTurretGuns();
+        m_TurretSounds.silence(*this);
     else
-        soundTurretGuns();
+        m_TurretSounds.sound(*this, m_Turrets);
 }
-
-void CShip::silenceTurretGuns()
-{
-    for (const auto& [number, variable] : m_TurretSounds)
-    {
-        (void)number;
-        setCommand(CMD_SOUND_BASE + variable, kSoundOff, 0);
-    }
-}
-
-void CShip::soundTurretGuns() { SimulationSystem::soundTurretGuns(*this, m_Turrets, m_TurretSounds); }
 
 // --- float hooks, splashes and gun channels ---
 
