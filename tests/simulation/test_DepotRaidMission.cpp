@@ -121,10 +121,7 @@ protected:
     // it.
     void sendTheRaid(bool fromTheEast = false, bool asTheMissionDoes = false)
     {
-        const MissionManagerSpace::MCU_CMD_AttackArea* order = nullptr;
-        for (int32_t i = 0; i < manager.getObjectCount() && !order; ++i)
-            if (manager.getObjectByIndex(i)->getName() == "bomb the depot")
-                order = dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(manager.getObjectByIndex(i));
+        const MissionManagerSpace::MCU_CMD_AttackArea* order = areaOrder("bomb the depot");
         ASSERT_NE(order, nullptr);
         std::copy(order->getPosition(), order->getPosition() + 3, area);
         for (size_t k = 0; k < bombers.size(); ++k)
@@ -143,18 +140,7 @@ protected:
             if (fromTheEast && k > 0)
                 ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyFor>(ai, 0));
         }
-        using namespace MissionManagerSpace;
-        SWorldMessage record;
-        record.setKind(ScenarioOrder::kAttackArea);
-        record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
-        for (int k = 0; k < 3; ++k)
-            record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), area[k]);
-        record.setI32(ScenarioOrder::kAttackPriority, static_cast<int32_t>(order->getPriority()));
-        record.set<uint8_t>(ScenarioOrder::kAttackAir, order->getAttackAir() ? 1 : 0);
-        record.set<uint8_t>(ScenarioOrder::kAttackBombing, order->getAttackGround() ? 1 : 0);
-        record.set<uint8_t>(ScenarioOrder::kAttackGround, order->getAttackGroundTargets() ? 1 : 0);
-        record.set<float>(ScenarioOrder::kAttackRadius, static_cast<float>(order->getArea()));
-        record.set<float>(ScenarioOrder::kAttackTime, static_cast<float>(order->getTime()));
+        const MissionManagerSpace::SWorldMessage record = areaOrderRecord(*order);
         // The mission delivers the order to each aircraft of the flight,
         // whose flight monitor takes it and hands it on to the pilot.
         if (asTheMissionDoes)

@@ -106,30 +106,11 @@ protected:
             tick();
     }
 
-    const MissionManagerSpace::MCU_CMD_AttackArea* order(const std::string& name) const
-    {
-        for (int32_t i = 0; i < manager.getObjectCount(); ++i)
-            if (manager.getObjectByIndex(i)->getName() == name)
-                return dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(manager.getObjectByIndex(i));
-        return nullptr;
-    }
-
     // The area attack the mission gives the flight, delivered to each
     // aircraft as the mission delivers it: through its flight monitor.
     static void give(const MissionManagerSpace::MCU_CMD_AttackArea& order, const std::vector<CPlane*>& flight)
     {
-        using namespace MissionManagerSpace;
-        SWorldMessage record;
-        record.setKind(ScenarioOrder::kAttackArea);
-        record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
-        for (int k = 0; k < 3; ++k)
-            record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), order.getPosition()[k]);
-        record.setI32(ScenarioOrder::kAttackPriority, static_cast<int32_t>(order.getPriority()));
-        record.set<uint8_t>(ScenarioOrder::kAttackAir, order.getAttackAir() ? 1 : 0);
-        record.set<uint8_t>(ScenarioOrder::kAttackBombing, order.getAttackGround() ? 1 : 0);
-        record.set<uint8_t>(ScenarioOrder::kAttackGround, order.getAttackGroundTargets() ? 1 : 0);
-        record.set<float>(ScenarioOrder::kAttackRadius, static_cast<float>(order.getArea()));
-        record.set<float>(ScenarioOrder::kAttackTime, static_cast<float>(order.getTime()));
+        const MissionManagerSpace::SWorldMessage record = areaOrderRecord(order);
         for (CPlane* plane : flight)
             plane->onMissionCommand(order.getId(), reinterpret_cast<const SScenarioMessage*>(record.bytes));
     }
@@ -154,9 +135,9 @@ protected:
 
     void setTheScene()
     {
-        const auto* bomb = order("bomb the depot");
-        const auto* intercept = order("intercept the bombers");
-        const auto* guard = order("guard the bombers' run");
+        const auto* bomb = areaOrder("bomb the depot");
+        const auto* intercept = areaOrder("intercept the bombers");
+        const auto* guard = areaOrder("guard the bombers' run");
         ASSERT_TRUE(bomb && intercept && guard);
         // The bombers come from the east, 4 km beyond the interceptors' point.
         const double* point = intercept->getPosition();
