@@ -8,6 +8,8 @@
 #include "tests/support/ShippedQuickMission.h"
 
 #include "platform/common/CfgPool.h"
+#include "platform/mission/MissionLogic.h"
+#include "platform/mission/ScenarioProcessor.h"
 #include "platform/physics/Kestrin.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,33 @@ protected:
     {
         m_clock.advance(20);
         thread.simulateStep(kStep);
+    }
+
+    // The mission's area attack of that name, or null.
+    const MissionManagerSpace::MCU_CMD_AttackArea* areaOrder(const std::string& name) const
+    {
+        for (int32_t i = 0; i < manager.getObjectCount(); ++i)
+            if (manager.getObjectByIndex(i)->getName() == name)
+                return dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(manager.getObjectByIndex(i));
+        return nullptr;
+    }
+
+    // The order record the mission's scenario sends for an area attack.
+    static MissionManagerSpace::SWorldMessage areaOrderRecord(const MissionManagerSpace::MCU_CMD_AttackArea& order)
+    {
+        using namespace MissionManagerSpace;
+        SWorldMessage record;
+        record.setKind(ScenarioOrder::kAttackArea);
+        record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
+        for (int k = 0; k < 3; ++k)
+            record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), order.getPosition()[k]);
+        record.setI32(ScenarioOrder::kAttackPriority, static_cast<int32_t>(order.getPriority()));
+        record.set<uint8_t>(ScenarioOrder::kAttackAir, order.getAttackAir() ? 1 : 0);
+        record.set<uint8_t>(ScenarioOrder::kAttackBombing, order.getAttackGround() ? 1 : 0);
+        record.set<uint8_t>(ScenarioOrder::kAttackGround, order.getAttackGroundTargets() ? 1 : 0);
+        record.set<float>(ScenarioOrder::kAttackRadius, static_cast<float>(order.getArea()));
+        record.set<float>(ScenarioOrder::kAttackTime, static_cast<float>(order.getTime()));
+        return record;
     }
 
     // The bodies of the mission's placed objects whose names start with the

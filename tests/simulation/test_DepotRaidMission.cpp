@@ -8,6 +8,7 @@
 #include "PlaneWorldState.h"
 
 #include "ai/plane/groundattack/AttackGroundTarget.h"
+#include "ai/plane/maneuvers/Cruise.h"
 #include "ai/plane/maneuvers/FlyTo.h"
 #include "ai/plane/orders/AttackArea.h"
 #include "ai/plane/pilot/PlaneAI.h"
@@ -113,39 +114,41 @@ protected:
     }
 
     // The flight put in the air 6 km west of the depot at the height of its
-    // run, heading for it in a loose echelon, and given the area attack the
-    // mission gives each of them over the depot, as its scenario sends it.
-    void sendTheRaid()
+    // run (or east of it, where the mission's bombers come from, the wingmen
+    // in formation on their leader), heading for it in a loose echelon, and
+    // given the area attack the mission gives over the depot: to each pilot,
+    // as the scenario sends it, or to each aircraft, as the mission delivers
+    // it.
+    void sendTheRaid(bool fromTheEast = false, bool asTheMissionDoes = false)
     {
-        const MissionManagerSpace::MCU_CMD_AttackArea* order = nullptr;
-        for (int32_t i = 0; i < manager.getObjectCount() && !order; ++i)
-            if (manager.getObjectByIndex(i)->getName() == "bomb the depot")
-                order = dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(manager.getObjectByIndex(i));
+        const MissionManagerSpace::MCU_CMD_AttackArea* order = areaOrder("bomb the depot");
         ASSERT_NE(order, nullptr);
         std::copy(order->getPosition(), order->getPosition() + 3, area);
         for (size_t k = 0; k < bombers.size(); ++k)
         {
             CPlane* heron = bombers[k];
-            const double at[3] = {area[0] - 6000 - 60.0 * k, area[1] + 20.0 * k, area[2] + 60.0 * k};
-            heron->getAeroplane()->setInTheFlight(at, 0, 220 / 3.6);
+            // The mission's bombers come from the east; the west run starts
+            // 6 km short of the depot, its wingmen's places off the map.
+            const double east = fromTheEast ? -1 : 1;
+            const double at[3] = {area[0] - east * (6000 + 60.0 * k), area[1] + 20.0 * k, area[2] + 60.0 * k};
+            heron->getAeroplane()->setInTheFlight(at, east > 0 ? 0 : M_PI, 220 / 3.6);
             AI::CPlaneAI* ai = AI::findPlaneAI(heron);
             ASSERT_NE(ai, nullptr);
             ai->getMainSchedule().clear();
+            // Sent as the mission sends it, the wingmen keep formation on
+            // their leader as after the take-off.
+            if (fromTheEast && k > 0)
+                ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyFor>(ai, 0));
         }
-        using namespace MissionManagerSpace;
-        SWorldMessage record;
-        record.setKind(ScenarioOrder::kAttackArea);
-        record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
-        for (int k = 0; k < 3; ++k)
-            record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), area[k]);
-        record.setI32(ScenarioOrder::kAttackPriority, static_cast<int32_t>(order->getPriority()));
-        record.set<uint8_t>(ScenarioOrder::kAttackAir, order->getAttackAir() ? 1 : 0);
-        record.set<uint8_t>(ScenarioOrder::kAttackBombing, order->getAttackGround() ? 1 : 0);
-        record.set<uint8_t>(ScenarioOrder::kAttackGround, order->getAttackGroundTargets() ? 1 : 0);
-        record.set<float>(ScenarioOrder::kAttackRadius, static_cast<float>(order->getArea()));
-        record.set<float>(ScenarioOrder::kAttackTime, static_cast<float>(order->getTime()));
-        for (CPlane* heron : bombers)
-            heron->getCrewMember()->propagateCommand(reinterpret_cast<const SScenarioMessage*>(record.bytes));
+        const MissionManagerSpace::SWorldMessage record = areaOrderRecord(*order);
+        // The mission delivers the order to each aircraft of the flight,
+        // whose flight monitor takes it and hands it on to the pilot.
+        if (asTheMissionDoes)
+            for (CPlane* heron : bombers)
+                heron->onMissionCommand(order->getId(), reinterpret_cast<const SScenarioMessage*>(record.bytes));
+        else
+            for (CPlane* heron : bombers)
+                heron->getCrewMember()->propagateCommand(reinterpret_cast<const SScenarioMessage*>(record.bytes));
     }
 
     // The pits' anti-aircraft mounts, in the pits' order.
@@ -355,4 +358,53 @@ TEST_F(DepotRaidTest, A_store_broken_by_a_bombers_blast_is_a_kill_in_the_mission
     for (int i = 0; i < 5; ++i)
         tick();
     EXPECT_EQ(kills(store->getGID()), 1);
+}
+
+// The raid as the mission orders it: the order goes to each aircraft's
+// flight monitor, the wingmen keep formation on their leader, and when the
+// leader's bomb goes, each wingman releases its own as it reaches where the
+// leader let go. Every burst falls on the depot, the wingmen's beside the
+// leader's by their places in the formation.
+TEST_F(DepotRaidTest, Ordered_as_the_mission_orders_them_the_wingmen_release_after_their_leader_and_hit_the_depot)
+{
+    if (HasFatalFailure())
+        return;
+    sendTheRaid(true, true);
+    if (HasFatalFailure())
+        return;
+    std::vector<int32_t> carried;
+    for (CPlane* heron : bombers)
+        carried.push_back(heron->getBombsCount());
+    std::map<size_t, CBallistics*> dropped;
+    for (int i = 0; i < 100 * 50; ++i)
+    {
+        fly();
+        followBombs(i);
+        for (size_t k = 0; k < bombers.size(); ++k)
+            if (bombers[k]->getBombsCount() < carried[k])
+            {
+                carried[k] = bombers[k]->getBombsCount();
+                for (const auto& [bomb, track] : bombs)
+                    if (track.releasedAt == i && std::none_of(dropped.begin(), dropped.end(),
+                                                              [free = bomb](const auto& d) { return d.second == free; }))
+                        dropped[k] = bomb;
+            }
+    }
+    ASSERT_EQ(dropped.size(), bombers.size()) << "every bomber released its bomb";
+    const SBombTrack& lead = bombs.at(dropped[0]);
+    for (const auto& [k, bomb] : dropped)
+    {
+        const SBombTrack& track = bombs.at(bomb);
+        const double off = std::hypot(track.last[0] - centre[0], track.last[2] - centre[2]);
+        const double fromLead = std::hypot(track.last[0] - lead.last[0], track.last[2] - lead.last[2]);
+        std::printf("bomber %zu: released %.1f s, %.0f m up, burst %.0f m from the depot's centre, %.0f m from the leader's\n",
+                    k + 1, track.releasedAt * kStep, track.releaseHeight, off, fromLead);
+        EXPECT_TRUE(track.gone);
+        EXPECT_LT(off, 100) << "bomber " << k + 1;
+        if (k > 0)
+        {
+            EXPECT_GE(track.releasedAt, lead.releasedAt) << "bomber " << k + 1 << " released after its leader";
+            EXPECT_LT(fromLead, 100) << "bomber " << k + 1;
+        }
+    }
 }
