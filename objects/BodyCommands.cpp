@@ -64,7 +64,7 @@ void CPhysicsBody::setCommand(int32_t id, float value, uint16_t flags)
 
 void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
 {
-    const int i = findCommandIndex(id);
+    const int i = findWriteIndex(id);
     if (i >= 0)
         writeCommandEntry(m_Commands.value(i), value);
     else
@@ -94,7 +94,7 @@ void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
 
 void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags)
 {
-    const int i = findCommandIndex(id);
+    const int i = findWriteIndex(id);
     if (i >= 0)
     {
         SAnimationVal& entry = m_Commands.value(i);
@@ -109,7 +109,7 @@ void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const u
 {
     if (count <= 0)
         return;
-    const int i = findCommandIndex(id);
+    const int i = findWriteIndex(id);
     if (i < 0)
     {
         // The first write inserts, the others find it.
