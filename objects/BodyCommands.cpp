@@ -31,6 +31,11 @@ int CPhysicsBody::findCommandIndex(int32_t id) const
     return m_CommandIndex.find(id, m_Commands.keys().data(), m_Commands.size());
 }
 
+int CPhysicsBody::findWriteIndexElsewhere(int32_t id)
+{
+    return m_CommandWritePlaces.find(id, m_Commands.keys().data(), m_Commands.size(), m_CommandIndex);
+}
+
 int CPhysicsBody::firstCommandFrom(int32_t id) const
 {
     const CQuickVector<int32_t, 16>& keys = m_Commands.keys();

@@ -120,6 +120,21 @@ public:
         m_uMisses = 0;
     }
 
+    // The index of id among keys[0..count) for the next write when it is
+    // where the same write of the tick before found it, else -1 (and
+    // nothing changes: find answers).
+    int findWhereItWas(int32_t id, const int32_t* keys, int count)
+    {
+        const size_t k = m_uNext;
+        if (k >= m_Places.size())
+            return -1;
+        const int place = m_Places[k];
+        if (place >= count || keys[place] != id)
+            return -1;
+        m_uNext = static_cast<uint32_t>(k + 1);
+        return place;
+    }
+
     // The index of id among keys[0..count) for the next write, or -1.
     int find(int32_t id, const int32_t* keys, int count, const CCommandIndex& index)
     {

@@ -452,8 +452,10 @@ private:
     // The index of the command in the table for the tick's next write, or -1.
     int findWriteIndex(int32_t id)
     {
-        return m_CommandWritePlaces.find(id, m_Commands.keys().data(), m_Commands.size(), m_CommandIndex);
+        const int i = m_CommandWritePlaces.findWhereItWas(id, m_Commands.keys().data(), m_Commands.size());
+        return i >= 0 ? i : findWriteIndexElsewhere(id);
     }
+    int findWriteIndexElsewhere(int32_t id);
     // An existing entry takes value (its previous value the one it held);
     // a new one is inserted with flags.
     void writeCommandEntry(SAnimationVal& entry, uint32_t value);
