@@ -31,6 +31,11 @@ int CPhysicsBody::findCommandIndex(int32_t id) const
     return m_CommandIndex.find(id, m_Commands.keys().data(), m_Commands.size());
 }
 
+int CPhysicsBody::findWriteIndexElsewhere(int32_t id)
+{
+    return m_CommandWritePlaces.find(id, m_Commands.keys().data(), m_Commands.size(), m_CommandIndex);
+}
+
 int CPhysicsBody::firstCommandFrom(int32_t id) const
 {
     const CQuickVector<int32_t, 16>& keys = m_Commands.keys();
@@ -64,7 +69,7 @@ void CPhysicsBody::setCommand(int32_t id, float value, uint16_t flags)
 
 void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
 {
-    const int i = findCommandIndex(id);
+    const int i = findWriteIndex(id);
     if (i >= 0)
         writeCommandEntry(m_Commands.value(i), value);
     else
@@ -94,7 +99,7 @@ void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
 
 void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags)
 {
-    const int i = findCommandIndex(id);
+    const int i = findWriteIndex(id);
     if (i >= 0)
     {
         SAnimationVal& entry = m_Commands.value(i);
@@ -109,7 +114,7 @@ void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const u
 {
     if (count <= 0)
         return;
-    const int i = findCommandIndex(id);
+    const int i = findWriteIndex(id);
     if (i < 0)
     {
         // The first write inserts, the others find it.

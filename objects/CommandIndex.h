@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace SimulationSystem
 {
@@ -97,5 +98,92 @@ private:
     // table that is bisected.
     mutable std::unique_ptr<int16_t[]> m_pPlaces;
     mutable int m_iPlaceBits = kLeastPlaceBits;
+};
+
+// Where a body's writes of one tick found their entries, in the order they
+// came. A tick writes mostly the same commands in the same order, so the
+// k-th write of a tick looks first where the k-th write of the tick before
+// found its entry: one read of the key there tells whether it still is (an
+// insert moves the entries after it). A write the tick before made and this
+// one does not is stepped over; a write it did not make is looked up and
+// leaves the order as it was. A tick that missed often records its order
+// again in the next. A body's writes come from its own tick, one at a time.
+class CCommandWritePlaces
+{
+public:
+    // The tick's first write comes next.
+    void restart()
+    {
+        if (m_uMisses > m_Places.size() / 4 + 2)
+            m_Places.clear();
+        m_uNext = 0;
+        m_uMisses = 0;
+    }
+
+    // The index of id among keys[0..count) for the next write when it is
+    // where the same write of the tick before found it, else -1 (and
+    // nothing changes: find answers).
+    int findWhereItWas(int32_t id, const int32_t* keys, int count)
+    {
+        const size_t k = m_uNext;
+        if (k >= m_Places.size())
+            return -1;
+        const int place = m_Places[k];
+        if (place >= count || keys[place] != id)
+            return -1;
+        m_uNext = static_cast<uint32_t>(k + 1);
+        return place;
+    }
+
+    // The index of id among keys[0..count) for the next write, or -1.
+    int find(int32_t id, const int32_t* keys, int count, const CCommandIndex& index)
+    {
+        const size_t k = m_uNext;
+        const size_t places = m_Places.size();
+        if (k < places)
+        {
+            const int place = m_Places[k];
+            if (place < count && keys[place] == id)
+            {
+                m_uNext = static_cast<uint32_t>(k + 1);
+                return place;
+            }
+            if (k + 1 < places)
+            {
+                const int after = m_Places[k + 1];
+                if (after < count && keys[after] == id)
+                {
+                    m_uNext = static_cast<uint32_t>(k + 2);
+                    return after;
+                }
+            }
+            ++m_uMisses;
+            return index.find(id, keys, count);
+        }
+        const int found = index.find(id, keys, count);
+        if (places < kMostPlaces)
+        {
+            m_Places.push_back(placeOf(found));
+            m_uNext = static_cast<uint32_t>(places + 1);
+        }
+        return found;
+    }
+
+    const uint16_t* data() const { return m_Places.data(); }
+    size_t size() const { return m_Places.size(); }
+
+private:
+    static constexpr uint16_t kNoPlace = 0xFFFF;
+    // Writes of a tick past this many are looked up every time.
+    static constexpr size_t kMostPlaces = 1024;
+
+    static uint16_t placeOf(int found)
+    {
+        return found >= 0 && found < kNoPlace ? static_cast<uint16_t>(found) : kNoPlace;
+    }
+
+    std::vector<uint16_t> m_Places;
+    uint32_t m_uNext = 0;
+    uint32_t m_uMisses = 0;
 };
 } // namespace SimulationSystem

@@ -10,6 +10,7 @@
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -208,16 +209,32 @@ void CControlled::setArgCommandBytes(int32_t position, int32_t firstByte, const 
         return;
     const int width = wide ? 16 : 8;
     const uint32_t mask = wide ? 0xFFFFu : 0xFFu;
+    // The fields side by side in one word, the first lowest.
+    uint32_t allSet = 0;
+    for (int k = fields - 1; k >= 0; --k)
+        allSet = (allSet << width) | withScaledField(0, 0, mask, values[k]);
+    const int firstShift = width * firstByte;
+    allSet <<= firstShift;
+    const int bits = width * fields;
+    const uint32_t allClear = (bits >= 32 ? ~0u : (1u << bits) - 1u) << firstShift;
+    const int32_t id = CMD_COCKPIT_ARG_BASE + position;
+    SAnimationVal* entry = findCommandEntryToWrite(id);
+    if (entry)
+    {
+        // Mostly the entry is steady and its fields hold what they are
+        // given: nothing is written.
+        const uint32_t value = std::bit_cast<uint32_t>(entry->m_fValue);
+        if (value == std::bit_cast<uint32_t>(entry->m_fPrevValue) && ((value & ~allClear) | allSet) == value)
+            return;
+    }
     uint32_t setBits[4];
     uint32_t clearMasks[4];
-    int shift = width * firstByte;
-    for (int k = 0; k < fields; ++k, shift += width)
+    for (int k = 0; k < fields; ++k)
     {
-        setBits[k] = withScaledField(0, shift, mask, values[k]);
-        clearMasks[k] = mask << shift;
+        clearMasks[k] = mask << (firstShift + width * k);
+        setBits[k] = allSet & clearMasks[k];
     }
-    const int32_t id = CMD_COCKPIT_ARG_BASE + position;
-    if (SAnimationVal* entry = findCommandEntry(id))
+    if (entry)
     {
         writeCommandFields(*entry, setBits, clearMasks, fields);
         return;

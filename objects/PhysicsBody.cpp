@@ -791,6 +791,7 @@ void CPhysicsBody::simulate(float timeStep)
         return;
     ++m_iTickCounter;
     m_dAccumulatedTime += timeStep;
+    m_CommandWritePlaces.restart();
 
     if (isNetReplica())
     {
@@ -854,6 +855,7 @@ void CPhysicsBody::prefetchTickData() const
     prefetchBytes(args.data(), static_cast<size_t>(args.size()) * sizeof(SAnimationVal));
     prefetchBytes(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));
     prefetchBytes(m_Commands.values().data(), static_cast<size_t>(m_Commands.size()) * sizeof(SAnimationVal));
+    prefetchBytes(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
 }
 
 bool CPhysicsBody::uninit()

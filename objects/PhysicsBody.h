@@ -400,10 +400,10 @@ protected:
     void computeLocalTransform();
     // Arguments to the images, and attach sites after moved parts.
     void imageStep();
-    // The command's entry in the table, or null.
-    SAnimationVal* findCommandEntry(int32_t id)
+    // The command's entry in the table for a write of this tick, or null.
+    SAnimationVal* findCommandEntryToWrite(int32_t id)
     {
-        const int i = findCommandIndex(id);
+        const int i = findWriteIndex(id);
         return i >= 0 ? &m_Commands.value(i) : nullptr;
     }
     // setCommandBits of each field in turn on an existing entry.
@@ -447,6 +447,15 @@ private:
     TCommandTable m_Commands;
     // Where each id lies in m_Commands: hundreds are read and written every tick.
     CCommandIndex m_CommandIndex;
+    // Where this tick's writes found their entries, in their order.
+    CCommandWritePlaces m_CommandWritePlaces;
+    // The index of the command in the table for the tick's next write, or -1.
+    int findWriteIndex(int32_t id)
+    {
+        const int i = m_CommandWritePlaces.findWhereItWas(id, m_Commands.keys().data(), m_Commands.size());
+        return i >= 0 ? i : findWriteIndexElsewhere(id);
+    }
+    int findWriteIndexElsewhere(int32_t id);
     // An existing entry takes value (its previous value the one it held);
     // a new one is inserted with flags.
     void writeCommandEntry(SAnimationVal& entry, uint32_t value);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -204,5 +205,67 @@ TEST(CommandIndexTest, FindsIdsOfCrowdedPlacesAndOfTablesPastTheHash)
         ASSERT_EQ(index.find(keys.back(), keys.data(), count), count - 1) << count;
         for (int32_t id : {-1, 1, keys.back() + 1, keys[static_cast<size_t>(count / 2)] + 1})
             EXPECT_EQ(index.find(id, keys.data(), count), -1) << count << " " << id;
+    }
+}
+
+// The places of a tick's writes: every write finds its entry or -1, as the
+// index does, whatever the order of the writes from tick to tick (the same,
+// one write fewer or more, another order), through inserts that move the
+// entries, and past the most places remembered.
+TEST(CommandIndexTest, WritePlacesFindWhatTheIndexFindsWhateverTheOrderOfTheWrites)
+{
+    std::vector<int32_t> keys;
+    for (int i = 0; i < 60; ++i)
+        keys.push_back(28000 + 5 * i);
+    const auto order = [](int count, int skip, int extra, int shuffle) {
+        std::vector<int32_t> ids;
+        for (int i = 0; i < count; ++i)
+        {
+            if (i == skip)
+                continue;
+            ids.push_back(28000 + 5 * ((i * shuffle) % count));
+            if (i == extra)
+                ids.push_back(28001); // not in the table
+        }
+        return ids;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<int32_t> ids;
+    } ticks[] = {
+        {"the first", order(60, -1, -1, 1)},
+        {"the same again", order(60, -1, -1, 1)},
+        {"one write fewer", order(60, 10, -1, 1)},
+        {"the same again", order(60, -1, -1, 1)},
+        {"one write more", order(60, -1, 20, 1)},
+        {"another order", order(60, -1, -1, 7)},
+        {"that order again", order(60, -1, -1, 7)},
+        {"the first order", order(60, -1, -1, 1)},
+        {"more writes than places", order(60, -1, -1, 1)},
+    };
+    CCommandIndex index;
+    CCommandWritePlaces places;
+    int tick = 0;
+    for (const auto& t : ticks)
+    {
+        places.restart();
+        if (++tick == 4)
+        {
+            // An insert at the front moves every entry one place on.
+            keys.insert(keys.begin(), 27000);
+            index.tableChanged();
+        }
+        const int count = static_cast<int>(keys.size());
+        std::vector<int32_t> ids = t.ids;
+        if (std::string(t.what) == "more writes than places")
+            for (int r = 0; r < 20; ++r)
+                ids.insert(ids.end(), t.ids.begin(), t.ids.end());
+        for (int32_t id : ids)
+        {
+            const auto at = std::lower_bound(keys.begin(), keys.end(), id);
+            const int expected = at != keys.end() && *at == id ? static_cast<int>(at - keys.begin()) : -1;
+            ASSERT_EQ(places.find(id, keys.data(), count, index), expected) << t.what << " " << id;
+        }
     }
 }

@@ -100,6 +100,58 @@ TEST(ControlledCockpit, WriteModesOfAPositionCombineItsArguments)
     }
 }
 
+// Several fields written together leave the entry as the same fields
+// written one by one: value, previous value and the change mark, from a
+// settled and an unsettled entry, for bytes and halves, from any first
+// field, with fields past the position's last dropped.
+TEST(ControlledCockpit, ArgCommandBytesWriteAsTheFieldsOneByOne)
+{
+    CControlledHost host;
+    const struct
+    {
+        const char* what;
+        int32_t position;
+        int32_t first;
+        uint32_t start;
+        bool unsettled;
+        float values[4];
+        int count;
+    } cases[] = {
+        {"bytes that hold", 7, 0, 0x80FF4000u, false, {0.25f, 1.0f, 0.5f, 0.0f}, 4},
+        {"one byte moves", 7, 0, 0x80FF4000u, false, {0.25f, 0.5f, 0.5f, 0.0f}, 4},
+        {"from the third byte", 7, 2, 0x11223344u, false, {0.0f, 1.0f}, 2},
+        {"past the last byte", 7, 3, 0x11223344u, false, {1.0f, 0.5f, 0.5f}, 3},
+        {"holding but unsettled", 7, 0, 0x80FF4000u, true, {0.25f, 1.0f, 0.5f, 0.0f}, 4},
+        {"halves", 1200, 0, 0x8000FFFFu, false, {1.0f, 0.5f}, 2},
+        {"the upper half", 1200, 1, 0x8000FFFFu, false, {0.25f, 0.5f}, 2},
+        {"clamped and NaN", 9, 0, 0u, false, {2.0f, -1.0f, std::nanf(""), 0.1f}, 4},
+    };
+    for (const auto& c : cases)
+    {
+        CTestControlled packed(host, ""), single(host, "");
+        const int32_t id = CMD_COCKPIT_ARG_BASE + c.position;
+        for (CTestControlled* body : {&packed, &single})
+        {
+            body->setCommandValue(id, c.start, CMD_STATE);
+            body->setCommandValue(id, c.start, CMD_STATE);
+            if (c.unsettled)
+            {
+                body->setCommandValue(id, 0x1, CMD_STATE);
+                body->setCommandValue(id, c.start, CMD_STATE);
+            }
+        }
+        packed.setArgCommandBytes(c.position, c.first, c.values, c.count);
+        const int fields = c.position >= kCockpitArgWidePositions ? 2 : 4;
+        for (int k = 0; k < c.count && c.first + k < fields; ++k)
+            single.setArgCommandByte(c.position, c.first + k, c.values[k]);
+        const SAnimationVal& a = packed.getCommandTable().value(packed.getCommandTable().findIndex(id));
+        const SAnimationVal& b = single.getCommandTable().value(single.getCommandTable().findIndex(id));
+        EXPECT_EQ(std::bit_cast<uint32_t>(a.m_fValue), std::bit_cast<uint32_t>(b.m_fValue)) << c.what;
+        EXPECT_EQ(std::bit_cast<uint32_t>(a.m_fPrevValue), std::bit_cast<uint32_t>(b.m_fPrevValue)) << c.what;
+        EXPECT_EQ(packed.isCommandChanged(id), single.isCommandChanged(id)) << c.what;
+    }
+}
+
 TEST(ControlledCockpit, ArgCommandBytesKeepTheOtherBytesAndRefuseBadSlots)
 {
     CControlledHost host;
