@@ -70,8 +70,7 @@ void CWheelCar::updateDamage()
     const int32_t state = life == 0.0f ? WHEEL_DESTROYED
                           : life == 1.0f ? WHEEL_INTACT
                                          : (life > 0.5f ? WHEEL_LIGHTLY_DAMAGED : WHEEL_DAMAGED);
-    CPhysPlatform* platform = getPlatform();
-    ISimulationHost* owner = platform && platform->isPlayerDriven() ? platform->getOwner() : nullptr;
+    ISimulationHost* owner = damageListener();
     if (state < m_iDamageState)
     {
         if (state == WHEEL_DESTROYED)
@@ -91,14 +90,25 @@ void CWheelCar::updateDamage()
     }
     else if (state > m_iDamageState)
     {
-        std::fill(m_IntactSegments, m_IntactSegments + kMaxSegments, true);
-        m_iIntactCount = m_iSegments;
         if (state > 0)
             setInflation(1.0f);
-        if (platform)
-            platform->unfreeze();
+        mendSegments();
     }
     m_iDamageState = state;
+}
+
+ISimulationHost* CWheelCar::damageListener() const
+{
+    CPhysPlatform* platform = getPlatform();
+    return platform && platform->isPlayerDriven() ? platform->getOwner() : nullptr;
+}
+
+void CWheelCar::mendSegments()
+{
+    std::fill(m_IntactSegments, m_IntactSegments + kMaxSegments, true);
+    m_iIntactCount = m_iSegments;
+    if (CPhysPlatform* platform = getPlatform())
+        platform->unfreeze();
 }
 
 float CWheelCar::collectContacts(std::vector<SContactPoint>& solver, float& meanFrictionLimit)

@@ -53,6 +53,11 @@ protected:
                          SContactPoint& solverCopy, float weight, float& frictionLimit, bool& isStatic);
     // The friction of a solver copy; may raise the friction limit.
     void solveFriction(const SContactPoint& copy, float& frictionLimit, bool isStatic, float out[3]) const;
+    // The host a player-driven platform tells of its wheels' damage; null
+    // for any other platform.
+    ISimulationHost* damageListener() const;
+    // Every segment whole again, and the platform woken.
+    void mendSegments();
 
     float m_fSpringRadError = 0.1f;
     bool m_StaticSegments[kMaxSegments] = {};

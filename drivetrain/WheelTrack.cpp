@@ -104,8 +104,7 @@ void CWheelTrack::updateDamage()
                           : life == 1.0f ? WHEEL_INTACT
                                          : limitToInt(std::round(life * static_cast<float>(m_iSegments)), -1,
                                                       WHEEL_INTACT - 1, 0);
-    CPhysPlatform* platform = getPlatform();
-    ISimulationHost* owner = platform && platform->isPlayerDriven() ? platform->getOwner() : nullptr;
+    ISimulationHost* owner = damageListener();
     if (state < m_iDamageState && state < m_iSegments)
     {
         if (state == WHEEL_DESTROYED)
@@ -129,12 +128,7 @@ void CWheelTrack::updateDamage()
         }
     }
     else if (state > m_iDamageState && life >= 1.0f && m_iIntactCount < m_iSegments)
-    {
-        std::fill(m_IntactSegments, m_IntactSegments + kMaxSegments, true);
-        m_iIntactCount = m_iSegments;
-        if (platform)
-            platform->unfreeze();
-    }
+        mendSegments();
     m_iDamageState = state;
 }
 
