@@ -134,12 +134,7 @@ void CVehicleCommanderStateFollowFormation::updateColumn(double dt)
         return;
 
     const TVec3 Lp = flatPosition(*leader);
-    if (shouldRecordLeader(m_Previous, m_Last, Lp))
-    {
-        m_Previous = m_Last;
-        m_Last = Lp;
-        agent->addSegment(toAgentPoint(m_Previous), toAgentPoint(m_Last));
-    }
+    recordLeaderTrack(*agent, m_Previous, m_Last, Lp);
     const double S = ai.getSearchDist();
     MissionManagerSpace::TPathPoint ahead{}, direction{};
     agent->getPointAhead(S, toAgentPoint(p), 1.0, ahead, direction, true, false);

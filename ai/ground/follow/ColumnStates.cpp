@@ -150,12 +150,7 @@ void CVehicleStateFollowColumn::update(double dt)
 
     // 5: the leader's track.
     const TVec3 Lp = flatPosition(*leader);
-    if (shouldRecordLeader(m_Previous, m_Last, Lp))
-    {
-        m_Previous = m_Last;
-        m_Last = Lp;
-        agent->addSegment(toAgentPoint(m_Previous), toAgentPoint(m_Last));
-    }
+    recordLeaderTrack(*agent, m_Previous, m_Last, Lp);
 
     // 6: the look-ahead.
     MissionManagerSpace::TPathPoint ahead{}, direction{};
