@@ -32,11 +32,6 @@ int readPair(const CFGREADER* block, const char* key, float out[2])
 }
 } // namespace
 
-std::unique_ptr<CPhysDevice> CHubAuto::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CHubAuto>(platform);
-}
-
 void CHubAuto::init(CFGREADER* block)
 {
     CPhysHub::init(block);
@@ -389,11 +384,6 @@ float CHubAuto::fastestSide() const
         if (const auto* side = dynamic_cast<const CEngineCommonAxle*>(client))
             fastest = std::max(fastest, std::fabs(side->getFeedbackSpin()));
     return fastest;
-}
-
-std::unique_ptr<CPhysDevice> CHubElectroAuto::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CHubElectroAuto>(platform);
 }
 
 void CHubElectroAuto::selectGear(float u, CEngineCommon& engine)

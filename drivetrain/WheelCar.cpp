@@ -31,11 +31,6 @@ void store(const Vec3f& v, float out[3])
 Vec3f withoutAlong(const Vec3f& v, const Vec3f& unit) { return v - unit * v.dot(unit); }
 } // namespace
 
-std::unique_ptr<CPhysDevice> CWheelCar::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CWheelCar>(platform);
-}
-
 void CWheelCar::init(CFGREADER* block)
 {
     CPhysWheel::init(block);

@@ -12,7 +12,7 @@ namespace SimulationSystem
 constexpr int32_t GUI_WHEEL_DESTROYED = 683;
 constexpr int32_t GUI_WHEEL_DAMAGED = 684;
 
-class CWheelCar : public CPhysWheel
+class CWheelCar : public TClonedDevice<CWheelCar, CPhysWheel>
 {
 public:
     static constexpr int32_t kMaxSegments = 16;
@@ -24,9 +24,8 @@ public:
         WHEEL_INTACT = 100
     };
 
-    explicit CWheelCar(CPhysPlatform* platform) : CPhysWheel(platform) {}
+    explicit CWheelCar(CPhysPlatform* platform) : TClonedDevice(platform) {}
     const char* getClassName() const override { return "CWheelCar"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
 
     // The wheel's keys, then "SpringRadError" (0.1) and "subdiv" (4, kept
     // to 2..16).

@@ -26,12 +26,7 @@ float randomUnit() { return static_cast<float>(win::rand()) / 32767.0f; }
 float wrap(float x, float span) { return x - std::floor(x / span) * span; }
 } // namespace
 
-CWheelTrack::CWheelTrack(CPhysPlatform* platform) : CWheelCar(platform) { m_iIsTrack = 1; }
-
-std::unique_ptr<CPhysDevice> CWheelTrack::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CWheelTrack>(platform);
-}
+CWheelTrack::CWheelTrack(CPhysPlatform* platform) : TClonedDevice(platform) { m_iIsTrack = 1; }
 
 void CWheelTrack::init(CFGREADER* block)
 {

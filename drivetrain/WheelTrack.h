@@ -26,12 +26,11 @@ struct SFlexPoint
     float weight = 1;
 };
 
-class CWheelTrack : public CWheelCar
+class CWheelTrack : public TClonedDevice<CWheelTrack, CWheelCar>
 {
 public:
     explicit CWheelTrack(CPhysPlatform* platform);
     const char* getClassName() const override { return "CWheelTrack"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
 
     void init(CFGREADER* block) override;
     // With a damage group whose life is 0 or less: no spin, no drive, it drags.
