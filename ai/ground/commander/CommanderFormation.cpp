@@ -195,15 +195,9 @@ void CVehicleCommanderStateFollowFormation::updateFormation(double dt)
     }
 
     TVec3 dS = unitHorizontal(slot - p);
-    const double q1 = h.dot(dS);
-    CFormationHoldCourse::SLook look;
-    look.slotDistance = F;
-    look.ownDot = q1;
-    look.leaderDot = D.dot(dS);
-    look.stability = A;
-    look.offsetLength = std::hypot(offset[0], offset[1]);
-    look.searchDist = S;
-    look.platform = vehicle.type == GOT_PHYS_PLATFORM;
+    const CFormationHoldCourse::SLook look =
+        CFormationHoldCourse::lookAt(F, dS, h, D, A, offset, S, vehicle.type == GOT_PHYS_PLATFORM);
+    const double q1 = look.ownDot;
     if (m_HoldCourse.update(look))
         ai.resetAvoidance();
     const CFormationHoldCourse::SSteer held = m_HoldCourse.steer(slot, dS, u, p, D, S, leaderVelocity.length(), h);

@@ -399,16 +399,9 @@ void CVehicleStateFollowFormation::update(double dt)
 
     // 8, 9: hold course or steer for the slot.
     TVec3 dS = unitHorizontal(slot - p);
-    const double q1 = h.dot(dS);
     const bool platform = vehicle.type == GOT_PHYS_PLATFORM;
-    CFormationHoldCourse::SLook hold;
-    hold.slotDistance = F;
-    hold.ownDot = q1;
-    hold.leaderDot = D.dot(dS);
-    hold.stability = A;
-    hold.offsetLength = std::hypot(offset[0], offset[1]);
-    hold.searchDist = S;
-    hold.platform = platform;
+    const CFormationHoldCourse::SLook hold = CFormationHoldCourse::lookAt(F, dS, h, D, A, offset, S, platform);
+    const double q1 = hold.ownDot;
     if (m_HoldCourse.update(hold))
         ai.resetAvoidance();
     const CFormationHoldCourse::SSteer held = m_HoldCourse.steer(slot, dS, cruise, p, D, S, leaderVelocity.length(), h);

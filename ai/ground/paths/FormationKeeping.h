@@ -39,6 +39,10 @@ public:
         double searchDist = 0.0;   // S
         bool platform = false;     // the member is a physical platform
     };
+    // The look of a member heading h at its slot F away in the direction
+    // dS, its leader driving along D.
+    static SLook lookAt(double F, const TVec3& dS, const TVec3& h, const TVec3& D, double stability,
+                        const float offset[2], double searchDist, bool platform);
     // Enters when the slot is near enough (under max(2.5 |offset|, 8 S))
     // and behind the member or the leader, or the leader turns; leaves once
     // the leader drives straight and the slot is ahead again, or far away.
