@@ -56,15 +56,27 @@ void CWheelCar::simulate(float dt)
         updateDamage();
 }
 
-void CWheelCar::updateDamage()
+bool CWheelCar::readDamage(float& life, int32_t& state) const
 {
     const SDamageGroup* group = getDamageGroup();
     if (!group)
+        return false;
+    life = group->getLife();
+    state = life == 0.0f ? WHEEL_DESTROYED : life == 1.0f ? WHEEL_INTACT : partialDamageState(life);
+    return true;
+}
+
+int32_t CWheelCar::partialDamageState(float life) const
+{
+    return life > 0.5f ? WHEEL_LIGHTLY_DAMAGED : WHEEL_DAMAGED;
+}
+
+void CWheelCar::updateDamage()
+{
+    float life = 0.0f;
+    int32_t state = 0;
+    if (!readDamage(life, state))
         return;
-    const float life = group->getLife();
-    const int32_t state = life == 0.0f ? WHEEL_DESTROYED
-                          : life == 1.0f ? WHEEL_INTACT
-                                         : (life > 0.5f ? WHEEL_LIGHTLY_DAMAGED : WHEEL_DAMAGED);
     ISimulationHost* owner = damageListener();
     if (state < m_iDamageState)
     {

@@ -52,6 +52,12 @@ protected:
                          SContactPoint& solverCopy, float weight, float& frictionLimit, bool& isStatic);
     // The friction of a solver copy; may raise the friction limit.
     void solveFriction(const SContactPoint& copy, float& frictionLimit, bool isStatic, float out[3]) const;
+    // The damage group's life and its state (destroyed at 0, intact at 1,
+    // else the partial state); false without a damage group.
+    bool readDamage(float& life, int32_t& state) const;
+    // The state of a life between 0 and 1: lightly damaged above a half,
+    // else damaged.
+    virtual int32_t partialDamageState(float life) const;
     // The host a player-driven platform tells of its wheels' damage; null
     // for any other platform.
     ISimulationHost* damageListener() const;

@@ -89,16 +89,17 @@ bool CWheelTrack::isBroken() const
 
 void CWheelTrack::setControl(int32_t index, float value) { CPhysWheel::setControl(index, value); }
 
+int32_t CWheelTrack::partialDamageState(float life) const
+{
+    return limitToInt(std::round(life * static_cast<float>(m_iSegments)), -1, WHEEL_INTACT - 1, 0);
+}
+
 void CWheelTrack::updateDamage()
 {
-    const SDamageGroup* group = getDamageGroup();
-    if (!group)
+    float life = 0.0f;
+    int32_t state = 0;
+    if (!readDamage(life, state))
         return;
-    const float life = group->getLife();
-    const int32_t state = life == 0.0f   ? WHEEL_DESTROYED
-                          : life == 1.0f ? WHEEL_INTACT
-                                         : limitToInt(std::round(life * static_cast<float>(m_iSegments)), -1,
-                                                      WHEEL_INTACT - 1, 0);
     ISimulationHost* owner = damageListener();
     if (state < m_iDamageState && state < m_iSegments)
     {

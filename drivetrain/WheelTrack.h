@@ -56,6 +56,10 @@ public:
     float getFreeWheelAngle() const { return m_fFreeWheelAngle; }
     const std::vector<SFlexPoint>& getFlexPoints() const { return m_FlexPoints; }
 
+protected:
+    // The life in segment shares (its segments' count, rounded).
+    int32_t partialDamageState(float life) const override;
+
 private:
     void animateFlexPoints(float dt);
 
