@@ -208,7 +208,7 @@ void CVehicleCommanderStateFollowFormation::updateFormation(double dt)
         J /= 3.0;
     const double M = horizontalDistance(steer, p);
     double speed = u;
-    if ((M > S && q1 > 0.5) || M < S || m_HoldCourse.isHolding())
+    if (m_HoldCourse.approaches(M, S, q1))
         speed = formationApproachSpeed(J, M, S, q1);
     steerAlong(ai, dS);
     ai.setSpeedCap(static_cast<float>(speed));

@@ -414,7 +414,7 @@ void CVehicleStateFollowFormation::update(double dt)
     if (ai.updateDriveSpeed())
         J /= 3.0;
     const double M = horizontalDistance(steer, p);
-    if ((M > S && q1 > 0.5) || M < S || m_HoldCourse.isHolding())
+    if (m_HoldCourse.approaches(M, S, q1))
         d = formationApproachSpeed(J, M, S, q1);
 
     // 11: the side and the avoidance.

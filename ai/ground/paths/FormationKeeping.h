@@ -49,6 +49,10 @@ public:
     // True when the mode changed (the avoidance memory is then reset).
     bool update(const SLook& look);
     bool isHolding() const { return m_bHolding; }
+    // Whether the member takes the approach speed to a steer point M away
+    // (S the search distance, q1 its own heading's dot with the slot
+    // direction): beyond S while facing it, within S, or while holding.
+    bool approaches(double M, double S, double q1) const { return (M > S && q1 > 0.5) || M < S || m_bHolding; }
     void reset() { m_bHolding = false; }
 
     // Where the member steers and at what base speed: while holding course,
