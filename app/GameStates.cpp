@@ -338,8 +338,7 @@ void CGameThread::stepMissionDownload()
             break;
         case MDL_CURRENT_FILE:
             // The text need not end in a zero: take exactly its bytes.
-            m_sDownloadFile.assign(static_cast<const char*>(message.data),
-                                   message.data && message.size > 0 ? static_cast<size_t>(message.size) : 0);
+            m_sDownloadFile.assign(static_cast<const char*>(message.data), messageDataSize(message));
             if (size_t zero = m_sDownloadFile.find('\0'); zero != std::string::npos)
                 m_sDownloadFile.resize(zero);
             m_iDownloadFileValue = message.param1;

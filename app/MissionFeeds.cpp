@@ -39,11 +39,6 @@ constexpr int16_t KIND_INSTRUMENTS_MARKER = 16;
 constexpr size_t INSTRUMENTS_MARKER_ID = 8 + 60;
 constexpr size_t INSTRUMENTS_MARKER_POSITION = 8 + 72;
 
-CPayloadReader payload(const SStructMessage& message)
-{
-    return CPayloadReader(message.data, message.size > 0 ? static_cast<size_t>(message.size) : 0);
-}
-
 // The icon kind of a record's category; 0 for none.
 int16_t iconKindOf(uint8_t category, uint8_t subCategory)
 {
@@ -106,7 +101,7 @@ template <class Record, class Reader>
 std::vector<Record> readList(const SStructMessage& message, Reader reader)
 {
     std::vector<Record> records;
-    CPayloadReader in = payload(message);
+    CPayloadReader in = CPayloadReader(message);
     for (int32_t i = 0; i < message.param1; ++i)
     {
         Record record;
@@ -373,7 +368,7 @@ void CGameThread::sendSpawnerInfo(const SStructMessage& message)
     int32_t spawnerId = 0;
     if (message.param1 != 0)
     {
-        CPayloadReader in = payload(message);
+        CPayloadReader in = CPayloadReader(message);
         SAirfieldInfo spawner;
         if (readAirfieldInfo(in, spawner))
         {
@@ -562,7 +557,7 @@ void CGameThread::sendWeaponStations(const SStructMessage& message)
         return;
     // A payload that does not hold the announced stations counts as none.
     std::vector<SStationState> stations;
-    const size_t size = message.data && message.size > 0 ? static_cast<size_t>(message.size) : 0;
+    const size_t size = messageDataSize(message);
     if (message.param1 > 0 && static_cast<uint64_t>(message.param1) * STATION_RECORD <= size)
         for (int32_t i = 0; i < message.param1; ++i)
             stations.push_back(readStation(static_cast<const uint8_t*>(message.data) + static_cast<size_t>(i) * STATION_RECORD));

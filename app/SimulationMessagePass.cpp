@@ -29,15 +29,10 @@ using SimulationSystem::CPayloadReader;
 
 namespace
 {
-CPayloadReader payload(const SStructMessage& message)
-{
-    return CPayloadReader(message.data, message.size > 0 ? static_cast<size_t>(message.size) : 0);
-}
-
 // The message's text: up to its first zero byte, never past its size.
 std::string messageText(const SStructMessage& message)
 {
-    CPayloadReader in = payload(message);
+    CPayloadReader in = CPayloadReader(message);
     return in.text();
 }
 
@@ -74,11 +69,6 @@ void handleMessageOfBothPasses(CGameInterface* mainUI, const SStructMessage& mes
     default:
         break;
     }
-}
-
-size_t payloadSize(const SStructMessage& message)
-{
-    return message.data && message.size > 0 ? static_cast<size_t>(message.size) : 0;
 }
 
 float floatOfBits(int32_t bits)
@@ -130,7 +120,7 @@ void replaceRecords(std::vector<uint8_t>& list, const SStructMessage& message, s
     if (message.param1 <= 0)
         return;
     const uint64_t wanted = static_cast<uint64_t>(message.param1) * recordSize;
-    if (wanted > payloadSize(message))
+    if (wanted > messageDataSize(message))
         return;
     const uint8_t* bytes = static_cast<const uint8_t*>(message.data);
     list.assign(bytes, bytes + wanted);
@@ -213,7 +203,7 @@ void CGameThread::handleCommonMessage(const SStructMessage& message)
     case SOK_STATION_TAKEN:
     {
         m_userObject.payload = message.param1 & 0xFFFF;
-        const std::string path = payloadSize(message) ? payload(message).text(STATION_CONFIG_MAX) : std::string();
+        const std::string path = messageDataSize(message) ? CPayloadReader(message).text(STATION_CONFIG_MAX) : std::string();
         std::snprintf(m_userObject.config, sizeof(m_userObject.config), "%s", path.c_str());
         if (m_iAskedSite >= 0)
             m_iPlayerSite = m_iAskedSite;
@@ -239,7 +229,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
     {
         if (!m_uiLink.getSimulationSettings().flags[SSimulationSettings::FLAG_SUBTITLES] || !m_pMainUI)
             break;
-        CPayloadReader in = payload(message);
+        CPayloadReader in = CPayloadReader(message);
         in.skip(4);
         const uint16_t fontSize = in.u16();
         const uint8_t red = in.u8();
@@ -288,7 +278,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
         break;
     case SOK_VIEW_DATA:
     {
-        CPayloadReader in = payload(message);
+        CPayloadReader in = CPayloadReader(message);
         const uint8_t flags = in.u8();
         if (!in.ok())
             break;
@@ -308,14 +298,14 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
     }
     case SOK_CURRENT_TARGET:
     {
-        CPayloadReader in = payload(message);
+        CPayloadReader in = CPayloadReader(message);
         copyRecord(in, m_pCurrentTarget, VIEW_TARGET_RECORD);
         break;
     }
     case SOK_TARGETING:
         if (message.param1 != 0)
         {
-            CPayloadReader in = payload(message);
+            CPayloadReader in = CPayloadReader(message);
             double target[6];
             for (double& value : target)
                 value = in.f64();
@@ -371,7 +361,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
     case SOK_DEVICE_MESSAGE:
     {
         uint8_t buffer[DEVICE_MESSAGE] = {};
-        const size_t size = payloadSize(message);
+        const size_t size = messageDataSize(message);
         if (size <= DEVICE_MESSAGE && size > 0)
             std::memcpy(buffer, message.data, size);
         if (m_pInputInterface)
@@ -383,7 +373,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
         static_assert(offsetof(SUserObjectSettings, weaponMods) >= 20 &&
                           offsetof(SUserObjectSettings, weaponMods) + 16 <= sizeof(SUserObjectSettings),
                       "the confirmed block lies inside the object settings");
-        CPayloadReader in = payload(message);
+        CPayloadReader in = CPayloadReader(message);
         // The header's nine words replace the nine words around the
         // weapon-modification mask (the mask is the sixth).
         uint8_t* block = reinterpret_cast<uint8_t*>(&m_userObject) + offsetof(SUserObjectSettings, weaponMods) - 20;
@@ -419,7 +409,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
         reportServerState(0);
         break;
     case SOK_PLAYER_NAMES:
-        storePlayerNames(message.data, payloadSize(message));
+        storePlayerNames(message.data, messageDataSize(message));
         break;
     case SOK_BAN_PERSONAGE:
         sendPersonageBan(messageText(message));
@@ -438,7 +428,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
     {
         if (!m_pMainUI)
             break;
-        CPayloadReader in = payload(message);
+        CPayloadReader in = CPayloadReader(message);
         const double wait = in.f64();
         SUVarValues status;
         status["requestStatus"] = message.param1;
@@ -470,7 +460,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
         break;
     case SOK_SNAPSHOT:
         // Only a whole snapshot replaces the one kept.
-        if (payloadSize(message) >= SLOT_SNAPSHOT)
+        if (messageDataSize(message) >= SLOT_SNAPSHOT)
         {
             const uint8_t* bytes = static_cast<const uint8_t*>(message.data);
             m_slotSnapshot.assign(bytes, bytes + SLOT_SNAPSHOT);
@@ -489,7 +479,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
     {
         if (!m_pMainUI)
             break;
-        CPayloadReader in = payload(message);
+        CPayloadReader in = CPayloadReader(message);
         const std::string name = in.remaining() >= 64 ? std::string(reinterpret_cast<const char*>(in.rest()),
                                                                      strnlen(reinterpret_cast<const char*>(in.rest()), 64))
                                                       : std::string();
@@ -514,7 +504,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
     case SOK_ROUND_TIME:
         if (m_pMainUI)
         {
-            CPayloadReader in = payload(message);
+            CPayloadReader in = CPayloadReader(message);
             const int32_t rounds = in.i32();
             m_pMainUI->m_fCurrentRoundTime = floatOfBits(message.param1);
             m_pMainUI->m_iRoundTime = message.param2;
@@ -525,8 +515,8 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
         if (!m_uiLink.getNoIngameData() && m_pMainUI)
         {
             const float value = floatOfBits(message.param2);
-            CPayloadReader in = payload(message);
-            const float param = payloadSize(message) == 4 ? in.f32() : 0.0f;
+            CPayloadReader in = CPayloadReader(message);
+            const float param = messageDataSize(message) == 4 ? in.f32() : 0.0f;
             m_pMainUI->addIngameMessage(message.param1, value, param);
         }
         break;
@@ -535,7 +525,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
             sendWeaponStations(message);
         break;
     case SOK_TANK_NAVIGATION:
-        sendTankNavigationBar(message.data, payloadSize(message));
+        sendTankNavigationBar(message.data, messageDataSize(message));
         break;
     case SOK_CAMERA_SETTING:
         if (m_pMainUI)
@@ -549,7 +539,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
             m_pMainUI->callText("setCommanderMenuTarget", normalRecordText(messageText(message)).c_str());
         break;
     case SOK_TANK_COMMANDS:
-        sendTankCommands(message.data, payloadSize(message), message.param1);
+        sendTankCommands(message.data, messageDataSize(message), message.param1);
         break;
     case SOK_COMMANDER_ORDERS:
         if (m_pMainUI)
@@ -561,7 +551,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
         const int32_t storage = message.param2;
         if (count < 0 || storage < 0 || storage > SHARED_STORAGE_IDS - 1 || !m_pMainUI)
             break;
-        const size_t size = payloadSize(message);
+        const size_t size = messageDataSize(message);
         const size_t available = size > SHARED_STORAGE_HEADER ? size - SHARED_STORAGE_HEADER : 0;
         const size_t rows = std::min({static_cast<size_t>(count), static_cast<size_t>(SHARED_STORAGE_VALUES), available});
         const uint8_t* values = static_cast<const uint8_t*>(message.data) + (rows ? SHARED_STORAGE_HEADER : 0);

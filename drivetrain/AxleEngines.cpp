@@ -17,16 +17,11 @@ namespace
 constexpr float kTwoPi = 2.0f * 3.14159265358979323846f;
 } // namespace
 
-CEngineCommonAxle::CEngineCommonAxle(CPhysPlatform* platform) : CPhysEngine(platform)
+CEngineCommonAxle::CEngineCommonAxle(CPhysPlatform* platform) : TClonedDevice(platform)
 {
     m_bStarted = false;
     m_fBrakes = 0.0f;
     m_fClutch = 1.0f;
-}
-
-std::unique_ptr<CPhysDevice> CEngineCommonAxle::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CEngineCommonAxle>(platform);
 }
 
 void CEngineCommonAxle::init(CFGREADER* block)
@@ -109,11 +104,6 @@ void CEngineCommonAxle::simulate(float dt)
             a = -a;
         m_fTorque -= std::clamp(std::fabs(s) * a, -limit, limit) / m_fGearRatio;
     }
-}
-
-std::unique_ptr<CPhysDevice> CEngineCommonElectro::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CEngineCommonElectro>(platform);
 }
 
 void CEngineCommonElectro::init(CFGREADER* block)

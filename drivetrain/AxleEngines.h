@@ -22,7 +22,7 @@ constexpr float kHoldSpin = 0.5235988f;
 constexpr float kHoldGain = -1.6333333f;
 inline float brakeGrip(float spindleSpin) { return std::clamp(std::fabs(spindleSpin) * 1.1459156f, 0.0f, 1.0f); }
 
-class CEngineCommonAxle : public CPhysEngine
+class CEngineCommonAxle : public TClonedDevice<CEngineCommonAxle, CPhysEngine>
 {
 public:
     // Not started, no brakes, the clutch engaged.
@@ -38,7 +38,6 @@ public:
     void uninit() override;
     void simulate(float dt) override;
     const char* getClassName() const override { return "CEngineCommonAxle"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
     float getSpindleTorque() const override { return m_fTorque * m_fGearRatio; }
     bool isStaticBraking() const override { return m_bStaticHold; }
     // The common engine's, or 0.
@@ -63,10 +62,10 @@ protected:
     CEngineCommon* m_pCommonEngine = nullptr; // a device of the same platform, not owned
 };
 
-class CEngineCommonElectro : public CEngineCommonAxle
+class CEngineCommonElectro : public TClonedDevice<CEngineCommonElectro, CEngineCommonAxle>
 {
 public:
-    using CEngineCommonAxle::CEngineCommonAxle;
+    using TClonedDevice::TClonedDevice;
 
     // The axle's keys, then "Kb" (1), "Ra" (0.2 ohm), "IndependZFlux" (5)
     // and "SerialZFluxAmp" (5).
@@ -74,7 +73,6 @@ public:
     // The axle step; every 16th update it switches as its generator runs.
     void simulate(float dt) override;
     const char* getClassName() const override { return "CEngineCommonElectro"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
     float getLoad() const override;
     bool hasEngineArguments() const override { return true; }
 

@@ -13,16 +13,11 @@
 
 namespace SimulationSystem
 {
-CEngineDraft::CEngineDraft(CPhysPlatform* platform) : CPhysEngine(platform)
+CEngineDraft::CEngineDraft(CPhysPlatform* platform) : TClonedDevice(platform)
 {
     m_fBrakes = 0.0f;
     m_fClutch = 1.0f;
     m_fMaxSpin = 500.0f * kRpmToSpin;
-}
-
-std::unique_ptr<CPhysDevice> CEngineDraft::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CEngineDraft>(platform);
 }
 
 void CEngineDraft::init(CFGREADER* block)

@@ -6,7 +6,7 @@
 
 namespace SimulationSystem
 {
-class CEngineDraft : public CPhysEngine
+class CEngineDraft : public TClonedDevice<CEngineDraft, CPhysEngine>
 {
 public:
     // Started, no brakes, the clutch engaged.
@@ -18,7 +18,6 @@ public:
     void init(CFGREADER* block) override;
     void simulate(float dt) override;
     const char* getClassName() const override { return "CEngineDraft"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
     float getSpindleTorque() const override { return m_fTorque * m_fGearRatio; }
     bool isStaticBraking() const override { return m_bStaticHold; }
     float getCurrentThrottle() const override { return m_fCurrentThrottle; }

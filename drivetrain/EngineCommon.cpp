@@ -47,7 +47,7 @@ const TIndicatorNames& engineIndicatorNames()
     return names;
 }
 
-CEngineCommon::CEngineCommon(CPhysPlatform* platform) : CPhysEngine(platform)
+CEngineCommon::CEngineCommon(CPhysPlatform* platform) : TClonedDevice(platform)
 {
     m_fBrakes = 0.0f;
     m_fClutch = 1.0f;
@@ -58,11 +58,6 @@ CEngineCommon::CEngineCommon(CPhysPlatform* platform) : CPhysEngine(platform)
     m_GearboxFriction.assign(1, kRpmToSpin);
     // The value array has room for every engine indicator from the start.
     CPhysIndicators::init(nullptr, engineIndicatorNames());
-}
-
-std::unique_ptr<CPhysDevice> CEngineCommon::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CEngineCommon>(platform);
 }
 
 void CEngineCommon::init(CFGREADER* block)

@@ -41,7 +41,7 @@ enum EEngineIndicator : int32_t
 // The engine indicator names, built once.
 const TIndicatorNames& engineIndicatorNames();
 
-class CEngineCommon : public CPhysEngine, public CClientsCollection, public CPhysIndicators
+class CEngineCommon : public TClonedDevice<CEngineCommon, CPhysEngine>, public CClientsCollection, public CPhysIndicators
 {
 public:
     // No brakes, the clutch engaged, not started, with a clutch.
@@ -54,7 +54,6 @@ public:
     void uninit() override;
     void simulate(float dt) override;
     const char* getClassName() const override { return "CEngineCommon"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
     float getSpindleTorque() const override { return m_fTorque * m_fGearRatio; }
     // Also needs fuel shown (CEI_FUEL above 0).
     bool canRun() const override;

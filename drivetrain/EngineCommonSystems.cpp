@@ -27,11 +27,6 @@ constexpr float kBoilPressures[5] = {19900, 31000, 47300, 70100, 101300};
 void readPair(const CFGREADER* block, const char* name, float out[2]) { block->GetVarFloatVector(out, 2, name); }
 } // namespace
 
-std::unique_ptr<CPhysDevice> CEngineCommonSystems::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CEngineCommonSystems>(platform);
-}
-
 void CEngineCommonSystems::init(CFGREADER* block)
 {
     CEngineCommon::init(block);

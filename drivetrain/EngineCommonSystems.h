@@ -34,7 +34,7 @@ enum EEngineNotice : int32_t
     GUI_CLUTCH_FAILING = 681,
 };
 
-class CEngineCommonSystems : public CEngineCommon
+class CEngineCommonSystems : public TClonedDevice<CEngineCommonSystems, CEngineCommon>
 {
 public:
     // The system damage groups: fuel tank, oil tank, water tank, gearbox.
@@ -44,7 +44,7 @@ public:
     static constexpr int32_t SYSTEM_WATER_TANK = 2;
     static constexpr int32_t SYSTEM_GEARBOX = 3;
 
-    explicit CEngineCommonSystems(CPhysPlatform* platform) : CEngineCommon(platform) {}
+    explicit CEngineCommonSystems(CPhysPlatform* platform) : TClonedDevice(platform) {}
 
     // The common engine's keys, the season, the systems' keys and groups;
     // the tanks start full and the three temperatures at the ambient one.
@@ -55,7 +55,6 @@ public:
     // Needs fuel to switch on; tells the player what came of it.
     bool setStarted(bool on) override;
     const char* getClassName() const override { return "CEngineCommonSystems"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
     // No system group is ever repaired here.
     virtual bool canRepairGroup(int32_t index, const SDamageGroup* group) const
     {

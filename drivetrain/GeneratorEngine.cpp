@@ -18,12 +18,7 @@ constexpr float kTwoPi = 2.0f * 3.14159265358979323846f;
 constexpr float kOpenCircuit = 1e6f;
 } // namespace
 
-CEngineCommonGen::CEngineCommonGen(CPhysPlatform* platform) : CEngineCommonSystems(platform) { m_bHasClutch = false; }
-
-std::unique_ptr<CPhysDevice> CEngineCommonGen::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CEngineCommonGen>(platform);
-}
+CEngineCommonGen::CEngineCommonGen(CPhysPlatform* platform) : TClonedDevice(platform) { m_bHasClutch = false; }
 
 void CEngineCommonGen::init(CFGREADER* block)
 {

@@ -8,7 +8,7 @@
 
 namespace SimulationSystem
 {
-class CEngineCommonGen : public CEngineCommonSystems
+class CEngineCommonGen : public TClonedDevice<CEngineCommonGen, CEngineCommonSystems>
 {
 public:
     // No clutch: the clutch value commands the field.
@@ -19,7 +19,6 @@ public:
     void init(CFGREADER* block) override;
     void simulate(float dt) override;
     const char* getClassName() const override { return "CEngineCommonGen"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
     // The client's share as it is: the shares are motor torques.
     float getClientTorque(const CPhysDevice* client) const override;
 

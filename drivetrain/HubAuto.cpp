@@ -4,6 +4,7 @@
 #include "drivetrain/AxleEngines.h"
 #include "drivetrain/EngineCommon.h"
 #include "drivetrain/EngineCommonSystems.h"
+#include "drivetrain/Limits.h"
 #include "drivetrain/PhysPlatform.h"
 
 #include "collision/bodies/DamageGroups.h"
@@ -31,11 +32,6 @@ int readPair(const CFGREADER* block, const char* key, float out[2])
     return var->AllVals >= 2 ? 2 : 1;
 }
 } // namespace
-
-std::unique_ptr<CPhysDevice> CHubAuto::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CHubAuto>(platform);
-}
 
 void CHubAuto::init(CFGREADER* block)
 {
@@ -163,9 +159,10 @@ void CHubAuto::simulate(float dt)
         const auto tilt = static_cast<float>(1.5707963267948966 - std::asin(upY));
         float slope = clamp01(tilt * 2.546479f);
         slope *= 1.0f + 2.0f * (1.0f - m_fGearboxLife);
-        m_iShiftDurationNow = static_cast<int32_t>(
-            static_cast<float>(m_ShiftDuration[0]) +
-            static_cast<float>(m_ShiftDuration[1] - m_ShiftDuration[0]) * slope + 0.5f);
+        // Long shift times from the configuration stay within the step count.
+        m_iShiftDurationNow = limitToInt(static_cast<float>(m_ShiftDuration[0]) +
+                                             static_cast<float>(m_ShiftDuration[1] - m_ShiftDuration[0]) * slope + 0.5f,
+                                         INT32_MIN, INT32_MAX, 0);
         m_fClutchReleaseNow = m_ClutchReleaseSpeed[0] + (m_ClutchReleaseSpeed[1] - m_ClutchReleaseSpeed[0]) * slope;
     }
     for (CPhysDevice* client : getClients())
@@ -389,11 +386,6 @@ float CHubAuto::fastestSide() const
         if (const auto* side = dynamic_cast<const CEngineCommonAxle*>(client))
             fastest = std::max(fastest, std::fabs(side->getFeedbackSpin()));
     return fastest;
-}
-
-std::unique_ptr<CPhysDevice> CHubElectroAuto::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CHubElectroAuto>(platform);
 }
 
 void CHubElectroAuto::selectGear(float u, CEngineCommon& engine)

@@ -9,12 +9,11 @@ namespace SimulationSystem
 {
 class CEngineCommon;
 
-class CHubAuto : public CPhysHub
+class CHubAuto : public TClonedDevice<CHubAuto, CPhysHub>
 {
 public:
-    explicit CHubAuto(CPhysPlatform* platform) : CPhysHub(platform) {}
+    explicit CHubAuto(CPhysPlatform* platform) : TClonedDevice(platform) {}
     const char* getClassName() const override { return "CHubAuto"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
 
     void init(CFGREADER* block) override;
     // The hub step, the slope, the first common engine's gearbox step, the
@@ -99,12 +98,11 @@ protected:
 // The automatic gearbox of a generator-electric drive: the engine's own
 // spin shifts it, stall protection only near neutral, the throttle follows
 // the gear ratio, and the sides brake by their speed alone.
-class CHubElectroAuto : public CHubAuto
+class CHubElectroAuto : public TClonedDevice<CHubElectroAuto, CHubAuto>
 {
 public:
-    explicit CHubElectroAuto(CPhysPlatform* platform) : CHubAuto(platform) { m_bElectric = true; }
+    explicit CHubElectroAuto(CPhysPlatform* platform) : TClonedDevice(platform) { m_bElectric = true; }
     const char* getClassName() const override { return "CHubElectroAuto"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
     void selectGear(float throttle, CEngineCommon& engine) override;
     float getBrakesFor(const CPhysDevice* device) const override;
 

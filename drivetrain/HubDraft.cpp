@@ -20,11 +20,6 @@ constexpr int32_t kDrownCheckPeriod = 128;
 constexpr double kDrownDepth = 1.25; // m of water over the hub
 } // namespace
 
-std::unique_ptr<CPhysDevice> CHubDraft::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CHubDraft>(platform);
-}
-
 void CHubDraft::init(CFGREADER* block)
 {
     CPhysHub::init(block);
@@ -145,11 +140,6 @@ float CHubDraft::brakesFor(const CPhysDevice* device) const
     const float ratio =
         std::fabs(sideThrottle) <= 0.01f || target == 0.0f ? 0.0f : (target - axle->getFeedbackSpin()) / target;
     return std::fabs(sideThrottle) >= 0.1f && ratio <= 1.1f ? clamp01(-ratio) : 1.0f;
-}
-
-std::unique_ptr<CPhysDevice> CHubGroup::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CHubGroup>(platform);
 }
 
 void CHubGroup::init(CFGREADER* block)

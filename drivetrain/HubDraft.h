@@ -8,12 +8,11 @@
 
 namespace SimulationSystem
 {
-class CHubDraft : public CPhysHub
+class CHubDraft : public TClonedDevice<CHubDraft, CPhysHub>
 {
 public:
-    explicit CHubDraft(CPhysPlatform* platform) : CPhysHub(platform) {}
+    explicit CHubDraft(CPhysPlatform* platform) : TClonedDevice(platform) {}
     const char* getClassName() const override { return "CHubDraft"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
 
     void init(CFGREADER* block) override;
     // The hub step, the drowning check every 128th step, the shifts of its
@@ -39,12 +38,11 @@ private:
     bool m_bDrowned = false;
 };
 
-class CHubGroup : public CPhysHub
+class CHubGroup : public TClonedDevice<CHubGroup, CPhysHub>
 {
 public:
-    explicit CHubGroup(CPhysPlatform* platform) : CPhysHub(platform) {}
+    explicit CHubGroup(CPhysPlatform* platform) : TClonedDevice(platform) {}
     const char* getClassName() const override { return "CHubGroup"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
 
     // The device part, then the hubs named by "addhub" (made before the
     // group) become members, disabled but the first.

@@ -103,6 +103,18 @@ private:
     int32_t m_iEnabled = 1;
 };
 
+// A device class Self on Base whose clone is a new Self on the platform
+// given; Self is made from the platform alone.
+template <class Self, class Base> class TClonedDevice : public Base
+{
+public:
+    using Base::Base;
+    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override
+    {
+        return std::make_unique<Self>(platform);
+    }
+};
+
 // The client devices a hub or an engine drives, in the order they joined
 // (not owned).
 class CClientsCollection

@@ -31,11 +31,6 @@ void store(const Vec3f& v, float out[3])
 Vec3f withoutAlong(const Vec3f& v, const Vec3f& unit) { return v - unit * v.dot(unit); }
 } // namespace
 
-std::unique_ptr<CPhysDevice> CWheelCar::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CWheelCar>(platform);
-}
-
 void CWheelCar::init(CFGREADER* block)
 {
     CPhysWheel::init(block);
@@ -61,17 +56,28 @@ void CWheelCar::simulate(float dt)
         updateDamage();
 }
 
-void CWheelCar::updateDamage()
+bool CWheelCar::readDamage(float& life, int32_t& state) const
 {
     const SDamageGroup* group = getDamageGroup();
     if (!group)
+        return false;
+    life = group->getLife();
+    state = life == 0.0f ? WHEEL_DESTROYED : life == 1.0f ? WHEEL_INTACT : partialDamageState(life);
+    return true;
+}
+
+int32_t CWheelCar::partialDamageState(float life) const
+{
+    return life > 0.5f ? WHEEL_LIGHTLY_DAMAGED : WHEEL_DAMAGED;
+}
+
+void CWheelCar::updateDamage()
+{
+    float life = 0.0f;
+    int32_t state = 0;
+    if (!readDamage(life, state))
         return;
-    const float life = group->getLife();
-    const int32_t state = life == 0.0f ? WHEEL_DESTROYED
-                          : life == 1.0f ? WHEEL_INTACT
-                                         : (life > 0.5f ? WHEEL_LIGHTLY_DAMAGED : WHEEL_DAMAGED);
-    CPhysPlatform* platform = getPlatform();
-    ISimulationHost* owner = platform && platform->isPlayerDriven() ? platform->getOwner() : nullptr;
+    ISimulationHost* owner = damageListener();
     if (state < m_iDamageState)
     {
         if (state == WHEEL_DESTROYED)
@@ -91,14 +97,25 @@ void CWheelCar::updateDamage()
     }
     else if (state > m_iDamageState)
     {
-        std::fill(m_IntactSegments, m_IntactSegments + kMaxSegments, true);
-        m_iIntactCount = m_iSegments;
         if (state > 0)
             setInflation(1.0f);
-        if (platform)
-            platform->unfreeze();
+        mendSegments();
     }
     m_iDamageState = state;
+}
+
+ISimulationHost* CWheelCar::damageListener() const
+{
+    CPhysPlatform* platform = getPlatform();
+    return platform && platform->isPlayerDriven() ? platform->getOwner() : nullptr;
+}
+
+void CWheelCar::mendSegments()
+{
+    std::fill(m_IntactSegments, m_IntactSegments + kMaxSegments, true);
+    m_iIntactCount = m_iSegments;
+    if (CPhysPlatform* platform = getPlatform())
+        platform->unfreeze();
 }
 
 float CWheelCar::collectContacts(std::vector<SContactPoint>& solver, float& meanFrictionLimit)

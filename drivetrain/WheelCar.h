@@ -12,7 +12,7 @@ namespace SimulationSystem
 constexpr int32_t GUI_WHEEL_DESTROYED = 683;
 constexpr int32_t GUI_WHEEL_DAMAGED = 684;
 
-class CWheelCar : public CPhysWheel
+class CWheelCar : public TClonedDevice<CWheelCar, CPhysWheel>
 {
 public:
     static constexpr int32_t kMaxSegments = 16;
@@ -24,9 +24,8 @@ public:
         WHEEL_INTACT = 100
     };
 
-    explicit CWheelCar(CPhysPlatform* platform) : CPhysWheel(platform) {}
+    explicit CWheelCar(CPhysPlatform* platform) : TClonedDevice(platform) {}
     const char* getClassName() const override { return "CWheelCar"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
 
     // The wheel's keys, then "SpringRadError" (0.1) and "subdiv" (4, kept
     // to 2..16).
@@ -53,6 +52,17 @@ protected:
                          SContactPoint& solverCopy, float weight, float& frictionLimit, bool& isStatic);
     // The friction of a solver copy; may raise the friction limit.
     void solveFriction(const SContactPoint& copy, float& frictionLimit, bool isStatic, float out[3]) const;
+    // The damage group's life and its state (destroyed at 0, intact at 1,
+    // else the partial state); false without a damage group.
+    bool readDamage(float& life, int32_t& state) const;
+    // The state of a life between 0 and 1: lightly damaged above a half,
+    // else damaged.
+    virtual int32_t partialDamageState(float life) const;
+    // The host a player-driven platform tells of its wheels' damage; null
+    // for any other platform.
+    ISimulationHost* damageListener() const;
+    // Every segment whole again, and the platform woken.
+    void mendSegments();
 
     float m_fSpringRadError = 0.1f;
     bool m_StaticSegments[kMaxSegments] = {};

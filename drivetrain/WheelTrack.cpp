@@ -26,12 +26,7 @@ float randomUnit() { return static_cast<float>(win::rand()) / 32767.0f; }
 float wrap(float x, float span) { return x - std::floor(x / span) * span; }
 } // namespace
 
-CWheelTrack::CWheelTrack(CPhysPlatform* platform) : CWheelCar(platform) { m_iIsTrack = 1; }
-
-std::unique_ptr<CPhysDevice> CWheelTrack::clone(CPhysPlatform* platform) const
-{
-    return std::make_unique<CWheelTrack>(platform);
-}
+CWheelTrack::CWheelTrack(CPhysPlatform* platform) : TClonedDevice(platform) { m_iIsTrack = 1; }
 
 void CWheelTrack::init(CFGREADER* block)
 {
@@ -94,18 +89,18 @@ bool CWheelTrack::isBroken() const
 
 void CWheelTrack::setControl(int32_t index, float value) { CPhysWheel::setControl(index, value); }
 
+int32_t CWheelTrack::partialDamageState(float life) const
+{
+    return limitToInt(std::round(life * static_cast<float>(m_iSegments)), -1, WHEEL_INTACT - 1, 0);
+}
+
 void CWheelTrack::updateDamage()
 {
-    const SDamageGroup* group = getDamageGroup();
-    if (!group)
+    float life = 0.0f;
+    int32_t state = 0;
+    if (!readDamage(life, state))
         return;
-    const float life = group->getLife();
-    const int32_t state = life == 0.0f   ? WHEEL_DESTROYED
-                          : life == 1.0f ? WHEEL_INTACT
-                                         : limitToInt(std::round(life * static_cast<float>(m_iSegments)), -1,
-                                                      WHEEL_INTACT - 1, 0);
-    CPhysPlatform* platform = getPlatform();
-    ISimulationHost* owner = platform && platform->isPlayerDriven() ? platform->getOwner() : nullptr;
+    ISimulationHost* owner = damageListener();
     if (state < m_iDamageState && state < m_iSegments)
     {
         if (state == WHEEL_DESTROYED)
@@ -129,12 +124,7 @@ void CWheelTrack::updateDamage()
         }
     }
     else if (state > m_iDamageState && life >= 1.0f && m_iIntactCount < m_iSegments)
-    {
-        std::fill(m_IntactSegments, m_IntactSegments + kMaxSegments, true);
-        m_iIntactCount = m_iSegments;
-        if (platform)
-            platform->unfreeze();
-    }
+        mendSegments();
     m_iDamageState = state;
 }
 

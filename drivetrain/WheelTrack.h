@@ -26,12 +26,11 @@ struct SFlexPoint
     float weight = 1;
 };
 
-class CWheelTrack : public CWheelCar
+class CWheelTrack : public TClonedDevice<CWheelTrack, CWheelCar>
 {
 public:
     explicit CWheelTrack(CPhysPlatform* platform);
     const char* getClassName() const override { return "CWheelTrack"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
 
     void init(CFGREADER* block) override;
     // With a damage group whose life is 0 or less: no spin, no drive, it drags.
@@ -56,6 +55,10 @@ public:
     float getTensionRange() const { return m_fTensionRange; }
     float getFreeWheelAngle() const { return m_fFreeWheelAngle; }
     const std::vector<SFlexPoint>& getFlexPoints() const { return m_FlexPoints; }
+
+protected:
+    // The life in segment shares (its segments' count, rounded).
+    int32_t partialDamageState(float life) const override;
 
 private:
     void animateFlexPoints(float dt);

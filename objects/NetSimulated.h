@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace SimulationSystem
@@ -58,9 +59,13 @@ public:
     // empty entry too.
     const SPacketSlot* getPacketSlot(int index) const;
     // The packet of slot index written by write(packet) between its open
-    // and close, then sent to every peer; nothing is written or sent when
-    // the slot has no packet (false).
+    // and close, then sent to target (every peer when not given); nothing
+    // is written or sent when the slot has no packet (false).
     template <class Write> bool sendSlotPacket(int index, Write&& write)
+    {
+        return sendSlotPacket(index, kAllPeers, std::forward<Write>(write));
+    }
+    template <class Write> bool sendSlotPacket(int index, int16_t target, Write&& write)
     {
         const SPacketSlot* slot = getPacketSlot(index);
         if (!slot || !slot->packet)
@@ -68,7 +73,7 @@ public:
         slot->packet->open();
         write(*slot->packet);
         slot->packet->close();
-        return sendPacket(*slot, kAllPeers, kDelivery);
+        return sendPacket(*slot, target, kDelivery);
     }
 
     // Registers slot index: a handler calling method on object with the

@@ -27,7 +27,6 @@ namespace
 constexpr int32_t DAMAGE_TYPES[] = {MissionManagerSpace::OT_BLOCK, MissionManagerSpace::OT_BRIDGE,
                                     MissionManagerSpace::OT_AIRFIELD};
 constexpr int32_t OUT_MSG_VIEW_COALITION = 44;
-constexpr float SOUND_SCALE = 20.0f;
 constexpr float STATIC_DAMAGE_SCALE = 32767.0f;
 constexpr size_t MAX_GROUP_COUNT = 65535;
 
@@ -546,20 +545,11 @@ void CMissionTracker::encodeChannels(uint8_t kind, std::vector<int32_t>& list)
 {
     if (kind != MISSION_CHANNEL_SOUND || !m_pMission)
         return;
-    std::vector<const SIndicatorEntry*> picked;
+    TTrackArguments picked;
     for (const SIndicatorEntry& entry : m_pMission->getIndicatorMap().entries())
         if (entry.id >= CMD_SOUND_BASE && entry.id <= CMD_SOUND_LAST)
-            picked.push_back(&entry);
-    if (picked.empty())
-        return;
-    list.push_back(static_cast<int32_t>(picked.size()));
-    for (const SIndicatorEntry* entry : picked)
-    {
-        list.push_back(entry->id);
-        list.push_back(entry->flags);
-    }
-    for (const SIndicatorEntry* entry : picked)
-        list.push_back(core::limitedInt<int32_t>(std::clamp(entry->value * SOUND_SCALE, 0.0f, 65535.0f)));
+            picked.push_back({entry.id, entry.value, 0.0f, entry.flags});
+    encodeSoundList(picked, list);
 }
 
 void CMissionTracker::decodeChannels(uint8_t kind, const std::vector<int32_t>& list)

@@ -81,9 +81,9 @@ std::shared_ptr<SDecalBatch> emptyBatch()
 }
 
 // The sound list of a channel: n, n pairs (key, flags), n values x 20.
-void encodeSoundList(const CPhysicsBody::TCommandTable& table, bool flagged, std::vector<int32_t>& list)
+void encodeSoundTable(const CPhysicsBody::TCommandTable& table, bool flagged, std::vector<int32_t>& list)
 {
-    std::vector<const SAnimationVal*> picked;
+    TTrackArguments picked;
     for (int i = 0; i < table.size(); ++i)
     {
         const int32_t key = table.key(i);
@@ -91,20 +91,25 @@ void encodeSoundList(const CPhysicsBody::TCommandTable& table, bool flagged, std
         if (key < CMD_SOUND_BASE || key > CMD_SOUND_LAST)
             continue;
         if (((value.m_uFlags & CMD_DISPATCHED) != 0) == flagged)
-            picked.push_back(&value);
+            picked.push_back({value.m_iId, value.m_fValue, 0.0f, value.m_uFlags});
     }
-    if (picked.empty())
-        return;
-    list.push_back(static_cast<int32_t>(picked.size()));
-    for (const SAnimationVal* value : picked)
-    {
-        list.push_back(value->m_iId);
-        list.push_back(value->m_uFlags);
-    }
-    for (const SAnimationVal* value : picked)
-        list.push_back(core::limitedInt<int32_t>(std::clamp(value->m_fValue * SOUND_SCALE, 0.0f, 65535.0f)));
+    encodeSoundList(picked, list);
 }
 } // namespace
+
+void encodeSoundList(const TTrackArguments& arguments, std::vector<int32_t>& list)
+{
+    if (arguments.empty())
+        return;
+    list.push_back(static_cast<int32_t>(arguments.size()));
+    for (const STrackArgument& argument : arguments)
+    {
+        list.push_back(argument.argId);
+        list.push_back(argument.flags);
+    }
+    for (const STrackArgument& argument : arguments)
+        list.push_back(core::limitedInt<int32_t>(std::clamp(argument.value * SOUND_SCALE, 0.0f, 65535.0f)));
+}
 
 void decodeSoundList(const std::vector<int32_t>& list, TTrackArguments& out)
 {
@@ -518,7 +523,7 @@ void CPhysicsTracker::encodeChannels(uint8_t kind, std::vector<int32_t>& list)
         break;
     case PHYS_CHANNEL_SOUND:
     case PHYS_CHANNEL_FLAGGED_SOUND:
-        encodeSoundList(m_pBody->getCommandTable(), kind == PHYS_CHANNEL_FLAGGED_SOUND, list);
+        encodeSoundTable(m_pBody->getCommandTable(), kind == PHYS_CHANNEL_FLAGGED_SOUND, list);
         break;
     default:
         break;

@@ -125,6 +125,8 @@ using TTrackArguments = std::vector<STrackArgument>;
 // A sound channel's list (n, n pairs of key and flags, n values x 20) back
 // into arguments; a list shorter than its count gives none.
 void decodeSoundList(const std::vector<int32_t>& list, TTrackArguments& out);
+// The arguments as such a list, appended; nothing without arguments.
+void encodeSoundList(const TTrackArguments& arguments, std::vector<int32_t>& list);
 
 class CPhysicsTracker : public CObjectTracker
 {

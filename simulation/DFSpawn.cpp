@@ -90,8 +90,7 @@ void CDFMission::onSpawnRequest(int32_t sender, const SStructMessage& message)
     SPlayerRecord* player = findPlayer(sender);
     SSpawnRequest request;
     // A request too short to say anything is dropped.
-    if (!player || !readSpawnRequest(static_cast<const uint8_t*>(message.data),
-                                     message.data && message.size > 0 ? static_cast<size_t>(message.size) : 0, request))
+    if (!player || !readSpawnRequest(static_cast<const uint8_t*>(message.data), messageDataSize(message), request))
         return;
     // The requester is the sender, whatever the request names.
     request.clientIndex = sender;

@@ -240,36 +240,21 @@ bool CGameChat::sendLogLine(const std::string& text)
         writeLogLine(text);
         return true;
     }
-    const SPacketSlot* slot = getPacketSlot(CHAT_SLOT_LOG_LINE);
-    if (!slot->packet)
-        return false;
-    slot->packet->open();
-    slot->packet->add(text.size(), text.data());
-    slot->packet->close();
-    return sendPacket(*slot, 0, kDelivery);
+    return sendSlotPacket(CHAT_SLOT_LOG_LINE, 0, [&text](CNetPacket& packet) { packet.add(text.size(), text.data()); });
 }
 
 bool CGameChat::sendText(const std::string& text, int32_t clientIndex)
 {
-    const SPacketSlot* slot = getPacketSlot(CHAT_SLOT_TEXT);
-    if (!slot->packet)
-        return false;
-    slot->packet->open();
-    slot->packet->add(text.size(), text.data());
-    slot->packet->close();
-    return sendPacket(*slot, static_cast<int16_t>(clientIndex), kDelivery);
+    return sendSlotPacket(CHAT_SLOT_TEXT, static_cast<int16_t>(clientIndex),
+                          [&text](CNetPacket& packet) { packet.add(text.size(), text.data()); });
 }
 
 bool CGameChat::sendRadioMessage(const SRadioPacket& packet, int32_t peer)
 {
-    const SPacketSlot* slot = getPacketSlot(CHAT_SLOT_RADIO);
-    if (!slot->packet)
-        return false;
-    const std::vector<uint8_t> bytes = encodeRadioPacket(packet);
-    slot->packet->open();
-    slot->packet->add(bytes.size(), bytes.data());
-    slot->packet->close();
-    return sendPacket(*slot, static_cast<int16_t>(peer), kDelivery);
+    return sendSlotPacket(CHAT_SLOT_RADIO, static_cast<int16_t>(peer), [&packet](CNetPacket& out) {
+        const std::vector<uint8_t> bytes = encodeRadioPacket(packet);
+        out.add(bytes.size(), bytes.data());
+    });
 }
 
 void CGameChat::queueDelayedMessage(const SDelayedRadioMessage& message, float delay)

@@ -150,14 +150,10 @@ void CGameMission::sendMapObjects()
     const auto count = static_cast<int32_t>(m_MapObjects.size());
     postMissionMessage(OUT_MSG_MAP_OBJECTS, count, 0, count ? m_MapObjects.data() : nullptr,
                        count * static_cast<int32_t>(sizeof(SMapObject)));
-    const SPacketSlot* slot = getPacketSlot(MISSION_SLOT_MAP_OBJECTS);
-    if (!slot->packet)
-        return;
-    const std::vector<uint8_t> bytes = encodeMapObjects(m_MapObjects);
-    slot->packet->open();
-    slot->packet->add(bytes.size(), bytes.data());
-    slot->packet->close();
-    sendPacket(*slot, -1, kDelivery);
+    sendSlotPacket(MISSION_SLOT_MAP_OBJECTS, [this](CNetPacket& packet) {
+        const std::vector<uint8_t> bytes = encodeMapObjects(m_MapObjects);
+        packet.add(bytes.size(), bytes.data());
+    });
 }
 
 bool CGameMission::onMapObjectsPacket(CNetPacket* packet)
@@ -192,13 +188,7 @@ void CGameMission::sendViewPacket()
     }
     if (view[0] == 0 && view[1] == 0 && view[2] == 0)
         return;
-    const SPacketSlot* slot = getPacketSlot(MISSION_SLOT_VIEW);
-    if (!slot->packet)
-        return;
-    slot->packet->open();
-    slot->packet->add(sizeof(view), view);
-    slot->packet->close();
-    sendPacket(*slot, -1, kDelivery);
+    sendSlotPacket(MISSION_SLOT_VIEW, [&view](CNetPacket& packet) { packet.add(sizeof(view), view); });
 }
 
 bool CGameMission::onViewPacket(CNetPacket* packet)

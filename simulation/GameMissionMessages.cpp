@@ -49,10 +49,6 @@ const uint8_t* bytesOf(const SStructMessage& message)
     return message.size > 0 ? static_cast<const uint8_t*>(message.data) : nullptr;
 }
 
-size_t sizeOf(const SStructMessage& message)
-{
-    return message.data && message.size > 0 ? static_cast<size_t>(message.size) : 0;
-}
 } // namespace
 
 SStructMessage CGameMission::missionMessage(int32_t kind, int32_t a, int32_t b, const void* data, size_t size)
@@ -107,7 +103,7 @@ void CGameMission::sendGameMissionMessage(int32_t client, const SStructMessage& 
     envelope.kind = message.kind;
     envelope.a = message.param1;
     envelope.b = message.param2;
-    const size_t size = sizeOf(message);
+    const size_t size = messageDataSize(message);
     if (size > kMaxGameMissionData)
     {
         CGPrintf("game-mission message %d of %zu bytes is too long to send\n", message.kind, size);
@@ -168,7 +164,7 @@ void CGameMission::onGameMissionMessage(int32_t sender, const SStructMessage& me
         break;
     }
     const uint8_t* data = bytesOf(message);
-    const size_t size = sizeOf(message);
+    const size_t size = messageDataSize(message);
     ISimulationHost* host = getOwner();
     switch (message.kind)
     {
@@ -377,7 +373,7 @@ void CGameMission::onReportPiece(const SStructMessage& message)
     if (isServerSide() || message.param1 < 0 || message.param1 >= kMaxReportEntries)
         return;
     SReportPiece piece;
-    if (!readReportPiece(bytesOf(message), sizeOf(message), piece))
+    if (!readReportPiece(bytesOf(message), messageDataSize(message), piece))
         return;
     if (m_ReportEntries.size() < static_cast<size_t>(message.param1) + 1)
         m_ReportEntries.resize(static_cast<size_t>(message.param1) + 1);
@@ -442,7 +438,7 @@ void CGameMission::postMediaData(const SStructMessage& message)
     constexpr size_t kMediaBytes = 32;
     constexpr size_t kMediaName = 128;
     const uint8_t* data = bytesOf(message);
-    const size_t size = sizeOf(message);
+    const size_t size = messageDataSize(message);
     if (size < kMediaBytes + kMediaName)
     {
         postMissionMessage(OUT_MSG_MEDIA_DATA, message.param1, message.param2, nullptr, 0);

@@ -3,6 +3,8 @@
 // past its end. A field that does not fit leaves the reader failed; every
 // later read then fails too and yields zero, so a handler reads all its
 // fields first and acts only when ok(). Integers are little-endian.
+#include "platform/common/AsyncMessageQueue.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,8 @@ public:
         : m_pData(static_cast<const uint8_t*>(data)), m_uLength(data ? length : 0)
     {
     }
+    // The data block of a message record.
+    explicit CPayloadReader(const SStructMessage& message) : CPayloadReader(message.data, messageDataSize(message)) {}
 
     bool ok() const { return m_bOk; }
     size_t remaining() const { return m_uLength - m_uPos; }

@@ -369,14 +369,10 @@ void CGameMission::sendMcuStates()
     if (m_TranslatorStates.empty())
         return;
     postMissionMessage(OUT_MSG_ICON_STATES, static_cast<int32_t>(m_TranslatorStates.size()), 0, nullptr, 0);
-    const SPacketSlot* slot = getPacketSlot(MISSION_SLOT_MCU_STATES);
-    if (!slot->packet)
-        return;
-    const std::vector<uint8_t> bytes = encodeMcuStates(m_TranslatorStates);
-    slot->packet->open();
-    slot->packet->add(bytes.size(), bytes.data());
-    slot->packet->close();
-    sendPacket(*slot, -1, kDelivery);
+    sendSlotPacket(MISSION_SLOT_MCU_STATES, [this](CNetPacket& packet) {
+        const std::vector<uint8_t> bytes = encodeMcuStates(m_TranslatorStates);
+        packet.add(bytes.size(), bytes.data());
+    });
 }
 
 bool CGameMission::onMcuStatesPacket(CNetPacket* packet)

@@ -83,23 +83,20 @@ void CGameMission::setServerState(int32_t state)
 
 bool CGameMission::sendStatePacket()
 {
-    const SPacketSlot* slot = getPacketSlot(MISSION_SLOT_STATE);
-    if (!slot->packet)
-        return false;
-    SStatePacket state;
-    state.state = static_cast<uint8_t>(m_iServerState);
-    state.sequence = m_uStateSequence++;
-    state.players = m_Players;
-    state.countdownRunning = m_bCountdownRunning ? 1 : 0;
-    state.countdownLength = m_fCountdownLength;
-    state.missionTime = m_fMissionTime;
-    state.slots.assign(m_aCraftSlots.begin(), m_aCraftSlots.begin() + std::clamp<int16_t>(m_iCraftSlotCount, 0, kMaxCraftSlots));
-    writeModeState(state.extension);
-    const std::vector<uint8_t> bytes = encodeStatePacket(state);
-    slot->packet->open();
-    slot->packet->add(bytes.size(), bytes.data());
-    slot->packet->close();
-    return sendPacket(*slot, -1, kDelivery);
+    return sendSlotPacket(MISSION_SLOT_STATE, [this](CNetPacket& packet) {
+        SStatePacket state;
+        state.state = static_cast<uint8_t>(m_iServerState);
+        state.sequence = m_uStateSequence++;
+        state.players = m_Players;
+        state.countdownRunning = m_bCountdownRunning ? 1 : 0;
+        state.countdownLength = m_fCountdownLength;
+        state.missionTime = m_fMissionTime;
+        state.slots.assign(m_aCraftSlots.begin(),
+                           m_aCraftSlots.begin() + std::clamp<int16_t>(m_iCraftSlotCount, 0, kMaxCraftSlots));
+        writeModeState(state.extension);
+        const std::vector<uint8_t> bytes = encodeStatePacket(state);
+        packet.add(bytes.size(), bytes.data());
+    });
 }
 
 bool CGameMission::onStatePacket(CNetPacket* packet)

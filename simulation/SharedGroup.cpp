@@ -65,14 +65,7 @@ void CSharedGroup::setMembers(const SGroupMembers& members)
 {
     std::memcpy(m_State.members, members.members, sizeof(m_State.members));
     m_State.count = members.count < 0 ? 0 : std::min<int8_t>(members.count, kMaxGroupMembers);
-    const SPacketSlot* slot = getPacketSlot(GROUP_SLOT_STATE);
-    if (slot->packet)
-    {
-        slot->packet->open();
-        writeState(slot->packet);
-        slot->packet->close();
-        sendPacket(*slot, -1, 500);
-    }
+    sendSlotPacket(GROUP_SLOT_STATE, [this](CNetPacket& packet) { writeState(&packet); });
     updateLeader();
 }
 

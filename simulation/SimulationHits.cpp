@@ -424,7 +424,7 @@ void CSimulationThread::reportDamageEvent(int32_t victimId, int32_t attackerId, 
 void CSimulationThread::receiveHitMessage(const SStructMessage& message)
 {
     const auto* data = static_cast<const uint8_t*>(message.data);
-    const size_t size = data && message.size > 0 ? static_cast<size_t>(message.size) : 0;
+    const size_t size = messageDataSize(message);
     if (message.kind == GMM_EXPLOSION_HITS)
     {
         receiveExplosionHits(message.param1, data, size);

@@ -6,6 +6,7 @@
 #include "characters/BotBody.h"
 #include "characters/BotTypes.h"
 
+#include "world/CrewCommands.h"
 #include "world/MissionCommand.h"
 
 #include "objects/Bot.h"
@@ -314,23 +315,10 @@ void CTurretController::propagateCommand(const SScenarioMessage* command)
     if (!command)
         return;
     const auto* c = static_cast<const SMissionCommand*>(command);
-    switch (command->m_iMspmKind)
-    {
-    case MSPM_CMD_BEHAVIOUR_VULNERABLE:
-        if (m_pTurret)
-            m_pTurret->setVulnerable(c->m_uFlag != 0);
-        if (CDamage* crew = getDamagePart(getControlledBody()))
-            crew->setVulnerable(c->m_uFlag != 0);
-        break;
-    case MSPM_CMD_BEHAVIOUR_LIMITAMMO:
-        if (m_pTurret)
-            m_pTurret->setLimitAmmo(c->m_uFlag != 0);
-        break;
-    case MSPM_CMD_BEHAVIOUR_COUNTRY:
-        getAttr().m_CountryID = static_cast<int16_t>(c->m_iArgument);
-        break;
-    default:
-        break;
-    }
+    if (m_pTurret && command->m_iMspmKind == MSPM_CMD_BEHAVIOUR_VULNERABLE)
+        m_pTurret->setVulnerable(c->m_uFlag != 0);
+    else if (m_pTurret && command->m_iMspmKind == MSPM_CMD_BEHAVIOUR_LIMITAMMO)
+        m_pTurret->setLimitAmmo(c->m_uFlag != 0);
+    applyCrewCommand(*this, command);
 }
 } // namespace SimulationSystem

@@ -220,14 +220,10 @@ bool CAerostat::readAnchor(CNetPacket* packet)
 
 void CAerostat::sendAnchor()
 {
-    if (const SPacketSlot* slot = getPacketSlot(AEROSTAT_SLOT_ANCHOR); slot && slot->packet)
-    {
-        slot->packet->open();
+    sendSlotPacket(AEROSTAT_SLOT_ANCHOR, [this](CNetPacket& packet) {
         for (double v : m_Anchor)
-            slot->packet->add(v);
-        slot->packet->close();
-        sendPacket(*slot, kAllPeers, kDelivery);
-    }
+            packet.add(v);
+    });
     m_bAnchorToSend = false;
 }
 

@@ -295,13 +295,8 @@ void CAnimationOperator::createSoundObject(const char* name)
 
 void CAnimationOperator::sendFiles()
 {
-    const SPacketSlot* slot = getPacketSlot(ANIMATION_OPERATOR_SLOT_FILES);
-    if (!slot || !slot->packet)
-        return;
-    slot->packet->open();
-    slot->packet->add(sizeof m_FileRecord, m_FileRecord);
-    slot->packet->close();
-    sendPacket(*slot, kAllPeers, kDelivery);
+    sendSlotPacket(ANIMATION_OPERATOR_SLOT_FILES,
+                   [this](CNetPacket& packet) { packet.add(sizeof m_FileRecord, m_FileRecord); });
 }
 
 bool CAnimationOperator::readFiles(CNetPacket* packet)

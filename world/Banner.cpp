@@ -81,18 +81,17 @@ void CBanner::update(float timeStep)
 {
     CPhysicsBody::update(timeStep);
     stepCloth(timeStep);
-    const SPacketSlot* slot = getPacketSlot(BANNER_SLOT_ATTACH);
-    if (!m_bSend || !slot || !slot->packet)
+    if (!m_bSend)
         return;
-    CPhysicsBody* parent = getParent();
-    const SAttachInfo* info = parent ? parent->getAttachInfo(this) : nullptr;
-    slot->packet->open();
-    slot->packet->add(static_cast<int32_t>(parent ? parent->getGID() : -1));
-    slot->packet->add(static_cast<uint8_t>(info ? info->m_iAttachSiteID : 0));
-    slot->packet->add(m_fColor);
-    slot->packet->close();
-    sendPacket(*slot, kAllPeers, kDelivery);
-    m_bSend = 0;
+    // Without a packet the attachment waits for one.
+    sendSlotPacket(BANNER_SLOT_ATTACH, [this](CNetPacket& packet) {
+        CPhysicsBody* parent = getParent();
+        const SAttachInfo* info = parent ? parent->getAttachInfo(this) : nullptr;
+        packet.add(static_cast<int32_t>(parent ? parent->getGID() : -1));
+        packet.add(static_cast<uint8_t>(info ? info->m_iAttachSiteID : 0));
+        packet.add(m_fColor);
+        m_bSend = 0;
+    });
 }
 
 void CBanner::networkUpdate(float timeStep, float delay)

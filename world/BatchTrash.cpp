@@ -49,19 +49,6 @@ bool normalise(float v[3])
 }
 } // namespace
 
-SArgumentRanges readArgumentRanges(const CFGREADER* config)
-{
-    SArgumentRanges ranges;
-    if (const CFGVARIABLE* var = config ? config->GetVar("Ranges", 4) : nullptr)
-    {
-        ranges.count = std::max(var->apVal[0]->I, 1);
-        ranges.start = var->apVal[1]->F;
-        ranges.end = var->apVal[2]->F;
-        ranges.step = var->apVal[3]->F;
-    }
-    return ranges;
-}
-
 void setTrashVelocity(uint8_t* item, const float velocity[3], float spread)
 {
     if (!item || !velocity)
@@ -197,14 +184,7 @@ bool CBatchTrashAnimated::loadConfig(const CFGREADER* config)
         return false;
     if (!config)
         return true;
-    m_fLiveTime = config->GetVarFloat("LiveTime", 10.0f);
-    m_fAnimationTime = config->GetVarFloat("AnimationTime", 1.0f);
-    m_iAnimation = config->GetVarInt("Animation", 63760);
-    const SArgumentRanges ranges = readArgumentRanges(config);
-    m_iRangeCount = ranges.count;
-    m_fRangeStart = ranges.start;
-    m_fRangeEnd = ranges.end;
-    m_fRangeStep = ranges.step;
+    m_Keys.read(*config);
     m_fDrag = config->GetVarFloat("Drag", 0.2f);
     m_fGFactor = config->GetVarFloat("GFactor", 9.8f);
     return true;
@@ -220,7 +200,7 @@ void CBatchTrashAnimated::initItem(uint8_t* record)
     item->m_uSkipOnce = 1;
     item->m_fAge = 0;
     item->m_iRangeIndex =
-        static_cast<int32_t>(drawPhysicsRandom(m_pHost) % static_cast<uint32_t>(std::max(m_iRangeCount, 1)));
+        static_cast<int32_t>(drawPhysicsRandom(m_pHost) % static_cast<uint32_t>(std::max(m_Keys.ranges.count, 1)));
 }
 
 void CBatchTrashAnimated::setItemMotion(uint8_t* record, const double position[3], const float velocity[3])
@@ -261,16 +241,15 @@ bool CBatchTrashAnimated::updateItem(float dt, uint8_t* record)
         }
     }
     item->m_uSkipOnce = 0;
-    if (item->m_fAge >= m_fLiveTime)
+    if (item->m_fAge >= m_Keys.liveTime)
         return false;
     item->m_fAge += dt;
-    const float f = m_fAnimationTime > 0 ? std::min(item->m_fAge / m_fAnimationTime, 1.0f) : 1.0f;
-    const float value = m_fRangeStart + (m_fRangeEnd - m_fRangeStart) * f + item->m_iRangeIndex * m_fRangeStep;
+    const float value = m_Keys.argumentAt(item->m_fAge, item->m_iRangeIndex);
     // Argument values are bytes: beyond the range they stay at its end.
     const auto byte = core::limitedInt<uint8_t>(255.0f * value);
     for (int slot = 0; slot < 2; ++slot)
     {
-        item->m_Header.m_auArgNumber[slot] = static_cast<uint16_t>(m_iAnimation);
+        item->m_Header.m_auArgNumber[slot] = static_cast<uint16_t>(m_Keys.animation);
         item->m_Header.m_auArgValue[slot] = byte;
     }
     return true;

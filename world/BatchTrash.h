@@ -7,6 +7,8 @@
 #include "ballistics/BatchHandler.h"
 #include "ballistics/BatchItem.h"
 
+#include "world/AnimatedDebris.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -87,36 +89,19 @@ public:
     const char* getClassName() const override { return "CBatchTrashAnimated"; }
     void setItemMotion(uint8_t* item, const double position[3], const float velocity[3]) override;
 
-    int32_t getRangeCount() const { return m_iRangeCount; }
-    float getRangeStart() const { return m_fRangeStart; }
-    float getRangeEnd() const { return m_fRangeEnd; }
-    float getRangeStep() const { return m_fRangeStep; }
-    int32_t getAnimation() const { return m_iAnimation; }
+    int32_t getRangeCount() const { return m_Keys.ranges.count; }
+    float getRangeStart() const { return m_Keys.ranges.start; }
+    float getRangeEnd() const { return m_Keys.ranges.end; }
+    float getRangeStep() const { return m_Keys.ranges.step; }
+    int32_t getAnimation() const { return m_Keys.animation; }
 
 private:
     ISimulationHost* m_pHost = nullptr;
     MissionManagerSpace::DBLandscape* m_pLandscape = nullptr;
-    float m_fLiveTime = 10.0f;
-    float m_fAnimationTime = 1.0f;
-    int32_t m_iAnimation = 63760;
-    int32_t m_iRangeCount = 1;
-    float m_fRangeStart = 0.01f;
-    float m_fRangeEnd = 0.99f;
-    float m_fRangeStep = 0.0f;
+    SAnimatedDebrisKeys m_Keys;
     float m_fDrag = 0.2f;
     float m_fGFactor = 9.8f;
 };
-
-// The model-argument ranges of "Ranges" (count, start, end, step): with
-// fewer than four values 1, 0.01, 0.99, 0; a count below 1 counts as 1.
-struct SArgumentRanges
-{
-    int32_t count = 1;
-    float start = 0.01f;
-    float end = 0.99f;
-    float step = 0.0f;
-};
-SArgumentRanges readArgumentRanges(const CFGREADER* config);
 
 // Debris items (the first 92 bytes of a CBatchTrash record): velocity plus
 // a value uniform in [-spread, spread] on each axis.

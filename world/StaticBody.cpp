@@ -193,13 +193,7 @@ bool CStaticBody::receiveStaticState(CNetPacket* packet)
 
 void CStaticBody::sendStaticState()
 {
-    const SPacketSlot* slot = getPacketSlot(STATIC_SLOT_STATE);
-    if (!slot || !slot->packet)
-        return;
-    slot->packet->open();
-    writeStaticState(slot->packet);
-    slot->packet->close();
-    sendPacket(*slot, kAllPeers, kDelivery);
+    sendSlotPacket(STATIC_SLOT_STATE, [this](CNetPacket& packet) { writeStaticState(&packet); });
 }
 
 std::string CStaticBody::getPartObjectName(int32_t partObjectId, bool& damageable) const

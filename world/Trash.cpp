@@ -104,17 +104,10 @@ bool CTrashAnimated::init(CFGREADER* config, const SObjectAttr& attributes)
         return false;
     if (const CFGREADER* reader = getConfig())
     {
-        m_fLiveTime = reader->GetVarFloat("LiveTime", 10.0f);
-        m_fAnimationTime = reader->GetVarFloat("AnimationTime", 1.0f);
-        m_iAnimation = reader->GetVarInt("Animation", 63760);
-        const SArgumentRanges ranges = readArgumentRanges(reader);
-        m_iRangeCount = ranges.count;
-        m_fRangeStart = ranges.start;
-        m_fRangeEnd = ranges.end;
-        m_fRangeStep = ranges.step;
+        m_Keys.read(*reader);
         if (reader->GetVar("Ranges", 4))
             m_iRangeIndex =
-                static_cast<int32_t>(drawPhysicsRandom(getOwner()) % static_cast<uint32_t>(m_iRangeCount));
+                static_cast<int32_t>(drawPhysicsRandom(getOwner()) % static_cast<uint32_t>(m_Keys.ranges.count));
     }
     return true;
 }
@@ -159,22 +152,21 @@ void CTrashAnimated::update(float dt)
             }
         }
     }
-    if (m_fAge > m_fLiveTime)
+    if (m_fAge > m_Keys.liveTime)
         markForRemoval(true);
     m_fAge += dt;
 }
 
 float CTrashAnimated::getArgumentValue() const
 {
-    const float f = m_fAnimationTime > 0 ? std::min(m_fAge / m_fAnimationTime, 1.0f) : 1.0f;
-    return m_fRangeStart + (m_fRangeEnd - m_fRangeStart) * f + m_iRangeIndex * m_fRangeStep;
+    return m_Keys.argumentAt(m_fAge, m_iRangeIndex);
 }
 
 void CTrashAnimated::collectArgValues(TAnimationVals& list)
 {
     CPhysicsBody::collectArgValues(list);
     SAnimationVal value{};
-    value.m_iId = m_iAnimation;
+    value.m_iId = m_Keys.animation;
     value.m_fValue = getArgumentValue();
     list.pushBack(value);
 }

@@ -4,6 +4,8 @@
 // removed after two seconds; CTrashAnimated flies straight on until the
 // ground holds it, slides to a halt, plays a model argument and is removed
 // after its lifetime. Neither has contacts or a replicated state.
+#include "world/AnimatedDebris.h"
+
 #include "objects/PhysicsBody.h"
 
 #include <cstdint>
@@ -65,24 +67,18 @@ public:
     const float* getTrashVelocity() const { return m_Velocity; }
     float getAge() const { return m_fAge; }
     bool isStopped() const { return m_uStopped != 0; }
-    int32_t getRangeCount() const { return m_iRangeCount; }
+    int32_t getRangeCount() const { return m_Keys.ranges.count; }
     int32_t getRangeIndex() const { return m_iRangeIndex; }
-    float getRangeStart() const { return m_fRangeStart; }
-    float getRangeEnd() const { return m_fRangeEnd; }
-    float getRangeStep() const { return m_fRangeStep; }
+    float getRangeStart() const { return m_Keys.ranges.start; }
+    float getRangeEnd() const { return m_Keys.ranges.end; }
+    float getRangeStep() const { return m_Keys.ranges.step; }
     // The argument value at the current age.
     float getArgumentValue() const;
 
 private:
     MissionManagerSpace::DBLandscape* m_pLandscape = nullptr;
-    float m_fLiveTime = 10.0f;
-    float m_fAnimationTime = 1.0f;
-    int32_t m_iAnimation = 63760;
-    int32_t m_iRangeCount = 1;
+    SAnimatedDebrisKeys m_Keys;
     int32_t m_iRangeIndex = 0;
-    float m_fRangeStart = 0.01f;
-    float m_fRangeEnd = 0.99f;
-    float m_fRangeStep = 0.0f;
     float m_Position[3] = {0, 0, 0};
     float m_Velocity[3] = {0, 0, 0};
     float m_fAge = 0;

@@ -29,7 +29,7 @@ bool handleTankCommandRequest(ISimulationHost* host, int32_t sender, int32_t own
     if (!pool || pool->isNetReplica())
         return true;
     const auto* data = static_cast<const uint8_t*>(message.data);
-    const size_t size = data && message.size > 0 ? static_cast<size_t>(message.size) : 0;
+    const size_t size = messageDataSize(message);
     if (message.kind == static_cast<int32_t>(GMM_TANK_ISSUER_REMOVAL))
     {
         if (speaksFor(sender, ownIndex, message.param1))

@@ -1,6 +1,7 @@
 #pragma once
 // A thread-safe queue of message records between threads: producers post
 // copies, one consumer takes everything pending at once.
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -15,6 +16,12 @@ struct SStructMessage
     int32_t param1 = 0;
     int32_t param2 = 0;
 };
+
+// The bytes of the record's data block: its size, 0 without a block.
+inline size_t messageDataSize(const SStructMessage& message)
+{
+    return message.data && message.size > 0 ? static_cast<size_t>(message.size) : 0;
+}
 
 // Releases the record's data block and leaves it without one.
 void freeMessageData(SStructMessage& message);

@@ -2,11 +2,10 @@
 
 #include "vehicles/platform/CrewPlaces.h"
 
-#include "world/MissionCommand.h"
+#include "world/CrewCommands.h"
 
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
-#include "objects/Damage.h"
 #include "objects/EjectOrder.h"
 
 #include "platform/common/CfgReader.h"
@@ -75,20 +74,6 @@ void CEjectorController::startEjection()
 void CEjectorController::propagateCommand(const SScenarioMessage* command)
 {
     CController::propagateCommand(command);
-    if (!command)
-        return;
-    const auto* c = static_cast<const SMissionCommand*>(command);
-    switch (command->m_iMspmKind)
-    {
-    case MSPM_CMD_BEHAVIOUR_VULNERABLE:
-        if (CDamage* crew = getDamagePart(getControlledBody()))
-            crew->setVulnerable(c->m_uFlag != 0);
-        break;
-    case MSPM_CMD_BEHAVIOUR_COUNTRY:
-        getAttr().m_CountryID = static_cast<int16_t>(c->m_iArgument);
-        break;
-    default:
-        break;
-    }
+    applyCrewCommand(*this, command);
 }
 } // namespace SimulationSystem

@@ -134,12 +134,7 @@ void CVehicleCommanderStateFollowFormation::updateColumn(double dt)
         return;
 
     const TVec3 Lp = flatPosition(*leader);
-    if (shouldRecordLeader(m_Previous, m_Last, Lp))
-    {
-        m_Previous = m_Last;
-        m_Last = Lp;
-        agent->addSegment(toAgentPoint(m_Previous), toAgentPoint(m_Last));
-    }
+    recordLeaderTrack(*agent, m_Previous, m_Last, Lp);
     const double S = ai.getSearchDist();
     MissionManagerSpace::TPathPoint ahead{}, direction{};
     agent->getPointAhead(S, toAgentPoint(p), 1.0, ahead, direction, true, false);
@@ -200,15 +195,9 @@ void CVehicleCommanderStateFollowFormation::updateFormation(double dt)
     }
 
     TVec3 dS = unitHorizontal(slot - p);
-    const double q1 = h.dot(dS);
-    CFormationHoldCourse::SLook look;
-    look.slotDistance = F;
-    look.ownDot = q1;
-    look.leaderDot = D.dot(dS);
-    look.stability = A;
-    look.offsetLength = std::hypot(offset[0], offset[1]);
-    look.searchDist = S;
-    look.platform = vehicle.type == GOT_PHYS_PLATFORM;
+    const CFormationHoldCourse::SLook look =
+        CFormationHoldCourse::lookAt(F, dS, h, D, A, offset, S, vehicle.type == GOT_PHYS_PLATFORM);
+    const double q1 = look.ownDot;
     if (m_HoldCourse.update(look))
         ai.resetAvoidance();
     const CFormationHoldCourse::SSteer held = m_HoldCourse.steer(slot, dS, u, p, D, S, leaderVelocity.length(), h);
@@ -219,7 +208,7 @@ void CVehicleCommanderStateFollowFormation::updateFormation(double dt)
         J /= 3.0;
     const double M = horizontalDistance(steer, p);
     double speed = u;
-    if ((M > S && q1 > 0.5) || M < S || m_HoldCourse.isHolding())
+    if (m_HoldCourse.approaches(M, S, q1))
         speed = formationApproachSpeed(J, M, S, q1);
     steerAlong(ai, dS);
     ai.setSpeedCap(static_cast<float>(speed));

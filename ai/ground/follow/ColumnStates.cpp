@@ -150,12 +150,7 @@ void CVehicleStateFollowColumn::update(double dt)
 
     // 5: the leader's track.
     const TVec3 Lp = flatPosition(*leader);
-    if (shouldRecordLeader(m_Previous, m_Last, Lp))
-    {
-        m_Previous = m_Last;
-        m_Last = Lp;
-        agent->addSegment(toAgentPoint(m_Previous), toAgentPoint(m_Last));
-    }
+    recordLeaderTrack(*agent, m_Previous, m_Last, Lp);
 
     // 6: the look-ahead.
     MissionManagerSpace::TPathPoint ahead{}, direction{};
@@ -404,16 +399,9 @@ void CVehicleStateFollowFormation::update(double dt)
 
     // 8, 9: hold course or steer for the slot.
     TVec3 dS = unitHorizontal(slot - p);
-    const double q1 = h.dot(dS);
     const bool platform = vehicle.type == GOT_PHYS_PLATFORM;
-    CFormationHoldCourse::SLook hold;
-    hold.slotDistance = F;
-    hold.ownDot = q1;
-    hold.leaderDot = D.dot(dS);
-    hold.stability = A;
-    hold.offsetLength = std::hypot(offset[0], offset[1]);
-    hold.searchDist = S;
-    hold.platform = platform;
+    const CFormationHoldCourse::SLook hold = CFormationHoldCourse::lookAt(F, dS, h, D, A, offset, S, platform);
+    const double q1 = hold.ownDot;
     if (m_HoldCourse.update(hold))
         ai.resetAvoidance();
     const CFormationHoldCourse::SSteer held = m_HoldCourse.steer(slot, dS, cruise, p, D, S, leaderVelocity.length(), h);
@@ -426,7 +414,7 @@ void CVehicleStateFollowFormation::update(double dt)
     if (ai.updateDriveSpeed())
         J /= 3.0;
     const double M = horizontalDistance(steer, p);
-    if ((M > S && q1 > 0.5) || M < S || m_HoldCourse.isHolding())
+    if (m_HoldCourse.approaches(M, S, q1))
         d = formationApproachSpeed(J, M, S, q1);
 
     // 11: the side and the avoidance.

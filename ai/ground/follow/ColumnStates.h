@@ -15,16 +15,15 @@ class CControlled;
 
 namespace AI
 {
-class CVehicleStateFollowColumn : public CVehicleState
+class CVehicleStateFollowColumn : public TRequestedState<CVehicleState>
 {
 public:
-    explicit CVehicleStateFollowColumn(CVehicleAI* owner) : CVehicleState(VEHICLE_STATE_FOLLOW_COLUMN, owner) {}
+    explicit CVehicleStateFollowColumn(CVehicleAI* owner) : TRequestedState(VEHICLE_STATE_FOLLOW_COLUMN, owner) {}
 
     // Takes the leader and starts (or, re-entered, keeps) the track.
     void enter(int32_t previousId) override;
     void exit(int32_t nextId) override;
     void update(double dt) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
     int32_t getNextStateId() override;
 
     int32_t getLeaderId() const { return m_iLeaderId; }
@@ -41,7 +40,6 @@ private:
     int32_t m_iLeaderId = -1;
     int32_t m_iPredecessorId = -1;
     float m_fPredecessorTimer = 0.5f;
-    int32_t m_iRequested = DriveRequest::kNone;
     TVec3 m_Previous;
     TVec3 m_Last;
     int32_t m_iGroupSize = 0;
@@ -52,18 +50,17 @@ private:
     float m_fPathDistance = 0.0f;
 };
 
-class CVehicleStateFollowFormation : public CVehicleState
+class CVehicleStateFollowFormation : public TRequestedState<CVehicleState>
 {
 public:
     explicit CVehicleStateFollowFormation(CVehicleAI* owner)
-        : CVehicleState(VEHICLE_STATE_FOLLOW_FORMATION, owner)
+        : TRequestedState(VEHICLE_STATE_FOLLOW_FORMATION, owner)
     {
     }
 
     // A changed leader: the member waits at the rejoin point.
     void enter(int32_t previousId) override;
     void update(double dt) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
     int32_t getNextStateId() override;
 
     bool isRejoinPending() const { return m_bRejoinPending; }
@@ -71,7 +68,6 @@ public:
     bool isHoldingCourse() const { return m_HoldCourse.isHolding(); }
 
 private:
-    int32_t m_iRequested = DriveRequest::kNone;
     TVec3 m_RejoinPoint;
     bool m_bRejoinPending = false;
     CFormationHoldCourse m_HoldCourse;

@@ -17,10 +17,10 @@ namespace AI
 // state's machine (the drive machine's maker of its follow states).
 void addFollowStates(CVehicleStateMoveTo& moveTo);
 
-class CVehicleStateFollow : public CVehicleState
+class CVehicleStateFollow : public TRequestedState<CVehicleState>
 {
 public:
-    explicit CVehicleStateFollow(CVehicleAI* owner) : CVehicleState(VEHICLE_STATE_FOLLOW, owner) {}
+    explicit CVehicleStateFollow(CVehicleAI* owner) : TRequestedState(VEHICLE_STATE_FOLLOW, owner) {}
 
     // A fresh path to the waypoint: from a point one search distance ahead
     // or, when the leader changed this tick, from the rejoin point beyond
@@ -28,7 +28,6 @@ public:
     void enter(int32_t previousId) override;
     void exit(int32_t nextId) override;
     void update(double dt) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
     int32_t getNextStateId() override;
 
     bool isArrived() const { return m_bArrived; }
@@ -39,20 +38,18 @@ private:
     TVec3 m_RejoinPoint;
     bool m_bRejoinPending = false;
     bool m_bArrived = false;
-    int32_t m_iRequested = DriveRequest::kNone;
     double m_dLastDistance = kFollowFarDistance;
 };
 
-class CVehicleStateFollowRoad : public CVehicleState
+class CVehicleStateFollowRoad : public TRequestedState<CVehicleState>
 {
 public:
-    explicit CVehicleStateFollowRoad(CVehicleAI* owner) : CVehicleState(VEHICLE_STATE_FOLLOW_ROAD, owner) {}
+    explicit CVehicleStateFollowRoad(CVehicleAI* owner) : TRequestedState(VEHICLE_STATE_FOLLOW_ROAD, owner) {}
 
     // Searches the road route to the waypoint.
     void enter(int32_t previousId) override;
     void exit(int32_t nextId) override;
     void update(double dt) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
     // Idle while there is no route.
     int32_t getNextStateId() override;
 
@@ -61,7 +58,6 @@ public:
 private:
     void searchRoute(const TVec3& from);
 
-    int32_t m_iRequested = DriveRequest::kNone;
     CRerouteTimer m_Reroute;
     bool m_bArrived = false;
 };

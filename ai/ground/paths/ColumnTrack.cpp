@@ -29,6 +29,16 @@ bool shouldRecordLeader(const TVec3& previous, const TVec3& last, const TVec3& l
     return movedAndTurned(previous, last, leader, 8.0, 2.0);
 }
 
+bool recordLeaderTrack(MissionManagerSpace::CPathAgent& agent, TVec3& previous, TVec3& last, const TVec3& leader)
+{
+    if (!shouldRecordLeader(previous, last, leader))
+        return false;
+    previous = last;
+    last = leader;
+    agent.addSegment(toAgentPoint(previous), toAgentPoint(last));
+    return true;
+}
+
 bool hasTrackChanged(const TVec3& previous, const TVec3& last, const TVec3& leader)
 {
     return movedAndTurned(previous, last, leader, 6.0, 1.0);

@@ -17,6 +17,10 @@ double trackTurn(const TVec3& previous, const TVec3& last, const TVec3& leader);
 // Whether the leader has moved far enough from the last recorded point to
 // be recorded: more than 8 m, or more than 2 m with a turn above 8 degrees.
 bool shouldRecordLeader(const TVec3& previous, const TVec3& last, const TVec3& leader);
+// Records the leader's position when shouldRecordLeader says so: the track
+// moves on (previous takes last, last the leader) and the new leg goes to
+// the agent. True when it recorded.
+bool recordLeaderTrack(MissionManagerSpace::CPathAgent& agent, TVec3& previous, TVec3& last, const TVec3& leader);
 // Whether the track changed enough to tell the path agent: more than 6 m,
 // or more than 1 m with a turn above 8 degrees.
 bool hasTrackChanged(const TVec3& previous, const TVec3& last, const TVec3& leader);

@@ -1,6 +1,7 @@
 #include "ai/ground/paths/FormationKeeping.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace AI
 {
@@ -34,6 +35,21 @@ void CLeaderTurnStability::forget()
     m_Remembered = TVec3();
     m_dTimer = 0.0;
     m_dStability = 1.0;
+}
+
+CFormationHoldCourse::SLook CFormationHoldCourse::lookAt(double F, const TVec3& dS, const TVec3& h, const TVec3& D,
+                                                        double stability, const float offset[2], double searchDist,
+                                                        bool platform)
+{
+    SLook look;
+    look.slotDistance = F;
+    look.ownDot = h.dot(dS);
+    look.leaderDot = D.dot(dS);
+    look.stability = stability;
+    look.offsetLength = std::hypot(offset[0], offset[1]);
+    look.searchDist = searchDist;
+    look.platform = platform;
+    return look;
 }
 
 bool CFormationHoldCourse::update(const SLook& l)

@@ -39,12 +39,20 @@ public:
         double searchDist = 0.0;   // S
         bool platform = false;     // the member is a physical platform
     };
+    // The look of a member heading h at its slot F away in the direction
+    // dS, its leader driving along D.
+    static SLook lookAt(double F, const TVec3& dS, const TVec3& h, const TVec3& D, double stability,
+                        const float offset[2], double searchDist, bool platform);
     // Enters when the slot is near enough (under max(2.5 |offset|, 8 S))
     // and behind the member or the leader, or the leader turns; leaves once
     // the leader drives straight and the slot is ahead again, or far away.
     // True when the mode changed (the avoidance memory is then reset).
     bool update(const SLook& look);
     bool isHolding() const { return m_bHolding; }
+    // Whether the member takes the approach speed to a steer point M away
+    // (S the search distance, q1 its own heading's dot with the slot
+    // direction): beyond S while facing it, within S, or while holding.
+    bool approaches(double M, double S, double q1) const { return (M > S && q1 > 0.5) || M < S || m_bHolding; }
     void reset() { m_bHolding = false; }
 
     // Where the member steers and at what base speed: while holding course,

@@ -2,10 +2,11 @@
 // The train driver's two states: moving along the searched path to the
 // waypoint, and standing with the brake on.
 #include "ai/ground/train/TrainAI.h"
+#include "ai/ground/vehicle/RequestedState.h"
 
 namespace AI
 {
-class CTrainStateMoveTo : public CState<CTrainAI>
+class CTrainStateMoveTo : public TRequestedState<CState<CTrainAI>>
 {
 public:
     // The first horn comes 20 s after the move starts, the next every 100 s.
@@ -16,30 +17,24 @@ public:
     // The regulator works on this multiple of the speed error.
     static constexpr float kSpeedErrorGain = 3.0f;
 
-    explicit CTrainStateMoveTo(CTrainAI* owner) : CState<CTrainAI>(TRAIN_STATE_MOVETO, owner) {}
+    explicit CTrainStateMoveTo(CTrainAI* owner) : TRequestedState(TRAIN_STATE_MOVETO, owner) {}
 
     void enter(int32_t previousId) override;
     void update(double dt) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
     int32_t getNextStateId() override;
     float getHornTimer() const { return m_fHornTimer; }
 
 private:
-    int32_t m_iRequested = -1;
     float m_fHornTimer = 0.0f;
 };
 
-class CTrainStateIdle : public CState<CTrainAI>
+class CTrainStateIdle : public TRequestedState<CState<CTrainAI>>
 {
 public:
-    explicit CTrainStateIdle(CTrainAI* owner) : CState<CTrainAI>(TRAIN_STATE_IDLE, owner) {}
+    explicit CTrainStateIdle(CTrainAI* owner) : TRequestedState(TRAIN_STATE_IDLE, owner) {}
 
     void enter(int32_t previousId) override;
     void update(double dt) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
     int32_t getNextStateId() override;
-
-private:
-    int32_t m_iRequested = -1;
 };
 } // namespace AI

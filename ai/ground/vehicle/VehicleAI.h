@@ -349,6 +349,11 @@ private:
     const SimulationSystem::CControlled* commandedVehicle() const;
     SimulationSystem::IObjectGroup* findGroup() const;
     SimulationSystem::CControlled* controlledById(int32_t id) const;
+    // The group a commanded vehicle lays its formation out in; without a
+    // group the vehicle's own offset is cleared. Null for either lack.
+    const SimulationSystem::IObjectGroup* formationGroup();
+    // The member's formation offset, the vehicle's own kept beside it.
+    void setMemberOffset(int32_t id, const std::pair<float, float>& offset);
     bool columnPacing();
     bool formationPacing();
     void orderedMembers(std::vector<int32_t>& out) const;

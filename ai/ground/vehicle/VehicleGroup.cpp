@@ -166,18 +166,32 @@ void CVehicleAI::setOwnOffset(const float offset[2])
             found->second = {offset[0], offset[1]};
 }
 
+const IObjectGroup* CVehicleAI::formationGroup()
+{
+    if (!commandedVehicle())
+        return nullptr;
+    const IObjectGroup* group = findGroup();
+    if (!group)
+        m_OwnOffset[0] = m_OwnOffset[1] = 0;
+    return group;
+}
+
+void CVehicleAI::setMemberOffset(int32_t id, const std::pair<float, float>& offset)
+{
+    m_Offsets[id] = offset;
+    if (const CControlled* vehicle = getVehicle(); vehicle && vehicle->getGID() == id)
+    {
+        m_OwnOffset[0] = offset.first;
+        m_OwnOffset[1] = offset.second;
+    }
+}
+
 bool CVehicleAI::computeFormationOffsets(int32_t kind, int32_t density, bool commanderLayoutInCommanderMode,
                                          bool commanderLayout)
 {
-    const CControlled* vehicle = commandedVehicle();
-    if (!vehicle)
-        return false;
-    const IObjectGroup* group = findGroup();
+    const IObjectGroup* group = formationGroup();
     if (!group)
-    {
-        m_OwnOffset[0] = m_OwnOffset[1] = 0;
         return false;
-    }
     const int32_t leaderId = group->getGroupLeader();
     if (leaderId == -1 || !controlledById(leaderId))
         return false;
@@ -229,12 +243,7 @@ bool CVehicleAI::computeFormationOffsets(int32_t kind, int32_t density, bool com
                     offset = {-30 * rank * l, 0};
             }
         }
-        m_Offsets[id] = offset;
-        if (id == vehicle->getGID())
-        {
-            m_OwnOffset[0] = offset.first;
-            m_OwnOffset[1] = offset.second;
-        }
+        setMemberOffset(id, offset);
     }
     if (m_bCommanderMode && kind == 5)
         m_Offsets = m_SavedOffsets;
@@ -243,15 +252,9 @@ bool CVehicleAI::computeFormationOffsets(int32_t kind, int32_t density, bool com
 
 bool CVehicleAI::captureFormation()
 {
-    const CControlled* vehicle = commandedVehicle();
-    if (!vehicle)
-        return false;
-    const IObjectGroup* group = findGroup();
+    const IObjectGroup* group = formationGroup();
     if (!group)
-    {
-        m_OwnOffset[0] = m_OwnOffset[1] = 0;
         return false;
-    }
     const CControlled* leader = controlledById(group->getGroupLeader());
     if (!leader)
         return false;
@@ -266,13 +269,7 @@ bool CVehicleAI::captureFormation()
             continue;
         if (std::find(m_Nearby.begin(), m_Nearby.end(), id) == m_Nearby.end())
             m_Nearby.push_back(id);
-        const std::pair<float, float> offset = frame.offsetOf(*member);
-        m_Offsets[id] = offset;
-        if (member == vehicle)
-        {
-            m_OwnOffset[0] = offset.first;
-            m_OwnOffset[1] = offset.second;
-        }
+        setMemberOffset(id, frame.offsetOf(*member));
     }
     m_SavedOffsets = m_Offsets;
     return true;
