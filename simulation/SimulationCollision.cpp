@@ -130,7 +130,7 @@ void CSimulationThread::collideAll(float dt)
     {
         for (CLink* link : m_vRootBodies[r]->getLinks())
         {
-            auto* physical = dynamic_cast<CPhysicsLink*>(link);
+            CPhysicsLink* physical = link->asPhysicsLink();
             if (!physical)
                 continue;
             CPhysicsBody* a = physical->getEnd(0);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace SimulationSystem
 {
@@ -80,7 +81,11 @@ void CFokkerDr1Monitor::fireOrderFlare(int32_t index, float delay)
 bool CFokkerDr1Monitor::isPilotPlayerDriven() const
 {
     const CBot* pilot = getOwnerPilot();
-    return pilot && dynamic_cast<const CPlaneInputController*>(pilot->getActiveController()) != nullptr;
+    const CController* controller = pilot ? pilot->getActiveController() : nullptr;
+    // Asked every tick: an AI pilot is told by his exact class, without the cast.
+    if (!controller || typeid(*controller) == typeid(AI::CPlaneAI))
+        return false;
+    return dynamic_cast<const CPlaneInputController*>(controller) != nullptr;
 }
 
 bool CFokkerDr1Monitor::isFlownByPerson() const

@@ -8,6 +8,7 @@
 #include "world/StaticBlock.h"
 
 #include "objects/Damage.h"
+#include "objects/ExactCast.h"
 #include "objects/ObjectGroup.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
@@ -88,7 +89,7 @@ void CObjectRef::getTravelDirection(float out[3]) const
 CPlane* CObjectRef::getPlane() const
 {
     CGameObject* object = getObject();
-    return object && object->getType() == GOT_PLANE ? dynamic_cast<CPlane*>(object) : nullptr;
+    return object && object->getType() == GOT_PLANE ? castExpecting<CPlane, CPlane>(object) : nullptr;
 }
 
 CAerostat* CObjectRef::getAerostat() const
