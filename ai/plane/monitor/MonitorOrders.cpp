@@ -427,7 +427,9 @@ bool CFokkerDr1Monitor::isHandGunFlareDelegated(bool gunInClosedCockpit, float c
 void CFokkerDr1Monitor::watchPilotHandGuns()
 {
     CPlane* owner = getOwnerPlane();
-    const auto* pilot = dynamic_cast<const CBotCharacter*>(getOwnerPilot());
+    // Every tick: the pilot tells his figure without a cast.
+    const CBot* crew = getOwnerPilot();
+    const CBotCharacter* pilot = crew ? crew->getCharacter() : nullptr;
     if (!owner || !pilot || m_iPendingFlare != -1 || (owner->isFlareDisabled() && !pilot->isPlayerControlled()))
         return;
     std::vector<int32_t> rounds(static_cast<size_t>(std::max(pilot->getHandGunCount(), 0)));

@@ -57,7 +57,11 @@ CGameObject* CObjectRef::getObject() const
     return m_pThread->getObjectByGID(static_cast<int32_t>(m_uId));
 }
 
-CPhysicsBody* CObjectRef::getPhysicsBody() const { return dynamic_cast<CPhysicsBody*>(getObject()); }
+CPhysicsBody* CObjectRef::getPhysicsBody() const
+{
+    CGameObject* object = getObject();
+    return object ? object->asPhysicsBody() : nullptr;
+}
 
 void CObjectRef::getPosition(float out[3]) const
 {
