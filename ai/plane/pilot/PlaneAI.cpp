@@ -195,9 +195,9 @@ void CPlaneAI::setActive(bool active)
 inputinterface::IControlValue* CPlaneAI::getInputItem(int32_t typeCode, int32_t controlId)
 {
     const CBot* pilot = getControlledBody();
-    if (pilot && pilot->isPlayerControlled() && !m_bHeadControls)
+    if (!m_bHeadControls && pilot && pilot->isPlayerControlled())
         registerHeadControls();
-    return CPlaneController::getInputItem(typeCode, controlId);
+    return inputItem(typeCode, controlId);
 }
 
 void CPlaneAI::registerHeadControls()
