@@ -40,11 +40,14 @@
 
 #include "objects/TypeCodes.h"
 
+#include "platform/core/LimitedInt.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -52,6 +55,14 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 using namespace bench_mission;
 using namespace SimulationSystem;
@@ -66,6 +77,17 @@ constexpr int kBeginTicks = 1000;
 constexpr int kWarmUpTicks = 100;
 constexpr int kTicks = 300;
 constexpr double kBudgetMs = 20.0;
+
+// The timed ticks: kTicks, or fewer as WHOLE_MISSION_TICKS asks. Under
+// callgrind (bench/callgrind_aircraft.sh) only the timed ticks are counted,
+// those of each mission apart: the instructions per AI aircraft per tick,
+// which no other job on the machine moves.
+int timedTicks()
+{
+    const char* asked = std::getenv("WHOLE_MISSION_TICKS");
+    const int ticks = asked ? core::limitedInt<int>(std::atof(asked)) : kTicks;
+    return std::clamp(ticks, 1, kTicks);
+}
 
 constexpr const char* kDriver = "LuaScripts/WorldObjects/Bots/bench_driver.txt";
 constexpr const char* kDriverAI = "LuaScripts/WorldObjects/Controllers/BenchVehicleAI.txt";
@@ -349,8 +371,10 @@ SRun runMission(int aircraft)
     for (int i = 0; i < kWarmUpTicks; ++i)
         thread.simulateStep(kDt);
     double total = 0;
+    const int ticks = timedTicks();
     const double cpuStart = threadCpuMs();
-    for (int i = 0; i < kTicks; ++i)
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < ticks; ++i)
     {
         const auto start = std::chrono::steady_clock::now();
         thread.simulateStep(kDt);
@@ -358,9 +382,11 @@ SRun runMission(int aircraft)
         total += ms;
         run.worstMs = std::max(run.worstMs, ms);
     }
-    run.cpuMeanMs = (threadCpuMs() - cpuStart) / kTicks;
+    CALLGRIND_DUMP_STATS_AT(aircraft > 0 ? "whole mission" : "ground alone");
+    CALLGRIND_STOP_INSTRUMENTATION;
+    run.cpuMeanMs = (threadCpuMs() - cpuStart) / ticks;
     thread.stopWorkers();
-    run.meanMs = total / kTicks;
+    run.meanMs = total / ticks;
     for (size_t i = 0; i < ground.trucks.size(); ++i)
         if (std::fabs(ground.trucks[i]->getPosition()[0] - ground.startX[i]) > 5.0)
             ++run.moved;
@@ -395,7 +421,7 @@ void BM_WholeMissionTick(benchmark::State& state)
     state.counters["rounds_fired"] = full.roundsFired;
     state.counters["trucks_moved"] = full.moved;
     state.counters["reports"] = full.reports;
-    std::printf("whole mission, %d workers, %d ticks: %d AI aircraft, %d trucks, %d AA mounts\n", kWorkers, kTicks,
+    std::printf("whole mission, %d workers, %d ticks: %d AI aircraft, %d trucks, %d AA mounts\n", kWorkers, timedTicks(),
                 full.aircraft, full.trucks, full.mounts);
     std::printf("  tick mean %.2f ms (%.2f of the 20 ms budget, goal under 1.0), worst %.2f ms (%.2f, goal under 2.0)\n",
                 full.meanMs, full.meanMs / kBudgetMs, full.worstMs, full.worstMs / kBudgetMs);

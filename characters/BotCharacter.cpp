@@ -746,7 +746,8 @@ void CBotCharacter::stepHealthCheck()
 
 void CBotCharacter::stepDirt(float dt)
 {
-    auto* parent = dynamic_cast<CControlled*>(getParent());
+    // Every tick of every person: the seat tells its kind without a cast.
+    CControlled* parent = getParent() ? getParent()->asControlled() : nullptr;
     if (!parent)
         return;
     const float rate = commandFloat(*parent, CMD_CARRIER_RATE, 0.0f);

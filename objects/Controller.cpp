@@ -126,12 +126,7 @@ bool CController::getInputValue(int32_t typeCode, int32_t controlId, inputinterf
 
 inputinterface::IControlValue* CController::getInputItem(int32_t typeCode, int32_t controlId)
 {
-    if (m_bInputBlocked || !isControlledType(typeCode))
-        return nullptr;
-    // Ids outside the items the subclass sized give nothing rather than a stray read.
-    if (controlId < 0 || static_cast<size_t>(controlId) >= m_InputItems.size())
-        return nullptr;
-    return m_InputItems[controlId];
+    return inputItem(typeCode, controlId);
 }
 
 const SAnimationVal* CController::defaultArgEntry(int32_t argId) const
@@ -164,14 +159,6 @@ bool CController::sendMessage(CPhysicsBody* target, const SObjectMessage& messag
         return false;
     m_pControlledBody->sendMessage(target, message);
     return true;
-}
-
-bool CController::isControlledType(int32_t typeCode) const
-{
-    for (int i = 0; i < m_iControlledTypeCount; ++i)
-        if (m_aiControlledTypes[i] == typeCode)
-            return true;
-    return false;
 }
 
 const SAnimationVal* CController::findArgValue(const TAnimationVals& list, int32_t argId)

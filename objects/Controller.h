@@ -77,7 +77,13 @@ public:
     // The person sends the message to target; false without either.
     virtual bool sendMessage(CPhysicsBody* target, const SObjectMessage& message);
 
-    bool isControlledType(int32_t typeCode) const;
+    bool isControlledType(int32_t typeCode) const
+    {
+        for (int i = 0; i < m_iControlledTypeCount; ++i)
+            if (m_aiControlledTypes[i] == typeCode)
+                return true;
+        return false;
+    }
     // The entry of argId in list, found through the index cache; null when absent.
     const SAnimationVal* findArgValue(const TAnimationVals& list, int32_t argId);
 
@@ -95,6 +101,17 @@ public:
     const std::vector<inputinterface::IControlValue*>& getInputItems() const { return m_InputItems; }
 
 protected:
+    // What getInputItem answers, inline for the subclasses' own: an
+    // aircraft reads some 180 control items a tick through its pilot's.
+    inputinterface::IControlValue* inputItem(int32_t typeCode, int32_t controlId) const
+    {
+        if (m_bInputBlocked || !isControlledType(typeCode))
+            return nullptr;
+        // Ids outside the items the subclass sized give nothing rather than a stray read.
+        if (controlId < 0 || static_cast<size_t>(controlId) >= m_InputItems.size())
+            return nullptr;
+        return m_InputItems[static_cast<size_t>(controlId)];
+    }
     // Subclasses fill their items by control id (entries may stay null).
     std::vector<inputinterface::IControlValue*>& inputItems() { return m_InputItems; }
     void setArtificial(bool artificial) { m_bArtificial = artificial; }

@@ -19,6 +19,7 @@ class CFGREADER;
 namespace SimulationSystem
 {
 class ISimulationHost;
+class CPhysicsBody;
 
 class CGameObject : public CExpDataContext
 {
@@ -47,6 +48,10 @@ public:
     // Takes the old link out (telling it the object is gone, whether or not
     // it was held) and puts the new one in, once.
     virtual void replaceLink(CLink* oldLink, CLink* newLink);
+    // The object as a physics body, null for any other kind: the look-ups by
+    // id that the collision pass and the AI make many times a tick, without
+    // a cast down the hierarchy.
+    virtual CPhysicsBody* asPhysicsBody() { return nullptr; }
 
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CGameObject"; }
 

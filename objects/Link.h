@@ -5,6 +5,7 @@
 namespace SimulationSystem
 {
 class CGameObject;
+class CPhysicsLink;
 
 class CLink
 {
@@ -13,5 +14,8 @@ public:
     // The object the link points at is being uninitialised or no longer
     // holds the link.
     virtual void onObjectGone(CGameObject* object) = 0;
+    // The link as a physical link between two bodies (null for any other):
+    // the collision pass asks each link of every body each tick.
+    virtual CPhysicsLink* asPhysicsLink() { return nullptr; }
 };
 } // namespace SimulationSystem

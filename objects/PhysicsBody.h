@@ -281,6 +281,7 @@ public:
     // The body as an aircraft, null for any other: the flight monitors ask
     // it of their owner many times a tick.
     virtual CPlane* asPlane() { return nullptr; }
+    CPhysicsBody* asPhysicsBody() override { return this; }
     // (rebound, friction) of a contact part: 0.1 and 0.9; nothing for a null out.
     virtual void getContactCoefficients(const void* part, const void* contact, float* out) const;
     // Placement of the bodies that can be placed (solid and static bodies);

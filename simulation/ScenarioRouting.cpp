@@ -187,7 +187,7 @@ void CGameMission::runScenarioCycle()
     MissionScenarioProcessor* processor = m_pManager->getMSP();
     processor->update(m_fLastStep, m_MspQueue.data(), m_iMspQueueCount);
     for (const auto& [entity, object] : m_EntityObjects)
-        if (const auto* body = dynamic_cast<const CPhysicsBody*>(object))
+        if (const CPhysicsBody* body = object ? object->asPhysicsBody() : nullptr)
         {
             const double* position = body->getPosition();
             processor->setTRPosition(entity, position[0], position[1], position[2]);

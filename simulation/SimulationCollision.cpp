@@ -111,7 +111,7 @@ CPhysicsBody* CSimulationThread::findBody(int32_t gid) const
 {
     // The map changes only on this thread, so it reads without the lock.
     CGameObject* const* found = gid == -1 ? nullptr : m_mObjectsByGid.lookup(gid);
-    return found ? dynamic_cast<CPhysicsBody*>(*found) : nullptr;
+    return found && *found ? (*found)->asPhysicsBody() : nullptr;
 }
 
 void CSimulationThread::collideAll(float dt)
@@ -130,7 +130,7 @@ void CSimulationThread::collideAll(float dt)
     {
         for (CLink* link : m_vRootBodies[r]->getLinks())
         {
-            auto* physical = dynamic_cast<CPhysicsLink*>(link);
+            CPhysicsLink* physical = link->asPhysicsLink();
             if (!physical)
                 continue;
             CPhysicsBody* a = physical->getEnd(0);

@@ -72,6 +72,7 @@ public:
     void networkUpdate(float dt, float delay) override;
     // The owner must send the state again.
     void onObjectGone(CGameObject* object) override;
+    CPhysicsLink* asPhysicsLink() override { return this; }
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CPhysicsLink"; }
 
     // What a subclass adds to the link state, after the link's own fields.

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace SimulationSystem
 {
@@ -80,7 +81,11 @@ void CFokkerDr1Monitor::fireOrderFlare(int32_t index, float delay)
 bool CFokkerDr1Monitor::isPilotPlayerDriven() const
 {
     const CBot* pilot = getOwnerPilot();
-    return pilot && dynamic_cast<const CPlaneInputController*>(pilot->getActiveController()) != nullptr;
+    const CController* controller = pilot ? pilot->getActiveController() : nullptr;
+    // Asked every tick: an AI pilot is told by his exact class, without the cast.
+    if (!controller || typeid(*controller) == typeid(AI::CPlaneAI))
+        return false;
+    return dynamic_cast<const CPlaneInputController*>(controller) != nullptr;
 }
 
 bool CFokkerDr1Monitor::isFlownByPerson() const
@@ -422,7 +427,9 @@ bool CFokkerDr1Monitor::isHandGunFlareDelegated(bool gunInClosedCockpit, float c
 void CFokkerDr1Monitor::watchPilotHandGuns()
 {
     CPlane* owner = getOwnerPlane();
-    const auto* pilot = dynamic_cast<const CBotCharacter*>(getOwnerPilot());
+    // Every tick: the pilot tells his figure without a cast.
+    const CBot* crew = getOwnerPilot();
+    const CBotCharacter* pilot = crew ? crew->getCharacter() : nullptr;
     if (!owner || !pilot || m_iPendingFlare != -1 || (owner->isFlareDisabled() && !pilot->isPlayerControlled()))
         return;
     std::vector<int32_t> rounds(static_cast<size_t>(std::max(pilot->getHandGunCount(), 0)));

@@ -8,6 +8,7 @@
 #include "world/StaticBlock.h"
 
 #include "objects/Damage.h"
+#include "objects/ExactCast.h"
 #include "objects/ObjectGroup.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
@@ -56,7 +57,11 @@ CGameObject* CObjectRef::getObject() const
     return m_pThread->getObjectByGID(static_cast<int32_t>(m_uId));
 }
 
-CPhysicsBody* CObjectRef::getPhysicsBody() const { return dynamic_cast<CPhysicsBody*>(getObject()); }
+CPhysicsBody* CObjectRef::getPhysicsBody() const
+{
+    CGameObject* object = getObject();
+    return object ? object->asPhysicsBody() : nullptr;
+}
 
 void CObjectRef::getPosition(float out[3]) const
 {
@@ -88,7 +93,7 @@ void CObjectRef::getTravelDirection(float out[3]) const
 CPlane* CObjectRef::getPlane() const
 {
     CGameObject* object = getObject();
-    return object && object->getType() == GOT_PLANE ? dynamic_cast<CPlane*>(object) : nullptr;
+    return object && object->getType() == GOT_PLANE ? castExpecting<CPlane, CPlane>(object) : nullptr;
 }
 
 CAerostat* CObjectRef::getAerostat() const

@@ -128,8 +128,10 @@ void CPlaneAI::reloadProfile()
 
 CPlane* CPlaneAI::getAircraft() const
 {
+    // Asked some thirty times a tick: the seat tells its kind without a cast.
     const CBot* pilot = getControlledBody();
-    return pilot ? dynamic_cast<CPlane*>(pilot->getSeat()) : nullptr;
+    CControlled* seat = pilot ? pilot->getSeat() : nullptr;
+    return seat ? seat->asPlane() : nullptr;
 }
 
 const SPlaneAIProfile* CPlaneAI::getProfile()
@@ -193,9 +195,9 @@ void CPlaneAI::setActive(bool active)
 inputinterface::IControlValue* CPlaneAI::getInputItem(int32_t typeCode, int32_t controlId)
 {
     const CBot* pilot = getControlledBody();
-    if (pilot && pilot->isPlayerControlled() && !m_bHeadControls)
+    if (!m_bHeadControls && pilot && pilot->isPlayerControlled())
         registerHeadControls();
-    return CPlaneController::getInputItem(typeCode, controlId);
+    return inputItem(typeCode, controlId);
 }
 
 void CPlaneAI::registerHeadControls()
@@ -282,8 +284,13 @@ void CPlaneAI::fireRequestStep(float dt)
 IFlightTacticalPicture* CPlaneAI::getFlightTacticalPicture(bool build) const
 {
     CPlane* aircraft = getAircraft();
-    auto* source = aircraft ? dynamic_cast<IFlightPictureSource*>(aircraft->getCommandMonitor()) : nullptr;
-    return source ? source->getFlightTacticalPicture(build) : nullptr;
+    CCommandMonitor* monitor = aircraft ? aircraft->getCommandMonitor() : nullptr;
+    if (!monitor)
+        return nullptr;
+    SPictureSourceSeen& seen = m_PictureSourceSeen;
+    if (seen.monitor != monitor || *seen.type != typeid(*monitor))
+        seen = SPictureSourceSeen{monitor, &typeid(*monitor), dynamic_cast<IFlightPictureSource*>(monitor)};
+    return seen.source ? seen.source->getFlightTacticalPicture(build) : nullptr;
 }
 
 CPlaneAI* findPlaneAI(const CPlane* aircraft)

@@ -22,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace SimulationSystem
@@ -32,6 +33,7 @@ class CPlane;
 namespace AI
 {
 class IFlightTacticalPicture;
+class IFlightPictureSource;
 
 class CPlaneAI : public SimulationSystem::CPlaneController
 {
@@ -407,6 +409,15 @@ private:
     SFormation m_Formation;
     std::vector<SFormation> m_FadingFormations;
     std::unique_ptr<CVision> m_pVision;
+    // The aircraft's monitor seen last as the flight's picture source, with
+    // its class: the cross cast is made again only for another monitor.
+    struct SPictureSourceSeen
+    {
+        const void* monitor = nullptr;
+        const std::type_info* type = nullptr;
+        IFlightPictureSource* source = nullptr;
+    };
+    mutable SPictureSourceSeen m_PictureSourceSeen;
     bool m_bGunAttack = false;
     bool m_bBreakOffPending = false;
     float m_fGFatigue = 0;

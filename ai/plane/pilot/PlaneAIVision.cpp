@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace AI
 {
@@ -83,11 +84,14 @@ void CPlaneAI::CVision::update(float dt)
     }
 }
 
-std::vector<float> CPlaneAI::CVision::probeDistances()
+std::span<const float> CPlaneAI::CVision::probeDistances()
 {
-    std::vector<float> distances;
-    for (float distance = kFirstProbe; distance > kLastProbe; distance *= kProbeShrink)
-        distances.push_back(distance);
+    static const std::vector<float> distances = [] {
+        std::vector<float> all;
+        for (float distance = kFirstProbe; distance > kLastProbe; distance *= kProbeShrink)
+            all.push_back(distance);
+        return all;
+    }();
     return distances;
 }
 

@@ -6,7 +6,7 @@
 // aircraft on the ground, which the take-off reads.
 #include "ai/plane/pilot/PlaneAI.h"
 
-#include <vector>
+#include <span>
 
 namespace AI
 {
@@ -20,8 +20,8 @@ public:
     static constexpr float kLastProbe = 100;
 
     // The distances ahead the terrain scan probes, farthest first: 5000,
-    // 3090, 1909.6 ... 106.4 m.
-    static std::vector<float> probeDistances();
+    // 3090, 1909.6 ... 106.4 m (worked out once: the scan may run every tick).
+    static std::span<const float> probeDistances();
 
     explicit CVision(CPlaneAI* owner);
     virtual ~CVision() = default;

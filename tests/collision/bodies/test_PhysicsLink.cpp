@@ -29,6 +29,12 @@ TEST_F(PhysicsLinkTest, ConnectBindsBothEndsAndRefusesWhatCannotBeLinked)
     SEndBody a(host, 0x100, 0, 0, 0), b(host, 0x101, 3, 0, 0);
     STextSolid<CPhysicsLink> link(host, "", 0x200);
     EXPECT_TRUE(link->getSkipInQueries()); // never hit by queries itself
+    // Each tells its kind as a cast would: the link is a physical link and
+    // a body, an end a body only.
+    CLink& asLink = *link.body;
+    EXPECT_EQ(asLink.asPhysicsLink(), link.body.get());
+    EXPECT_EQ(static_cast<CGameObject&>(*link.body).asPhysicsBody(), link.body.get());
+    EXPECT_EQ(static_cast<CGameObject&>(a.body).asPhysicsBody(), &a.body);
 
     EXPECT_FALSE(link->connect(nullptr, -1, nullptr, &b.body, -1, nullptr));
     SEndBody copyA(host, 0x102, 0, 0, 0, 10, true), copyB(host, 0x103, 0, 0, 0, 10, true);

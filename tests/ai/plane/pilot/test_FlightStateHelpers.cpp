@@ -555,7 +555,7 @@ TEST_F(FlightStateTest, ANewFormationStartsWhereTheOldOneWasAndTheSlotPointFollo
 
 TEST(TerrainLookout, ProbesFromFiveKilometresShrinkingByTheGoldenShare)
 {
-    const std::vector<float> d = AI::CPlaneAI::CVision::probeDistances();
+    const std::span<const float> d = AI::CPlaneAI::CVision::probeDistances();
     const float expected[] = {5000, 3090, 1909.6f, 1180.1f, 729.3f, 450.7f, 278.5f, 172.1f, 106.4f};
     ASSERT_EQ(d.size(), std::size(expected));
     for (size_t i = 0; i < d.size(); ++i)
