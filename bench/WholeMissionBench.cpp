@@ -290,6 +290,12 @@ struct SRun
     // what the other jobs of a loaded machine take from the tick is not in it.
     double cpuMeanMs = 0;
     int aircraft = 0, trucks = 0, mounts = 0, moved = 0, roundsFired = 0, roundsFlying = 0;
+    // The bodies whose tick the workers took at the end (by their own
+    // group: roots of pool groups), of the aircraft and the ground; the
+    // calls out of those ticks that reached the rest of the world.
+    int apartAircraft = 0, apartGround = 0;
+    unsigned apartCalls = 0;
+    std::string firstApartCall;
     unsigned reports = 0;
 };
 
@@ -360,6 +366,17 @@ SRun runMission(int aircraft)
     }
     run.cpuMeanMs = (threadCpuMs() - cpuStart) / kTicks;
     thread.stopWorkers();
+    for (CPlane* plane : mission.planes())
+        run.apartAircraft += plane->getUpdateGroup() != 2;
+    for (CPhysicsBody* truck : ground.trucks)
+        run.apartGround += truck->getUpdateGroup() != 2;
+    for (CTurret* mount : ground.mounts)
+    {
+        const CPhysicsBody* pit = mount->getRootBody();
+        run.apartGround += (pit ? pit : mount)->getUpdateGroup() != 2;
+    }
+    run.apartCalls = thread.getApartCalls();
+    run.firstApartCall = thread.getFirstApartCall();
     run.meanMs = total / kTicks;
     for (size_t i = 0; i < ground.trucks.size(); ++i)
         if (std::fabs(ground.trucks[i]->getPosition()[0] - ground.startX[i]) > 5.0)
@@ -395,6 +412,9 @@ void BM_WholeMissionTick(benchmark::State& state)
     state.counters["rounds_fired"] = full.roundsFired;
     state.counters["trucks_moved"] = full.moved;
     state.counters["reports"] = full.reports;
+    state.counters["apart_aircraft"] = full.apartAircraft;
+    state.counters["apart_ground"] = full.apartGround;
+    state.counters["apart_calls"] = full.apartCalls;
     std::printf("whole mission, %d workers, %d ticks: %d AI aircraft, %d trucks, %d AA mounts\n", kWorkers, kTicks,
                 full.aircraft, full.trucks, full.mounts);
     std::printf("  tick mean %.2f ms (%.2f of the 20 ms budget, goal under 1.0), worst %.2f ms (%.2f, goal under 2.0)\n",
@@ -405,6 +425,9 @@ void BM_WholeMissionTick(benchmark::State& state)
                 full.cpuMeanMs, ground.cpuMeanMs, perAircraftCpuUs);
     std::printf("  %d of %d trucks moved, %d rounds fired (%d in flight at the end), %u error reports\n", full.moved,
                 full.trucks, full.roundsFired, full.roundsFlying, full.reports);
+    std::printf("  on the workers at the end: %d of %d aircraft, %d of %d trucks and pits; %u calls out of their ticks%s%s\n",
+                full.apartAircraft, full.aircraft, full.apartGround, full.trucks + full.mounts, full.apartCalls,
+                full.apartCalls ? ", the first " : "", full.firstApartCall.c_str());
 }
 BENCHMARK(BM_WholeMissionTick)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -76,6 +76,10 @@ public:
 
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
     void update(float timeStep) override;
+    // The worker group while the tick keeps to the vehicle and its crew, else
+    // the serial one (VehicleUpdateGroup.cpp).
+    int32_t getUpdateGroup() const override;
+    bool canStepApart() const;
     void collectArgValues(TAnimationVals& list) override;
     void networkUpdate(float timeStep, float delay) override;
     void collectAnimArgs(TArgTable& table) override;

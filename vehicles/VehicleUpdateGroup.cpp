@@ -1,0 +1,58 @@
+// Which update group a ground vehicle's tick runs in. A vehicle that drives
+// (or stands) whole under an AI driver touches in its tick only itself, its
+// crew and their own records: the ground it reads does not change, and the
+// controller that drives it runs after the bodies. Such ticks of many
+// vehicles run at once on the simulation thread's workers, each vehicle
+// with its crew on one worker. Anything that reaches other objects (damage,
+// fire and death with their effects and removal, a fall or the water with
+// their drop objects, a crew that gets out, turrets and their rounds, bodies
+// it rests on or that rest on it, a script, the player, the network, a
+// button the driver holds) keeps the tick in the serial group, where it runs
+// in registration order as always. The test is made before the tick from
+// what the vehicle is: it errs on the side of the serial group.
+#include "vehicles/Vehicle.h"
+
+#include "characters/QuietCrew.h"
+
+#include "objects/Bot.h"
+#include "objects/SimulationHost.h"
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr int32_t kApartGroup = 3;
+constexpr int32_t kSerialGroup = 2;
+// The first ticks set the vehicle up (ground probes, first sends).
+constexpr int32_t kSetupTicks = 2;
+constexpr float kIntactHealth = 0.999f;
+} // namespace
+
+int32_t CVehicle::getUpdateGroup() const
+{
+    return canStepApart() ? kApartGroup : kSerialGroup;
+}
+
+bool CVehicle::canStepApart() const
+{
+    ISimulationHost* host = getOwner();
+    if (!host || host->getNetworkMode() != 0 || isNetReplica() || !isInitialised() || getParent())
+        return false;
+    if (getBodyTicks() <= kSetupTicks || getScriptInstance() || isMarkedForRemoval())
+        return false;
+    // Whole, above the health at which it burns, on dry ground, its crew
+    // not getting out.
+    if (m_bDead || m_bSunk || m_bInWater || !m_bOnGround || health() < kIntactHealth ||
+        health() <= m_fMinFiringHealth || getFlag())
+        return false;
+    if (m_bStaticSendPending || isPlayerControlled())
+        return false;
+    // Resting on nothing, carrying nothing that rests: a freeze or a wake
+    // reaches the other bodies.
+    if (!getContactMarks().empty() || !getSupports().empty() || !getDependents().empty())
+        return false;
+    // An AI driver at the wheel, no button held, and nothing else aboard.
+    const CBot* driver = getCrewMember();
+    return driver && aiHoldsNoButton(*driver) && hasQuietCrew(*this);
+}
+} // namespace SimulationSystem
