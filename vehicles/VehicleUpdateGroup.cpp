@@ -6,8 +6,8 @@
 // with its crew on one worker. Anything that reaches other objects (damage,
 // fire and death with their effects and removal, a fall or the water with
 // their drop objects, a crew that gets out, turrets and their rounds, bodies
-// it rests on or that rest on it, a script, the player, the network, a
-// button the driver holds) keeps the tick in the serial group, where it runs
+// it rests on or that rest on it, a script, the player, the network, the
+// driver's button that lets the crew out) keeps the tick in the serial group, where it runs
 // in registration order as always. The test is made before the tick from
 // what the vehicle is: it errs on the side of the serial group.
 #include "vehicles/Vehicle.h"
@@ -16,6 +16,8 @@
 
 #include "objects/Bot.h"
 #include "objects/SimulationHost.h"
+
+#include "platform/input/ControlIds.h"
 
 namespace SimulationSystem
 {
@@ -26,6 +28,12 @@ constexpr int32_t kSerialGroup = 2;
 // The first ticks set the vehicle up (ground probes, first sends).
 constexpr int32_t kSetupTicks = 2;
 constexpr float kIntactHealth = 0.999f;
+// The driver's button whose action reaches past the vehicle: the crew's way
+// out. The vehicle's own buttons (the lights, the engine's start) act on it
+// alone.
+constexpr SControlSpan kReachingButtons[] = {
+    {inputinterface::controls::BC_EJECT, inputinterface::controls::BC_EJECT},
+};
 } // namespace
 
 int32_t CVehicle::getUpdateGroup() const
@@ -51,8 +59,9 @@ bool CVehicle::canStepApart() const
     // reaches the other bodies.
     if (!getContactMarks().empty() || !getSupports().empty() || !getDependents().empty())
         return false;
-    // An AI driver at the wheel, no button held, and nothing else aboard.
+    // An AI driver at the wheel who does not let the crew out, and nothing
+    // else aboard.
     const CBot* driver = getCrewMember();
-    return driver && aiHoldsNoButton(*driver) && hasQuietCrew(*this);
+    return driver && aiHoldsNoButton(*driver, kReachingButtons) && hasQuietCrew(*this);
 }
 } // namespace SimulationSystem

@@ -7,6 +7,7 @@
 #include "objects/Controller.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/input/ControlIds.h"
 #include "platform/input/ControlValue.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ namespace
 const double kOrigin[3] = {0, 0, 0};
 constexpr int32_t kApart = 3;
 constexpr int32_t kSerial = 2;
-constexpr int32_t kHorn = 20; // any button of the driver's
+// The crew's way out; the lights are the truck's own.
+constexpr int32_t kOut = inputinterface::controls::BC_EJECT;
+constexpr int32_t kLights = inputinterface::controls::Landing_Lights;
 
 class CDriverAI : public CController
 {
@@ -32,11 +35,13 @@ public:
         CFGREADER reader;
         reader.ParseText(config, std::strlen(config), "driver.txt");
         initController(&reader, SObjectAttr{}, 0);
-        inputItems().assign(kHorn + 1, nullptr);
-        inputItems()[kHorn] = &horn;
+        inputItems().assign(inputinterface::CONTROL_TABLE_SIZE, nullptr);
+        inputItems()[kOut] = &out;
+        inputItems()[kLights] = &lights;
     }
     void createInputs() override {}
-    inputinterface::ButtonValue horn{inputinterface::CONTROL_BUTTON, "Horn", nullptr};
+    inputinterface::ButtonValue out{inputinterface::CONTROL_BUTTON, "BC_EJECT", nullptr};
+    inputinterface::ButtonValue lights{inputinterface::CONTROL_BUTTON, "Landing_Lights", nullptr};
 };
 
 class CDamagedTruck : public CTestTruck
@@ -88,18 +93,21 @@ TEST_F(VehicleUpdateGroupTest, WhatReachesPastTheTruckAndItsCrewKeepsItSerial)
 {
     truck.step(3);
     ASSERT_EQ(truck.object.getUpdateGroup(), kApart);
+    // The lights are the truck's own: their button keeps it on the workers.
+    ai.lights.setValue(static_cast<char>(inputinterface::BUTTON_DOWN));
+    EXPECT_EQ(truck.object.getUpdateGroup(), kApart);
+    ai.lights.setValue(0);
     const struct
     {
         const char* what;
         std::function<void()> make;
         std::function<void()> undo;
     } cases[] = {
-        {"a button held down",
-         [&] { ai.horn.setValue(static_cast<char>(inputinterface::BUTTON_DOWN)); },
-         [&] { ai.horn.setValue(0); }},
-        {"a button pressed since the last step",
-         [&] { ai.horn.setValue(static_cast<char>(1 << inputinterface::BUTTON_PRESSES_SHIFT)); },
-         [&] { ai.horn.setValue(0); }},
+        {"the crew let out (the button held)",
+         [&] { ai.out.setValue(static_cast<char>(inputinterface::BUTTON_DOWN)); }, [&] { ai.out.setValue(0); }},
+        {"the crew let out (the button pressed since the last step)",
+         [&] { ai.out.setValue(static_cast<char>(1 << inputinterface::BUTTON_PRESSES_SHIFT)); },
+         [&] { ai.out.setValue(0); }},
         {"a person at the wheel", [&] { crew.selectController(false); }, [&] { crew.selectController(true); }},
         {"nobody at the wheel", [&] { crew.deselectController(); }, [&] { crew.selectController(true); }},
         {"a driver out of his seat", [&] { crew.setActionState(BOT_STAND); }, [&] { crew.setActionState(BOT_SEATED); }},
