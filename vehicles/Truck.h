@@ -17,6 +17,10 @@ public:
 
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
     void update(float timeStep) override;
+    // The workers' group (3) while canStepApart, else the serial one; the
+    // tanks and the trains keep the serial group (a train's cars read each
+    // other within the tick).
+    int32_t getUpdateGroup() const override;
     void collectArgValues(TAnimationVals& list) override;
     void initSound() override;
     void simulateLocal(float timeStep) override;

@@ -76,9 +76,8 @@ public:
 
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
     void update(float timeStep) override;
-    // The worker group while the tick keeps to the vehicle and its crew, else
-    // the serial one (VehicleUpdateGroup.cpp).
-    int32_t getUpdateGroup() const override;
+    // Whether the tick keeps to the vehicle and its crew, so that it may run
+    // on a worker (VehicleUpdateGroup.cpp).
     bool canStepApart() const;
     void collectArgValues(TAnimationVals& list) override;
     void networkUpdate(float timeStep, float delay) override;

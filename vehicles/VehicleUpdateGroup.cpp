@@ -1,16 +1,17 @@
-// Which update group a ground vehicle's tick runs in. A vehicle that drives
-// (or stands) whole under an AI driver touches in its tick only itself, its
-// crew and their own records: the ground it reads does not change, and the
-// controller that drives it runs after the bodies. Such ticks of many
-// vehicles run at once on the simulation thread's workers, each vehicle
-// with its crew on one worker. Anything that reaches other objects (damage,
-// fire and death with their effects and removal, a fall or the water with
-// their drop objects, a crew that gets out, turrets and their rounds, bodies
-// it rests on or that rest on it, a script, the player, the network, the
-// driver's button that lets the crew out) keeps the tick in the serial group, where it runs
-// in registration order as always. The test is made before the tick from
-// what the vehicle is: it errs on the side of the serial group.
-#include "vehicles/Vehicle.h"
+// Whether a ground vehicle's tick may run on a worker, and the truck's
+// update group from it. A vehicle that drives (or stands) whole under an AI
+// driver touches in its tick only itself, its crew and their own records:
+// the ground it reads does not change, and the controller that drives it
+// runs after the bodies. Such ticks of many trucks run at once on the
+// simulation thread's workers, each truck with its crew on one worker.
+// Anything that reaches other objects (damage, fire and death with their
+// effects and removal, a fall or the water with their drop objects, a crew
+// that gets out, turrets and their rounds, bodies it rests on or that rest
+// on it, a script, the player, the network, the driver's button that lets
+// the crew out) keeps the tick in the serial group, where it runs in
+// registration order as always. The test is made before the tick from what
+// the vehicle is: it errs on the side of the serial group.
+#include "vehicles/Truck.h"
 
 #include "characters/QuietCrew.h"
 
@@ -36,7 +37,7 @@ constexpr SControlSpan kReachingButtons[] = {
 };
 } // namespace
 
-int32_t CVehicle::getUpdateGroup() const
+int32_t CTruck::getUpdateGroup() const
 {
     return canStepApart() ? kApartGroup : kSerialGroup;
 }
