@@ -9,16 +9,19 @@
 // the side of the serial group.
 #include "aircraft/Plane.h"
 
+#include "aircraft/GunnerOrders.h"
+#include "aircraft/PlaneControls.h"
 #include "aircraft/PlaneGuns.h"
 #include "aircraft/PlaneNetworkArgs.h"
+#include "aircraft/PlanePayload.h"
 
-#include "characters/BotTypes.h"
+#include "characters/QuietCrew.h"
 
-#include "objects/Bot.h"
 #include "objects/SimulationHost.h"
-#include "objects/TypeCodes.h"
 
 #include "platform/physics/Aeroplane.h"
+
+#include <algorithm>
 
 namespace SimulationSystem
 {
@@ -32,31 +35,30 @@ constexpr double kApartFlightTime = 3.0;
 constexpr double kApartHeight = 50.0;
 constexpr float kIntactHealth = 0.999f;
 constexpr int32_t kNobodyFlies = 0;
-
-// What hangs on the aircraft: its crew (people and their heads), none of
-// them the player's, alive and in their seats, none with a script.
-bool quietCrew(const CPhysicsBody& body)
+constexpr int32_t kAIFlies = 1;
+// The order buttons lie in one run of numbers.
+constexpr SControlSpan gunnerOrderButtons()
 {
-    for (const auto& [child, info] : body.getChildren())
+    SControlSpan span{kGunnerOrderControls[0].control, kGunnerOrderControls[0].control};
+    for (const SGunnerOrderControl& row : kGunnerOrderControls)
     {
-        if (child->getScriptInstance())
-            return false;
-        if (child->getType() == GOT_BOT)
-        {
-            const auto* person = dynamic_cast<const CBot*>(child);
-            if (!person || !person->isAlive() || person->isPlayerControlled())
-                return false;
-            const int32_t state = person->getActionState();
-            if (state != BOT_STAND_IN_SEAT && state != BOT_SEATED && state != BOT_SEATED_LOOKOUT)
-                return false;
-        }
-        else if (child->getType() != GOT_BOTHEAD)
-            return false;
-        if (!quietCrew(*child))
-            return false;
+        span.first = std::min(span.first, row.control);
+        span.last = std::max(span.last, row.control);
     }
-    return true;
+    return span;
 }
+// The buttons whose action reaches past the aircraft and its crew: the
+// siren, the guns (fire, guard, safety, reload), the stores (doors, bombs,
+// rockets, jettison), the canopy thrown off, the crew out, the orders to
+// the gunners (a radio text). An AI pilot holds others (the trims' reset)
+// that act on the aircraft alone.
+constexpr SControlSpan kReachingButtons[] = {
+    {PlaneControl::kCanopyRemove, PlaneControl::kCanopyRemove},
+    {PlaneControl::kAttackSiren, GunControl::kGunReload1 + kPlaneGuns - 1},
+    {StoreControl::kBombDoorsToggle, StoreControl::kJettisonStoresCommand},
+    gunnerOrderButtons(),
+    {PlaneControl::kEject, PlaneControl::kEject},
+};
 } // namespace
 
 int32_t CPlane::getUpdateGroup() const
@@ -72,8 +74,13 @@ bool CPlane::canStepApart() const
     // The first ticks set the aircraft up.
     if (getTickCount() <= kPlaneFactorTick + 1 || getScriptInstance() || Kestrin::g_bSimpleFM_changed)
         return false;
-    // Nobody at the controls, the player nowhere near, nothing to service.
-    if (m_bPlayerAboard || m_controlMode != kNobodyFlies || m_uMaintenanceWord != 0 || !getCrewMember())
+    // Nobody at the controls, or an AI pilot who holds no button (so fires,
+    // drops, calls and toggles nothing this tick); the player nowhere near,
+    // nothing to service.
+    const CBot* crew = getCrewMember();
+    if (m_bPlayerAboard || m_uMaintenanceWord != 0 || !crew)
+        return false;
+    if (m_controlMode != kNobodyFlies && !(m_controlMode == kAIFlies && aiHoldsNoButton(*crew, kReachingButtons)))
         return false;
     // Whole, not burning, not blown apart.
     if (m_explosionTime >= 0 || m_bEffectsStopped || m_bHidden || getHealth() < kIntactHealth || m_bTankFire ||
@@ -97,6 +104,6 @@ bool CPlane::canStepApart() const
         if (slot.state != SLOT_EMPTY || slot.reloadTimer > 0)
             return false;
     }
-    return quietCrew(*this);
+    return hasQuietCrew(*this);
 }
 } // namespace SimulationSystem

@@ -295,13 +295,15 @@ int roundsLeft(const CTurret& mount)
     return belt ? belt->getRoundsLeft() : 0;
 }
 
-// The calling thread's CPU time so far (ms).
-double threadCpuMs()
+// The CPU time so far (ms) of the calling thread or of the whole process.
+double cpuMs(clockid_t clock)
 {
     timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    ::clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+double threadCpuMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
+double processCpuMs() { return cpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 struct SRun
 {
@@ -311,7 +313,16 @@ struct SRun
     // The CPU time of the thread that steps, its mean over the timed ticks:
     // what the other jobs of a loaded machine take from the tick is not in it.
     double cpuMeanMs = 0;
+    // The same of every other thread of the process (the workers of the
+    // body steps and of the passes, their waits included).
+    double workersCpuMeanMs = 0;
     int aircraft = 0, trucks = 0, mounts = 0, moved = 0, roundsFired = 0, roundsFlying = 0;
+    // The bodies whose tick the workers took at the end (by their own
+    // group: roots of pool groups), of the aircraft and the ground; the
+    // calls out of those ticks that reached the rest of the world.
+    int apartAircraft = 0, apartGround = 0;
+    unsigned apartCalls = 0;
+    std::string firstApartCall;
     unsigned reports = 0;
 };
 
@@ -373,6 +384,7 @@ SRun runMission(int aircraft)
     double total = 0;
     const int ticks = timedTicks();
     const double cpuStart = threadCpuMs();
+    const double processStart = processCpuMs();
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < ticks; ++i)
     {
@@ -385,7 +397,19 @@ SRun runMission(int aircraft)
     CALLGRIND_DUMP_STATS_AT(aircraft > 0 ? "whole mission" : "ground alone");
     CALLGRIND_STOP_INSTRUMENTATION;
     run.cpuMeanMs = (threadCpuMs() - cpuStart) / ticks;
+    run.workersCpuMeanMs = (processCpuMs() - processStart) / ticks - run.cpuMeanMs;
     thread.stopWorkers();
+    for (CPlane* plane : mission.planes())
+        run.apartAircraft += plane->getUpdateGroup() != 2;
+    for (CPhysicsBody* truck : ground.trucks)
+        run.apartGround += truck->getUpdateGroup() != 2;
+    for (CTurret* mount : ground.mounts)
+    {
+        const CPhysicsBody* pit = mount->getRootBody();
+        run.apartGround += (pit ? pit : mount)->getUpdateGroup() != 2;
+    }
+    run.apartCalls = thread.getApartCalls();
+    run.firstApartCall = thread.getFirstApartCall();
     run.meanMs = total / ticks;
     for (size_t i = 0; i < ground.trucks.size(); ++i)
         if (std::fabs(ground.trucks[i]->getPosition()[0] - ground.startX[i]) > 5.0)
@@ -421,6 +445,10 @@ void BM_WholeMissionTick(benchmark::State& state)
     state.counters["rounds_fired"] = full.roundsFired;
     state.counters["trucks_moved"] = full.moved;
     state.counters["reports"] = full.reports;
+    state.counters["apart_aircraft"] = full.apartAircraft;
+    state.counters["apart_ground"] = full.apartGround;
+    state.counters["apart_calls"] = full.apartCalls;
+    state.counters["workers_cpu_ms"] = full.workersCpuMeanMs;
     std::printf("whole mission, %d workers, %d ticks: %d AI aircraft, %d trucks, %d AA mounts\n", kWorkers, timedTicks(),
                 full.aircraft, full.trucks, full.mounts);
     std::printf("  tick mean %.2f ms (%.2f of the 20 ms budget, goal under 1.0), worst %.2f ms (%.2f, goal under 2.0)\n",
@@ -429,8 +457,13 @@ void BM_WholeMissionTick(benchmark::State& state)
                 ground.meanMs, ground.worstMs, perAircraftUs);
     std::printf("  the stepping thread's CPU time: mean %.2f ms, the ground alone %.2f ms; per AI aircraft %.1f us a tick\n",
                 full.cpuMeanMs, ground.cpuMeanMs, perAircraftCpuUs);
+    std::printf("  the other threads' CPU time (the workers): mean %.2f ms, the ground alone %.2f ms\n",
+                full.workersCpuMeanMs, ground.workersCpuMeanMs);
     std::printf("  %d of %d trucks moved, %d rounds fired (%d in flight at the end), %u error reports\n", full.moved,
                 full.trucks, full.roundsFired, full.roundsFlying, full.reports);
+    std::printf("  on the workers at the end: %d of %d aircraft, %d of %d trucks and pits; %u calls out of their ticks%s%s\n",
+                full.apartAircraft, full.aircraft, full.apartGround, full.trucks + full.mounts, full.apartCalls,
+                full.apartCalls ? ", the first " : "", full.firstApartCall.c_str());
 }
 BENCHMARK(BM_WholeMissionTick)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -15,6 +15,10 @@ public:
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CTruck"; }
 
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
+    // The workers' group (3) while canStepApart, else the serial one; the
+    // tanks and the trains keep the serial group (a train's cars read each
+    // other within the tick).
+    int32_t getUpdateGroup() const override;
     void collectArgValues(TAnimationVals& list) override;
     void networkUpdate(float timeStep, float delay) override;
     void collectAnimArgs(TArgTable& table) override;

@@ -76,6 +76,9 @@ public:
 
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
     void update(float timeStep) override;
+    // Whether the tick keeps to the vehicle and its crew, so that it may run
+    // on a worker (VehicleUpdateGroup.cpp).
+    bool canStepApart() const;
     void collectArgValues(TAnimationVals& list) override;
     void networkUpdate(float timeStep, float delay) override;
     void collectAnimArgs(TArgTable& table) override;

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,8 @@ struct SOutcome
     std::vector<std::string> lines;
     std::vector<uint32_t> places;
     size_t sightEntries = 0;
+    // The most bodies the workers' group (3) held in one tick.
+    size_t mostApart = 0;
 };
 
 // The terrain array's worker held on some steps of the disturbed run, free
@@ -213,6 +216,7 @@ public:
             for (int i = 0; i < ticks; ++i)
             {
                 tick(pace);
+                out.mostApart = std::max(out.mostApart, thread.getGroupList(3).size());
                 if (m_iTick % 50 == 0)
                     out.places.push_back(placesHash(thread.getObjectList()));
             }
@@ -271,6 +275,7 @@ TEST(SameSeedSameOutcomeTest, TheGunnersKillsComeAtTheSameTicksWhateverTheSightW
     EXPECT_EQ(second.lines, first.lines);
     EXPECT_EQ(second.places, first.places) << firstDifference(second.places, first.places);
     EXPECT_EQ(second.logged, first.logged) << firstDifference(second.logged, first.logged);
+    EXPECT_EQ(second.mostApart, first.mostApart);
 }
 
 TEST(SameSeedSameOutcomeTest, TheQuickMissionFliesTheSamePhasesOverTheSamePlacesRunAfterRun)
@@ -281,6 +286,9 @@ TEST(SameSeedSameOutcomeTest, TheQuickMissionFliesTheSamePhasesOverTheSamePlaces
     ASSERT_FALSE(firstFile.empty()) << "the mission was generated";
     ASSERT_EQ(first.places.size(), static_cast<size_t>(kTicks / 50));
     EXPECT_FALSE(first.lines.empty()) << "the pilots' phases were traced";
+    // The column's vehicles and the cruising aircraft step on the workers'
+    // group, one tick or another, in both runs alike.
+    EXPECT_GT(first.mostApart, 0u);
     for (const std::string& line : first.lines)
         std::printf("%s\n", line.c_str());
     const SOutcome second = flyQuickMission(SPace{true}, kTicks, secondFile);
@@ -288,4 +296,5 @@ TEST(SameSeedSameOutcomeTest, TheQuickMissionFliesTheSamePhasesOverTheSamePlaces
     EXPECT_EQ(second.lines, first.lines) << firstDifference(second.lines, first.lines);
     EXPECT_EQ(second.places, first.places) << firstDifference(second.places, first.places);
     EXPECT_EQ(second.logged, first.logged) << firstDifference(second.logged, first.logged);
+    EXPECT_EQ(second.mostApart, first.mostApart);
 }

@@ -1,5 +1,5 @@
-// The step with workers: trainers cruising with their pilots (the AI off)
-// step on the pool (update group 3) once their set-up ticks are over, and the world
+// The step with workers: trainers cruising with their pilots (the AI off,
+// or flying them) step on the pool (update group 3) once their set-up ticks are over, and the world
 // after the run is the same, to the bit, whether the owner stepped them or
 // one, two or four workers did (as many as there are processors).
 #include "WorldDoubles.h"
@@ -75,6 +75,7 @@ struct SRun
     size_t apart = 0;      // bodies on the pool in the last tick
     uint32_t apartCalls = 0;
     size_t bodies = 0;
+    size_t aiFlown = 0; // aircraft an AI pilot flew in the last tick
     int rounds = 0; // rounds alive at the end, and their hits
     int hits = 0;
 };
@@ -137,7 +138,7 @@ protected:
         bullet->m_iShooterId = shooter;
     }
 
-    SRun fly(int workers, bool bursts = false)
+    SRun fly(int workers, bool bursts = false, bool aiFlies = false)
     {
         SRun run;
         // The C library's sequence, which the sound pass draws from, as a
@@ -157,9 +158,9 @@ protected:
                 fireBurst(thread, t);
             thread.simulateStep(0.02f);
             // Nobody at the controls: the pilots sit with their AI off, as
-            // an aircraft cruising on its trim does (the AI pilot reads the
-            // world and keeps its aircraft's tick on the simulation thread).
-            if (t == 0)
+            // an aircraft cruising on its trim does; or the AI pilots fly,
+            // reading the world after the bodies have stepped.
+            if (t == 0 && !aiFlies)
                 for (CPhysicsBody* body : thread.getObjectList())
                     if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getCrewMember())
                         plane->getCrewMember()->deselectController();
@@ -177,6 +178,7 @@ protected:
             auto* plane = dynamic_cast<CPlane*>(body);
             if (!plane || !plane->getAeroplane())
                 continue;
+            run.aiFlown += plane->getControlMode() == 1;
             const Kestrin::CDynamicBody& motion = *plane->getAeroplane()->getPointerToDynamicBody();
             hashBytes(run.hash, motion.getPosition(), 3 * sizeof(double));
             hashBytes(run.hash, motion.getVelocity(), 3 * sizeof(double));
@@ -221,6 +223,25 @@ TEST_F(SimulationStepWorkersTest, CruisingTrainersStepOnThePoolWithTheSameWorldF
         EXPECT_EQ(run.apart, owner.apart) << workers << " workers";
         EXPECT_EQ(run.apartCalls, 0u) << workers << " workers";
         EXPECT_EQ(run.bodies, owner.bodies) << workers << " workers";
+        EXPECT_EQ(run.hash, owner.hash) << workers << " workers";
+    }
+}
+
+// The AI pilots at the controls: they press none of the buttons that reach
+// past their aircraft, so the trainers step on the pool all the same, and
+// the world ends alike whatever the workers.
+TEST_F(SimulationStepWorkersTest, TrainersUnderTheirAIPilotsStepOnThePoolAlikeForEveryWorkerCount)
+{
+    writeMission();
+    const SRun owner = fly(0, false, true);
+    EXPECT_EQ(owner.aiFlown, static_cast<size_t>(kTrainers));
+    EXPECT_EQ(owner.apart, static_cast<size_t>(kTrainers));
+    EXPECT_EQ(owner.apartCalls, 0u);
+    for (int workers : {1, 2})
+    {
+        const SRun run = fly(workers, false, true);
+        EXPECT_EQ(run.apart, owner.apart) << workers << " workers";
+        EXPECT_EQ(run.apartCalls, 0u) << workers << " workers";
         EXPECT_EQ(run.hash, owner.hash) << workers << " workers";
     }
 }

@@ -1,0 +1,68 @@
+// Whether a ground vehicle's tick may run on a worker, and the truck's
+// update group from it. A vehicle that drives (or stands) whole under an AI
+// driver touches in its tick only itself, its crew and their own records:
+// the ground it reads does not change, and the controller that drives it
+// runs after the bodies. Such ticks of many trucks run at once on the
+// simulation thread's workers, each truck with its crew on one worker.
+// Anything that reaches other objects (damage, fire and death with their
+// effects and removal, a fall or the water with their drop objects, a crew
+// that gets out, turrets and their rounds, bodies it rests on or that rest
+// on it, a script, the player, the network, the driver's button that lets
+// the crew out) keeps the tick in the serial group, where it runs in
+// registration order as always. The test is made before the tick from what
+// the vehicle is: it errs on the side of the serial group.
+#include "vehicles/Truck.h"
+
+#include "characters/QuietCrew.h"
+
+#include "objects/Bot.h"
+#include "objects/SimulationHost.h"
+
+#include "platform/input/ControlIds.h"
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr int32_t kApartGroup = 3;
+constexpr int32_t kSerialGroup = 2;
+// The first ticks set the vehicle up (ground probes, first sends).
+constexpr int32_t kSetupTicks = 2;
+constexpr float kIntactHealth = 0.999f;
+// The driver's button whose action reaches past the vehicle: the crew's way
+// out. The vehicle's own buttons (the lights, the engine's start) act on it
+// alone.
+constexpr SControlSpan kReachingButtons[] = {
+    {inputinterface::controls::BC_EJECT, inputinterface::controls::BC_EJECT},
+};
+} // namespace
+
+int32_t CTruck::getUpdateGroup() const
+{
+    return canStepApart() ? kApartGroup : kSerialGroup;
+}
+
+bool CVehicle::canStepApart() const
+{
+    ISimulationHost* host = getOwner();
+    if (!host || host->getNetworkMode() != 0 || isNetReplica() || !isInitialised() || getParent())
+        return false;
+    if (getBodyTicks() <= kSetupTicks || getScriptInstance() || isMarkedForRemoval())
+        return false;
+    // Whole, above the health at which it burns, on dry ground, its crew
+    // not getting out.
+    if (m_bDead || m_bSunk || m_bInWater || !m_bOnGround || health() < kIntactHealth ||
+        health() <= m_fMinFiringHealth || getFlag())
+        return false;
+    if (m_bStaticSendPending || isPlayerControlled())
+        return false;
+    // Resting on nothing, carrying nothing that rests: a freeze or a wake
+    // reaches the other bodies.
+    if (!getContactMarks().empty() || !getSupports().empty() || !getDependents().empty())
+        return false;
+    // An AI driver at the wheel who does not let the crew out, and nothing
+    // else aboard.
+    const CBot* driver = getCrewMember();
+    return driver && aiHoldsNoButton(*driver, kReachingButtons) && hasQuietCrew(*this);
+}
+} // namespace SimulationSystem
