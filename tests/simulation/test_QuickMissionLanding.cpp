@@ -231,45 +231,39 @@ protected:
         return landed;
     }
 
+    // The flight of the template ("<name> 1" to "<name> 4") sent home: each
+    // member lands at its field, the leader first and each wingman after the
+    // one ahead of him, all within the bound.
+    void expectFlightLandsInTurn(const char* templateText, const std::string& name)
+    {
+        openHome(templateText);
+        if (HasFatalFailure())
+            return;
+        const std::vector<CPlane*> flight = placed<CPlane>(name + " ");
+        ASSERT_EQ(flight.size(), 4u);
+        sendHome(flight, name + " 1 entity");
+        if (HasFatalFailure())
+            return;
+        const std::vector<int> landed = flyHome(flight, kLandingTicks);
+        for (size_t k = 0; k < landed.size(); ++k)
+        {
+            EXPECT_GE(landed[k], 0) << name << " " << k + 1 << " landed at its field";
+            if (k > 0 && landed[k] >= 0 && landed[k - 1] >= 0)
+                EXPECT_GT(landed[k], landed[k - 1]) << name << " " << k + 1 << " lands after the one ahead of him";
+        }
+    }
+
     double field[3] = {0, 0, 0};
 };
 } // namespace
 
-// Each member lands at the flight's field, the leader first and each
-// wingman after the one ahead of him, all within the bound.
-void expectLandedInTurn(const std::vector<int>& landed, const char* what)
-{
-    for (size_t k = 0; k < landed.size(); ++k)
-    {
-        EXPECT_GE(landed[k], 0) << what << " " << k + 1 << " landed at its field";
-        if (k > 0 && landed[k] >= 0 && landed[k - 1] >= 0)
-            EXPECT_GT(landed[k], landed[k - 1]) << what << " " << k + 1 << " lands after the one ahead of him";
-    }
-}
-
 TEST_F(QuickMissionLandingTest, The_interceptors_leader_lands_at_his_field_and_his_wingmen_after_him)
 {
-    openHome(kInterceptorsTemplate);
-    if (HasFatalFailure())
-        return;
-    const std::vector<CPlane*> flight = placed<CPlane>("Interceptor ");
-    ASSERT_EQ(flight.size(), 4u);
-    sendHome(flight, "Interceptor 1 entity");
-    if (HasFatalFailure())
-        return;
     // The last is down after about 25 minutes.
-    expectLandedInTurn(flyHome(flight, kLandingTicks), "interceptor");
+    expectFlightLandsInTurn(kInterceptorsTemplate, "Interceptor");
 }
 
 TEST_F(QuickMissionLandingTest, The_bombers_leader_lands_at_his_field_and_his_wingmen_after_him)
 {
-    openHome(kBombersTemplate);
-    if (HasFatalFailure())
-        return;
-    const std::vector<CPlane*> flight = placed<CPlane>("Bomber ");
-    ASSERT_EQ(flight.size(), 4u);
-    sendHome(flight, "Bomber 1 entity");
-    if (HasFatalFailure())
-        return;
-    expectLandedInTurn(flyHome(flight, kLandingTicks), "bomber");
+    expectFlightLandsInTurn(kBombersTemplate, "Bomber");
 }
