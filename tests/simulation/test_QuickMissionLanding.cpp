@@ -19,10 +19,15 @@
 #include "platform/mission/ScenarioProcessor.h"
 #include "platform/physics/Aeroplane.h"
 
+#include "world/Airfield.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,13 +37,14 @@ namespace
 {
 constexpr unsigned kSeed = 7;
 
-// The interceptors on the player's field (the player stands cold beside
-// the runway, clear of the landing funnel).
+// The interceptors on the player's field, as the shipped template puts
+// them (the player stands cold beside the runway, clear of the landing
+// funnel).
 constexpr const char* kInterceptorsTemplate = R"(# The interceptors at home, of the tests.
 blocks_set;player;trainer(scg\1\blocks\quick_player.Group);
 blocks_set;interceptors;fighters(scg\1\blocks\quick_interceptors.Group);
 
-phase;player;random();player;random_pos;
+phase;player;random();player;
 phase;interceptors;at(player);interceptors;
 
 check;player;coalition(f);
@@ -60,6 +66,8 @@ constexpr double kDownHeight = 3;
 constexpr float kStoppedSpeed = 3;
 // Landed at the field: within this distance of its landing point (m).
 constexpr double kFieldRange = 3000;
+// The interceptors are off and away from their field within this bound.
+constexpr int kClearTicks = 5 * 60 * 50;
 // The bound of a flight's way home: 30 minutes of mission time.
 constexpr int kLandingTicks = 30 * 60 * 50;
 
@@ -266,4 +274,34 @@ TEST_F(QuickMissionLandingTest, The_interceptors_leader_lands_at_his_field_and_h
 TEST_F(QuickMissionLandingTest, The_bombers_leader_lands_at_his_field_and_his_wingmen_after_him)
 {
     expectFlightLandsInTurn(kBombersTemplate, "Bomber");
+}
+
+// The player's fighter stands cold on the friendly field for the whole
+// mission: wherever the shipped quick mission puts it, it stands clear of
+// the field's runway and of the tower's landing funnel before it, which
+// would have the tower deny every landing there.
+TEST_F(QuickMissionLandingTest, The_players_fighter_on_the_friendly_field_leaves_its_runway_and_landing_path_clear)
+{
+    const std::filesystem::path shipped =
+        std::filesystem::path(GAME_TEST_DATA) / "../../../data/scg/1/templates/default/default/default.mt";
+    std::ifstream file(shipped);
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << shipped;
+    openHome(text.str().c_str());
+    if (HasFatalFailure())
+        return;
+    const std::vector<CAirfield*> fields = placed<CAirfield>("North field");
+    const std::vector<CPlane*> player = placed<CPlane>("Player");
+    ASSERT_EQ(fields.size(), 1u);
+    ASSERT_EQ(player.size(), 1u);
+    double along[2], height[2];
+    fields[0]->toRunwayFrame(player[0]->getPosition(), along, height);
+    std::printf("the player stands %.0f m along the runway's approach, %.0f m aside\n", along[0], along[1]);
+    // Once the interceptors are off and away, nothing is left in the way.
+    const double far[3] = {0, 0, 0}; // outside the funnel: the whole funnel is looked at
+    int i = 0;
+    for (; i < kClearTicks && !(fields[0]->isRunwayClear(-1) && fields[0]->isLandingPathClear(-1, far)); ++i)
+        tick();
+    EXPECT_LT(i, kClearTicks) << "the runway and the landing path clear once the interceptors are off";
 }

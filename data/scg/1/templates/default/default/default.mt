@@ -18,7 +18,7 @@ blocks_set;column;column(scg\1\blocks\quick_column.Group);
 blocks_set;train;train(scg\1\blocks\quick_train.Group);
 blocks_set;ship;ship(scg\1\blocks\quick_ship.Group);
 
-phase;player;random();player;random_pos;
+phase;player;random();player;
 phase;interceptors;at(player);interceptors;
 phase;bombers;random();bombers;
 phase;escort;random();escort;
