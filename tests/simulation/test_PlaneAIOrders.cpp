@@ -9,6 +9,7 @@
 #include "ai/plane/controller/AirfieldDialogue.h"
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/maneuvers/FlyTo.h"
+#include "ai/plane/maneuvers/Landing.h"
 #include "ai/plane/maneuvers/TakeOffFromAirfield.h"
 #include "ai/plane/orders/AttackArea.h"
 #include "ai/plane/orders/CoverTarget.h"
@@ -509,6 +510,33 @@ TEST_F(OrdersTest, No_search_decision_under_a_priority_two_order_or_without_a_gr
     // The timer: one check every "WingmanSearchT" / members seconds.
     search.tick(0.5f, true);
     EXPECT_NEAR(search.getTimer(), s.wingmanSearchT / 2 - 0.5f, 0.01);
+}
+
+TEST_F(OrdersTest, No_search_decision_while_the_leader_lands_his_own_landing_or_one_behind_the_aircraft_ahead)
+{
+    startFlight();
+    ASSERT_FALSE(HasFatalFailure());
+    const float field[3] = {0, 0, 0};
+    for (const bool afterTarget : {false, true})
+    {
+        leaderFliesOn(0);
+        AI::CPlaneSchedule& main = leaderAI->getMainSchedule();
+        main.clear();
+        if (afterTarget)
+            main.push(std::make_unique<AI::CPlaneLandAfterTarget>(leaderAI, 0, field, 0.0f));
+        else
+            main.push(std::make_unique<AI::CPlaneLanding>(leaderAI, 0, field, 0.0f));
+        AI::CWingmanSearch& search = orders(leaderAI).getWingmanSearch();
+        bool searched = false;
+        for (int i = 0; i < 400; ++i)
+        {
+            search.step();
+            searched = searched || leaderAI->getTaskSchedule() || search.getLoiterRounds() > 0;
+        }
+        ASSERT_EQ(search.getMembers().count(wingman->getGID()), 1u) << "the wingman is kept";
+        EXPECT_GE(search.getMembers().at(wingman->getGID()).misses, 3) << "the checks still count";
+        EXPECT_FALSE(searched) << (afterTarget ? "land after target" : "landing");
+    }
 }
 
 TEST_F(OrdersTest, A_cover_order_during_an_air_attack_continues_the_attack_one_priority_higher_with_its_counters)

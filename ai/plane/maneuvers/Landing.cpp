@@ -15,6 +15,7 @@
 
 #include "objects/CommandMonitor.h"
 
+#include "platform/core/Print.h"
 #include "platform/physics/Aeroplane.h"
 
 #include <algorithm>
@@ -106,9 +107,10 @@ std::unique_ptr<CManeuver> CPlaneLanding::makeWayForRoute(int32_t routePriority)
                                                       profile ? profile->takeOffCAS : kTakeOffSecondDefault);
 }
 
-void CPlaneLanding::goRound(CPlane& aircraft)
+void CPlaneLanding::goRound(CPlane& aircraft, const char* why)
 {
     CPlaneAI* ai = getAI();
+    CGPrintf("AI %d (%s): go-round, %s\n", aircraft.getGID(), aircraft.getPlaneConfig().planeClass.c_str(), why);
     m_pSubManeuver.reset();
     m_pSubManeuver = std::make_unique<CPlaneBoxLandingApproach>(getOwner(), getPriority(), m_vTouchDown, m_fHeading, false);
     m_iPhase = PHASE_APPROACH;
@@ -154,7 +156,8 @@ void CPlaneLanding::endApproach(CPlane& aircraft)
                 monitor->leaveGroup();
         return;
     }
-    goRound(aircraft);
+    goRound(aircraft, aligned ? "too high or too fast at the end of the approach"
+                              : "not lined up at the end of the approach");
 }
 
 void CPlaneLanding::update(double dt)
@@ -171,7 +174,7 @@ void CPlaneLanding::update(double dt)
             const CAirfieldDialogue* dialogue = ai->getAirfieldDialogue();
             if (dynamic_cast<CPlaneTouchDown*>(m_pSubManeuver.get()) && dialogue &&
                 (dialogue->m_uFlags & DIALOGUE_LANDING_REQUESTED) && !(dialogue->m_uFlags & DIALOGUE_LANDING_CLEARED))
-                goRound(*aircraft);
+                goRound(*aircraft, "no landing clearance from the tower");
             return;
         }
         m_pSubManeuver.reset();

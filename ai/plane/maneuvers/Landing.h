@@ -52,7 +52,8 @@ public:
     int32_t getGoRounds() const { return m_iGoRounds; }
 
 private:
-    void goRound(SimulationSystem::CPlane& aircraft);
+    // A new approach; the trace log says why.
+    void goRound(SimulationSystem::CPlane& aircraft, const char* why);
     void endApproach(SimulationSystem::CPlane& aircraft);
 
     float m_vTouchDown[3];

@@ -82,9 +82,12 @@ void CWingmanSearch::decide()
     const CManeuver* current = m_AI.getMainSchedule().getCurrent();
     const SPlaneAIProfile* profile = m_AI.getProfile();
     // Only a leader searches: a wingman whose timer ran out while it had
-    // no leader for a moment goes on following.
+    // no leader for a moment goes on following. Nobody leaves his landing
+    // for a straggler: neither a leader's own nor the landing a wingman
+    // flies after the aircraft ahead of him (he leads what is left of the
+    // flight once that one has touched down and left it).
     if (m_AI.pickLeaderOrTarget() || !current || current->getPriority() >= 2 || !profile || profile->skillLevel <= 1 ||
-        current->getKind() == EManeuverKind::LANDING)
+        current->getKind() == EManeuverKind::LANDING || current->getKind() == EManeuverKind::LAND_AFTER_TARGET)
         return;
     CPlane* own = m_AI.getAircraft();
     if (!own)

@@ -5,7 +5,8 @@
 # friendly depot guarded by four anti-aircraft pits, the friendly flight
 # to intercept them short of it; an enemy supply column drives on a road,
 # an enemy goods train runs on a line and an enemy steamer sails along the
-# coast; when its task's time is up, each flight goes home and lands.
+# coast; when its task's time is up, each flight goes home and lands,
+# the escort with the bombers it covers.
 # Statements have no spaces outside parentheses.
 
 blocks_set;player;trainer(scg\1\blocks\quick_player.Group);
@@ -17,7 +18,7 @@ blocks_set;column;column(scg\1\blocks\quick_column.Group);
 blocks_set;train;train(scg\1\blocks\quick_train.Group);
 blocks_set;ship;ship(scg\1\blocks\quick_ship.Group);
 
-phase;player;random();player;random_pos;
+phase;player;random();player;
 phase;interceptors;at(player);interceptors;
 phase;bombers;random();bombers;
 phase;escort;random();escort;
@@ -48,6 +49,6 @@ tlink;escort(out_1);depot(in_3);
 olink;depot(out_3);escort(in_1);
 tlink;depot(out_4);bombers(in_2);
 tlink;depot(out_5);interceptors(in_2);
-tlink;depot(out_6);escort(in_2);
+tlink;depot(out_4);escort(in_2);
 action;bombers();set(AILevel,3);if($playerrank>1);
 action;escort();set(AILevel,3);if($playerrank>1);
