@@ -135,10 +135,16 @@ struct SStoreFixtureOf : SFactoryFixtureOf<THost>
     T* make(const char* path, int32_t serial = 0, int32_t owner = -1)
     {
         const int32_t gid = (100 + serial + static_cast<int32_t>(stores.size())) << 10;
+        return makeWith<T>(gid, this->host.getBatchConfig(path), owner);
+    }
+    // A store of that GID initialised from a configuration, known to the
+    // host by its GID and kept; null when it does not initialise.
+    template <class T> T* makeWith(int32_t gid, CFGREADER* config, int32_t owner)
+    {
         auto store = std::make_unique<T>(gid, 0, &this->host);
         SimulationSystem::SObjectAttr attributes{};
         attributes.m_BelongsToID = owner;
-        if (!store->init(this->host.getBatchConfig(path), attributes))
+        if (!store->init(config, attributes))
             return nullptr;
         this->host.objects[gid] = store.get();
         T* made = store.get();

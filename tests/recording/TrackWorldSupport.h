@@ -126,6 +126,23 @@ protected:
         SimulationSystem::CPhysicsTracker* tracker = playedTracker(recordedId);
         return tracker ? dynamic_cast<SimulationSystem::CTrackBody*>(tracker->getBody()) : nullptr;
     }
+    // The recording closed, the track opened again for playback and its
+    // first tick played: the body played for the recorded one, or null.
+    SimulationSystem::CTrackBody* playFirstTick(const std::string& path, int32_t recordedId)
+    {
+        m_track->closeTrack();
+        if (!m_track->openTrack(path, false))
+        {
+            ADD_FAILURE() << "the track " << path << " does not open for playback";
+            return nullptr;
+        }
+        if (!playTick())
+        {
+            ADD_FAILURE() << "the track's first tick is not read";
+            return nullptr;
+        }
+        return playedBody(recordedId);
+    }
     std::string trackPath(const char* name) const { return (m_folder / name).string(); }
 
     std::filesystem::path m_folder;

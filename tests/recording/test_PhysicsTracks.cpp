@@ -227,11 +227,8 @@ TEST_F(TrackWorldTest, BodiesPlayBackWithTheirLooksArgumentsAttachmentsAndDecals
     recordTick(); // 4: detached
     const int32_t childId = child->getGID();
     const int32_t parentId = parent->getGID();
-    m_track->closeTrack();
 
-    ASSERT_TRUE(m_track->openTrack(path, false));
-    ASSERT_TRUE(playTick());
-    CTrackBody* played = playedBody(childId);
+    CTrackBody* played = playFirstTick(path, childId);
     ASSERT_NE(played, nullptr);
     EXPECT_EQ(played->getRecordedType(), GOT_PLANE);
     EXPECT_STREQ(played->getTitle().c_str(), "Pipit");
@@ -276,11 +273,8 @@ TEST_F(TrackWorldTest, AnAttachmentToAParentCreatedLaterWaitsForIt)
     recordTick();
     const int32_t childId = child->getGID();
     const int32_t parentId = parent->getGID();
-    m_track->closeTrack();
 
-    ASSERT_TRUE(m_track->openTrack(path, false));
-    ASSERT_TRUE(playTick());
-    CTrackBody* played = playedBody(childId);
+    CTrackBody* played = playFirstTick(path, childId);
     ASSERT_NE(played, nullptr);
     // The body is asked to hang on a parent the track creates three frames
     // later.
@@ -373,11 +367,8 @@ TEST_F(TrackWorldTest, PlaybackVelocityStartsAtZeroAndMovesAQuarterOfTheWay)
         recordTick();
     }
     const int32_t id = body->getGID();
-    m_track->closeTrack();
-    ASSERT_TRUE(m_track->openTrack(path, false));
     // Created by the frame, the body has its first update in the same tick.
-    ASSERT_TRUE(playTick());
-    CTrackBody* played = playedBody(id);
+    CTrackBody* played = playFirstTick(path, id);
     ASSERT_NE(played, nullptr);
     EXPECT_FLOAT_EQ(played->getPhysVelocity()[2], 0.0f);
     ASSERT_TRUE(playTick());

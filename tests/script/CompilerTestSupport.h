@@ -224,6 +224,27 @@ struct SCompiledRun
     bool compiled = false;
 };
 
+// A source and the int a global of it holds after its run.
+struct SIntRunCase
+{
+    const char* source;
+    const char* variable;
+    int32_t value;
+};
+
+// Each source compiled and run on the machine, its global checked; a
+// source that does not compile or run ends the checks.
+template <size_t N> void expectIntRuns(const SIntRunCase (&cases)[N])
+{
+    for (const SIntRunCase& c : cases)
+    {
+        SCompiledRun run(c.source);
+        ASSERT_TRUE(run.compiled) << c.source << "\n" << run.compiler.messages();
+        ASSERT_TRUE(run.run()) << c.source << "\n" << codeText(run.unit);
+        EXPECT_EQ(run.globalInt(c.variable), c.value) << c.source << "\n" << codeText(run.unit);
+    }
+}
+
 // A source and every message line it must give (each ended by a line feed;
 // empty when it compiles cleanly).
 struct SMessageCase

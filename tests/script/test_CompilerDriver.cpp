@@ -183,14 +183,7 @@ TEST(CompilerDriver, DefaultArgumentsAreAppended)
 
 namespace
 {
-struct SRunCase
-{
-    const char* source;
-    const char* variable;
-    int32_t value;
-};
-
-const SRunCase RUNS[] = {
+const SIntRunCase RUNS[] = {
     {"x = 2 * 3 + 1;", "x", 7},
     {"a = 6; b = 3; x = a - b - 1;", "x", 2},
     {"a = 2; b = 3; c = 4; x = a + b * c;", "x", 14},
@@ -221,13 +214,7 @@ const SRunCase RUNS[] = {
 
 TEST(CompilerDriver, CompiledExpressionsRunOnTheMachine)
 {
-    for (const SRunCase& c : RUNS)
-    {
-        SCompiledRun run(c.source);
-        ASSERT_TRUE(run.compiled) << c.source << "\n" << run.compiler.messages();
-        ASSERT_TRUE(run.run()) << c.source << "\n" << codeText(run.unit);
-        EXPECT_EQ(run.globalInt(c.variable), c.value) << c.source << "\n" << codeText(run.unit);
-    }
+    expectIntRuns(RUNS);
 }
 
 TEST(CompilerDriver, FloatingResultsOnTheMachine)

@@ -78,14 +78,7 @@ TEST(CompilerFunctions, FunctionRecords)
     EXPECT_EQ(run.unit.findFunction("f", 2), f.m_iEntry);
 }
 
-struct SRunCase
-{
-    const char* source;
-    const char* variable;
-    int32_t value;
-};
-
-const SRunCase kRuns[] = {
+const SIntRunCase kRuns[] = {
     {"auto f(a, b = 2) { return a + b; } x = f(1) * 10 + f(1, 5);", "x", 36},
     {"auto f(a, b = 2); x = 0; auto f(a, b = 2) { return a * b; } x = f(4);", "x", 8},
     {"auto fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); } x = fib(15);", "x", 610},
@@ -96,13 +89,7 @@ const SRunCase kRuns[] = {
 
 TEST(CompilerFunctions, CallsRunOnTheMachine)
 {
-    for (const SRunCase& c : kRuns)
-    {
-        SCompiledRun run(c.source);
-        ASSERT_TRUE(run.compiled) << c.source << "\n" << run.compiler.messages();
-        ASSERT_TRUE(run.run()) << c.source << "\n" << codeText(run.unit);
-        EXPECT_EQ(run.globalInt(c.variable), c.value) << c.source << "\n" << codeText(run.unit);
-    }
+    expectIntRuns(kRuns);
 }
 
 TEST(CompilerFunctions, UncalledFunctionIsRemovedExportedStays)

@@ -85,14 +85,7 @@ TEST(CompilerStatements, ReturnWithoutValueStillEmitsItsCode)
     EXPECT_EQ(codeText(run.unit), "JUMP ->4, SP_STORE_LEVEL, SP_RESTORE 1, RET");
 }
 
-struct SRunCase
-{
-    const char* source;
-    const char* variable;
-    int32_t value;
-};
-
-const SRunCase kRuns[] = {
+const SIntRunCase kRuns[] = {
     {"x = 0; i = 0; for (i = 0; i < 10; i++) x += i;", "x", 45},
     {"x = 0; i = 0; j = 0; for (i = 0; i < 4; i++) for (j = 0; j < 3; j++) x += i * j;", "x", 18},
     {"x = 0; i = 0; for (i = 0; i < 10; i++) { if (i == 2) continue; if (i == 5) break; x += i; }", "x", 8},
@@ -126,13 +119,7 @@ const SRunCase kRuns[] = {
 
 TEST(CompilerStatements, RunOnTheMachine)
 {
-    for (const SRunCase& c : kRuns)
-    {
-        SCompiledRun run(c.source);
-        ASSERT_TRUE(run.compiled) << c.source << "\n" << run.compiler.messages();
-        ASSERT_TRUE(run.run()) << c.source << "\n" << codeText(run.unit);
-        EXPECT_EQ(run.globalInt(c.variable), c.value) << c.source << "\n" << codeText(run.unit);
-    }
+    expectIntRuns(kRuns);
 }
 
 TEST(CompilerStatements, SwitchInsertionMovesCallPositions)

@@ -61,14 +61,7 @@ TEST(CompilerTypes, CodeShapes)
     expectCodeShapes(kShapes);
 }
 
-struct SRunCase
-{
-    const char* source;
-    const char* variable;
-    int32_t value;
-};
-
-const SRunCase kRuns[] = {
+const SIntRunCase kRuns[] = {
     {"a = {{1, 2}, {3}}; s = a[0][0] * 1000 + a[0][1] * 100 + a[1][0] * 10 + a[1][1];", "s", 1230},
     {"a = {{1, 2}, 3}; s = a[1][0] * 10 + a[1][1];", "s", 30},
     {"x = 7; a = {1, x, 3}; s = a[0] * 100 + a[1] * 10 + a[2];", "s", 173},
@@ -84,13 +77,7 @@ const SRunCase kRuns[] = {
 
 TEST(CompilerTypes, RunOnTheMachine)
 {
-    for (const SRunCase& c : kRuns)
-    {
-        SCompiledRun run(c.source);
-        ASSERT_TRUE(run.compiled) << c.source << "\n" << run.compiler.messages();
-        ASSERT_TRUE(run.run()) << c.source << "\n" << codeText(run.unit);
-        EXPECT_EQ(run.globalInt(c.variable), c.value) << c.source << "\n" << codeText(run.unit);
-    }
+    expectIntRuns(kRuns);
 }
 
 TEST(CompilerTypes, DoubleArrayFromOneDataBlock)

@@ -15,6 +15,8 @@
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
 
+#include "world/StaticBlock.h"
+
 #include "platform/common/CfgPool.h"
 #include "platform/core/GlobalError.h"
 #include "platform/net/NetLoopback.h"
@@ -192,6 +194,21 @@ protected:
     template <class T = SimulationSystem::CGameObject> T* entityObject(int32_t entity) const
     {
         return dynamic_cast<T*>(mission->findEntityObject(entity));
+    }
+    // The trainers' mission opened with the batch factory (the rounds and
+    // bombs fly); its hangar (entity 13), or null with the failure said.
+    SimulationSystem::CStaticBlock* openTrainersHangar()
+    {
+        if (!open("Missions/Trainers.mission"))
+            return nullptr;
+        if (!thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"))
+        {
+            ADD_FAILURE() << "no batch factory";
+            return nullptr;
+        }
+        auto* hangar = entityObject<SimulationSystem::CStaticBlock>(13);
+        EXPECT_NE(hangar, nullptr) << "the trainers' hangar";
+        return hangar;
     }
     // One tick of the thread, 20 ms of the system clock with it.
     void tick()

@@ -3,6 +3,7 @@
 // the lobby, become spectators, take a crew site of another player's craft
 // through the server and the craft's owner, and vote to kick or ban.
 #include "MissionPeers.h"
+#include "PlacedControlled.h"
 #include "PostedMessages.h"
 
 #include "objects/Bot.h"
@@ -22,17 +23,8 @@ using namespace missionpeers;
 
 namespace
 {
-class CSiteVehicle : public CControlled
-{
-public:
-    CSiteVehicle(int32_t gid, uint32_t hash, ISimulationHost* owner) : CControlled(gid, hash, owner, GOT_PLANE) {}
-};
-
-class CSiteGunner : public CControlled
-{
-public:
-    CSiteGunner(int32_t gid, uint32_t hash, ISimulationHost* owner) : CControlled(gid, hash, owner, GOT_VEHICLE) {}
-};
+using CSiteVehicle = CPlacedControlledOf<GOT_PLANE>;
+using CSiteGunner = CPlacedControlledOf<GOT_VEHICLE>;
 
 class CSiteBot : public CBot
 {

@@ -3,6 +3,7 @@
 // spotter links, the radio phrase player's chat lines and indicators, the
 // players' chat lines and the game thread's radio messages.
 #include "MissionPeers.h"
+#include "PlacedControlled.h"
 #include "PostedMessages.h"
 
 #include "simulation/GameChat.h"
@@ -26,27 +27,8 @@ using namespace missionpeers;
 
 namespace
 {
-// A craft placed where the test puts it, facing along its heading.
-class CMapBody : public CControlled
-{
-public:
-    CMapBody(int32_t gid, uint32_t hash, ISimulationHost* owner, int32_t type) : CControlled(gid, hash, owner, type) {}
-    void place(double x, double y, double z, float heading = 0)
-    {
-        SBodyState& state = getWriteRecord().m_State;
-        const double at[3] = {x, y, z};
-        std::copy(at, at + 3, state.m_Position);
-        const float turn[4] = {0, std::sin(heading / 2), 0, std::cos(heading / 2)};
-        std::copy(turn, turn + 4, state.m_Orientation);
-        computeLocalTransform();
-        updateWorldTransforms();
-    }
-};
-template <int32_t Type> class CMapBodyOf : public CMapBody
-{
-public:
-    CMapBodyOf(int32_t gid, uint32_t hash, ISimulationHost* owner) : CMapBody(gid, hash, owner, Type) {}
-};
+using CMapBody = CPlacedControlled;
+template <int32_t Type> using CMapBodyOf = CPlacedControlledOf<Type>;
 
 const bool g_mapClasses = [] {
     registerCreator("MapPlane", &makeSimulationTestCreator<CNetCreator<CMapBodyOf<GOT_PLANE>>>);

@@ -3,6 +3,7 @@
 // and ping rules, the near-miss sound, console texts, the date to the
 // scenario processor, what the mission hands the thread as it attaches, and
 // the game thread's crew-site, seek, head and shake messages.
+#include "PlacedControlled.h"
 #include "WorldDoubles.h"
 
 #include "simulation/GameMessages.h"
@@ -49,17 +50,8 @@ public:
 };
 
 // A vehicle with one crew site (its gunner), for the lock.
-class CScheduleVehicle : public CControlled
-{
-public:
-    CScheduleVehicle(int32_t gid, uint32_t hash, ISimulationHost* owner) : CControlled(gid, hash, owner, GOT_PLANE) {}
-};
-
-class CScheduleGunner : public CControlled
-{
-public:
-    CScheduleGunner(int32_t gid, uint32_t hash, ISimulationHost* owner) : CControlled(gid, hash, owner, GOT_VEHICLE) {}
-};
+using CScheduleVehicle = CPlacedControlledOf<GOT_PLANE>;
+using CScheduleGunner = CPlacedControlledOf<GOT_VEHICLE>;
 
 const bool g_scheduleTestClasses = [] {
     registerCreator("TestScheduleVehicle", &makeSimulationTestCreator<CNetCreator<CScheduleVehicle>>);

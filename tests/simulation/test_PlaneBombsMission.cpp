@@ -19,9 +19,7 @@ using namespace SimulationSystem;
 
 TEST_F(WorldCreationTest, TheTwinsBombFallsOnTheHangarAndItsBlastDamagesIt)
 {
-    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
-    ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
-    auto* hangar = entityObject<CStaticBlock>(13);
+    auto* hangar = openTrainersHangar();
     ASSERT_NE(hangar, nullptr);
     mission->startSinglePlayerCraft();
     CPlane* heron = findPlane(thread, "Heron");

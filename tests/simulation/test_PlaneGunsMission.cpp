@@ -24,16 +24,13 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
 constexpr const char* kRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
 
 } // namespace
 
 TEST_F(WorldCreationTest, TheTrainersGunsHitTheHangarAndDamageIt)
 {
-    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
-    ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
-    auto* hangar = entityObject<CStaticBlock>(13);
+    auto* hangar = openTrainersHangar();
     ASSERT_NE(hangar, nullptr);
     ASSERT_GE(hangar->getStaticId(), 0) << "bound to its mission static";
     mission->startSinglePlayerCraft();

@@ -30,16 +30,13 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
 constexpr const char* kMount = "LuaScripts/WorldObjects/Turrets/aa_mg_7_92.txt";
 constexpr const char* kRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
 } // namespace
 
 TEST_F(WorldCreationTest, TheMountsEngineGunFiresRealBulletsFromItsBelt)
 {
-    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
-    ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
-    auto* hangar = entityObject<CStaticBlock>(13);
+    auto* hangar = openTrainersHangar();
     ASSERT_NE(hangar, nullptr);
     auto* turret = dynamic_cast<CTurret*>(thread.createObject(kMount));
     ASSERT_NE(turret, nullptr);
@@ -199,9 +196,7 @@ public:
 
 TEST_F(WorldCreationTest, TheAntiAircraftMountLaysOnAndFiresAtAnAircraftFlyingPast)
 {
-    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
-    ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
-    auto* hangar = entityObject<CStaticBlock>(13);
+    auto* hangar = openTrainersHangar();
     ASSERT_NE(hangar, nullptr);
     mission->startSinglePlayerCraft();
     CPlane* pipit = findPlane(thread, "Pipit");

@@ -54,7 +54,7 @@ olink;patrol(out_1);escort(in_1);
 // A friendly flight of four in the air west of the reference point, sent
 // at the enemy aircraft round the point; its gate "in_1" sends a linked
 // flight's leader (named by "out_1") at the same.
-constexpr const char* kPatrolBlock = R"(# Four friendly Shrikes in the air, 200 m over the location, 750 m west
+constexpr const char* kPatrolHead = R"(# Four friendly Shrikes in the air, 200 m over the location, 750 m west
 # of the reference point and flying east: the mission's begin orders the
 # leader to attack the enemy aircraft within 4 km of the point for ten
 # minutes; the wingmen's entities follow the leader's. The input gate
@@ -71,117 +71,29 @@ Backward = 60;
 Left = 60;
 Right = 60;
 }
-Plane
+)";
+
+// Where the patrol's aircraft stand, in their order in the formation
+// (x, z; 200 m up).
+struct SPatrolPlace
 {
-Index = 2;
-Name = "Patrol 1";
-Script = "LuaScripts/WorldObjects/Planes/shrike.txt";
-XPos = -250;
-YPos = 200;
-ZPos = 500;
-YOri = 0;
-AILevel = 2;
-StartInAir = 0;
-AIRTBDecision = 1;
-NumberInFormation = 1;
-LinkTrId = 3;
-Country = 102;
-}
-MCU_TR_Entity
+    int x;
+    int z;
+};
+constexpr SPatrolPlace kPatrolPlaces[] = {{-250, 500}, {-300, 550}, {-300, 450}, {-350, 500}};
+
+// The order to attack the enemy aircraft within 4 km of the reference
+// point for ten minutes, given to the object <target>.
+inline std::string attackAreaOrder(int index, const char* name, int target)
 {
-Index = 3;
-Name = "Patrol 1 entity";
-Enabled = 1;
-MisObjID = 2;
-XPos = -250;
-YPos = 200;
-ZPos = 500;
+    return "MCU_CMD_AttackArea\n{\nIndex = " + std::to_string(index) + ";\nName = \"" + name +
+           "\";\nXPos = 500;\nYPos = 200;\nZPos = 500;\nAttackAir = 1;\nAttackGround = 0;\nAttackGTargets = 0;\n"
+           "AttackArea = 4000;\nTime = 600;\nPriority = 1;\nObjects = [" +
+           std::to_string(target) + "];\nTargets = [];\n}\n";
 }
-Plane
-{
-Index = 4;
-Name = "Patrol 2";
-Script = "LuaScripts/WorldObjects/Planes/shrike.txt";
-XPos = -300;
-YPos = 200;
-ZPos = 550;
-YOri = 0;
-AILevel = 2;
-StartInAir = 0;
-AIRTBDecision = 1;
-NumberInFormation = 2;
-LinkTrId = 5;
-Country = 102;
-}
-MCU_TR_Entity
-{
-Index = 5;
-Name = "Patrol 2 entity";
-Enabled = 1;
-MisObjID = 4;
-XPos = -300;
-YPos = 200;
-ZPos = 550;
-Objects = [];
-Targets = [3];
-}
-Plane
-{
-Index = 6;
-Name = "Patrol 3";
-Script = "LuaScripts/WorldObjects/Planes/shrike.txt";
-XPos = -300;
-YPos = 200;
-ZPos = 450;
-YOri = 0;
-AILevel = 2;
-StartInAir = 0;
-AIRTBDecision = 1;
-NumberInFormation = 3;
-LinkTrId = 7;
-Country = 102;
-}
-MCU_TR_Entity
-{
-Index = 7;
-Name = "Patrol 3 entity";
-Enabled = 1;
-MisObjID = 6;
-XPos = -300;
-YPos = 200;
-ZPos = 450;
-Objects = [];
-Targets = [3];
-}
-Plane
-{
-Index = 8;
-Name = "Patrol 4";
-Script = "LuaScripts/WorldObjects/Planes/shrike.txt";
-XPos = -350;
-YPos = 200;
-ZPos = 500;
-YOri = 0;
-AILevel = 2;
-StartInAir = 0;
-AIRTBDecision = 1;
-NumberInFormation = 4;
-LinkTrId = 9;
-Country = 102;
-}
-MCU_TR_Entity
-{
-Index = 9;
-Name = "Patrol 4 entity";
-Enabled = 1;
-MisObjID = 8;
-XPos = -350;
-YPos = 200;
-ZPos = 500;
-Objects = [];
-Targets = [3];
-}
-MCU_TR_MissionBegin
+
+// The mission's begin (to the order 11) and the gates (in_1 to the order 14).
+constexpr const char* kPatrolBegin = R"(MCU_TR_MissionBegin
 {
 Index = 10;
 Name = "begin";
@@ -191,23 +103,8 @@ ZPos = 450;
 Objects = [];
 Targets = [11];
 }
-MCU_CMD_AttackArea
-{
-Index = 11;
-Name = "sweep the field";
-XPos = 500;
-YPos = 200;
-ZPos = 500;
-AttackAir = 1;
-AttackGround = 0;
-AttackGTargets = 0;
-AttackArea = 4000;
-Time = 600;
-Priority = 1;
-Objects = [3];
-Targets = [];
-}
-MCU_H_Input
+)";
+constexpr const char* kPatrolGates = R"(MCU_H_Input
 {
 Index = 12;
 Name = "in_1";
@@ -225,23 +122,38 @@ XPos = 500;
 YPos = 0;
 ZPos = 500;
 }
-MCU_CMD_AttackArea
-{
-Index = 14;
-Name = "engage the patrol";
-XPos = 500;
-YPos = 200;
-ZPos = 500;
-AttackAir = 1;
-AttackGround = 0;
-AttackGTargets = 0;
-AttackArea = 4000;
-Time = 600;
-Priority = 1;
-Objects = [13];
-Targets = [];
-}
 )";
+
+// The patrol's block: the reference point, each aircraft with its entity
+// (the wingmen's entities follow the leader's, index 3), the mission's
+// begin and its order to the leader, the gates and the gate's order to the
+// aircraft "out_1" is linked to.
+inline std::string patrolBlock()
+{
+    std::ostringstream out;
+    out << kPatrolHead;
+    int number = 1;
+    for (const SPatrolPlace& place : kPatrolPlaces)
+    {
+        const int plane = 2 * number;
+        const std::string name = "Patrol " + std::to_string(number);
+        out << "Plane\n{\nIndex = " << plane << ";\nName = \"" << name
+            << "\";\nScript = \"LuaScripts/WorldObjects/Planes/shrike.txt\";\nXPos = " << place.x
+            << ";\nYPos = 200;\nZPos = " << place.z
+            << ";\nYOri = 0;\nAILevel = 2;\nStartInAir = 0;\nAIRTBDecision = 1;\nNumberInFormation = " << number
+            << ";\nLinkTrId = " << plane + 1 << ";\nCountry = 102;\n}\n";
+        out << "MCU_TR_Entity\n{\nIndex = " << plane + 1 << ";\nName = \"" << name
+            << " entity\";\nEnabled = 1;\nMisObjID = " << plane << ";\nXPos = " << place.x
+            << ";\nYPos = 200;\nZPos = " << place.z << ";\n";
+        if (number > 1)
+            out << "Objects = [];\nTargets = [3];\n";
+        out << "}\n";
+        ++number;
+    }
+    out << kPatrolBegin << attackAreaOrder(11, "sweep the field", 3) << kPatrolGates
+        << attackAreaOrder(14, "engage the patrol", 13);
+    return out.str();
+}
 
 // The shipped escort's block as the short form flies it: the take-off
 // order, given to each of the four, without taxiing, and the route to the
@@ -278,7 +190,7 @@ inline bool writeShortTemplate(std::string& why)
         escort.replace(at, std::string(edit.from).size(), edit.to);
     }
     std::ofstream(blocks / "short_escort.Group") << escort;
-    std::ofstream(blocks / "short_patrol.Group") << kPatrolBlock;
+    std::ofstream(blocks / "short_patrol.Group") << patrolBlock();
     const std::filesystem::path folder = std::filesystem::path("scg/1/templates") / kType / "default";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / (std::string(kType) + ".mt")) << kTemplate;

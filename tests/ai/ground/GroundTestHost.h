@@ -6,6 +6,7 @@
 // and tanks that record what they are sent (groups: tests/objects/GroupDouble.h).
 #include "tests/objects/BodyTestHost.h"
 #include "tests/objects/GroupDouble.h"
+#include "tests/objects/ScenarioCommand.h"
 #include "tests/support/Matching.h"
 
 #include "ai/ground/GroundCommandRecord.h"
@@ -179,13 +180,7 @@ public:
 // The mission's command record of a kind with its completion byte.
 inline MissionManagerSpace::SWorldMessage groundCommand(int32_t kind, bool wantsCompletion = true)
 {
-    MissionManagerSpace::SWorldMessage record;
-    record.setKind(kind);
+    MissionManagerSpace::SWorldMessage record = commandRecord(kind);
     record.set<uint8_t>(20, wantsCompletion ? 1 : 0);
     return record;
-}
-
-inline const SimulationSystem::SScenarioMessage* asScenario(const MissionManagerSpace::SWorldMessage& record)
-{
-    return reinterpret_cast<const SimulationSystem::SScenarioMessage*>(record.bytes);
 }

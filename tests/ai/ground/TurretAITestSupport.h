@@ -7,6 +7,7 @@
 // with fake guns on it, its gunner and the turret AI, stepped as the
 // simulation steps them.
 #include "tests/objects/GroupDouble.h"
+#include "tests/objects/ScenarioCommand.h"
 #include "tests/support/Matching.h"
 #include "tests/turrets/TurretTestDoubles.h"
 
@@ -329,18 +330,6 @@ template <class TAI = AI::CTurretAI> struct TGunStation
     TAI ai;
 };
 using SGunStation = TGunStation<>;
-
-// The mission's 152-byte command record of a kind.
-inline MissionManagerSpace::SWorldMessage turretCommand(int32_t kind)
-{
-    MissionManagerSpace::SWorldMessage record;
-    record.setKind(kind);
-    return record;
-}
-inline const SimulationSystem::SScenarioMessage* scenarioOf(const MissionManagerSpace::SWorldMessage& record)
-{
-    return reinterpret_cast<const SimulationSystem::SScenarioMessage*>(record.bytes);
-}
 
 // A group of the test's members, registered with the host while it lives;
 // its leader is whoever stands first now.

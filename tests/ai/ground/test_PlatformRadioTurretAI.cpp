@@ -733,14 +733,14 @@ TEST(PlatformRadioTurretAI, MissionCommandsChooseTheGunStateOfTheirPriority)
         SCOPED_TRACE(row.what);
         CTankWorld host;
         STank tank(host);
-        MissionManagerSpace::SWorldMessage record = turretCommand(row.kind);
+        MissionManagerSpace::SWorldMessage record = commandRecord(row.kind);
         record.setI32(row.priorityAt, row.priority);
         record.set<uint8_t>(AI::TurretCommand::kAreaAir, row.air);
         record.set<uint8_t>(AI::TurretCommand::kAreaGround, row.ground);
         record.set<uint8_t>(AI::TurretCommand::kAreaGround + 1, row.groundToo);
         record.set<float>(AI::TurretCommand::kAreaRadius, 50.0f);
         record.set<float>(AI::TurretCommand::kAreaDuration, 60.0f);
-        tank.ai().propagateCommand(scenarioOf(record));
+        tank.ai().propagateCommand(asScenario(record));
         EXPECT_EQ(tank.ai().getCommandPriority(), row.priority);
         for (int32_t expected : row.states)
         {
@@ -800,10 +800,10 @@ TEST(PlatformRadioTurretAI, AnAttackOrderMovesToTheVariantOfAChangedCommandPrior
     CGroundTarget target(host, 0x7100, GOT_TANK);
     target.setEngageable(true);
     target.place(300, 0, 0);
-    MissionManagerSpace::SWorldMessage attack = turretCommand(MSPM_CMD_ATTACK);
+    MissionManagerSpace::SWorldMessage attack = commandRecord(MSPM_CMD_ATTACK);
     attack.setI32(AI::TurretCommand::kPriority, AI::kPriorityMed);
     attack.setI32(AI::TurretCommand::kObjectId, target.getGID());
-    station.ai.propagateCommand(scenarioOf(attack));
+    station.ai.propagateCommand(asScenario(attack));
     station.step();
     ASSERT_EQ(station.stateId(), AI::TURRET_STATE_ATTACK_TARGET_MED);
     station.step();

@@ -313,14 +313,14 @@ TEST(TurretAI, PrioritiesChooseTheStatesAndTheRecordIsNeverWritten)
     for (const SCommand& c : commands)
         for (const auto& [priority, below] : priorities)
         {
-            MissionManagerSpace::SWorldMessage record = turretCommand(c.kind);
+            MissionManagerSpace::SWorldMessage record = commandRecord(c.kind);
             record.setI32(c.priorityOffset, priority);
             if (c.kind == MSPM_CMD_ATTACK || c.kind == MSPM_CMD_COVER)
                 record.setI32(AI::TurretCommand::kObjectId, target.getGID());
             if (c.kind == MSPM_CMD_ATTACK_AREA)
                 record.set<float>(AI::TurretCommand::kAreaDuration, 60);
             const MissionManagerSpace::SWorldMessage before = record;
-            station.ai.propagateCommand(scenarioOf(record));
+            station.ai.propagateCommand(asScenario(record));
             EXPECT_EQ(std::memcmp(before.bytes, record.bytes, sizeof record.bytes), 0)
                 << "the record other receivers see is unchanged";
             station.step();
@@ -345,7 +345,7 @@ TEST(TurretAI, PrioritiesChooseTheStatesAndTheRecordIsNeverWritten)
     };
     for (const SOrder& o : orders)
     {
-        station.ai.propagateCommand(scenarioOf(turretCommand(o.kind)));
+        station.ai.propagateCommand(asScenario(commandRecord(o.kind)));
         station.step();
         EXPECT_EQ(station.stateId(), o.state) << o.kind;
     }
@@ -365,14 +365,14 @@ TEST(TurretAI, PrioritiesChooseTheStatesAndTheRecordIsNeverWritten)
                                                 {GunnerOrder::kNormalDistance, 1.0f}};
     for (const auto& [kind, scale] : ranges)
     {
-        station.ai.propagateCommand(scenarioOf(turretCommand(kind)));
+        station.ai.propagateCommand(asScenario(commandRecord(kind)));
         EXPECT_FLOAT_EQ(station.ai.getSearchRangeScale(), scale) << kind;
     }
 
     // A heavy gunner ceases fire on the heavy order.
     CTurretAIHost heavyHost;
     SGunStation heavy(heavyHost, kStationTurret, kExactGunner, true);
-    heavy.ai.propagateCommand(scenarioOf(turretCommand(GunnerOrder::kCeaseHeavyFire)));
+    heavy.ai.propagateCommand(asScenario(commandRecord(GunnerOrder::kCeaseHeavyFire)));
     heavy.step();
     EXPECT_EQ(heavy.stateId(), AI::TURRET_STATE_CEASE_FIRE);
 }
@@ -384,9 +384,9 @@ TEST(TurretAI, TheSkillCommandSetsTheLevelAndZeroMeansHigh)
     const std::pair<int32_t, uint8_t> levels[] = {{1, 1}, {4, 4}, {0, 3}, {2, 2}, {300, 255}, {-5, 0}};
     for (const auto& [value, level] : levels)
     {
-        MissionManagerSpace::SWorldMessage record = turretCommand(AI::MSPM_CMD_BEHAVIOUR_AILEVEL);
+        MissionManagerSpace::SWorldMessage record = commandRecord(AI::MSPM_CMD_BEHAVIOUR_AILEVEL);
         record.setI32(AI::TurretCommand::kSkill, value);
-        station.ai.propagateCommand(scenarioOf(record));
+        station.ai.propagateCommand(asScenario(record));
         EXPECT_EQ(station.ai.getSkillLevel(), level) << value;
         EXPECT_EQ(record.getI32(AI::TurretCommand::kSkill), value) << "the record keeps its value";
     }

@@ -157,12 +157,12 @@ TEST(TurretStates, OrderedStatesFallBackToTheDefaultOfTheirPriorityAndTheOthersS
             SGunStation station(host);
             CGroundTarget object(host, 0x7100, GOT_VEHICLE, c.kind == MSPM_CMD_COVER ? kOwnCountry : kEnemyCountry);
             object.place(200, 0, 0);
-            MissionManagerSpace::SWorldMessage record = turretCommand(c.kind);
+            MissionManagerSpace::SWorldMessage record = commandRecord(c.kind);
             record.setI32(c.priorityOffset, priority);
             record.setI32(AI::TurretCommand::kObjectId, object.getGID());
             record.set<float>(AI::TurretCommand::kAreaRadius, 500);
             record.set<float>(AI::TurretCommand::kAreaDuration, 1);
-            station.ai.propagateCommand(scenarioOf(record));
+            station.ai.propagateCommand(asScenario(record));
             const int32_t ordered = c.highState + (2 - priority);
             const int32_t fallback = AI::TURRET_STATE_DEFAULT_HIGH + (2 - priority);
             station.run(0.5f);
@@ -194,15 +194,15 @@ TEST(TurretStates, OrderedStatesFallBackToTheDefaultOfTheirPriorityAndTheOthersS
     SGunStation station(host);
     for (const auto& [kind, state] : staying)
     {
-        station.ai.propagateCommand(scenarioOf(turretCommand(kind)));
+        station.ai.propagateCommand(asScenario(commandRecord(kind)));
         station.run(20);
         EXPECT_EQ(station.stateId(), state) << kind;
     }
     for (int32_t priority = 0; priority <= 2; ++priority)
     {
-        MissionManagerSpace::SWorldMessage record = turretCommand(MSPM_CMD_MOVETO);
+        MissionManagerSpace::SWorldMessage record = commandRecord(MSPM_CMD_MOVETO);
         record.setI32(AI::TurretCommand::kMovePriority, priority);
-        station.ai.propagateCommand(scenarioOf(record));
+        station.ai.propagateCommand(asScenario(record));
         station.run(20);
         EXPECT_EQ(station.stateId(), AI::TURRET_STATE_DEFAULT_HIGH + (2 - priority));
     }

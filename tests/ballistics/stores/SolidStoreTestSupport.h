@@ -188,15 +188,9 @@ struct SSolidFixture : SStoreFixtureOf<CStoreTestHost>
         auto reader = std::make_unique<CFGREADER>();
         reader->ParseText(text.data(), text.size(), "Store.txt");
         const int32_t gid = (300 + static_cast<int32_t>(stores.size())) << 10;
-        auto store = std::make_unique<T>(gid, 0, &host);
-        SimulationSystem::SObjectAttr attributes{};
-        attributes.m_BelongsToID = owner;
-        if (!store->init(reader.get(), attributes))
-            return nullptr;
-        host.objects[gid] = store.get();
-        T* made = store.get();
-        stores.push_back(std::move(store));
-        readers.push_back(std::move(reader));
+        T* made = makeWith<T>(gid, reader.get(), owner);
+        if (made)
+            readers.push_back(std::move(reader));
         return made;
     }
     // One step of a body as the thread steps it: its step, the render

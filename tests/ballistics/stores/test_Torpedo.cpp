@@ -24,6 +24,17 @@ void place(CTorpedo* torpedo, double y, const float velocity[3] = kStill)
     torpedo->setMotionWithRoll(at, velocity, kEast, 0.0f);
 }
 
+// A torpedo over the fixture's flat sea, placed at the height; null when it
+// is not made.
+CTorpedo* torpedoAt(SSolidFixture& f, double y)
+{
+    f.flatMap(true);
+    auto* torpedo = f.make<CTorpedo>(kTorpedo);
+    if (torpedo)
+        place(torpedo, y);
+    return torpedo;
+}
+
 SContactPoint contactAt(double x, double y, double z)
 {
     SContactPoint contact{};
@@ -80,10 +91,8 @@ TEST(Torpedo, TheWaterStateFollowsTheSurfaceAndTheBottom)
 TEST(Torpedo, EnteringTheWaterMakesOneSplashWhereItFell)
 {
     SSolidFixture f;
-    f.flatMap(true);
-    auto* torpedo = f.make<CTorpedo>(kTorpedo);
+    auto* torpedo = torpedoAt(f, -0.5);
     ASSERT_NE(torpedo, nullptr);
-    place(torpedo, -0.5);
     f.tick(torpedo);
     EXPECT_TRUE(torpedo->hasEnteredWater());
     std::vector<CPlacedBody*> splashes = f.host.madeOf<CPlacedBody>(kSplash);
@@ -96,10 +105,8 @@ TEST(Torpedo, EnteringTheWaterMakesOneSplashWhereItFell)
 TEST(Torpedo, ShallowAndLevelItDivesWithTheThrustBelowTheHorizon)
 {
     SSolidFixture f;
-    f.flatMap(true);
-    auto* torpedo = f.make<CTorpedo>(kTorpedo);
+    auto* torpedo = torpedoAt(f, -0.2);
     ASSERT_NE(torpedo, nullptr);
-    place(torpedo, -0.2);
     f.tick(torpedo); // in the water; the first run step is skipped
     EXPECT_EQ(torpedo->getWaterState(), CTorpedo::WATER_RUNNING);
     EXPECT_EQ(torpedo->getEngineValue(), 0.0f);
@@ -120,10 +127,8 @@ TEST(Torpedo, ShallowAndLevelItDivesWithTheThrustBelowTheHorizon)
 TEST(Torpedo, TheHeadingRudderTurnsTheThrustTowardsTheCourse)
 {
     SSolidFixture f;
-    f.flatMap(true);
-    auto* torpedo = f.make<CTorpedo>(kTorpedo);
+    auto* torpedo = torpedoAt(f, -1.0);
     ASSERT_NE(torpedo, nullptr);
-    place(torpedo, -1.0);
     f.tick(torpedo);
     const double south[3] = {0, 0, 5};
     torpedo->setCourse(south);
@@ -203,10 +208,8 @@ TEST(Torpedo, AContactBeforeTheArmingRunIsADudAndAfterItAnExplosion)
 TEST(Torpedo, TheWakeAndTheWaterArgumentsShowOnlyNearTheSurface)
 {
     SSolidFixture f;
-    f.flatMap(true);
-    auto* torpedo = f.make<CTorpedo>(kTorpedo);
+    auto* torpedo = torpedoAt(f, 0.3);
     ASSERT_NE(torpedo, nullptr);
-    place(torpedo, 0.3);
     TAnimationVals high;
     torpedo->collectArgValues(high);
     ASSERT_NE(findArg(high, 63235), nullptr);

@@ -54,6 +54,16 @@ protected:
     {
         return addNode(group, type, {{"Name", name}, {"Index", index}});
     }
+    // The location "Home" at (1000, 0, 2000), of type 1.
+    static LocationRecord homeField()
+    {
+        LocationRecord home;
+        home.name = "Home";
+        home.x = 1000.0f;
+        home.z = 2000.0f;
+        home.type = 1;
+        return home;
+    }
     void run(bool (*pass)(MissionGenerator&))
     {
         capture();
@@ -109,11 +119,7 @@ TEST_F(GenerationRunTest, DynamicSetsReachTheirTargets)
 
 TEST_F(GenerationRunTest, GeometryOfThePlacedGroups)
 {
-    LocationRecord home;
-    home.name = "Home";
-    home.x = 1000.0f;
-    home.z = 2000.0f;
-    home.type = 1;
+    LocationRecord home = homeField();
     LocationRecord generated;
     generated.x = 5000.0f;
     generated.z = 2000.0f;
@@ -148,11 +154,7 @@ TEST_F(GenerationRunTest, GeometryOfThePlacedGroups)
 
 TEST_F(GenerationRunTest, OnlyUncountedObjectsLeaveTheCentreAtTheOrigin)
 {
-    LocationRecord home;
-    home.name = "Home";
-    home.x = 1000.0f;
-    home.z = 2000.0f;
-    home.type = 1;
+    LocationRecord home = homeField();
     Phase& a = addPhase("a");
     a.setLocation(&home, home.x, home.y, home.z);
     addNode(*a.getGroup(), "Plane", {{"Name", "NOCUTlonely"}, {"XPos", "0"}, {"ZPos", "0"}});

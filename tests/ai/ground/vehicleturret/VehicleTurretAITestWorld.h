@@ -4,6 +4,7 @@
 // reports; targets of a kind with a damage part (armour, life rate and
 // health the test sets); a truck carrying a turret worked by the AI under
 // test, stepped as the simulation thread steps them.
+#include "tests/objects/ScenarioCommand.h"
 #include "tests/vehicles/GroundTestWorld.h"
 #include "tests/vehicles/turrets/TurretTestWorld.h"
 
@@ -214,13 +215,3 @@ public:
     float mainHigh = 0, coaxialHigh = 0;
 };
 
-inline MissionManagerSpace::SWorldMessage turretCommand(int32_t kind)
-{
-    MissionManagerSpace::SWorldMessage record;
-    record.setKind(kind);
-    return record;
-}
-inline const SimulationSystem::SScenarioMessage* asCommand(const MissionManagerSpace::SWorldMessage& record)
-{
-    return reinterpret_cast<const SimulationSystem::SScenarioMessage*>(record.bytes);
-}

@@ -36,24 +36,24 @@ TEST_F(VehicleTurretAICommandsTest, AttackCommandsRunAtHighPriorityWithoutFreeSe
         EXPECT_EQ(crew.ai.getMode(), crew.ai.getDefaultMode());
         EXPECT_EQ(crew.ai.getPriority(), 1);
 
-        MissionManagerSpace::SWorldMessage way = turretCommand(11);
+        MissionManagerSpace::SWorldMessage way = commandRecord(11);
         way.set<int32_t>(97, 0);
-        crew.ai.propagateCommand(asCommand(way));
+        crew.ai.propagateCommand(asScenario(way));
         EXPECT_EQ(crew.ai.getPriority(), 0);
         EXPECT_EQ(crew.ai.getSearchPriority(), 0);
 
-        MissionManagerSpace::SWorldMessage attack = turretCommand(14);
+        MissionManagerSpace::SWorldMessage attack = commandRecord(14);
         attack.set<int32_t>(16, 0x7777);
         attack.set<int32_t>(21, 1);
-        crew.ai.propagateCommand(asCommand(attack));
+        crew.ai.propagateCommand(asScenario(attack));
         EXPECT_EQ(crew.ai.getMode(), VTAI_MODE_TARGET);
         EXPECT_EQ(crew.ai.getCommandTargetId(), 0x7777);
         EXPECT_EQ(crew.ai.getPriority(), canFree ? 1 : 2) << "can free search " << canFree;
         EXPECT_EQ(crew.ai.getSearchPriority(), canFree ? 1 : 2);
 
-        MissionManagerSpace::SWorldMessage done = turretCommand(33);
+        MissionManagerSpace::SWorldMessage done = commandRecord(33);
         done.set<int32_t>(16, 0);
-        crew.ai.propagateCommand(asCommand(done));
+        crew.ai.propagateCommand(asScenario(done));
         EXPECT_EQ(crew.ai.getMode(), crew.ai.getDefaultMode());
         EXPECT_EQ(crew.ai.getPriority(), 0);
         EXPECT_EQ(crew.ai.getTargetId(), -1);
@@ -65,16 +65,16 @@ TEST_F(VehicleTurretAICommandsTest, AnAttackByGroupByteOnANonBodyClearsTheTarget
 {
     SGunCrew<> crew(host, "LandPriority = 1\n", kOrigin);
     crew.ai.setTargetId(42);
-    MissionManagerSpace::SWorldMessage attack = turretCommand(14);
+    MissionManagerSpace::SWorldMessage attack = commandRecord(14);
     attack.set<int32_t>(16, 0x7777); // nothing by that id
     attack.set<uint8_t>(25, 1);
-    crew.ai.propagateCommand(asCommand(attack));
+    crew.ai.propagateCommand(asScenario(attack));
     EXPECT_EQ(crew.ai.getMode(), VTAI_MODE_NONE) << "no object: nothing changes";
     EXPECT_EQ(crew.ai.getTargetId(), 42);
 
     const double at[3] = {300, 0, 0};
     CTargetDouble tank(host, 0x7777, GOT_TANK, at);
-    crew.ai.propagateCommand(asCommand(attack));
+    crew.ai.propagateCommand(asScenario(attack));
     EXPECT_EQ(crew.ai.getMode(), VTAI_MODE_TARGET) << "a body outside a group is attacked alone";
     EXPECT_EQ(crew.ai.getCommandTargetId(), 0x7777);
 }
@@ -82,7 +82,7 @@ TEST_F(VehicleTurretAICommandsTest, AnAttackByGroupByteOnANonBodyClearsTheTarget
 TEST_F(VehicleTurretAICommandsTest, AnAreaAttackTakesItsFieldsAndReportsItsEnd)
 {
     SGunCrew<> crew(host, "LandPriority = 1\n", kOrigin);
-    MissionManagerSpace::SWorldMessage area = turretCommand(15);
+    MissionManagerSpace::SWorldMessage area = commandRecord(15);
     area.set<int32_t>(12, 4321);
     area.setF64(21, 500);
     area.setF64(29, 0);
@@ -93,7 +93,7 @@ TEST_F(VehicleTurretAICommandsTest, AnAreaAttackTakesItsFieldsAndReportsItsEnd)
     area.set<uint8_t>(51, 1);
     area.set<float>(53, 50);
     area.set<float>(57, 1.0f); // seconds
-    crew.ai.propagateCommand(asCommand(area));
+    crew.ai.propagateCommand(asScenario(area));
     EXPECT_EQ(crew.ai.getMode(), VTAI_MODE_AREA);
     EXPECT_EQ(crew.ai.getPriority(), 2);
     EXPECT_NEAR(crew.ai.m_AreaCentre[0], 500, 1e-9);
@@ -113,10 +113,10 @@ TEST_F(VehicleTurretAICommandsTest, AnAreaAttackTakesItsFieldsAndReportsItsEnd)
     EXPECT_EQ(host.reports[0].commandId, 4321);
 
     // Force-complete ends a running area attack with the same report.
-    crew.ai.propagateCommand(asCommand(area));
-    MissionManagerSpace::SWorldMessage done = turretCommand(33);
+    crew.ai.propagateCommand(asScenario(area));
+    MissionManagerSpace::SWorldMessage done = commandRecord(33);
     done.set<int32_t>(16, 1);
-    crew.ai.propagateCommand(asCommand(done));
+    crew.ai.propagateCommand(asScenario(done));
     ASSERT_EQ(host.reports.size(), 2u);
     EXPECT_EQ(host.reports[1].commandId, 4321);
     EXPECT_FALSE(crew.ai.isGroundAttack());
@@ -129,9 +129,9 @@ TEST_F(VehicleTurretAICommandsTest, TheSkillCommandStoresTheLevelUnchanged)
     EXPECT_EQ(crew.ai.getSkillLevel(), 2) << "medium after construction";
     for (const uint8_t level : {uint8_t(0), uint8_t(1), uint8_t(4), uint8_t(9)})
     {
-        MissionManagerSpace::SWorldMessage skill = turretCommand(23);
+        MissionManagerSpace::SWorldMessage skill = commandRecord(23);
         skill.set<uint8_t>(21, level);
-        crew.ai.propagateCommand(asCommand(skill));
+        crew.ai.propagateCommand(asScenario(skill));
         EXPECT_EQ(crew.ai.getSkillLevel(), level);
     }
 }

@@ -285,9 +285,9 @@ TEST_F(VehicleTurretAITargetsTest, TwoPlatoonsFindEachOtherAndFireTheSameWayForT
         for (SGunCrew<>* crew : crews)
         {
             crew->carrier.object.setInfoFlags(8);
-            MissionManagerSpace::SWorldMessage way = turretCommand(11);
+            MissionManagerSpace::SWorldMessage way = commandRecord(11);
             way.set<int32_t>(97, 0); // search the whole radius
-            crew->ai.propagateCommand(asCommand(way));
+            crew->ai.propagateCommand(asScenario(way));
         }
         SOutcome outcome;
         outcome.firstShotTick.assign(4, -1);

@@ -30,9 +30,9 @@ TEST_F(VehicleTurretAIVariantsTest, TheRangefinderPointsAtItsTargetsAndNeverFire
     const double pa[3] = {500, 0, 100}, pb[3] = {500, 0, -100};
     CTargetDouble a(host, 0x7000, GOT_TANK, pa), b(host, 0x7001, GOT_TANK, pb);
     SGunCrew<CVehicleRangefinderTurretAI, CRangefinder> finder(host, ai, kOrigin);
-    MissionManagerSpace::SWorldMessage way = turretCommand(11);
+    MissionManagerSpace::SWorldMessage way = commandRecord(11);
     way.set<int32_t>(97, 0);
-    finder.ai.propagateCommand(asCommand(way));
+    finder.ai.propagateCommand(asScenario(way));
     std::vector<int32_t> seen;
     for (int i = 0; i < 6000; ++i)
     {
@@ -54,7 +54,7 @@ TEST_F(VehicleTurretAIVariantsTest, TheRangefinderPointsAtItsTargetsAndNeverFire
     CTargetDouble c(other, 0x7000, GOT_TANK, pa);
     SGunCrew<CVehicleTurretAI, CGun> gunner(other, "LandPriority = 1\nCanFreeSearchTargets = 1\nMaxSearchTime = 1\n",
                                             kOrigin);
-    gunner.ai.propagateCommand(asCommand(way));
+    gunner.ai.propagateCommand(asScenario(way));
     gunner.step(3000);
     EXPECT_EQ(gunner.gun.turret.mainHigh, 1);
     EXPECT_GT(gunner.gun.turret.getShotCount(), 0);

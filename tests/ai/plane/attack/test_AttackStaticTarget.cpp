@@ -34,13 +34,11 @@ public:
     int32_t rockets = 0;
 };
 
-struct SArmedCrew
+struct SArmedCrew : flight_test::SAICrewOf<CArmedPlane>
 {
     SArmedCrew(flight_test::CFlightHost& host, int32_t gid)
-        : plane(host, gid), pilot(host, gid + 1), ai(gid + 2, &host)
+        : SAICrewOf(host, gid)
     {
-        EXPECT_TRUE(plane.attachChild(&pilot, 0));
-        pilot.setSeat(&plane, GOT_PLANE);
         pilot.addController(&ai);
         ai.setSkillLevel(4);
         auto p = figureProfile();
@@ -55,11 +53,6 @@ struct SArmedCrew
         plane.instruments = {};
         plane.instruments.cas = 400;
     }
-    ~SArmedCrew()
-    {
-        pilot.removeController(&ai);
-        plane.detachChild(&pilot);
-    }
     std::vector<uint32_t> requestKinds()
     {
         std::vector<uint32_t> kinds;
@@ -68,9 +61,6 @@ struct SArmedCrew
         return kinds;
     }
 
-    CArmedPlane plane;
-    flight_test::CTestPilot pilot;
-    AI::CPlaneAI ai;
     AI::SPlaneAIProfile* profile = nullptr;
 };
 

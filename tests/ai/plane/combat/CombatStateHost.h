@@ -79,13 +79,11 @@ private:
     int* m_pUpdates;
 };
 
-struct SCombatCrew
+struct SCombatCrew : flight_test::SAICrewOf<CCombatPlane>
 {
     SCombatCrew(flight_test::CFlightHost& host, int32_t gid, uint8_t skill)
-        : plane(host, gid), pilot(host, gid + 1), ai(gid + 2, &host)
+        : SAICrewOf(host, gid)
     {
-        EXPECT_TRUE(plane.attachChild(&pilot, 0));
-        pilot.setSeat(&plane, GOT_PLANE);
         pilot.addController(&ai);
         ai.setSkillLevel(skill);
         auto p = combatProfile();
@@ -96,14 +94,6 @@ struct SCombatCrew
         plane.instruments.m_fTAS = 400;
         plane.pose(0, 3000, 0);
     }
-    ~SCombatCrew()
-    {
-        pilot.removeController(&ai);
-        plane.detachChild(&pilot);
-    }
-    CCombatPlane plane;
-    flight_test::CTestPilot pilot;
-    AI::CPlaneAI ai;
     AI::SPlaneAIProfile* profile = nullptr;
 };
 

@@ -3,7 +3,7 @@
 // performance and velocity the test sets, its pilot and AI pilot with a
 // profile made in the test, and the flight state a figure step reads,
 // which the tests hand to the figures directly.
-#include "tests/ai/plane/controller/FlightTestHost.h"
+#include "tests/ai/plane/pilot/AICrew.h"
 
 #include "ai/plane/combat/FigureFrame.h"
 #include "ai/plane/pilot/PlaneAI.h"
@@ -62,13 +62,11 @@ inline std::unique_ptr<AI::SPlaneAIProfile> figureProfile()
     return p;
 }
 
-struct SFigureCrew
+struct SFigureCrew : flight_test::SAICrewOf<CFigurePlane>
 {
     SFigureCrew(flight_test::CFlightHost& host, int32_t gid, bool withInstruments = true, bool withProfile = true)
-        : plane(host, gid, withInstruments), pilot(host, gid + 1), ai(gid + 2, &host)
+        : SAICrewOf(host, gid, withInstruments)
     {
-        EXPECT_TRUE(plane.attachChild(&pilot, 0));
-        pilot.setSeat(&plane, GOT_PLANE);
         pilot.addController(&ai);
         ai.setSkillLevel(4);
         if (withProfile)
@@ -78,11 +76,6 @@ struct SFigureCrew
             ai.setProfile(std::move(p));
         }
         plane.fly(0, 3000, 0, 100, 0, 0);
-    }
-    ~SFigureCrew()
-    {
-        pilot.removeController(&ai);
-        plane.detachChild(&pilot);
     }
     // A level flight state at 3000 m, 400 km/h, heading +x.
     AI::SFigureInputs level()
@@ -101,9 +94,6 @@ struct SFigureCrew
     int samples(AI::CPlaneAI::ERegulator which) { return ai.getRegulator(which).getSampleCount(); }
     float error(AI::CPlaneAI::ERegulator which) { return ai.getRegulator(which).getLastError(); }
 
-    CFigurePlane plane;
-    flight_test::CTestPilot pilot;
-    AI::CPlaneAI ai;
     AI::SPlaneAIProfile* profile = nullptr;
 };
 

@@ -36,6 +36,16 @@ std::string said(const char* key, int32_t speaker, int32_t addressee)
 {
     return std::string(key) + " " + std::to_string(speaker) + " " + std::to_string(addressee);
 }
+
+// The crew 2 km short of the runway point (1000, 0, 1000) and 300 m up,
+// ordered to land there, after one step.
+void orderToLand(SCrew& crew)
+{
+    crew.plane.place(3000, 300, 1000, 300);
+    const double point[3] = {1000, 0, 1000};
+    crew.command(MSPM_CMD_LAND, point);
+    crew.run(1);
+}
 } // namespace
 
 TEST_F(FlightFixture, ALoneAircraftTaxiesLinesUpTakesOffAndReportsAirborne)
@@ -164,10 +174,7 @@ TEST_F(FlightFixture, AClearedAircraftGoesAroundFarPastTheRunwayPoint)
 {
     SCrew crew(host, 5010);
     CAirfieldDialogue& d = crew.dialogue();
-    crew.plane.place(3000, 300, 1000, 300);
-    const double point[3] = {1000, 0, 1000};
-    crew.command(MSPM_CMD_LAND, point);
-    crew.run(1);
+    orderToLand(crew);
     d.m_uFlags |= DIALOGUE_LANDING_REQUESTED | DIALOGUE_LANDING_CLEARED;
     crew.plane.heading[0] = -1;
     crew.plane.own[0] = 50;
@@ -567,10 +574,7 @@ TEST_F(FlightFixture, AFlightLeaderOnFinalAsksToLandOnlyOnceItHasLeftItsFlight)
 {
     SCrew crew(host, 5010);
     CAirfieldDialogue& d = crew.dialogue();
-    crew.plane.place(3000, 300, 1000, 300);
-    const double point[3] = {1000, 0, 1000};
-    crew.command(MSPM_CMD_LAND, point);
-    crew.run(1);
+    orderToLand(crew);
     ASSERT_NE(d.m_uFlags & DIALOGUE_APPROACH_REQUESTED, 0u);
     crew.plane.heading[0] = -1;
     const float final[3] = {-60, -5, 0};

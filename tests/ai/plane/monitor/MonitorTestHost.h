@@ -170,16 +170,12 @@ public:
 };
 
 // An aircraft with its pilot, the pilot's AI (active) and its monitor.
-struct SFlightPlane
+struct SFlightPlane : flight_test::SAICrewOf<CMonitorPlane>
 {
     SFlightPlane(CMonitorHost& host, int32_t gid, int16_t country = 101)
-        : plane(host, gid, country), pilot(host, gid + 1), ai(gid + 2, &host), monitor(gid + 3, &host)
+        : SAICrewOf(host, gid, country), monitor(gid + 3, &host)
     {
-        EXPECT_TRUE(plane.attachChild(&pilot, 0));
-        pilot.setSeat(&plane, GOT_PLANE);
-        const char text[] = "controlledtype = GOT_PLANE\nartificial = 1\n";
-        aiConfig.ParseText(text, sizeof text - 1, "PlaneAI.txt");
-        EXPECT_TRUE(ai.init(&aiConfig, SObjectAttr{}));
+        EXPECT_TRUE(initAI("controlledtype = GOT_PLANE\nartificial = 1\n"));
         ai.setSkillLevel(4);
         pilot.addController(&ai);
         EXPECT_TRUE(pilot.selectController(true));
@@ -190,8 +186,6 @@ struct SFlightPlane
     {
         plane.monitor = nullptr;
         monitor.uninit();
-        pilot.removeController(&ai);
-        plane.detachChild(&pilot);
     }
     // A mission command with its key.
     void command(int32_t key, const MissionManagerSpace::SWorldMessage& record)
@@ -212,10 +206,6 @@ struct SFlightPlane
         message.m_iParam2 = b;
         monitor.receiveCustomMessage(sender, &message);
     }
-    CFGREADER aiConfig;
-    CMonitorPlane plane;
-    flight_test::CTestPilot pilot;
-    AI::CPlaneAI ai;
     CFokkerDr1Monitor monitor;
 };
 

@@ -4,7 +4,7 @@
 // test gives them, ground bodies of any kind, and a fixture with the test
 // mission (country 101 red, 201 blue, 301 neutral) open and the working
 // folder at this test folder's data (its "LuaScripts\AI\CAeroplane.txt").
-#include "tests/ai/plane/controller/FlightTestHost.h"
+#include "tests/ai/plane/pilot/AICrew.h"
 
 #include "ai/plane/monitor/GroupTacticalPicture.h"
 #include "ai/plane/pilot/PlaneAI.h"
@@ -176,25 +176,15 @@ public:
 };
 
 // An aircraft with its pilot and the pilot's AI (or no AI).
-struct SAIPlane
+struct SAIPlane : flight_test::SAICrewOf<CPicturePlane>
 {
     SAIPlane(CPictureHost& host, int32_t gid, int16_t country, bool withAI = true)
-        : plane(host, gid, country), pilot(host, gid + 1), ai(gid + 2, &host)
+        : SAICrewOf(host, gid, country)
     {
-        EXPECT_TRUE(plane.attachChild(&pilot, 0));
-        pilot.setSeat(&plane, GOT_PLANE);
         ai.setSkillLevel(4);
         if (withAI)
             pilot.addController(&ai);
     }
-    ~SAIPlane()
-    {
-        pilot.removeController(&ai);
-        plane.detachChild(&pilot);
-    }
-    CPicturePlane plane;
-    flight_test::CTestPilot pilot;
-    AI::CPlaneAI ai;
 };
 
 // The working folder at this test folder's data (the previous one kept) and

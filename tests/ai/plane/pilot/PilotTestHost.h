@@ -4,7 +4,7 @@
 // pilot's AI pilot (initialised, serving aircraft, active), and a fixture
 // with the working folder at this test folder's data ("LuaScripts\AI\":
 // the settings, the skill blocks and the test fighter's own file).
-#include "tests/ai/plane/controller/FlightTestHost.h"
+#include "tests/ai/plane/pilot/AICrew.h"
 
 #include "ai/plane/pilot/PlaneAI.h"
 
@@ -60,26 +60,18 @@ inline void forgetAIFiles()
         CCFGPool::inst().free(file);
 }
 
-struct SPilotedPlane
+struct SPilotedPlane : flight_test::SAICrewOf<flight_test::CTestPlane>
 {
     SPilotedPlane(CPilotHost& host, int32_t gid, const char* types = "controlledtype = GOT_PLANE\n",
                   bool active = true)
-        : plane(host, gid), pilot(host, gid + 1), ai(gid + 2, &host)
+        : SAICrewOf(host, gid)
     {
         plane.engines.resize(1); // one engine, running
-        reader.ParseText(types, std::strlen(types), "PlaneAI.txt");
-        ai.init(&reader, SObjectAttr{});
-        EXPECT_TRUE(plane.attachChild(&pilot, 0));
-        pilot.setSeat(&plane, GOT_PLANE);
+        initAI(types);
         ai.setSkillLevel(2);
         pilot.addController(&ai);
         if (active)
             pilot.selectController(true);
-    }
-    ~SPilotedPlane()
-    {
-        pilot.removeController(&ai);
-        plane.detachChild(&pilot);
     }
     // A profile of the test fighter (its own file and the normal skill block).
     void giveProfile() { ai.setProfile(std::make_unique<AI::SPlaneAIProfile>(AI::SPlaneAIProfile::load("TestFighter", 2))); }
@@ -93,10 +85,6 @@ struct SPilotedPlane
         return static_cast<uint8_t>(ai.getControls().button(control)->getValue());
     }
 
-    flight_test::CTestPlane plane;
-    flight_test::CTestPilot pilot;
-    CFGREADER reader;
-    AI::CPlaneAI ai;
 };
 
 class PilotFixture : public ::testing::Test

@@ -92,17 +92,25 @@ public:
     Kestrin::SInstruments instruments{};
 };
 
-struct SCrew
+// The crew's aircraft and the threat: a rated aircraft put where the test
+// says, at the velocity it says.
+struct CFlyingPlane : CRatedPlane
+{
+    using CRatedPlane::CRatedPlane;
+    void fly(double x, double y, double z, float vx, float vy, float vz)
+    {
+        place(x, y, z, y);
+        world[0] = vx, world[1] = vy, world[2] = vz;
+    }
+};
+
+struct SCrew : flight_test::SAICrewOf<CFlyingPlane>
 {
     SCrew(CPilotHost& host, int32_t gid, bool withMonitor = true)
-        : plane(host, gid, withMonitor), pilot(host, gid + 1), ai(gid + 2, &host)
+        : SAICrewOf(host, gid, withMonitor)
     {
         plane.engines.resize(1);
-        const char types[] = "controlledtype = GOT_PLANE\n";
-        reader.ParseText(types, sizeof types - 1, "PlaneAI.txt");
-        ai.init(&reader, SObjectAttr{});
-        EXPECT_TRUE(plane.attachChild(&pilot, 0));
-        pilot.setSeat(&plane, GOT_PLANE);
+        initAI("controlledtype = GOT_PLANE\n");
         pilot.addController(&ai);
         pilot.selectController(true);
         auto made = std::make_unique<AI::SPlaneAIProfile>();
@@ -119,34 +127,17 @@ struct SCrew
         ai.setProfile(std::move(made));
         plane.fly(0, 800, 0, 100, 0, 0);
     }
-    ~SCrew()
-    {
-        pilot.removeController(&ai);
-        plane.detachChild(&pilot);
-    }
     CFakePicture& picture() { return plane.monitor()->picture; }
     float rollError() { return ai.getRollRegulator().getLastError(); }
     float pitchError() { return ai.getPitchRegulator().getLastError(); }
     float yawError() { return ai.getYawRegulator().getLastError(); }
     float speedError() { return ai.getSpeedRegulator().getLastError(); }
 
-    struct CFlyingPlane : CRatedPlane
-    {
-        using CRatedPlane::CRatedPlane;
-        void fly(double x, double y, double z, float vx, float vy, float vz)
-        {
-            place(x, y, z, y);
-            world[0] = vx, world[1] = vy, world[2] = vz;
-        }
-    } plane;
-    flight_test::CTestPilot pilot;
-    CFGREADER reader;
-    AI::CPlaneAI ai;
     AI::SPlaneAIProfile* profile;
 };
 
 // Another aircraft in the air, the threat the forecast names.
-struct SThreat : SCrew::CFlyingPlane
+struct SThreat : CFlyingPlane
 {
     SThreat(CPilotHost& host, int32_t gid, double x, double y, double z, float vx, float vy, float vz)
         : CFlyingPlane(host, gid, false)

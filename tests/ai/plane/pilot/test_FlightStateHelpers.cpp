@@ -32,12 +32,10 @@ public:
     Kestrin::SInstruments instruments{};
 };
 
-struct SCrew
+struct SCrew : flight_test::SAICrewOf<CInstrumentPlane>
 {
-    SCrew(CPictureHost& host, int32_t gid) : plane(host, gid, 101), pilot(host, gid + 1), ai(gid + 2, &host)
+    SCrew(CPictureHost& host, int32_t gid) : SAICrewOf(host, gid, 101)
     {
-        EXPECT_TRUE(plane.attachChild(&pilot, 0));
-        pilot.setSeat(&plane, GOT_PLANE);
         pilot.addController(&ai);
         auto profile = std::make_unique<AI::SPlaneAIProfile>();
         profile->minAttackAngle = 10, profile->maxAttackAngle = 15;
@@ -64,14 +62,6 @@ struct SCrew
         this->profile = profile.get();
         ai.setProfile(std::move(profile));
     }
-    ~SCrew()
-    {
-        pilot.removeController(&ai);
-        plane.detachChild(&pilot);
-    }
-    CInstrumentPlane plane;
-    flight_test::CTestPilot pilot;
-    AI::CPlaneAI ai;
     AI::SPlaneAIProfile* profile;
 };
 

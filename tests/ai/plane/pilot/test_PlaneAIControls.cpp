@@ -159,7 +159,7 @@ TEST_F(PilotFixture, AHumanAboardKeepsTheHeadViewControlsRegisteredOnceAndAgainA
         for (const SHead& h : heads)
             EXPECT_EQ(crew.ai.getInputItems()[static_cast<size_t>(h.control)], nullptr) << "given back: " << h.name;
         // Initialised and seated again, the next request registers them again.
-        crew.ai.init(&crew.reader, SObjectAttr{});
+        crew.ai.init(&crew.aiConfig, SObjectAttr{});
         crew.pilot.addController(&crew.ai);
     }
 }
