@@ -11,7 +11,7 @@
 //   once, straight ahead from where they stand, and are off after about
 //   20 s; the leader's take-off waypoint reports to the patrol's gate
 //   "in_1", which orders him to attack the enemy aircraft round the field.
-// - "patrol": the tests' block (four friendly Shrikes in the air,
+// - "patrol": the tests' block (four friendly Shrikes of high skill in the air,
 //   "StartInAir = 0", some 800 m behind the escort's parking place and
 //   260 m up, flying the escort's take-off heading), ordered at the
 //   mission's begin to attack the enemy aircraft within 4 km of the field
@@ -140,7 +140,7 @@ inline std::string patrolBlock()
         out << "Plane\n{\nIndex = " << plane << ";\nName = \"" << name
             << "\";\nScript = \"LuaScripts/WorldObjects/Planes/shrike.txt\";\nXPos = " << place.x
             << ";\nYPos = 200;\nZPos = " << place.z
-            << ";\nYOri = 0;\nAILevel = 2;\nStartInAir = 0;\nAIRTBDecision = 1;\nNumberInFormation = " << number
+            << ";\nYOri = 0;\nAILevel = 3;\nStartInAir = 0;\nAIRTBDecision = 1;\nNumberInFormation = " << number
             << ";\nLinkTrId = " << plane + 1 << ";\nCountry = 102;\n}\n";
         out << "MCU_TR_Entity\n{\nIndex = " << plane + 1 << ";\nName = \"" << name
             << " entity\";\nEnabled = 1;\nMisObjID = " << plane << ";\nXPos = " << place.x
