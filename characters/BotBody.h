@@ -25,6 +25,8 @@ public:
     // As the object factory builds it: a person (GOT_BOT) of that configuration.
     CBotBody(int32_t gid, uint32_t configHash, ISimulationHost* owner);
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CBot"; }
+    CBotBody* asBotBody() override { return this; }
+    const CBotBody* asBotBody() const override { return this; }
 
     // The body's init, the configuration, the physiology and, for a local
     // person, the controllers its "controller" entries create (the first

@@ -22,7 +22,7 @@ bool hasQuietCrew(const CPhysicsBody& carrier)
             return false;
         if (child->getType() == GOT_BOT)
         {
-            const auto* person = dynamic_cast<const CBot*>(child);
+            const CBot* person = child->asBot();
             if (!person || !person->isAlive() || person->isPlayerControlled())
                 return false;
             const int32_t state = person->getActionState();

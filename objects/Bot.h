@@ -31,6 +31,7 @@ constexpr uint32_t BOT_LOCAL_PLAYER_INPUT = 0x4; // the local player's input dri
 constexpr int32_t BOT_STATE_KNOCKED_OUT = 3; // its controls give nothing
 constexpr int32_t BOT_STATE_OUTSIDE = 4;     // outside the vehicle
 
+class CBotBody;
 class CBotCharacter;
 
 class CBot : public CPhysicsBody
@@ -39,6 +40,8 @@ public:
     CBot(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
     ~CBot() override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CBot"; }
+    CBot* asBot() override { return this; }
+    const CBot* asBot() const override { return this; }
     // The body's handling, then every controller hears the command or message.
     void propagateCommand(const SScenarioMessage* command) override;
     void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;
@@ -85,6 +88,10 @@ public:
     // The person's figure (null for a bot without one): the aircraft's
     // tick reads its crew's hand guns through it rather than by a cast.
     virtual const CBotCharacter* getCharacter() const { return nullptr; }
+    // The person as a body with a physiology (null for a bot without one):
+    // the turret and its gunner ask it of their crew many times a tick.
+    virtual CBotBody* asBotBody() { return nullptr; }
+    virtual const CBotBody* asBotBody() const { return nullptr; }
     // The vehicle the person sits in, with its game-object type code (0
     // without a seat).
     CControlled* getSeat() const { return m_pSeat; }
@@ -133,4 +140,10 @@ private:
     bool m_bSeatFlag = false;
     std::string m_sIdText;
 };
+
+// The person's body with its physiology, null for none or a bot without one.
+inline CBotBody* botBodyOf(CBot* bot) { return bot ? bot->asBotBody() : nullptr; }
+inline const CBotBody* botBodyOf(const CBot* bot) { return bot ? bot->asBotBody() : nullptr; }
+// The person's figure, null for none or a bot without one.
+inline const CBotCharacter* characterOf(const CBot* bot) { return bot ? bot->getCharacter() : nullptr; }
 } // namespace SimulationSystem

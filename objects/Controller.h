@@ -25,6 +25,7 @@ namespace SimulationSystem
 {
 class CBot;
 class CPhysicsBody;
+class CTurretController;
 struct SObjectMessage;
 struct SScenarioMessage;
 
@@ -74,6 +75,10 @@ public:
     virtual void propagateCommand(const SScenarioMessage* command);
     // Object messages the person received; empty here.
     virtual void receiveCustomMessage(int32_t senderId, const SObjectMessage* message);
+    // The controller as a turret's, null for any other: the turret asks it
+    // of its gunner's active controller every tick.
+    virtual CTurretController* asTurretController() { return nullptr; }
+    virtual const CTurretController* asTurretController() const { return nullptr; }
     // The person sends the message to target; false without either.
     virtual bool sendMessage(CPhysicsBody* target, const SObjectMessage& message);
 
@@ -132,4 +137,10 @@ private:
     std::vector<inputinterface::IControlValue*> m_InputItems; // not owned: the buffer's
     inputinterface::InputBuffer* m_pInputBuffer = nullptr;    // not owned
 };
+
+// The controller as a turret's, null for none or any other.
+inline const CTurretController* turretControllerOf(const CController* controller)
+{
+    return controller ? controller->asTurretController() : nullptr;
+}
 } // namespace SimulationSystem

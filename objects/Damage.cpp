@@ -111,7 +111,7 @@ CDecalsContainer* CDamage::decalContainer() const
 
 CControlled* CDamage::feedbackTarget() const
 {
-    auto* controlled = dynamic_cast<CControlled*>(m_pBody);
+    auto* controlled = controlledOf(m_pBody);
     return controlled && controlled->isPlayerControlled() ? controlled : nullptr;
 }
 
@@ -506,7 +506,7 @@ bool CDamage::isReadyForRepair()
         return false;
     // Open: past the canopy's highest threshold.
     constexpr float kOpen = 0.99f;
-    const auto* controlled = dynamic_cast<const CControlled*>(m_pBody);
+    const auto* controlled = controlledOf(m_pBody);
     if (!controlled)
         return false;
     if (controlled->getCanopyOpen() > kOpen)

@@ -1,6 +1,6 @@
 #include "objects/OxygenProvider.h"
 
-#include "objects/PhysicsBody.h"
+#include "objects/Controlled.h"
 
 namespace SimulationSystem
 {
@@ -12,9 +12,17 @@ float COxygenProvider::getSupply()
         return 0.0f;
     // Always the root, never the direct parent: a gunner position on a
     // turret on an aircraft breathes the aircraft's oxygen. Only controlled
-    // bodies carry a provider, so the cross-cast finds exactly those.
+    // bodies carry a provider as a rule (their virtual base, found without
+    // a cast); any other root goes the cross-cast.
     CPhysicsBody* root = m_pOwner->getRootBody();
-    COxygenProvider* rootProvider = root && root != m_pOwner ? dynamic_cast<COxygenProvider*>(root) : nullptr;
+    COxygenProvider* rootProvider = nullptr;
+    if (root && root != m_pOwner)
+    {
+        if (CControlled* controlled = root->asControlled())
+            rootProvider = controlled;
+        else
+            rootProvider = dynamic_cast<COxygenProvider*>(root);
+    }
     return rootProvider ? rootProvider->getSupply() : 0.0f;
 }
 

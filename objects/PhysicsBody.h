@@ -42,7 +42,9 @@ namespace SimulationSystem
 class CCommandMonitor;
 class CControlled;
 class CPhysicsBody;
+class CBot;
 class CPlane;
+class IVehicleTurret;
 struct SObjectMessage;
 struct SScenarioMessage;
 
@@ -278,9 +280,16 @@ public:
     // that every vehicle and its crew make every tick, without a type walk.
     virtual CControlled* asControlled() { return nullptr; }
     virtual const CControlled* asControlled() const { return nullptr; }
+    // The body as a person, null for any other: a vehicle walks its crew
+    // every tick.
+    virtual CBot* asBot() { return nullptr; }
+    virtual const CBot* asBot() const { return nullptr; }
     // The body as an aircraft, null for any other: the flight monitors ask
     // it of their owner many times a tick.
     virtual CPlane* asPlane() { return nullptr; }
+    // The body as a vehicle's turret, null for any other: a land object
+    // walks its children for their fire arguments every tick.
+    virtual IVehicleTurret* asVehicleTurret() { return nullptr; }
     CPhysicsBody* asPhysicsBody() override { return this; }
     // (rebound, friction) of a contact part: 0.1 and 0.9; nothing for a null out.
     virtual void getContactCoefficients(const void* part, const void* contact, float* out) const;
@@ -687,4 +696,9 @@ private:
     SBodyReplication m_Replication;
     uint32_t m_uCollisionMask = 16;
 };
+
+// The body as a controlled body, null for none or any other.
+inline CControlled* controlledOf(CPhysicsBody* body) { return body ? body->asControlled() : nullptr; }
+inline const CControlled* controlledOf(const CPhysicsBody* body) { return body ? body->asControlled() : nullptr; }
+inline CControlled* controlledOf(CGameObject* object) { return object ? controlledOf(object->asPhysicsBody()) : nullptr; }
 } // namespace SimulationSystem

@@ -91,7 +91,7 @@ double squared(const float* v)
 
 bool isAiming(const CBot* bot)
 {
-    const auto* figure = dynamic_cast<const CBotBody*>(bot);
+    const auto* figure = botBodyOf(bot);
     return figure && figure->isAiming();
 }
 
@@ -420,7 +420,7 @@ void CTurretAimSolver::update(float dt)
         if (m_bLaid && x > 0 && angle < kHoldCone && getCurrentAim(&pitch, &yaw))
             hold = static_cast<float>(std::max(std::fabs(yaw), std::fabs(pitch))) < kHoldError;
     }
-    const auto* controller = bot ? dynamic_cast<const CTurretController*>(bot->getActiveController()) : nullptr;
+    const auto* controller = bot ? turretControllerOf(bot->getActiveController()) : nullptr;
     if (bot && (!isAiming(bot) || userDirection) && controller && controller->isLayingSuspended())
     {
         hold = true;

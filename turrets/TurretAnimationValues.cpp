@@ -42,7 +42,7 @@ void CTurret::collectDeviationArgs(TAnimationVals& list, uint16_t flags) const
 
 void CTurret::collectFlareHatchArg(TAnimationVals& list)
 {
-    const auto* character = dynamic_cast<const CBotCharacter*>(getCrewMember());
+    const auto* character = characterOf(getCrewMember());
     if (!character)
         return;
     if (character->getSelectedHandGun() < 0)

@@ -179,7 +179,7 @@ void CTurretController::captureRootCrew()
         return;
     m_bRecorded = 1;
     CPhysicsBody* top = m_pTurret ? m_pTurret->getRootBody() : nullptr;
-    auto* controlled = dynamic_cast<CControlled*>(top);
+    auto* controlled = controlledOf(top);
     if (!controlled || !((top->getInfoFlags() & 1) || (top->getLocalFlags() & 0x10)))
         return;
     if (const CBot* crew = controlled->getCrewMember(); crew && crew->isPlayerControlled())
@@ -240,7 +240,7 @@ void CTurretController::control(float dt)
     ++m_iSteps;
     CBot* bot = getControlledBody();
     if (turret && m_iSteps % kEjectCheckSteps == 0 && !m_bEjectRequest && bot &&
-        dynamic_cast<CControlled*>(bot->getRootBody()) && getEjectOrder(turret, false) == 0)
+        controlledOf(bot->getRootBody()) && getEjectOrder(turret, false) == 0)
     {
         ISimulationHost* host = getOwner();
         if (m_iRecordedCrewGID == -1 || (host && host->getObjectByGID(m_iRecordedCrewGID)))
@@ -250,7 +250,7 @@ void CTurretController::control(float dt)
         }
     }
 
-    const auto* figure = dynamic_cast<const CBotBody*>(bot);
+    const auto* figure = botBodyOf(bot);
     if (turret && figure && figure->isAiming())
     {
         if (turret->isAimingAllowed() || (!m_bEjectRequest && turret->holdsKeptUserDirection()))

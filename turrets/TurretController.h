@@ -30,6 +30,8 @@ class CTurretController : public CController
 public:
     CTurretController(int32_t gid, ISimulationHost* owner, int32_t typeCode);
     ~CTurretController() override;
+    CTurretController* asTurretController() override { return this; }
+    const CTurretController* asTurretController() const override { return this; }
 
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
     bool uninit() override;

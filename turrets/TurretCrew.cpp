@@ -42,7 +42,7 @@ void rotateAbout(double* v, const double* k, double angle)
 
 CBotBody* CTurret::getCrewBody() const
 {
-    return dynamic_cast<CBotBody*>(getCrewMember());
+    return botBodyOf(getCrewMember());
 }
 
 STurretPosition* CTurret::getCurrentPosition() const
@@ -546,7 +546,7 @@ void CTurret::updateCanopy(float dt)
     if (!parent || !bot || bot->getHealth() < 0.01f)
         return;
     canopy.m_fPrevious = canopy.m_fOpen;
-    auto* carrier = dynamic_cast<CControlled*>(parent);
+    auto* carrier = controlledOf(parent);
     const float p = carrier ? carrier->getCanopyOpen() : 0.0f;
     bool forced = false;
     if (parent->getCommandOrDefault(CMD_PARENT_CANOPY_FORCED, 0) == 0)
@@ -577,7 +577,7 @@ void CTurret::updateWindow(float dt)
         return;
     CPhysicsBody* parent = getParent();
     const CBot* bot = getCrewMember();
-    auto* carrier = dynamic_cast<CControlled*>(parent);
+    auto* carrier = controlledOf(parent);
     const float step = dt / window.m_fTime;
     if (window.m_bAutomatic)
     {

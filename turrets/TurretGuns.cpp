@@ -208,7 +208,7 @@ void STurretReloader::reload()
         if (type >= TURRET_TYPE_RADIO_RELOAD_FIRST && type <= TURRET_TYPE_RADIO_RELOAD_LAST && bot &&
             bot->getHealth() > 0.00001f)
         {
-            const auto* body = dynamic_cast<const CBotBody*>(bot);
+            const auto* body = botBodyOf(bot);
             if ((!body || body->getConsciousnessLoss() < 1.0f) && turret.getOwner())
                 turret.getOwner()->sendRadioText(kRadioReloadText, bot->getGID());
         }

@@ -51,7 +51,7 @@ const CBot* stationCrew(CTurret& turret)
 {
     if (const CBot* crew = turret.getCrewMember())
         return crew;
-    const auto* root = dynamic_cast<const CControlled*>(turret.getRootBody());
+    const auto* root = controlledOf(turret.getRootBody());
     return root ? root->getCrewMember() : nullptr;
 }
 } // namespace
@@ -198,7 +198,7 @@ void CTurretInputController::control(float dt)
     else if (!isEjectRequested())
         requestSit();
 
-    if (const auto* body = dynamic_cast<const CBotBody*>(crew); body && body->getConsciousnessLoss() == kOutOfAction)
+    if (const auto* body = botBodyOf(crew); body && body->getConsciousnessLoss() == kOutOfAction)
     {
         turret->setTrigger(false);
         return;

@@ -174,7 +174,7 @@ void STurretPosition::updateSeat(float dt)
 
     bool sitRequested = false;
     if (const CBot* bot = turret.getCrewMember())
-        if (const auto* controller = dynamic_cast<const CTurretController*>(bot->getActiveController()))
+        if (const auto* controller = turretControllerOf(bot->getActiveController()))
             sitRequested = controller->isSitRequested() && !controller->isEjectRequested();
 
     if (leaving && c < 0.0001f)
@@ -275,7 +275,7 @@ void STurretPosition::updateJoints(float dt)
 
     if (!m_bKeepUserDirection || !m_pOwner)
         return;
-    const auto* body = dynamic_cast<const CBotBody*>(m_pOwner->getCrewMember());
+    const auto* body = botBodyOf(m_pOwner->getCrewMember());
     if (!body)
         return;
     if (body->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT)

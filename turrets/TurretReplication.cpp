@@ -420,7 +420,7 @@ uint16_t CTurret::saveState(CMemStream& stream)
     const uint8_t health = core::limitedInt<uint8_t>(std::clamp(getHealth(), 0.0f, 1.0f) * 250.0f + 0.5f);
     stream.Write(&health, 1, 1);
     uint32_t word = 0;
-    if (const auto* character = dynamic_cast<const CBotCharacter*>(getCrewMember()))
+    if (const auto* character = characterOf(getCrewMember()))
         for (int16_t i = 0; i < kHandGuns; ++i)
         {
             const int32_t stock = character->getHandGunStock(i);
@@ -435,7 +435,7 @@ uint16_t CTurret::saveState(CMemStream& stream)
 void CTurret::loadState(CMemStream& stream)
 {
     CControlled::loadState(stream);
-    auto* root = dynamic_cast<CControlled*>(getRootBody());
+    auto* root = controlledOf(getRootBody());
     if (root && root != this)
     {
         const CBot* rootCrew = root->getCrewMember();

@@ -261,7 +261,7 @@ void CTurret::onExplosion(const CBatchExplosion* explosion, const double* positi
 CControlled* CTurret::rootCarrier()
 {
     CPhysicsBody* root = getRootBody();
-    return root && root != this ? dynamic_cast<CControlled*>(root) : nullptr;
+    return root && root != this ? controlledOf(root) : nullptr;
 }
 
 float CTurret::getGasConcentration()

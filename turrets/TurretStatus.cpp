@@ -23,7 +23,7 @@ namespace
 {
 const CBotBody* figureOf(const CBot* bot)
 {
-    return dynamic_cast<const CBotBody*>(bot);
+    return botBodyOf(bot);
 }
 
 // A crew that can speak: alive, and not a figure that lost consciousness.
@@ -76,7 +76,7 @@ int32_t CTurret::countPrecedingStatusSlots()
 {
     m_iStatusSlotOffset = 0;
     CPhysicsBody* root = getRootBody();
-    if (!dynamic_cast<CControlled*>(root) || !(root->getInfoFlags() & 1))
+    if (!controlledOf(root) || !(root->getInfoFlags() & 1))
         return 0;
     int32_t sum = 0;
     for (const auto& [child, info] : root->getChildren())
@@ -123,7 +123,7 @@ void CTurret::fillCrewInterface(STurretCrewInterface& record)
 
 void CTurret::postCrewInterfaceMessage()
 {
-    if (!dynamic_cast<CControlled*>(getParent()) || !getOwner())
+    if (!controlledOf(getParent()) || !getOwner())
         return;
     STurretCrewInterface record;
     fillCrewInterface(record);

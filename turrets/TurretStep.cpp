@@ -90,7 +90,7 @@ bool CTurret::isDirectControlOn() const
 void CTurret::update(float dt)
 {
     CBot* bot = getCrewMember();
-    auto* figure = dynamic_cast<CBotBody*>(bot);
+    auto* figure = botBodyOf(bot);
     CPhysicsBody* parent = getParent();
 
     CControlled::update(dt);
@@ -264,7 +264,7 @@ void CTurret::update(float dt)
 void CTurret::stepSelfPoweredDrive(float dt)
 {
     const CBot* bot = getCrewMember();
-    const auto* figure = dynamic_cast<const CBotBody*>(bot);
+    const auto* figure = botBodyOf(bot);
     if (bot && bot->getHealth() > 0.01f && figure && figure->isAiming() && isAimingAllowed() && isMovementPowered())
         m_fSelfPoweredTimer = kSelfPoweredHold;
     if (const SDamageGroup* main = getTurnMainGroup(); main && main->getLife() <= 0.001f)
@@ -408,8 +408,8 @@ void CTurret::stepSway(float dt)
 void CTurret::stepCanopyOpening()
 {
     const CBot* bot = getCrewMember();
-    const auto* controller = bot ? dynamic_cast<const CTurretController*>(bot->getActiveController()) : nullptr;
-    const auto* figure = dynamic_cast<const CBotBody*>(bot);
+    const auto* controller = bot ? turretControllerOf(bot->getActiveController()) : nullptr;
+    const auto* figure = botBodyOf(bot);
     float h = 0;
     if (controller && !(figure && figure->getConsciousnessLoss() >= 1.0))
     {

@@ -59,7 +59,7 @@ double airTemperature(double height)
 
 const CBotBody* figureOf(const CBot* bot)
 {
-    return dynamic_cast<const CBotBody*>(bot);
+    return botBodyOf(bot);
 }
 
 bool isAbleFigure(const CBot* bot)
@@ -270,7 +270,7 @@ void CTurretsMachineGun::fireRound(float timeOffset)
             }
         }
         if (m_fPoisoningForce > 0.001f)
-            if (auto* controlled = dynamic_cast<CControlled*>(top))
+            if (auto* controlled = controlledOf(top))
                 controlled->addGasEmission(m_pOwner, m_fPoisoningForce);
     }
     bullet->m_iShooterId = m_pOwner ? m_pOwner->getGID() : -1;

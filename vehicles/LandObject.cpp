@@ -152,7 +152,7 @@ void CLandObject::rebuildAttachmentLists()
     for (const auto& [child, info] : getChildren())
     {
         (void)info;
-        if (auto* turret = dynamic_cast<IVehicleTurret*>(child))
+        if (IVehicleTurret* turret = child->asVehicleTurret())
             m_Turrets.push_back(turret);
         else if (auto* spotlight = dynamic_cast<CSpotlight*>(child))
             m_Spotlights.push_back(spotlight);
@@ -186,7 +186,7 @@ bool CLandObject::attachChild(CPhysicsBody* child, int32_t siteId)
 {
     if (!CControlled::attachChild(child, siteId))
         return false;
-    if (auto* turret = dynamic_cast<IVehicleTurret*>(child))
+    if (IVehicleTurret* turret = child->asVehicleTurret())
         m_Turrets.push_back(turret);
     return true;
 }

@@ -53,7 +53,7 @@ void CLandObject::updateTurretFireArgs(float timeStep)
     for (const auto& [child, info] : getChildren())
     {
         (void)info;
-        auto* turret = dynamic_cast<IVehicleTurret*>(child);
+        IVehicleTurret* turret = child->asVehicleTurret();
         if (!turret)
             continue;
         for (int32_t gun = 0; gun < gunsOf(*turret); ++gun)

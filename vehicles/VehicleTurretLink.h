@@ -69,6 +69,7 @@ struct SRestingArgs
     bool published[2] = {false, false};
 };
 
+// A body that is one answers asVehicleTurret() with itself.
 class IVehicleTurret
 {
 public:

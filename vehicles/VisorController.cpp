@@ -54,7 +54,7 @@ struct SVisorControls
 
 bool isOutOfAction(const CBot& crew)
 {
-    const auto* body = dynamic_cast<const CBotBody*>(&crew);
+    const auto* body = botBodyOf(&crew);
     return body && body->getConsciousnessLoss() >= 1.0;
 }
 

@@ -88,7 +88,7 @@ CPhysicsBody* CPhysPlatformRadioTurretCommanderStateAttackMy::findLeader() const
     const CTurret* turret = getOwner()->getTurret();
     CPhysicsBody* own = turret ? turret->getParent() : nullptr;
     // The group its command monitor shares (the group the vehicle names).
-    const IObjectGroup* group = dynamic_cast<CControlled*>(own) ? findObjectGroup(own) : nullptr;
+    const IObjectGroup* group = controlledOf(own) ? findObjectGroup(own) : nullptr;
     if (!group)
         return nullptr;
     CPhysicsBody* leader = bodyById(*getOwner(), group->getGroupLeader());

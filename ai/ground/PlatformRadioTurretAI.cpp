@@ -306,14 +306,14 @@ CPhysicsBody* CPhysPlatformRadioTurretAI::getPlatform() const
 
 bool CPhysPlatformRadioTurretAI::isHumanCommanded() const
 {
-    const auto* platform = dynamic_cast<const CControlled*>(getPlatform());
+    const auto* platform = controlledOf(getPlatform());
     const CBot* crew = platform ? platform->getCrewMember() : nullptr;
     return crew && crew->isPlayerControlled() && !crew->isActiveControllerArtificial();
 }
 
 void CPhysPlatformRadioTurretAI::sendToDriver(uint32_t kind, int32_t param1, int32_t param2)
 {
-    auto* platform = dynamic_cast<CControlled*>(getPlatform());
+    auto* platform = controlledOf(getPlatform());
     sendGunnerMessage(getTurret(), platform ? platform->getCrewMember() : nullptr, kind, param1, param2);
 }
 
@@ -350,7 +350,7 @@ bool CPhysPlatformRadioTurretAI::passesGroupCheck(int32_t senderId, const SObjec
     if (who == kWhoExempt)
         return true;
     const int32_t leaderId = group->getGroupLeader();
-    const auto* leader = leaderId != -1 ? dynamic_cast<const CControlled*>(host->getObjectByGID(leaderId)) : nullptr;
+    const auto* leader = leaderId != -1 ? controlledOf(host->getObjectByGID(leaderId)) : nullptr;
     if (!leader || leader == root)
         return true;
     return !reportsOutOfAction(leader) && !reportsOutOfAction(root);

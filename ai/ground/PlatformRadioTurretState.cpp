@@ -49,7 +49,7 @@ double distanceBetween(const double* a, const double* b)
 // The message to the platform's crew member (the driver).
 void sendToCrew(CTurret& turret, uint32_t kind, int32_t param1, int32_t param2)
 {
-    auto* platform = dynamic_cast<CControlled*>(turret.getParent());
+    auto* platform = controlledOf(turret.getParent());
     sendGunnerMessage(&turret, platform ? platform->getCrewMember() : nullptr, kind, param1, param2);
 }
 

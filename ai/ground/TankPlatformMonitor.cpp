@@ -245,7 +245,7 @@ void CTankPlatformMonitor::say(const char* phrase, int32_t speakerId, int32_t re
 
 int32_t CTankPlatformMonitor::voice() const
 {
-    auto* owner = dynamic_cast<CControlled*>(getOwnerBody());
+    auto* owner = controlledOf(getOwnerBody());
     if (!owner)
         return 0;
     if (owner->hasHumanCrew(nullptr))
@@ -325,14 +325,14 @@ void CTankPlatformMonitor::commanderCall(const CPhysicsBody& turret, const SObje
 
 void CTankPlatformMonitor::relay(const SObjectMessage& message)
 {
-    auto* owner = dynamic_cast<CControlled*>(getOwnerBody());
+    auto* owner = controlledOf(getOwnerBody());
     if (!owner)
         return;
     if (CBot* crew = owner->getCrewMember())
         owner->sendMessage(crew, message);
     for (const auto& [child, info] : owner->getChildren())
     {
-        auto* controlled = dynamic_cast<CControlled*>(child);
+        auto* controlled = controlledOf(child);
         CBot* crew = controlled ? controlled->getCrewMember() : nullptr;
         if (!crew)
             continue;

@@ -144,7 +144,7 @@ void CTurretAI::requestState(int32_t id)
 
 float CTurretAI::getGunnerOverload() const
 {
-    const auto* gunner = dynamic_cast<const CBotBody*>(getControlledBody());
+    const auto* gunner = botBodyOf(getControlledBody());
     return gunner ? gunner->getLoad().getExcessAcceleration() : 0.0f;
 }
 
@@ -168,7 +168,7 @@ void CTurretAI::onActivationChanged(bool active)
     const CTurret* turret = getTurret();
     if (turret && !turret->holdsKeptUserDirection())
         m_bDefaultSeatFlag = false;
-    else if (const auto* gunner = dynamic_cast<const CBotBody*>(getControlledBody()); active && gunner)
+    else if (const auto* gunner = botBodyOf(getControlledBody()); active && gunner)
         m_bDefaultSeatFlag = gunner->isAiming();
 }
 
@@ -182,7 +182,7 @@ void CTurretAI::control(float timeStep)
     if (turret && m_pPreferredGun && turret->getCurrentPosition() != m_pPreferredGun &&
         m_iTickCounter % kGroupSwitchTicks == 0)
         turret->requestPositionChange(-1);
-    if (auto* gunner = dynamic_cast<CBotBody*>(getControlledBody()); gunner && gunner->isAiming() != m_bSeatFlag)
+    if (auto* gunner = botBodyOf(getControlledBody()); gunner && gunner->isAiming() != m_bSeatFlag)
         gunner->setAiming(m_bSeatFlag);
     updateFire(timeStep);
     if (!turret)
@@ -329,7 +329,7 @@ void CTurretAI::propagateCommand(const SScenarioMessage* command)
         m_fSearchRangeScale = 1.0f;
         break;
     case GunnerOrder::kCeaseHeavyFire:
-        if (const auto* gunner = dynamic_cast<const CBotCharacter*>(getControlledBody()); gunner && gunner->isHeavyGunner())
+        if (const auto* gunner = characterOf(getControlledBody()); gunner && gunner->isHeavyGunner())
             requestState(TURRET_STATE_CEASE_FIRE);
         break;
     case GunnerOrder::kReturnFire:

@@ -32,7 +32,7 @@ bool hasCapableCrew(const CTurret& turret)
         return true;
     if (!(crew->getHealth() > kFitGunnerHealth))
         return false;
-    const auto* body = dynamic_cast<const CBotBody*>(crew);
+    const auto* body = botBodyOf(crew);
     return !body || body->getConsciousnessLoss() < 1.0;
 }
 

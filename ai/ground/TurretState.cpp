@@ -33,7 +33,7 @@ void sendGunnerMessage(CPhysicsBody* from, CPhysicsBody* to, uint32_t kind, int3
 
 bool hasPlayerCrew(CPhysicsBody* body)
 {
-    const auto* carrier = dynamic_cast<const CControlled*>(body);
+    const auto* carrier = controlledOf(body);
     const CBot* crew = carrier ? carrier->getCrewMember() : nullptr;
     return crew && crew->isPlayerControlled();
 }
@@ -184,7 +184,7 @@ void CTurretState::onTargetDestroyed()
     m_bSearchNow = true;
     if (CPhysicsBody* parent = t.getParent())
     {
-        const auto* carrier = dynamic_cast<const CControlled*>(parent);
+        const auto* carrier = controlledOf(parent);
         const CBot* crew = carrier ? carrier->getCrewMember() : nullptr;
         if (parent->getType() != GOT_PLANE && crew)
             sendGunnerMessage(parent, parent, GUNNER_MSG_TARGET_DESTROYED, parent->getGID());

@@ -168,7 +168,7 @@ MissionManagerSpace::Mission* missionOf(ISimulationHost* host)
 
 float CTurretAI::getTargetPriority(CPhysicsBody* object)
 {
-    const auto* plane = dynamic_cast<const CPlane*>(object);
+    const CPlane* plane = object ? object->asPlane() : nullptr;
     if (!plane)
         return 0;
     const int32_t type = plane->getPriorityType();
@@ -268,11 +268,11 @@ void CTurretAI::gatherTargets(const double point[3], float radius, bool horizont
 {
     auto kind = [air, land](CPhysicsBody* object) {
         if (air)
-            if (const auto* plane = dynamic_cast<const CPlane*>(object); plane && plane->isEngageable())
+            if (const CPlane* plane = object->asPlane(); plane && plane->isEngageable())
                 return true;
-        if (land)
+        if (land && isGroundOrNavalVehicleType(object->getType()))
             if (const auto* properties = dynamic_cast<const CCommObjProperties*>(object);
-                properties && properties->isEngageable() && isGroundOrNavalVehicleType(object->getType()))
+                properties && properties->isEngageable())
                 return true;
         return false;
     };

@@ -456,7 +456,7 @@ void CDamageGroups::repair(float rate, float timeStep)
 void CDamageGroups::simulate()
 {
     CDamage::simulate();
-    auto* controlled = dynamic_cast<CControlled*>(getBody());
+    auto* controlled = controlledOf(getBody());
     const int32_t now = tick();
     for (const auto& group : m_Groups)
     {

@@ -2,6 +2,8 @@
 
 #include "turrets/TurretAimSolver.h"
 
+#include "characters/BotCharacter.h"
+
 #include "world/MissionCommand.h"
 
 #include "objects/EjectOrder.h"
@@ -83,6 +85,29 @@ TEST(TurretController, TheGunnerStandsAndSitsAtTheTurretsPace)
     s.run(0.6f);
     EXPECT_FLOAT_EQ(s.controller.getSitProgress(), 1);
     EXPECT_FALSE(s.controller.isSitRequested());
+}
+
+TEST(TurretController, TheStationsPartsTellTheirKindsAsACastWould)
+{
+    SStation s;
+    CPhysicsBody& gunner = s.bot;
+    CPhysicsBody& turret = *s.t.turret;
+    EXPECT_EQ(gunner.asBot(), &s.bot);
+    EXPECT_EQ(turret.asBot(), nullptr);
+    EXPECT_EQ(s.bot.asBotBody(), &s.bot);
+    EXPECT_EQ(botBodyOf(static_cast<const CBot*>(&s.bot)), &s.bot);
+    EXPECT_EQ(botBodyOf(static_cast<CBot*>(nullptr)), nullptr);
+    EXPECT_EQ(s.t->getCrewBody(), &s.bot);
+    EXPECT_EQ(characterOf(&s.bot), dynamic_cast<const CBotCharacter*>(&s.bot)) << "a body that is not a figure";
+    CController& controller = s.controller;
+    EXPECT_EQ(controller.asTurretController(), &s.controller);
+    EXPECT_EQ(turretControllerOf(&controller), &s.controller);
+    EXPECT_EQ(turretControllerOf(nullptr), nullptr);
+    EXPECT_EQ(controlledOf(&turret), s.t.turret.get());
+    EXPECT_EQ(controlledOf(&gunner), nullptr);
+    EXPECT_EQ(controlledOf(static_cast<CGameObject*>(&turret)), s.t.turret.get());
+    EXPECT_EQ(controlledOf(static_cast<CGameObject*>(nullptr)), nullptr);
+    EXPECT_EQ(turret.asVehicleTurret(), nullptr) << "a mount is no vehicle's turret";
 }
 
 TEST(TurretController, AStandingGunnerSitsDownOnceTheGunLiesOnItsAim)

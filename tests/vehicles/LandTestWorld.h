@@ -167,6 +167,7 @@ public:
         uninit();
     }
     SimulationSystem::CControlled* getTurretBody() override { return this; }
+    SimulationSystem::IVehicleTurret* asVehicleTurret() override { return this; }
     bool hasSecondGun() const override { return secondGun; }
     const SimulationSystem::STurretGunAnimation& getGunAnimation(int32_t gun) const override { return animation[gun]; }
     int32_t getGunSoundNumber(int32_t gun) const override { return sound[gun]; }

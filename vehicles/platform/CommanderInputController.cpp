@@ -77,7 +77,7 @@ void CCommanderInputController::restoreFireControl()
 
 void CCommanderInputController::control(float dt)
 {
-    if (const auto* body = dynamic_cast<const CBotBody*>(getControlledBody());
+    if (const auto* body = botBodyOf(getControlledBody());
         body && body->getConsciousnessLoss() == kOutOfAction)
     {
         if (hasSelector())

@@ -98,6 +98,7 @@ public:
 
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CVehicleTurret"; }
+    IVehicleTurret* asVehicleTurret() override { return this; }
     void registerPackets() override;
     void update(float timeStep) override;
     void fillChildRenderState(SBodyRenderRecord& record) override;

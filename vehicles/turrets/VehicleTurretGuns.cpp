@@ -76,7 +76,7 @@ bool CVehicleTurret::isAmmoLimited() const
 
 int32_t CVehicleTurret::getCarrierSkill() const
 {
-    const auto* carrier = dynamic_cast<const CControlled*>(getCarrier());
+    const auto* carrier = controlledOf(getCarrier());
     const CBot* crew = carrier ? carrier->getCrewMember() : nullptr;
     const CController* controller = crew ? crew->getActiveController() : nullptr;
     return controller ? controller->getSkillLevel() : 2;

@@ -25,7 +25,7 @@ bool SFollowVehicle::read(const CVehicleAI& ai)
     velocity = TVec3(v[0], v[1], v[2]);
     upY = body->getWorldTransform()[5];
     type = body->getType();
-    moving = dynamic_cast<const SimulationSystem::CMovingObjProperties*>(body);
+    moving = ai.getMovingProperties();
     return true;
 }
 
@@ -50,7 +50,7 @@ TVec3 velocityOf(const SimulationSystem::CControlled& body)
 SimulationSystem::CControlled* vehicleById(const CVehicleAI& ai, int32_t id)
 {
     SimulationSystem::ISimulationHost* host = ai.getOwner();
-    return host && id >= 0 ? dynamic_cast<SimulationSystem::CControlled*>(host->getObjectByGID(id)) : nullptr;
+    return host && id >= 0 ? SimulationSystem::controlledOf(host->getObjectByGID(id)) : nullptr;
 }
 
 bool formationRejoin(CVehicleAI& ai, TVec3& point)

@@ -253,7 +253,9 @@ inputinterface::IControlValue* CVehicleAI::getInputItem(int32_t typeCode, int32_
 void CVehicleAI::setCurrentType(int32_t typeCode)
 {
     CVehicleBaseAI::setCurrentType(typeCode);
-    if (const auto* moving = dynamic_cast<const CMovingObjProperties*>(getVehicle()))
+    // The vehicle may be another object now, even at the same address.
+    m_Parts = SParts{};
+    if (const auto* moving = getMovingProperties())
         m_fTargetSpeed = moving->getPrioritySpeed();
 }
 
@@ -305,13 +307,13 @@ uint32_t CVehicleAI::nextPhysicsRandom()
 
 float CVehicleAI::getMaxSpeed() const
 {
-    const auto* moving = dynamic_cast<const CMovingObjProperties*>(getVehicle());
+    const auto* moving = getMovingProperties();
     return moving ? moving->getPrioritySpeed() : 0.0f;
 }
 
 float CVehicleAI::getMaxSpeedRoad() const
 {
-    const auto* moving = dynamic_cast<const CMovingObjProperties*>(getVehicle());
+    const auto* moving = getMovingProperties();
     return moving ? moving->getPrioritySpeedRoad() : 0.0f;
 }
 
@@ -454,7 +456,7 @@ void CVehicleAI::onFormationCommand(const SWorldMessage& record)
 
 // --- the control step ---
 
-const CVehicleAI::SParts& CVehicleAI::parts()
+const CVehicleAI::SParts& CVehicleAI::parts() const
 {
     const CControlled* vehicle = getVehicle();
     if (vehicle != m_Parts.vehicle)
@@ -463,6 +465,8 @@ const CVehicleAI::SParts& CVehicleAI::parts()
         m_Parts.damageable = dynamic_cast<const CDamage*>(vehicle) || dynamic_cast<const IDamageHolder*>(vehicle);
         m_Parts.properties = dynamic_cast<const CCommObjProperties*>(vehicle);
         m_Parts.moving = dynamic_cast<const IMovingVehicle*>(vehicle);
+        m_Parts.movingProperties = dynamic_cast<const CMovingObjProperties*>(vehicle);
+        m_Parts.driven = dynamic_cast<const CVehicle*>(vehicle);
         m_Parts.monitor = nullptr;
         m_Parts.mobility = nullptr;
     }
@@ -476,7 +480,7 @@ const CVehicleAI::SParts& CVehicleAI::parts()
     if (crew != m_Parts.crewBody)
     {
         m_Parts.crewBody = crew;
-        m_Parts.crew = dynamic_cast<const CBotCharacter*>(crew);
+        m_Parts.crew = characterOf(crew);
     }
     return m_Parts;
 }
@@ -575,7 +579,7 @@ void CVehicleAI::updateBailOut(float dt)
     CControlled* vehicle = getVehicle();
     if (vehicle->getType() != GOT_PHYS_PLATFORM)
         return;
-    const auto* crew = dynamic_cast<const CBotCharacter*>(vehicle->getCrewMember());
+    const auto* crew = characterOf(vehicle->getCrewMember());
     if (m_fBailOutTimer >= 0)
     {
         m_fBailOutTimer -= dt;
@@ -633,7 +637,7 @@ void CVehicleAI::writeOutputs(float dt)
     if (std::fabs(h) < 0.001f && std::fabs(l) < 0.001f && speed < 0.05 && m_iStuckCounter > 0)
         if (--m_iStuckCounter == 0)
             resetAvoidance();
-    if (const auto* driven = dynamic_cast<const CVehicle*>(vehicle))
+    if (const CVehicle* driven = parts().driven)
         l += driven->getSteeringBias();
     if (m_bTimedLimit)
     {
@@ -675,9 +679,8 @@ bool CVehicleAI::isPlatformEngineOff() const
 
 void CVehicleAI::updateLights(float dt)
 {
-    CControlled* vehicle = getVehicle();
     float state;
-    if (const auto* driven = dynamic_cast<const CVehicle*>(vehicle))
+    if (const CVehicle* driven = parts().driven)
         state = driven->areLightsOn() ? 1.0f : 0.0f;
     else
         return;

@@ -279,6 +279,8 @@ public:
 
     // The vehicle's body (null without one), its tick count and speed.
     SimulationSystem::CPhysicsBody* getVehicleBody() const;
+    // The vehicle's moving properties (null without them), found once per vehicle.
+    const SimulationSystem::CMovingObjProperties* getMovingProperties() const { return parts().movingProperties; }
     double getVehicleSpeed() const;
     // The horizontal forward axis of the vehicle, normalised (x, 0, z).
     void getHorizontalForward(double out[3]) const;
@@ -301,12 +303,14 @@ private:
         bool damageable = false;
         const SimulationSystem::CCommObjProperties* properties = nullptr;
         const SimulationSystem::IMovingVehicle* moving = nullptr;
+        const SimulationSystem::CMovingObjProperties* movingProperties = nullptr;
+        const SimulationSystem::CVehicle* driven = nullptr;
         const SimulationSystem::CCommandMonitor* monitor = nullptr;
         IMobilityMonitor* mobility = nullptr;
         const SimulationSystem::CBot* crewBody = nullptr;
         const SimulationSystem::CBotCharacter* crew = nullptr;
     };
-    const SParts& parts();
+    const SParts& parts() const;
 
     SInputSet& currentSet() { return m_bCommanderMode ? m_Commander : m_Mission; }
     void plugSet(SInputSet& set);
@@ -432,7 +436,7 @@ private:
     // Time keeping.
     double m_dTime = 0;
     double m_dPaceStamp = -1e9, m_dCruiseStamp = -1e9, m_dCruiseRoadStamp = -1e9;
-    SParts m_Parts;
+    mutable SParts m_Parts; // found again when the vehicle, its monitor or the crew member changes
     // Formation data.
     std::map<int32_t, std::pair<float, float>> m_Offsets;
     std::map<int32_t, std::pair<float, float>> m_SavedOffsets;

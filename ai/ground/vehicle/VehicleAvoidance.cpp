@@ -355,7 +355,7 @@ bool CVehicleAI::scanObstacles(const double position[3], const double heading[3]
 
     for (const int32_t id : m_Nearby)
     {
-        auto* other = host ? dynamic_cast<CControlled*>(host->getObjectByGID(id)) : nullptr;
+        auto* other = host ? controlledOf(host->getObjectByGID(id)) : nullptr;
         if (!other || other == self || !isObstacleType(other))
             continue;
         // Geometry.

@@ -77,7 +77,7 @@ IObjectGroup* CVehicleAI::findGroup() const
 CControlled* CVehicleAI::controlledById(int32_t id) const
 {
     ISimulationHost* host = getOwner();
-    return host && id != -1 ? dynamic_cast<CControlled*>(host->getObjectByGID(id)) : nullptr;
+    return host && id != -1 ? controlledOf(host->getObjectByGID(id)) : nullptr;
 }
 
 CControlled* CVehicleAI::findLeader() const

@@ -300,7 +300,7 @@ void CVehicleTurretAI::reportAreaAttacked()
 
 void CVehicleTurretAI::updateVehicleAILink()
 {
-    auto* parent = dynamic_cast<CControlled*>(getParentBody());
+    auto* parent = controlledOf(getParentBody());
     if (!parent)
     {
         m_pVehicleAI = nullptr;

@@ -401,3 +401,35 @@ TEST_F(VehicleAITest, ALivingCrewLeavesADestroyedPlatformWhenItsTimerRunsOut)
     host.objects.erase(crew.getGID());
     crew.uninit();
 }
+
+TEST_F(VehicleAITest, TheMovingPropertiesFollowTheSeat)
+{
+    SDrivenVehicle tank(host, 0x100);
+    CVehicleAI& ai = *tank.ai;
+    EXPECT_EQ(botBodyOf(&tank.driver), nullptr) << "a driver without a physiology";
+    EXPECT_EQ(ai.getMovingProperties(), static_cast<const CMovingObjProperties*>(&tank.vehicle));
+    EXPECT_FLOAT_EQ(ai.getMaxSpeed(), 10);
+    EXPECT_FLOAT_EQ(ai.getMaxSpeedRoad(), 15);
+
+    // The driver moves to another vehicle: its properties, not the first's.
+    CDriveDouble other(host, 0x200);
+    other.setPriority(4);
+    tank.vehicle.detachChild(&tank.driver);
+    other.attachChild(&tank.driver, 1);
+    tank.driver.setSeat(&other, GOT_TANK);
+    ai.setCurrentType(GOT_TANK);
+    EXPECT_EQ(ai.getMovingProperties(), static_cast<const CMovingObjProperties*>(&other));
+    EXPECT_FLOAT_EQ(ai.getMaxSpeed(), 4);
+
+    // A type that is no ground vehicle's leaves the AI without one.
+    ai.setCurrentType(GOT_PLANE);
+    EXPECT_EQ(ai.getMovingProperties(), nullptr);
+    EXPECT_FLOAT_EQ(ai.getMaxSpeed(), 0);
+
+    ai.setCurrentType(GOT_TANK);
+    other.detachChild(&tank.driver);
+    tank.vehicle.attachChild(&tank.driver, 1);
+    tank.driver.setSeat(&tank.vehicle, GOT_TANK);
+    ai.setCurrentType(GOT_TANK);
+    EXPECT_FLOAT_EQ(ai.getMaxSpeed(), 10);
+}

@@ -30,6 +30,11 @@ TEST_F(VehicleTurretAIVariantsTest, TheRangefinderPointsAtItsTargetsAndNeverFire
     const double pa[3] = {500, 0, 100}, pb[3] = {500, 0, -100};
     CTargetDouble a(host, 0x7000, GOT_TANK, pa), b(host, 0x7001, GOT_TANK, pb);
     SGunCrew<CVehicleRangefinderTurretAI, CRangefinder> finder(host, ai, kOrigin);
+    // The carrier tells its turret from its other children as a cast would.
+    SimulationSystem::CPhysicsBody& turretBody = finder.gun.turret;
+    EXPECT_EQ(turretBody.asVehicleTurret(), dynamic_cast<SimulationSystem::IVehicleTurret*>(&turretBody));
+    EXPECT_EQ(finder.carrier.object.asVehicleTurret(), nullptr);
+    ASSERT_EQ(finder.carrier.object.getTurrets().size(), 1u);
     MissionManagerSpace::SWorldMessage way = commandRecord(11);
     way.set<int32_t>(97, 0);
     finder.ai.propagateCommand(asScenario(way));
