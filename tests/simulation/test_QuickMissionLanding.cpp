@@ -5,7 +5,7 @@
 // (the mission passes it on to every member of the flight). The leader
 // flies the field's landing pattern and touches down; each wingman holds in
 // the pattern, his downwind and base the further out the further back his
-// place, and lands in turn once the one ahead of him is down to the runway,
+// place, and lands in turn once the one ahead of him is touching down,
 // going on round the pattern from where he holds.
 // Every change of a member's landing state goes to the test's output.
 #include "GeneratedQuickMission.h"
