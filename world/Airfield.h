@@ -137,6 +137,8 @@ public:
     uint16_t getCallSign() const { return m_uCallSign; }
     uint16_t getCallNum() const { return m_uCallNum; }
     const std::vector<MissionManagerSpace::MAirfield::VPPPoint>& getRunwayPoints() const { return m_vRunway; }
+    // A point of the field's chart in world coordinates.
+    void toWorld(const MissionManagerSpace::MAirfield::VPPPoint& point, double world[3]) const;
     const std::vector<MissionManagerSpace::PlaneDesc>& getPlanes() const { return m_vPlanes; }
     const std::vector<SPlaneState>& getPlaneStates() const { return m_vPlaneStates; }
     const std::vector<std::unique_ptr<SSpawnPoint>>& getSpawnPoints() const { return m_vSpawnPoints; }

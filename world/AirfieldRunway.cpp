@@ -253,14 +253,12 @@ void CAirfield::receiveCustomMessage(int32_t senderId, const SObjectMessage* mes
         break;
     case TOWER_RUNWAY_POINTS:
     {
-        const double* m = getStaticTransform().matrix;
         points.resize(kPointRecordSize * m_vRunway.size());
         for (size_t i = 0; i < m_vRunway.size(); ++i)
         {
             const auto& p = m_vRunway[i];
             double world[3];
-            for (int k = 0; k < 3; ++k)
-                world[k] = m[12 + k] + p.x * m[0 + k] + p.y * m[4 + k] + p.z * m[8 + k];
+            toWorld(p, world);
             std::memcpy(points.data() + kPointRecordSize * i, world, sizeof world);
             std::memcpy(points.data() + kPointRecordSize * i + 24, &p.type, sizeof p.type);
         }
@@ -278,6 +276,13 @@ void CAirfield::receiveCustomMessage(int32_t senderId, const SObjectMessage* mes
     }
     if (sender)
         sendMessage(sender, reply);
+}
+
+void CAirfield::toWorld(const MissionManagerSpace::MAirfield::VPPPoint& point, double world[3]) const
+{
+    const double* m = getStaticTransform().matrix;
+    for (int k = 0; k < 3; ++k)
+        world[k] = m[12 + k] + point.x * m[0 + k] + point.y * m[4 + k] + point.z * m[8 + k];
 }
 
 void CAirfield::getRunwayDirection(float out[3]) const

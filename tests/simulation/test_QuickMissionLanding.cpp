@@ -3,8 +3,10 @@
 // air 4 km from its field at the height of its "home" waypoint, and given
 // the block's landing order as the scenario hands it to the flight's leader
 // (the mission passes it on to every member of the flight). The leader
-// flies the field's landing pattern and touches down; each wingman circles
-// until the aircraft ahead of him is down and slow, then lands in turn.
+// flies the field's landing pattern and touches down; each wingman holds in
+// the pattern, his downwind and base the further out the further back his
+// place, and lands in turn once the one ahead of him is touching down,
+// going on round the pattern from where he holds.
 // Every change of a member's landing state goes to the test's output.
 #include "GeneratedQuickMission.h"
 #include "PlaneWorldState.h"
@@ -70,6 +72,10 @@ constexpr double kFieldRange = 3000;
 constexpr int kClearTicks = 5 * 60 * 50;
 // The bound of a flight's way home: 30 minutes of mission time.
 constexpr int kLandingTicks = 30 * 60 * 50;
+// Each wingman is down within this of the one ahead of him: the time the
+// one ahead needs from his final to clearing the runway, and a margin, but
+// not a whole pattern flown after him (some 7 minutes for a fighter).
+constexpr int kTurnTicks = 4 * 60 * 50;
 
 // A member's landing state, as the test prints it.
 struct SLandingState
@@ -241,7 +247,7 @@ protected:
 
     // The flight of the template ("<name> 1" to "<name> 4") sent home: each
     // member lands at its field, the leader first and each wingman after the
-    // one ahead of him, all within the bound.
+    // one ahead of him and within his turn of him, all within the bound.
     void expectFlightLandsInTurn(const char* templateText, const std::string& name)
     {
         openHome(templateText);
@@ -257,7 +263,11 @@ protected:
         {
             EXPECT_GE(landed[k], 0) << name << " " << k + 1 << " landed at its field";
             if (k > 0 && landed[k] >= 0 && landed[k - 1] >= 0)
+            {
                 EXPECT_GT(landed[k], landed[k - 1]) << name << " " << k + 1 << " lands after the one ahead of him";
+                EXPECT_LE(landed[k] - landed[k - 1], kTurnTicks)
+                    << name << " " << k + 1 << " lands within his turn after the one ahead of him";
+            }
         }
     }
 
@@ -267,7 +277,7 @@ protected:
 
 TEST_F(QuickMissionLandingTest, The_interceptors_leader_lands_at_his_field_and_his_wingmen_after_him)
 {
-    // The last is down after about 25 minutes.
+    // The last is down about 7.5 minutes after the leader, 17.5 after the order.
     expectFlightLandsInTurn(kInterceptorsTemplate, "Interceptor");
 }
 

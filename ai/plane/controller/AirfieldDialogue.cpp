@@ -300,31 +300,23 @@ void CAirfieldDialogue::selectAirfield(const float position[3], float radius, fl
 
     if (m_pAirfield)
     {
-        double origin[3];
-        m_pAirfield->getTakeoffPoint(origin);
-        toFloat(origin, m_PatternOrigin);
-        float axis[3];
-        m_pAirfield->getRunwayDirection(axis);
-        float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-        if (length < 1e-4f)
+        // The field's chart gives its run and its side: the route it sends
+        // will carry the same geometry, and a pattern built on the field's
+        // own axes would lie mirrored about the field when the chart's run
+        // goes the other way.
+        const auto& chart = m_pAirfield->getRunwayPoints();
+        size_t runway = 0;
+        while (runway + 1 < chart.size() && chart[runway].type != ROUTE_RUNWAY_POINT)
+            ++runway;
+        if (runway + 1 < chart.size())
         {
-            axis[0] = 1, axis[1] = 0, axis[2] = 0;
-            length = 1;
+            double start[3], next[3];
+            m_pAirfield->toWorld(chart[runway], start);
+            m_pAirfield->toWorld(chart[runway + 1], next);
+            buildRunwayPattern(start, next);
         }
-        m_RunwayDirection[0] = axis[0] / length;
-        m_RunwayDirection[1] = 0;
-        m_RunwayDirection[2] = axis[2] / length;
-        // The corners turned by the airfield's orientation (its axes are the
-        // first three rows of its world matrix).
-        const double* m = m_pAirfield->getStaticTransform().matrix;
-        for (int c = 0; c < 4; ++c)
-            for (int k = 0; k < 3; ++k)
-                m_Pattern[c][k] = m_PatternOrigin[k] + static_cast<float>(kPatternCorners[c][0] * m[k] +
-                                                                          kPatternCorners[c][1] * m[4 + k] +
-                                                                          kPatternCorners[c][2] * m[8 + k]);
-        m_RunwayPoint[0] = m_PatternOrigin[0] - m_RunwayDirection[0] * kRunwayPointBack;
-        m_RunwayPoint[1] = m_PatternOrigin[1];
-        m_RunwayPoint[2] = m_PatternOrigin[2] - m_RunwayDirection[2] * kRunwayPointBack;
+        else
+            buildAxisPattern();
         if (m_pAircraft && m_pBody)
             sendToAirfield(TOWER_RUNWAY_POINTS, m_pAircraft->getGID(), 0);
     }
@@ -347,6 +339,36 @@ void CAirfieldDialogue::selectAirfield(const float position[3], float radius, fl
         }
     }
     m_bPatternReady = 1;
+}
+
+// Without a chart: the pattern around the take-off point on the field's own axes.
+void CAirfieldDialogue::buildAxisPattern()
+{
+    double origin[3];
+    m_pAirfield->getTakeoffPoint(origin);
+    toFloat(origin, m_PatternOrigin);
+    float axis[3];
+    m_pAirfield->getRunwayDirection(axis);
+    float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    if (length < 1e-4f)
+    {
+        axis[0] = 1, axis[1] = 0, axis[2] = 0;
+        length = 1;
+    }
+    m_RunwayDirection[0] = axis[0] / length;
+    m_RunwayDirection[1] = 0;
+    m_RunwayDirection[2] = axis[2] / length;
+    // The corners turned by the airfield's orientation (its axes are the
+    // first three rows of its world matrix).
+    const double* m = m_pAirfield->getStaticTransform().matrix;
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 3; ++k)
+            m_Pattern[c][k] = m_PatternOrigin[k] + static_cast<float>(kPatternCorners[c][0] * m[k] +
+                                                                      kPatternCorners[c][1] * m[4 + k] +
+                                                                      kPatternCorners[c][2] * m[8 + k]);
+    m_RunwayPoint[0] = m_PatternOrigin[0] - m_RunwayDirection[0] * kRunwayPointBack;
+    m_RunwayPoint[1] = m_PatternOrigin[1];
+    m_RunwayPoint[2] = m_PatternOrigin[2] - m_RunwayDirection[2] * kRunwayPointBack;
 }
 
 void CAirfieldDialogue::setTaxiMode(bool takeoff)
@@ -592,6 +614,33 @@ void CAirfieldDialogue::onMessage(int32_t senderId, const SObjectMessage* messag
     }
 }
 
+// The runway geometry from the runway point R and the point after it: the
+// run from R towards that point, the pattern around R on the downwind side.
+void CAirfieldDialogue::buildRunwayPattern(const double runway[3], const double next[3])
+{
+    float wind[3] = {0, 0, 0};
+    if (Kestrin::CAtmosphere* atmosphere = Kestrin::CAtmosphere::instance())
+    {
+        const double probe[3] = {runway[0], runway[1] + kWindProbeHeight, runway[2]};
+        atmosphere->getWind(probe, 0, wind);
+    }
+    normalise(wind);
+    for (int k = 0; k < 3; ++k)
+        m_RunwayDirection[k] = static_cast<float>(next[k] - runway[k]);
+    normalise(m_RunwayDirection);
+    const float side = signedAngleDeg(m_RunwayDirection, wind, kUp) < 0 ? 1.0f : -1.0f;
+    toFloat(runway, m_RunwayPoint);
+    toFloat(runway, m_PatternOrigin);
+    const float* d = m_RunwayDirection;
+    for (int c = 0; c < 4; ++c)
+    {
+        const float x = kRoutePatternCorners[c][0], y = kRoutePatternCorners[c][1], z = kRoutePatternCorners[c][2] * side;
+        m_Pattern[c][0] = m_RunwayPoint[0] + x * d[0] - z * d[2];
+        m_Pattern[c][1] = m_RunwayPoint[1] + y;
+        m_Pattern[c][2] = m_RunwayPoint[2] + x * d[2] + z * d[0];
+    }
+}
+
 void CAirfieldDialogue::onRouteReply(const SObjectMessage& message)
 {
     std::vector<TRoutePoint> points;
@@ -607,37 +656,13 @@ void CAirfieldDialogue::onRouteReply(const SObjectMessage& message)
     // The runway geometry from the first runway point and the one after it;
     // a route without them leaves the geometry as it was.
     for (size_t i = 0; i + 1 < m_Route.size(); ++i)
-    {
-        if (m_Route[i].type != ROUTE_RUNWAY_POINT)
-            continue;
-        const TRoutePoint& runway = m_Route[i];
-        const TRoutePoint& next = m_Route[i + 1];
-        float wind[3] = {0, 0, 0};
-        if (Kestrin::CAtmosphere* atmosphere = Kestrin::CAtmosphere::instance())
+        if (m_Route[i].type == ROUTE_RUNWAY_POINT)
         {
-            const double probe[3] = {runway.x, runway.y + kWindProbeHeight, runway.z};
-            atmosphere->getWind(probe, 0, wind);
+            const double runway[3] = {m_Route[i].x, m_Route[i].y, m_Route[i].z};
+            const double next[3] = {m_Route[i + 1].x, m_Route[i + 1].y, m_Route[i + 1].z};
+            buildRunwayPattern(runway, next);
+            break;
         }
-        normalise(wind);
-        m_RunwayDirection[0] = static_cast<float>(next.x - runway.x);
-        m_RunwayDirection[1] = static_cast<float>(next.y - runway.y);
-        m_RunwayDirection[2] = static_cast<float>(next.z - runway.z);
-        normalise(m_RunwayDirection);
-        const float side = signedAngleDeg(m_RunwayDirection, wind, kUp) < 0 ? 1.0f : -1.0f;
-        const double at[3] = {runway.x, runway.y, runway.z};
-        toFloat(at, m_RunwayPoint);
-        toFloat(at, m_PatternOrigin);
-        const float* d = m_RunwayDirection;
-        for (int c = 0; c < 4; ++c)
-        {
-            const float x = kRoutePatternCorners[c][0], y = kRoutePatternCorners[c][1],
-                        z = kRoutePatternCorners[c][2] * side;
-            m_Pattern[c][0] = m_RunwayPoint[0] + x * d[0] - z * d[2];
-            m_Pattern[c][1] = m_RunwayPoint[1] + y;
-            m_Pattern[c][2] = m_RunwayPoint[2] + x * d[2] + z * d[0];
-        }
-        break;
-    }
     m_bRouteReceived = 1;
     m_bPatternReady = 1;
     if (!m_bOnRoute)

@@ -183,6 +183,10 @@ private:
     void removeMate(uint32_t id);
     void endTakeoff();
     void onRouteReply(const SObjectMessage& message);
+    // The runway and its pattern from the field's chart (a runway point and
+    // the point after it), or on the field's own axes without one.
+    void buildRunwayPattern(const double runway[3], const double next[3]);
+    void buildAxisPattern();
     void onStartLanding(const SObjectMessage& message);
     // Take-off step halves.
     void leaderTakeoff(double agl);

@@ -16,12 +16,14 @@
 #include "objects/ObjectGroup.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/mission/Mission.h"
 #include "platform/physics/Aeroplane.h"
 
 #include "world/Airfield.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace AI
@@ -56,6 +58,19 @@ constexpr float kFinalAhead = 4500, kFinalHeight = 190;
 // Finished within this distance (m) of the threshold, flying at it within
 // the angle of this cosine.
 constexpr float kFinishRange = 2000, kFinishAlignment = 0.965f;
+// A holding aircraft's landing goes on on final when it has turned towards
+// the runway and the threshold lies ahead along the runway's line within the
+// angle of this cosine.
+// Closer to the threshold than kOnFinalRange (m) it is too late to come down
+// to the glide path from the holding height, and it joins the pattern anew.
+constexpr float kOnFinalAlignment = 0.9f, kOnFinalRange = 3500;
+// A holding wingman's downwind and base lie further back along the approach
+// so that he comes round this much later (s) than the aircraft ahead of him
+// for each place behind his leader: about the time the one ahead needs from
+// asking the tower on final to having rolled out and cleared the runway;
+// his far corners stay this far (m) inside the map's edges.
+constexpr float kHoldLag = 150, kMapMargin = 1000;
+constexpr float kKmh = 3.6f;
 // The queue spacing of a following aircraft over the last corner (m).
 constexpr float kFollowerStep = 150;
 // The own racetrack without the dialogue's data (m).
@@ -80,7 +95,8 @@ void raised(const float point[3], float height, float out[3])
 
 CPlaneBoxLandingApproach::CPlaneBoxLandingApproach(CController* owner, int32_t priority, const float touchDown[3],
                                                    float heading, bool holdOnly)
-    : CPlaneManeuver(owner, priority), m_bHoldOnly(holdOnly), m_vTouchDown{touchDown[0], touchDown[1], touchDown[2]}
+    : CPlaneManeuver(owner, priority), m_bHoldOnly(holdOnly), m_vTouchDown{touchDown[0], touchDown[1], touchDown[2]},
+      m_bStretched(holdOnly)
 {
     // (1, 0, 0) turned about the up axis by the heading.
     const float h = heading * kDegToRad;
@@ -214,6 +230,69 @@ void CPlaneBoxLandingApproach::configureForLanding(CPlane& aircraft, bool down)
     switchLightsOn(aircraft, true, down);
 }
 
+float CPlaneBoxLandingApproach::holdStretch(const CAirfieldDialogue& dialogue) const
+{
+    CPlaneAI* ai = getAI();
+    const int32_t place = ai ? ai->getPositionInGroup() : 0;
+    const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    if (!m_bStretched || place < 2 || !profile)
+        return 0;
+    // Out along the approach and back again: half the lag's way per place.
+    float stretch = static_cast<float>(place - 1) * kHoldLag * profile->landRoundCAS0 / kKmh / 2;
+    // The far corners stay on the map, a margin inside its edges.
+    const CPlane* aircraft = ai->getAircraft();
+    ISimulationHost* host = aircraft ? aircraft->getOwner() : nullptr;
+    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
+    double limits[4];
+    if (!manager || !manager->getDBLandscape() ||
+        !manager->getDBLandscape()->getMapLimits(limits[0], limits[1], limits[2], limits[3]))
+        return stretch;
+    for (int32_t c = 2; c < 4; ++c)
+        for (int axis = 0; axis < 3; axis += 2)
+        {
+            const float back = -m_vRunway[axis];
+            const double low = limits[axis == 0 ? 0 : 1] + kMapMargin, high = limits[axis == 0 ? 2 : 3] - kMapMargin;
+            const double at = dialogue.m_Pattern[c][axis];
+            if (back > 1e-3f)
+                stretch = std::min(stretch, static_cast<float>(std::max((high - at) / back, 0.0)));
+            else if (back < -1e-3f)
+                stretch = std::min(stretch, static_cast<float>(std::max((low - at) / back, 0.0)));
+        }
+    return stretch;
+}
+
+void CPlaneBoxLandingApproach::cornerPoint(const CAirfieldDialogue& dialogue, int32_t index, float height,
+                                           float out[3]) const
+{
+    raised(dialogue.m_Pattern[index], height, out);
+    if (index != 2 && index != 3)
+        return;
+    const float back = holdStretch(dialogue);
+    out[0] -= back * m_vRunway[0];
+    out[2] -= back * m_vRunway[2];
+}
+
+bool CPlaneBoxLandingApproach::continueOnFinal(CPlane& aircraft)
+{
+    // Past the last turn (or in it), short of the threshold on its line.
+    const float offset[3] = {m_vThreshold[0] - positionOf(aircraft, 0), 0, m_vThreshold[2] - positionOf(aircraft, 2)};
+    float toThreshold[3], heading[3];
+    aircraft.getHeadingVectorHorizontal(heading);
+    if (std::hypot(offset[0], offset[2]) < kOnFinalRange || !horizontal::unit(offset, toThreshold) ||
+        toThreshold[0] * m_vRunway[0] + toThreshold[2] * m_vRunway[2] < kOnFinalAlignment ||
+        heading[0] * m_vRunway[0] + heading[2] * m_vRunway[2] <= 0)
+        return false;
+    m_iPointIndex = 0;
+    m_bOnFinal = true;
+    m_bHolding = false;
+    for (int i = 0; i < 3; ++i)
+        m_vTarget[i] = m_vThreshold[i] + kFinalAhead * m_vRunway[i];
+    m_vTarget[1] += kFinalHeight;
+    configureForLanding(aircraft, true);
+    flyTo(m_vTarget, getAI()->getProfile()->landingApproachCAS, 30, true);
+    return true;
+}
+
 void CPlaneBoxLandingApproach::joinPattern(CPlane& aircraft)
 {
     CPlaneAI* ai = getAI();
@@ -222,6 +301,9 @@ void CPlaneBoxLandingApproach::joinPattern(CPlane& aircraft)
     std::copy(dialogue.m_RunwayDirection, dialogue.m_RunwayDirection + 3, m_vRunway);
     std::copy(dialogue.m_RunwayPoint, dialogue.m_RunwayPoint + 3, m_vThreshold);
     m_bAirfieldData = true;
+    const int32_t continued = std::exchange(m_iContinueCorner, -1);
+    if (continued == 0 && continueOnFinal(aircraft))
+        return;
     const bool near = distanceTo(aircraft, m_vTouchDown) < kNearField;
     float h[3];
     if (near)
@@ -250,11 +332,13 @@ void CPlaneBoxLandingApproach::joinPattern(CPlane& aircraft)
         if (dot > best)
             choice = c, best = dot;
     }
+    if (continued > 0)
+        choice = continued;
     if (near)
         m_bHolding = false;
     m_iPointIndex = choice;
     const float place = static_cast<float>(ai->getPositionInGroup());
-    raised(dialogue.m_Pattern[choice], kPlaceStep * place + m_fSpacing, m_vTarget);
+    cornerPoint(dialogue, choice, kPlaceStep * place + m_fSpacing, m_vTarget);
     const float speed = cornerSpeed(choice);
     if (isFollowing())
     {
@@ -295,8 +379,8 @@ void CPlaneBoxLandingApproach::nextCorner(CPlane& aircraft)
         if (m_iPointIndex >= 4)
             m_iPointIndex = 0;
         speed = cornerSpeed(m_iPointIndex);
-        raised(dialogue.m_Pattern[m_iPointIndex],
-               kPlaceStep * place + m_fSpacing + (isFollowing() ? kFollowerStep : 0.0f), m_vTarget);
+        cornerPoint(dialogue, m_iPointIndex,
+                    kPlaceStep * place + m_fSpacing + (isFollowing() ? kFollowerStep : 0.0f), m_vTarget);
     }
     else
     {
@@ -353,11 +437,11 @@ void CPlaneBoxLandingApproach::update(double dt)
     {
         m_bHolding = false;
         if (isFollowing() || m_fSpacing >= 1)
-            raised(dialogue->m_Pattern[3], (place >= 1 ? kPlaceStep * place + kFollowerStep : 0.0f) + m_fSpacing,
-                   m_vTarget);
+            cornerPoint(*dialogue, 3,
+                        (place >= 1 ? kPlaceStep * place + kFollowerStep : 0.0f) + m_fSpacing, m_vTarget);
         else
         {
-            raised(dialogue->m_Pattern[3], m_fSpacing, m_vTarget);
+            cornerPoint(*dialogue, 3, m_fSpacing, m_vTarget);
             configureForLanding(*aircraft, true);
         }
         flyTo(m_vTarget, profile->landingApproachCAS, 30, false);

@@ -7,8 +7,11 @@
 // and is finished once it flies toward the threshold on final. Without the
 // dialogue's data it flies a racetrack of its own in front of the
 // touch-down point. In the hold-only mode it only circles and never
-// finishes. The flying is done by a fly-to per leg, or by the fly-for
-// behind a leader.
+// finishes; a holding wingman flies his downwind and base the longer the
+// further back his place in the flight, so that a flight holding behind its
+// leader strings out along the approach, and his landing, when his turn
+// comes, goes on round the circuit from the corner he was flying to. The
+// flying is done by a fly-to per leg, or by the fly-for behind a leader.
 #include "ai/plane/pilot/Maneuver.h"
 
 #include <memory>
@@ -16,6 +19,7 @@
 namespace SimulationSystem
 {
 class CAirfield;
+class CAirfieldDialogue;
 class CPlane;
 class ISimulationHost;
 } // namespace SimulationSystem
@@ -45,6 +49,11 @@ public:
     // Heights (m) in the queue: an aircraft ahead, a group ahead and each further member.
     static constexpr float kPlaneSpacing = 150, kGroupSpacing = 300, kMemberSpacing = 40;
 
+    // The landing of an aircraft that was holding in the pattern: it goes on
+    // from the corner it was flying to instead of joining anew at the first
+    // two (on final when that is the runway's, having passed the last turn
+    // with the threshold ahead). Taken at the first join only.
+    void continueCircuit(int32_t corner) { m_iContinueCorner = corner, m_bStretched = true; }
     int32_t getPointIndex() const { return m_iPointIndex; }
     bool isOnFinal() const { return m_bOnFinal; }
     bool isHolding() const { return m_bHolding; }
@@ -61,6 +70,15 @@ private:
     void nextCorner(SimulationSystem::CPlane& aircraft);
     void configureForLanding(SimulationSystem::CPlane& aircraft, bool down);
     float cornerSpeed(int32_t index) const;
+    // The pattern's corner, raised, and moved back along the approach by
+    // the holding stretch of the aircraft's place for the downwind's end
+    // and the base.
+    void cornerPoint(const SimulationSystem::CAirfieldDialogue& dialogue, int32_t index, float height,
+                     float out[3]) const;
+    // That stretch (m): the lag's way for each place behind the leader, as
+    // far as the map leaves room.
+    float holdStretch(const SimulationSystem::CAirfieldDialogue& dialogue) const;
+    bool continueOnFinal(SimulationSystem::CPlane& aircraft);
 
     int32_t m_iPointIndex = 3;
     bool m_bAirfieldData = false;
@@ -76,5 +94,7 @@ private:
     std::unique_ptr<CManeuver> m_pSubManeuver;
     int32_t m_iLastStep = 0;
     float m_fSpacing = 0;
+    int32_t m_iContinueCorner = -1;
+    bool m_bStretched = false;
 };
 } // namespace AI

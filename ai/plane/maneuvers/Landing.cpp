@@ -97,6 +97,12 @@ bool CPlaneLanding::isInApproach(const CPlaneLanding* landing)
     return dynamic_cast<const CPlaneBoxLandingApproach*>(sub) || dynamic_cast<const CPlaneTouchDown*>(sub);
 }
 
+void CPlaneLanding::continueCircuit(int32_t corner)
+{
+    if (auto* box = dynamic_cast<CPlaneBoxLandingApproach*>(m_pSubManeuver.get()))
+        box->continueCircuit(corner);
+}
+
 std::unique_ptr<CManeuver> CPlaneLanding::makeWayForRoute(int32_t routePriority)
 {
     if (!isInApproach(this))
@@ -246,8 +252,14 @@ void CPlaneLandAfterTarget::update(double dt)
         }
         else if (high && !dynamic_cast<CPlaneLanding*>(m_pSubManeuver.get()))
         {
+            // Holding in the pattern: the landing goes on round it from there.
+            const auto* hold = dynamic_cast<const CPlaneBoxLandingApproach*>(m_pSubManeuver.get());
+            const int32_t corner = hold && hold->hasAirfieldData() ? hold->getPointIndex() : -1;
             m_pSubManeuver.reset();
-            m_pSubManeuver = std::make_unique<CPlaneLanding>(getOwner(), getPriority(), m_vTouchDown, m_fHeading);
+            auto landing = std::make_unique<CPlaneLanding>(getOwner(), getPriority(), m_vTouchDown, m_fHeading);
+            if (corner >= 0)
+                landing->continueCircuit(corner);
+            m_pSubManeuver = std::move(landing);
         }
     }
     if (m_pSubManeuver)

@@ -46,6 +46,9 @@ public:
 
     // The approach or the touch-down runs; false for no landing.
     static bool isInApproach(const CPlaneLanding* landing);
+    // The landing of an aircraft that was holding in the pattern goes on
+    // from the corner it was flying to (before the approach's first step).
+    void continueCircuit(int32_t corner);
 
     int32_t getPhase() const { return m_iPhase; }
     CManeuver* getSubManeuver() const { return m_pSubManeuver.get(); }

@@ -226,6 +226,34 @@ TEST_F(FlightFixture, ThePatternIsBuiltAroundTheTakeOffPointOrTheGivenPosition)
     EXPECT_EQ(d.m_bPatternReady, 1);
 }
 
+// The pattern chosen with the field, before its route is back, lies where
+// the route will put it: round the charted run (from (1000, 1000) towards
+// (0, 1000), against the field's own x axis), not mirrored about the field.
+TEST_F(FlightFixture, ThePatternChosenWithTheFieldLiesOnItsChartedRunAsItsRoutePutsIt)
+{
+    CAirfieldDialogue alone(nullptr, &host); // no pilot: no route asked for
+    const float at[3] = {1500, 0, 1000};
+    alone.selectAirfield(at, 2000, 0);
+    ASSERT_EQ(alone.getAirfield(), &N());
+    EXPECT_EQ(alone.m_bRouteReceived, 0);
+    EXPECT_FLOAT_EQ(alone.m_RunwayDirection[0], -1);
+    EXPECT_FLOAT_EQ(alone.m_RunwayPoint[0], 1000);
+    EXPECT_FLOAT_EQ(alone.m_Pattern[3][0], 4000) << "the last turn 3000 m short of the run's start";
+
+    SCrew crew(host, 5010);
+    CAirfieldDialogue& routed = crew.dialogue();
+    routed.selectAirfield(at, 2000, 0);
+    ASSERT_EQ(routed.m_bRouteReceived, 1);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_FLOAT_EQ(alone.m_RunwayPoint[k], routed.m_RunwayPoint[k]);
+        EXPECT_FLOAT_EQ(alone.m_PatternOrigin[k], routed.m_PatternOrigin[k]);
+        EXPECT_FLOAT_EQ(alone.m_RunwayDirection[k], routed.m_RunwayDirection[k]);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(alone.m_Pattern[c][k], routed.m_Pattern[c][k]) << "corner " << c << ", axis " << k;
+    }
+}
+
 TEST(DialogueReaders, RoutePointsAreReadPackedAndAShortPayloadIsRefused)
 {
     // Two points laid one byte into the buffer, so no field is aligned.
