@@ -43,19 +43,48 @@ public:
     {
         m_Entries.push_back(SEntry{root, index, body});
     }
-    // Every member is in: membersOf answers from here on.
+    // Every member is in: membersOf answers from here on. The units lie in
+    // the roots' order, each one's bodies in registration order: the
+    // entries are dealt to their roots' units in the order they came (the
+    // roots first, then the members, each in registration order), so only
+    // a root registered after one of its members is out of place, and each
+    // unit's short run is put in order on its own.
     void seal()
     {
-        std::sort(m_Entries.begin(), m_Entries.end(), [](const SEntry& a, const SEntry& b) {
-            return a.root != b.root ? TLess()(a.root, b.root) : a.index < b.index;
-        });
-        m_Members.clear();
+        const size_t units = m_Roots.size();
+        m_Units.assign(units, SUnit{nullptr, 0, 0});
+        m_EntryUnits.resize(m_Entries.size());
         for (size_t i = 0; i < m_Entries.size(); ++i)
         {
-            if (i == 0 || m_Entries[i].root != m_Entries[i - 1].root)
-                m_Units.push_back(SUnit{m_Entries[i].root, static_cast<int32_t>(m_Members.size()), 0});
-            m_Members.push_back(m_Entries[i].body);
-            ++m_Units.back().count;
+            const auto root = std::lower_bound(m_Roots.begin(), m_Roots.end(), m_Entries[i].root, TLess());
+            const auto unit = static_cast<int32_t>(root - m_Roots.begin());
+            m_EntryUnits[i] = unit;
+            ++m_Units[static_cast<size_t>(unit)].count;
+        }
+        int32_t first = 0;
+        for (size_t u = 0; u < units; ++u)
+        {
+            m_Units[u].root = m_Roots[u];
+            m_Units[u].first = first;
+            first += m_Units[u].count;
+            m_Units[u].count = 0;
+        }
+        m_Dealt.resize(m_Entries.size());
+        for (size_t i = 0; i < m_Entries.size(); ++i)
+        {
+            SUnit& unit = m_Units[static_cast<size_t>(m_EntryUnits[i])];
+            m_Dealt[static_cast<size_t>(unit.first + unit.count++)] = m_Entries[i];
+        }
+        m_Members.resize(m_Dealt.size());
+        for (const SUnit& unit : m_Units)
+        {
+            SEntry* const begin = m_Dealt.data() + unit.first;
+            SEntry* const end = begin + unit.count;
+            for (SEntry* e = begin + 1; e < end; ++e) // nearly in order already
+                for (SEntry* f = e; f > begin && f->index < (f - 1)->index; --f)
+                    std::swap(*f, *(f - 1));
+            for (const SEntry* e = begin; e < end; ++e)
+                m_Members[static_cast<size_t>(e - m_Dealt.data())] = e->body;
         }
     }
     // The bodies root steps, in registration order; empty when it heads
@@ -84,6 +113,8 @@ private:
         int32_t count;
     };
     std::vector<SEntry> m_Entries;
+    std::vector<int32_t> m_EntryUnits; // the unit of each entry
+    std::vector<SEntry> m_Dealt;       // the entries by unit
     std::vector<SUnit> m_Units;
     std::vector<CPhysicsBody*> m_Members;
     std::vector<const CPhysicsBody*> m_Roots;
