@@ -3,11 +3,9 @@
 
 #include "ai/ground/TurretAIIds.h"
 #include "ai/ground/TurretQueries.h"
-#include "ai/ground/TurretState.h"
 #include "ai/ground/TurretStates.h"
 
 #include "turrets/Turret.h"
-#include "turrets/TurretIds.h"
 #include "turrets/TurretAimSolver.h"
 
 #include "characters/BotCharacter.h"
@@ -25,7 +23,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 
 namespace AI
 {
@@ -173,28 +170,6 @@ void CTurretAI::onActivationChanged(bool active)
         m_bDefaultSeatFlag = false;
     else if (const auto* gunner = dynamic_cast<const CBotBody*>(getControlledBody()); active && gunner)
         m_bDefaultSeatFlag = gunner->isAiming();
-}
-
-bool CTurretAI::canSimulateApart() const
-{
-    // Those built on this class report on the radio and take orders.
-    if (typeid(*this) != typeid(CTurretAI))
-        return false;
-    if (!isActive() || isInputBlocked() || !isArtificial() || getScriptInstance())
-        return false;
-    const ISimulationHost* host = getOwner();
-    const CTurret* turret = getTurret();
-    if (!host || host->getNetworkMode() != 0 || !turret || !turret->isEnabled() || turret->isNetReplica())
-        return false;
-    // A reload is said on the radio by these turrets' crews.
-    const uint8_t type = turret->getTurretType();
-    if (type >= TURRET_TYPE_RADIO_RELOAD_FIRST && type <= TURRET_TYPE_RADIO_RELOAD_LAST)
-        return false;
-    // The reports of targets spotted and lost go to the carrier's player.
-    if (CPhysicsBody* parent = turret->getParent(); parent && hasPlayerCrew(parent))
-        return false;
-    const CBot* gunner = getControlledBody();
-    return gunner && !gunner->isPlayerControlled();
 }
 
 void CTurretAI::control(float timeStep)

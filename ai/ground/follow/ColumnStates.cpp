@@ -9,7 +9,6 @@
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 #include "objects/SimulationHost.h"
-#include "objects/StepRandom.h"
 #include "objects/TypeCodes.h"
 
 #include <algorithm>
@@ -25,7 +24,7 @@ using SimulationSystem::CControlled;
 namespace
 {
 constexpr double kSmallTurn = 0.08726647; // 5 degrees
-// A draw of 0..32767 scaled to 0 .. 0.2 s and 0 .. 2.5 s.
+// rand() scaled to 0 .. 0.2 s and 0 .. 2.5 s.
 constexpr double kPathRefreshJitter = 6.103702e-6;
 constexpr double kStallJitter = 7.629627e-5;
 
@@ -168,7 +167,7 @@ void CVehicleStateFollowColumn::update(double dt)
     m_fPathTimer += static_cast<float>(dt);
     if (m_fPathTimer > 1.0f)
     {
-        m_fPathTimer = static_cast<float>(SimulationSystem::stepRand() * kPathRefreshJitter);
+        m_fPathTimer = static_cast<float>(std::rand() * kPathRefreshJitter);
         std::vector<MissionManagerSpace::TPathPoint> points;
         agent->getPathPoints(points);
         if (points.size() >= 2)
@@ -244,7 +243,7 @@ void CVehicleStateFollowColumn::update(double dt)
         m_fStallTimer += static_cast<float>(dt);
         if (m_fStallTimer > 10.0f)
         {
-            m_fStallTimer = static_cast<float>(SimulationSystem::stepRand() * kStallJitter);
+            m_fStallTimer = static_cast<float>(std::rand() * kStallJitter);
             if (!agent->isPosInPath(toAgentPoint(p), r * 0.5, r * 2.0))
             {
                 agent->clearPath();

@@ -529,9 +529,12 @@ bool CVehicleAI::canSimulateApart() const
     // reads the bodies, the group and the roads, and writes the driver's
     // state and the inputs he keeps for the vehicle. The commander's
     // orders, a device-driven platform (its crew let out, its turret's
-    // fire) and a script keep it serial.
+    // fire), a script and a column (whose follower's timers draw from the
+    // C library's one sequence) keep it serial.
     if (!isActive() || isInputBlocked() || !isArtificial() || getScriptInstance() || !m_pDriveMachine ||
         m_bCommanderMode)
+        return false;
+    if (m_iMovementMode == MOVEMENT_COLUMN_CROSS_COUNTRY || m_iMovementMode == MOVEMENT_COLUMN_ROAD)
         return false;
     const CControlled* vehicle = getVehicle();
     return vehicle && vehicle->stepsOnPool() && vehicle->isEnabled() && vehicle->getType() != GOT_PHYS_PLATFORM;
