@@ -323,6 +323,9 @@ struct SRun
     int apartAircraft = 0, apartGround = 0;
     unsigned apartCalls = 0;
     std::string firstApartCall;
+    // The controllers (and other simulated objects) of the last tick whose
+    // step ran on the workers, and those that stepped on this thread.
+    size_t apartControllers = 0, serialControllers = 0;
     unsigned reports = 0;
 };
 
@@ -410,6 +413,8 @@ SRun runMission(int aircraft)
     }
     run.apartCalls = thread.getApartCalls();
     run.firstApartCall = thread.getFirstApartCall();
+    run.apartControllers = thread.getApartSimulatedCount();
+    run.serialControllers = thread.getSerialSimulatedCount();
     run.meanMs = total / ticks;
     for (size_t i = 0; i < ground.trucks.size(); ++i)
         if (std::fabs(ground.trucks[i]->getPosition()[0] - ground.startX[i]) > 5.0)
@@ -448,6 +453,7 @@ void BM_WholeMissionTick(benchmark::State& state)
     state.counters["apart_aircraft"] = full.apartAircraft;
     state.counters["apart_ground"] = full.apartGround;
     state.counters["apart_calls"] = full.apartCalls;
+    state.counters["apart_controllers"] = static_cast<double>(full.apartControllers);
     state.counters["workers_cpu_ms"] = full.workersCpuMeanMs;
     std::printf("whole mission, %d workers, %d ticks: %d AI aircraft, %d trucks, %d AA mounts\n", kWorkers, timedTicks(),
                 full.aircraft, full.trucks, full.mounts);
@@ -464,6 +470,8 @@ void BM_WholeMissionTick(benchmark::State& state)
     std::printf("  on the workers at the end: %d of %d aircraft, %d of %d trucks and pits; %u calls out of their ticks%s%s\n",
                 full.apartAircraft, full.aircraft, full.apartGround, full.trucks + full.mounts, full.apartCalls,
                 full.apartCalls ? ", the first " : "", full.firstApartCall.c_str());
+    std::printf("  controllers and monitors in the last tick: %zu on the workers, %zu on the stepping thread\n",
+                full.apartControllers, full.serialControllers);
 }
 BENCHMARK(BM_WholeMissionTick)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

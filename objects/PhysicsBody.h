@@ -276,6 +276,11 @@ public:
     virtual bool hasValidPosition() const { return isPositionValid(); }
     virtual bool isPositionValid() const { return isNetReplica() ? m_bPositionValid : true; }
     virtual int32_t getUpdateGroup() const { return 2; }
+    // Whether the body's step of this tick runs on the workers of the
+    // update groups (the simulation thread marks every body as it forms
+    // the groups): what drives it may then step apart as well.
+    bool stepsOnPool() const { return m_bStepsOnPool; }
+    void setStepsOnPool(bool on) { m_bStepsOnPool = on; }
     // The body as a controlled body, null for one that is none: the cast
     // that every vehicle and its crew make every tick, without a type walk.
     virtual CControlled* asControlled() { return nullptr; }
@@ -481,6 +486,7 @@ private:
     int32_t m_iPartnerId = -1;
     int32_t m_iLauncherId = -1;
     bool m_bFrozen = false;
+    bool m_bStepsOnPool = false;
     bool m_bPlayerFocus = false;
     bool m_bInitialised = false;
     bool m_bCollideChildren = false;

@@ -29,6 +29,18 @@ public:
     virtual void setNetReplica() { m_bNetReplica = true; }
     // Runs "OnUpdate" when the object has one (the time step is not used here).
     virtual void simulate(float timeStep);
+    // Whether this tick's step reads only what nobody writes while the
+    // controllers step (the bodies, the world, the mission's data) and
+    // writes only the object itself and the inputs it keeps for what it
+    // drives: it sends, posts, prints and creates nothing and draws only
+    // through objects/StepRandom.h. Such steps of many objects run at once
+    // on the simulation thread's workers. Asked just before the step; it
+    // errs on the side of no, as here.
+    virtual bool canSimulateApart() const { return false; }
+    // The simulation thread's note on the object for the pass that steps
+    // the simulated objects (theirs alone to read and write).
+    uint8_t getPassMark() const { return m_uPassMark; }
+    void setPassMark(uint8_t mark) { m_uPassMark = mark; }
 
     // Runs one function of the object's unit; false without a script.
     bool callScript(int32_t functionIndex, ScriptValue* result, const ScriptValue* args, int32_t count);
@@ -47,5 +59,6 @@ private:
     bool m_bNetReplica = false;
     std::unique_ptr<CGameObjectExeInst> m_pScript;
     int32_t m_iUpdateEntry = -1;
+    uint8_t m_uPassMark = 0;
 };
 } // namespace SimulationSystem

@@ -6,7 +6,10 @@
 // body's id and tick (CStepRandomScope): the C library's sequence is one for
 // the whole process, and what a body drew from it would depend on which
 // bodies the other workers had stepped first. The physics randomizer
-// likewise: the scope sets one of the step's own for the thread.
+// likewise: the scope sets one of the step's own for the thread, and so
+// for the mission's shared random state (stepSharedRandom), which every
+// peer advances alike in a fixed order.
+#include "platform/mission/PhysicsRandom.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/physics/ThreadRandomizer.h"
 
@@ -18,7 +21,8 @@ namespace SimulationSystem
 namespace StepRandomDetail
 {
 inline thread_local uint32_t* t_pState = nullptr;
-}
+inline thread_local uint32_t* t_pShared = nullptr;
+} // namespace StepRandomDetail
 
 // A draw of 0..32767.
 inline int32_t stepRand()
@@ -35,18 +39,33 @@ inline int32_t stepRand()
     return static_cast<int32_t>(x >> 17);
 }
 
+// A draw of the mission's shared random state (its new state): on the
+// simulation thread the shared state's own; on a worker one of the step's
+// own sequence, begun from the same (id, tick) as stepRand's.
+inline uint32_t stepSharedRandom(uint32_t& shared)
+{
+    uint32_t* own = StepRandomDetail::t_pShared;
+    uint32_t& state = own ? *own : shared;
+    state = MissionManagerSpace::advancePhysicsRandom(state);
+    return state;
+}
+
 // While it lives, the calling thread's draws come from the sequence of
-// (id, tick).
+// (id, tick); those of the mission's shared state from one of (id, tick,
+// shared), shared being that state as the pass found it (so that the
+// mission's seed still tells one run from another).
 class CStepRandomScope
 {
 public:
-    CStepRandomScope(int32_t id, int32_t tick)
+    CStepRandomScope(int32_t id, int32_t tick, uint32_t shared = 0)
         : m_uState((static_cast<uint32_t>(id) * 0x9E3779B1u) ^ (static_cast<uint32_t>(tick) * 0x85EBCA77u) ^ 0x2545F491u),
-          m_pPrevious(StepRandomDetail::t_pState)
+          m_uShared((m_uState * 0x27D4EB2Fu) ^ shared), m_pPrevious(StepRandomDetail::t_pState),
+          m_pPreviousShared(StepRandomDetail::t_pShared)
     {
         if (m_uState == 0)
             m_uState = 1;
         StepRandomDetail::t_pState = &m_uState;
+        StepRandomDetail::t_pShared = &m_uShared;
         m_Randomizer.setSeed(m_uState * 0x2C1B3C6Du + 1u);
         Kestrin::setThreadRandomizer(&m_Randomizer);
     }
@@ -55,13 +74,16 @@ public:
         // Scopes do not nest on a thread: the process's randomizer again.
         Kestrin::setThreadRandomizer(nullptr);
         StepRandomDetail::t_pState = m_pPrevious;
+        StepRandomDetail::t_pShared = m_pPreviousShared;
     }
     CStepRandomScope(const CStepRandomScope&) = delete;
     CStepRandomScope& operator=(const CStepRandomScope&) = delete;
 
 private:
     uint32_t m_uState;
+    uint32_t m_uShared;
     uint32_t* m_pPrevious;
+    uint32_t* m_pPreviousShared;
     Kestrin::CRandomizer m_Randomizer;
 };
 } // namespace SimulationSystem

@@ -153,10 +153,8 @@ void CSimulationThread::simulateStep(float dt)
             if (!body->isNetReplica() && body->takeChangedFlag())
                 body->sendNetworkState();
 
-    // Controllers and every other simulated object.
-    for (int i = 0; i < m_vSimulated.size(); ++i)
-        if (m_vSimulated[i]->isEnabled())
-            m_vSimulated[i]->simulate(dt);
+    // Controllers and every other simulated object, some on the workers.
+    simulateControllers(dt);
 
     const double statistics = now();
     updateFrameStatistics(statistics);
@@ -384,6 +382,7 @@ void CSimulationThread::formUpdateGroups()
     for (int i = 0; i < count; ++i)
     {
         CPhysicsBody* body = m_vBodies[i];
+        body->setStepsOnPool(false);
         if (!body->isEnabled())
             continue;
         int32_t group = m_StepGroups[static_cast<size_t>(i)];
@@ -394,6 +393,7 @@ void CSimulationThread::formUpdateGroups()
             {
                 m_Units.addMember(root, i, body);
                 m_StepMarks[static_cast<size_t>(i)] = 1;
+                body->setStepsOnPool(true);
                 continue;
             }
             group = body->getUpdateGroup();
@@ -402,6 +402,7 @@ void CSimulationThread::formUpdateGroups()
             continue;
         m_aGroups[group].push_back(body);
         m_StepMarks[static_cast<size_t>(i)] = 1;
+        body->setStepsOnPool(true);
     }
     m_Units.seal();
 }
@@ -479,6 +480,100 @@ void CSimulationThread::stepPoolItem(CPhysicsBody* body)
 void CSimulationThread::simulateBody(CPhysicsBody** body)
 {
     (*body)->simulate(kTimeStep);
+}
+
+void CSimulationThread::simulateControllers(float dt)
+{
+    enum : uint8_t
+    {
+        SERIAL = 0, // new objects too
+        APART = 1,
+        LATE = 2
+    };
+    // Asked before any of them steps, so that a step cannot make another
+    // answer differently from one run to the next.
+    for (int i = 0; i < m_vSimulated.size(); ++i)
+    {
+        CSimulated* simulated = m_vSimulated[i];
+        simulated->setPassMark(simulated->isEnabled() && simulated->canSimulateApart() ? APART : SERIAL);
+    }
+    // The serial ones first, in registration order: what they deliver
+    // (a monitor's orders to a driver) is acted on in this step. A step may
+    // create or remove objects: walk by index over the live list.
+    m_uSerialSimulated = 0;
+    for (int i = 0; i < m_vSimulated.size(); ++i)
+    {
+        CSimulated* simulated = m_vSimulated[i];
+        if (simulated->getPassMark() == SERIAL && simulated->isEnabled())
+        {
+            simulated->simulate(dt);
+            ++m_uSerialSimulated;
+        }
+    }
+    // Then those that can still step apart, at once; one that a serial
+    // step changed steps after them, again in registration order.
+    m_vApartSimulated.clear();
+    bool late = false;
+    for (int i = 0; i < m_vSimulated.size(); ++i)
+    {
+        CSimulated* simulated = m_vSimulated[i];
+        if (simulated->getPassMark() != APART)
+            continue;
+        if (simulated->isEnabled() && simulated->canSimulateApart())
+            m_vApartSimulated.push_back(simulated);
+        else
+        {
+            simulated->setPassMark(LATE);
+            late = true;
+        }
+    }
+    if (!m_vApartSimulated.empty())
+    {
+        // The road network is built on its first search: here, before the
+        // drivers search at once.
+        m_uApartShared = 0;
+        if (m_pMissionManager)
+        {
+            m_pMissionManager->getPathManager()->getRoadGraph();
+            if (const uint32_t* shared = m_pMissionManager->getPhysicsRandom())
+                m_uApartShared = *shared;
+        }
+        runPassShares(static_cast<int32_t>(m_vApartSimulated.size()), &CSimulationThread::simulateApartShare);
+    }
+    if (!late)
+        return;
+    // What these steps create steps too, as in the serial pass.
+    const int before = m_vSimulated.size();
+    for (int i = 0; i < m_vSimulated.size(); ++i)
+    {
+        CSimulated* simulated = m_vSimulated[i];
+        if ((simulated->getPassMark() == LATE || i >= before) && simulated->isEnabled())
+        {
+            simulated->setPassMark(SERIAL);
+            simulated->simulate(dt);
+            ++m_uSerialSimulated;
+        }
+    }
+}
+
+void CSimulationThread::simulateApartShare(SPassShare& share)
+{
+    // Calls out of these steps count as those of the bodies on the pool do.
+    const CSimulationThread* previous = t_pSteppingApart;
+    t_pSteppingApart = this;
+    const auto tick = static_cast<int32_t>(getTickCount());
+    for (int32_t i = share.first; i < share.end; ++i)
+    {
+        CSimulated* simulated = m_vApartSimulated[static_cast<size_t>(i)];
+        const CStepRandomScope draws(simulated->getGID(), tick, m_uApartShared);
+        CParForJob<CSimulated*>::callGuarded(simulated, &CSimulationThread::simulateApartItem, nullptr, nullptr);
+    }
+    t_pSteppingApart = previous;
+}
+
+void CSimulationThread::simulateApartItem(CSimulated** simulated)
+{
+    (*simulated)->simulate(kTimeStep);
 }
 
 std::unique_lock<std::mutex> CSimulationThread::serializeApartCall(const char* what)

@@ -355,6 +355,10 @@ public:
     // lock (the returned one; empty for a call from anywhere else).
     std::unique_lock<std::mutex> serializeApartCall(const char* what);
     uint32_t getApartCalls() const { return m_uApartCalls.load(std::memory_order_relaxed); }
+    // The controllers (and other simulated objects) of the last step whose
+    // step ran apart, and those that stepped serially.
+    size_t getApartSimulatedCount() const { return m_vApartSimulated.size(); }
+    size_t getSerialSimulatedCount() const { return m_uSerialSimulated; }
     std::string getFirstApartCall();
     // True on a thread that steps this thread's pool item: it acts for the
     // simulation thread (which waits meanwhile).
@@ -1136,6 +1140,14 @@ private:
     // registered body i steps on the pool.
     void formUpdateGroups();
     bool stepsOnPool(int i) const;
+    // The step of every enabled controller and other simulated object:
+    // those that cannot step apart serially in
+    // registration order, then those that can, at once on the workers
+    // (each with draws of its own), then, in registration order, any that a
+    // serial step made unable to.
+    void simulateControllers(float dt);
+    void simulateApartShare(SPassShare& share);
+    static void simulateApartItem(CSimulated** simulated);
     void postEmpty(int32_t kind);
     // The part of a stop that runs only while a mission is open (also from
     // the destructor, which leaves the sound and the clock alone).
@@ -1326,6 +1338,11 @@ private:
     CStepUnits m_Units;
     std::vector<uint8_t> m_StepMarks;
     std::vector<int8_t> m_StepGroups;
+    // The controllers' pass: those that step apart (each simulated object
+    // carries its pass mark) and the count of serial steps.
+    std::vector<CSimulated*> m_vApartSimulated;
+    size_t m_uSerialSimulated = 0;
+    uint32_t m_uApartShared = 0; // the mission's shared random state as the pass found it
     // Calls out of a body stepping on the pool (see serializeApartCall).
     std::mutex m_ApartMutex;
     std::atomic<uint32_t> m_uApartCalls{0};

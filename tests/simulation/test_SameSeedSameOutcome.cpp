@@ -123,7 +123,7 @@ public:
     SOutcome fly(const SPace& pace, int ticks)
     {
         SOutcome out;
-        CClassStandIns terrain({{kTerrainConfig, "CTerrainArray"}});
+        CClassStandIns terrain(std::vector<std::pair<std::string, std::string>>{{kTerrainConfig, "CTerrainArray"}});
         std::srand(7);
         if (!open("Missions/TankGunnery.mission") || !thread.createObject(kFactoryConfig))
             return out;

@@ -19,6 +19,7 @@
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 #include "objects/SimulationHost.h"
+#include "objects/StepRandom.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
@@ -301,8 +302,7 @@ uint32_t CVehicleAI::nextPhysicsRandom()
     uint32_t* state = missions ? missions->getPhysicsRandom() : nullptr;
     if (!state)
         return 0;
-    *state = *state * 1664525u + 1013904223u;
-    return *state;
+    return stepSharedRandom(*state);
 }
 
 float CVehicleAI::getMaxSpeed() const
@@ -524,6 +524,24 @@ void CVehicleAI::navigate(float dt)
     m_Drive.setHeading(m_Navigation.getHeading());
     m_Drive.update(dt);
     setCommanderDemands(m_Drive.getSpeedOutput(), m_Drive.getSteer());
+}
+
+bool CVehicleAI::canSimulateApart() const
+{
+    // The drive in mission mode of a vehicle whose own tick runs on the
+    // workers (the whole truck under its driver, see vehicles/): the step
+    // reads the bodies, the group and the roads, and writes the driver's
+    // state and the inputs he keeps for the vehicle. The commander's
+    // orders, a device-driven platform (its crew let out, its turret's
+    // fire), a script and a column (whose follower's timers draw from the
+    // C library's one sequence) keep it serial.
+    if (!isActive() || isInputBlocked() || !isArtificial() || getScriptInstance() || !m_pDriveMachine ||
+        m_bCommanderMode)
+        return false;
+    if (m_iMovementMode == MOVEMENT_COLUMN_CROSS_COUNTRY || m_iMovementMode == MOVEMENT_COLUMN_ROAD)
+        return false;
+    const CControlled* vehicle = getVehicle();
+    return vehicle && vehicle->stepsOnPool() && vehicle->isEnabled() && vehicle->getType() != GOT_PHYS_PLATFORM;
 }
 
 void CVehicleAI::control(float timeStep)

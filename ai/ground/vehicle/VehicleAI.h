@@ -112,6 +112,8 @@ public:
     // Deletes both machines and both path agents.
     bool uninit() override;
     void control(float timeStep) override;
+    // A driver in mission mode whose vehicle's own tick runs on the workers.
+    bool canSimulateApart() const override;
     // The base type; a vehicle with moving properties gives its "PrioritySpeed".
     void setCurrentType(int32_t typeCode) override;
     // While a player drives the crew member, the head-look controls are
