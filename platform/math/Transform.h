@@ -34,6 +34,12 @@ T dot(const T a[3], const T b[3])
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+template <class T>
+T length3(const T a[3])
+{
+    return std::sqrt(dot(a, a));
+}
+
 // The distance between two points of three coordinates, summed and rooted
 // in double.
 template <class T, class U>
