@@ -1,6 +1,7 @@
 #include "missiongen/expression/Expression.h"
 
 #include "missiongen/base/GeneratorLog.h"
+#include "missiongen/base/Lexems.h"
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/base/WideText.h"
 #include "platform/win/Rand.h"
@@ -27,11 +28,6 @@ constexpr Word kWords[] = {
 };
 
 constexpr size_t kLowerPathLimit = 2047;
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 bool isAlnum(char c)
 {
