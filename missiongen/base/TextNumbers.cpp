@@ -28,13 +28,6 @@ float readFloat(const char* text)
     return static_cast<float>(value);
 }
 
-int32_t truncateToInt(double value)
-{
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 std::string formatInt(int32_t value)
 {
     return std::to_string(value);

@@ -15,10 +15,6 @@ double readDouble(const char* text);
 // atof narrowed to float; values beyond the float range become infinite.
 float readFloat(const char* text);
 
-// A real truncated toward zero to 32 bits; NaN and values outside the int
-// range give -2147483648, as the machine's conversion does.
-int32_t truncateToInt(double value);
-
 // "%d", "%f" (six decimals, never cut) and the unsigned 32-bit decimal of an
 // id ("%lu" of an int32, so -1 prints 4294967295).
 std::string formatInt(int32_t value);

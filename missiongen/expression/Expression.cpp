@@ -4,6 +4,7 @@
 #include "missiongen/base/Lexems.h"
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/base/WideText.h"
+#include "platform/core/TruncatedInt.h"
 #include "platform/win/Rand.h"
 
 #include <cmath>
@@ -144,7 +145,7 @@ Expression::Expression(std::string_view text) : m_sSource(text)
         else if (token.kind == EXPR_REAL)
         {
             token.realValue = static_cast<float>(std::atof(token.text.c_str()));
-            token.intValue = truncateToInt(token.realValue);
+            token.intValue = core::truncateToInt32(token.realValue);
             token.isReal = 1;
         }
         m_tokens.push_back(std::move(token));
