@@ -40,6 +40,16 @@ T length3(const T a[3])
     return std::sqrt(dot(a, a));
 }
 
+// a scaled to unit length in place; a vector of no length stays as it is.
+template <class T>
+void normalise3(T a[3])
+{
+    const T length = length3(a);
+    if (length > 0)
+        for (int i = 0; i < 3; ++i)
+            a[i] /= length;
+}
+
 // The distance between two points of three coordinates, summed and rooted
 // in double.
 template <class T, class U>
