@@ -13,6 +13,11 @@ int32_t readInt(const char* text)
     return static_cast<int32_t>(std::strtol(text, nullptr, 10));
 }
 
+int32_t readIntAt(const std::string& text, size_t at, size_t count)
+{
+    return at < text.size() ? readInt(text.substr(at, count).c_str()) : 0;
+}
+
 double readDouble(const char* text)
 {
     return std::strtod(text, nullptr);
@@ -44,5 +49,12 @@ std::string formatFloat(double value)
 std::string formatId(int32_t value)
 {
     return std::to_string(static_cast<uint32_t>(value));
+}
+
+std::string formatTwoDigits(int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%2.2d", value);
+    return text;
 }
 } // namespace MissionGeneratorSpace
