@@ -2,6 +2,7 @@
 
 #include "characters/BotTypes.h"
 
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 #include "platform/physics/Filters.h"
 
@@ -18,20 +19,7 @@ constexpr float STANDING_TURN_PER_TICK = 0.025f;
 constexpr float PUSH_DECAY = 0.9f;
 constexpr float REMOVAL_SPEED = 0.5f;
 
-float dot3(const float* a, const float* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-float length3(const float* a)
-{
-    return std::sqrt(dot3(a, a));
-}
-void cross3(const float* a, const float* b, float* out)
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
+using Math::length3;
 } // namespace
 
 CBotMotion::CBotMotion(const SBotConfig& config, const MissionManagerSpace::DBLandscape* landscape)
@@ -307,7 +295,7 @@ void CBotMotion::stepFree(float dt, const float wind[3])
         float force[3] = {0.0f, 0.0f, 0.0f};
         if (m_adPosition[1] < h + foot && dt > 0.0f)
         {
-            const float nv = dot3(n, v);
+            const float nv = Math::dot(n, v);
             if (v[1] < 0.0f)
             {
                 const float support = std::min(static_cast<float>((h + foot - m_adPosition[1]) * 10.0), 1.0f) + 0.8f;
@@ -338,7 +326,7 @@ void CBotMotion::stepFree(float dt, const float wind[3])
                 m_adPosition[i] += v[i] * dt;
             }
         }
-        const float speedSquared = dot3(v, v);
+        const float speedSquared = Math::dot(v, v);
         if (m_adPosition[1] <= h + foot)
         {
             std::fill(std::begin(m_afVelocity), std::end(m_afVelocity), 0.0f);
@@ -381,7 +369,7 @@ void CBotMotion::tumble(float dt)
         for (float& c : axis)
             c /= axisLength;
         float torque[3];
-        cross3(v, axis, torque);
+        Math::cross(v, axis, torque);
         for (int i = 0; i < 3; ++i)
             m_afTumbleRate[i] += torque[i] * m_Config.stabFallK / getInertia() * dt;
     }
@@ -400,11 +388,11 @@ void CBotMotion::alignTiltWithGround(const float normal[3])
     float f[3], u[3], r[3];
     rotationAxes(getOrientation(), f, u, r);
     float n[3] = {normal[0], normal[1], normal[2]};
-    if (dot3(n, u) < 0.0f)
+    if (Math::dot(n, u) < 0.0f)
         for (float& c : n)
             c = -c;
     float axis[3];
-    cross3(u, n, axis);
+    Math::cross(u, n, axis);
     const float s = length3(axis);
     if (s > 0.001f)
     {
@@ -425,7 +413,7 @@ void CBotMotion::selfRight(float dt)
     rotationAxes(getOrientation(), f, u, r);
     const float worldUp[3] = {0.0f, 1.0f, 0.0f};
     float axis[3];
-    cross3(u, worldUp, axis);
+    Math::cross(u, worldUp, axis);
     const float s = length3(axis);
     if (s <= 1e-6f)
     {

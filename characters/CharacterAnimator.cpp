@@ -4,9 +4,9 @@
 
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
+#include "platform/core/LowerCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +15,8 @@ namespace SimulationSystem
 {
 namespace
 {
+using core::lowerCase;
+
 enum EAnimationVar : char
 {
     VAR_RANGE = 0,
@@ -29,14 +31,6 @@ const SCFGList& animationVariables()
     // "transistion" is the key as the files spell it.
     static const SCFGList list("range:2;rename:2;transistion;nextanimation;userprop");
     return list;
-}
-
-std::string lowerCase(const char* text)
-{
-    std::string out = text ? text : "";
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // Copies at most 31 characters and ends the text.

@@ -3,6 +3,7 @@
 #include "drivetrain/EngineCommon.h"
 
 #include "drivetrain/AxleEngines.h"
+#include "drivetrain/Limits.h"
 #include "drivetrain/PhysHub.h"
 #include "drivetrain/PhysPlatform.h"
 
@@ -18,7 +19,6 @@ namespace
 {
 constexpr float kWattsPerHorsepower = 735.0f;
 
-float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 float withSign(float magnitude, float signOf) { return signOf < 0.0f ? -magnitude : magnitude; }
 } // namespace
 

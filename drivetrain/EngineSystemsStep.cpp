@@ -2,6 +2,7 @@
 // model and the player's notices.
 #include "drivetrain/EngineCommonSystems.h"
 
+#include "drivetrain/Limits.h"
 #include "drivetrain/PhysPlatform.h"
 
 #include "collision/bodies/DamageGroups.h"
@@ -30,7 +31,6 @@ constexpr float kCylinderHeatShare = 0.21000001f;
 // The maintenance word's refuel level.
 constexpr int32_t kRefuelLevel = 3;
 
-float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 
 int32_t tenthsOf(float life) { return static_cast<int32_t>(std::lround(std::clamp(life, -1000.0f, 1000.0f) * 10.0f)); }
 

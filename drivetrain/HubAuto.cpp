@@ -18,7 +18,6 @@ namespace SimulationSystem
 {
 namespace
 {
-float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 float signOf(float x) { return CEngineCommon::signOf(x); }
 
 // One or two values of a key; the count read (0 when absent).

@@ -3,6 +3,7 @@
 
 #include "drivetrain/AxleEngines.h"
 #include "drivetrain/EngineCommon.h"
+#include "drivetrain/Limits.h"
 #include "drivetrain/PhysPlatform.h"
 
 #include "platform/common/CfgReader.h"
@@ -15,7 +16,6 @@ namespace SimulationSystem
 {
 namespace
 {
-float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 constexpr int32_t kDrownCheckPeriod = 128;
 constexpr double kDrownDepth = 1.25; // m of water over the hub
 } // namespace

@@ -26,7 +26,6 @@ constexpr uint16_t kArgFlagsRotation = 640;
 constexpr uint16_t kArgFlagsDust = 1;
 constexpr uint16_t kArgFlagsTurn = 9;
 
-float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 // A configured radius: spins and inertias divide by it, so it is kept at
 // 0.01 m or more (100 m at most); NaN gives the default 0.2.
 float dividingRadius(float r) { return std::isnan(r) ? 0.2f : std::clamp(r, 0.01f, 100.0f); }

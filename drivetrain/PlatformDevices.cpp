@@ -7,22 +7,16 @@
 #include "drivetrain/PhysWheel.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LowerCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace SimulationSystem
 {
 namespace
 {
-std::string lowerCase(const char* text)
-{
-    std::string out(text ? text : "");
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+using core::lowerCase;
 } // namespace
 
 CPhysDevice* CPhysPlatform::createDevice(CFGREADER* block, const char* classFilter)

@@ -20,7 +20,6 @@ using Collision::Vec3f;
 
 constexpr int32_t kGroundQueryFlags = 897;
 
-float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 Vec3f toVec3f(const float* v) { return Vec3f(v[0], v[1], v[2]); }
 Vec3f row(const double* m, int r) { return Vec3f(float(m[r * 4]), float(m[r * 4 + 1]), float(m[r * 4 + 2])); }
 void store(const Vec3f& v, float out[3])

@@ -21,7 +21,6 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr uint16_t kArgFlagsValue = 513;
 constexpr uint16_t kArgFlagsCycle = 640;
 
-float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 float randomUnit() { return static_cast<float>(win::rand()) / 32767.0f; }
 float wrap(float x, float span) { return x - std::floor(x / span) * span; }
 } // namespace

@@ -74,13 +74,6 @@ void CCBaseType::setConst(uint8_t constFlag)
 
 // ---------------------------------------------------------- shared helpers
 
-int32_t truncateToInt32(double value)
-{
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 namespace
 {
 // A source value as a 32-bit integer for integer storage; kinds above

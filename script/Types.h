@@ -11,6 +11,8 @@
 #include "script/TypesHash.h"
 #include "script/Value.h"
 
+#include "platform/core/TruncatedInt.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -179,4 +181,4 @@ void convertValueToKind(ScriptValue& value, uint8_t kind);
 
 // Float to 32-bit integer, truncating toward zero. NaN and values outside
 // the int range give -2147483648, as the machine's conversion does.
-int32_t truncateToInt32(double value);
+using core::truncateToInt32;

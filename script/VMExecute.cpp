@@ -335,6 +335,15 @@ bool CExpVM::execute()
         r[o->m_uD] = e.m_uPayload;         \
         VM_NEXT();                         \
     }
+// The address a variable entry holds into d.
+#define VM_ADDRESS(label, entry)           \
+    L_##label:                             \
+    {                                      \
+        entry(e, o->m_iX);                 \
+        VM_GUARD_VARIABLE(e);              \
+        r[o->m_uD] = e.m_uPayload;         \
+        VM_NEXT();                         \
+    }
 // b into the variable at frame entry fp + x, its address into a.
 #define VM_STORE_VARIABLE(label, store)    \
     L_##label:                             \
@@ -451,13 +460,7 @@ L_LDK:
     VM_LOAD_PLAIN(LSP_I, VM_OPERAND, VK_INT)
     VM_LOAD_PLAIN(LSP_D, VM_OPERAND, VK_DOUBLE)
     VM_LOAD_PLAIN(LSP_F, VM_OPERAND, VK_FLOAT)
-L_ADDR_F:
-{
-    VM_FRAME(e, o->m_iX);
-    VM_GUARD_VARIABLE(e);
-    r[o->m_uD] = e.m_uPayload;
-    VM_NEXT();
-}
+    VM_ADDRESS(ADDR_F, VM_FRAME)
 L_ADDR_G:
 {
     const CExeInst* instance = c->m_pInstance;
@@ -473,13 +476,7 @@ L_ADDR_G:
     r[o->m_uD] = record->m_uPayload;
     VM_NEXT();
 }
-L_ADDR_S:
-{
-    VM_OPERAND(e, o->m_iX);
-    VM_GUARD_VARIABLE(e);
-    r[o->m_uD] = e.m_uPayload;
-    VM_NEXT();
-}
+    VM_ADDRESS(ADDR_S, VM_OPERAND)
 L_GEN:
     if (CCStruct::layoutGeneration() != o->m_uK)
         goto deopt;
@@ -1009,6 +1006,7 @@ generic:
 #undef VM_STEP_GENERIC
 #undef VM_LOAD_VARIABLE
 #undef VM_LOAD_PLAIN
+#undef VM_ADDRESS
 #undef VM_STORE_VARIABLE
 #undef VM_INCREMENT
 #undef VM_SET_ENTRY

@@ -3,17 +3,14 @@
 // squadrons a new career may take, starting, removing and configuring a
 // career), each carrying the choices the earlier calls stored; and the
 // answers the game's generator data and the career reports give at once.
+#include "ui/CallArguments.h"
 #include "ui/GameInterface.h"
 
 #include "platform/mission/CareerReports.h"
 
 namespace
 {
-std::string text(const SUVarValues& arguments, const char* key)
-{
-    const SUVarVal* value = arguments.find(key);
-    return value ? value->getString() : std::string();
-}
+using uicall::textOf;
 
 // The answer text as a record with "STATUS" 1, whatever it holds.
 void answerText(CGameInterface& host, const char* function, const std::string& answer)
@@ -56,7 +53,7 @@ void CGameInterface::postCareerChoice(SUVarValues& arguments, int32_t step, cons
                                            {CAREER_PLANE, "planeId"},
                                            {CAREER_DATE, "startYear"},
                                            {CAREER_SQUAD, "squadId"}};
-    m_careerTexts[kChoices[step + 1].text] = text(arguments, key);
+    m_careerTexts[kChoices[step + 1].text] = textOf(arguments, key);
     for (int32_t i = step + 1; i >= 0; --i)
         arguments[kChoices[i].key] = m_careerTexts[kChoices[i].text];
     postCareerRequest(message, arguments);
@@ -84,7 +81,7 @@ void CGameInterface::onRemoveCareer(SUVarValues& arguments)
 
 void CGameInterface::onGetCareerSettings(SUVarValues& arguments)
 {
-    m_careerTexts[CAREER_ID] = text(arguments, "careerId");
+    m_careerTexts[CAREER_ID] = textOf(arguments, "careerId");
     postCareerRequest(IUIServiceLink::MSG_GET_CAREER_SETTINGS, arguments);
 }
 
@@ -124,6 +121,6 @@ void CGameInterface::onGetCareerReport(SUVarValues& arguments)
 {
     const CCommonRecord<std::string> language("interface\\language", "eng");
     answerText(*this, "setCareerReport",
-               MissionManagerSpace::CCareerReportsManager::getIconsData(text(arguments, "forDay"),
-                                                                        text(arguments, "map"), language.getValue()));
+               MissionManagerSpace::CCareerReportsManager::getIconsData(textOf(arguments, "forDay"),
+                                                                        textOf(arguments, "map"), language.getValue()));
 }

@@ -34,6 +34,64 @@ uint32_t readU32(const uint8_t* bytes)
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
+
+// A leaf's cached values are written and read by one walk over them, in
+// the order of the cache file.
+struct SCacheOut
+{
+    CTreeCacheWriter& out;
+    void operator()(uint32_t value) const { out.u32(value); }
+    void operator()(int32_t value) const { out.i32(value); }
+    void operator()(int16_t value) const { out.i16(value); }
+    void operator()(int8_t value) const { out.i8(value); }
+    void operator()(const std::string& text) const { out.text(text); }
+};
+
+struct SCacheIn
+{
+    CTreeCacheReader& in;
+    void operator()(uint32_t& value) const { value = in.u32(); }
+    void operator()(int32_t& value) const { value = in.i32(); }
+    void operator()(int16_t& value) const { value = in.i16(); }
+    void operator()(int8_t& value) const { value = in.i8(); }
+    void operator()(std::string& text) const { text = in.text(); }
+};
+
+// The columns every file's row of a listing begins with: its name, not a
+// folder, its title, an empty description and state.
+SUVarValues leafRecord(const std::string& fileName, const std::string& title)
+{
+    SUVarValues record;
+    record["fileName"] = fileName;
+    record["isFolder"] = 0;
+    record["subFolder"] = "";
+    record["title"] = title;
+    record["desc"] = "";
+    record["state"] = "";
+    return record;
+}
+
+// The mission's values before its list of multiplayer configurations.
+template <class Mission, class Value> void missionValues(Mission& mission, const Value& value)
+{
+    value(mission.title);
+    value(mission.description);
+    value(mission.type);
+    value(mission.playerConfig);
+    value(mission.heightMap);
+}
+
+template <class Track, class Value> void trackValues(Track& track, const Value& value)
+{
+    value(track.missionTime);
+    value(track.recordTime);
+    value(track.missionDay);
+    value(track.missionMonth);
+    value(track.recordDay);
+    value(track.recordMonth);
+    value(track.missionYear);
+    value(track.recordYear);
+}
 } // namespace
 
 std::string fitTreeName(const std::string& text)
@@ -100,11 +158,7 @@ std::string SDTreeLeaf::getPath() const
 void SDTLMission::write(CTreeCacheWriter& out) const
 {
     SDTreeLeaf::write(out);
-    out.text(title);
-    out.text(description);
-    out.i32(type);
-    out.text(playerConfig);
-    out.text(heightMap);
+    missionValues(*this, SCacheOut{out});
     out.u32(static_cast<uint32_t>(multiplayerConfigs.size()));
     for (const std::string& config : multiplayerConfigs)
         out.text(config);
@@ -112,11 +166,7 @@ void SDTLMission::write(CTreeCacheWriter& out) const
 
 void SDTLMission::read(CTreeCacheReader& in)
 {
-    title = in.text();
-    description = in.text();
-    type = in.i32();
-    playerConfig = in.text();
-    heightMap = in.text();
+    missionValues(*this, SCacheIn{in});
     const uint32_t count = in.u32();
     multiplayerConfigs.clear();
     // Each text takes at least its 4-byte count: a count beyond the bytes
@@ -137,13 +187,7 @@ std::string SDTLMission::getUIRecord() const
     SUVarValuesTable configs;
     for (const std::string& config : multiplayerConfigs)
         configs[-1]["cfg"] = config;
-    SUVarValues record;
-    record["fileName"] = displayName;
-    record["isFolder"] = 0;
-    record["subFolder"] = "";
-    record["title"] = title;
-    record["desc"] = "";
-    record["state"] = "";
+    SUVarValues record = leafRecord(displayName, title);
     record["playerConfig"] = playerConfig;
     record["multiplayerConfigs"] = configs.getString();
     record["hmap"] = heightMap;
@@ -168,26 +212,12 @@ void SDTLMission::describe()
 void SDTLTrack::write(CTreeCacheWriter& out) const
 {
     SDTreeLeaf::write(out);
-    out.u32(missionTime);
-    out.u32(recordTime);
-    out.i8(missionDay);
-    out.i8(missionMonth);
-    out.i8(recordDay);
-    out.i8(recordMonth);
-    out.i16(missionYear);
-    out.i16(recordYear);
+    trackValues(*this, SCacheOut{out});
 }
 
 void SDTLTrack::read(CTreeCacheReader& in)
 {
-    missionTime = in.u32();
-    recordTime = in.u32();
-    missionDay = in.i8();
-    missionMonth = in.i8();
-    recordDay = in.i8();
-    recordMonth = in.i8();
-    missionYear = in.i16();
-    recordYear = in.i16();
+    trackValues(*this, SCacheIn{in});
 }
 
 std::string SDTLTrack::getUIRecord() const
@@ -197,13 +227,7 @@ std::string SDTLTrack::getUIRecord() const
     char time[48];
     std::snprintf(time, sizeof(time), "%d:%02d:%02d", static_cast<int>(recordTime >> 16 & 0xFF),
                   static_cast<int>(recordTime >> 8 & 0xFF), static_cast<int>(recordTime & 0xFF));
-    SUVarValues record;
-    record["fileName"] = displayName;
-    record["isFolder"] = 0;
-    record["subFolder"] = "";
-    record["title"] = displayName;
-    record["desc"] = "";
-    record["state"] = "";
+    SUVarValues record = leafRecord(displayName, displayName);
     record["systemDate"] = date;
     record["systemTime"] = time;
     return record.getString();

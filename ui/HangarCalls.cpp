@@ -4,6 +4,7 @@
 // choice with the aircraft's tactical code characters, storing a new choice
 // into the game's object settings record and showing it on the hangar
 // scene.
+#include "ui/CallArguments.h"
 #include "ui/FileCalls.h"
 #include "ui/GameInterface.h"
 #include "ui/HangarConfigs.h"
@@ -16,6 +17,8 @@
 
 namespace
 {
+using uicall::textOf;
+
 constexpr uint32_t MESSAGE_PAINT_SCHEME_REFUSED = 10034;
 
 // The names of the content values, in the record's order.
@@ -23,12 +26,6 @@ constexpr const char* CONTENT_NAMES[SUserObjectSettings::CONTENT_COUNT] = {
     "whiteScarf",      "coloredScarf",   "defaultHandgun", "baseHandgun", "planeBanner",
     "weaponMode",      "advancedHandgun", "advancedBanner", "customPhoto",
 };
-
-std::string text(const SUVarValues& arguments, const char* key)
-{
-    const SUVarVal* value = arguments.find(key);
-    return value ? value->getString() : std::string();
-}
 
 // A text field of the record, which need not hold its terminator.
 template <size_t N> std::string fieldText(const char (&field)[N])
@@ -63,7 +60,7 @@ bool isSkinFile(const std::string& name)
 
 void CGameInterface::onGetPaintSchemes(SUVarValues& arguments)
 {
-    const std::string plane = text(arguments, "plane");
+    const std::string plane = textOf(arguments, "plane");
     const bool custom = arguments["custom"].getInt() != 0;
     SUVarValuesTable list;
     if (!custom)
@@ -108,7 +105,7 @@ void CGameInterface::onGetCustomPaintSchemes(SUVarValues& arguments)
 void CGameInterface::onGetAmmoSchemes(SUVarValues& arguments)
 {
     SUVarValues reply;
-    reply["list"] = hangarconfig::ammunitionSchemes(text(arguments, "plane")).getString();
+    reply["list"] = hangarconfig::ammunitionSchemes(textOf(arguments, "plane")).getString();
     reply["STATUS"] = 1;
     callText("setAmmoSchemes", reply.getString().c_str());
 }
@@ -147,10 +144,10 @@ void CGameInterface::onSetUserObjectSettings(SUVarValues& arguments)
     if (!record)
         return;
     record->kind = 3;
-    storeText(record->tacticalCode, SUVarValues::uriToString(text(arguments, "tcode")));
-    storeText(record->tacticalColours, text(arguments, "tcolors"));
+    storeText(record->tacticalCode, SUVarValues::uriToString(textOf(arguments, "tcode")));
+    storeText(record->tacticalColours, textOf(arguments, "tcolors"));
     // The scheme is judged as it would be stored.
-    std::string scheme = text(arguments, "paintScheme");
+    std::string scheme = textOf(arguments, "paintScheme");
     scheme = scheme.substr(0, sizeof(record->skin) - 1);
     if (m_pLink->acceptPaintScheme(fieldText(record->config), scheme))
         storeText(record->skin, scheme);
@@ -164,7 +161,7 @@ void CGameInterface::onSetUserObjectSettings(SUVarValues& arguments)
     record->bombsTimer = arguments["bombsTimer"].getFloat();
     record->payload = static_cast<uint16_t>(arguments["ammoScheme"].getInt());
     // A content value no row names keeps what it was.
-    const SUVarValuesTable content(text(arguments, "content"));
+    const SUVarValuesTable content(textOf(arguments, "content"));
     for (size_t i = 0; i < SUserObjectSettings::CONTENT_COUNT; ++i)
         for (int row = 0; row < content.size(); ++row)
         {

@@ -130,14 +130,17 @@ CIconOverlay::~CIconOverlay()
                 m_pApi->releaseTexture(texture);
 }
 
-void CIconOverlay::outputSize(float& width, float& height)
+CIconOverlay::SOutputSize CIconOverlay::outputSize()
 {
     int32_t w = 0;
     int32_t h = 0;
     if (RendAPI::pRenderApi)
         RendAPI::pRenderApi->getCurrentSize(w, h);
-    width = w > 0 ? static_cast<float>(w) : 1.0f;
-    height = h > 0 ? static_cast<float>(h) : 1.0f;
+    SOutputSize size;
+    size.width = w > 0 ? static_cast<float>(w) : 1.0f;
+    size.height = h > 0 ? static_cast<float>(h) : 1.0f;
+    size.aspect = size.height / size.width;
+    return size;
 }
 
 CIconOverlay::SScreenPoint CIconOverlay::projectToScreen(const double world[3], bool clampToEdge) const
@@ -189,10 +192,7 @@ CIconOverlay::SScreenPoint CIconOverlay::projectToScreen(const double world[3], 
 void CIconOverlay::drawMarkerIcons(bool vr, const std::vector<SIconRecord>& markers)
 {
     const float size = vr ? MARKER_SIZE * VR_SCALE : MARKER_SIZE;
-    float width = 0.0f;
-    float height = 0.0f;
-    outputSize(width, height);
-    const float aspect = height / width;
+    const auto [width, height, aspect] = outputSize();
     CIconBatch& batch = m_Batches[BATCH_MARKERS];
     batch.clear();
     std::map<uint16_t, bool> seen;
@@ -276,10 +276,7 @@ void CIconOverlay::drawObjectIcons(bool vr, const std::vector<SIconRecord>& reco
 {
     const float icon = vr ? OBJECT_ICON * VR_SCALE : OBJECT_ICON;
     const float textSize = vr ? OBJECT_TEXT * VR_SCALE : OBJECT_TEXT;
-    float width = 0.0f;
-    float height = 0.0f;
-    outputSize(width, height);
-    const float aspect = height / width;
+    const auto [width, height, aspect] = outputSize();
     CIconBatch& batch = m_Batches[BATCH_OBJECTS];
     batch.clear();
     renderBase::IFont* previous = nullptr;
@@ -390,10 +387,7 @@ void CIconOverlay::drawPointIcons(bool vr, const std::vector<SIconRecord>& recor
 {
     const float icon = vr ? POINT_ICON * VR_SCALE : POINT_ICON;
     const float textSize = vr ? POINT_TEXT * VR_SCALE : POINT_TEXT;
-    float width = 0.0f;
-    float height = 0.0f;
-    outputSize(width, height);
-    const float aspect = height / width;
+    const auto [width, height, aspect] = outputSize();
     CIconBatch& points = m_Batches[BATCH_POINTS];
     CIconBatch& arrows = m_Batches[BATCH_OBJECTS];
     points.clear();

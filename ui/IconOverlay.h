@@ -140,7 +140,15 @@ private:
     SCellInfo pointCell(const SIconRecord& record) const;
     renderBase::SysFontRenderer* beginTexts(renderBase::IFont*& previous) const;
     static void endTexts(renderBase::SysFontRenderer* font, renderBase::IFont* previous);
-    static void outputSize(float& width, float& height);
+    // The render target's size in pixels (at least 1 each way) and its
+    // height over its width.
+    struct SOutputSize
+    {
+        float width = 1.0f;
+        float height = 1.0f;
+        float aspect = 1.0f;
+    };
+    static SOutputSize outputSize();
 
     IIconOverlayOwner* m_pOwner;
     std::map<uint16_t, SScreenPoint> m_Remembered;

@@ -1,4 +1,5 @@
 #include "platform/core/Pather.h"
+#include "ui/CallArguments.h"
 #include "ui/GameInterface.h"
 
 #include <cstdlib>
@@ -74,13 +75,9 @@ void fillCurveData(const std::string& text, std::array<float, input::SInputCurve
 
 namespace
 {
-const uiinput::SInputShellCalls* s_inputShell = nullptr;
+using uicall::textOf;
 
-std::string argumentText(SUVarValues& arguments, const char* key)
-{
-    const SUVarVal* value = arguments.find(key);
-    return value ? value->getString() : std::string();
-}
+const uiinput::SInputShellCalls* s_inputShell = nullptr;
 
 bool argumentFlag(SUVarValues& arguments, const char* key)
 {
@@ -192,7 +189,7 @@ void CGameInterface::saveInputMap(const std::string& name, bool notifyInput)
 
 void CGameInterface::onGetInputActionsList(SUVarValues& arguments)
 {
-    const std::string name = uiinput::trimName(argumentText(arguments, "name"));
+    const std::string name = uiinput::trimName(textOf(arguments, "name"));
     if (!loadInputMap(name))
         return;
     SUVarValuesTable list;
@@ -210,22 +207,22 @@ void CGameInterface::onGetInputActionsList(SUVarValues& arguments)
 
 void CGameInterface::onSetInputActionsList(SUVarValues& arguments)
 {
-    const std::string name = uiinput::trimName(argumentText(arguments, "name"));
+    const std::string name = uiinput::trimName(textOf(arguments, "name"));
     if (name == uiinput::LOCKED_SAVE_NAME)
         return;
-    const SUVarValuesTable list(argumentText(arguments, "list"));
+    const SUVarValuesTable list(textOf(arguments, "list"));
     m_input.map.actions.clear();
     for (int row = 0; row < list.size(); ++row)
     {
         SUVarValues values = *list.getRow(row);
-        m_input.map.actions.emplace_back(argumentText(values, "action"), argumentText(values, "command"));
+        m_input.map.actions.emplace_back(textOf(values, "action"), textOf(values, "command"));
     }
     saveInputMap(name, true);
 }
 
 void CGameInterface::onGetInputDevices(SUVarValues& arguments)
 {
-    const std::string name = uiinput::trimName(argumentText(arguments, "name"));
+    const std::string name = uiinput::trimName(textOf(arguments, "name"));
     if (!loadInputMap(name))
         return;
     const input::SInputMap& map = m_input.map;
@@ -254,7 +251,7 @@ void CGameInterface::onGetInputDevices(SUVarValues& arguments)
 
 void CGameInterface::onSetInputDevices(SUVarValues& arguments)
 {
-    const std::string name = uiinput::trimName(argumentText(arguments, "name"));
+    const std::string name = uiinput::trimName(textOf(arguments, "name"));
     if (name == uiinput::LOCKED_SAVE_NAME)
         return;
     input::SInputMap& map = m_input.map;
@@ -266,16 +263,16 @@ void CGameInterface::onSetInputDevices(SUVarValues& arguments)
     map.ffEnabled = argumentFlag(arguments, "ffEnabled");
     map.mouseInvertYAxis = argumentFlag(arguments, "mouseInvertYAxis");
 
-    const SUVarValuesTable rows(argumentText(arguments, "responseList"));
+    const SUVarValuesTable rows(textOf(arguments, "responseList"));
     for (int row = 0; row < rows.size(); ++row)
     {
         SUVarValues values = *rows.getRow(row);
         input::SInputCurve curve;
-        curve.action = argumentText(values, "action");
-        uiinput::fillCurveData(argumentText(values, "data"), curve.data);
+        curve.action = textOf(values, "action");
+        uiinput::fillCurveData(textOf(values, "data"), curve.data);
         curve.symmetry = argumentFlag(values, "symmetry");
-        curve.points = uiinput::storeCommas(argumentText(values, "points"));
-        curve.dead = uiinput::storeCommas(argumentText(values, "dead"));
+        curve.points = uiinput::storeCommas(textOf(values, "points"));
+        curve.dead = uiinput::storeCommas(textOf(values, "dead"));
         const SUVarVal* spline = values.find("spline");
         curve.spline = spline ? spline->getInt() : 0;
         // Curves are only replaced: the set comes from the loaded map.
@@ -291,7 +288,7 @@ void CGameInterface::onSetInputDevices(SUVarValues& arguments)
 
 void CGameInterface::onDeleteInputMap(SUVarValues& arguments)
 {
-    const std::string name = uiinput::trimName(argumentText(arguments, "name"));
+    const std::string name = uiinput::trimName(textOf(arguments, "name"));
     // Only a map file of the input folder, by its bare name.
     if (name == uiinput::LOCKED_DELETE_NAME || !uiinput::isMapName(name))
         return;

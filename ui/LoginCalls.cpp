@@ -3,6 +3,7 @@
 // and switches between the online and the offline service. Most of them
 // only hand a request to the game's online side; the answers arrive through
 // the service-reply pass (ServiceReplies.cpp).
+#include "ui/CallArguments.h"
 #include "ui/GameInterface.h"
 
 #include "platform/common/MD5.h"
@@ -10,6 +11,8 @@
 
 namespace
 {
+using uicall::textOf;
+
 constexpr size_t HASHED_PASSWORD = 33;
 
 CGameInterface::UrlOpener g_urlOpener = nullptr;
@@ -23,12 +26,6 @@ bool flag(const SUVarValues& arguments, const char* key)
 {
     const SUVarVal* value = arguments.find(key);
     return value && value->getInt() != 0;
-}
-
-std::string text(const SUVarValues& arguments, const char* key)
-{
-    const SUVarVal* value = arguments.find(key);
-    return value ? value->getString() : std::string();
 }
 
 void openUrl(const std::string& url)
@@ -59,7 +56,7 @@ void CGameInterface::onCallNewAccount(SUVarValues&)
 
 void CGameInterface::onOpenUrl(SUVarValues& arguments)
 {
-    openUrl(text(arguments, "url"));
+    openUrl(textOf(arguments, "url"));
 }
 
 void CGameInterface::onGoOffline(SUVarValues&)
@@ -81,7 +78,7 @@ void CGameInterface::onCallLogin(SUVarValues& arguments)
     const std::string request = arguments.getString();
     m_saveLogin = flag(arguments, "loginSave");
     if (m_saveLogin)
-        m_loginText = text(arguments, "login");
+        m_loginText = textOf(arguments, "login");
     else
     {
         m_loginText.clear();
@@ -89,7 +86,7 @@ void CGameInterface::onCallLogin(SUVarValues& arguments)
     }
     m_savePassword = flag(arguments, "passwordSave");
     if (m_savePassword)
-        m_passwordText = hashedPasswordForm(text(arguments, "password2"));
+        m_passwordText = hashedPasswordForm(textOf(arguments, "password2"));
     else
     {
         m_passwordText.clear();
@@ -211,14 +208,14 @@ void CGameInterface::onProfileCreate(SUVarValues& arguments)
 
 void CGameInterface::onProfileDelete(SUVarValues& arguments)
 {
-    arguments["personageId"] = text(arguments, "id");
+    arguments["personageId"] = textOf(arguments, "id");
     if (m_pService)
         m_pService->postServiceMessage(IUIServiceLink::MSG_DELETE_PERSONAGE, arguments.getString());
 }
 
 void CGameInterface::onSetActiveProfile(SUVarValues& arguments)
 {
-    arguments["currentPersonageID"] = text(arguments, "id");
+    arguments["currentPersonageID"] = textOf(arguments, "id");
     if (m_pService)
         m_pService->postServiceMessage(IUIServiceLink::MSG_SET_PERSONAGE, arguments.getString());
 }
@@ -249,10 +246,10 @@ void CGameInterface::onGetPlayerInfo(SUVarValues&)
 // neither posts nor changes the entry.
 void CGameInterface::onGetMSRequest(SUVarValues& arguments)
 {
-    const std::string action = text(arguments, "MS_ACTION");
+    const std::string action = textOf(arguments, "MS_ACTION");
     SUVarValues reply;
     reply["MS_ACTION"] = action;
-    reply["MS_ACTION_ID"] = text(arguments, "MS_ACTION_ID");
+    reply["MS_ACTION_ID"] = textOf(arguments, "MS_ACTION_ID");
     reply["STATUS"] = 0;
     auto entry = m_pendingRequests.find(action);
     if (entry == m_pendingRequests.end())

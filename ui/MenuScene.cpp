@@ -5,6 +5,7 @@
 #include "base/CommonRecord.h"
 #include "platform/common/CfgReader.h"
 #include "platform/graphics/Effects.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,21 +14,14 @@
 
 namespace
 {
+using Math::length3;
+using Math::normalise3;
+
 constexpr float PI = 3.14159265358979f;
 constexpr float DEGREES = (1.0f / 180.0f) * PI;
 constexpr float SSAO_COLOUR_LENGTH = 0.15f;
 constexpr int64_t DAY_SECONDS = 86400;
 
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-// Scales to unit length when the length is above 0.
-void normalise(float v[3])
-{
-    const float length = length3(v);
-    if (length > 0.0f)
-        for (int i = 0; i < 3; ++i)
-            v[i] /= length;
-}
 
 // The values of a variable as floats (at most count; false when it has fewer).
 bool readFloats(const CFGVARIABLE& variable, float* out, int count)
@@ -171,11 +165,11 @@ void CMenuScene::loadLightGroup(const CFGREADER& block)
         if (const CFGVARIABLE* position = entry.GetVar("pos", 3))
             readFloats(*position, light.position, 3);
         if (light.type == 1)
-            normalise(light.position);
+            normalise3(light.position);
         if (const CFGVARIABLE* cone = entry.GetVar("cone", 5))
         {
             readFloats(*cone, light.coneDirection, 3);
-            normalise(light.coneDirection);
+            normalise3(light.coneDirection);
             light.coneAngle = cone->apVal[3]->F * PI / 360.0f;
             light.coneExponent = cone->apVal[4]->F;
         }

@@ -4,6 +4,7 @@
 // mission's description, the map's size, rectangle, picture and cities, the
 // map list, the mission's points and objectives, statistics, the pending
 // lists of the running mission and the generator's queries).
+#include "ui/CallArguments.h"
 #include "ui/GameInterface.h"
 
 #include "platform/common/Packages.h"
@@ -74,8 +75,7 @@ std::string startName(const SUVarValues& arguments)
     const SUVarVal* path = arguments.find("path");
     if (path)
         return path->getString();
-    const SUVarVal* value = arguments.find("value");
-    return value ? value->getString() : std::string();
+    return uicall::textOf(arguments, "value");
 }
 } // namespace
 

@@ -2,12 +2,15 @@
 // objects of one, the chosen object set up and shown in the hangar, the
 // hangar closed with the player's settings handed to the simulation, the
 // status of a spawn request and the player's crew site.
+#include "ui/CallArguments.h"
 #include "ui/GameInterface.h"
 
 #include <cstring>
 
 namespace
 {
+using uicall::intOr;
+
 // Messages to the simulation thread: the spawn request's status, the
 // spawners' list and the objects of one spawner.
 constexpr uint32_t SIM_MSG_SPAWN_STATUS = 18;
@@ -18,11 +21,6 @@ constexpr int32_t SPAWN_TYPE_AIRCRAFT = 3;
 // A spawn request the simulation has not decided yet.
 constexpr int32_t SPAWN_UNDECIDED = -1;
 
-int32_t intOr(const SUVarValues& values, const char* key, int32_t fallback)
-{
-    const SUVarVal* value = values.find(key);
-    return value ? value->getInt() : fallback;
-}
 } // namespace
 
 void CGameInterface::onGetSpawners(SUVarValues& /*arguments*/)

@@ -1,16 +1,12 @@
 // The calls of a running mission that only post to it: the lobby's kick and
 // ban votes, the dogfight coalition and the lobby slot, the crew stations of
 // a craft (and the player's own site) and the spawn requests.
+#include "ui/CallArguments.h"
 #include "ui/GameInterface.h"
 
 namespace
 {
-// The integer of a key, or fallback when the record lacks it.
-int32_t intOr(const SUVarValues& arguments, const char* key, int32_t fallback)
-{
-    const SUVarVal* value = arguments.find(key);
-    return value ? value->getInt() : fallback;
-}
+using uicall::intOr;
 } // namespace
 
 void CGameInterface::onSetKickVote(SUVarValues& arguments)

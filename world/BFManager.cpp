@@ -17,6 +17,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Transform.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionFile.h"
@@ -46,11 +47,7 @@ float wrapPi(float a)
     return a;
 }
 
-double distance3(const double a[3], const double b[3])
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using Math::distance3;
 
 // n x rand() >> 15: an index below n.
 size_t pick(size_t n)

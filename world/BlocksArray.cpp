@@ -19,6 +19,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Transform.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionFile.h"
@@ -45,11 +46,7 @@ const Collision::Vec4f kOutlineWhite(1, 1, 1, 1);
 // The nine cells around a query, in the order they are visited.
 constexpr int kCellOffsets[9][2] = {{1, -1}, {1, 0}, {1, 1}, {0, -1}, {0, 0}, {0, 1}, {-1, -1}, {-1, 0}, {-1, 1}};
 
-double distance3(const double a[3], const double b[3])
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using Math::distance3;
 
 // The rotation about the vertical axis by the yaw with the position as translation.
 Collision::Mat4d staticMatrix(const MissionManagerSpace::MissionObject& object)

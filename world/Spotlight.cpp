@@ -24,6 +24,9 @@ namespace SimulationSystem
 {
 namespace
 {
+using Math::length3;
+using Math::normalise3;
+
 constexpr float kPi = 3.14159265358979f;
 constexpr float kMaxRate = 0.5235988f;   // rad/s, both axes
 constexpr float kBrokenHealth = 0.2f;    // below it the lamp is broken
@@ -55,19 +58,6 @@ float uniform()
 int32_t waitTicks(int32_t base, int32_t spread)
 {
     return base + win::rand() * spread / 32767;
-}
-
-float length3(const float v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
-void normalise(float v[3])
-{
-    const float l = length3(v);
-    if (l > 0)
-        for (int i = 0; i < 3; ++i)
-            v[i] /= l;
 }
 
 // From the light to the aircraft's position led by its velocity over lead seconds.
@@ -191,14 +181,14 @@ public:
             if (light.hasArea())
             {
                 float d[3] = {uniform(), uniform(), uniform()};
-                normalise(d);
+                normalise3(d);
                 const float r = static_cast<float>(win::rand()) / 32767.0f;
                 const float reach = (1 - r * r) * light.getAreaRadius();
                 const double* c = light.getAreaCentre();
                 const double* p = light.lightPosition();
                 for (int i = 0; i < 3; ++i)
                     m_Offset[i] = static_cast<float>(c[i] + d[i] * reach - p[i]);
-                normalise(m_Offset);
+                normalise3(m_Offset);
             }
             else
                 for (float& o : m_Offset)
@@ -220,7 +210,7 @@ public:
             const float closeness = std::clamp(1 - length3(m_Base) / light.getSearchRadius(), 0.0f, 1.0f);
             m_fBlend += (closeness - m_fBlend) * 0.008f;
             m_fCone = (1 - m_fBlend) * (1 - m_fBlend) * light.getSearchAngle();
-            normalise(m_Base);
+            normalise3(m_Base);
         }
         else
             m_iCandidate = -1;
@@ -294,7 +284,7 @@ public:
             {
                 m_iNextMain = waitTicks(m_iTicks + 250, 200);
                 areaPoint(m_Main);
-                normalise(m_Main);
+                normalise3(m_Main);
                 m_fAngle = kMaxRate;
             }
         }
@@ -306,7 +296,7 @@ public:
                 m_Main[0] = uniform();
                 m_Main[1] = 1;
                 m_Main[2] = uniform();
-                normalise(m_Main);
+                normalise3(m_Main);
                 m_fAngle = kMaxRate;
             }
             if (m_iTicks >= m_iNextOffset)
@@ -370,7 +360,7 @@ public:
             {
                 float aim[3];
                 toAircraft(light, *aircraft, static_cast<float>(dt), true, aim);
-                normalise(aim);
+                normalise3(aim);
                 aimAlong(aim);
                 light.setLastTrackDirection(aim);
             }
@@ -515,7 +505,7 @@ void CSpotlight::resetRegulators()
 void CSpotlight::setAimDirection(const float direction[3])
 {
     float d[3] = {direction[0], direction[1], direction[2]};
-    normalise(d);
+    normalise3(d);
     std::memcpy(m_WorldAim, d, sizeof d);
 }
 
@@ -837,7 +827,7 @@ void CSpotlight::collectAnimArgs(TArgTable& table)
     {
         float aim[3];
         toAircraft(*this, *aircraft, kLead, true, aim);
-        normalise(aim);
+        normalise3(aim);
         if (aim[1] < 0)
             aim[1] = 0;
         worldToLocal(aim, m_LocalAim);

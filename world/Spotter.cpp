@@ -13,6 +13,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
 
@@ -49,11 +50,7 @@ float commandFloat(const CPhysicsBody& body, int32_t id, float fallback)
     return value;
 }
 
-double distance3(const double a[3], const double b[3])
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using Math::distance3;
 
 bool isAir(int32_t type)
 {

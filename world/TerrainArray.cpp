@@ -14,6 +14,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -34,11 +35,7 @@ constexpr float kImmovable = 1e15f;
 // The vis slot of a part's state: 0 shown, 1 hidden.
 constexpr int kVisSlot = 3;
 
-double distance3(const double a[3], const double b[3])
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using Math::distance3;
 
 Collision::IOutliner* outlinerOf(ISimulationHost* host) { return dynamic_cast<Collision::IOutliner*>(host); }
 

@@ -2,14 +2,6 @@
 
 namespace MissionGeneratorSpace
 {
-namespace
-{
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-} // namespace
-
 char* nextLexem(char* cursor, std::string& lexem, bool listMode, bool& endsStatement)
 {
     if (!cursor)

@@ -18,6 +18,9 @@
 
 namespace MissionGeneratorSpace
 {
+// A blank between words: space, tab, LF or CR.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 template <class String>
 class BasicLexemList
 {

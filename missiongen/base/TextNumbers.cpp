@@ -13,6 +13,11 @@ int32_t readInt(const char* text)
     return static_cast<int32_t>(std::strtol(text, nullptr, 10));
 }
 
+int32_t readIntAt(const std::string& text, size_t at, size_t count)
+{
+    return at < text.size() ? readInt(text.substr(at, count).c_str()) : 0;
+}
+
 double readDouble(const char* text)
 {
     return std::strtod(text, nullptr);
@@ -26,13 +31,6 @@ float readFloat(const char* text)
     if (value < -FLT_MAX)
         return -INFINITY;
     return static_cast<float>(value);
-}
-
-int32_t truncateToInt(double value)
-{
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
 }
 
 std::string formatInt(int32_t value)
@@ -51,5 +49,12 @@ std::string formatFloat(double value)
 std::string formatId(int32_t value)
 {
     return std::to_string(static_cast<uint32_t>(value));
+}
+
+std::string formatTwoDigits(int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%2.2d", value);
+    return text;
 }
 } // namespace MissionGeneratorSpace

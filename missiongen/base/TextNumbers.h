@@ -10,20 +10,21 @@ namespace MissionGeneratorSpace
 // other character; 0 without digits. Out-of-range values keep their low 32
 // bits, as the C library's conversion gives them.
 int32_t readInt(const char* text);
+// readInt of the count characters at that place of the text (fewer at its
+// end); 0 past its end.
+int32_t readIntAt(const std::string& text, size_t at, size_t count);
 // strtod of the whole text (0.0 without a number).
 double readDouble(const char* text);
 // atof narrowed to float; values beyond the float range become infinite.
 float readFloat(const char* text);
-
-// A real truncated toward zero to 32 bits; NaN and values outside the int
-// range give -2147483648, as the machine's conversion does.
-int32_t truncateToInt(double value);
 
 // "%d", "%f" (six decimals, never cut) and the unsigned 32-bit decimal of an
 // id ("%lu" of an int32, so -1 prints 4294967295).
 std::string formatInt(int32_t value);
 std::string formatFloat(double value);
 std::string formatId(int32_t value);
+// "%2.2d": at least two digits, so 7 prints "07".
+std::string formatTwoDigits(int32_t value);
 
 // Additions that wrap at 32 bits, as id arithmetic on the generator's ids does.
 inline int32_t addWrapped(int32_t a, int32_t b)

@@ -1,6 +1,7 @@
 #include "missiongen/briefing/TargetArea.h"
 
 #include "missiongen/base/GeneratorLog.h"
+#include "missiongen/base/TextNumbers.h"
 #include "missiongen/base/WideText.h"
 #include "missiongen/briefing/NamedPointList.h"
 #include "missiongen/data/LocationManager.h"
@@ -25,12 +26,6 @@ std::u16string wide(const char* text)
     return toWide(text);
 }
 
-std::u16string twoDigits(int32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%2.2d", value);
-    return wide(text);
-}
 
 void position(const PropertyNode& node, float& x, float& z)
 {
@@ -140,8 +135,8 @@ void setTargetAreaVariables(WidePropertyNode& variables, const WidePropertyNode&
         minutes -= kMinutesPerDay;
         ++days;
     }
-    variables.setProperty(u"$primary_hour", twoDigits(core::limitedInt<int32_t>(minutes / 60.0)));
-    variables.setProperty(u"$primary_minutes", twoDigits(core::limitedInt<int32_t>(minutes) % 60));
+    variables.setProperty(u"$primary_hour", toWide(formatTwoDigits(core::limitedInt<int32_t>(minutes / 60.0))));
+    variables.setProperty(u"$primary_minutes", toWide(formatTwoDigits(core::limitedInt<int32_t>(minutes) % 60)));
     variables.setInt(u"$primary_days", days);
 }
 } // namespace MissionGeneratorSpace

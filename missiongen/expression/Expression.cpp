@@ -1,8 +1,10 @@
 #include "missiongen/expression/Expression.h"
 
 #include "missiongen/base/GeneratorLog.h"
+#include "missiongen/base/Lexems.h"
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/base/WideText.h"
+#include "platform/core/TruncatedInt.h"
 #include "platform/win/Rand.h"
 
 #include <cmath>
@@ -27,11 +29,6 @@ constexpr Word kWords[] = {
 };
 
 constexpr size_t kLowerPathLimit = 2047;
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 bool isAlnum(char c)
 {
@@ -148,7 +145,7 @@ Expression::Expression(std::string_view text) : m_sSource(text)
         else if (token.kind == EXPR_REAL)
         {
             token.realValue = static_cast<float>(std::atof(token.text.c_str()));
-            token.intValue = truncateToInt(token.realValue);
+            token.intValue = core::truncateToInt32(token.realValue);
             token.isReal = 1;
         }
         m_tokens.push_back(std::move(token));

@@ -6,7 +6,6 @@
 #include "missiongen/pipeline/NodeCollection.h"
 #include "platform/win/Rand.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace MissionGeneratorSpace
@@ -68,13 +67,6 @@ void splitThree(const std::string& text, char separator, int32_t numbers[3])
     numbers[0] = readInt(text.substr(0, first).c_str());
     numbers[1] = readInt(text.substr(first + 1, last - first - 1).c_str());
     numbers[2] = readInt(text.substr(last + 1).c_str());
-}
-
-std::u16string twoDigits(int32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%2.2d", value);
-    return toWide(text);
 }
 } // namespace
 
@@ -154,10 +146,10 @@ void setDateVariables(const std::string& date, const std::string& time, WideProp
     variables.setInt(u"$day", day[0]);
     variables.setInt(u"$nmonth", day[1]);
     const int32_t hour = clock[0];
-    variables.setProperty(u"$hour", twoDigits(hour));
+    variables.setProperty(u"$hour", toWide(formatTwoDigits(hour)));
     variables.setInt(u"$hour12", hour <= 12 ? hour : hour - 12);
     variables.setQuotedProperty(u"$ampm", hour > 12 ? u"pm" : u"am");
-    variables.setProperty(u"$minutes", twoDigits(clock[1]));
+    variables.setProperty(u"$minutes", toWide(formatTwoDigits(clock[1])));
     variables.setInt(u"$seconds", clock[2]);
     variables.setInt(u"$daytime", hour * 60 + clock[1]);
 }

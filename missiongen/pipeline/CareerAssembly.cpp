@@ -55,12 +55,6 @@ std::string categoryPrefix(size_t side, const Category& category)
     return std::string("$by_") + kSides[side] + "_" + category.word + "_squadron_";
 }
 
-// The number at that place of the text, cut short at its end; 0 past it.
-int32_t numberAt(const std::string& text, size_t at, size_t count)
-{
-    return at < text.size() ? readInt(text.substr(at, count).c_str()) : 0;
-}
-
 // The texts carried from one squadron to the next.
 struct WorkingTexts
 {
@@ -125,7 +119,7 @@ void MissionGenerator::assembleCareer(const std::string& databasePath, const std
     std::string dateText = parameters.getString("$date");
     if (dateText.empty())
         dateText = kDefaultCareerDate;
-    m_careerDate = {numberAt(dateText, 6, 4), numberAt(dateText, 3, 2), numberAt(dateText, 0, 2)};
+    m_careerDate = {readIntAt(dateText, 6, 4), readIntAt(dateText, 3, 2), readIntAt(dateText, 0, 2)};
 
     const std::vector<int32_t> candidates = airfields.squadronsByDistance(
         m_careerDate, static_cast<float>(parameters.getDouble("$route0_x")),

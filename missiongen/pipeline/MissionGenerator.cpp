@@ -18,12 +18,6 @@ constexpr const char* kDefaultDate = "06.06.1918";
 constexpr size_t kShortestDate = 6;
 constexpr int32_t kMaxLoggedSquadrons = 9;
 
-// The number at that place of the text, 0 past its end.
-int32_t numberAt(const std::string& text, size_t at, size_t count)
-{
-    return at < text.size() ? readInt(text.substr(at, count).c_str()) : 0;
-}
-
 // The pass's "[core]:error:" line; always false.
 bool fail(const char* words)
 {
@@ -174,9 +168,9 @@ void MissionGenerator::readMissionDate()
     std::string date = m_pParameters->getString("$date");
     if (date.size() < kShortestDate)
         date = kDefaultDate;
-    m_iDay = numberAt(date, 0, 2);
-    m_iMonth = numberAt(date, 3, 2);
-    m_iYear = numberAt(date, 6, 4);
+    m_iDay = readIntAt(date, 0, 2);
+    m_iMonth = readIntAt(date, 3, 2);
+    m_iYear = readIntAt(date, 6, 4);
 }
 
 bool MissionGenerator::runStages(const std::string& locationName)

@@ -1,10 +1,10 @@
 #include "platform/common/Packages.h"
 
 #include "platform/core/GlobalError.h"
+#include "platform/core/LowerCase.h"
 #include "platform/core/Pather.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -13,16 +13,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
+using core::lowerCase;
+
 int32_t clampSize(uintmax_t size)
 {
     return size > static_cast<uintmax_t>(INT32_MAX) ? -1 : static_cast<int32_t>(size);
-}
-
-std::string lowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The disk path of a regular file, empty when there is none.

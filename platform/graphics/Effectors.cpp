@@ -6,18 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace effector
 {
 namespace
 {
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
+// Numbers in the call log's form.
+constexpr auto number = RendAPI::logNumber;
 
 void log(const std::string& line) { RendAPI::callLog().add(line); }
 

@@ -2,8 +2,6 @@
 
 #include "platform/render/CallLog.h"
 
-#include <cstdio>
-
 namespace effect
 {
 CFileResourceManager* pResourceManager = nullptr;
@@ -16,9 +14,7 @@ void EPlayerMan::collectLights(const double[3], std::vector<effector::LIGHTDESC>
 
 void EPlayerMan::update(double dt)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", dt);
-    RendAPI::callLog().add(std::string("effects update ") + text);
+    RendAPI::callLog().add("effects update " + RendAPI::logNumber(dt));
 }
 
 void EPlayerMan::drawEffects(const double[3]) { RendAPI::callLog().add("effects draw"); }

@@ -5,7 +5,6 @@
 #include "platform/render/CallLog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace model
 {
@@ -13,15 +12,11 @@ CAnimationManager animManager;
 
 namespace
 {
+// Numbers in the call log's form.
+constexpr auto number = RendAPI::logNumber;
+
 constexpr int32_t DEFAULT_ARGUMENTS = 256;
 constexpr int32_t MAX_ARGUMENTS = 65536;
-
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
 } // namespace
 
 bool SModel::open(const std::string& path)

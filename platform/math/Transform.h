@@ -34,6 +34,31 @@ T dot(const T a[3], const T b[3])
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+template <class T>
+T length3(const T a[3])
+{
+    return std::sqrt(dot(a, a));
+}
+
+// a scaled to unit length in place; a vector of no length stays as it is.
+template <class T>
+void normalise3(T a[3])
+{
+    const T length = length3(a);
+    if (length > 0)
+        for (int i = 0; i < 3; ++i)
+            a[i] /= length;
+}
+
+// The distance between two points of three coordinates, summed and rooted
+// in double.
+template <class T, class U>
+double distance3(const T a[3], const U b[3])
+{
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 // a x b.
 template <int N, class T>
 Matrix<N, T> multiply(const Matrix<N, T>& a, const Matrix<N, T>& b)

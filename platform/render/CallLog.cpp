@@ -1,5 +1,7 @@
 #include "platform/render/CallLog.h"
 
+#include <cstdio>
+
 namespace RendAPI
 {
 void CCallLog::setEnabled(bool enabled)
@@ -35,5 +37,12 @@ CCallLog& callLog()
 {
     static CCallLog log;
     return log;
+}
+
+std::string logNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 } // namespace RendAPI

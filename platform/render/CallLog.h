@@ -28,4 +28,7 @@ private:
 
 // The one log every render stand-in writes to.
 CCallLog& callLog();
+
+// A number as the log's lines write it ("%g").
+std::string logNumber(double value);
 } // namespace RendAPI

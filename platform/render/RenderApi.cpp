@@ -6,7 +6,6 @@
 #include "platform/settings/Loader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -216,9 +215,7 @@ void IRenderApi::clearTarget(uint32_t colour) { callLog().add("render clearTarge
 
 void IRenderApi::clearDepth(float depth)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", depth);
-    callLog().add(std::string("render clearDepth ") + text);
+    callLog().add("render clearDepth " + logNumber(depth));
 }
 
 void IRenderApi::finishTarget(const char* name) { callLog().add("render finishTarget " + std::string(name ? name : "")); }

@@ -5,7 +5,6 @@
 #include "platform/render/CallLog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -13,6 +12,9 @@ namespace renderBase
 {
 namespace
 {
+// Numbers in the call log's form.
+constexpr auto number = RendAPI::logNumber;
+
 IRenderClientMan s_manager;
 IRenderersFactory s_factory;
 
@@ -96,16 +98,6 @@ SysFontRenderer* IRenderClientMan::getSysFont() const
 {
     return dynamic_cast<SysFontRenderer*>(getClient(CLIENT_SYS_FONT));
 }
-
-namespace
-{
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", value);
-    return text;
-}
-} // namespace
 
 void SysPostEffectRenderer::drawCurvedSurface(const RendAPI::SSurface* surface, const double view[16], float radius,
                                               float size, float aspect)

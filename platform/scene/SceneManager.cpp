@@ -6,7 +6,6 @@
 #include "platform/render/CallLog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace sm
@@ -84,9 +83,7 @@ const void* ISceneManager::takeImage()
 
 void ISceneManager::setFrameValue(float value)
 {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", value);
-    RendAPI::callLog().add(std::string("scene frameValue ") + text);
+    RendAPI::callLog().add("scene frameValue " + RendAPI::logNumber(value));
 }
 
 void ISceneManager::getCurrentView(double view[16]) const

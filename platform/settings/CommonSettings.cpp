@@ -1,3 +1,4 @@
+#include "platform/core/LowerCase.h"
 #include "platform/settings/CommonSettings.h"
 
 #include "platform/common/CfgReader.h"
@@ -7,7 +8,6 @@
 #include "platform/core/Pather.h"
 #include "platform/core/Print.h"
 
-#include <cctype>
 #include <cstring>
 
 CCommonSettings* g_pCommonSettings = nullptr;
@@ -62,13 +62,7 @@ std::vector<std::string>& CConfigBlock::GetVector(const std::string& text, std::
 
 namespace
 {
-std::string lowerCase(const char* text)
-{
-    std::string result(text ? text : "");
-    for (char& c : result)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
+using core::lowerCase;
 
 // The values of a variable as written, joined as one value text.
 std::string valueText(const CFGVARIABLE& var)

@@ -6,6 +6,8 @@
 
 #include "aircraft/Plane.h"
 
+#include "platform/math/Transform.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,7 +29,7 @@ void closeDoorsAfter(CPlaneAI& ai, const CPlane& aircraft)
         ai.addFireRequest(FIRE_BOMB_DOORS, kDoorsClose);
 }
 
-float length(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+using Math::length3;
 } // namespace
 
 bool isFireListFree(CPlaneAI& ai)
@@ -77,8 +79,8 @@ bool handleReleaseTask(CPlaneAI& ai, const SAIEvent& event, bool salvoToo)
 
 float releaseDelay(const float toLeader[3], const float ownVelocity[3], float leaderSpeed)
 {
-    const float V = length(ownVelocity);
-    const float D = length(toLeader);
+    const float V = length3(ownVelocity);
+    const float D = length3(toLeader);
     const float c = (2 * V - leaderSpeed) * (1 + std::clamp((V - leaderSpeed) * kClosingBlend, 0.0f, 1.0f));
     if (!(c > kSlowestClosing) || V <= 0 || D <= 0)
         return 0;

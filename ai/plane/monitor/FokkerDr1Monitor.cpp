@@ -19,6 +19,7 @@
 #include "objects/ObjectGroup.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -68,14 +69,11 @@ constexpr float kAirborneCheckPeriod = 0.5f;
 constexpr double kAirborneHeight = 20;
 constexpr float kTakeoffSignalPeriod = 1;
 
-float length3(const float v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
 double horizontalDistance(const double a[3], const double b[3])
 {
     return std::hypot(a[0] - b[0], a[2] - b[2]);
 }
+using Math::length3;
 float trueAirspeed(const CPlane* plane)
 {
     float v[3];

@@ -17,6 +17,8 @@
 #include "objects/ObjectGroup.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Transform.h"
+
 #include <algorithm>
 #include <iterator>
 #include <cmath>
@@ -44,10 +46,7 @@ constexpr float kIgnoreOutsideCover = 30;
 // The body command of a covered object's own cover radius (m).
 constexpr int32_t kCoverRadiusCommand = 30000;
 
-double distance3(const double a[3], const double b[3])
-{
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
+using Math::distance3;
 
 // Close-in: farther than 500 m and within 7.5 degrees of the horizontal.
 bool closesIn(const double from[3], const double to[3])

@@ -19,6 +19,8 @@
 #include "objects/ObjectGroup.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Transform.h"
+
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -36,10 +38,7 @@ constexpr double kFireLineLength = 1000;
 // A canopy opened less than this counts as closed to a hand gun.
 constexpr float kOpenCanopy = 0.95f;
 
-double distance3(const double a[3], const double b[3])
-{
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
+using Math::distance3;
 
 // A formation order: its control, the formation code and the phrase.
 struct SFormationOrder

@@ -63,6 +63,25 @@ constexpr SOrderPhrase kArtillery{"tp_ord_artillery", false};
 constexpr SOrderPhrase kFiringPoint{"tp_ord_firingpnt", true};
 constexpr SOrderPhrase kTransport{"tp_ord_transport", false};
 
+// A ground target's phrase by its detail type; other details take the
+// kind's own phrase.
+SOrderPhrase groundPhraseOf(int32_t detail, SOrderPhrase other)
+{
+    switch (detail)
+    {
+    case DET_AAA:
+        return kTriplea;
+    case DET_ARTILLERY:
+        return kArtillery;
+    case DET_FIRINGPOINT:
+        return kFiringPoint;
+    case DET_TRANSPORT:
+        return kTransport;
+    default:
+        return other;
+    }
+}
+
 SOrderPhrase orderPhraseOf(const CGameObject& target)
 {
     const int32_t detail = target.getDetailType();
@@ -93,45 +112,12 @@ SOrderPhrase orderPhraseOf(const CGameObject& target)
     case GOT_SHIP:
         return {"tp_ord_ship", true};
     case GOT_TANK:
-        switch (detail)
-        {
-        case DET_AAA:
-            return {kTriplea.phrase, true};
-        case DET_ARTILLERY:
-            return {kArtillery.phrase, true};
-        case DET_FIRINGPOINT:
-            return kFiringPoint;
-        case DET_TRANSPORT:
-            return {kTransport.phrase, true};
-        default:
-            return {"tp_ord_tank", true};
-        }
+        // A tank's phrases all take the plural.
+        return {groundPhraseOf(detail, {"tp_ord_tank", true}).phrase, true};
     case GOT_TRACK:
-        switch (detail)
-        {
-        case DET_AAA:
-            return kTriplea;
-        case DET_ARTILLERY:
-            return kArtillery;
-        case DET_FIRINGPOINT:
-            return kFiringPoint;
-        default:
-            return kTransport;
-        }
+        return groundPhraseOf(detail, kTransport);
     default:
-        switch (detail)
-        {
-        case DET_AAA:
-            return kTriplea;
-        case DET_ARTILLERY:
-            return kArtillery;
-        case DET_FIRINGPOINT:
-            return kFiringPoint;
-        case DET_TRANSPORT:
-            return kTransport;
-        default:
-            return {"tp_ord_vehicles", false};
-        }
+        return groundPhraseOf(detail, {"tp_ord_vehicles", false});
     }
 }
 

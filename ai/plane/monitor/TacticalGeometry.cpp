@@ -9,6 +9,8 @@
 #include "objects/GameObject.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/math/Transform.h"
+
 #include <cmath>
 
 namespace AI
@@ -22,7 +24,7 @@ constexpr float kKmhPerMs = 3.6f;
 // Movers closer in height than this (m) count as level.
 constexpr float kLevelGap = 50;
 
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+using Math::length3;
 
 float cosineBetween(const float a[3], const float b[3])
 {

@@ -24,6 +24,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/core/Print.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -65,7 +66,7 @@ bool isAttackingAlready(const CManeuver* current, int32_t targetId)
     return false;
 }
 
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+using Math::length3;
 
 // The own aircraft stands: below 10 m and slower than 1 m/s.
 bool standsOnGround(const CPlane& aircraft)

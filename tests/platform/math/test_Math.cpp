@@ -1,8 +1,10 @@
 #include "platform/math/Matrix.h"
+#include "platform/math/Transform.h"
 #include "platform/math/Vector.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -52,6 +54,30 @@ TEST(MathVector, DotProduct)
     EXPECT_EQ(a.lengthSquared(), 14.0f);
     const Vector<4, double> c(1.0, 0.0, 0.0, 2.0);
     EXPECT_EQ(c.dot(c), 5.0);
+}
+
+TEST(MathArrays, LengthNormaliseAndDistanceOfThree)
+{
+    float v[3] = {3.0f, 0.0f, 4.0f};
+    EXPECT_EQ(Math::length3(v), 5.0f);
+    Math::normalise3(v);
+    EXPECT_FLOAT_EQ(v[0], 0.6f);
+    EXPECT_EQ(v[1], 0.0f);
+    EXPECT_FLOAT_EQ(v[2], 0.8f);
+    double zero[3] = {0, 0, 0};
+    Math::normalise3(zero); // length 0: unchanged, no division
+    EXPECT_EQ(zero[0], 0.0);
+    EXPECT_EQ(zero[1], 0.0);
+    EXPECT_EQ(zero[2], 0.0);
+
+    // In double, also from a point given in floats.
+    const double a[3] = {1.0e6, 2.0, 3.0};
+    const double b[3] = {1.0e6 + 2.0, 5.0, 9.0};
+    const float c[3] = {3.0f, 6.0f, 15.0f};
+    EXPECT_EQ(Math::distance3(a, b), 7.0);
+    EXPECT_EQ(Math::distance3(b, a), 7.0);
+    EXPECT_EQ(Math::distance3(a, a), 0.0);
+    EXPECT_DOUBLE_EQ(Math::distance3(a, c), std::sqrt((1.0e6 - 3.0) * (1.0e6 - 3.0) + 16.0 + 144.0));
 }
 
 TEST(MathVector, ArithmeticAndConversion)
