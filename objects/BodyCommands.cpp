@@ -95,6 +95,57 @@ void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
     if (at < 0)
         return;
     m_CommandIndex.tableChanged();
+    ++m_uCommandLayout;
+}
+
+void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
+{
+    const int count = plan.size();
+    const uint32_t* words = plan.words();
+    for (int k = 0; k < count; ++k)
+    {
+        if (!plan.resolvedFor(m_uCommandLayout))
+            resolveCommandPlan(plan);
+        const int32_t at = plan.entries()[k];
+        if (at < 0)
+        {
+            writePlannedFields(plan, k, nullptr);
+            continue;
+        }
+        // Mostly the entry is steady and its fields hold what they are
+        // given: nothing is written.
+        SAnimationVal& entry = m_Commands.value(at);
+        const uint32_t value = bitsOf(entry.m_fValue);
+        if (value == bitsOf(entry.m_fPrevValue) && ((value & ~plan.write(k).clearMask) | words[k]) == value)
+            continue;
+        writePlannedFields(plan, k, &entry);
+    }
+}
+
+void CPhysicsBody::resolveCommandPlan(CCommandWritePlan& plan) const
+{
+    int32_t* entries = plan.entriesToResolve(m_uCommandLayout);
+    for (int k = 0; k < plan.size(); ++k)
+        entries[k] = findCommandIndex(plan.write(k).id);
+}
+
+void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, SAnimationVal* entry)
+{
+    const CCommandWritePlan::SWrite& write = plan.write(k);
+    const uint32_t word = plan.words()[k];
+    uint32_t setBits[4];
+    uint32_t clearMasks[4];
+    const int fields = std::min<int>(write.fields, 4);
+    const uint32_t mask = write.width >= 32 ? ~0u : (1u << write.width) - 1u;
+    for (int f = 0; f < fields; ++f)
+    {
+        clearMasks[f] = mask << (write.firstShift + write.width * f);
+        setBits[f] = word & clearMasks[f];
+    }
+    if (entry)
+        writeCommandFields(*entry, setBits, clearMasks, fields);
+    else
+        setCommandFields(write.id, setBits, clearMasks, fields, write.flags);
 }
 
 void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags)
