@@ -6,6 +6,7 @@
 // of the tick in the same order and the body compares and stores them
 // (CPhysicsBody::writeCommandPlan) without a look-up; the indices are
 // resolved again only after the table's layout has changed (an insert).
+// A plan belongs to the one body that writes it.
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,7 @@ public:
     int size() const { return static_cast<int>(m_Writes.size()); }
     bool empty() const { return m_Writes.empty(); }
     const SWrite& write(int k) const { return m_Writes[static_cast<size_t>(k)]; }
+    const SWrite* writes() const { return m_Writes.data(); }
     // The tick's new bits of write k's fields (the other bits 0).
     uint32_t* words() { return m_Words.data(); }
     const uint32_t* words() const { return m_Words.data(); }
@@ -53,6 +55,8 @@ public:
     // The entries' indices, resolved for the table layout, -1 for a command
     // the table does not hold yet.
     bool resolvedFor(uint32_t layout) const { return m_uLayout == layout; }
+    bool isResolved() const { return m_uLayout != kUnresolved; }
+    uint32_t resolvedLayout() const { return m_uLayout; }
     const int32_t* entries() const { return m_Entries.data(); }
     int32_t* entriesToResolve(uint32_t layout)
     {
