@@ -146,6 +146,7 @@ public:
     {
         part.writes.clear();
         part.sources.clear();
+        part.draws.clear();
         part.changing.clear();
         part.worked = false;
     }
@@ -182,6 +183,7 @@ private:
         for (int i = 0; i < fields; ++i)
         {
             m_Part.sources.push_back(sources[i]);
+            m_Part.draws.push_back(sources[i].kind == Source::DRAW_ARGUMENT ? sources[i].index : -1);
             drawn = drawn && (sources[i].kind == Source::DRAW_ARGUMENT || sources[i].kind == Source::ZERO);
         }
         if (fields > 0 && !drawn)
@@ -311,8 +313,24 @@ void CPlane::writeCockpitMirrorPart(SCockpitMirrorPart& part, const float* ownVa
             work(changing[0], changing[1]);
     else
     {
+        // Every word from its draw arguments (the other fields 0), then
+        // the writes that read more worked out again.
+        const int32_t* draws = part.draws.data();
         for (int k = 0, first = 0; k < plan.size(); ++k)
-            first += work(k, first);
+        {
+            const CCommandWritePlan::SWrite& write = plan.write(k);
+            uint32_t word = 0;
+            for (int f = 0, shift = write.firstShift; f < write.fields; ++f, shift += write.width)
+            {
+                const int32_t argument = draws[first + f];
+                const float value = argument >= 0 ? static_cast<float>(a.getDrawArgument(argument)) : 0.0f;
+                word |= argCommandField(write.width, value) << shift;
+            }
+            words[k] = word;
+            first += write.fields;
+        }
+        for (const std::array<int32_t, 2>& changing : part.changing)
+            work(changing[0], changing[1]);
         part.drawRevision = revision;
         part.worked = true;
     }

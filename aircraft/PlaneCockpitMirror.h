@@ -32,6 +32,7 @@ struct SCockpitMirrorPart
 {
     CCommandWritePlan writes;
     std::vector<SCockpitFieldSource> sources; // the writes' fields in order
+    std::vector<int32_t> draws;               // each field's draw argument, -1 for another source
     // The writes that read more than draw arguments (their first source):
     // with the draw arguments as they were, only these are worked out again.
     std::vector<std::array<int32_t, 2>> changing;
