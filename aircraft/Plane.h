@@ -7,6 +7,7 @@
 #include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneAnimationState.h"
+#include "aircraft/PlaneCockpitMirror.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneContactLaw.h"
 #include "aircraft/PlaneControlsState.h"
@@ -1309,6 +1310,14 @@ private:
     void cockpitClock();
     void cockpitMirrorInstruments();
     void cockpitMirrorWeapons();
+    // The cockpit mirror's plans for the aircraft's engines, type and content.
+    void makeCockpitMirror();
+    // The plan of a part (SCockpitMirror::EPart), made again first when the
+    // aircraft's engines, type or content are not what it was made for.
+    SCockpitMirrorPart& cockpitMirrorPart(int32_t part);
+    // A part's words worked out from its sources (own: the part's own
+    // values of the tick) and written.
+    void writeCockpitMirrorPart(SCockpitMirrorPart& part, const float* own);
     void animateHandGuns(TAnimationVals& list);
     void animateCanopyBits();
     void refreshDamageCaches();
@@ -1319,6 +1328,7 @@ private:
     void gunSlotAnimation(TAnimationVals& list, int32_t slot);
     void gunCountersAnimation(int32_t slot, std::array<bool, kPlaneGuns>& lowAmmunition);
     SPlaneAnimationState m_Animation;
+    SCockpitMirror m_CockpitMirror;
     bool m_bCustomPhoto = false;
 
     // --- the sound publication (PlaneSoundVariables*.cpp) ---

@@ -1,8 +1,9 @@
 // The cockpit mirror of the animation collection: the physics aeroplane's
 // draw arguments, indicator values and the aircraft's own cockpit values
 // written into the packed cockpit commands 28000 + position, in three parts
-// around the cockpit clock and the guns; and the draw-argument caches whose
-// steady values become the replicated damage bytes 2035..2042.
+// around the cockpit clock and the guns, each through its flat plan of
+// writes (PlaneCockpitMirror.h); and the draw-argument caches whose steady
+// values become the replicated damage bytes 2035..2042.
 #include "aircraft/Plane.h"
 
 #include "aircraft/PlaneAnimationMessages.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 
 namespace SimulationSystem
@@ -125,59 +127,237 @@ bool isAmong(const int32_t (&types)[N], int32_t type)
 
 namespace
 {
-template <size_t N>
-void writeRows(CPlane& plane, const Kestrin::CAeroplane& aeroplane, const SMirrorRow (&rows)[N], int32_t positionOffset = 0,
-               int32_t argumentOffset = 0)
+using Source = SCockpitFieldSource;
+Source draw(int32_t argument)
 {
-    // A row's slots are fields of one packed command: written together.
-    for (const SMirrorRow& row : rows)
+    return Source{argument, Source::DRAW_ARGUMENT};
+}
+Source own(int32_t index)
+{
+    return Source{index, Source::OWN};
+}
+constexpr Source kZero{0, Source::ZERO};
+
+// Makes one part's plan: each write as the part makes it, in its order.
+class CMirrorPlanner
+{
+public:
+    CMirrorPlanner(const CPlane& plane, SCockpitMirrorPart& part) : m_Plane(plane), m_Part(part)
     {
-        float values[4];
-        int count = 0;
-        for (size_t i = 0; i < row.sources.size() && row.sources[i] != 0; ++i)
+        part.writes.clear();
+        part.sources.clear();
+        part.draws.clear();
+        part.changing.clear();
+        part.worked = false;
+    }
+
+    void write(int32_t position, int32_t slot, std::initializer_list<Source> sources)
+    {
+        write(position, slot, sources.begin(), static_cast<int>(sources.size()));
+    }
+
+    // A row's slots are fields of one packed command: written together.
+    template <size_t N>
+    void rows(const SMirrorRow (&rows)[N], int32_t positionOffset = 0, int32_t argumentOffset = 0)
+    {
+        for (const SMirrorRow& row : rows)
         {
-            const int32_t source = row.sources[i];
-            const double value = source > 0 ? aeroplane.getDrawArgument(source + argumentOffset)
-                                             : aeroplane.getIndicatorValue(-source);
-            values[count++] = static_cast<float>(value);
+            Source sources[4];
+            int count = 0;
+            for (size_t i = 0; i < row.sources.size() && row.sources[i] != 0; ++i)
+            {
+                const int32_t source = row.sources[i];
+                sources[count++] = source > 0 ? draw(source + argumentOffset) : Source{-source, Source::INDICATOR};
+            }
+            write(row.position + positionOffset, row.slot, sources, count);
         }
-        plane.setArgCommandBytes(row.position + positionOffset, row.slot, values, count);
+    }
+
+private:
+    void write(int32_t position, int32_t slot, const Source* sources, int count)
+    {
+        // The values of fields past the position's last are never read.
+        const int fields = m_Plane.addArgCommandWrite(m_Part.writes, position, slot, count);
+        const int first = static_cast<int>(m_Part.sources.size());
+        bool drawn = true;
+        for (int i = 0; i < fields; ++i)
+        {
+            m_Part.sources.push_back(sources[i]);
+            m_Part.draws.push_back(sources[i].kind == Source::DRAW_ARGUMENT ? sources[i].index : -1);
+            drawn = drawn && (sources[i].kind == Source::DRAW_ARGUMENT || sources[i].kind == Source::ZERO);
+        }
+        if (fields > 0 && !drawn)
+            m_Part.changing.push_back({m_Part.writes.size() - 1, first});
+    }
+
+    const CPlane& m_Plane;
+    SCockpitMirrorPart& m_Part;
+};
+} // namespace
+
+void CPlane::makeCockpitMirror()
+{
+    SCockpitMirror& mirror = m_CockpitMirror;
+    mirror.engines = m_nEngines;
+    mirror.planeType = m_planeType;
+    mirror.contentType = m_iContentType;
+    const int32_t engines = std::min(m_nEngines, kMirrorEngines);
+    const bool ww1 = m_iContentType == kContentWW1;
+    {
+        // Own values: the pedals, the stick's pitch and roll, then each
+        // engine's smoothed first lever.
+        CMirrorPlanner plan(*this, mirror.parts[SCockpitMirror::CONTROLS_AND_ENGINES]);
+        plan.write(0, 0, {own(0)});
+        plan.write(1000, 0, {own(1), own(2)});
+        plan.rows(kControlRows);
+        for (int32_t e = 0; e < engines; ++e)
+        {
+            const int32_t d = kEnginePositionStep * e;
+            plan.write(100 + d, 0, {own(3 + e)});
+            plan.rows(kEngineLeverRows, d, kEngineArgumentStep * e);
+            // The aircraft keeps no filters of its engines' readings: both read 0.
+            plan.write(kEngineFilterPosition + d, 0, {kZero, kZero});
+        }
+        plan.rows(kAfterLeverRows);
+        for (int32_t e = 0; e < engines; ++e)
+            plan.rows(kEngineSystemRows, kEnginePositionStep * e, kEngineArgumentStep * e);
+        plan.rows(kSystemRows);
+    }
+    {
+        // Own values: the hours, the minute hand and the stepped second hand.
+        CMirrorPlanner plan(*this, mirror.parts[SCockpitMirror::CLOCK]);
+        plan.write(kClockPosition, 0, {own(0), own(1), draw(8515), draw(8514)});
+        if (isAmong(kOwnClockTypes, m_planeType))
+            plan.write(kSecondHandPosition, 0, {draw(kSecondHandArg)});
+        else if (m_planeType != kNoSecondHandType)
+            plan.write(kSecondHandPosition, 0, {own(2)});
+        plan.write(kClockPosition - 1, 0, {draw(8518), draw(8520)});
+    }
+    {
+        CMirrorPlanner plan(*this, mirror.parts[SCockpitMirror::INSTRUMENTS]);
+        plan.write(kSecondHandPosition, 1, {draw(ww1 ? 204 : 8551)});
+        plan.rows(kInstrumentRows);
+        // Positions 470 to 473, three fields each.
+        const int32_t firstArgs[4] = {461, 471, 761, 771};
+        for (int32_t p = 0; p < 4; ++p)
+            plan.write(470 + p, 0, {draw(firstArgs[p]), draw(firstArgs[p] + 1), draw(firstArgs[p] + 2)});
+        plan.rows(kLampRows);
+        // Position 650 shows the gun-control handles; this aircraft has none.
+        plan.rows(kPanelRows);
+    }
+    {
+        // Own values: the fuse selector and the bomb doors' phase.
+        CMirrorPlanner plan(*this, mirror.parts[SCockpitMirror::WEAPONS]);
+        plan.rows(kWeaponRows);
+        plan.write(454, 3, {isAmong(kFuseSelectorTypes, m_planeType) ? own(0) : draw(9041)});
+        for (int32_t z = 0; z < 6; ++z)
+        {
+            const int32_t first = 9500 + 4 * z;
+            plan.write(480 + z, 0, {draw(first), draw(first + 1), draw(first + 2), draw(first + 3)});
+        }
+        if (ww1)
+        {
+            plan.write(490, 0, {draw(9004)});
+            plan.write(490, 2, {draw(9204)});
+        }
+        else
+            plan.write(490, 0, {draw(9060)});
+        plan.write(490, 1, {isAmong(kBombBayArgTypes, m_planeType) ? draw(9061) : own(1)});
     }
 }
-} // namespace
+
+SCockpitMirrorPart& CPlane::cockpitMirrorPart(int32_t part)
+{
+    const SCockpitMirror& mirror = m_CockpitMirror;
+    if (mirror.engines != m_nEngines || mirror.planeType != m_planeType || mirror.contentType != m_iContentType)
+        makeCockpitMirror();
+    return m_CockpitMirror.parts[static_cast<size_t>(part)];
+}
+
+void CPlane::writeCockpitMirrorPart(SCockpitMirrorPart& part, const float* ownValues)
+{
+    const Kestrin::CAeroplane& a = *m_pAeroplane;
+    CCommandWritePlan& plan = part.writes;
+    uint32_t* words = plan.words();
+    const Source* sources = part.sources.data();
+    const auto work = [&](int k, int first) {
+        const CCommandWritePlan::SWrite& write = plan.write(k);
+        uint32_t word = 0;
+        for (int f = 0; f < write.fields; ++f)
+        {
+            const Source& source = sources[first + f];
+            float value = 0.0f;
+            switch (source.kind)
+            {
+            case Source::DRAW_ARGUMENT:
+                value = static_cast<float>(a.getDrawArgument(source.index));
+                break;
+            case Source::INDICATOR:
+                value = static_cast<float>(a.getIndicatorValue(source.index));
+                break;
+            case Source::OWN:
+                value = ownValues[source.index];
+                break;
+            case Source::ZERO:
+                break;
+            }
+            word |= argCommandField(write.width, value) << (write.firstShift + write.width * f);
+        }
+        words[k] = word;
+        return write.fields;
+    };
+    // Words of draw arguments alone hold while the draw arguments do.
+    const uint64_t revision = a.getDrawArgumentsRevision();
+    if (part.worked && part.drawRevision == revision)
+        for (const std::array<int32_t, 2>& changing : part.changing)
+            work(changing[0], changing[1]);
+    else
+    {
+        // Every word from its draw arguments (the other fields 0), then
+        // the writes that read more worked out again.
+        const int32_t* draws = part.draws.data();
+        for (int k = 0, first = 0; k < plan.size(); ++k)
+        {
+            const CCommandWritePlan::SWrite& write = plan.write(k);
+            uint32_t word = 0;
+            for (int f = 0, shift = write.firstShift; f < write.fields; ++f, shift += write.width)
+            {
+                const int32_t argument = draws[first + f];
+                const float value = argument >= 0 ? static_cast<float>(a.getDrawArgument(argument)) : 0.0f;
+                word |= argCommandField(write.width, value) << shift;
+            }
+            words[k] = word;
+            first += write.fields;
+        }
+        for (const std::array<int32_t, 2>& changing : part.changing)
+            work(changing[0], changing[1]);
+        part.drawRevision = revision;
+        part.worked = true;
+    }
+    writeCommandPlan(plan);
+}
 
 void CPlane::cockpitMirrorControlsAndEngines()
 {
+    SCockpitMirrorPart& part = cockpitMirrorPart(SCockpitMirror::CONTROLS_AND_ENGINES);
     const Kestrin::CAeroplane& a = *m_pAeroplane;
-    setArgCommandByte(0, 0, static_cast<float>(m_Animation.pedals.stage2));
-    const float stick[2] = {static_cast<float>(m_Animation.stickPitch.stage2),
-                            static_cast<float>(m_Animation.stickRoll.stage2)};
-    setArgCommandBytes(1000, 0, stick, 2);
-    writeRows(*this, a, kControlRows);
+    float values[3 + kMirrorEngines] = {static_cast<float>(m_Animation.pedals.stage2),
+                                        static_cast<float>(m_Animation.stickPitch.stage2),
+                                        static_cast<float>(m_Animation.stickRoll.stage2)};
     const double factor = m_Config.smoothControlFactor;
     const double k = factor > kAnimationTick ? kAnimationTick / factor : 1.0;
     const int32_t engines = std::min(m_nEngines, kMirrorEngines);
     for (int32_t e = 0; e < engines; ++e)
     {
-        const int32_t d = kEnginePositionStep * e;
-        const int32_t b = kEngineArgumentStep * e;
         STwoStageSmoothing& lever = m_Animation.engineLever[static_cast<size_t>(e)];
-        lever.step(a.getDrawArgument(kFirstLeverArg + b), k);
-        setArgCommandByte(100 + d, 0, static_cast<float>(lever.stage2));
-        writeRows(*this, a, kEngineLeverRows, d, b);
-        // The aircraft keeps no filters of its engines' readings: both read 0.
-        const float filters[2] = {0.0f, 0.0f};
-        setArgCommandBytes(kEngineFilterPosition + d, 0, filters, 2);
+        lever.step(a.getDrawArgument(kFirstLeverArg + kEngineArgumentStep * e), k);
+        values[3 + e] = static_cast<float>(lever.stage2);
     }
-    writeRows(*this, a, kAfterLeverRows);
-    for (int32_t e = 0; e < engines; ++e)
-        writeRows(*this, a, kEngineSystemRows, kEnginePositionStep * e, kEngineArgumentStep * e);
-    writeRows(*this, a, kSystemRows);
+    writeCockpitMirrorPart(part, values);
 }
 
 void CPlane::cockpitClock()
 {
-    const Kestrin::CAeroplane& a = *m_pAeroplane;
     ISimulationHost* host = getOwner();
     if (!host)
     {
@@ -196,68 +376,27 @@ void CPlane::cockpitClock()
     }
     else
         CDebugInfo::errorMessage(AR::kAssert, true, true, __LINE__, AF::kGetAnimationState, "%s", AT::kAssert);
-    // The fields of a position go together: each position's writes come
-    // in their order, whatever the order of the positions.
-    const float dial[4] = {static_cast<float>(r), static_cast<float>(n), static_cast<float>(a.getDrawArgument(8515)),
-                           static_cast<float>(a.getDrawArgument(8514))};
-    setArgCommandBytes(kClockPosition, 0, dial, 4);
-    if (isAmong(kOwnClockTypes, m_planeType))
-        setArgCommandByte(kSecondHandPosition, 0, static_cast<float>(a.getDrawArgument(kSecondHandArg)));
-    else if (m_planeType != kNoSecondHandType)
-        setArgCommandByte(kSecondHandPosition, 0,
-                          static_cast<float>(std::floor(m * kSecondHandSteps) / kSecondHandSteps));
-    const float subDial[2] = {static_cast<float>(a.getDrawArgument(8518)), static_cast<float>(a.getDrawArgument(8520))};
-    setArgCommandBytes(kClockPosition - 1, 0, subDial, 2);
+    const float values[3] = {static_cast<float>(r), static_cast<float>(n),
+                             static_cast<float>(std::floor(m * kSecondHandSteps) / kSecondHandSteps)};
+    writeCockpitMirrorPart(cockpitMirrorPart(SCockpitMirror::CLOCK), values);
 }
 
 void CPlane::cockpitMirrorInstruments()
 {
-    const Kestrin::CAeroplane& a = *m_pAeroplane;
-    const bool ww1 = m_iContentType == kContentWW1;
-    setArgCommandByte(kSecondHandPosition, 1, static_cast<float>(a.getDrawArgument(ww1 ? 204 : 8551)));
-    writeRows(*this, a, kInstrumentRows);
-    // Positions 470 to 473, three fields each.
-    const int32_t firstArgs[4] = {461, 471, 761, 771};
-    for (int32_t p = 0; p < 4; ++p)
-    {
-        float values[3];
-        for (int32_t t = 0; t < 3; ++t)
-            values[t] = static_cast<float>(a.getDrawArgument(firstArgs[p] + t));
-        setArgCommandBytes(470 + p, 0, values, 3);
-    }
-    writeRows(*this, a, kLampRows);
-    // Position 650 shows the gun-control handles; this aircraft has none.
-    writeRows(*this, a, kPanelRows);
+    writeCockpitMirrorPart(cockpitMirrorPart(SCockpitMirror::INSTRUMENTS), nullptr);
 }
 
 void CPlane::cockpitMirrorWeapons()
 {
-    const Kestrin::CAeroplane& a = *m_pAeroplane;
-    writeRows(*this, a, kWeaponRows);
-    double fuse = a.getDrawArgument(9041);
+    SCockpitMirrorPart& part = cockpitMirrorPart(SCockpitMirror::WEAPONS);
+    float fuse = 0.0f;
     if (isAmong(kFuseSelectorTypes, m_planeType))
     {
         const double delay = m_Stores->fuseDelay;
-        fuse = delay == 0 ? 0.4 : (delay > 2 ? 0.2 : 0.8);
+        fuse = static_cast<float>(delay == 0 ? 0.4 : (delay > 2 ? 0.2 : 0.8));
     }
-    setArgCommandByte(454, 3, static_cast<float>(fuse));
-    for (int32_t z = 0; z < 6; ++z)
-    {
-        float slots[4];
-        for (int32_t slot = 0; slot < 4; ++slot)
-            slots[slot] = static_cast<float>(a.getDrawArgument(9500 + 4 * z + slot));
-        setArgCommandBytes(480 + z, 0, slots, 4);
-    }
-    if (m_iContentType == kContentWW1)
-    {
-        setArgCommandByte(490, 0, static_cast<float>(a.getDrawArgument(9004)));
-        setArgCommandByte(490, 2, static_cast<float>(a.getDrawArgument(9204)));
-    }
-    else
-        setArgCommandByte(490, 0, static_cast<float>(a.getDrawArgument(9060)));
-    setArgCommandByte(490, 1,
-                      isAmong(kBombBayArgTypes, m_planeType) ? static_cast<float>(a.getDrawArgument(9061))
-                                                             : m_BombDoor.getPhase());
+    const float values[2] = {fuse, isAmong(kBombBayArgTypes, m_planeType) ? 0.0f : m_BombDoor.getPhase()};
+    writeCockpitMirrorPart(part, values);
 }
 
 namespace

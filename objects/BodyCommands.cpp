@@ -95,6 +95,84 @@ void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
     if (at < 0)
         return;
     m_CommandIndex.tableChanged();
+    ++m_uCommandLayout;
+}
+
+void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
+{
+    const int count = plan.size();
+    const uint32_t* words = plan.words();
+    const CCommandWritePlan::SWrite* writes = plan.writes();
+    for (int k = 0; k < count;)
+    {
+        if (!plan.resolvedFor(m_uCommandLayout))
+            resolveCommandPlan(plan);
+        const int32_t* entries = plan.entries();
+        SAnimationVal* table = m_Commands.size() > 0 ? &m_Commands.value(0) : nullptr;
+        // Until a write inserts an entry (and the table's layout changes).
+        for (; k < count; ++k)
+        {
+            const int32_t at = entries[k];
+            if (at < 0)
+                break;
+            // Mostly the entry is steady and its fields hold what they are
+            // given: nothing is written.
+            SAnimationVal& entry = table[at];
+            const uint32_t value = bitsOf(entry.m_fValue);
+            if (value == bitsOf(entry.m_fPrevValue) && ((value & ~writes[k].clearMask) | words[k]) == value)
+                continue;
+            writePlannedFields(plan, k, &entry);
+        }
+        if (k < count)
+            writePlannedFields(plan, k++, nullptr);
+    }
+}
+
+void CPhysicsBody::resolveCommandPlan(CCommandWritePlan& plan) const
+{
+    // The table only grows, by inserts: an entry the plan found before has
+    // moved up by at most one place an insert since.
+    const uint32_t inserts = plan.resolvedLayout() <= m_uCommandLayout ? m_uCommandLayout - plan.resolvedLayout() : ~0u;
+    const bool known = plan.isResolved() && inserts < static_cast<uint32_t>(m_Commands.size());
+    const int32_t* keys = m_Commands.keys().data();
+    const int size = m_Commands.size();
+    int32_t* entries = plan.entriesToResolve(m_uCommandLayout);
+    for (int k = 0; k < plan.size(); ++k)
+    {
+        const int32_t id = plan.writes()[k].id;
+        int32_t at = entries[k];
+        if (known && at >= 0 && at < size)
+        {
+            const int32_t last = std::min<int32_t>(at + static_cast<int32_t>(inserts), size - 1);
+            while (at < last && keys[at] != id)
+                ++at;
+            if (keys[at] == id)
+            {
+                entries[k] = at;
+                continue;
+            }
+        }
+        entries[k] = findCommandIndex(id);
+    }
+}
+
+void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, SAnimationVal* entry)
+{
+    const CCommandWritePlan::SWrite& write = plan.write(k);
+    const uint32_t word = plan.words()[k];
+    uint32_t setBits[4];
+    uint32_t clearMasks[4];
+    const int fields = std::min<int>(write.fields, 4);
+    const uint32_t mask = write.width >= 32 ? ~0u : (1u << write.width) - 1u;
+    for (int f = 0; f < fields; ++f)
+    {
+        clearMasks[f] = mask << (write.firstShift + write.width * f);
+        setBits[f] = word & clearMasks[f];
+    }
+    if (entry)
+        writeCommandFields(*entry, setBits, clearMasks, fields);
+    else
+        setCommandFields(write.id, setBits, clearMasks, fields, write.flags);
 }
 
 void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags)

@@ -225,6 +225,17 @@ public:
     // four), on one look-up of the command; a field beyond the position's
     // last ends them.
     void setArgCommandBytes(int32_t position, int32_t firstByte, const float* values, int count);
+    // setArgCommandBytes of count fields as a write of plan: the fields the
+    // position takes (0, and nothing added, for a slot it does not have).
+    // The plan's word of the write then holds argCommandField of each value,
+    // the first at the write's first shift, the next width bits above.
+    int addArgCommandWrite(CCommandWritePlan& plan, int32_t position, int32_t firstByte, int count) const;
+    // x (0..1, NaN as 0) as a cockpit field of width bits (8 or 16), in the
+    // lowest bits.
+    static uint32_t argCommandField(int width, float x)
+    {
+        return withScaledField(0, 0, width == 16 ? 0xFFFFu : 0xFFu, x);
+    }
     bool isStalled() const;
     void setStalled(bool stalled);
 
@@ -300,6 +311,10 @@ private:
     void readEntrances(CFGREADER* reader);
     void readCockpitArgs(CFGREADER* reader);
     void fillWriteModes();
+    // The fields of count from firstByte that a cockpit position takes.
+    static int argCommandFields(int32_t position, int32_t firstByte, int count);
+    // The flags of a cockpit position's entry: its write mode.
+    uint16_t argCommandFlags(int32_t position) const;
     void readLightArg(CFGREADER* reader, const char* key, int32_t& id, float& closed, float& half, float& open);
     void publishCockpitArgs(const TAnimationVals& args, uint32_t layout);
     // The record of the body whose position this one borrows.

@@ -197,16 +197,40 @@ void CControlled::setArgCommandByte(int32_t position, int32_t byteIndex, float x
     setArgCommandBytes(position, byteIndex, &x, 1);
 }
 
+int CControlled::addArgCommandWrite(CCommandWritePlan& plan, int32_t position, int32_t firstByte, int count) const
+{
+    const int fields = argCommandFields(position, firstByte, count);
+    if (fields <= 0)
+        return 0;
+    const int width = position >= kCockpitArgWidePositions ? 16 : 8;
+    plan.add(CMD_COCKPIT_ARG_BASE + position, width * firstByte, width, fields, argCommandFlags(position));
+    return fields;
+}
+
+int CControlled::argCommandFields(int32_t position, int32_t firstByte, int count)
+{
+    if (position < 0 || position >= kCockpitArgPositions || firstByte < 0)
+        return 0;
+    const int32_t fieldsInWord = position >= kCockpitArgWidePositions ? 2 : 4;
+    return std::max(0, std::min(count, fieldsInWord - firstByte));
+}
+
+uint16_t CControlled::argCommandFlags(int32_t position) const
+{
+    // The position's write mode becomes the entry's flags at its first write.
+    const bool wide = position >= kCockpitArgWidePositions;
+    const auto& table = wide ? m_WriteModesHigh : m_WriteModesLow;
+    const int index = wide ? position - kCockpitArgWidePositions : position;
+    return index < table.size() ? table[index] : 0;
+}
+
 void CControlled::setArgCommandBytes(int32_t position, int32_t firstByte, const float* values, int count)
 {
     // Each field as setArgCommandByte would write it, on one look-up.
-    if (position < 0 || position >= kCockpitArgPositions || firstByte < 0)
-        return;
-    const bool wide = position >= kCockpitArgWidePositions;
-    const int32_t fieldsInWord = wide ? 2 : 4;
-    const int fields = std::min(count, fieldsInWord - firstByte);
+    const int fields = argCommandFields(position, firstByte, count);
     if (fields <= 0)
         return;
+    const bool wide = position >= kCockpitArgWidePositions;
     const int width = wide ? 16 : 8;
     const uint32_t mask = wide ? 0xFFFFu : 0xFFu;
     // The fields side by side in one word, the first lowest.
@@ -239,11 +263,7 @@ void CControlled::setArgCommandBytes(int32_t position, int32_t firstByte, const 
         writeCommandFields(*entry, setBits, clearMasks, fields);
         return;
     }
-    // The first write: the position's write mode becomes the entry's flags.
-    const auto& table = wide ? m_WriteModesHigh : m_WriteModesLow;
-    const int index = wide ? position - kCockpitArgWidePositions : position;
-    const uint16_t flags = index < table.size() ? table[index] : 0;
-    setCommandFields(id, setBits, clearMasks, fields, flags);
+    setCommandFields(id, setBits, clearMasks, fields, argCommandFlags(position));
 }
 
 void CControlled::publishCockpitArgs(const TAnimationVals& args, uint32_t layout)

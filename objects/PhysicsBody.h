@@ -9,6 +9,7 @@
 #include "objects/BodyReplication.h"
 #include "objects/BodyContact.h"
 #include "objects/CommandIndex.h"
+#include "objects/CommandWritePlan.h"
 #include "objects/HashedString.h"
 #include "objects/NetSimulated.h"
 #include "objects/QuickVector.h"
@@ -188,6 +189,10 @@ public:
     // setCommandBits with each (setBits[k], clearMasks[k]) in order, on one
     // look-up: a packed command written field by field.
     void setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count, uint16_t flags);
+    // The plan's writes in their order, each as setCommandFields would make
+    // it with the word's fields (flags only when a write inserts its entry),
+    // on the entries the plan resolved for the table as it is.
+    void writeCommandPlan(CCommandWritePlan& plan);
     // The index of the command in the table, or -1.
     int findCommandIndex(int32_t id) const;
     const TCommandTable& getCommandTable() const { return m_Commands; }
@@ -477,6 +482,12 @@ private:
     // The index of the first command whose id is id or above.
     int firstCommandFrom(int32_t id) const;
     void insertCommand(int32_t id, uint32_t value, uint16_t flags);
+    void resolveCommandPlan(CCommandWritePlan& plan) const;
+    // Write k of the plan as its fields, through the look-up (an entry that
+    // is not there yet is inserted).
+    void writePlannedFields(const CCommandWritePlan& plan, int k, SAnimationVal* entry);
+    // Counts the inserts into m_Commands: the layout a plan was resolved for.
+    uint32_t m_uCommandLayout = 0;
     int32_t m_iOnSimulate = -1;
     int32_t m_iOnNetworkUpdate = -1;
     int32_t m_iOnInitSound = -1;

@@ -151,6 +151,40 @@ TEST(PlaneAnimationState, TheCockpitMirrorCarriesIndicatorsAndDrawArguments)
     EXPECT_NEAR(packed(*plane, 454, 3), 0.3, 1.0 / 255);
 }
 
+// While the aeroplane's draw arguments stand, the mirror keeps their words
+// but still writes them (an entry moved by the tick before settles) and
+// still follows the indicators and the clock; a draw argument that moves
+// is followed at once, after an insert elsewhere in the table too.
+TEST(PlaneAnimationState, TheCockpitMirrorFollowsWhatMovesWhileTheDrawArgumentsStand)
+{
+    CGunHost host;
+    host.hasMission = true;
+    SArmedPlane plane(host);
+    Kestrin::CAeroplane& aeroplane = *plane->getAeroplane();
+    collect(*plane);
+    aeroplane.setDrawArgument(9020, 0.4);
+    collect(*plane);
+    EXPECT_NEAR(packed(*plane, 479, 0), 0.4, 1.0 / 255);
+    EXPECT_TRUE(plane->isCommandChanged(28000 + 479));
+    collect(*plane);
+    EXPECT_FALSE(plane->isCommandChanged(28000 + 479)) << "the kept word is written again and settles";
+
+    aeroplane.setIndicatorValue(1, 0.6);
+    host.clock.minute = 30;
+    collect(*plane);
+    EXPECT_NEAR(packed(*plane, 431, 0), 0.6, 1.0 / 255);
+    EXPECT_NEAR(packed(*plane, 400, 1), 0.5, 1.0 / 255);
+    EXPECT_NEAR(packed(*plane, 479, 0), 0.4, 1.0 / 255);
+
+    // Another command inserted below the mirror's entries moves them all.
+    plane->setCommandValue(28000 + 3, 1, 0);
+    aeroplane.setDrawArgument(9020, 0.8);
+    collect(*plane);
+    EXPECT_NEAR(packed(*plane, 479, 0), 0.8, 1.0 / 255);
+    EXPECT_NEAR(packed(*plane, 431, 0), 0.6, 1.0 / 255);
+    EXPECT_EQ(plane->getCommandOrDefault(28000 + 3, 0), 1);
+}
+
 TEST(PlaneAnimationState, TheMixtureIndicatorStepsAtItsThresholds)
 {
     CGunHost host;

@@ -7,6 +7,8 @@
 
 #include <bit>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -150,6 +152,77 @@ TEST(ControlledCockpit, ArgCommandBytesWriteAsTheFieldsOneByOne)
         EXPECT_EQ(std::bit_cast<uint32_t>(a.m_fPrevValue), std::bit_cast<uint32_t>(b.m_fPrevValue)) << c.what;
         EXPECT_EQ(packed.isCommandChanged(id), single.isCommandChanged(id)) << c.what;
     }
+}
+
+// A tick's cockpit writes made through a flat plan leave the command table
+// as the same writes made one call each: keys, values, previous values and
+// flags, over ticks that insert the entries, hold them, move them and write
+// a position twice, with slots refused and fields past a position's last
+// dropped, and across inserts of other commands that move the entries.
+TEST(ControlledCockpit, PlannedArgCommandWritesWriteAsTheCallsDid)
+{
+    CControlledHost host;
+    const std::string text = controlledFixture("CockpitArgs.txt");
+    CTestControlled called(host, text.c_str()), planned(host, text.c_str());
+    const struct
+    {
+        int32_t position, first, count;
+    } writes[] = {{10, 0, 4}, {999, 3, 3}, {1500, 1, 1}, {20, 2, 2}, {2000, 0, 1}, {1200, 0, 2},
+                  {10, 3, 1}, {40, 0, 3},  {10, 4, 1},   {1000, 2, 1}, {60, 1, 4}};
+    CCommandWritePlan plan;
+    std::vector<int> fieldsOf;
+    for (const auto& w : writes)
+        fieldsOf.push_back(planned.addArgCommandWrite(plan, w.position, w.first, w.count));
+    ASSERT_EQ(plan.size(), 8); // the three refused slots add nothing
+    EXPECT_EQ(fieldsOf[1], 1);
+
+    const float kValues[] = {0.0f, 0.25f, 0.5f, 1.0f, std::nanf(""), 2.0f, 0.7f};
+    // Ticks 1 and 3 write what the tick before wrote.
+    const int kValueTick[] = {0, 0, 2, 2, 4, 5};
+    for (int tick = 0; tick < 6; ++tick)
+    {
+        SCOPED_TRACE(tick);
+        if (tick == 3)
+            for (CTestControlled* body : {&called, &planned})
+            {
+                // Other writers: one entry between the plan's, one of its own.
+                body->setCommandValue(CMD_COCKPIT_ARG_BASE + 15, 7, 0);
+                body->setCommandValue(CMD_COCKPIT_ARG_BASE + 20, 0x12345678u, 0);
+                body->setCommandValue(5, 1, 0);
+            }
+        int k = 0;
+        for (size_t i = 0; i < std::size(writes); ++i)
+        {
+            float values[4];
+            for (int f = 0; f < writes[i].count; ++f)
+                values[f] = kValues[(kValueTick[tick] * 5 + static_cast<int>(i) * 3 + f) % std::size(kValues)];
+            called.setArgCommandBytes(writes[i].position, writes[i].first, values, writes[i].count);
+            if (fieldsOf[i] == 0)
+                continue;
+            const CCommandWritePlan::SWrite& write = plan.write(k);
+            uint32_t word = 0;
+            for (int f = 0; f < write.fields; ++f)
+                word |= CControlled::argCommandField(write.width, values[f]) << (write.firstShift + write.width * f);
+            plan.words()[k++] = word;
+        }
+        planned.writeCommandPlan(plan);
+
+        const CPhysicsBody::TCommandTable& a = called.getCommandTable();
+        const CPhysicsBody::TCommandTable& b = planned.getCommandTable();
+        ASSERT_EQ(a.size(), b.size());
+        for (int e = 0; e < a.size(); ++e)
+        {
+            SCOPED_TRACE(a.key(e));
+            EXPECT_EQ(a.key(e), b.key(e));
+            EXPECT_EQ(std::bit_cast<uint32_t>(a.value(e).m_fValue), std::bit_cast<uint32_t>(b.value(e).m_fValue));
+            EXPECT_EQ(std::bit_cast<uint32_t>(a.value(e).m_fPrevValue),
+                      std::bit_cast<uint32_t>(b.value(e).m_fPrevValue));
+            EXPECT_EQ(a.value(e).m_uFlags, b.value(e).m_uFlags);
+        }
+    }
+    // The write modes became the flags of the entries the plan inserted.
+    EXPECT_EQ(commandFlags(planned, CMD_COCKPIT_ARG_BASE + 999), commandFlags(called, CMD_COCKPIT_ARG_BASE + 999));
+    EXPECT_NE(commandFlags(planned, CMD_COCKPIT_ARG_BASE + 999), 0);
 }
 
 TEST(ControlledCockpit, ArgCommandBytesKeepTheOtherBytesAndRefuseBadSlots)

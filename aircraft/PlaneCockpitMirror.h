@@ -1,0 +1,59 @@
+#pragma once
+// The cockpit mirror's writes as flat plans, one for each part of the tick
+// that writes them (controls and engines, the clock, the instruments, the
+// weapons): the packed cockpit commands in the order the part writes them
+// and, field by field, where each value comes from. Made on the aircraft's
+// first tick and again when its engines, type or content change; a tick
+// then fills the words in one loop and the body compares and stores them
+// (CPhysicsBody::writeCommandPlan).
+#include "objects/CommandWritePlan.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace SimulationSystem
+{
+// Where one field's value comes from.
+struct SCockpitFieldSource
+{
+    enum EKind : uint8_t
+    {
+        DRAW_ARGUMENT, // the aeroplane's draw argument of index
+        INDICATOR,     // the aeroplane's indicator value of index
+        OWN,           // the part's own value of index, worked out by the tick
+        ZERO,
+    };
+    int32_t index;
+    EKind kind;
+};
+
+struct SCockpitMirrorPart
+{
+    CCommandWritePlan writes;
+    std::vector<SCockpitFieldSource> sources; // the writes' fields in order
+    std::vector<int32_t> draws;               // each field's draw argument, -1 for another source
+    // The writes that read more than draw arguments (their first source):
+    // with the draw arguments as they were, only these are worked out again.
+    std::vector<std::array<int32_t, 2>> changing;
+    uint64_t drawRevision = 0; // the draw arguments the words were worked out from
+    bool worked = false;
+};
+
+struct SCockpitMirror
+{
+    enum EPart
+    {
+        CONTROLS_AND_ENGINES,
+        CLOCK,
+        INSTRUMENTS,
+        WEAPONS,
+        PARTS
+    };
+    std::array<SCockpitMirrorPart, PARTS> parts;
+    // What the plans were made for.
+    int32_t engines = -1;
+    int32_t planeType = -1;
+    int32_t contentType = -1;
+};
+} // namespace SimulationSystem

@@ -1,0 +1,75 @@
+#pragma once
+// A fixed sequence of packed command writes that a body makes every tick in
+// the same order (the cockpit's instruments): each write's fields (a run of
+// equal-width fields of one command word) and, once resolved, the index of
+// its command's entry in the body's table. The writer fills the new words
+// of the tick in the same order and the body compares and stores them
+// (CPhysicsBody::writeCommandPlan) without a look-up; the indices are
+// resolved again only after the table's layout has changed (an insert).
+// A plan belongs to the one body that writes it.
+#include <cstdint>
+#include <vector>
+
+namespace SimulationSystem
+{
+class CCommandWritePlan
+{
+public:
+    struct SWrite
+    {
+        int32_t id;
+        uint32_t clearMask; // the bits of the write's fields
+        uint16_t flags;     // the entry's flags when this write inserts it
+        uint8_t firstShift; // the first field's lowest bit
+        uint8_t width;      // bits a field
+        uint8_t fields;     // 1 to 4
+    };
+
+    void clear()
+    {
+        m_Writes.clear();
+        m_Entries.clear();
+        m_Words.clear();
+        m_uLayout = kUnresolved;
+    }
+    // A write of fields fields of width bits from firstShift in command id.
+    void add(int32_t id, int firstShift, int width, int fields, uint16_t flags)
+    {
+        const int bits = width * fields;
+        const uint32_t mask = (bits >= 32 ? ~0u : (1u << bits) - 1u) << firstShift;
+        m_Writes.push_back(SWrite{id, mask, flags, static_cast<uint8_t>(firstShift), static_cast<uint8_t>(width),
+                                  static_cast<uint8_t>(fields)});
+        m_Entries.push_back(-1);
+        m_Words.push_back(0);
+        m_uLayout = kUnresolved;
+    }
+
+    int size() const { return static_cast<int>(m_Writes.size()); }
+    bool empty() const { return m_Writes.empty(); }
+    const SWrite& write(int k) const { return m_Writes[static_cast<size_t>(k)]; }
+    const SWrite* writes() const { return m_Writes.data(); }
+    // The tick's new bits of write k's fields (the other bits 0).
+    uint32_t* words() { return m_Words.data(); }
+    const uint32_t* words() const { return m_Words.data(); }
+
+    // The entries' indices, resolved for the table layout, -1 for a command
+    // the table does not hold yet.
+    bool resolvedFor(uint32_t layout) const { return m_uLayout == layout; }
+    bool isResolved() const { return m_uLayout != kUnresolved; }
+    uint32_t resolvedLayout() const { return m_uLayout; }
+    const int32_t* entries() const { return m_Entries.data(); }
+    int32_t* entriesToResolve(uint32_t layout)
+    {
+        m_uLayout = layout;
+        return m_Entries.data();
+    }
+
+private:
+    static constexpr uint32_t kUnresolved = 0xFFFFFFFFu;
+
+    std::vector<SWrite> m_Writes;
+    std::vector<int32_t> m_Entries;
+    std::vector<uint32_t> m_Words;
+    uint32_t m_uLayout = kUnresolved;
+};
+} // namespace SimulationSystem
