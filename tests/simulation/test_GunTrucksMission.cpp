@@ -3,6 +3,7 @@
 // fire onto the trucks and destroy them with the real batched shells; the
 // same seed gives the same fight.
 #include "PlatoonFight.h"
+#include "ThreadBodies.h"
 #include "WorldDoubles.h"
 
 #include "vehicles/Truck.h"
@@ -30,10 +31,7 @@ public:
         std::srand(77);
         if (!open(kMission) || !thread.createObject(kFactoryConfig))
             return out;
-        std::vector<CTruck*> trucks;
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* truck = dynamic_cast<CTruck*>(body))
-                trucks.push_back(truck);
+        const std::vector<CTruck*> trucks = bodiesOf<CTruck>(thread);
         std::vector<CVehicleTurret*> guns;
         std::vector<AI::CVehicleTurretAI*> ais;
         for (CTruck* truck : trucks)
