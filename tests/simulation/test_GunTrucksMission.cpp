@@ -3,6 +3,7 @@
 // fire onto the trucks and destroy them with the real batched shells; the
 // same seed gives the same fight.
 #include "PlatoonFight.h"
+#include "RunOutcome.h"
 #include "ThreadBodies.h"
 #include "WorldDoubles.h"
 
@@ -54,11 +55,7 @@ public:
 
 SPlatoonFight runFight(int ticks)
 {
-    CGunTrucksRun run;
-    run.SetUp();
-    SPlatoonFight fight = run.fight(ticks);
-    run.TearDown();
-    return fight;
+    return runOnce<CGunTrucksRun>([&](CGunTrucksRun& run) { return run.fight(ticks); });
 }
 } // namespace
 
