@@ -1,8 +1,8 @@
 #pragma once
 // The scratch folder of the running test: `testScratchPath(prefix)` names
-// it <temporary folder>/<prefix><process id>_<suite>_<test> (a
-// parameterised test's slashes made underscores), so tests that run side by
-// side never share one; a fixture keeps a `CScratchFolder` of that path
+// it <the test process's scratch folder>/<prefix><process id>_<suite>_<test>
+// (a parameterised test's slashes made underscores), so tests that run side
+// by side never share one; a fixture keeps a `CScratchFolder` of that path
 // for each test.
 #include "tests/support/ScratchFolder.h"
 
@@ -20,5 +20,5 @@ inline std::filesystem::path testScratchPath(const std::string& prefix)
     for (char& c : name)
         if (c == '/')
             c = '_';
-    return std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" + name);
+    return std::filesystem::path(testing::TempDir()) / (prefix + std::to_string(::getpid()) + "_" + name);
 }
