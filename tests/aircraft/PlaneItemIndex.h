@@ -1,5 +1,5 @@
 #pragma once
-// The index of a named part among the items of an aircraft's aeroplane.
+// A named part among the items of an aircraft's aeroplane, and its index.
 #include "aircraft/Plane.h"
 
 #include "platform/physics/Aeroplane.h"
@@ -8,6 +8,15 @@
 
 namespace aircraft_test
 {
+// The part of that name; null when the aeroplane has none.
+inline Kestrin::CItem* item(SimulationSystem::CPlane& plane, const char* name)
+{
+    for (Kestrin::CSimpleObject* object : plane.getAeroplane()->getPointersToItems())
+        if (auto* part = dynamic_cast<Kestrin::CItem*>(object); part && part->getName() == name)
+            return part;
+    return nullptr;
+}
+
 // -1 when the aeroplane has no part of that name.
 inline int32_t itemIndex(SimulationSystem::CPlane& plane, const char* name)
 {

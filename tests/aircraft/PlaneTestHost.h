@@ -4,6 +4,7 @@
 // loaded; a recorder keeps every fault report; an aircraft under test is
 // built from configuration text as the factory builds it.
 #include "tests/objects/DamageTestHost.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "aircraft/Plane.h"
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -72,31 +74,25 @@ public:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        m_previous = fs::current_path();
         // One folder per test program run: ctest runs several at once.
-        m_scratch = fs::path(::testing::TempDir()) / ("aircraft_data_" + std::to_string(std::random_device{}()));
-        const fs::path& scratch = m_scratch;
-        fs::remove_all(scratch);
+        m_scratch.emplace(fs::path(::testing::TempDir()) / ("aircraft_data_" + std::to_string(std::random_device{}())));
         const fs::path shipped = shippedData();
         for (const char* folder : {"LuaScripts/WorldObjects/Planes", "LuaScripts/AI", "graphics/Planes"})
         {
-            fs::create_directories(scratch / folder);
-            fs::copy(shipped / folder, scratch / folder, fs::copy_options::recursive);
+            fs::create_directories(folder);
+            fs::copy(shipped / folder, folder, fs::copy_options::recursive);
         }
-        fs::current_path(scratch);
         std::string error;
         ASSERT_TRUE(Kestrin::CAeroplaneTypes::instance().loadTypes((shipped / "Physics").c_str(), error)) << error;
     }
     void TearDown() override
     {
         Kestrin::CAeroplaneTypes::instance().clear();
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_scratch);
+        m_scratch.reset();
     }
 
 private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_scratch;
+    std::optional<CScratchFolder> m_scratch;
 };
 
 inline const bool g_environment =

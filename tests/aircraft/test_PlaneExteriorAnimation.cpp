@@ -3,6 +3,7 @@
 // caches, coolers, tanks and fuel-system effects, broken blades, the extra
 // arguments that are re-sent every tick, and the faults.
 #include "PlaneTestHost.h"
+#include "tests/support/Matching.h"
 #include "tests/support/SettingsScope.h"
 
 #include "aircraft/PlaneExteriorAnimation.h"
@@ -102,11 +103,7 @@ struct SExterior
     // Every entry of the id, in list order.
     std::vector<SAnimationVal> entries(int32_t id) const
     {
-        std::vector<SAnimationVal> found;
-        for (const SAnimationVal& value : list)
-            if (value.m_iId == id)
-                found.push_back(value);
-        return found;
+        return matching(list, [&](const SAnimationVal& value) { return value.m_iId == id; });
     }
     // The position of the first entry of the id, -1 without one.
     int32_t indexOf(int32_t id) const

@@ -6,6 +6,7 @@
 // with a configuration of another class no aeroplane is left behind; a
 // fragment's contacts push its own items over its sub-step, and the
 // propeller of an engine fragment cuts and breaks as an aircraft's does.
+#include "PlaneItemIndex.h"
 #include "PlaneParts.h"
 #include "PlaneTestHost.h"
 
@@ -50,21 +51,8 @@ protected:
         ASSERT_EQ(plane->getAeroplane()->setInTheFlight(start, 0, 60), 0);
         plane->simulate(0.02f);
     }
-    Kestrin::CItem* item(const char* name)
-    {
-        for (Kestrin::CSimpleObject* object : plane->getAeroplane()->getPointersToItems())
-            if (auto* part = dynamic_cast<Kestrin::CItem*>(object); part && part->getName() == name)
-                return part;
-        return nullptr;
-    }
-    int32_t itemIndex(const char* name)
-    {
-        const auto& items = plane->getAeroplane()->getPointersToItems();
-        for (size_t i = 0; i < items.size(); ++i)
-            if (auto* part = dynamic_cast<Kestrin::CItem*>(items[i]); part && part->getName() == name)
-                return static_cast<int32_t>(i);
-        return -1;
-    }
+    Kestrin::CItem* item(const char* name) { return aircraft_test::item(*plane.plane, name); }
+    int32_t itemIndex(const char* name) { return aircraft_test::itemIndex(*plane.plane, name); }
     // Shoots the part off and ticks the aircraft: the fragment made of it.
     CAeroplaneFragment* breakOff(const char* name)
     {
@@ -78,10 +66,7 @@ protected:
             return nullptr;
         return dynamic_cast<CAeroplaneFragment*>(host.owned.back().get());
     }
-    size_t made(const char* path) const
-    {
-        return static_cast<size_t>(std::count(host.created.begin(), host.created.end(), path));
-    }
+    size_t made(const char* path) const { return static_cast<size_t>(host.createdOf(path)); }
     CReports reports;
     CDamageHost host;
     SPlane plane{host, shippedConfig("pipit"), false, 201};

@@ -40,10 +40,7 @@ protected:
             plane->simulate(0.02f);
         }
     }
-    size_t made(const char* path) const
-    {
-        return static_cast<size_t>(std::count(host.created.begin(), host.created.end(), path));
-    }
+    size_t made(const char* path) const { return static_cast<size_t>(host.createdOf(path)); }
     CReports reports;
     CDamageHost host;
     SPlane plane{host, shippedConfig("pipit"), false, 201};

@@ -9,6 +9,7 @@
 // landing tips.
 #include "CrewedPlaneTest.h"
 #include "PlaneSystemSteps.h"
+#include "tests/support/Matching.h"
 
 #include "aircraft/PlaneControls.h"
 #include "aircraft/PlaneTechMessages.h"
@@ -67,11 +68,7 @@ protected:
     }
     static std::vector<CTestHost::SGui> only(const std::vector<CTestHost::SGui>& all, int32_t from, int32_t to)
     {
-        std::vector<CTestHost::SGui> out;
-        for (const auto& m : all)
-            if (m.id >= from && m.id <= to)
-                out.push_back(m);
-        return out;
+        return matching(all, [&](const CTestHost::SGui& m) { return m.id >= from && m.id <= to; });
     }
     static int count(const std::vector<CTestHost::SGui>& all, int32_t id, float value)
     {

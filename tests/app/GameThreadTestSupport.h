@@ -12,6 +12,7 @@
 #include "platform/render/RenderApi.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/ui/UITestSupport.h"
+#include "tests/support/PrintCapture.h"
 #include "ui/FlashProcess.h"
 #include "ui/GameInterface.h"
 
@@ -29,27 +30,7 @@ using uitest::CSettingsStore;
 using uitest::CTranscriptOn;
 
 // The lines of the print channel while the object lives; stdout stays quiet.
-class CPrintCapture
-{
-public:
-    CPrintCapture()
-    {
-        core::setPrintQuiet(true);
-        core::setPrintSink(&CPrintCapture::sink, this);
-    }
-    ~CPrintCapture()
-    {
-        core::setPrintSink(nullptr, nullptr);
-        core::setPrintQuiet(false);
-    }
-    const std::string& text() const { return m_text; }
-    bool contains(const std::string& part) const { return m_text.find(part) != std::string::npos; }
-    void clear() { m_text.clear(); }
-
-private:
-    static void sink(const char* text, void* user) { static_cast<CPrintCapture*>(user)->m_text += text ? text : ""; }
-    std::string m_text;
-};
+using ::CPrintCapture;
 
 // An integer or float setting of the store.
 inline void setSetting(const char* path, int value)

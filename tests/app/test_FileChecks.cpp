@@ -3,13 +3,15 @@
 #include "platform/common/CRC.h"
 #include "platform/common/Packages.h"
 
+#include "tests/support/TestScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -58,12 +60,9 @@ class FileChecks : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previous = fs::current_path();
-        m_dir = fs::temp_directory_path() / ("filechecks_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir / "maps");
-        fs::create_directories(m_dir / "config");
-        fs::current_path(m_dir);
+        m_dir.emplace(testScratchPath("filechecks_"));
+        fs::create_directories("maps");
+        fs::create_directories("config");
         write("base.pak", 9000, 'b');   // big enough that the fast checksum samples blocks
         write("other.pak", 100, 'o');
         write("sounds.rip", 3000, 'r');
@@ -74,12 +73,7 @@ protected:
         CCRC::crc_init();
     }
 
-    void TearDown() override
-    {
-        fs::current_path(m_previous);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
+    void TearDown() override { m_dir.reset(); }
 
     static void write(const std::string& path, size_t size, char seed)
     {
@@ -90,8 +84,7 @@ protected:
 
     static int sizeOf(const std::string& path) { return static_cast<int>(fs::file_size(path)); }
 
-    fs::path m_previous;
-    fs::path m_dir;
+    std::optional<CScratchFolder> m_dir;
 };
 } // namespace
 

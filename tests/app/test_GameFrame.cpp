@@ -14,6 +14,8 @@
 #include "ui/IconOverlay.h"
 #include "ui/MenuScene.h"
 
+#include "tests/support/Headsets.h"
+
 #include <string>
 #include <vector>
 
@@ -24,17 +26,9 @@ namespace
 using Lines = std::vector<std::string>;
 
 // A headset of the OpenVR kind that writes what the frame hands it.
-class CFakeHeadset : public input::CHMDOpenVR
+class CFakeHeadset : public CPlainHeadsetOf<input::CHMDOpenVR>
 {
 public:
-    void getRenderSize(int32_t width, int32_t height, int32_t& renderWidth, int32_t& renderHeight) override
-    {
-        renderWidth = width;
-        renderHeight = height;
-    }
-    float getEyeDistance() override { return 0.064f; }
-    float getChromatic() override { return 0.0f; }
-    bool wantsSystemPostEffect() override { return false; }
     void setEyeDistanceScale(float scale) override { m_fScale = scale; }
     const void* getEyeRecord() override { return &m_fScale; }
     void submitEye(int32_t eye, const void* image, const float bounds[4]) override
@@ -43,13 +37,6 @@ public:
                                std::to_string(bounds[2]));
     }
     float m_fScale = 0.0f;
-};
-
-class CHeadsetInput : public input::IInputInterface
-{
-public:
-    input::IHMD* getHeadset() override { return m_pHeadset; }
-    input::IHMD* m_pHeadset = nullptr;
 };
 
 class GameFrameTest : public MessagePassTest

@@ -1,5 +1,6 @@
 #include "app/GameThreadStartup.h"
 #include "tests/app/StartupTestSupport.h"
+#include "tests/support/Headsets.h"
 
 #include "app/SRSProcess.h"
 #include "objects/GameObjectFactory.h"
@@ -345,13 +346,6 @@ public:
 
 private:
     bool m_bPostEffect;
-};
-
-class CHeadsetInput : public input::IInputInterface
-{
-public:
-    input::IHMD* getHeadset() override { return m_pHeadset; }
-    input::IHMD* m_pHeadset = nullptr;
 };
 
 TEST_F(StartupTest, TheHeadsetSetUpStoresItsRenderSizeAndAsksForThePostEffect)

@@ -4,10 +4,13 @@
 #include "platform/core/GlobalError.h"
 #include "platform/core/Print.h"
 
+#include "tests/support/TestScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -22,20 +25,16 @@ protected:
     void SetUp() override
     {
         core::setPrintQuiet(true);
-        m_previous = fs::current_path();
-        m_dir = fs::temp_directory_path() / ("startup_settings_" + std::to_string(std::random_device{}()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "LuaScripts");
-        fs::create_directories(m_dir / "graphics");
-        fs::current_path(m_dir);
+        m_dir.emplace(testScratchPath("startup_settings_"));
+        fs::create_directories("LuaScripts");
+        fs::create_directories("graphics");
         newStore("");
     }
     void TearDown() override
     {
         g_pCommonSettings = nullptr;
         m_store.reset();
-        fs::current_path(m_previous);
-        fs::remove_all(m_dir);
+        m_dir.reset();
         core::setPrintQuiet(false);
     }
 
@@ -74,8 +73,7 @@ protected:
         return var && var->AllVals > 0 ? var->apVal[0]->Source : "<no key>";
     }
 
-    fs::path m_previous;
-    fs::path m_dir;
+    std::optional<CScratchFolder> m_dir;
     std::unique_ptr<CCommonSettings> m_store;
 };
 } // namespace

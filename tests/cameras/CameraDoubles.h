@@ -16,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/settings/CommonSettings.h"
 
+#include "tests/support/Headsets.h"
 #include "tests/support/SettingsScope.h"
 
 #include <map>
@@ -275,17 +276,9 @@ public:
 class CHeadsetInterface : public input::IInputInterface
 {
 public:
-    class CHeadset : public input::IHMD
+    class CHeadset : public CPlainHeadset
     {
     public:
-        void getRenderSize(int32_t w, int32_t h, int32_t& rw, int32_t& rh) override
-        {
-            rw = w;
-            rh = h;
-        }
-        float getEyeDistance() override { return 0.064f; }
-        float getChromatic() override { return 0; }
-        bool wantsSystemPostEffect() override { return false; }
         float getFieldOfView() override { return fov; }
         float fov = 1.8f;
     };

@@ -7,7 +7,7 @@
 
 #include "collision/ConvexLibrary.h"
 #include "CollisionTestUtil.h"
-#include "platform/core/Print.h"
+#include "tests/support/PrintCapture.h"
 
 using namespace CollisionTest;
 
@@ -110,8 +110,7 @@ TEST(ShapeSet, PartLinksFormATree)
 
 TEST(ShapeSet, BadFilesAreRefusedWithFileAndLine)
 {
-    std::string printed;
-    core::setPrintSink([](const char* text, void* user) { *static_cast<std::string*>(user) += text; }, &printed);
+    const CPrintCapture print(false);
     struct SCase
     {
         const char* file;
@@ -129,9 +128,8 @@ TEST(ShapeSet, BadFilesAreRefusedWithFileAndLine)
         EXPECT_EQ(shapes.getError().rfind(c.error, 0), 0u) << shapes.getError();
         EXPECT_TRUE(shapes.parts().empty());
         EXPECT_EQ(shapes.getRadius(), 0);
-        EXPECT_NE(printed.find("collision shapes refused: " + shapes.getError()), std::string::npos);
+        EXPECT_TRUE(print.contains("collision shapes refused: " + shapes.getError())) << print.text();
     }
-    core::setPrintSink(nullptr, nullptr);
 }
 
 TEST(ShapeSet, NoObjectCountMeansAnEmptySet)

@@ -5,11 +5,14 @@
 
 #include "objects/ExpressionMan.h"
 
+#include "tests/support/TestScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 using namespace platform_test;
 
@@ -325,25 +328,19 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        m_previous = std::filesystem::current_path();
-        m_folder = std::filesystem::path(testing::TempDir()) /
-                   ("device_script_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder / "LuaScripts/Scripts");
-        std::filesystem::create_directories(m_folder / "LuaScripts/scb");
-        std::filesystem::current_path(m_folder);
+        m_folder.emplace(testScratchPath("device_script_"));
+        std::filesystem::create_directories("LuaScripts/Scripts");
+        std::filesystem::create_directories("LuaScripts/scb");
     }
     void TearDown() override
     {
         host.expressionMan = nullptr;
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_folder);
+        m_folder.reset();
     }
     void writeScript(const char* name, const char* text) { std::ofstream(std::string("LuaScripts/Scripts/") + name) << text; }
 
 private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_folder;
+    std::optional<CScratchFolder> m_folder;
 };
 } // namespace
 

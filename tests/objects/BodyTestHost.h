@@ -123,6 +123,11 @@ public:
         reader->ParseText(text, std::strlen(text), path.c_str());
         configs[path] = std::move(reader);
     }
+    // How many objects were created from that path.
+    int createdOf(const std::string& path) const
+    {
+        return static_cast<int>(std::count(created.begin(), created.end(), path));
+    }
 
     SoundEngine::ISoundManager sound;
     bool soundOn = true;

@@ -5,6 +5,7 @@
 // moves on its own, and a peer of an in-process network game that steps
 // its bodies as the simulation thread does.
 #include "BodyTestHost.h"
+#include "tests/support/Matching.h"
 
 #include "objects/BodyReplication.h"
 #include "objects/PhysicsBody.h"
@@ -108,12 +109,8 @@ public:
     // What went out through the body's slot, in order.
     std::vector<SSent> of(const SimulationSystem::CPhysicsBody& body, int slot) const
     {
-        std::vector<SSent> out;
         const CNetPacket* packet = body.getPacketSlot(slot)->packet;
-        for (const SSent& s : sent)
-            if (packet && s.packet == packet)
-                out.push_back(s);
-        return out;
+        return matching(sent, [&](const SSent& s) { return packet && s.packet == packet; });
     }
     void clear() { sent.clear(); }
 

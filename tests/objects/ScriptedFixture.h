@@ -11,10 +11,13 @@
 
 #include "platform/win/MessageBox.h"
 
+#include "tests/support/TestScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace scripted_fixture
@@ -41,11 +44,9 @@ class ScriptedObjectTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previousDir = fs::current_path();
-        m_folder = fs::path(testing::TempDir()) / ("scripted_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_folder);
+        m_scratch.emplace(testScratchPath("scripted_"));
+        m_folder = m_scratch->path();
         fs::copy(std::string(GAME_TEST_DATA) + "/scripted", m_folder, fs::copy_options::recursive);
-        fs::current_path(m_folder);
         // The installation's folder of compiled units.
         fs::create_directories("LuaScripts/scb");
         m_previousHook = win::setMessageBoxHook(noBox);
@@ -56,8 +57,7 @@ protected:
         factory.reset();
         host.expressionMan = nullptr;
         win::setMessageBoxHook(m_previousHook);
-        fs::current_path(m_previousDir);
-        fs::remove_all(m_folder);
+        m_scratch.reset();
     }
     std::vector<std::string> configPaths() const
     {
@@ -85,7 +85,7 @@ protected:
     fs::path m_folder;
 
 private:
-    fs::path m_previousDir;
+    std::optional<CScratchFolder> m_scratch;
     win::MessageBoxHook m_previousHook = nullptr;
 };
 } // namespace scripted_fixture

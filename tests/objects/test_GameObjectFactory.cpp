@@ -7,9 +7,12 @@
 #include "platform/net/NetIndex.h"
 #include "platform/win/Time.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 using namespace SimulationSystem;
 
@@ -24,8 +27,7 @@ class FactoryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previousDir = std::filesystem::current_path();
-        std::filesystem::current_path(std::string(GAME_TEST_DATA) + "/factory");
+        m_folder.emplace(std::string(GAME_TEST_DATA) + "/factory");
         m_previousClock = win::setClock(&clock);
         m_previousIndex = CGNetIndex::sm_p;
         CGNetIndex::sm_p = &index;
@@ -38,7 +40,7 @@ protected:
         factory.reset();
         CGNetIndex::sm_p = m_previousIndex;
         win::setClock(m_previousClock);
-        std::filesystem::current_path(m_previousDir);
+        m_folder.reset();
     }
     CGameObject* make(const char* path = kNet) { return factory->create(path, nullptr, nullptr); }
 
@@ -48,7 +50,7 @@ protected:
     std::unique_ptr<CGameObjectFactory> factory;
 
 private:
-    std::filesystem::path m_previousDir;
+    std::optional<CWorkingFolder> m_folder;
     win::IClock* m_previousClock = nullptr;
     CNetIndex* m_previousIndex = nullptr;
 };

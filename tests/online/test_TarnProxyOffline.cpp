@@ -3,11 +3,14 @@
 
 #include "platform/common/VarValues.h"
 
+#include "tests/support/TestScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using namespace NetConsoleSpace;
@@ -36,13 +39,8 @@ class OfflineProxy : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previous = fs::current_path();
-        m_root = fs::temp_directory_path() /
-                 ("offline_proxy_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "lparser");
-        fs::current_path(m_root);
+        m_root.emplace(testScratchPath("offline_proxy_"));
+        fs::create_directories("lparser");
         installParser(ONLINE_LPARSER);
         open();
     }
@@ -50,8 +48,7 @@ protected:
     {
         proxy.reset();
         CareerProcessor::uninit();
-        fs::current_path(m_previous);
-        fs::remove_all(m_root);
+        m_root.reset();
     }
 
     void installParser(const std::string& program)
@@ -89,8 +86,7 @@ protected:
     std::unique_ptr<CTARNProxyOffline> proxy;
 
 private:
-    fs::path m_previous;
-    fs::path m_root;
+    std::optional<CScratchFolder> m_root;
 };
 
 std::string missionResult(const std::string& mission, int missionResult)

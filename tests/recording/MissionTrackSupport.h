@@ -7,11 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/win/Time.h"
 #include "recording/SimulationRecorders.h"
 #include "simulation/SimulationThread.h"
+#include "tests/support/TestScratchFolder.h"
 
 namespace rectest
 {
@@ -30,13 +32,10 @@ class ShippedMissionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previousDir = std::filesystem::current_path();
-        m_folder = std::filesystem::path(testing::TempDir()) /
-                   ("recording_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(m_folder);
+        m_scratch.emplace(testScratchPath("recording_"));
+        m_folder = m_scratch->path();
         std::filesystem::copy(std::string(GAME_TEST_FILE("/../../../data")), m_folder,
                               std::filesystem::copy_options::recursive);
-        std::filesystem::current_path(m_folder);
         std::filesystem::create_directories("LuaScripts/scb");
         std::filesystem::create_directories("Tracks");
         m_previousClock = win::setClock(&m_clock);
@@ -45,8 +44,7 @@ protected:
     void TearDown() override
     {
         win::setClock(m_previousClock);
-        std::filesystem::current_path(m_previousDir);
-        std::filesystem::remove_all(m_folder);
+        m_scratch.reset();
     }
 
     // A start on the test's own thread, as the request of code 1 makes it,
@@ -101,7 +99,7 @@ protected:
     win::CManualClock m_clock{100000};
 
 private:
-    std::filesystem::path m_previousDir;
+    std::optional<CScratchFolder> m_scratch;
     win::IClock* m_previousClock = nullptr;
 };
 } // namespace rectest

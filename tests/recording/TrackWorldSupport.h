@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,8 @@ class TrackWorldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previousDir = std::filesystem::current_path();
-        m_folder = std::filesystem::path(testing::TempDir()) /
-                   ("trackworld_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(m_folder);
+        m_scratch.emplace(testScratchPath("trackworld_"));
+        m_folder = m_scratch->path();
         std::filesystem::create_directories(m_folder / "LuaScripts/WorldObjects");
         std::filesystem::create_directories(m_folder / "LuaScripts/scb");
         const std::filesystem::path shipped = std::filesystem::path(GAME_TEST_FILE("/../../../data/LuaScripts/WorldObjects"));
@@ -74,7 +73,6 @@ protected:
             std::filesystem::copy_file(shipped / name, m_folder / "LuaScripts/WorldObjects" / name);
         std::ofstream(m_folder / kPosedBody) << "class_name = \"TestPosedBody\"\nobject_name = \"Posed\"\n"
                                              << "attach 3\n{\n}\n";
-        std::filesystem::current_path(m_folder);
         SimulationSystem::installTrackRecording();
         m_pThread = std::make_unique<CTrackThread>();
         m_pThread->createObjectFactory();
@@ -84,8 +82,7 @@ protected:
     void TearDown() override
     {
         m_pThread.reset();
-        std::filesystem::current_path(m_previousDir);
-        std::filesystem::remove_all(m_folder);
+        m_scratch.reset();
     }
 
     CPosedBody* addBody(double x, double y, double z)
@@ -150,6 +147,6 @@ protected:
     SimulationSystem::CRecorderFactorySim* m_track = nullptr;
 
 private:
-    std::filesystem::path m_previousDir;
+    std::optional<CScratchFolder> m_scratch;
 };
 } // namespace rectest

@@ -2,6 +2,7 @@
 // The aircraft of an opened mission, found among the simulation thread's
 // objects, and the fixture of the missions the AI flies alone: the one
 // aircraft and its AI.
+#include "ThreadBodies.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/pilot/PlaneAI.h"
@@ -18,10 +19,8 @@
 // without one.
 inline SimulationSystem::CPlane* findPlane(SimulationSystem::CSimulationThread& thread, const char* planeClass)
 {
-    for (SimulationSystem::CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<SimulationSystem::CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
-            return plane;
-    return nullptr;
+    return firstBodyOf<SimulationSystem::CPlane>(
+        thread, [&](const SimulationSystem::CPlane& plane) { return plane.getPlaneClassName() == planeClass; });
 }
 
 // The trainers' mission's two aircraft, the Pipit and the Heron, each with
@@ -69,9 +68,7 @@ protected:
     void openAiCraft(const char* missionPath)
     {
         ASSERT_NE(open(missionPath), nullptr);
-        for (SimulationSystem::CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<SimulationSystem::CPlane*>(body))
-                shrike = plane;
+        shrike = lastBodyOf<SimulationSystem::CPlane>(thread);
         ASSERT_NE(shrike, nullptr);
         ai = AI::findPlaneAI(shrike);
         ASSERT_NE(ai, nullptr);

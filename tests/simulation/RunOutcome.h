@@ -74,3 +74,14 @@ template <class T> std::string firstDifference(const std::vector<T>& a, const st
             return "first difference at entry " + std::to_string(k) + " of " + std::to_string(a.size());
     return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
 }
+
+// A test's fixture run once outside a test of its own (a run flown twice is
+// two of these): set up, flown by `fly`, torn down; what `fly` returned.
+template <class TRun, class Fly> auto runOnce(Fly&& fly)
+{
+    TRun run;
+    run.SetUp();
+    auto outcome = fly(run);
+    run.TearDown();
+    return outcome;
+}

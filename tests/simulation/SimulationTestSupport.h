@@ -4,6 +4,7 @@
 // working directory, so logs the thread writes never land in the sources.
 #include "simulation/SimulationThread.h"
 
+#include "tests/support/TestScratchFolder.h"
 #include "tests/support/ValueSlotObject.h"
 
 #include "objects/GameObjectFactory.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,14 +97,9 @@ protected:
     {
         // Taken first: TearDown restores them even when the copy below fails.
         m_previousIndex = CGNetIndex::sm_p;
-        m_previousDir = std::filesystem::current_path();
-        // A parameterised test's name holds a '/': one folder all the same.
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_folder = std::filesystem::path(testing::TempDir()) / ("simulation_" + name);
-        std::filesystem::remove_all(m_folder);
+        m_scratch.emplace(testScratchPath("simulation_"));
+        m_folder = m_scratch->path();
         std::filesystem::copy(std::string(GAME_TEST_DATA), m_folder, std::filesystem::copy_options::recursive);
-        std::filesystem::current_path(m_folder);
         // The installation's folder of compiled units.
         std::filesystem::create_directories("LuaScripts/scb");
         g_events.clear();
@@ -110,14 +107,13 @@ protected:
     void TearDown() override
     {
         CGNetIndex::sm_p = m_previousIndex;
-        std::filesystem::current_path(m_previousDir);
-        std::filesystem::remove_all(m_folder);
+        m_scratch.reset();
     }
 
     std::filesystem::path m_folder;
 
 private:
-    std::filesystem::path m_previousDir;
+    std::optional<CScratchFolder> m_scratch;
     CNetIndex* m_previousIndex = nullptr;
 };
 

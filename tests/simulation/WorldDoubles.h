@@ -8,6 +8,8 @@
 #include "ActingAs.h"
 #include "MissionStartSupport.h"
 
+#include "tests/support/Matching.h"
+
 #include "simulation/GameMission.h"
 #include "simulation/SharedGroup.h"
 
@@ -89,11 +91,7 @@ public:
     }
     std::vector<SSent> ofKind(int32_t kind) const
     {
-        std::vector<SSent> found;
-        for (const SSent& s : sent)
-            if (s.kind == kind)
-                found.push_back(s);
-        return found;
+        return matching(sent, [&](const SSent& s) { return s.kind == kind; });
     }
     std::vector<SSent> sent;
     std::vector<SSent> posted; // the structure messages of this machine's objects: kind, size

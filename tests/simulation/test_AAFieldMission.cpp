@@ -2,6 +2,7 @@
 // twin flying a straight, level course over the field, lay their guns on
 // it, fire and bring it down; the same random seed flies the same fight.
 #include "PlaneWorldState.h"
+#include "ThreadBodies.h"
 #include "WorldDoubles.h"
 
 #include "ai/ground/TurretAI.h"
@@ -93,10 +94,7 @@ struct SField
         if (!mission || !thread.createObject(kFactoryConfig))
             return found;
         thread.simulateStep(0.02f);
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* turret = dynamic_cast<CTurret*>(body))
-                found.push_back(turret);
-        return found;
+        return bodiesOf<CTurret>(thread);
     }
 
     SOutcome fly()
@@ -104,15 +102,8 @@ struct SField
         SOutcome out;
         if (!mission || !thread.createObject(kFactoryConfig))
             return out;
-        CPlane* heron = nullptr;
-        std::vector<CTurret*> turrets;
-        for (CPhysicsBody* body : thread.getObjectList())
-        {
-            if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == "Heron")
-                heron = plane;
-            if (auto* turret = dynamic_cast<CTurret*>(body))
-                turrets.push_back(turret);
-        }
+        CPlane* heron = lastBodyOf<CPlane>(thread, [](const CPlane& plane) { return plane.getPlaneClassName() == "Heron"; });
+        const std::vector<CTurret*> turrets = bodiesOf<CTurret>(thread);
         if (!heron || !heron->getAeroplane() || !heron->getCrewMember() || turrets.empty())
             return out;
         // Its pilot holds the controls still, the AI pilot off: what a

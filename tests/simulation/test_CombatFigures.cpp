@@ -125,9 +125,7 @@ struct CombatPairFlight : CombatFigureFlight
     {
         ASSERT_NE(open("Missions/AIPair.mission"), nullptr);
         fly(2); // placed at their mission positions and settled
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                (plane->getPosition()[2] < 2500 ? shrike : opponent) = plane;
+        splitPlanes(thread, [](const CPlane& plane) { return plane.getPosition()[2] < 2500; }, shrike, opponent);
         ASSERT_NE(shrike, nullptr);
         ASSERT_NE(opponent, nullptr);
         ai = AI::findPlaneAI(shrike);

@@ -6,6 +6,7 @@
 // what its objects suffered is read from their health and the mission log.
 #include "GeneratedQuickMission.h"
 #include "PlaneWorldState.h"
+#include "ThreadBodies.h"
 
 #include "ai/plane/groundattack/AttackGroundTarget.h"
 #include "ai/plane/maneuvers/Cruise.h"
@@ -156,9 +157,8 @@ protected:
     {
         std::vector<CTurret*> mounts;
         for (CStaticBlock* pit : pits)
-            for (CPhysicsBody* body : thread.getObjectList())
-                if (auto* turret = dynamic_cast<CTurret*>(body); turret && turret->getParent() == pit)
-                    mounts.push_back(turret);
+            for (CTurret* turret : bodiesOf<CTurret>(thread, [&](const CTurret& t) { return t.getParent() == pit; }))
+                mounts.push_back(turret);
         return mounts;
     }
 
@@ -174,8 +174,7 @@ protected:
     void followBombs(int tick)
     {
         std::vector<CBallistics*> seen;
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* bomb = dynamic_cast<CBallistics*>(body); bomb && !bomb->getParent())
+        for (CBallistics* bomb : bodiesOf<CBallistics>(thread, isFree))
             {
                 seen.push_back(bomb);
                 auto [entry, fresh] = bombs.try_emplace(bomb);

@@ -5,6 +5,7 @@
 // passes the aim point and pulls out; the bomb bursts on the shed's roof and
 // destroys it, which ends the attack. The impact is printed against it.
 // Ordered low in a dive, the twin first pulls out for 3.4 s.
+#include "ThreadBodies.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/groundattack/AttackGroundTarget.h"
@@ -56,9 +57,7 @@ protected:
         ASSERT_NE(open("Missions/DiveBombing.mission"), nullptr);
         target = entityObject<CStaticBlock>(11);
         ASSERT_NE(target, nullptr);
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                heron = plane;
+        heron = lastBodyOf<CPlane>(thread);
         ASSERT_NE(heron, nullptr);
         ai = AI::findPlaneAI(heron);
         ASSERT_NE(ai, nullptr);
@@ -133,8 +132,7 @@ TEST_F(DiveBombingTest, ADiveBomberDestroysAStaticTargetWithItsBombs)
         // The bombs in flight: found once free of the aircraft, followed to
         // where they burst.
         std::vector<CBallistics*> seen;
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* bomb = dynamic_cast<CBallistics*>(body); bomb && !bomb->getParent())
+        for (CBallistics* bomb : bodiesOf<CBallistics>(thread, isFree))
             {
                 seen.push_back(bomb);
                 SBombTrack& track = bombs[bomb];

@@ -5,6 +5,7 @@
 
 #include "objects/SimulationHost.h"
 #include "tests/support/QuietSimulationHost.h"
+#include "tests/support/TestScratchFolder.h"
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/CfgPool.h"
 #include "base/CommonRecord.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -86,12 +88,7 @@ class GameMissionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previous = std::filesystem::current_path();
-        m_folder = std::filesystem::path(testing::TempDir()) /
-                   ("gamemission_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        std::filesystem::current_path(m_folder);
+        m_folder.emplace(testScratchPath("gamemission_"));
         std::ofstream("daytime.cfg") << "daytime { period = 1.01, 12.31; sunrise = 06.00; sunset = 20.00 }\n";
         CCFGPool::inst().destroy();
         mission = manager.createMission();
@@ -108,8 +105,7 @@ protected:
     void TearDown() override
     {
         CCFGPool::inst().destroy();
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_folder);
+        m_folder.reset();
     }
 
     CMissionHost host;
@@ -118,8 +114,7 @@ protected:
     CRecordingMission game{(5 << 10) | 3, &host};
 
 private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_folder;
+    std::optional<CScratchFolder> m_folder;
 };
 } // namespace
 

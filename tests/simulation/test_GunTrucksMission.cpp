@@ -3,6 +3,8 @@
 // fire onto the trucks and destroy them with the real batched shells; the
 // same seed gives the same fight.
 #include "PlatoonFight.h"
+#include "RunOutcome.h"
+#include "ThreadBodies.h"
 #include "WorldDoubles.h"
 
 #include "vehicles/Truck.h"
@@ -30,10 +32,7 @@ public:
         std::srand(77);
         if (!open(kMission) || !thread.createObject(kFactoryConfig))
             return out;
-        std::vector<CTruck*> trucks;
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* truck = dynamic_cast<CTruck*>(body))
-                trucks.push_back(truck);
+        const std::vector<CTruck*> trucks = bodiesOf<CTruck>(thread);
         std::vector<CVehicleTurret*> guns;
         std::vector<AI::CVehicleTurretAI*> ais;
         for (CTruck* truck : trucks)
@@ -56,11 +55,7 @@ public:
 
 SPlatoonFight runFight(int ticks)
 {
-    CGunTrucksRun run;
-    run.SetUp();
-    SPlatoonFight fight = run.fight(ticks);
-    run.TearDown();
-    return fight;
+    return runOnce<CGunTrucksRun>([&](CGunTrucksRun& run) { return run.fight(ticks); });
 }
 } // namespace
 

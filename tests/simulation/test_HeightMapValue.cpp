@@ -4,7 +4,8 @@
 #include "simulation/HeightMapValue.h"
 
 #include "platform/common/CfgPool.h"
-#include "platform/core/Print.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/ScratchFolder.h"
 #include "platform/mission/Mission.h"
 
 #include <gtest/gtest.h>
@@ -16,51 +17,38 @@
 
 using namespace SimulationSystem;
 
-namespace
-{
-void collect(const char* text, void* user)
-{
-    *static_cast<std::string*>(user) += text;
-}
-} // namespace
-
 TEST(HeightMapValueTest, AnInstalledConfigurationIsReadAndAMapKeyGivesNothingQuietly)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("height_map_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "graphics");
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    const CScratchFolder folder(std::filesystem::temp_directory_path() / ("height_map_" + std::to_string(::getpid())));
+    std::filesystem::create_directories("graphics");
     std::ofstream("graphics/height.hini") << "height_map = \"graphics/height.dds\"\n";
     std::ofstream("graphics/none.hini") << "textures = \"x\"\n";
 
     std::string printed;
-    core::setPrintQuiet(true);
-    core::setPrintSink(&collect, &printed);
-    struct SCase
     {
-        const char* file;
-        const char* value;
-    };
-    const SCase cases[] = {
-        {"graphics/height.hini", "graphics/height.dds"},
-        {"GRAPHICS\\Height.hini", "graphics/height.dds"},
-        {"graphics/none.hini", ""},
-        {"flat", ""},
-        {"", ""},
-    };
-    for (const SCase& c : cases)
-    {
-        MissionManagerSpace::Mission mission;
-        mission.setHeightMapFile(c.file);
-        EXPECT_EQ(readHeightMapValue(&mission), c.value) << c.file;
+        const CPrintCapture print;
+        struct SCase
+        {
+            const char* file;
+            const char* value;
+        };
+        const SCase cases[] = {
+            {"graphics/height.hini", "graphics/height.dds"},
+            {"GRAPHICS\\Height.hini", "graphics/height.dds"},
+            {"graphics/none.hini", ""},
+            {"flat", ""},
+            {"", ""},
+        };
+        for (const SCase& c : cases)
+        {
+            MissionManagerSpace::Mission mission;
+            mission.setHeightMapFile(c.file);
+            EXPECT_EQ(readHeightMapValue(&mission), c.value) << c.file;
+        }
+        EXPECT_EQ(readHeightMapValue(nullptr), "");
+        printed = print.text();
     }
-    EXPECT_EQ(readHeightMapValue(nullptr), "");
-    core::setPrintSink(nullptr, nullptr);
-    core::setPrintQuiet(false);
     EXPECT_EQ(printed, "") << "a map key is no missing file";
 
     CCFGPool::inst().destroy();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 }

@@ -2,6 +2,7 @@
 // player's trainer by the airfield with his record's names, an AI twin
 // away from it with its pilot's id text, an object without crew, and a
 // manned turret.
+#include "ThreadBodies.h"
 #include "WorldDoubles.h"
 
 #include "simulation/MissionRecords.h"
@@ -81,9 +82,7 @@ protected:
                                  << "\"\n";
         ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
         mission->startSinglePlayerCraft();
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == "Pipit")
-                trainer = plane;
+        trainer = lastBodyOf<CPlane>(thread, [](const CPlane& plane) { return plane.getPlaneClassName() == "Pipit"; });
         twin = entityObject<CPlane>(32);
         airfield = dynamic_cast<CPhysicsBody*>(mission->findEntityObject(11));
         ASSERT_NE(trainer, nullptr);

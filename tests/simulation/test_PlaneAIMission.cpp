@@ -38,11 +38,9 @@ public:
     // The lines that begin with "AI " and hold the text, in their order.
     std::vector<std::string> matching(const char* text) const
     {
-        std::vector<std::string> out;
-        for (const std::string& line : lines)
-            if (line.rfind("AI ", 0) == 0 && line.find(text) != std::string::npos)
-                out.push_back(line);
-        return out;
+        return ::matching(lines, [&](const std::string& line) {
+            return line.rfind("AI ", 0) == 0 && line.find(text) != std::string::npos;
+        });
     }
     std::vector<std::string> lines;
 

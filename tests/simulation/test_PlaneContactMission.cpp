@@ -7,6 +7,7 @@
 // propeller on the truck, which takes the impact's damage.
 #include "SeatedPlayer.h"
 #include "MissionCraft.h"
+#include "ThreadBodies.h"
 #include "WorldDoubles.h"
 
 #include "tests/aircraft/PlaneParts.h"
@@ -118,10 +119,7 @@ TEST_F(WorldCreationTest, TheTrainerFlownIntoTheServiceTruckDamagesItsPropellerA
     CPlane* pipit = findPlane(thread, "Pipit");
     ASSERT_NE(pipit, nullptr);
     ASSERT_NE(pipit->getAeroplane(), nullptr);
-    CAttachedVehicle* truck = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* vehicle = dynamic_cast<CAttachedVehicle*>(body))
-            truck = vehicle;
+    CAttachedVehicle* truck = lastBodyOf<CAttachedVehicle>(thread);
     ASSERT_NE(truck, nullptr);
     SSeatedPlayer player(thread, *pipit, 0x7F001);
     ASSERT_TRUE(player.seated);

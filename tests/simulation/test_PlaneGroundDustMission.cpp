@@ -3,6 +3,7 @@
 // once it has run; a wing shot off the parked twin becomes a fragment of
 // the shipped fragment configuration that falls under its own aeroplane.
 #include "MissionCraft.h"
+#include "ThreadBodies.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -19,13 +20,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-template <class T> T* findFirst(CSimulationThread& thread)
-{
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* found = dynamic_cast<T*>(body))
-            return found;
-    return nullptr;
-}
 } // namespace
 
 TEST_F(WorldCreationTest, ABellySkidRaisesDustAndAWingShotOffFallsAsAFragment)
@@ -40,7 +34,7 @@ TEST_F(WorldCreationTest, ABellySkidRaisesDustAndAWingShotOffFallsAsAFragment)
     // Old enough to raise dust.
     for (int tick = 0; tick < 160; ++tick)
         thread.simulateStep(0.02f);
-    EXPECT_EQ(findFirst<CStaticEmitter>(thread), nullptr);
+    EXPECT_EQ(firstBodyOf<CStaticEmitter>(thread), nullptr);
 
     // Sliding on its belly at 25 m/s.
     Kestrin::CAeroplane& trainer = *pipit->getAeroplane();
@@ -51,7 +45,7 @@ TEST_F(WorldCreationTest, ABellySkidRaisesDustAndAWingShotOffFallsAsAFragment)
     for (int tick = 0; tick < 200 && !dust; ++tick)
     {
         thread.simulateStep(0.02f);
-        dust = findFirst<CStaticEmitter>(thread);
+        dust = firstBodyOf<CStaticEmitter>(thread);
     }
     ASSERT_NE(dust, nullptr);
     EXPECT_EQ(dust->getAttr().m_BelongsToID, pipit->getGID());
@@ -76,7 +70,7 @@ TEST_F(WorldCreationTest, ABellySkidRaisesDustAndAWingShotOffFallsAsAFragment)
         if (auto* part = dynamic_cast<Kestrin::CItem*>(item); part && part->getName() == "WingR")
             part->setLife(0);
     thread.simulateStep(0.02f);
-    CAeroplaneFragment* fragment = findFirst<CAeroplaneFragment>(thread);
+    CAeroplaneFragment* fragment = firstBodyOf<CAeroplaneFragment>(thread);
     ASSERT_NE(fragment, nullptr);
     ASSERT_NE(fragment->getAeroplane(), nullptr);
     const double startHeight = fragment->getDynamicBody()->getPosition()[1];

@@ -6,6 +6,7 @@
 #include "WorldDoubles.h"
 
 #include "PlatoonFight.h"
+#include "ThreadBodies.h"
 
 #include "vehicles/Tank.h"
 #include "vehicles/controllers/VehicleInputController.h"
@@ -44,10 +45,7 @@ protected:
         if (!open(kMission) || !thread.createObject(kFactoryConfig))
             return nullptr;
         mission->startSinglePlayerCraft();
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* tank = dynamic_cast<CTank*>(body))
-                return tank;
-        return nullptr;
+        return firstBodyOf<CTank>(thread);
     }
     inputinterface::InputBuffer& input() { return *thread.getInputBuffer(); }
     void feed(const char* name, float value, uint8_t events = 0) { input().setControl(name, value, events); }

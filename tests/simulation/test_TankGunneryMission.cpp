@@ -5,6 +5,7 @@
 // armour-piercing at the tank (through its hull's armour, which high
 // explosive does not pierce) and high explosive at the lorry; the same
 // mission run twice fires the same shots.
+#include "RunOutcome.h"
 #include "WorldDoubles.h"
 
 #include "ai/ground/PlatformRadioTurretAI.h"
@@ -172,11 +173,7 @@ private:
 
 SGunnery runGunnery(int ticks)
 {
-    CTankGunneryRun run;
-    run.SetUp();
-    SGunnery gunnery = run.run(ticks);
-    run.TearDown();
-    return gunnery;
+    return runOnce<CTankGunneryRun>([&](CTankGunneryRun& run) { return run.run(ticks); });
 }
 } // namespace
 

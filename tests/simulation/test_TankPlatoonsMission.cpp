@@ -7,6 +7,7 @@
 #include "PlatoonFight.h"
 #include "WorldDoubles.h"
 #include "GroundMotion.h"
+#include "RunOutcome.h"
 
 #include "ai/ground/vehicle/VehicleAI.h"
 #include "ai/ground/vehicleturret/VehicleTurretAI.h"
@@ -159,11 +160,7 @@ private:
 
 SFight runFight(int ticks)
 {
-    CTankPlatoonsRun run;
-    run.SetUp();
-    SFight fight = run.fight(ticks);
-    run.TearDown();
-    return fight;
+    return runOnce<CTankPlatoonsRun>([&](CTankPlatoonsRun& run) { return run.fight(ticks); });
 }
 } // namespace
 

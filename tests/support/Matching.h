@@ -1,12 +1,14 @@
 #pragma once
-// The records a double kept that a test asks about: those of a list that
-// match, in the order they came.
+// The records a double kept that a test asks about: those of a list (any
+// container of them) that match, in the order they came.
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
-template <class T, class Match> std::vector<T> matching(const std::vector<T>& all, Match match)
+template <class List, class Match> auto matching(const List& all, Match match)
 {
-    std::vector<T> found;
-    for (const T& item : all)
+    std::vector<std::decay_t<decltype(*std::begin(all))>> found;
+    for (const auto& item : all)
         if (match(item))
             found.push_back(item);
     return found;

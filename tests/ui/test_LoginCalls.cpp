@@ -1,6 +1,6 @@
 #include "ServiceHostFixture.h"
 
-#include "platform/core/Print.h"
+#include "tests/support/PrintCapture.h"
 #include "platform/common/MD5.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +45,7 @@ TEST_F(LoginCallsTest, HashedPasswordFormTable)
 // login and only hashed; nothing of either reaches the print channel.
 TEST_F(LoginCallsTest, RememberedLoginIsWrittenOnSuccessWithTheHashOnly)
 {
-    std::string printed;
-    core::setPrintSink([](const char* text, void* user) { *static_cast<std::string*>(user) += text; }, &printed);
+    CPrintCapture print(false);
     call("onCallLogin", "login=pilot&loginSave=1&password=secret&password2=secret&passwordSave=1&playOffline=1");
     EXPECT_EQ(setting("account\\login"), "");
     EXPECT_EQ(setting("account\\password"), "");
@@ -69,9 +68,8 @@ TEST_F(LoginCallsTest, RememberedLoginIsWrittenOnSuccessWithTheHashOnly)
     EXPECT_EQ(data.find("passwordSave")->getInt(), 1);
     EXPECT_EQ(data.find("playOffline")->getInt(), 1);
     EXPECT_EQ(data.find("STATUS")->getInt(), 1);
-    core::setPrintSink(nullptr, nullptr);
-    EXPECT_EQ(printed.find("secret"), std::string::npos);
-    EXPECT_EQ(printed.find(md5Form("secret").substr(1)), std::string::npos);
+    EXPECT_FALSE(print.contains("secret"));
+    EXPECT_FALSE(print.contains(md5Form("secret").substr(1)));
 }
 
 TEST_F(LoginCallsTest, NotRememberedLoginIsForgottenAtOnceAndAPasswordNeedsTheLogin)

@@ -153,7 +153,7 @@ TEST_F(AerostatDamageTest, AnExplodedBalloonFallsTouchesDownTipsOverAndIsRemoved
         EXPECT_NEAR(balloon->getGroundPoint()[1], 50, 1e-6);
         EXPECT_FALSE(balloon->isOnWater());
         // One cloud of dust where it came down.
-        EXPECT_EQ(std::count(h.created.begin(), h.created.end(), "LuaScripts/WorldObjects/Emitters/DustBlow4.txt"), 1);
+        EXPECT_EQ(h.createdOf("LuaScripts/WorldObjects/Emitters/DustBlow4.txt"), 1);
         // The wreck lies at the ground point: its bottom point on the ground.
         balloon.step();
         const SBodyState& s = balloon->getRenderRecord(false).m_State;
@@ -183,8 +183,7 @@ TEST_F(AerostatDamageTest, OnWaterTheWreckSinksThreeMetresAndGoes)
     balloon->decreaseLife(1);
     balloon.runUntil([&] { return balloon->hasFallen(); }, 60);
     ASSERT_TRUE(balloon->isOnWater());
-    EXPECT_EQ(std::count(host.created.begin(), host.created.end(), "LuaScripts/WorldObjects/Emitters/WaterSpray4.txt"),
-              1);
+    EXPECT_EQ(host.createdOf("LuaScripts/WorldObjects/Emitters/WaterSpray4.txt"), 1);
     EXPECT_FLOAT_EQ(balloon->getFireTimer(), 4.2f);
     EXPECT_FLOAT_EQ(balloon->getFireDuration(), 6.0f);
     balloon.step();

@@ -61,10 +61,7 @@ struct SPeer
             array->simulate(0.02f);
     }
     float level(int32_t id, int32_t part) { return host.staticOf(id)->getDamageLevel(part); }
-    int created(const std::string& path) const
-    {
-        return static_cast<int>(std::count(host.created.begin(), host.created.end(), path));
-    }
+    int created(const std::string& path) const { return host.createdOf(path); }
     int messages(int32_t kind, int32_t staticId, int16_t part) const
     {
         const size_t idAt = kind == 2 ? 40 : 296, partAt = kind == 2 ? 44 : 300;

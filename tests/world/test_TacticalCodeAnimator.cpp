@@ -2,12 +2,14 @@
 // the texture's characters, the count's limits, the rest of a code on the
 // child turrets, and the remote side reading the top body's commands.
 #include "tests/objects/ControlledTestHost.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "world/TacticalCodeAnimator.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 using namespace SimulationSystem;
@@ -35,16 +37,12 @@ public:
 class TacticalCodeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(std::string(GAME_TEST_DATA) + "/tactical");
-    }
-    void TearDown() override { std::filesystem::current_path(m_previous); }
+    void SetUp() override { m_folder.emplace(std::string(GAME_TEST_DATA) + "/tactical"); }
+    void TearDown() override { m_folder.reset(); }
     CControlledHost host;
 
 private:
-    std::filesystem::path m_previous;
+    std::optional<CWorkingFolder> m_folder;
 };
 
 float shown(uint16_t code)

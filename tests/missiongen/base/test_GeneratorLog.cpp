@@ -2,13 +2,14 @@
 
 #include "platform/win/DateTimeText.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/TestScratchFolder.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -25,12 +26,7 @@ class GeneratorLog : public testing::Test
 protected:
     void SetUp() override
     {
-        m_previous = fs::current_path();
-        m_folder = fs::temp_directory_path() / ("mgen_log_" + std::to_string(::getpid()) + "_" +
-                                                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        fs::current_path(m_folder);
+        m_folder.emplace(testScratchPath("mgen_log_"));
         SYSTEMTIME fixed{2024, 5, 5, 17, 14, 3, 9, 0};
         win::setLocalTime(&fixed);
     }
@@ -39,8 +35,7 @@ protected:
     {
         mgen_CloseLog();
         win::setLocalTime(nullptr);
-        fs::current_path(m_previous);
-        fs::remove_all(m_folder);
+        m_folder.reset();
     }
 
     static void writeSettings(const std::string& text)
@@ -63,8 +58,7 @@ protected:
         return names;
     }
 
-    fs::path m_previous;
-    fs::path m_folder;
+    std::optional<CScratchFolder> m_folder;
 };
 } // namespace
 

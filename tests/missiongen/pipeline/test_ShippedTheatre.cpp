@@ -6,6 +6,7 @@
 #include "tests/missiongen/pipeline/StageDoubles.h"
 #include "missiongen/actions/GeneratorRules.h"
 #include "tests/missiongen/template/RuleDoubles.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace MissionGeneratorSpace;
@@ -28,12 +30,10 @@ class ShippedTheatre : public testing::Test
 protected:
     void SetUp() override
     {
-        m_previous = std::filesystem::current_path();
-        const std::filesystem::path data =
-            (std::filesystem::path(GAME_TEST_DATA) / ".." / ".." / ".." / ".." / "data").lexically_normal();
-        std::filesystem::current_path(data);
+        m_folder.emplace(
+            (std::filesystem::path(GAME_TEST_DATA) / ".." / ".." / ".." / ".." / "data").lexically_normal());
     }
-    void TearDown() override { std::filesystem::current_path(m_previous); }
+    void TearDown() override { m_folder.reset(); }
 
     // The shipped patrol template, with the rules the factory makes.
     static std::unique_ptr<MissionTemplate> parsePatrol(RuleFactory& rules)
@@ -55,7 +55,7 @@ protected:
     }
 
 private:
-    std::filesystem::path m_previous;
+    std::optional<CWorkingFolder> m_folder;
 };
 
 TEST_F(ShippedTheatre, GeneratesFromItsOwnParametersAndDatabases)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/common/CfgReader.h"
-#include "platform/core/Print.h"
+#include "tests/support/PrintCapture.h"
 
 namespace
 {
@@ -49,20 +49,6 @@ std::string full(const CFGREADER& r)
     return out + "}";
 }
 
-struct SPrintCapture
-{
-    SPrintCapture()
-    {
-        core::setPrintQuiet(true);
-        core::setPrintSink([](const char* t, void* u) { static_cast<SPrintCapture*>(u)->text += t; }, this);
-    }
-    ~SPrintCapture()
-    {
-        core::setPrintSink(nullptr, nullptr);
-        core::setPrintQuiet(false);
-    }
-    std::string text;
-};
 
 TEST(CfgReader, ReadsAFileThroughAMixedCaseBackslashPath)
 {
@@ -99,18 +85,18 @@ TEST(CfgReader, ReadsAFileThroughAMixedCaseBackslashPath)
 
 TEST(CfgReader, MissingFileGivesAnEmptyReaderAndAnError)
 {
-    SPrintCapture print;
+    CPrintCapture print;
     const std::string path = kData + "no_such_file.txt";
     CFGREADER loud(path.c_str(), true, false);
     EXPECT_EQ(loud.GetAllVars(), 0);
     EXPECT_EQ(loud.GetAllBlocks(), 0);
     EXPECT_EQ(loud.GetError(), path + ": cannot open file");
-    EXPECT_EQ(print.text, path + ": cannot open file\n");
+    EXPECT_EQ(print.text(), path + ": cannot open file\n");
 
-    print.text.clear();
+    print.clear();
     CFGREADER quiet(path.c_str(), true, true);
     EXPECT_TRUE(quiet.HasError());
-    EXPECT_EQ(print.text, "");
+    EXPECT_EQ(print.text(), "");
     EXPECT_EQ(quiet.GetVar("anything", 0), nullptr);
     EXPECT_EQ(quiet.GetVarInt("anything", 7), 7);
 
@@ -121,11 +107,11 @@ TEST(CfgReader, MissingFileGivesAnEmptyReaderAndAnError)
 
 TEST(CfgReader, FaultInAFileNamesThePathAndLine)
 {
-    SPrintCapture print;
+    CPrintCapture print;
     const std::string path = kData + "Broken.txt";
     CFGREADER r(path.c_str());
     EXPECT_EQ(r.GetError(), path + ":3: unterminated string");
-    EXPECT_EQ(print.text, path + ":3: unterminated string\n");
+    EXPECT_EQ(print.text(), path + ":3: unterminated string\n");
     EXPECT_EQ(r.GetVarInt("good", 0), 1);
 }
 
@@ -320,12 +306,12 @@ TEST(CfgReader, CommandLinesBecomeVariables)
 
 TEST(CfgReader, CommandLineFaults)
 {
-    SPrintCapture print;
+    CPrintCapture print;
     CFGREADER longKey("", false);
     EXPECT_FALSE(longKey.ParseLine((std::string(64, 'k') + "=1").c_str()));
     EXPECT_EQ(longKey.GetError(), "command line:1: name longer than 63 characters");
     EXPECT_EQ(longKey.GetErrorLine(), 1);
-    EXPECT_EQ(print.text, "command line:1: name longer than 63 characters; the word \"" + std::string(40, 'k') +
+    EXPECT_EQ(print.text(), "command line:1: name longer than 63 characters; the word \"" + std::string(40, 'k') +
                               "...\" (66 bytes) is skipped\n");
 
     CFGREADER many("", false, true);
@@ -364,20 +350,20 @@ TEST(CfgReader, CommandLineSkipsAWordThatCannotBeReadAndKeepsTheRest)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.skipped);
-        SPrintCapture print;
+        CPrintCapture print;
         CFGREADER r("", false, true);
         EXPECT_FALSE(r.ParseLine(("first=1 " + c.bad + " quit_after=250 last").c_str()));
         EXPECT_EQ(vars(r), "first=1;quit_after=250;last=1;");
         EXPECT_EQ(r.GetSkipped(), std::vector<std::string>{c.skipped});
-        EXPECT_EQ(print.text, "") << "a quiet reader prints nothing";
+        EXPECT_EQ(print.text(), "") << "a quiet reader prints nothing";
     }
 
-    SPrintCapture print;
+    CPrintCapture print;
     CFGREADER r("", false);
     EXPECT_FALSE(r.ParseLine((std::string(70, 'a') + " b=2 " + std::string(70, 'c') + "=3").c_str()));
     EXPECT_EQ(vars(r), "b=2;");
     ASSERT_EQ(r.GetSkipped().size(), 2u);
-    EXPECT_EQ(print.text, r.GetSkipped()[0] + "\n" + r.GetSkipped()[1] + "\n");
+    EXPECT_EQ(print.text(), r.GetSkipped()[0] + "\n" + r.GetSkipped()[1] + "\n");
     EXPECT_EQ(r.GetError(), "command line:1: name longer than 63 characters") << "the first fault";
 }
 

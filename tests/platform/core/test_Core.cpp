@@ -3,11 +3,14 @@
 #include "platform/core/Print.h"
 #include "platform/core/Vararg.h"
 
+#include "tests/support/TestScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,24 +29,16 @@ class CoreFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previous = fs::current_path();
-        m_root = fs::temp_directory_path() / ("core_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "LuaScripts" / "WorldObjects" / "Flags");
-        fs::current_path(m_root);
+        m_root.emplace(testScratchPath("core_test_"));
+        fs::create_directories("LuaScripts/WorldObjects/Flags");
         touch("LuaScripts/WorldObjects/GameMission.txt");
         touch("LuaScripts/WorldObjects/Flags/Banner5.txt");
         touch("LuaScripts/WorldObjects/Flags/notes.cfg");
     }
-    void TearDown() override
-    {
-        fs::current_path(m_previous);
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { m_root.reset(); }
     static void touch(const std::string& path) { std::ofstream(path) << "x"; }
 
-    fs::path m_previous, m_root;
+    std::optional<CScratchFolder> m_root;
 };
 } // namespace
 

@@ -4,7 +4,7 @@
 // interface's events; and the setting that opens it with the devices.
 #include "tests/support/ScratchFolder.h"
 
-#include "platform/core/Print.h"
+#include "tests/support/PrintCapture.h"
 #include "platform/input/ControlIds.h"
 #include "platform/input/Input.h"
 #include "platform/settings/CommonSettings.h"
@@ -20,21 +20,6 @@ using namespace inputinterface;
 
 namespace
 {
-// The trace lines printed while the object lives.
-class CPrinted
-{
-public:
-    CPrinted()
-    {
-        core::setPrintSink([](const char* text, void* user) { *static_cast<std::string*>(user) += text; }, &m_text);
-    }
-    ~CPrinted() { core::setPrintSink(nullptr, nullptr); }
-    const std::string& text() const { return m_text; }
-
-private:
-    std::string m_text;
-};
-
 uint8_t stateOf(const InputBuffer& buffer, const char* name)
 {
     return static_cast<uint8_t>(asButton(buffer.getItem(name))->getValue());
@@ -125,7 +110,7 @@ TEST(ScriptedDevice, aLineThatDoesNotReadRefusesTheWholeScriptNamingItsFileAndLi
 // press and release, while the steps of other buffers move nothing.
 TEST(ScriptedDevice, theReplayFollowsTheStepsOfTheFirstBufferWithOneOfItsControls)
 {
-    const CPrinted printed;
+    const CPrintCapture printed{false};
     input::IInputInterface devices;
     CScratchFolder folder(std::filesystem::path(::testing::TempDir()) / "scripted_device");
     std::ofstream("drive.txt") << "0 331 1\n0 332 0.5\n2 VC_BRAKE press\n4 334 release\n";
@@ -209,7 +194,7 @@ TEST(ScriptedDevice, theSettingOpensTheScriptWithTheDevicesAndAFaultyOneIsRefuse
         ASSERT_TRUE(settings.Load("startup.cfg"));
         CCommonSettings* const previous = g_pCommonSettings;
         g_pCommonSettings = &settings;
-        const CPrinted printed;
+        const CPrintCapture printed{false};
         input::IInputInterface devices;
         EXPECT_TRUE(devices.init(0, ".\\input\\default.map")) << "the devices open either way";
         g_pCommonSettings = previous;

@@ -4,8 +4,10 @@
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/Engine.h"
 
-#include "platform/core/Print.h"
 #include "platform/physics/Aeroplane.h"
+
+#include "tests/support/PrintCapture.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -218,32 +220,28 @@ TEST(AeroplaneType, aListThatCannotBeReadLeavesTheTypesAsTheyWere)
 TEST(AeroplaneType, typesThatDoNotReadAreNamedByFileAndLineAndPrintedOnce)
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("aeroplane_types_" + std::to_string(::getpid()));
-    fs::create_directories(folder / "Physics");
-    std::ofstream(folder / "Physics" / "Planes.cfg") << "plane = Bad.cfg\n";
-    std::ofstream(folder / "Physics" / "Bad.cfg") << "// a wing of no area\nclass_name = Bad\nwing_area = 0\n";
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder);
+    const CScratchFolder folder(fs::temp_directory_path() / ("aeroplane_types_" + std::to_string(::getpid())));
+    fs::create_directories("Physics");
+    std::ofstream("Physics/Planes.cfg") << "plane = Bad.cfg\n";
+    std::ofstream("Physics/Bad.cfg") << "// a wing of no area\nclass_name = Bad\nwing_area = 0\n";
     CAeroplaneTypes& types = CAeroplaneTypes::instance();
     types.clear();
     std::string printed;
-    core::setPrintQuiet(true);
-    core::setPrintSink([](const char* text, void* user) { *static_cast<std::string*>(user) += text; }, &printed);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(CAeroplane::getPlaneTypesTotal(), 0);
-    core::setPrintSink(nullptr, nullptr);
-    core::setPrintQuiet(false);
+    {
+        const CPrintCapture print;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(CAeroplane::getPlaneTypesTotal(), 0);
+        printed = print.text();
+    }
     const std::string error = "Physics/Bad.cfg:3: wing_area must lie in 0.100000 .. 10000.000000";
     EXPECT_EQ(printed, "Aircraft types not loaded: " + error + "\n") << "once";
     EXPECT_EQ(types.getLoadError(), error);
 
-    std::ofstream(folder / "Physics" / "Bad.cfg") << "class_name = Bad\n";
+    std::ofstream("Physics/Bad.cfg") << "class_name = Bad\n";
     std::string ignored;
     EXPECT_TRUE(types.loadTypes("Physics", ignored)) << ignored;
     EXPECT_EQ(types.getLoadError(), "");
     types.clear();
-    fs::current_path(previous);
-    fs::remove_all(folder);
 }
 
 TEST(AeroplaneType, creationByTypeNumberGivesTheWholeObjectGraph)

@@ -6,6 +6,7 @@
 // buttons the test presses, and a flight of aircraft each with its pilot,
 // AI and monitor.
 #include "tests/ai/plane/monitor/PictureTestHost.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/controller/PlaneInputController.h"
@@ -16,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -228,8 +230,8 @@ inline void setPoint(MissionManagerSpace::SWorldMessage& record, double x, doubl
 class MonitorFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { picture_test::enterTestMission(host, m_previous); }
-    void TearDown() override { std::filesystem::current_path(m_previous); }
+    void SetUp() override { picture_test::enterTestMission(host, m_folder); }
+    void TearDown() override { m_folder.reset(); }
     // A flight group of those aircraft, the first leading.
     std::unique_ptr<flight_test::CTestGroup> group(int32_t gid, const std::vector<CPhysicsBody*>& members)
     {
@@ -237,6 +239,6 @@ protected:
     }
 
     CMonitorHost host;
-    std::filesystem::path m_previous;
+    std::optional<CWorkingFolder> m_folder;
 };
 } // namespace monitor_test

@@ -5,6 +5,7 @@
 // mission (country 101 red, 201 blue, 301 neutral) open and the working
 // folder at this test folder's data (its "LuaScripts\AI\CAeroplane.txt").
 #include "tests/ai/plane/pilot/AICrew.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "ai/plane/monitor/GroupTacticalPicture.h"
 #include "ai/plane/pilot/PlaneAI.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace picture_test
@@ -189,10 +191,9 @@ struct SAIPlane : flight_test::SAICrewOf<CPicturePlane>
 
 // The working folder at this test folder's data (the previous one kept) and
 // the test mission open on the host.
-inline void enterTestMission(flight_test::CFlightHost& host, std::filesystem::path& previous)
+inline void enterTestMission(flight_test::CFlightHost& host, std::optional<CWorkingFolder>& folder)
 {
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(GAME_TEST_DATA);
+    folder.emplace(GAME_TEST_DATA);
     host.hasMission = true;
     std::string error;
     ASSERT_TRUE(host.openMission(flight_test::kMission, error)) << error;
@@ -201,8 +202,8 @@ inline void enterTestMission(flight_test::CFlightHost& host, std::filesystem::pa
 class PictureFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { enterTestMission(host, m_previous); }
-    void TearDown() override { std::filesystem::current_path(m_previous); }
+    void SetUp() override { enterTestMission(host, m_folder); }
+    void TearDown() override { m_folder.reset(); }
     // Ticks of dt on the picture.
     static void run(AI::CGroupTacticalPicture& picture, int ticks, float dt = 0.02f)
     {
@@ -218,6 +219,6 @@ protected:
     }
 
     CPictureHost host;
-    std::filesystem::path m_previous;
+    std::optional<CWorkingFolder> m_folder;
 };
 } // namespace picture_test

@@ -5,6 +5,7 @@
 // with the working folder at this test folder's data ("LuaScripts\AI\":
 // the settings, the skill blocks and the test fighter's own file).
 #include "tests/ai/plane/pilot/AICrew.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "ai/plane/pilot/PlaneAI.h"
 
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,18 +94,17 @@ class PilotFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(GAME_TEST_DATA);
+        m_folder.emplace(GAME_TEST_DATA);
         forgetAIFiles();
         host.withInput = true;
     }
     void TearDown() override
     {
         forgetAIFiles();
-        std::filesystem::current_path(m_previous);
+        m_folder.reset();
     }
 
     CPilotHost host;
-    std::filesystem::path m_previous;
+    std::optional<CWorkingFolder> m_folder;
 };
 } // namespace pilot_test

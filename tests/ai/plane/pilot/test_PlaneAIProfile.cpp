@@ -9,12 +9,14 @@
 #include "platform/core/GlobalError.h"
 #include "platform/win/MessageBox.h"
 
+#include "tests/support/TestScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using pilot_test::CErrorLog;
@@ -46,12 +48,8 @@ class ProfileFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previous = std::filesystem::current_path();
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("ai_profile_" + std::to_string(getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder / "LuaScripts" / "AI");
-        std::filesystem::current_path(m_folder);
+        m_folder.emplace(testScratchPath("ai_profile_"));
+        std::filesystem::create_directories(m_folder->path() / "LuaScripts" / "AI");
         write("CAeroplane", kSkillBlocks);
         m_hook = win::setMessageBoxHook(countBox);
         s_boxes = 0;
@@ -61,14 +59,13 @@ protected:
         win::setMessageBoxHook(m_hook);
         for (const std::string& name : m_names)
             CCFGPool::inst().free(("LuaScripts\\AI\\" + name + ".txt").c_str());
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_folder);
+        m_folder.reset();
         EXPECT_EQ(s_boxes, 0) << "a profile load raised a box";
     }
     void write(const std::string& name, const std::string& text)
     {
         CCFGPool::inst().free(("LuaScripts\\AI\\" + name + ".txt").c_str());
-        std::ofstream(m_folder / "LuaScripts" / "AI" / (name + ".txt")) << text;
+        std::ofstream(m_folder->path() / "LuaScripts" / "AI" / (name + ".txt")) << text;
         m_names.push_back(name);
     }
     // A file of every block with the cruise, approach and gain lines given.
@@ -88,7 +85,7 @@ protected:
 }
 )";
 
-    std::filesystem::path m_previous, m_folder;
+    std::optional<CScratchFolder> m_folder;
     std::vector<std::string> m_names;
     win::MessageBoxHook m_hook = nullptr;
 };
