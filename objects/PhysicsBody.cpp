@@ -145,7 +145,10 @@ CPhysicsBody::~CPhysicsBody()
     if (m_pCommandMonitor)
         m_pCommandMonitor->setOwnerBody(nullptr);
     if (m_pParent)
+    {
         m_pParent->m_Children.erase(this);
+        m_pParent->forgetDeletedChild(this);
+    }
     for (auto& [child, info] : m_Children)
         child->m_pParent = nullptr;
     for (CPhysicsBody* dependent : m_Dependents)

@@ -147,6 +147,9 @@ public:
     virtual void onHierarchyChanged() {}
     virtual bool attachChild(CPhysicsBody* child, int32_t siteId);
     virtual void detachChild(CPhysicsBody* child);
+    // A child deleted while still attached (without detachChild): it has
+    // left the children already, and what else holds it lets it go here.
+    virtual void forgetDeletedChild(CPhysicsBody* child) { (void)child; }
     void setRootPlayerFocus(bool focus) { getRootBody()->setPlayerFocus(focus); }
     CPhysicsBody* getRootBody();
     CPhysicsBody* getParent() const { return m_pParent; }
