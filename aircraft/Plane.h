@@ -139,6 +139,9 @@ public:
     void detachChild(CPhysicsBody* child) override;
     // The early-tick steps, then the body's update.
     void update(float timeStep) override;
+    // The body's lists, then the object itself and its aeroplane, read all
+    // over by each tick.
+    void prefetchForNextTick() const override;
     using CPhysicsBody::simulate;
 
     // Creates and binds the physics aeroplane and pilot; false for a copy and on failure.

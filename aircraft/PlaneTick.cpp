@@ -81,6 +81,14 @@ bool CPlane::checkPointers() const
     return ok;
 }
 
+void CPlane::prefetchForNextTick() const
+{
+    CControlled::prefetchForNextTick();
+    prefetchBytesToSecondLevel(this, sizeof(CPlane));
+    if (m_pAeroplane)
+        prefetchBytesToSecondLevel(m_pAeroplane.get(), sizeof(Kestrin::CAeroplane));
+}
+
 void CPlane::update(float timeStep)
 {
     if (!checkPointers())

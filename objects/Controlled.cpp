@@ -640,11 +640,10 @@ uint8_t CControlled::getDetailArgs()
 
 // ---- crew member, saved state, crew sites --------------------------------
 
-CBot* CControlled::getCrewMember() const
+void CControlled::forgetDeletedChild(CPhysicsBody* child)
 {
-    // A person deleted without its uninit left the children but not this
-    // pointer: it counts only while it is still a child.
-    return m_pCrewMember && getAttachInfo(m_pCrewMember) ? m_pCrewMember : nullptr;
+    if (child && child == m_pCrewMember)
+        m_pCrewMember = nullptr;
 }
 
 uint16_t CControlled::saveState(CMemStream& stream)

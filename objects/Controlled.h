@@ -114,6 +114,7 @@ public:
     void registerPackets() override;
     void setParent(CPhysicsBody* parent) override;
     void clearParent() override;
+    void forgetDeletedChild(CPhysicsBody* child) override;
     void update(float timeStep) override;
     void collectArgValues(TAnimationVals& list) override;
     void fillChildRenderState(SBodyRenderRecord& record) override;
@@ -165,8 +166,10 @@ public:
     // The ids of the two detail-level arguments ("DLODArgs"), 0 for none.
     int32_t getDetailArgId(int32_t i) const { return i == 0 || i == 1 ? m_DetailArgs[i] : 0; }
 
-    // The person attached to this body (script "GetBot"), or null.
-    CBot* getCrewMember() const;
+    // The person attached to this body (script "GetBot"), or null. Read
+    // some 200 times a tick of an aircraft: kept as the link itself, set
+    // when the person is attached and cleared when it leaves or is deleted.
+    CBot* getCrewMember() const { return m_pCrewMember; }
     CControlled* asControlled() override { return this; }
     const CControlled* asControlled() const override { return this; }
     const std::vector<CControlled*>& getControlledChildren() const { return m_ControlledChildren; }

@@ -20,6 +20,10 @@ namespace inputinterface
 {
 class InputBuffer;
 }
+namespace AI
+{
+class CPlaneAI;
+}
 
 namespace SimulationSystem
 {
@@ -68,6 +72,9 @@ public:
     virtual bool getInputValue(int32_t typeCode, int32_t controlId, inputinterface::SControlState* state = nullptr);
     // Null while blocked, for a type not served or an id outside the items.
     virtual inputinterface::IControlValue* getInputItem(int32_t typeCode, int32_t controlId);
+    // This controller as an aircraft's AI pilot, or null: asked several
+    // times a tick of every aircraft, so no cast.
+    virtual AI::CPlaneAI* asPlaneAI() { return nullptr; }
     // The "defarg" of the id, else of id -1, else 0.
     virtual float getDefaultArg(int32_t argId);
     virtual uint16_t getArgFlags(int32_t argId);

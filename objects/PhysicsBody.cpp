@@ -145,7 +145,10 @@ CPhysicsBody::~CPhysicsBody()
     if (m_pCommandMonitor)
         m_pCommandMonitor->setOwnerBody(nullptr);
     if (m_pParent)
+    {
         m_pParent->m_Children.erase(this);
+        m_pParent->forgetDeletedChild(this);
+    }
     for (auto& [child, info] : m_Children)
         child->m_pParent = nullptr;
     for (CPhysicsBody* dependent : m_Dependents)
@@ -848,6 +851,22 @@ void prefetchBytes(const void* data, size_t bytes)
         __builtin_prefetch(at + offset, 1, 3);
 }
 } // namespace
+
+void prefetchBytesToSecondLevel(const void* data, size_t bytes)
+{
+    const char* at = static_cast<const char*>(data);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(at + offset, 1, 2);
+}
+
+void CPhysicsBody::prefetchForNextTick() const
+{
+    const TAnimationVals& args = m_pWrite->m_Args;
+    prefetchBytesToSecondLevel(args.data(), static_cast<size_t>(args.size()) * sizeof(SAnimationVal));
+    prefetchBytesToSecondLevel(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));
+    prefetchBytesToSecondLevel(m_Commands.values().data(),
+                               static_cast<size_t>(m_Commands.size()) * sizeof(SAnimationVal));
+}
 
 void CPhysicsBody::prefetchTickData() const
 {

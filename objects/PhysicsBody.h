@@ -125,6 +125,11 @@ struct SAttachSite
     SAttachSite();
 };
 
+// Asks for the lines of [data, data + bytes) in the second-level cache, not
+// the first: for a body that steps after the one stepping now, whose own
+// lines must stay in the first level.
+void prefetchBytesToSecondLevel(const void* data, size_t bytes);
+
 class CPhysicsBody : public CNetSimulated
 {
 public:
@@ -150,6 +155,9 @@ public:
     virtual void onHierarchyChanged() {}
     virtual bool attachChild(CPhysicsBody* child, int32_t siteId);
     virtual void detachChild(CPhysicsBody* child);
+    // A child deleted while still attached (without detachChild): it has
+    // left the children already, and what else holds it lets it go here.
+    virtual void forgetDeletedChild(CPhysicsBody* child) { (void)child; }
     void setRootPlayerFocus(bool focus) { getRootBody()->setPlayerFocus(focus); }
     CPhysicsBody* getRootBody();
     CPhysicsBody* getParent() const { return m_pParent; }
@@ -169,6 +177,13 @@ public:
     // Asks the caches for what the tick reads in bulk: the argument list it
     // fills again and the command table.
     void prefetchTickData() const;
+    // Asks the second-level cache for what this body's next tick reads,
+    // while the body before it steps: with hundreds of bodies a body's
+    // lines are gone from the nearer caches by its next tick, and its own
+    // prefetch at the start of its step comes too late for its first reads.
+    // Here the argument list and the command table; a body whose tick reads
+    // more of its own blocks adds them.
+    virtual void prefetchForNextTick() const;
 
     // Command table.
     virtual void dispatchChangedCommands(int32_t base);

@@ -40,32 +40,13 @@ constexpr double kOverloadGrace = 5.0;
 // The world time a step adds to the serial quarantine's clock.
 constexpr uint32_t kStepMilliseconds = 20;
 
-// Asks for [data, data + bytes) in the second-level cache, not the first:
-// the lines are for the body after the one that steps now, whose own lines
-// must stay in the first level.
-void prefetchToSecondLevel(const void* data, size_t bytes)
-{
-    const char* at = static_cast<const char*>(data);
-    for (size_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(at + offset, 1, 2);
-}
-
-// Asks the caches for what the body after this one reads in bulk (the
-// argument list its tick fills again and its command table) while this one
-// steps: with hundreds of bodies a body's lines are gone from the nearer
-// caches by its next tick, and its own prefetch at the start of its step
-// comes too late for its first reads.
+// Asks the caches for what the body after this one reads in bulk while
+// this one steps.
 template <typename TBodies>
 void prefetchAhead(const TBodies& bodies, size_t next)
 {
-    if (next >= static_cast<size_t>(bodies.size()))
-        return;
-    CPhysicsBody* body = bodies[next];
-    const TAnimationVals& args = body->getWriteRecord().m_Args;
-    prefetchToSecondLevel(args.data(), static_cast<size_t>(args.size()) * sizeof(SAnimationVal));
-    const CPhysicsBody::TCommandTable& commands = body->getCommandTable();
-    prefetchToSecondLevel(commands.keys().data(), static_cast<size_t>(commands.size()) * sizeof(int32_t));
-    prefetchToSecondLevel(commands.values().data(), static_cast<size_t>(commands.size()) * sizeof(SAnimationVal));
+    if (next < static_cast<size_t>(bodies.size()))
+        bodies[next]->prefetchForNextTick();
 }
 
 void decay(float& maximum, float sample)

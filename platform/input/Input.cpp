@@ -306,18 +306,23 @@ void InputBuffer::update(float)
 {
     ++m_uUpdates;
     // A button that events moved holds its presses and releases for one
-    // step, as a device's would.
-    for (auto& [name, control] : m_Controls)
-        if (control.routed)
+    // step, as a device's would. Only the controls routed then are walked,
+    // not the hundreds registered: the step runs this every tick.
+    for (const std::string& name : m_Routed)
+    {
+        auto found = m_Controls.find(name);
+        if (found == m_Controls.end() || !found->second.routed)
+            continue;
+        SControl& control = found->second;
+        control.routed = false;
+        if (ButtonValue* button = asButton(control.getItem()))
         {
-            control.routed = false;
-            if (ButtonValue* button = asButton(control.getItem()))
-            {
-                const uint8_t down = static_cast<uint8_t>(button->getValue()) & BUTTON_DOWN;
-                control.events = down ? BUTTON_WAS_DOWN : 0;
-                button->setValue(static_cast<char>(down | control.events));
-            }
+            const uint8_t down = static_cast<uint8_t>(button->getValue()) & BUTTON_DOWN;
+            control.events = down ? BUTTON_WAS_DOWN : 0;
+            button->setValue(static_cast<char>(down | control.events));
         }
+    }
+    m_Routed.clear();
     if (!m_pInterface)
         return;
     m_pInterface->stepDevices(*this);
@@ -329,6 +334,8 @@ void InputBuffer::update(float)
         if (found == m_Controls.end())
             continue;
         SControl& control = found->second;
+        if (!control.routed)
+            m_Routed.push_back(found->first);
         control.routed = true;
         control.value = event.value;
         if (ButtonValue* button = asButton(control.getItem()))
@@ -353,6 +360,7 @@ void InputBuffer::update(float)
 void InputBuffer::uninit()
 {
     m_Controls.clear();
+    m_Routed.clear();
     m_Order.clear();
     m_Curves.clear();
     m_pInterface = nullptr;

@@ -123,6 +123,7 @@ private:
     bool m_bInitialised = false;
     int32_t m_iMode = 0;
     std::map<std::string, SControl> m_Controls;
+    std::vector<std::string> m_Routed; // the controls routed by the last step's events
     std::vector<std::string> m_Order;
     std::map<std::string, std::shared_ptr<const CResponseCurve>> m_Curves; // by file, null when unreadable
     std::vector<std::string> m_CurveErrors;

@@ -45,14 +45,14 @@ protected:
     std::vector<std::unique_ptr<CFGREADER>> readers;
 };
 // "none" is no type: a person on foot.
-constexpr const char* AI = "artificial = 1\ncontrolledtype = none\n";
+constexpr const char* ARTIFICIAL = "artificial = 1\ncontrolledtype = none\n";
 constexpr const char* PLAYER = "artificial = 0\ncontrolledtype = none\n";
 } // namespace
 
 TEST_F(BotControllersTest, TheBaseReadsZeroHeadRotation)
 {
     bool ok = false;
-    auto ai = make<CBotController>(AI, &ok);
+    auto ai = make<CBotController>(ARTIFICIAL, &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(ai->getInputItems().size(), static_cast<size_t>(BOT_INPUT_TABLE_SIZE));
     bot.addController(ai.get());
@@ -119,7 +119,7 @@ TEST_F(BotControllersTest, WithoutAnInputBufferControllersStillServe)
 {
     host.hasBuffer = false;
     bool ok = false;
-    auto ai = make<CBotController>(AI, &ok);
+    auto ai = make<CBotController>(ARTIFICIAL, &ok);
     EXPECT_TRUE(ok);
     auto input = make<CBotInputController>(PLAYER, &ok);
     EXPECT_TRUE(ok);

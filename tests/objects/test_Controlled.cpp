@@ -255,6 +255,43 @@ TEST(Controlled, CrewMemberControlsGoThroughItsControllerWithTheTypeCode)
     EXPECT_TRUE(body.getChildren().empty());
 }
 
+TEST(Controlled, TheCrewMemberLinkFollowsEveryChangeOfTheCrew)
+{
+    CControlledHost host;
+    CTestControlled first(host, "", 0x1000, false, GOT_TANK);
+    CTestControlled second(host, "", 0x1400, false, GOT_TANK);
+    inputinterface::AxisValue mine(inputinterface::CONTROL_LEVER_AXIS, "VC_GAS", nullptr);
+    inputinterface::AxisValue theirs(inputinterface::CONTROL_LEVER_AXIS, "VC_GAS", nullptr);
+    CCrewDouble driver(host, 0x2400);
+    driver.items = {{331, &mine}};
+    auto relief = std::make_unique<CCrewDouble>(host, 0x2800);
+    relief->items = {{331, &theirs}};
+
+    ASSERT_TRUE(first.attachChild(&driver, 0));
+    EXPECT_EQ(first.getControlValue(331), &mine);
+    // The driver moves to the other vehicle: the first reads nobody's controls.
+    ASSERT_TRUE(second.attachChild(&driver, 0));
+    EXPECT_EQ(first.getCrewMember(), nullptr);
+    EXPECT_EQ(first.getControlValue(331), nullptr);
+    EXPECT_EQ(second.getCrewMember(), &driver);
+    EXPECT_EQ(second.getControlValue(331), &mine);
+    // Another takes the first vehicle, and is deleted while seated.
+    ASSERT_TRUE(first.attachChild(relief.get(), 0));
+    EXPECT_EQ(first.getCrewMember(), relief.get());
+    EXPECT_EQ(first.getControlValue(331), &theirs);
+    relief.reset();
+    EXPECT_EQ(first.getCrewMember(), nullptr);
+    EXPECT_EQ(first.getControlValue(331), nullptr);
+    EXPECT_EQ(second.getControlValue(331), &mine);
+    // A body that is not a person leaves the crew member where he is.
+    auto turret = std::make_unique<CControlled>(0x2C00, 77, &host, GOT_PLANE);
+    ASSERT_TRUE(second.attachChild(turret.get(), 1));
+    turret.reset();
+    EXPECT_EQ(second.getCrewMember(), &driver);
+    second.detachChild(&driver);
+    EXPECT_EQ(second.getCrewMember(), nullptr);
+}
+
 TEST(Controlled, ScriptFunctionsReadTheCrewMembersControls)
 {
     CControlledHost host;

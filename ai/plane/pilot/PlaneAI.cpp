@@ -11,7 +11,6 @@
 
 #include "objects/Bot.h"
 #include "objects/CommandMonitor.h"
-#include "objects/ExactCast.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -300,7 +299,7 @@ CPlaneAI* findPlaneAI(const CPlane* aircraft)
         return nullptr;
     // Asked several times a tick of every aircraft.
     for (CController* controller : pilot->getControllers())
-        if (auto* ai = castExpecting<CPlaneAI, CPlaneAI>(controller))
+        if (CPlaneAI* ai = controller->asPlaneAI())
             return ai;
     return nullptr;
 }

@@ -77,6 +77,7 @@ public:
     // A human riding in an AI-flown aircraft keeps the head-view controls:
     // they are registered on the first request.
     inputinterface::IControlValue* getInputItem(int32_t typeCode, int32_t controlId) override;
+    CPlaneAI* asPlaneAI() override { return this; }
 
     // The aircraft the pilot sits in, or null.
     SimulationSystem::CPlane* getAircraft() const;

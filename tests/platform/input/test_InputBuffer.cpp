@@ -128,6 +128,16 @@ TEST(InputBuffer, eventsSentToTheInterfaceMoveTheControlsOfTheirNamesForOneStep)
     buffer.update(1.0f);
     EXPECT_DOUBLE_EQ(asAxis(buffer.getItem("Pitch"))->getValue(), input::IInputInterface::ROUTED_EVENTS + 9);
     EXPECT_EQ(devices.getEvents().size(), input::IInputInterface::ROUTED_EVENTS + 17) << "every event is kept in order";
+
+    // A routed control taken away and registered again before the next
+    // step comes back untouched by that step.
+    devices.sendEvent({input::actionMapper.getEventId("Record"), 1, 1.0f});
+    buffer.update(1.0f);
+    ASSERT_TRUE(buffer.unregisterControl("Record"));
+    buffer.regControl(CONTROL_BUTTON, "Record");
+    const ButtonValue* again = asButton(buffer.getItem("Record"));
+    buffer.update(1.0f);
+    EXPECT_EQ(static_cast<uint8_t>(again->getValue()), 0);
 }
 
 TEST(ControlValue, buttonTestsReadTheirBitsAndNullIsNeverDown)
