@@ -165,16 +165,15 @@ inline const bool g_worldTestClasses = [] {
     return true;
 }();
 
-// The shipped configurations and missions with the fixture data: a thread
-// bound to the test's own thread, its factory, the mission log double and
-// the mission object under test.
-class WorldCreationTest : public MissionStartTest
+// A world as the world tests make it: a thread bound to the test's own
+// thread, its factory, the mission manager, the mission log double, a
+// loopback peer for network modes and the mission object under test.
+struct SWorldTestSet
 {
-protected:
     static constexpr const char* kWorldMission = "LuaScripts/WorldObjects/WorldMission.txt";
 
-    // Opens the mission in the test's manager, makes the factory and the
-    // mission object and hands it the manager (which creates the world).
+    // Opens the mission in the manager, makes the factory and the mission
+    // object and hands it the manager (which creates the world).
     CWorldTestMission* open(const char* missionPath, int32_t networkMode = 0)
     {
         thread.createObjectFactory();
@@ -189,6 +188,21 @@ protected:
             mission->attachMissionManager(&manager);
         return mission;
     }
+
+    MissionManagerSpace::MissionManager manager{true, nullptr, 0};
+    CWorldTestLog log;
+    CNetLoopback medium;
+    CNetLoopbackPeer& peer = *medium.addPeer(0);
+    CRegistryThread thread;
+    CWorldTestMission* mission = nullptr;
+};
+
+// The shipped configurations and missions with the fixture data, and one
+// world of them.
+class WorldCreationTest : public MissionStartTest, protected SWorldTestSet
+{
+protected:
+
     template <class T = SimulationSystem::CGameObject> T* entityObject(int32_t entity) const
     {
         return dynamic_cast<T*>(mission->findEntityObject(entity));
@@ -244,10 +258,4 @@ protected:
         ASSERT_EQ(mission->getServerState(), SimulationSystem::GMS_STARTED);
     }
 
-    MissionManagerSpace::MissionManager manager{true, nullptr, 0};
-    CWorldTestLog log;
-    CNetLoopback medium;
-    CNetLoopbackPeer& peer = *medium.addPeer(0);
-    CRegistryThread thread;
-    CWorldTestMission* mission = nullptr;
 };

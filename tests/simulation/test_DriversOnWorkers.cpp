@@ -82,30 +82,6 @@ struct SRun
     uint32_t apartCalls = 0;
 };
 
-// One world with the mission open, as the world creation tests make it.
-struct SWorld
-{
-    explicit SWorld(int networkMode)
-    {
-        thread.createObjectFactory();
-        EXPECT_EQ(manager.openMission(kMission), 0) << manager.getLastError();
-        thread.setMissionManager(&manager);
-        thread.setMissionLogManager(&log);
-        if (networkMode)
-            thread.setNetworkPeer(&peer, static_cast<CSimulationThread::ENetworkMode>(networkMode));
-        mission = dynamic_cast<CWorldTestMission*>(thread.createObject("LuaScripts/WorldObjects/WorldMission.txt"));
-        EXPECT_NE(mission, nullptr);
-        if (mission)
-            mission->attachMissionManager(&manager);
-    }
-    MissionManagerSpace::MissionManager manager{true, nullptr, 0};
-    CWorldTestLog log;
-    CNetLoopback medium;
-    CNetLoopbackPeer& peer = *medium.addPeer(0);
-    CRegistryThread thread;
-    CWorldTestMission* mission = nullptr;
-};
-
 class DriversOnWorkersTest : public WorldCreationTest
 {
 protected:
@@ -114,7 +90,8 @@ protected:
         SRun run;
         // The C library's sequence as a fresh process has it.
         std::srand(1);
-        SWorld world(networkMode);
+        SWorldTestSet world;
+        world.open(kMission, networkMode);
         CSimulationThread& thread = world.thread;
         if (!world.mission)
             return run;
