@@ -1,8 +1,12 @@
 // The network copy of an aircraft between two processes over the network
 // library on loopback: the owner's aircraft in the test's process (the
-// host), its copy in a child process (a joining player). The child tells
-// each thing its copy shows once it first shows it; the owner goes on to
-// its next step once the copy has shown the last. Every wait is bounded.
+// host), its copy in a child process (a joining player). The child joins
+// once the host's server runs and its aircraft are attached (it is gated
+// until then, so that a slow start of the host never runs out the child's
+// connect and reply waits); it tells each thing its copy shows once it
+// first shows it; the owner goes on to its next step once the copy has
+// shown the last. Every wait is bounded, the child's by the time since it
+// last saw something new.
 #include "GunTestHost.h"
 #include "PipitAsType.h"
 #include "PlaneItemIndex.h"
@@ -21,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -88,7 +93,7 @@ std::string runCopies(int32_t port)
     CReports reports;
     CProcessHost host(2);
     CNetEnetClient client(SNetInfo{"copy", "", 0, {}}, false, true);
-    client.setReplyTimeout(std::chrono::milliseconds(5000));
+    client.setReplyTimeout(std::chrono::milliseconds(test_support::kWaitMs));
     std::unique_ptr<SPlane> armed, wheelless;
     client.setCreationHandler([&](CNetPacket* packet) {
         const int32_t gid = packet->header()->getGID();
@@ -108,10 +113,15 @@ std::string runCopies(int32_t port)
     client.activate();
 
     std::string said;
+    // The child gives up once it has seen nothing new for this long: the
+    // owner's steps wait for the lines it tells.
+    constexpr auto kQuietBound = std::chrono::seconds(60);
+    auto newsAt = std::chrono::steady_clock::now();
     auto tell = [&](bool seen, const std::string& line) {
         if (!seen || said.find(line + "\n") != std::string::npos)
             return;
         said += line + "\n";
+        newsAt = std::chrono::steady_clock::now();
         CJoiner::tell(line);
     };
     size_t firingFrom = 0, quietFrom = 0;
@@ -121,8 +131,9 @@ std::string runCopies(int32_t port)
     // moving on from the last one.
     double restingAt[2] = {0, 0};
     int32_t stillTicks = 0;
+    const auto quiet = [&] { return std::chrono::steady_clock::now() - newsAt > kQuietBound; };
     waitFor(
-        [&] { return !host.owned.empty() && stillTicks >= 50; },
+        [&] { return (!host.owned.empty() && stillTicks >= 50) || quiet(); },
         [&] {
             client.receive();
             const size_t rounds = host.bullets.size();
@@ -187,7 +198,7 @@ std::string runCopies(int32_t port)
             tell(copy.getSignalFlaresCount(1) == 4, "one flare");
             tell(copy.getNetInFlight() > 0.5 && copy.getPosition()[1] > 400 && copy.getPosition()[0] > 30, "flying");
         },
-        30000);
+        std::numeric_limits<int>::max());
     std::string report = !host.owned.empty() ? "wing fell\n" : "no wing\n";
     report += "flares " + std::to_string(armed ? (*armed)->getSignalFlaresCount(1) : -1) + "\n";
     if (wheelless)
@@ -208,7 +219,7 @@ TEST(PlaneNetCopyProcesses, TheOwnersAircraftReachesItsCopyInAnotherProcess)
     // The host is made before the child, which finds the scratch files it makes.
     CProcessHost host(1);
     const int32_t port = test_support::freePort();
-    CJoiner child([&] { return runCopies(port); }, false);
+    CJoiner child([&] { return runCopies(port); }, true);
 
     // The host: the server and its own client.
     CNetEnetServer server(SNetInfo{"owner", "127.0.0.1", 0, {}}, "");
@@ -235,6 +246,8 @@ TEST(PlaneNetCopyProcesses, TheOwnersAircraftReachesItsCopyInAnotherProcess)
     const double field[3] = {0, 0, 0}, beside[3] = {0, 0, 40};
     owner->setPosition(field);
     other->setPosition(beside);
+    // The server runs and the aircraft are attached: the child may join.
+    child.open();
     // The Pipit stands on its wheels; the wheelless type lies level at 0.48 m.
     EXPECT_LT(owner->getAeroplane()->getPointerToDynamicBody()->getPosition()[1], 3);
     EXPECT_EQ(other->getAeroplane()->getPointerToDynamicBody()->getPosition()[1], 0.48);
@@ -259,7 +272,7 @@ TEST(PlaneNetCopyProcesses, TheOwnersAircraftReachesItsCopyInAnotherProcess)
         client.flush();
     };
     auto copyShows = [&](const std::string& line) {
-        EXPECT_TRUE(waitFor([&] { return child.told(line) || child.exited(); }, tick, 15000))
+        EXPECT_TRUE(waitFor([&] { return child.told(line) || child.exited(); }, tick, 30000))
             << line << "; told so far:\n"
             << child.report();
         return child.told(line);
