@@ -8,6 +8,7 @@
 #include "simulation/ViewState.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -112,6 +113,17 @@ protected:
     // "DefaultFOVGrad", "MaximumFOVGrad", "MinimumFOVGrad" (degrees, with
     // the camera's defaults) and "ISABSSNAP" of the reader into the base.
     void readFovKeys(const CFGREADER& reader, float defaultDegrees, float maxDegrees, float minDegrees);
+    // What a camera that follows its target from outside does with its
+    // file (`path`, or `fallback` when empty): the base's keys, the field
+    // of view with the camera's defaults (degrees), the camera's own keys
+    // (`readOwnKeys` with the file's reader), then the reset view and the
+    // configured mark.
+    struct SFovDefaults
+    {
+        float defaultDegrees, maxDegrees, minDegrees;
+    };
+    void readOwnConfig(const char* path, const char* fallback, SFovDefaults fov,
+                       const std::function<void(const CFGREADER&)>& readOwnKeys);
     // A shake generator from the reader's block of that name, or null
     // without the block.
     std::unique_ptr<CHeadShake> createShake(const CFGREADER& reader, const char* block) const;

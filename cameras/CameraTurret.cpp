@@ -9,7 +9,6 @@
 
 #include "objects/PhysicsBody.h"
 
-#include "platform/common/CfgReader.h"
 #include "platform/input/ControlValue.h"
 #include "platform/math/Quaternion.h"
 
@@ -46,17 +45,6 @@ CViewpointCamera::CViewpointCamera(CCameraManager* manager, int32_t cameraType) 
     straight.identity();
     m_params.forBoth([&straight](SParams& block) { storeLook(straight, block.look); });
     storeLook(straight, m_renderParams.look);
-}
-
-void CViewpointCamera::readKeys(const char* path, const char* fallback, float inertDefault)
-{
-    const char* file = path && *path ? path : fallback;
-    CFGREADER reader(file, true, true);
-    readFovKeys(reader, 70, 120, 20);
-    m_fRotateInert = reader.GetVarFloat("RotateInert", inertDefault);
-    m_fFovInert = reader.GetVarFloat("FOVInert", inertDefault);
-    m_fZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.5f);
-    m_fAngularVelocity = reader.GetVarFloat("AngularVelocity", 1.5f);
 }
 
 void CViewpointCamera::setTarget(CPhysicsBody* target)
@@ -108,7 +96,7 @@ void CCameraTurret::applyZoom(SViewState& view)
 void CCameraTurret::loadConfig(const char* path)
 {
     CBaseCamera::loadConfig(path);
-    readKeys(path, kTurretFile, kTurretInert);
+    readHeadLookKeys(path, kTurretFile, kTurretInert, m_headLook);
     resetView();
     m_bConfigured = 1;
 }
@@ -155,7 +143,7 @@ void CCameraTurret::update(float dt)
 void CCameraVisor::loadConfig(const char* path)
 {
     CCameraTurret::loadConfig(path);
-    readKeys(path, kVisorFile, kTurretInert);
+    readHeadLookKeys(path, kVisorFile, kTurretInert, m_headLook);
     resetView();
     m_bConfigured = 1;
 }
@@ -163,7 +151,7 @@ void CCameraVisor::loadConfig(const char* path)
 void CCameraGoPro::loadConfig(const char* path)
 {
     CBaseCamera::loadConfig(path);
-    readKeys(path, kGoProFile, kGoProInert);
+    readHeadLookKeys(path, kGoProFile, kGoProInert, m_headLook);
     resetView();
     m_lookRotation = TQuat(0, 0, 0, 1);
     m_bTranslationInMatrix = true;
@@ -203,10 +191,10 @@ void CCameraGoPro::update(float dt)
         yaw = axisValue(m_pInputValues, AXIS_ROTATE_GOPRO_YAW) * kPi;
         fovTarget = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
     }
-    m_fZoomFov += static_cast<float>((fovTarget - m_fZoomFov) * m_fFovInert);
+    m_fZoomFov += static_cast<float>((fovTarget - m_fZoomFov) * m_headLook.fovInert);
     double target[16] = {};
     storeLook(Math::multiply(turnZ(pitch), turnY(yaw)), target);
-    m_lookRotation = Math::slerp(m_lookRotation, quaternionOf(target), m_fRotateInert);
+    m_lookRotation = Math::slerp(m_lookRotation, quaternionOf(target), m_headLook.rotateInert);
     m_fFov = m_fZoomFov;
     publishStep(axesOfQuaternion(m_lookRotation));
 }
