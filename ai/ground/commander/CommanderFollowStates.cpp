@@ -33,14 +33,20 @@ void standAtGoal(CVehicleAI& ai)
     ai.setSpeedCap(0);
     ai.getCommanderBrakeDemand() = 1;
 }
+
+// The commander brake of a road tick: off while blocked or while the force
+// drives the vehicle the way it goes, else full.
+void brakeAgainstForce(CVehicleAI& ai, bool blocked, double force)
+{
+    const bool driving = ai.isReverse() ? force <= 0 : force >= 0;
+    ai.getCommanderBrakeDemand() = blocked || driving ? 0.0 : 1.0;
+}
 } // namespace
 
 void addCommanderFollowStates(CVehicleMachine& moveTo, CVehicleAI& owner)
 {
-    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowPoint>(&owner));
-    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowPointRoad>(&owner));
-    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowObject>(&owner));
-    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowObjectRoad>(&owner));
+    addVehicleStates<CVehicleCommanderStateFollowPoint, CVehicleCommanderStateFollowPointRoad,
+                     CVehicleCommanderStateFollowObject, CVehicleCommanderStateFollowObjectRoad>(moveTo, &owner);
 }
 
 int32_t nextCommanderFollowState(int32_t& code, int32_t own, const CVehicleAI& ai)
@@ -110,7 +116,7 @@ void CCommanderFollowState::searchRouteFromVehicle(const TVec3& T)
     CVehicleAI& ai = *getOwner();
     const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
     SFollowVehicle vehicle;
-    if (agent && agent->isRegistered() && vehicle.read(ai))
+    if (isAgentRegistered(agent) && vehicle.read(ai))
         searchRoute(vehicle.position, T);
 }
 
@@ -156,15 +162,12 @@ void CVehicleCommanderStateFollowPoint::update(double)
 
 void CCommanderRoadState::exit(int32_t)
 {
-    MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent();
-    if (agent && agent->isRegistered())
-        agent->clearPath();
+    clearRoadPath(getOwner()->getCommanderPathAgent());
 }
 
 int32_t CCommanderRoadState::getNextStateId()
 {
-    const MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent();
-    if (!agent || !agent->isPathSearched())
+    if (!hasRoadPath(getOwner()->getCommanderPathAgent()))
         return VEHICLE_COMMANDER_STATE_IDLE;
     return CCommanderFollowState::getNextStateId();
 }
@@ -266,7 +269,7 @@ void CVehicleCommanderStateFollowPointRoad::update(double dt)
     if (horizontalDistance(current, m_Target) > S)
     {
         m_Target = current;
-        if (agent && agent->isRegistered())
+        if (isAgentRegistered(agent))
             searchRoute(p, m_Target);
     }
     if (horizontalDistance(current, p) < S)
@@ -274,7 +277,7 @@ void CVehicleCommanderStateFollowPointRoad::update(double dt)
         holdCommanderStill(ai, dt);
         return;
     }
-    if (!agent || !agent->isRegistered())
+    if (!isAgentRegistered(agent))
         return;
     SRoadTick tick;
     if (!driveAlongRoute(dt, m_Target, ai.getCruiseSpeedRoad(), 0.25, 1.0, tick))
@@ -282,8 +285,7 @@ void CVehicleCommanderStateFollowPointRoad::update(double dt)
     const double i = std::clamp(tick.force, -1.0, 1.0);
     ai.getCommanderTurnRegulator().update(static_cast<float>(tick.blocked ? 0.0 : tick.turn), static_cast<float>(dt));
     ai.getCommanderForceRegulator().update(static_cast<float>(i), static_cast<float>(dt));
-    const bool driving = ai.isReverse() ? i <= 0 : i >= 0;
-    ai.getCommanderBrakeDemand() = tick.blocked || driving ? 0.0 : 1.0;
+    brakeAgainstForce(ai, tick.blocked, i);
 }
 
 // --- FollowObject ---
@@ -320,7 +322,7 @@ void CVehicleCommanderStateFollowObject::update(double)
     if (ai.isOnRoad())
     {
         const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
-        if (!agent || !agent->isRegistered())
+        if (!isAgentRegistered(agent))
             return;
         const double u = std::min(horizontalDistance(m_LastPlanned, p), l);
         if (u < 2 * S)
@@ -368,7 +370,7 @@ void CVehicleCommanderStateFollowObjectRoad::update(double dt)
     }
     const double f = followObjectSpeedFactor(l, S);
     const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
-    if (!agent || !agent->isRegistered())
+    if (!isAgentRegistered(agent))
         return;
     if (horizontalDistance(T, m_LastPlanned) > 2 * S)
     {
@@ -380,8 +382,6 @@ void CVehicleCommanderStateFollowObjectRoad::update(double dt)
         return;
     steerAlong(ai, tick.steer);
     ai.setSpeedCap(static_cast<float>(tick.speed));
-    const double e = std::clamp(tick.force, -1.0, 1.0);
-    const bool driving = ai.isReverse() ? e <= 0 : e >= 0;
-    ai.getCommanderBrakeDemand() = tick.blocked || driving ? 0.0 : 1.0;
+    brakeAgainstForce(ai, tick.blocked, std::clamp(tick.force, -1.0, 1.0));
 }
 } // namespace AI

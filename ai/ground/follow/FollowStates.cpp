@@ -32,11 +32,8 @@ TVec3 waypointOf(const CVehicleAI& ai)
 
 void addFollowStates(CVehicleStateMoveTo& moveTo)
 {
-    CVehicleAI* owner = moveTo.getOwner();
-    moveTo.addState(std::make_unique<CVehicleStateFollow>(owner));
-    moveTo.addState(std::make_unique<CVehicleStateFollowRoad>(owner));
-    moveTo.addState(std::make_unique<CVehicleStateFollowColumn>(owner));
-    moveTo.addState(std::make_unique<CVehicleStateFollowFormation>(owner));
+    addVehicleStates<CVehicleStateFollow, CVehicleStateFollowRoad, CVehicleStateFollowColumn,
+                     CVehicleStateFollowFormation>(moveTo, moveTo.getOwner());
 }
 
 // --- Follow ---
@@ -219,22 +216,19 @@ void CVehicleStateFollowRoad::enter(int32_t)
 {
     MissionManagerSpace::CPathAgent* agent = getOwner()->getPathAgent();
     SFollowVehicle vehicle;
-    if (agent && agent->isRegistered() && vehicle.read(*getOwner()))
+    if (isAgentRegistered(agent) && vehicle.read(*getOwner()))
         searchRoute(vehicle.position);
     m_bArrived = false;
 }
 
 void CVehicleStateFollowRoad::exit(int32_t)
 {
-    MissionManagerSpace::CPathAgent* agent = getOwner()->getPathAgent();
-    if (agent && agent->isRegistered())
-        agent->clearPath();
+    clearRoadPath(getOwner()->getPathAgent());
 }
 
 int32_t CVehicleStateFollowRoad::getNextStateId()
 {
-    const MissionManagerSpace::CPathAgent* agent = getOwner()->getPathAgent();
-    if (!agent || !agent->isPathSearched())
+    if (!hasRoadPath(getOwner()->getPathAgent()))
         return VEHICLE_STATE_IDLE;
     return takeFollowRequest(m_iRequested, VEHICLE_STATE_FOLLOW_ROAD);
 }
@@ -246,7 +240,7 @@ void CVehicleStateFollowRoad::update(double dt)
         return;
     MissionManagerSpace::CPathAgent* agent = ai.getPathAgent();
     SFollowVehicle vehicle;
-    if (!agent || !agent->isRegistered() || !vehicle.read(ai))
+    if (!isAgentRegistered(agent) || !vehicle.read(ai))
         return;
     const double S = ai.getSearchDist(), k = ai.getCoeff(), r = ai.getWaypointRadius();
     const bool reverse = ai.isReverse();

@@ -495,19 +495,17 @@ void CVehicleAI::requestHullAimAtTarget(float heading, int32_t targetId, float c
 {
     if (m_iHullAimTargetId >= 0 && m_iHullAimTargetId != targetId && m_bHullAimRequest)
         return;
-    const CPhysicsBody* body = getVehicleBody();
     m_iHullAimTargetId = targetId;
-    m_iHullAimTargetIndex = -1;
     m_fHullHeading = heading;
-    m_iHullAimTick = body ? body->getBodyTicks() : 0;
-    m_bHullAimRequest = true;
-    m_bHullForward = true;
-    m_bHullFinePhase = true;
-    m_fHullCoarse = std::min(coarse, std::numbers::pi_v<float>);
-    m_fHullFine = std::max(fine, 0.017453293f);
+    startHullAim(-1, true, coarse, fine);
 }
 
 void CVehicleAI::requestHullAim(int32_t targetIndex, bool forward, float coarse, float fine)
+{
+    startHullAim(targetIndex, forward, coarse, fine);
+}
+
+void CVehicleAI::startHullAim(int32_t targetIndex, bool forward, float coarse, float fine)
 {
     const CPhysicsBody* body = getVehicleBody();
     m_iHullAimTargetIndex = targetIndex;
