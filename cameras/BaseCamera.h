@@ -124,6 +124,20 @@ protected:
     };
     void readOwnConfig(const char* path, const char* fallback, SFovDefaults fov,
                        const std::function<void(const CFGREADER&)>& readOwnKeys);
+    // The render side's view of a camera that follows one body: the
+    // parameters published since the last take, the view filled from the
+    // body's world matrix (`fill` with it) when the table has it, marked
+    // with the body's id.
+    template <class HandOver, class Params, class Fill>
+    const SViewState& renderBodyView(const IRenderTable& table, HandOver& params, Params& renderParams, int32_t bodyId,
+                                     Fill&& fill)
+    {
+        params.take(renderParams);
+        if (const double* transform = table.findWorldMatrix(bodyId))
+            fill(transform);
+        m_renderView.value = bodyId;
+        return m_renderView;
+    }
     // A shake generator from the reader's block of that name, or null
     // without the block.
     std::unique_ptr<CHeadShake> createShake(const CFGREADER& reader, const char* block) const;

@@ -322,11 +322,9 @@ const SViewState& CCameraExtFree::getViewState() const
 
 const SViewState& CCameraExtFree::getRenderView(const IRenderTable& table)
 {
-    m_params.take(m_renderParams);
-    if (const double* transform = table.findWorldMatrix(m_nTargetId))
+    return renderBodyView(table, m_params, m_renderParams, m_nTargetId, [this](const double* transform) {
         fillOrbitView(m_renderView, transform, m_renderParams, nullptr);
-    m_renderView.value = m_nTargetId;
-    return m_renderView;
+    });
 }
 
 void CCameraExtFree::setTarget(CPhysicsBody* target)

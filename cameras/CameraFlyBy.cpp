@@ -181,11 +181,8 @@ void CCameraFlyBy::computeView(SViewState& view, const double transform[16], con
 
 const SViewState& CCameraFlyBy::getRenderView(const IRenderTable& table)
 {
-    m_params.take(m_renderParams);
-    if (const double* transform = table.findWorldMatrix(m_nTargetId))
-        computeView(m_renderView, transform, m_renderParams);
-    m_renderView.value = m_nTargetId;
-    return m_renderView;
+    return renderBodyView(table, m_params, m_renderParams, m_nTargetId,
+                          [this](const double* transform) { computeView(m_renderView, transform, m_renderParams); });
 }
 
 CCameraMapLimit::CCameraMapLimit(CCameraManager* manager) : CCameraFlyBy(manager, CAMERA_MAP_LIMIT) {}

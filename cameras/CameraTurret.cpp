@@ -79,11 +79,8 @@ void CViewpointCamera::fillView(SViewState& out, const double transform[16], con
 
 const SViewState& CViewpointCamera::getRenderView(const IRenderTable& table)
 {
-    m_params.take(m_renderParams);
-    if (const double* transform = table.findWorldMatrix(m_nViewTargetId))
-        fillView(m_renderView, transform, m_renderParams);
-    m_renderView.value = m_nViewTargetId;
-    return m_renderView;
+    return renderBodyView(table, m_params, m_renderParams, m_nViewTargetId,
+                          [this](const double* transform) { fillView(m_renderView, transform, m_renderParams); });
 }
 
 void CCameraTurret::applyZoom(SViewState& view)
