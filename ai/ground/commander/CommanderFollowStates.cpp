@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 namespace AI
 {
@@ -18,9 +17,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr double kHalfTurn = std::numbers::pi / 2.0;
-constexpr double kMaxTurn = 1.5;
-
 TVec3 flatTarget(const CVehicleAI& ai)
 {
     const double* t = ai.getCommanderTarget();
@@ -213,7 +209,7 @@ bool CCommanderRoadState::driveAlongRoute(double dt, const TVec3& routeTarget, d
                 ai.getCommanderBrakeDemand() = 1;
                 return false;
             }
-            steer = p + dA + turnAboutVertical(dA, signOf(B) * kHalfTurn) * S;
+            steer = p + dA + turnAboutVertical(dA, signOf(B) * kAvoidSideTurn) * S;
         }
     }
     out.steer = unitHorizontal(steer - p);
@@ -229,7 +225,7 @@ bool CCommanderRoadState::driveAlongRoute(double dt, const TVec3& routeTarget, d
     if (!ai.isReverse())
     {
         const double a = signedTurnAngle(h, out.steer);
-        out.turn = std::clamp(a * k, -kMaxTurn, kMaxTurn);
+        out.turn = std::clamp(a * k, -kFollowMaxTurn, kFollowMaxTurn);
         if (eligible)
             v *= vehicle.turnSpeedFactor(a);
         n = v - speed;
@@ -238,7 +234,7 @@ bool CCommanderRoadState::driveAlongRoute(double dt, const TVec3& routeTarget, d
     else
     {
         const double a = signedTurnAngle(-h, out.steer);
-        out.turn = std::clamp(-a * k, -kMaxTurn, kMaxTurn);
+        out.turn = std::clamp(-a * k, -kFollowMaxTurn, kFollowMaxTurn);
         if (eligible)
             v *= vehicle.turnSpeedFactor(a);
         n = speed - v;

@@ -6,6 +6,7 @@
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include <cstdint>
+#include <numbers>
 
 namespace MissionManagerSpace
 {
@@ -56,6 +57,11 @@ bool formationRejoin(CVehicleAI& ai, TVec3& point);
 // A pending rejoin ends when the new leader is within "SearchDist" of the
 // point, or gone.
 bool isRejoinStillPending(const CVehicleAI& ai, const TVec3& point);
+
+// The turn regulator input of a follower stays within this (radians); an
+// avoidance that keeps the side steers a quarter turn aside.
+constexpr double kFollowMaxTurn = 1.5;
+constexpr double kAvoidSideTurn = std::numbers::pi / 2.0;
 
 // -1, 0 or +1.
 inline double signOf(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
