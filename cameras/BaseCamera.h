@@ -113,15 +113,16 @@ protected:
     // "DefaultFOVGrad", "MaximumFOVGrad", "MinimumFOVGrad" (degrees, with
     // the camera's defaults) and "ISABSSNAP" of the reader into the base.
     void readFovKeys(const CFGREADER& reader, float defaultDegrees, float maxDegrees, float minDegrees);
-    // What a camera that follows its target from outside does with its
-    // file (`path`, or `fallback` when empty): the base's keys, the field
-    // of view with the camera's defaults (degrees), the camera's own keys
-    // (`readOwnKeys` with the file's reader), then the reset view and the
-    // configured mark.
+    // A camera's defaults of the field-of-view keys (degrees).
     struct SFovDefaults
     {
         float defaultDegrees, maxDegrees, minDegrees;
     };
+    // What a camera seen from outside its target (chase, orbit, fly-by,
+    // free, fixed) does with its file (`path`, or `fallback` when empty):
+    // the base's keys, the field of view with the camera's defaults, the
+    // camera's own keys (`readOwnKeys` with the file's reader), then the
+    // reset view and the configured mark.
     void readOwnConfig(const char* path, const char* fallback, SFovDefaults fov,
                        const std::function<void(const CFGREADER&)>& readOwnKeys);
     // The render side's view of a camera that follows one body: the
