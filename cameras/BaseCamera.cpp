@@ -83,6 +83,18 @@ void CBaseCamera::readFovKeys(const CFGREADER& reader, float defaultDegrees, flo
     m_bAbsSnap = reader.GetVarBoolean("ISABSSNAP", false) ? 1 : 0;
 }
 
+void CBaseCamera::readOwnConfig(const char* path, const char* fallback, SFovDefaults fov,
+                                const std::function<void(const CFGREADER&)>& readOwnKeys)
+{
+    const char* file = path && *path ? path : fallback;
+    CBaseCamera::loadConfig(file);
+    CFGREADER reader(file, true, true);
+    readFovKeys(reader, fov.defaultDegrees, fov.maxDegrees, fov.minDegrees);
+    readOwnKeys(reader);
+    resetView();
+    m_bConfigured = 1;
+}
+
 std::unique_ptr<CHeadShake> CBaseCamera::createShake(const CFGREADER& reader, const char* block) const
 {
     const CFGREADER* settings = reader.GetBlock(block);

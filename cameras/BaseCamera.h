@@ -8,6 +8,7 @@
 #include "simulation/ViewState.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -112,6 +113,32 @@ protected:
     // "DefaultFOVGrad", "MaximumFOVGrad", "MinimumFOVGrad" (degrees, with
     // the camera's defaults) and "ISABSSNAP" of the reader into the base.
     void readFovKeys(const CFGREADER& reader, float defaultDegrees, float maxDegrees, float minDegrees);
+    // A camera's defaults of the field-of-view keys (degrees).
+    struct SFovDefaults
+    {
+        float defaultDegrees, maxDegrees, minDegrees;
+    };
+    // What a camera seen from outside its target (chase, orbit, fly-by,
+    // free, fixed) does with its file (`path`, or `fallback` when empty):
+    // the base's keys, the field of view with the camera's defaults, the
+    // camera's own keys (`readOwnKeys` with the file's reader), then the
+    // reset view and the configured mark.
+    void readOwnConfig(const char* path, const char* fallback, SFovDefaults fov,
+                       const std::function<void(const CFGREADER&)>& readOwnKeys);
+    // The render side's view of a camera that follows one body: the
+    // parameters published since the last take, the view filled from the
+    // body's world matrix (`fill` with it) when the table has it, marked
+    // with the body's id.
+    template <class HandOver, class Params, class Fill>
+    const SViewState& renderBodyView(const IRenderTable& table, HandOver& params, Params& renderParams, int32_t bodyId,
+                                     Fill&& fill)
+    {
+        params.take(renderParams);
+        if (const double* transform = table.findWorldMatrix(bodyId))
+            fill(transform);
+        m_renderView.value = bodyId;
+        return m_renderView;
+    }
     // A shake generator from the reader's block of that name, or null
     // without the block.
     std::unique_ptr<CHeadShake> createShake(const CFGREADER& reader, const char* block) const;

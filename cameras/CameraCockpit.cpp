@@ -296,11 +296,9 @@ void CCameraCockpit::fillView(SViewState& out, const double transform[16], const
 
 const SViewState& CCameraCockpit::getRenderView(const IRenderTable& table)
 {
-    m_params.take(m_renderParams);
-    if (const double* transform = table.findWorldMatrix(m_nTargetId))
-        fillView(m_renderView, transform, m_renderParams);
+    renderBodyView(table, m_params, m_renderParams, m_nTargetId,
+                   [this](const double* transform) { fillView(m_renderView, transform, m_renderParams); });
     m_renderView.cameraKind = static_cast<uint8_t>(m_nCameraType);
-    m_renderView.value = m_nTargetId;
     return m_renderView;
 }
 

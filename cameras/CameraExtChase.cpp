@@ -45,18 +45,14 @@ CCameraExtChase::~CCameraExtChase() = default;
 
 void CCameraExtChase::loadConfig(const char* path)
 {
-    const char* file = path && *path ? path : kDefaultFile;
-    CBaseCamera::loadConfig(file);
-    CFGREADER reader(file, true, true);
-    m_pAngularShake = createShake(reader, "deviationangular");
-    m_pPositionShake = createShake(reader, "deviationposition");
-    readFovKeys(reader, 60.0f, 100.0f, 40.0f);
-    m_dMaxDistance = reader.GetVarFloat("MaxDistance", 3000.0f);
-    m_dZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.2f);
-    m_dDistanceToTarget = reader.GetVarFloat("DistanceToTarget", 20.0f);
-    m_dDeviation = reader.GetVarFloat("Deviation", 3.0f);
-    resetView();
-    m_bConfigured = 1;
+    readOwnConfig(path, kDefaultFile, {60.0f, 100.0f, 40.0f}, [this](const CFGREADER& reader) {
+        m_pAngularShake = createShake(reader, "deviationangular");
+        m_pPositionShake = createShake(reader, "deviationposition");
+        m_dMaxDistance = reader.GetVarFloat("MaxDistance", 3000.0f);
+        m_dZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.2f);
+        m_dDistanceToTarget = reader.GetVarFloat("DistanceToTarget", 20.0f);
+        m_dDeviation = reader.GetVarFloat("Deviation", 3.0f);
+    });
 }
 
 void CCameraExtChase::setTarget(CPhysicsBody* target)

@@ -27,25 +27,21 @@ CCameraExtFixed::CCameraExtFixed(CCameraManager* manager, int32_t cameraType) : 
 
 void CCameraExtFixed::loadConfig(const char* path)
 {
-    const char* file = path && *path ? path : kDefaultFile;
-    CBaseCamera::loadConfig(file);
-    CFGREADER reader(file, true, true);
-    readFovKeys(reader, 60.0f, 120.0f, 20.0f);
-    // The current values are the defaults, so a file without a key keeps it.
-    auto read = [&reader](const char* key, double value) {
-        return static_cast<double>(reader.GetVarFloat(key, static_cast<float>(value)));
-    };
-    k = read("k", k);
-    kx = read("kx", kx);
-    ky = read("ky", ky);
-    kz = read("kz", kz);
-    m_restOffset = TVec3(read("x0", m_restOffset[0]), read("y0", m_restOffset[1]), read("z0", m_restOffset[2]));
-    const char* angleKeys[3] = {"ax0", "ay0", "az0"};
-    for (int i = 0; i < 3; ++i)
-        m_viewAngles[i] =
-            degreesToRadians(reader.GetVarFloat(angleKeys[i], static_cast<float>(m_viewAngles[i] / degreesToRadians(1.0f))));
-    resetView();
-    m_bConfigured = 1;
+    readOwnConfig(path, kDefaultFile, {60.0f, 120.0f, 20.0f}, [this](const CFGREADER& reader) {
+        // The current values are the defaults, so a file without a key keeps it.
+        auto read = [&reader](const char* key, double value) {
+            return static_cast<double>(reader.GetVarFloat(key, static_cast<float>(value)));
+        };
+        k = read("k", k);
+        kx = read("kx", kx);
+        ky = read("ky", ky);
+        kz = read("kz", kz);
+        m_restOffset = TVec3(read("x0", m_restOffset[0]), read("y0", m_restOffset[1]), read("z0", m_restOffset[2]));
+        const char* angleKeys[3] = {"ax0", "ay0", "az0"};
+        for (int i = 0; i < 3; ++i)
+            m_viewAngles[i] =
+                degreesToRadians(reader.GetVarFloat(angleKeys[i], static_cast<float>(m_viewAngles[i] / degreesToRadians(1.0f))));
+    });
 }
 
 void CCameraExtFixed::handleInput()

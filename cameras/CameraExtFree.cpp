@@ -37,24 +37,20 @@ CCameraExtFree::~CCameraExtFree() = default;
 
 void CCameraExtFree::loadConfig(const char* path)
 {
-    const char* file = path && *path ? path : kDefaultFile;
-    CBaseCamera::loadConfig(file);
-    CFGREADER reader(file, true, true);
-    m_pAngularShake = createShake(reader, "deviationangular");
-    m_pPositionShake = createShake(reader, "deviationposition");
-    readFovKeys(reader, 60.0f, 120.0f, 20.0f);
-    m_dAngularVelocity = reader.GetVarFloat("AngularVelocity", 1.5f);
-    m_dLinearVelocity = reader.GetVarFloat("LinearVelocity", 25.0f);
-    m_dZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.75f);
-    m_dDefaultDistance = reader.GetVarFloat("DefaultDistanceToTarget", 25.0f);
-    m_dDefaultPitch = reader.GetVarFloat("DefaultPitch", 0.0f);
-    m_dDefaultYaw = reader.GetVarFloat("DefaultYaw", 0.0f);
-    m_dMaxDistance = reader.GetVarFloat("MaxDistanceToTarget", 100.0f);
-    m_dMinDistance = reader.GetVarFloat("MinDistanceToTarget", 7.0f);
-    m_dRotateInert = reader.GetVarFloat("RotateInert", 0.05f);
-    m_dFovInert = reader.GetVarFloat("FOVInert", 0.05f);
-    resetView();
-    m_bConfigured = 1;
+    readOwnConfig(path, kDefaultFile, {60.0f, 120.0f, 20.0f}, [this](const CFGREADER& reader) {
+        m_pAngularShake = createShake(reader, "deviationangular");
+        m_pPositionShake = createShake(reader, "deviationposition");
+        m_dAngularVelocity = reader.GetVarFloat("AngularVelocity", 1.5f);
+        m_dLinearVelocity = reader.GetVarFloat("LinearVelocity", 25.0f);
+        m_dZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.75f);
+        m_dDefaultDistance = reader.GetVarFloat("DefaultDistanceToTarget", 25.0f);
+        m_dDefaultPitch = reader.GetVarFloat("DefaultPitch", 0.0f);
+        m_dDefaultYaw = reader.GetVarFloat("DefaultYaw", 0.0f);
+        m_dMaxDistance = reader.GetVarFloat("MaxDistanceToTarget", 100.0f);
+        m_dMinDistance = reader.GetVarFloat("MinDistanceToTarget", 7.0f);
+        m_dRotateInert = reader.GetVarFloat("RotateInert", 0.05f);
+        m_dFovInert = reader.GetVarFloat("FOVInert", 0.05f);
+    });
 }
 
 void CCameraExtFree::resetView()
@@ -326,11 +322,9 @@ const SViewState& CCameraExtFree::getViewState() const
 
 const SViewState& CCameraExtFree::getRenderView(const IRenderTable& table)
 {
-    m_params.take(m_renderParams);
-    if (const double* transform = table.findWorldMatrix(m_nTargetId))
+    return renderBodyView(table, m_params, m_renderParams, m_nTargetId, [this](const double* transform) {
         fillOrbitView(m_renderView, transform, m_renderParams, nullptr);
-    m_renderView.value = m_nTargetId;
-    return m_renderView;
+    });
 }
 
 void CCameraExtFree::setTarget(CPhysicsBody* target)

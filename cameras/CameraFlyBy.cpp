@@ -44,18 +44,14 @@ CCameraFlyBy::~CCameraFlyBy() = default;
 
 void CCameraFlyBy::loadConfig(const char* path)
 {
-    const char* file = path && *path ? path : kDefaultFile;
-    CBaseCamera::loadConfig(file);
-    CFGREADER reader(file, true, true);
-    readFovKeys(reader, 60.0f, 120.0f, 20.0f);
-    m_dZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.2f);
-    m_fDefaultFromTarget = reader.GetVarFloat("DefaultFromTarget", 400.0f);
-    m_fDefaultFromTargetRatio = reader.GetVarFloat("DefaultFromTargetRatio", 40.0f);
-    m_fPositionRecalcMultiplyer = reader.GetVarFloat("PositionRecalcMultiplyer", 2.0f);
-    m_pAngularShake = createShake(reader, "deviationangular");
-    m_cameraPosition = TVec3();
-    resetView();
-    m_bConfigured = 1;
+    readOwnConfig(path, kDefaultFile, {60.0f, 120.0f, 20.0f}, [this](const CFGREADER& reader) {
+        m_dZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.2f);
+        m_fDefaultFromTarget = reader.GetVarFloat("DefaultFromTarget", 400.0f);
+        m_fDefaultFromTargetRatio = reader.GetVarFloat("DefaultFromTargetRatio", 40.0f);
+        m_fPositionRecalcMultiplyer = reader.GetVarFloat("PositionRecalcMultiplyer", 2.0f);
+        m_pAngularShake = createShake(reader, "deviationangular");
+        m_cameraPosition = TVec3();
+    });
 }
 
 void CCameraFlyBy::resetView()
@@ -185,11 +181,8 @@ void CCameraFlyBy::computeView(SViewState& view, const double transform[16], con
 
 const SViewState& CCameraFlyBy::getRenderView(const IRenderTable& table)
 {
-    m_params.take(m_renderParams);
-    if (const double* transform = table.findWorldMatrix(m_nTargetId))
-        computeView(m_renderView, transform, m_renderParams);
-    m_renderView.value = m_nTargetId;
-    return m_renderView;
+    return renderBodyView(table, m_params, m_renderParams, m_nTargetId,
+                          [this](const double* transform) { computeView(m_renderView, transform, m_renderParams); });
 }
 
 CCameraMapLimit::CCameraMapLimit(CCameraManager* manager) : CCameraFlyBy(manager, CAMERA_MAP_LIMIT) {}

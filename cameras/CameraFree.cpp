@@ -48,27 +48,23 @@ CCameraFree::CCameraFree(CCameraManager* manager, int32_t cameraType) : CBaseCam
 
 void CCameraFree::loadConfig(const char* path)
 {
-    const char* file = path && *path ? path : kDefaultFile;
-    CBaseCamera::loadConfig(file);
-    CFGREADER reader(file, true, true);
-    readFovKeys(reader, 60.0f, 120.0f, 20.0f);
-    m_dAngularVelocity = reader.GetVarFloat("AngularVelocity", 1.5f);
-    m_dLinearVelocity = reader.GetVarFloat("LinearVelocity", 100.0f);
-    m_dZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.5f);
-    m_dRotateInert = reader.GetVarFloat("RotateInert", 0.05f);
-    m_dFovInert = reader.GetVarFloat("FOVInert", 0.05f);
-    m_dTransInert = reader.GetVarFloat("TransInert", 0.05f);
-    m_dRotateSlow = reader.GetVarFloat("RotateSlow", 0.5f);
-    m_dTransSlow = reader.GetVarFloat("TransSlow", 0.1f);
-    m_dDefaultPitch = reader.GetVarFloat("DefaultPitch", 0.0f);
-    m_dDefaultYaw = reader.GetVarFloat("DefaultYaw", 0.0f);
-    m_defaultPosition[0] = reader.GetVarFloat("pos_x", 0.0f);
-    m_defaultPosition[1] = reader.GetVarFloat("pos_y", 400.0f);
-    m_defaultPosition[2] = reader.GetVarFloat("pos_z", 0.0f);
-    m_defaultPosition[3] = 0;
-    m_dClipDistance = reader.GetVarFloat("ClipDistance", 3000.0f);
-    resetView();
-    m_bConfigured = 1;
+    readOwnConfig(path, kDefaultFile, {60.0f, 120.0f, 20.0f}, [this](const CFGREADER& reader) {
+        m_dAngularVelocity = reader.GetVarFloat("AngularVelocity", 1.5f);
+        m_dLinearVelocity = reader.GetVarFloat("LinearVelocity", 100.0f);
+        m_dZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.5f);
+        m_dRotateInert = reader.GetVarFloat("RotateInert", 0.05f);
+        m_dFovInert = reader.GetVarFloat("FOVInert", 0.05f);
+        m_dTransInert = reader.GetVarFloat("TransInert", 0.05f);
+        m_dRotateSlow = reader.GetVarFloat("RotateSlow", 0.5f);
+        m_dTransSlow = reader.GetVarFloat("TransSlow", 0.1f);
+        m_dDefaultPitch = reader.GetVarFloat("DefaultPitch", 0.0f);
+        m_dDefaultYaw = reader.GetVarFloat("DefaultYaw", 0.0f);
+        m_defaultPosition[0] = reader.GetVarFloat("pos_x", 0.0f);
+        m_defaultPosition[1] = reader.GetVarFloat("pos_y", 400.0f);
+        m_defaultPosition[2] = reader.GetVarFloat("pos_z", 0.0f);
+        m_defaultPosition[3] = 0;
+        m_dClipDistance = reader.GetVarFloat("ClipDistance", 3000.0f);
+    });
 }
 
 void CCameraFree::resetView()

@@ -8,7 +8,6 @@
 
 #include "objects/PhysicsBody.h"
 
-#include "platform/common/CfgReader.h"
 
 #include <algorithm>
 
@@ -33,13 +32,7 @@ CCameraHeadFree::CCameraHeadFree(CCameraManager* manager) : CFirstPersonCamera(m
 void CCameraHeadFree::loadConfig(const char* path)
 {
     CBaseCamera::loadConfig(path);
-    const char* file = path && *path ? path : kHeadFreeFile;
-    CFGREADER reader(file, true, true);
-    readFovKeys(reader, 70, 120, 20);
-    m_fRotateInert = reader.GetVarFloat("RotateInert", 0.05f);
-    m_fFovInert = reader.GetVarFloat("FOVInert", 0.05f);
-    m_fZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.5f);
-    m_fAngularVelocity = reader.GetVarFloat("AngularVelocity", 1.5f);
+    readHeadLookKeys(path, kHeadFreeFile, 0.05f, m_headLook);
     resetView();
     m_bConfigured = 1;
 }

@@ -43,7 +43,7 @@ private:
     TParamHandOver<SParams> m_params;
     SParams m_renderParams;
     CPhysicsBody* m_pTargetParent = nullptr; // not owned
-    double m_fAngularVelocity = 1.5, m_fZoomVelocity = 0.5, m_fRotateInert = 0.05, m_fFovInert = 0.05;
+    SHeadLookKeys m_headLook;
     double m_fPitch = 0, m_fYaw = 0, m_fRoll = 0;
     float m_fZoomFov = 1.2217305f;
     double m_fPitchInput = 0, m_fYawInput = 0, m_fRollInput = 0;

@@ -4,7 +4,7 @@
 #include "cameras/CameraHost.h"
 #include "cameras/CameraIds.h"
 #include "cameras/CameraSwitcher.h"
-#include "cameras/Orientation.h"
+#include "cameras/ViewMath.h"
 
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
@@ -195,11 +195,7 @@ bool CCameraManager::getViewState(SViewState& out) const
     }
     // Before init: from 400 m up, looking along +x.
     out = SViewState();
-    out.position[1] = 400;
-    const double target[3] = {600, 600, 0};
-    const double eye[3] = {0, 600, 0};
-    lookAtOrientation(target, eye, out.matrix);
-    out.fieldOfView = 1.0471976f;
+    setStartView(out);
     out.value = -1;
     return true;
 }

@@ -47,6 +47,14 @@ int32_t cameraTypeOf(const CCameraConcreteSwitcher* switcher)
     return camera ? camera->getCameraType() : CAMERA_NONE;
 }
 
+// A mode of the view's camera held while its command's control is down.
+template <class Camera>
+void holdCameraMode(const CCameraConcreteSwitcher& view, void (Camera::*setMode)(bool), bool held)
+{
+    if (auto* camera = dynamic_cast<Camera*>(view.getCamera()))
+        (camera->*setMode)(held);
+}
+
 CPhysicsBody* targetOf(const CCameraConcreteSwitcher* switcher)
 {
     const CBaseCamera* camera = switcher ? switcher->getCamera() : nullptr;
@@ -136,8 +144,7 @@ bool CCameraExtFreeSwitcher::onPress(CCameraConcreteSwitcher* current, int32_t, 
 bool CCameraExtFreeSwitcher::onRelease(CCameraConcreteSwitcher* current, int32_t, int32_t commandId)
 {
     if (current == this && commandId == CMD_EXT_FREEPOI_MODE)
-        if (auto* orbit = dynamic_cast<CCameraExtFree*>(getCamera()))
-            orbit->setPoiMode(false);
+        holdCameraMode(*this, &CCameraExtFree::setPoiMode, false);
     return false;
 }
 
@@ -428,16 +435,14 @@ bool CCameraFreeSwitcher::onPress(CCameraConcreteSwitcher* current, int32_t, int
 {
     if (current != this || commandId != CMD_FREE_SLOW_MODE)
         return false;
-    if (auto* free = dynamic_cast<CCameraFree*>(getCamera()))
-        free->setSlowMode(true);
+    holdCameraMode(*this, &CCameraFree::setSlowMode, true);
     return true;
 }
 
 bool CCameraFreeSwitcher::onRelease(CCameraConcreteSwitcher* current, int32_t, int32_t commandId)
 {
     if (current == this && commandId == CMD_FREE_SLOW_MODE)
-        if (auto* free = dynamic_cast<CCameraFree*>(getCamera()))
-            free->setSlowMode(false);
+        holdCameraMode(*this, &CCameraFree::setSlowMode, false);
     return false;
 }
 

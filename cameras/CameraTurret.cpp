@@ -9,7 +9,6 @@
 
 #include "objects/PhysicsBody.h"
 
-#include "platform/common/CfgReader.h"
 #include "platform/input/ControlValue.h"
 #include "platform/math/Quaternion.h"
 
@@ -48,17 +47,6 @@ CViewpointCamera::CViewpointCamera(CCameraManager* manager, int32_t cameraType) 
     storeLook(straight, m_renderParams.look);
 }
 
-void CViewpointCamera::readKeys(const char* path, const char* fallback, float inertDefault)
-{
-    const char* file = path && *path ? path : fallback;
-    CFGREADER reader(file, true, true);
-    readFovKeys(reader, 70, 120, 20);
-    m_fRotateInert = reader.GetVarFloat("RotateInert", inertDefault);
-    m_fFovInert = reader.GetVarFloat("FOVInert", inertDefault);
-    m_fZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.5f);
-    m_fAngularVelocity = reader.GetVarFloat("AngularVelocity", 1.5f);
-}
-
 void CViewpointCamera::setTarget(CPhysicsBody* target)
 {
     m_pTarget = target;
@@ -91,11 +79,8 @@ void CViewpointCamera::fillView(SViewState& out, const double transform[16], con
 
 const SViewState& CViewpointCamera::getRenderView(const IRenderTable& table)
 {
-    m_params.take(m_renderParams);
-    if (const double* transform = table.findWorldMatrix(m_nViewTargetId))
-        fillView(m_renderView, transform, m_renderParams);
-    m_renderView.value = m_nViewTargetId;
-    return m_renderView;
+    return renderBodyView(table, m_params, m_renderParams, m_nViewTargetId,
+                          [this](const double* transform) { fillView(m_renderView, transform, m_renderParams); });
 }
 
 void CCameraTurret::applyZoom(SViewState& view)
@@ -108,7 +93,7 @@ void CCameraTurret::applyZoom(SViewState& view)
 void CCameraTurret::loadConfig(const char* path)
 {
     CBaseCamera::loadConfig(path);
-    readKeys(path, kTurretFile, kTurretInert);
+    readHeadLookKeys(path, kTurretFile, kTurretInert, m_headLook);
     resetView();
     m_bConfigured = 1;
 }
@@ -155,7 +140,7 @@ void CCameraTurret::update(float dt)
 void CCameraVisor::loadConfig(const char* path)
 {
     CCameraTurret::loadConfig(path);
-    readKeys(path, kVisorFile, kTurretInert);
+    readHeadLookKeys(path, kVisorFile, kTurretInert, m_headLook);
     resetView();
     m_bConfigured = 1;
 }
@@ -163,7 +148,7 @@ void CCameraVisor::loadConfig(const char* path)
 void CCameraGoPro::loadConfig(const char* path)
 {
     CBaseCamera::loadConfig(path);
-    readKeys(path, kGoProFile, kGoProInert);
+    readHeadLookKeys(path, kGoProFile, kGoProInert, m_headLook);
     resetView();
     m_lookRotation = TQuat(0, 0, 0, 1);
     m_bTranslationInMatrix = true;
@@ -203,10 +188,10 @@ void CCameraGoPro::update(float dt)
         yaw = axisValue(m_pInputValues, AXIS_ROTATE_GOPRO_YAW) * kPi;
         fovTarget = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
     }
-    m_fZoomFov += static_cast<float>((fovTarget - m_fZoomFov) * m_fFovInert);
+    m_fZoomFov += static_cast<float>((fovTarget - m_fZoomFov) * m_headLook.fovInert);
     double target[16] = {};
     storeLook(Math::multiply(turnZ(pitch), turnY(yaw)), target);
-    m_lookRotation = Math::slerp(m_lookRotation, quaternionOf(target), m_fRotateInert);
+    m_lookRotation = Math::slerp(m_lookRotation, quaternionOf(target), m_headLook.rotateInert);
     m_fFov = m_fZoomFov;
     publishStep(axesOfQuaternion(m_lookRotation));
 }

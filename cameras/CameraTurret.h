@@ -30,14 +30,10 @@ public:
     int32_t getViewTargetId() const { return m_nViewTargetId; }
     const SParams& getPublished() const { return m_params.published(); }
     const CPullOut& getPullOut() const { return m_PullOut; }
-    double getRotateInert() const { return m_fRotateInert; }
-    double getFovInert() const { return m_fFovInert; }
+    double getRotateInert() const { return m_headLook.rotateInert; }
+    double getFovInert() const { return m_headLook.fovInert; }
 
 protected:
-    // The base part and the file's keys ("DefaultFOVGrad" 70,
-    // "MaximumFOVGrad" 120, "MinimumFOVGrad" 20, the inertias with that
-    // default); file is the path, or fallback when it is empty.
-    void readKeys(const char* path, const char* fallback, float inertDefault);
     // The hand-over of one step with the look (rows, relative to the
     // body): the pull-out and the simulation view with a target, then the
     // exchange.
@@ -47,9 +43,8 @@ protected:
 
     TParamHandOver<SParams> m_params;
     SParams m_renderParams;
-    double m_fAngularVelocity = 1.5, m_fZoomVelocity = 0.5;
+    SHeadLookKeys m_headLook;
     float m_fZoomFov = 1.2217305f; // 70 degrees
-    double m_fRotateInert = 0.05, m_fFovInert = 0.05;
     int32_t m_nViewTargetId = -1;
     CPullOut m_PullOut;
     // The GoPro view also writes the eye into the matrix's translation row.

@@ -85,12 +85,12 @@ bool CMouseControlCameraOperator::init(CFGREADER* reader, const SObjectAttr& att
 
 float CMouseControlCameraOperator::getFovAxisValue() const
 {
-    return 1 - 2 * (m_fTargetFov - m_fFovMin) / (m_fFovMax - m_fFovMin);
+    return axisOfRange(m_fTargetFov, m_fFovMin, m_fFovMax);
 }
 
 void CMouseControlCameraOperator::setFovFromAxis(float value)
 {
-    m_fTargetFov = std::clamp(m_fFovMin + (0.5f - 0.5f * value) * (m_fFovMax - m_fFovMin), m_fFovMin, m_fFovMax);
+    m_fTargetFov = rangeOfAxis(value, m_fFovMin, m_fFovMax);
 }
 
 CBotBody* CMouseControlCameraOperator::pilot() const

@@ -3,6 +3,7 @@
 #include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SimulationSystem
@@ -71,5 +72,14 @@ void fillRigState(SBodyRenderRecord& record, const double position[3], const dou
     for (int i = 0; i < 3; ++i)
         record.m_State.m_Position[i] = position[i];
     frameQuaternion(frame, record.m_State.m_Orientation);
+}
+float axisOfRange(float value, float low, float high)
+{
+    return 1 - 2 * (value - low) / (high - low);
+}
+
+float rangeOfAxis(float axis, float low, float high)
+{
+    return std::clamp(low + (0.5f - 0.5f * axis) * (high - low), low, high);
 }
 } // namespace SimulationSystem

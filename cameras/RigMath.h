@@ -25,6 +25,10 @@ bool lineCrossPlane(const double normal[3], const double point[3], const double 
 const CPhysicsBody& topCarrier(const CPhysicsBody& body);
 // The quaternion (x, y, z, w) of a frame of rows.
 void frameQuaternion(const double frame[9], float out[4]);
+// The rig axis value (1 at the low end, -1 at the high end) of a value in
+// [low, high], and the value of an axis value, kept within the range.
+float axisOfRange(float value, float low, float high);
+float rangeOfAxis(float axis, float low, float high);
 // A root render state at the position, turned as the frame, at rest.
 void fillRigState(SBodyRenderRecord& record, const double position[3], const double frame[9]);
 } // namespace SimulationSystem

@@ -84,23 +84,22 @@ bool CRobotCameraOperator::init(CFGREADER* reader, const SObjectAttr& attributes
 
 float CRobotCameraOperator::getFovAxisValue() const
 {
-    return 1 - 2 * (m_fTargetFov - m_fFovMin) / (m_fFovMax - m_fFovMin);
+    return axisOfRange(m_fTargetFov, m_fFovMin, m_fFovMax);
 }
 
 float CRobotCameraOperator::getShiftbackAxisValue() const
 {
-    return 1 - 2 * (m_fTargetShiftback - m_fShiftbackMin) / (m_fShiftbackMax - m_fShiftbackMin);
+    return axisOfRange(m_fTargetShiftback, m_fShiftbackMin, m_fShiftbackMax);
 }
 
 void CRobotCameraOperator::setFovFromAxis(float value)
 {
-    m_fTargetFov = std::clamp(m_fFovMin + (0.5f - 0.5f * value) * (m_fFovMax - m_fFovMin), m_fFovMin, m_fFovMax);
+    m_fTargetFov = rangeOfAxis(value, m_fFovMin, m_fFovMax);
 }
 
 void CRobotCameraOperator::setShiftbackFromAxis(float value)
 {
-    m_fTargetShiftback = std::clamp(m_fShiftbackMin + (0.5f - 0.5f * value) * (m_fShiftbackMax - m_fShiftbackMin),
-                                    m_fShiftbackMin, m_fShiftbackMax);
+    m_fTargetShiftback = rangeOfAxis(value, m_fShiftbackMin, m_fShiftbackMax);
 }
 
 CBotBody* CRobotCameraOperator::validTarget() const

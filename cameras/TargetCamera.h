@@ -19,11 +19,27 @@ protected:
     CPhysicsBody* m_pTarget = nullptr; // not owned
 };
 
+// The keys of a view that the head turns.
+struct SHeadLookKeys
+{
+    double angularVelocity = 1.5;
+    double zoomVelocity = 0.5;
+    double rotateInert = 0.05;
+    double fovInert = 0.05;
+};
+
 class CFirstPersonCamera : public CTargetCamera
 {
 public:
     using CTargetCamera::CTargetCamera;
     void resetView() override { m_fFov = m_fDefaultFov; }
     bool isFirstPersonView() const override { return true; }
+
+protected:
+    // The field of view ("DefaultFOVGrad" 70, "MaximumFOVGrad" 120,
+    // "MinimumFOVGrad" 20) and the head look's keys ("RotateInert" and
+    // "FOVInert" with that default, "ZoomVelocity" 0.5, "AngularVelocity"
+    // 1.5) of the file: the path, or fallback when it is empty.
+    void readHeadLookKeys(const char* path, const char* fallback, float inertDefault, SHeadLookKeys& keys);
 };
 } // namespace SimulationSystem

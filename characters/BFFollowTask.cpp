@@ -80,16 +80,13 @@ float walkFactor(double distance)
     return std::clamp(1.0f - kWalkAngleFade * static_cast<float>(distance), 0.0f, 1.0f);
 }
 
-class CBFFollowStateIdle : public CBFState
+class CBFFollowStateIdle : public TBFState<CBFFollowTask, BF_FOLLOW_IDLE>
 {
 public:
-    CBFFollowStateIdle(CBotFieldController* controller, CBFFollowTask* task)
-        : CBFState(BF_FOLLOW_IDLE, controller, task)
-    {
-    }
+    using TBFState::TBFState;
     int32_t getNextStateId() override
     {
-        auto& task = *static_cast<CBFFollowTask*>(getTask());
+        auto& task = ownTask();
         const SGoal goal = goalOf(task);
         if (goal.found && goal.distance > goal.radius)
         {
@@ -108,7 +105,7 @@ public:
     }
     void update(double dt) override
     {
-        auto& task = *static_cast<CBFFollowTask*>(getTask());
+        auto& task = ownTask();
         const SBFFollowParams& params = task.getParams();
         if (params.distance > 0)
             if (const CPhysicsBody* target = findTarget(task, params.targetGid))
@@ -123,13 +120,10 @@ public:
     }
 };
 
-class CBFFollowStateMove : public CBFState
+class CBFFollowStateMove : public TBFState<CBFFollowTask, BF_FOLLOW_MOVE>
 {
 public:
-    CBFFollowStateMove(CBotFieldController* controller, CBFFollowTask* task)
-        : CBFState(BF_FOLLOW_MOVE, controller, task)
-    {
-    }
+    using TBFState::TBFState;
     void enter(int32_t previousId) override
     {
         CBFState::enter(previousId);
@@ -139,14 +133,14 @@ public:
     }
     int32_t getNextStateId() override
     {
-        const SGoal goal = goalOf(*static_cast<CBFFollowTask*>(getTask()));
+        const SGoal goal = goalOf(ownTask());
         if (!goal.found)
             return BF_FOLLOW_IDLE;
         return goal.distance > 0.5 * goal.radius ? BF_FOLLOW_MOVE : BF_FOLLOW_IDLE;
     }
     void update(double dt) override
     {
-        auto& task = *static_cast<CBFFollowTask*>(getTask());
+        auto& task = ownTask();
         const SGoal goal = goalOf(task);
         if (goal.found)
             walk(task, goal);
@@ -224,16 +218,13 @@ private:
     int32_t m_iUpdates = 0; // never reset: the scans keep their rhythm across entries
 };
 
-class CBFFollowStateMoveBack : public CBFState
+class CBFFollowStateMoveBack : public TBFState<CBFFollowTask, BF_FOLLOW_MOVE_BACK>
 {
 public:
-    CBFFollowStateMoveBack(CBotFieldController* controller, CBFFollowTask* task)
-        : CBFState(BF_FOLLOW_MOVE_BACK, controller, task)
-    {
-    }
+    using TBFState::TBFState;
     int32_t getNextStateId() override
     {
-        const SGoal goal = goalOf(*static_cast<CBFFollowTask*>(getTask()));
+        const SGoal goal = goalOf(ownTask());
         if (!goal.found)
             return BF_FOLLOW_IDLE;
         if (goal.distance >= goal.radius + kBackUpReach)
@@ -242,7 +233,7 @@ public:
     }
     void update(double dt) override
     {
-        auto& task = *static_cast<CBFFollowTask*>(getTask());
+        auto& task = ownTask();
         const SGoal goal = goalOf(task);
         if (goal.found)
         {
@@ -259,12 +250,7 @@ public:
 
 void CBFFollowTask::reset()
 {
-    CBotFieldController* controller = getController();
-    addState(std::make_unique<CBFFollowStateIdle>(controller, this));
-    addState(std::make_unique<CBFFollowStateMove>(controller, this));
-    addState(std::make_unique<CBFFollowStateMoveBack>(controller, this));
-    requestStateById(BF_FOLLOW_IDLE);
-    switchToRequested();
+    buildStates<CBFFollowStateIdle, CBFFollowStateMove, CBFFollowStateMoveBack>(this, BF_FOLLOW_IDLE);
 }
 
 void CBFFollowTask::stepTask(double dt)
@@ -278,48 +264,46 @@ bool CBFFollowTask::computeGoal(double goal[3], float& radius) const
     double bot[3], away[3];
     getBotPosition(bot);
     const float distance = m_Params.distance;
+    const double* from = m_Params.destination;
+    // With a negative distance: whether the bot is that far clear already,
+    // and how much further it has to go along `away`.
+    bool clear = false;
+    double reach = 0;
     if (m_Params.targetGid == -1)
     {
-        const double* from = m_Params.destination;
         const double s = unitTowards(from, bot, away);
-        if (distance >= 0)
-        {
-            // On the line to the bot, the distance from the destination.
-            for (int k = 0; k < 3; ++k)
-                goal[k] = from[k] + away[k] * distance;
-        }
-        else if (s >= -distance)
-            std::copy(bot, bot + 3, goal);
-        else
-        {
-            for (int k = 0; k < 3; ++k)
-                goal[k] = bot[k] + away[k] * (-distance - s);
-            goal[1] = getGroundHeight(goal[0], goal[2]) + 1.0;
-        }
-        radius = kGoalRadius;
-        return true;
-    }
-    const CPhysicsBody* target = findTarget(*this, m_Params.targetGid);
-    if (!target)
-        return false;
-    if (distance >= 0)
-    {
-        const double* at = target->getPosition();
-        unitTowards(at, bot, away);
-        for (int k = 0; k < 3; ++k)
-            goal[k] = at[k] + away[k] * distance;
+        clear = s >= -distance;
+        reach = -distance - s;
     }
     else
     {
-        const float clearance = getController()->getClearance(*target, bot, kLookAhead, away);
-        if (clearance >= -distance)
-            std::copy(bot, bot + 3, goal);
+        const CPhysicsBody* target = findTarget(*this, m_Params.targetGid);
+        if (!target)
+            return false;
+        from = target->getPosition();
+        if (distance >= 0)
+            unitTowards(from, bot, away);
         else
         {
-            for (int k = 0; k < 3; ++k)
-                goal[k] = bot[k] + away[k] * (-distance - clearance);
-            goal[1] = getGroundHeight(goal[0], goal[2]) + 1.0;
+            const float clearance = getController()->getClearance(*target, bot, kLookAhead, away);
+            clear = clearance >= -distance;
+            reach = -distance - clearance;
         }
+    }
+    if (distance >= 0)
+    {
+        // On the line to the bot, the distance from the destination or the
+        // target.
+        for (int k = 0; k < 3; ++k)
+            goal[k] = from[k] + away[k] * distance;
+    }
+    else if (clear)
+        std::copy(bot, bot + 3, goal);
+    else
+    {
+        for (int k = 0; k < 3; ++k)
+            goal[k] = bot[k] + away[k] * reach;
+        goal[1] = getGroundHeight(goal[0], goal[2]) + 1.0;
     }
     radius = kGoalRadius;
     return true;

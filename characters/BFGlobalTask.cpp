@@ -30,18 +30,15 @@ void startFollowTask(CBFTask& task, const SBFFollowParams& params)
     task.startChild(std::move(follow));
 }
 
-class CBFGlobalStateIdle : public CBFState
+class CBFGlobalStateIdle : public TBFState<CBFGlobalTask, BF_GLOBAL_IDLE>
 {
 public:
-    CBFGlobalStateIdle(CBotFieldController* controller, CBFGlobalTask* task)
-        : CBFState(BF_GLOBAL_IDLE, controller, task)
-    {
-    }
+    using TBFState::TBFState;
     // Idle leaves the bits and the clock as they are.
     void enter(int32_t) override {}
     int32_t getNextStateId() override
     {
-        auto& task = *static_cast<CBFGlobalTask*>(getTask());
+        auto& task = ownTask();
         switch (task.takePendingJob(true))
         {
         case GTJ_ROUTE:
@@ -56,17 +53,14 @@ public:
     }
 };
 
-class CBFGlobalStateRoute : public CBFState
+class CBFGlobalStateRoute : public TBFState<CBFGlobalTask, BF_GLOBAL_ROUTE>
 {
 public:
-    CBFGlobalStateRoute(CBotFieldController* controller, CBFGlobalTask* task)
-        : CBFState(BF_GLOBAL_ROUTE, controller, task)
-    {
-    }
+    using TBFState::TBFState;
     void enter(int32_t previousId) override
     {
         CBFState::enter(previousId);
-        m_Route = static_cast<CBFGlobalTask*>(getTask())->getRoute();
+        m_Route = ownTask().getRoute();
         m_iNext = 0;
         m_fAnimationDelay = 0;
         m_fWait = 0;
@@ -179,46 +173,54 @@ private:
     bool m_bTurn = false;
 };
 
-class CBFGlobalStateFollow : public CBFState
+// A state that runs a follow task as the global task's child: request 0
+// aborts the child, and the child's end or that abort ends the state's job.
+template <int32_t Id>
+class TBFGlobalFollowingState : public TBFState<CBFGlobalTask, Id>
 {
 public:
-    CBFGlobalStateFollow(CBotFieldController* controller, CBFGlobalTask* task)
-        : CBFState(BF_GLOBAL_FOLLOW, controller, task)
-    {
-    }
-    void enter(int32_t previousId) override
-    {
-        CBFState::enter(previousId);
-        m_Params = static_cast<CBFGlobalTask*>(getTask())->getFollowParams();
-        startFollowTask(*getTask(), m_Params);
-    }
+    using TBFState<CBFGlobalTask, Id>::TBFState;
     void requestNextState(int32_t id) override
     {
         if (id != 0)
             return;
-        getTask()->abortChild();
-        m_Params.targetGid = -1;
+        this->getTask()->abortChild();
+        endJob();
+    }
+    void onChildDone(CBFTask* child, int32_t) override
+    {
+        if (child && child->getName() == "CBFFollowTask")
+            endJob();
+    }
+
+protected:
+    virtual void endJob() = 0;
+};
+
+class CBFGlobalStateFollow : public TBFGlobalFollowingState<BF_GLOBAL_FOLLOW>
+{
+public:
+    using TBFGlobalFollowingState::TBFGlobalFollowingState;
+    void enter(int32_t previousId) override
+    {
+        CBFState::enter(previousId);
+        m_Params = ownTask().getFollowParams();
+        startFollowTask(*getTask(), m_Params);
     }
     // Without a target object the follow task keeps running under the
     // global task until a later job replaces it.
     int32_t getNextStateId() override { return m_Params.targetGid == -1 ? BF_GLOBAL_IDLE : BF_GLOBAL_FOLLOW; }
-    void onChildDone(CBFTask* child, int32_t) override
-    {
-        if (child && child->getName() == "CBFFollowTask")
-            m_Params.targetGid = -1;
-    }
 
 private:
+    void endJob() override { m_Params.targetGid = -1; }
+
     SBFFollowParams m_Params;
 };
 
-class CBFGlobalStateEscape : public CBFState
+class CBFGlobalStateEscape : public TBFGlobalFollowingState<BF_GLOBAL_ESCAPE>
 {
 public:
-    CBFGlobalStateEscape(CBotFieldController* controller, CBFGlobalTask* task)
-        : CBFState(BF_GLOBAL_ESCAPE, controller, task)
-    {
-    }
+    using TBFGlobalFollowingState::TBFGlobalFollowingState;
     void enter(int32_t previousId) override
     {
         CBFState::enter(previousId);
@@ -238,21 +240,11 @@ public:
         params.lie = true;
         startFollowTask(task, params);
     }
-    void requestNextState(int32_t id) override
-    {
-        if (id != 0)
-            return;
-        getTask()->abortChild();
-        m_bDone = true;
-    }
     int32_t getNextStateId() override { return m_bDone ? BF_GLOBAL_IDLE : BF_GLOBAL_ESCAPE; }
-    void onChildDone(CBFTask* child, int32_t) override
-    {
-        if (child && child->getName() == "CBFFollowTask")
-            m_bDone = true;
-    }
 
 private:
+    void endJob() override { m_bDone = true; }
+
     bool m_bDone = false;
 };
 } // namespace
@@ -271,12 +263,8 @@ void CBFGlobalTask::reset()
 {
     CBotFieldController* controller = getController();
     m_iPendingJob = controller ? controller->getDefaultJob() : GTJ_NONE;
-    addState(std::make_unique<CBFGlobalStateIdle>(controller, this));
-    addState(std::make_unique<CBFGlobalStateRoute>(controller, this));
-    addState(std::make_unique<CBFGlobalStateFollow>(controller, this));
-    addState(std::make_unique<CBFGlobalStateEscape>(controller, this));
-    requestStateById(BF_GLOBAL_IDLE);
-    switchToRequested();
+    buildStates<CBFGlobalStateIdle, CBFGlobalStateRoute, CBFGlobalStateFollow, CBFGlobalStateEscape>(this,
+                                                                                                     BF_GLOBAL_IDLE);
 }
 
 void CBFGlobalTask::stepTask(double dt)

@@ -28,13 +28,13 @@ constexpr double kDetourProbe = 1.0;       // m beyond the detour point
 constexpr float kDetourRadius = 1.0f;
 constexpr float kStartWidth = 0.6f, kEndWidth = 1.0f;
 
-class CBFNavStateIdle : public CBFState
+class CBFNavStateIdle : public TBFState<CBFNavTask, BF_NAV_IDLE>
 {
 public:
-    CBFNavStateIdle(CBotFieldController* controller, CBFNavTask* task) : CBFState(BF_NAV_IDLE, controller, task) {}
+    using TBFState::TBFState;
     int32_t getNextStateId() override
     {
-        const auto& path = static_cast<CBFNavTask*>(getTask())->getPath();
+        const auto& path = ownTask().getPath();
         if (!path.empty())
         {
             double bot[3];
@@ -46,20 +46,17 @@ public:
     }
 };
 
-class CBFNavStateDone : public CBFState
+class CBFNavStateDone : public TBFState<CBFNavTask, BF_NAV_DONE>
 {
 public:
-    CBFNavStateDone(CBotFieldController* controller, CBFNavTask* task) : CBFState(BF_NAV_DONE, controller, task) {}
+    using TBFState::TBFState;
     int32_t getNextStateId() override { return BF_NAV_DONE; }
 };
 
-class CBFNavStateWaitSolution : public CBFState
+class CBFNavStateWaitSolution : public TBFState<CBFNavTask, BF_NAV_WAIT_SOLUTION>
 {
 public:
-    CBFNavStateWaitSolution(CBotFieldController* controller, CBFNavTask* task)
-        : CBFState(BF_NAV_WAIT_SOLUTION, controller, task)
-    {
-    }
+    using TBFState::TBFState;
     int32_t getNextStateId() override
     {
         return getElapsed() < kWaitForSolution ? BF_NAV_WAIT_SOLUTION : BF_NAV_MOVE;
@@ -69,14 +66,8 @@ public:
 
 void CBFNavTask::reset()
 {
-    CBotFieldController* controller = getController();
-    addState(std::make_unique<CBFNavStateIdle>(controller, this));
-    addState(std::make_unique<CBFNavStateMove>(controller, this));
-    addState(std::make_unique<CBFNavStateDone>(controller, this));
-    addState(std::make_unique<CBFNavStateWaitSolution>(controller, this));
     m_iResumeIndex = -1;
-    requestStateById(BF_NAV_IDLE);
-    switchToRequested();
+    buildStates<CBFNavStateIdle, CBFNavStateMove, CBFNavStateDone, CBFNavStateWaitSolution>(this, BF_NAV_IDLE);
 }
 
 void CBFNavTask::stepTask(double dt)
@@ -97,28 +88,23 @@ void CBFNavTask::setPath(const SBFNavPoint* points, size_t count)
     m_iResumeIndex = -1;
 }
 
-CBFNavStateMove::CBFNavStateMove(CBotFieldController* controller, CBFNavTask* task)
-    : CBFState(BF_NAV_MOVE, controller, task)
-{
-}
-
 bool CBFNavStateMove::indexInPath() const
 {
-    return m_iPathIndex >= 0 && static_cast<size_t>(m_iPathIndex) < navTask().getPath().size();
+    return m_iPathIndex >= 0 && static_cast<size_t>(m_iPathIndex) < ownTask().getPath().size();
 }
 
 void CBFNavStateMove::advance()
 {
     ++m_iPathIndex;
     if (indexInPath())
-        m_Target = navTask().getPath()[static_cast<size_t>(m_iPathIndex)];
+        m_Target = ownTask().getPath()[static_cast<size_t>(m_iPathIndex)];
 }
 
 void CBFNavStateMove::enter(int32_t previousId)
 {
     CBFState::enter(previousId);
-    m_uSeenVersion = navTask().getPathVersion();
-    m_iPathIndex = navTask().getResumeIndex();
+    m_uSeenVersion = ownTask().getPathVersion();
+    m_iPathIndex = ownTask().getResumeIndex();
     if (m_iPathIndex < 0)
     {
         // A fresh walk: the first point is the target. A resumed one keeps
@@ -136,7 +122,7 @@ void CBFNavStateMove::update(double dt)
     addElapsed(dt);
     if (!indexInPath())
         return;
-    CBFNavTask& task = navTask();
+    CBFNavTask& task = ownTask();
     CBotFieldController& controller = *task.getController();
     double bot[3];
     task.getBotPosition(bot);
@@ -165,7 +151,7 @@ void CBFNavStateMove::update(double dt)
 
 void CBFNavStateMove::checkWay(const double bot[3])
 {
-    CBFNavTask& task = navTask();
+    CBFNavTask& task = ownTask();
     CBotFieldController& controller = *task.getController();
     const SBFNavPoint& point = task.getPath()[static_cast<size_t>(m_iPathIndex)];
     double hit[3] = {bot[0], bot[1], bot[2]};
@@ -182,7 +168,7 @@ void CBFNavStateMove::checkWay(const double bot[3])
 
 void CBFNavStateMove::searchDetour(const double bot[3])
 {
-    CBFNavTask& task = navTask();
+    CBFNavTask& task = ownTask();
     CBotFieldController& controller = *task.getController();
     const SBFNavPoint& point = task.getPath()[static_cast<size_t>(m_iPathIndex)];
     double d[3] = {point.position[0] - bot[0], point.position[1] - bot[1], point.position[2] - bot[2]};
@@ -213,7 +199,7 @@ void CBFNavStateMove::searchDetour(const double bot[3])
 
 int32_t CBFNavStateMove::getNextStateId()
 {
-    if (navTask().getPathVersion() != m_uSeenVersion)
+    if (ownTask().getPathVersion() != m_uSeenVersion)
         return BF_NAV_IDLE;
     if (!indexInPath())
         return BF_NAV_DONE;

@@ -55,10 +55,10 @@ private:
 };
 
 // Walks to the current target: the path point, or a detour point.
-class CBFNavStateMove : public CBFState
+class CBFNavStateMove : public TBFState<CBFNavTask, BF_NAV_MOVE>
 {
 public:
-    CBFNavStateMove(CBotFieldController* controller, CBFNavTask* task);
+    using TBFState::TBFState;
 
     void enter(int32_t previousId) override;
     void update(double dt) override;
@@ -70,7 +70,6 @@ public:
     bool isBlocked() const { return m_bBlocked; }
 
 private:
-    CBFNavTask& navTask() const { return *static_cast<CBFNavTask*>(getTask()); }
     bool indexInPath() const;
     void advance();
     void checkWay(const double bot[3]);

@@ -89,6 +89,16 @@ public:
     int32_t getInputBits() const { return m_iInputBits; }
     int32_t getInputMask() const { return m_iInputMask; }
 
+    // A concrete task's reset: one state of each class, built with the
+    // controller and the task, then the state of that id entered.
+    template <class... States, class Task>
+    void buildStates(Task* task, int32_t firstId)
+    {
+        (addState(std::make_unique<States>(getController(), task)), ...);
+        requestStateById(firstId);
+        switchToRequested();
+    }
+
     // Frees the tasks finished under this root since the last call; the
     // controller calls it once the root's tick has returned.
     void releaseFinishedTasks() { m_FinishedTasks.clear(); }
@@ -131,6 +141,17 @@ private:
     CBFTask* m_pTask;        // the machine it belongs to
     ISimulationHost* m_pHost; // the controller's host, taken at construction
     float m_fElapsed = 0;
+};
+
+// A state of one concrete task: its id fixed, its task seen as that task.
+template <class Task, int32_t Id>
+class TBFState : public CBFState
+{
+public:
+    TBFState(CBotFieldController* controller, Task* task) : CBFState(Id, controller, task) {}
+
+protected:
+    Task& ownTask() const { return *static_cast<Task*>(getTask()); }
 };
 
 // Sets the turn bit that corrects an angle to a goal (positive: right).

@@ -265,14 +265,7 @@ void CBotCharacter::playCharacterAnimation(const char* name, int32_t channel, fl
         m_pCurrentAnimator->play(channel, name, factor);
         return;
     }
-    for (int i = 0; i < m_pCurrentAnimator->getAnimationCount(); ++i)
-    {
-        int32_t id = 0;
-        bool active = false;
-        m_pCurrentAnimator->getAnimationAt(i, id, active);
-        if (active)
-            m_pCurrentAnimator->play(id, name, factor);
-    }
+    m_pCurrentAnimator->playOnActiveChannels(name, factor);
 }
 
 void CBotCharacter::playOnActiveChannels(const char* name)

@@ -358,6 +358,18 @@ std::string CCharacterAnimator::getUserProp(const char* name) const
     return desc ? desc->userprop : std::string();
 }
 
+void CCharacterAnimator::playOnActiveChannels(const char* name, float factor)
+{
+    for (int i = 0; i < getAnimationCount(); ++i)
+    {
+        int32_t id = 0;
+        bool active = false;
+        getAnimationAt(i, id, active);
+        if (active)
+            play(id, name, factor);
+    }
+}
+
 void CCharacterAnimator::getAnimationAt(int index, int32_t& id, bool& active) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_Channels.size())

@@ -110,6 +110,8 @@ public:
     // playing animation's renames) on the channel; factor scales its
     // cross-fade time (0 switches at once).
     virtual void play(int32_t channelId, const char* name, float factor);
+    // Plays the animation on every channel that is active.
+    void playOnActiveChannels(const char* name, float factor);
     virtual void advance(float dt);
     // The first range's duration (s) of the animation of that exact name; -1 none.
     virtual float getAnimationDuration(const char* name) const;

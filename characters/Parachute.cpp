@@ -221,16 +221,8 @@ CPhysicsBody* CParachute::hookedBody() const
 
 void CParachute::playAnimation(const char* name)
 {
-    if (!m_pAnimator)
-        return;
-    for (int i = 0; i < m_pAnimator->getAnimationCount(); ++i)
-    {
-        int32_t id = 0;
-        bool active = false;
-        m_pAnimator->getAnimationAt(i, id, active);
-        if (active)
-            m_pAnimator->play(id, name, 1.0f);
-    }
+    if (m_pAnimator)
+        m_pAnimator->playOnActiveChannels(name, 1.0f);
 }
 
 float CParachute::closeAnimationAngle() const

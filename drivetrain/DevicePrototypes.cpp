@@ -37,6 +37,14 @@ bool registerDeviceClass(const char* className, TDeviceMaker maker)
     return false;
 }
 
+bool registerDeviceClasses(std::initializer_list<SDeviceClass> classes)
+{
+    bool all = true;
+    for (const SDeviceClass& entry : classes)
+        all = registerDeviceClass(entry.className, entry.maker) && all;
+    return all;
+}
+
 void clearDeviceClasses()
 {
     std::lock_guard<std::mutex> guard(makers().lock);

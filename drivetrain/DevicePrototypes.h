@@ -4,6 +4,7 @@
 // of every class that has a maker and clones the first prototype whose
 // class name matches a block (letter case ignored).
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,16 @@ inline constexpr std::array<const char*, 12> kDeviceClassOrder = {
 // with nothing stored, for another name or a null maker. Makers are
 // registered before platforms are made.
 bool registerDeviceClass(const char* className, TDeviceMaker maker);
+
+// A device class and its maker.
+struct SDeviceClass
+{
+    const char* className;
+    TDeviceMaker maker;
+};
+// Each of the classes registered as above, all of them tried; false when
+// any was refused.
+bool registerDeviceClasses(std::initializer_list<SDeviceClass> classes);
 
 // Every maker is forgotten: a new set of device classes registers from scratch.
 void clearDeviceClasses();

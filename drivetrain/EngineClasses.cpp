@@ -10,12 +10,13 @@ namespace SimulationSystem
 {
 bool registerEngineClasses()
 {
-    bool all = registerDeviceClass("CEngineDraft", &makeDevice<CEngineDraft>);
-    all = registerDeviceClass("CEngineCommonSystems", &makeDevice<CEngineCommonSystems>) && all;
-    all = registerDeviceClass("CEngineCommon", &makeDevice<CEngineCommon>) && all;
-    all = registerDeviceClass("CEngineCommonAxle", &makeDevice<CEngineCommonAxle>) && all;
-    all = registerDeviceClass("CEngineCommonElectro", &makeDevice<CEngineCommonElectro>) && all;
-    all = registerDeviceClass("CEngineCommonGen", &makeDevice<CEngineCommonGen>) && all;
-    return all;
+    return registerDeviceClasses({
+        {"CEngineDraft", &makeDevice<CEngineDraft>},
+        {"CEngineCommonSystems", &makeDevice<CEngineCommonSystems>},
+        {"CEngineCommon", &makeDevice<CEngineCommon>},
+        {"CEngineCommonAxle", &makeDevice<CEngineCommonAxle>},
+        {"CEngineCommonElectro", &makeDevice<CEngineCommonElectro>},
+        {"CEngineCommonGen", &makeDevice<CEngineCommonGen>},
+    });
 }
 } // namespace SimulationSystem

@@ -132,6 +132,19 @@ void CEngineCommon::uninit()
 
 bool CEngineCommon::canRun() const { return CPhysEngine::canRun() && getIndicator(CEI_FUEL) > 0.0f; }
 
+float CEngineCommon::meanOverEngineClients(float (CPhysEngine::*value)() const, float none) const
+{
+    float sum = 0.0f;
+    int32_t engines = 0;
+    for (const CPhysDevice* client : getClients())
+        if (const auto* engine = dynamic_cast<const CPhysEngine*>(client))
+        {
+            sum += (engine->*value)();
+            ++engines;
+        }
+    return engines ? sum / static_cast<float>(engines) : none;
+}
+
 bool CEngineCommon::isWiringIntact() const
 {
     int32_t state = 0;

@@ -114,6 +114,9 @@ protected:
     // The indicator step at the end of the engine step; the engine with its
     // systems fills the values here.
     virtual void updateIndicators(float dt) { CPhysIndicators::update(dt); }
+    // The mean of a value over the clients that are engines; `none`
+    // without one.
+    float meanOverEngineClients(float (CPhysEngine::*value)() const, float none) const;
 
     static constexpr size_t kMaxShares = 16;
     std::array<float, kMaxShares> m_Shares{}; // parallel to the first 16 clients

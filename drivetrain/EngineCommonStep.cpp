@@ -43,15 +43,7 @@ void CEngineCommon::simulate(float dt)
     if (m_iStarterSteps != 0)
         --m_iStarterSteps;
 
-    float feedback = 0.0f;
-    int32_t engines = 0;
-    for (const CPhysDevice* client : getClients())
-        if (const auto* engine = dynamic_cast<const CPhysEngine*>(client))
-        {
-            feedback += engine->getFeedbackSpin();
-            ++engines;
-        }
-    setFeedbackSpindleSpin(engines ? feedback / static_cast<float>(engines) : 0.0f);
+    setFeedbackSpindleSpin(meanOverEngineClients(&CPhysEngine::getFeedbackSpin, 0.0f));
 
     const bool working = isWorking();
     const float throttle = working ? std::max(m_fIdleFraction, std::fabs(getControlThrottle())) : 0.0f;

@@ -184,28 +184,41 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The one script type of a structure class, and of a pointer to the
+// structure type that function gives, each made on first use.
+template <class Struct> const std::shared_ptr<CCStruct>& structType()
+{
+    static const std::shared_ptr<CCStruct>& type = keep<CCStruct>(std::make_shared<Struct>());
+    return type;
+}
+
+template <const std::shared_ptr<CCStruct>& (*Pointee)()> const std::shared_ptr<CCTypedef>& pointerType()
+{
+    static const std::shared_ptr<CCTypedef>& type = keep(makePointerType(Pointee()));
+    return type;
+}
+} // namespace
+
 const std::shared_ptr<CCStruct>& getPhysEngineScriptType()
 {
-    static const std::shared_ptr<CCStruct>& type = keep<CCStruct>(std::make_shared<CCPhysEngine>());
-    return type;
+    return structType<CCPhysEngine>();
 }
 
 const std::shared_ptr<CCTypedef>& getPhysEnginePointerType()
 {
-    static const std::shared_ptr<CCTypedef>& type = keep(makePointerType(getPhysEngineScriptType()));
-    return type;
+    return pointerType<&getPhysEngineScriptType>();
 }
 
 const std::shared_ptr<CCStruct>& getPhysEngineDataType()
 {
-    static const std::shared_ptr<CCStruct>& type = keep<CCStruct>(std::make_shared<CCSPhysEngineData>());
-    return type;
+    return structType<CCSPhysEngineData>();
 }
 
 const std::shared_ptr<CCTypedef>& getPhysEngineDataPointerType()
 {
-    static const std::shared_ptr<CCTypedef>& type = keep(makePointerType(getPhysEngineDataType()));
-    return type;
+    return pointerType<&getPhysEngineDataType>();
 }
 
 void registerEngineFunctions(CPhysPlatform& platform)

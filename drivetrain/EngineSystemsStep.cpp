@@ -140,15 +140,7 @@ void CEngineCommonSystems::simulate(float dt)
 
 void CEngineCommonSystems::updateIndicators(float dt)
 {
-    float ratio = 0.0f;
-    int32_t engines = 0;
-    for (const CPhysDevice* client : getClients())
-        if (const auto* engine = dynamic_cast<const CPhysEngine*>(client))
-        {
-            ratio += engine->getGearRatio();
-            ++engines;
-        }
-    const float gearRatio = engines ? ratio / static_cast<float>(engines) : 1.0f;
+    const float gearRatio = meanOverEngineClients(&CPhysEngine::getGearRatio, 1.0f);
 
     m_fPulsePhase = std::fmod(m_fPulsePhase + std::max(m_fSpin, 40.0f) * dt, kTwoPi);
     if (m_fPulsePhase < 0.0f)

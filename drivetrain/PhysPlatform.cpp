@@ -218,24 +218,8 @@ void CPhysPlatform::update(float dt)
     }
     applyDriverControls();
     updateLifeState(dt);
-    if ((starting ? 1 : 0) != m_bStartingSeen)
-    {
-        m_bStartingSeen = starting ? 1 : 0;
-        if (starting)
-        {
-            playSoundEvent(SOUND_EVENT_ENGINE_START_A);
-            playSoundEvent(SOUND_EVENT_ENGINE_START_B);
-        }
-    }
-    if ((stopping ? 1 : 0) != m_bStoppingSeen)
-    {
-        m_bStoppingSeen = stopping ? 1 : 0;
-        if (stopping)
-        {
-            playSoundEvent(SOUND_EVENT_ENGINE_STOP_A);
-            playSoundEvent(SOUND_EVENT_ENGINE_STOP_B);
-        }
-    }
+    soundWhenBegun(starting, m_bStartingSeen, SOUND_EVENT_ENGINE_START_A, SOUND_EVENT_ENGINE_START_B);
+    soundWhenBegun(stopping, m_bStoppingSeen, SOUND_EVENT_ENGINE_STOP_A, SOUND_EVENT_ENGINE_STOP_B);
     if (starting)
         m_fExhaustLevel = 1.0f;
     else
@@ -262,6 +246,18 @@ void CPhysPlatform::update(float dt)
         m_pHatch->simulate(dt);
     CTrashSpawner::simulate(dt);
     updateVisorCameras();
+}
+
+void CPhysPlatform::soundWhenBegun(bool on, uint8_t& seen, int32_t first, int32_t second)
+{
+    if ((on ? 1 : 0) == seen)
+        return;
+    seen = on ? 1 : 0;
+    if (on)
+    {
+        playSoundEvent(first);
+        playSoundEvent(second);
+    }
 }
 
 void CPhysPlatform::applyAirResistance()

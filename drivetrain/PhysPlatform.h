@@ -177,6 +177,9 @@ public:
     void killAttached();
 
 private:
+    // The two sound events of an engine start or stop, once as it begins
+    // (`seen` remembers whether it was on).
+    void soundWhenBegun(bool on, uint8_t& seen, int32_t first, int32_t second);
     void rebuildDeviceLists();
     void readConfig(CFGREADER* config);
     // The platform's steps of one local tick after the devices.

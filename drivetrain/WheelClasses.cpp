@@ -11,12 +11,13 @@ namespace SimulationSystem
 {
 bool registerWheelClasses()
 {
-    bool all = registerDeviceClass("CWheelCar", &makeDevice<CWheelCar>);
-    all = registerDeviceClass("CWheelTrack", &makeDevice<CWheelTrack>) && all;
-    all = registerDeviceClass("CHubDraft", &makeDevice<CHubDraft>) && all;
-    all = registerDeviceClass("CHubAuto", &makeDevice<CHubAuto>) && all;
-    all = registerDeviceClass("CHubElectroAuto", &makeDevice<CHubElectroAuto>) && all;
-    all = registerDeviceClass("CHubGroup", &makeDevice<CHubGroup>) && all;
-    return all;
+    return registerDeviceClasses({
+        {"CWheelCar", &makeDevice<CWheelCar>},
+        {"CWheelTrack", &makeDevice<CWheelTrack>},
+        {"CHubDraft", &makeDevice<CHubDraft>},
+        {"CHubAuto", &makeDevice<CHubAuto>},
+        {"CHubElectroAuto", &makeDevice<CHubElectroAuto>},
+        {"CHubGroup", &makeDevice<CHubGroup>},
+    });
 }
 } // namespace SimulationSystem

@@ -159,18 +159,24 @@ void CTankCommandsPool::changed()
     ++m_iChangeCount;
 }
 
+SObjectMessage CTankCommandsPool::orderInForce(const STankCommand& command, int32_t slot)
+{
+    SObjectMessage message;
+    message.m_uKind = TANK_ORDER_IN_FORCE;
+    message.m_iParam1 = command.code;
+    message.m_iParam2 = slot;
+    message.m_uLength = sizeof command;
+    message.m_pData = reinterpret_cast<const uint8_t*>(&command);
+    return message;
+}
+
 bool CTankCommandsPool::deliverDirect(const STankCommandHeader& header, const STankCommand& command)
 {
     ISimulationHost* host = getOwner();
     CGameObject* addressee = host ? host->getObjectByGID(header.addressee) : nullptr;
     if (!addressee)
         return false;
-    SObjectMessage message;
-    message.m_uKind = TANK_ORDER_IN_FORCE;
-    message.m_iParam1 = command.code;
-    message.m_iParam2 = header.slot;
-    message.m_uLength = sizeof command;
-    message.m_pData = reinterpret_cast<const uint8_t*>(&command);
+    const SObjectMessage message = orderInForce(command, header.slot);
     for (int32_t tank : addressedTanks(header.addressee))
         if (auto* body = dynamic_cast<CPhysicsBody*>(host->getObjectByGID(tank)))
             sendMessage(body, message);

@@ -129,6 +129,9 @@ private:
     std::vector<int32_t> addressedTanks(int32_t addressee) const;
     uint8_t relationOf(int32_t issuer, int32_t tank) const;
     bool deliverDirect(const STankCommandHeader& header, const STankCommand& command);
+    // The message that puts the command in force in that slot of a tank
+    // (the command is its data, not copied).
+    static SObjectMessage orderInForce(const STankCommand& command, int32_t slot);
     // Sends a request to the owner of the pool.
     void sendRequest(uint32_t kind, int32_t a, int32_t b, const void* data, uint32_t length);
     // The orders of the tank's group, or null.

@@ -113,15 +113,7 @@ void CTankCommandsPool::deliver()
             }
             old = now;
             if (now.code != 0)
-            {
-                SObjectMessage inForce;
-                inForce.m_uKind = TANK_ORDER_IN_FORCE;
-                inForce.m_iParam1 = now.code;
-                inForce.m_iParam2 = slot;
-                inForce.m_uLength = sizeof now;
-                inForce.m_pData = reinterpret_cast<const uint8_t*>(&old);
-                sendMessage(body, inForce);
-            }
+                sendMessage(body, orderInForce(old, slot));
         }
     }
     publishOrdersView();

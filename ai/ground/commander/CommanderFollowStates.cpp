@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 namespace AI
 {
@@ -18,9 +17,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr double kHalfTurn = std::numbers::pi / 2.0;
-constexpr double kMaxTurn = 1.5;
-
 TVec3 flatTarget(const CVehicleAI& ai)
 {
     const double* t = ai.getCommanderTarget();
@@ -33,14 +29,20 @@ void standAtGoal(CVehicleAI& ai)
     ai.setSpeedCap(0);
     ai.getCommanderBrakeDemand() = 1;
 }
+
+// The commander brake of a road tick: off while blocked or while the force
+// drives the vehicle the way it goes, else full.
+void brakeAgainstForce(CVehicleAI& ai, bool blocked, double force)
+{
+    const bool driving = ai.isReverse() ? force <= 0 : force >= 0;
+    ai.getCommanderBrakeDemand() = blocked || driving ? 0.0 : 1.0;
+}
 } // namespace
 
 void addCommanderFollowStates(CVehicleMachine& moveTo, CVehicleAI& owner)
 {
-    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowPoint>(&owner));
-    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowPointRoad>(&owner));
-    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowObject>(&owner));
-    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowObjectRoad>(&owner));
+    addVehicleStates<CVehicleCommanderStateFollowPoint, CVehicleCommanderStateFollowPointRoad,
+                     CVehicleCommanderStateFollowObject, CVehicleCommanderStateFollowObjectRoad>(moveTo, &owner);
 }
 
 int32_t nextCommanderFollowState(int32_t& code, int32_t own, const CVehicleAI& ai)
@@ -110,7 +112,7 @@ void CCommanderFollowState::searchRouteFromVehicle(const TVec3& T)
     CVehicleAI& ai = *getOwner();
     const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
     SFollowVehicle vehicle;
-    if (agent && agent->isRegistered() && vehicle.read(ai))
+    if (isAgentRegistered(agent) && vehicle.read(ai))
         searchRoute(vehicle.position, T);
 }
 
@@ -156,15 +158,12 @@ void CVehicleCommanderStateFollowPoint::update(double)
 
 void CCommanderRoadState::exit(int32_t)
 {
-    MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent();
-    if (agent && agent->isRegistered())
-        agent->clearPath();
+    clearRoadPath(getOwner()->getCommanderPathAgent());
 }
 
 int32_t CCommanderRoadState::getNextStateId()
 {
-    const MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent();
-    if (!agent || !agent->isPathSearched())
+    if (!hasRoadPath(getOwner()->getCommanderPathAgent()))
         return VEHICLE_COMMANDER_STATE_IDLE;
     return CCommanderFollowState::getNextStateId();
 }
@@ -210,7 +209,7 @@ bool CCommanderRoadState::driveAlongRoute(double dt, const TVec3& routeTarget, d
                 ai.getCommanderBrakeDemand() = 1;
                 return false;
             }
-            steer = p + dA + turnAboutVertical(dA, signOf(B) * kHalfTurn) * S;
+            steer = p + dA + turnAboutVertical(dA, signOf(B) * kAvoidSideTurn) * S;
         }
     }
     out.steer = unitHorizontal(steer - p);
@@ -226,7 +225,7 @@ bool CCommanderRoadState::driveAlongRoute(double dt, const TVec3& routeTarget, d
     if (!ai.isReverse())
     {
         const double a = signedTurnAngle(h, out.steer);
-        out.turn = std::clamp(a * k, -kMaxTurn, kMaxTurn);
+        out.turn = std::clamp(a * k, -kFollowMaxTurn, kFollowMaxTurn);
         if (eligible)
             v *= vehicle.turnSpeedFactor(a);
         n = v - speed;
@@ -235,7 +234,7 @@ bool CCommanderRoadState::driveAlongRoute(double dt, const TVec3& routeTarget, d
     else
     {
         const double a = signedTurnAngle(-h, out.steer);
-        out.turn = std::clamp(-a * k, -kMaxTurn, kMaxTurn);
+        out.turn = std::clamp(-a * k, -kFollowMaxTurn, kFollowMaxTurn);
         if (eligible)
             v *= vehicle.turnSpeedFactor(a);
         n = speed - v;
@@ -266,7 +265,7 @@ void CVehicleCommanderStateFollowPointRoad::update(double dt)
     if (horizontalDistance(current, m_Target) > S)
     {
         m_Target = current;
-        if (agent && agent->isRegistered())
+        if (isAgentRegistered(agent))
             searchRoute(p, m_Target);
     }
     if (horizontalDistance(current, p) < S)
@@ -274,7 +273,7 @@ void CVehicleCommanderStateFollowPointRoad::update(double dt)
         holdCommanderStill(ai, dt);
         return;
     }
-    if (!agent || !agent->isRegistered())
+    if (!isAgentRegistered(agent))
         return;
     SRoadTick tick;
     if (!driveAlongRoute(dt, m_Target, ai.getCruiseSpeedRoad(), 0.25, 1.0, tick))
@@ -282,8 +281,7 @@ void CVehicleCommanderStateFollowPointRoad::update(double dt)
     const double i = std::clamp(tick.force, -1.0, 1.0);
     ai.getCommanderTurnRegulator().update(static_cast<float>(tick.blocked ? 0.0 : tick.turn), static_cast<float>(dt));
     ai.getCommanderForceRegulator().update(static_cast<float>(i), static_cast<float>(dt));
-    const bool driving = ai.isReverse() ? i <= 0 : i >= 0;
-    ai.getCommanderBrakeDemand() = tick.blocked || driving ? 0.0 : 1.0;
+    brakeAgainstForce(ai, tick.blocked, i);
 }
 
 // --- FollowObject ---
@@ -320,7 +318,7 @@ void CVehicleCommanderStateFollowObject::update(double)
     if (ai.isOnRoad())
     {
         const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
-        if (!agent || !agent->isRegistered())
+        if (!isAgentRegistered(agent))
             return;
         const double u = std::min(horizontalDistance(m_LastPlanned, p), l);
         if (u < 2 * S)
@@ -368,7 +366,7 @@ void CVehicleCommanderStateFollowObjectRoad::update(double dt)
     }
     const double f = followObjectSpeedFactor(l, S);
     const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
-    if (!agent || !agent->isRegistered())
+    if (!isAgentRegistered(agent))
         return;
     if (horizontalDistance(T, m_LastPlanned) > 2 * S)
     {
@@ -380,8 +378,6 @@ void CVehicleCommanderStateFollowObjectRoad::update(double dt)
         return;
     steerAlong(ai, tick.steer);
     ai.setSpeedCap(static_cast<float>(tick.speed));
-    const double e = std::clamp(tick.force, -1.0, 1.0);
-    const bool driving = ai.isReverse() ? e <= 0 : e >= 0;
-    ai.getCommanderBrakeDemand() = tick.blocked || driving ? 0.0 : 1.0;
+    brakeAgainstForce(ai, tick.blocked, std::clamp(tick.force, -1.0, 1.0));
 }
 } // namespace AI

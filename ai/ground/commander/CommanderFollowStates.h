@@ -7,6 +7,7 @@
 // the others leave a steer direction and a speed cap.
 #include "ai/ground/follow/FollowVehicle.h"
 #include "ai/ground/paths/FollowRules.h"
+#include "ai/ground/vehicle/RequestedState.h"
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include <cstdint>
@@ -29,13 +30,12 @@ double followObjectSpeedFactor(double l, double searchDist);
 // false when the order names none or it is gone.
 bool followedObjectPosition(const CVehicleAI& ai, bool withOffset, TVec3& out);
 
-class CCommanderFollowState : public CVehicleState
+class CCommanderFollowState : public TRequestedState<CVehicleState>
 {
 public:
-    using CVehicleState::CVehicleState;
+    using TRequestedState::TRequestedState;
     // The commander path is cleared (the road states: while registered).
     void exit(int32_t nextId) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
     int32_t getNextStateId() override { return nextCommanderFollowState(m_iRequested, getId(), *getOwner()); }
 
 protected:
@@ -44,7 +44,6 @@ protected:
     // The same from where the vehicle stands, once its agent is registered
     // and the vehicle can be read.
     void searchRouteFromVehicle(const TVec3& T);
-    int32_t m_iRequested = CommanderRequest::kNone;
 };
 
 class CVehicleCommanderStateFollowPoint : public CCommanderFollowState

@@ -5,6 +5,7 @@
 // records the leader's track in the drive path agent and leaves a steer
 // direction and a speed cap for the navigation controller.
 #include "ai/ground/paths/FormationKeeping.h"
+#include "ai/ground/vehicle/RequestedState.h"
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace AI
 // member is to stand and forget its avoidance.
 double commanderColumnSpeed(double H, double P, double c, double alignment, double top, bool& resetAvoidance);
 
-class CVehicleCommanderStateFollowFormation : public CVehicleState
+class CVehicleCommanderStateFollowFormation : public TRequestedState<CVehicleState>
 {
 public:
     // Seconds between looks for the vehicle in front (the first after 0.5 s).
@@ -26,12 +27,11 @@ public:
     static constexpr int32_t kDroppedTrackPoints = 7;
 
     explicit CVehicleCommanderStateFollowFormation(CVehicleAI* owner)
-        : CVehicleState(VEHICLE_COMMANDER_STATE_FOLLOW_FORMATION, owner)
+        : TRequestedState(VEHICLE_COMMANDER_STATE_FOLLOW_FORMATION, owner)
     {
     }
     void enter(int32_t previousId) override;
     void update(double dt) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
     int32_t getNextStateId() override;
 
     int32_t getLeaderId() const { return m_iLeaderId; }
@@ -42,7 +42,6 @@ private:
     void updateColumn(double dt);
     void updateFormation(double dt);
 
-    int32_t m_iRequested = CommanderRequest::kNone;
     int32_t m_iLeaderId = -1;
     int32_t m_iPredecessorId = -1;
     float m_fPredecessorTimer = 0.5f;

@@ -38,12 +38,9 @@ TVec3 drivingHeading(const CVehicleAI& ai)
 
 void addCommanderStates(CVehicleMachine& commander, CVehicleAI& owner)
 {
-    commander.addState(std::make_unique<CVehicleCommanderStateIdle>(&owner));
-    commander.addState(std::make_unique<CVehicleCommanderStateMoveTo>(&owner));
-    commander.addState(std::make_unique<CVehicleCommanderStateFollowDirection>(&owner));
-    commander.addState(std::make_unique<CVehicleCommanderStateTurn>(&owner));
-    commander.addState(std::make_unique<CVehicleCommanderStateFollowFormation>(&owner));
-    commander.addState(std::make_unique<CVehicleCommanderStateEngineOff>(&owner));
+    addVehicleStates<CVehicleCommanderStateIdle, CVehicleCommanderStateMoveTo, CVehicleCommanderStateFollowDirection,
+                     CVehicleCommanderStateTurn, CVehicleCommanderStateFollowFormation,
+                     CVehicleCommanderStateEngineOff>(commander, &owner);
 }
 
 int32_t nextCommanderState(int32_t& code, int32_t own, const CVehicleAI& ai)

@@ -7,6 +7,7 @@
 // request codes; each state translates them by one table
 // (`nextCommanderState`).
 #include "ai/ground/paths/FollowGeometry.h"
+#include "ai/ground/vehicle/RequestedState.h"
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include <cstdint>
@@ -21,28 +22,34 @@ void addCommanderStates(CVehicleMachine& commander, CVehicleAI& owner);
 // code (consumed when it leads to a listed id); own when the code stays.
 int32_t nextCommanderState(int32_t& code, int32_t own, const CVehicleAI& ai);
 
-class CVehicleCommanderStateIdle : public CVehicleMachine
+// A top-level commander state that keeps the last code asked of it and
+// chooses its next state by that table.
+template <class Base> class TCommanderState : public TRequestedState<Base>
 {
 public:
-    explicit CVehicleCommanderStateIdle(CVehicleAI* owner) : CVehicleMachine(VEHICLE_COMMANDER_STATE_IDLE, owner) {}
-    void enter(int32_t previousId) override;
-    void update(double dt) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
-    int32_t getNextStateId() override { return nextCommanderState(m_iRequested, getId(), *getOwner()); }
-    int32_t getRequested() const { return m_iRequested; }
-
-private:
-    int32_t m_iRequested = CommanderRequest::kNone;
+    using TRequestedState<Base>::TRequestedState;
+    int32_t getNextStateId() override
+    {
+        return nextCommanderState(this->m_iRequested, this->getId(), *this->getOwner());
+    }
 };
 
-class CVehicleCommanderStateMoveTo : public CVehicleMachine
+class CVehicleCommanderStateIdle : public TCommanderState<CVehicleMachine>
+{
+public:
+    explicit CVehicleCommanderStateIdle(CVehicleAI* owner) : TCommanderState(VEHICLE_COMMANDER_STATE_IDLE, owner) {}
+    void enter(int32_t previousId) override;
+    void update(double dt) override;
+};
+
+class CVehicleCommanderStateMoveTo : public TRequestedState<CVehicleMachine>
 {
 public:
     // Updates after a change of the road flag or of the leader.
     static constexpr int32_t kSettleUpdates = 4;
 
     explicit CVehicleCommanderStateMoveTo(CVehicleAI* owner)
-        : CVehicleMachine(VEHICLE_COMMANDER_STATE_MOVETO, owner)
+        : TRequestedState(VEHICLE_COMMANDER_STATE_MOVETO, owner)
     {
     }
     // Builds the sub-states (the four followers, a second FollowFormation
@@ -50,77 +57,64 @@ public:
     void reset() override;
     void enter(int32_t previousId) override;
     void update(double dt) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
     int32_t getNextStateId() override;
-    int32_t getRequested() const { return m_iRequested; }
 
 private:
-    int32_t m_iRequested = CommanderRequest::kNone;
     uint8_t m_iRoadMemory = 0;
     bool m_bJustSwitched = false;
     int32_t m_iSwitchedCount = 0;
 };
 
-class CVehicleCommanderStateFollowDirection : public CVehicleState
+class CVehicleCommanderStateFollowDirection : public TCommanderState<CVehicleState>
 {
 public:
     explicit CVehicleCommanderStateFollowDirection(CVehicleAI* owner)
-        : CVehicleState(VEHICLE_COMMANDER_STATE_FOLLOW_DIRECTION, owner)
+        : TCommanderState(VEHICLE_COMMANDER_STATE_FOLLOW_DIRECTION, owner)
     {
     }
     // Drives on along the heading it had when the order came.
     void enter(int32_t previousId) override;
     void exit(int32_t nextId) override;
     void update(double dt) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
-    int32_t getNextStateId() override { return nextCommanderState(m_iRequested, getId(), *getOwner()); }
     const double* getDirection() const { return m_Direction; }
 
 private:
-    int32_t m_iRequested = CommanderRequest::kNone;
     double m_Direction[3] = {1, 0, 0};
 };
 
-class CVehicleCommanderStateTurn : public CVehicleState
+class CVehicleCommanderStateTurn : public TCommanderState<CVehicleState>
 {
 public:
     // The steer direction turns at most this far from the heading (radians).
     static constexpr double kMaxSteer = 1.5;
 
-    explicit CVehicleCommanderStateTurn(CVehicleAI* owner) : CVehicleState(VEHICLE_COMMANDER_STATE_TURN, owner) {}
+    explicit CVehicleCommanderStateTurn(CVehicleAI* owner) : TCommanderState(VEHICLE_COMMANDER_STATE_TURN, owner) {}
     // The reference: the leader's heading, or its own.
     void enter(int32_t previousId) override;
     void update(double dt) override;
     // After a release (stored code 2) the next order takes a new reference.
     void requestNextState(int32_t code) override;
-    int32_t getNextStateId() override { return nextCommanderState(m_iRequested, getId(), *getOwner()); }
     const double* getReference() const { return m_Reference; }
     // The turn still to go for the commanded angle m from the reference's
     // angle a already turned, wrapped by the side of m.
     static double remainingTurn(double m, double turned);
 
 private:
-    int32_t m_iRequested = CommanderRequest::kNone;
     double m_Reference[3] = {1, 0, 0};
 };
 
-class CVehicleCommanderStateEngineOff : public CVehicleState
+class CVehicleCommanderStateEngineOff : public TCommanderState<CVehicleState>
 {
 public:
     // Ticks between presses of the engine switch.
     static constexpr int32_t kSwitchPeriod = 120;
 
     explicit CVehicleCommanderStateEngineOff(CVehicleAI* owner)
-        : CVehicleState(VEHICLE_COMMANDER_STATE_ENGINE_OFF, owner)
+        : TCommanderState(VEHICLE_COMMANDER_STATE_ENGINE_OFF, owner)
     {
     }
     void enter(int32_t previousId) override;
     void update(double dt) override;
-    void requestNextState(int32_t code) override { m_iRequested = code; }
-    int32_t getNextStateId() override { return nextCommanderState(m_iRequested, getId(), *getOwner()); }
-
-private:
-    int32_t m_iRequested = CommanderRequest::kNone;
 };
 
 // The steer target along the horizontal direction d.

@@ -13,30 +13,22 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 namespace AI
 {
 namespace
 {
-constexpr double kHalfTurn = std::numbers::pi / 2.0;
-constexpr double kMaxTurn = 1.5;
-
 TVec3 waypointOf(const CVehicleAI& ai)
 {
     const double* w = ai.getWaypoint();
     return TVec3(w[0], 0.0, w[2]);
 }
-
 } // namespace
 
 void addFollowStates(CVehicleStateMoveTo& moveTo)
 {
-    CVehicleAI* owner = moveTo.getOwner();
-    moveTo.addState(std::make_unique<CVehicleStateFollow>(owner));
-    moveTo.addState(std::make_unique<CVehicleStateFollowRoad>(owner));
-    moveTo.addState(std::make_unique<CVehicleStateFollowColumn>(owner));
-    moveTo.addState(std::make_unique<CVehicleStateFollowFormation>(owner));
+    addVehicleStates<CVehicleStateFollow, CVehicleStateFollowRoad, CVehicleStateFollowColumn,
+                     CVehicleStateFollowFormation>(moveTo, moveTo.getOwner());
 }
 
 // --- Follow ---
@@ -144,7 +136,7 @@ void CVehicleStateFollow::update(double dt)
                 return;
             }
             if (ai.isNaval())
-                steer = p + h + turnAboutVertical(h, signOf(B) * kHalfTurn) * S;
+                steer = p + h + turnAboutVertical(h, signOf(B) * kAvoidSideTurn) * S;
             else
             {
                 const float* away = ai.getAvoidanceHeading();
@@ -172,21 +164,21 @@ void CVehicleStateFollow::update(double dt)
     if (!reverse)
     {
         const double a = waypointTurnAngle(h, s);
-        t = std::clamp(a * k, -kMaxTurn, kMaxTurn);
+        t = std::clamp(a * k, -kFollowMaxTurn, kFollowMaxTurn);
         if (eligible && !blocked)
             v *= vehicle.turnSpeedFactor(a);
         if (!blocked)
         {
             const int32_t count = ai.getStuckCounter() > 0 ? ai.getStuckCounter() : ai.getAttemptCounter();
-            if (count > 8 && std::fabs(t) < kMaxTurn)
-                t = std::clamp(2.0 * t, -kMaxTurn, kMaxTurn);
+            if (count > 8 && std::fabs(t) < kFollowMaxTurn)
+                t = std::clamp(2.0 * t, -kFollowMaxTurn, kFollowMaxTurn);
         }
         const double u = vehicle.signedSpeed(h);
         e = blocked ? std::min(-(v - u), 0.0) : std::max(v - u, 0.0);
     }
     else
     {
-        t = std::clamp(-waypointTurnAngle(-h, s) * k, -kMaxTurn, kMaxTurn);
+        t = std::clamp(-waypointTurnAngle(-h, s) * k, -kFollowMaxTurn, kFollowMaxTurn);
         const double u = vehicle.signedSpeed(-h);
         e = blocked ? std::max(-(u - v), 0.0) : std::min(u - v, 0.0);
     }
@@ -219,22 +211,19 @@ void CVehicleStateFollowRoad::enter(int32_t)
 {
     MissionManagerSpace::CPathAgent* agent = getOwner()->getPathAgent();
     SFollowVehicle vehicle;
-    if (agent && agent->isRegistered() && vehicle.read(*getOwner()))
+    if (isAgentRegistered(agent) && vehicle.read(*getOwner()))
         searchRoute(vehicle.position);
     m_bArrived = false;
 }
 
 void CVehicleStateFollowRoad::exit(int32_t)
 {
-    MissionManagerSpace::CPathAgent* agent = getOwner()->getPathAgent();
-    if (agent && agent->isRegistered())
-        agent->clearPath();
+    clearRoadPath(getOwner()->getPathAgent());
 }
 
 int32_t CVehicleStateFollowRoad::getNextStateId()
 {
-    const MissionManagerSpace::CPathAgent* agent = getOwner()->getPathAgent();
-    if (!agent || !agent->isPathSearched())
+    if (!hasRoadPath(getOwner()->getPathAgent()))
         return VEHICLE_STATE_IDLE;
     return takeFollowRequest(m_iRequested, VEHICLE_STATE_FOLLOW_ROAD);
 }
@@ -246,7 +235,7 @@ void CVehicleStateFollowRoad::update(double dt)
         return;
     MissionManagerSpace::CPathAgent* agent = ai.getPathAgent();
     SFollowVehicle vehicle;
-    if (!agent || !agent->isRegistered() || !vehicle.read(ai))
+    if (!isAgentRegistered(agent) || !vehicle.read(ai))
         return;
     const double S = ai.getSearchDist(), k = ai.getCoeff(), r = ai.getWaypointRadius();
     const bool reverse = ai.isReverse();
@@ -283,7 +272,7 @@ void CVehicleStateFollowRoad::update(double dt)
                 stopForTick(ai, dt, kBrakeSlow);
                 return;
             }
-            steer = p + dA + turnAboutVertical(h, signOf(B) * kHalfTurn) * S;
+            steer = p + dA + turnAboutVertical(h, signOf(B) * kAvoidSideTurn) * S;
         }
     }
     else

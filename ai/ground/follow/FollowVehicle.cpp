@@ -9,6 +9,8 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/mission/PathAgents.h"
+
 namespace AI
 {
 bool SFollowVehicle::read(const CVehicleAI& ai)
@@ -93,6 +95,22 @@ void stopForTick(CVehicleAI& ai, double dt, double brake)
     ai.getTurnRegulator().update(0.0f, static_cast<float>(dt));
     ai.getForceRegulator().update(0.0f, static_cast<float>(dt));
     ai.getBrakeDemand() = brake;
+}
+
+bool isAgentRegistered(const MissionManagerSpace::CPathAgent* agent)
+{
+    return agent && agent->isRegistered();
+}
+
+void clearRoadPath(MissionManagerSpace::CPathAgent* agent)
+{
+    if (isAgentRegistered(agent))
+        agent->clearPath();
+}
+
+bool hasRoadPath(const MissionManagerSpace::CPathAgent* agent)
+{
+    return agent && agent->isPathSearched();
 }
 
 int32_t takeFollowRequest(int32_t& requested, int32_t ownId)

@@ -6,6 +6,12 @@
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include <cstdint>
+#include <numbers>
+
+namespace MissionManagerSpace
+{
+class CPathAgent;
+}
 
 namespace SimulationSystem
 {
@@ -52,11 +58,23 @@ bool formationRejoin(CVehicleAI& ai, TVec3& point);
 // point, or gone.
 bool isRejoinStillPending(const CVehicleAI& ai, const TVec3& point);
 
+// The turn regulator input of a follower stays within this (radians); an
+// avoidance that keeps the side steers a quarter turn aside.
+constexpr double kFollowMaxTurn = 1.5;
+constexpr double kAvoidSideTurn = std::numbers::pi / 2.0;
+
 // -1, 0 or +1.
 inline double signOf(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
 
 // A tick the vehicle stops in: both regulators fed 0, that brake demand.
 void stopForTick(CVehicleAI& ai, double dt, double brake);
+
+// The road states' path agent: it is there and registered with the path
+// service; leaving a road state clears the path of a registered agent; a
+// road state goes on only while its agent has searched a path.
+bool isAgentRegistered(const MissionManagerSpace::CPathAgent* agent);
+void clearRoadPath(MissionManagerSpace::CPathAgent* agent);
+bool hasRoadPath(const MissionManagerSpace::CPathAgent* agent);
 
 // The state a follow state hands over to: the state a listed request code
 // names (the code is consumed, also when it names the state itself), the

@@ -52,6 +52,12 @@ class CVehicleAI;
 using CVehicleState = CState<CVehicleAI>;
 using CVehicleMachine = CStateMachine<CVehicleAI>;
 
+// One state of each class, made for the owner, added to the machine.
+template <class... States> void addVehicleStates(CVehicleMachine& machine, CVehicleAI* owner)
+{
+    (machine.addState(std::make_unique<States>(owner)), ...);
+}
+
 // Adds the commander states to the commander machine. They live in the
 // library above the vehicle AI, which sets the maker when the ground AI's
 // classes are registered; without one the commander machine stays empty.
@@ -297,6 +303,9 @@ protected:
     SInputSet& getCurrentInputs() { return currentSet(); }
 
 private:
+    // The hull aim's request from now, towards that target index.
+    void startHullAim(int32_t targetIndex, bool forward, float coarse, float fine);
+
     // What the control step asks of the vehicle, its monitor and the crew
     // member by their types, found again only when one of them changes.
     struct SParts

@@ -30,6 +30,20 @@ constexpr double kDeepWater = 0.5;
 // An aircraft this slow (m/s, squared) is in the way.
 constexpr float kSlowAircraft2 = 900.0f;
 
+// The free turn to one side grows with a blocked interval whose edge that
+// way (`edge`) lies on that side, when its other edge (`other`) lies there
+// too or the turn already reaches past it.
+void widenFreeTurn(float& turn, float edge, float other)
+{
+    if (edge > 0)
+    {
+        if (other > 0)
+            turn = std::max(turn, edge);
+        if (other < 0 && turn > -other)
+            turn = std::max(turn, edge);
+    }
+}
+
 double distance3(const double* a, const double* b)
 {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
@@ -448,20 +462,8 @@ bool CVehicleAI::scanObstacles(const double position[3], const double heading[3]
     for (size_t round = 0; round < intervals.size(); ++round)
         for (const SAvoidInterval& iv : intervals)
         {
-            if (iv.p > 0)
-            {
-                if (iv.q > 0)
-                    f = std::max(f, iv.p);
-                if (iv.q < 0 && f > -iv.q)
-                    f = std::max(f, iv.p);
-            }
-            if (iv.q > 0)
-            {
-                if (iv.p > 0)
-                    g = std::max(g, iv.q);
-                if (iv.p < 0 && g > -iv.p)
-                    g = std::max(g, iv.q);
-            }
+            widenFreeTurn(f, iv.p, iv.q);
+            widenFreeTurn(g, iv.q, iv.p);
         }
     if (f > 0 && g > 0)
     {
@@ -495,19 +497,17 @@ void CVehicleAI::requestHullAimAtTarget(float heading, int32_t targetId, float c
 {
     if (m_iHullAimTargetId >= 0 && m_iHullAimTargetId != targetId && m_bHullAimRequest)
         return;
-    const CPhysicsBody* body = getVehicleBody();
     m_iHullAimTargetId = targetId;
-    m_iHullAimTargetIndex = -1;
     m_fHullHeading = heading;
-    m_iHullAimTick = body ? body->getBodyTicks() : 0;
-    m_bHullAimRequest = true;
-    m_bHullForward = true;
-    m_bHullFinePhase = true;
-    m_fHullCoarse = std::min(coarse, std::numbers::pi_v<float>);
-    m_fHullFine = std::max(fine, 0.017453293f);
+    startHullAim(-1, true, coarse, fine);
 }
 
 void CVehicleAI::requestHullAim(int32_t targetIndex, bool forward, float coarse, float fine)
+{
+    startHullAim(targetIndex, forward, coarse, fine);
+}
+
+void CVehicleAI::startHullAim(int32_t targetIndex, bool forward, float coarse, float fine)
 {
     const CPhysicsBody* body = getVehicleBody();
     m_iHullAimTargetIndex = targetIndex;

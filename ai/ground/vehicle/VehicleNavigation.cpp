@@ -46,16 +46,22 @@ double wrapError(double e)
         return -1;
     return e;
 }
+
+// The unit vector of a direction, kept in floats.
+void storeUnit(const float direction[3], float out[3])
+{
+    double d[3] = {direction[0], direction[1], direction[2]};
+    unit(d);
+    for (int i = 0; i < 3; ++i)
+        out[i] = static_cast<float>(d[i]);
+}
 } // namespace
 
 // --- navigation ---
 
 void CVehicleNavigationController::setTarget(const float direction[3])
 {
-    double d[3] = {direction[0], direction[1], direction[2]};
-    unit(d);
-    for (int i = 0; i < 3; ++i)
-        m_Steer[i] = static_cast<float>(d[i]);
+    storeUnit(direction, m_Steer);
 }
 
 void CVehicleNavigationController::steeringLimit(double s, double S, double k, double& limit, double& gain)
@@ -235,10 +241,7 @@ float SDriveLoop::step(float x)
 
 void CVehicleDriveController::setHeading(const float direction[3])
 {
-    double d[3] = {direction[0], direction[1], direction[2]};
-    unit(d);
-    for (int i = 0; i < 3; ++i)
-        m_Heading[i] = static_cast<float>(d[i]);
+    storeUnit(direction, m_Heading);
 }
 
 void CVehicleDriveController::update(float dt)
