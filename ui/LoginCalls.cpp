@@ -33,6 +33,16 @@ void openUrl(const std::string& url)
     if (g_urlOpener && !url.empty())
         g_urlOpener(url);
 }
+
+// Asks the service for a record of the player's own personage.
+void askForPersonage(IUIServiceLink* service, uint32_t message)
+{
+    if (!service)
+        return;
+    SUVarValues request;
+    request["personageId"] = service->getPersonageId();
+    service->postServiceMessage(message, request.getString());
+}
 } // namespace
 
 void CGameInterface::setUrlOpener(UrlOpener opener)
@@ -147,12 +157,7 @@ void CGameInterface::onGetProfileGuiData(SUVarValues&)
 {
     if (!m_profileGuiData.hasvalue("STATUS"))
     {
-        if (m_pService)
-        {
-            SUVarValues request;
-            request["personageId"] = m_pService->getPersonageId();
-            m_pService->postServiceMessage(IUIServiceLink::MSG_GET_PROFILE_GUI, request.getString());
-        }
+        askForPersonage(m_pService, IUIServiceLink::MSG_GET_PROFILE_GUI);
         m_profileGuiData["STATUS"] = 0;
     }
     answerPolled("setProfileGuiData", m_profileGuiData);
@@ -166,12 +171,7 @@ void CGameInterface::onGetProfilesStat(SUVarValues&)
     SUVarValues record(statistics);
     if (!record.hasvalue("STATUS"))
     {
-        if (m_pService)
-        {
-            SUVarValues request;
-            request["personageId"] = m_pService->getPersonageId();
-            m_pService->postServiceMessage(IUIServiceLink::MSG_GET_PROFILE_STAT, request.getString());
-        }
+        askForPersonage(m_pService, IUIServiceLink::MSG_GET_PROFILE_STAT);
         record["STATUS"] = 0;
     }
     callText("setProfilesStat", record.getString().c_str());
