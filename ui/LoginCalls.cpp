@@ -11,6 +11,7 @@
 
 namespace
 {
+using uicall::isSet;
 using uicall::textOf;
 
 constexpr size_t HASHED_PASSWORD = 33;
@@ -20,12 +21,6 @@ CGameInterface::UrlOpener g_urlOpener = nullptr;
 bool isHashed(const std::string& password)
 {
     return password.size() == HASHED_PASSWORD && password[0] == ':';
-}
-
-bool flag(const SUVarValues& arguments, const char* key)
-{
-    const SUVarVal* value = arguments.find(key);
-    return value && value->getInt() != 0;
 }
 
 void openUrl(const std::string& url)
@@ -86,7 +81,7 @@ void CGameInterface::onGoOnline(SUVarValues&)
 void CGameInterface::onCallLogin(SUVarValues& arguments)
 {
     const std::string request = arguments.getString();
-    m_saveLogin = flag(arguments, "loginSave");
+    m_saveLogin = isSet(arguments, "loginSave");
     if (m_saveLogin)
         m_loginText = textOf(arguments, "login");
     else
@@ -94,7 +89,7 @@ void CGameInterface::onCallLogin(SUVarValues& arguments)
         m_loginText.clear();
         m_loginSetting.setValue(std::string());
     }
-    m_savePassword = flag(arguments, "passwordSave");
+    m_savePassword = isSet(arguments, "passwordSave");
     if (m_savePassword)
         m_passwordText = hashedPasswordForm(textOf(arguments, "password2"));
     else
