@@ -230,21 +230,21 @@ void CGameThread::showGuiMedia(const SStructMessage& message, bool show)
 
 void CGameThread::finishPicture(int32_t id)
 {
-    if (!m_media.contains(GMK_PICTURE, id))
-        return;
-    if (m_pMainUI)
-        m_pMainUI->invokef("setPictureFinished", "value=%i", id);
-    m_media.remove(GMK_PICTURE, id);
-    notifyMission(id);
+    finishPictureOf(GMK_PICTURE, id);
 }
 
 void CGameThread::finishPicture2(int32_t id)
 {
-    if (!m_media.contains(GMK_PICTURE2, id))
+    finishPictureOf(GMK_PICTURE2, id);
+}
+
+void CGameThread::finishPictureOf(EGameMediaKind kind, int32_t id)
+{
+    if (!m_media.contains(kind, id))
         return;
     if (m_pMainUI)
         m_pMainUI->invokef("setPictureFinished", "value=%i", id);
-    m_media.remove(GMK_PICTURE2, id);
+    m_media.remove(kind, id);
     notifyMission(id);
 }
 

@@ -906,6 +906,9 @@ public:
     void showGuiMedia(const SStructMessage& message, bool show);
     void finishPicture(int32_t id);
     void finishPicture2(int32_t id);
+    // A shown picture of that kind (of either layer) ends: the shell and the
+    // mission are told, once.
+    void finishPictureOf(EGameMediaKind kind, int32_t id);
     void clearGuiMedia();
     void stopAllMedia();
     void stepScreenFade();

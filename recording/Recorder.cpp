@@ -178,14 +178,31 @@ bool CRecorder::readEntry(int32_t& id)
     return readEntryData(LittleEndian::read<TSize>(entry + 4));
 }
 
+template <class TSize, class TApply>
+bool CRecorder::readEntries(TApply apply)
+{
+    uint16_t count = 0;
+    if (!readCount(count))
+        return false;
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        int32_t id = 0;
+        if (!readEntry<TSize>(id))
+            return false;
+        apply(id);
+        m_stream.Close(true);
+    }
+    return true;
+}
+
 bool CRecorder::readFrame()
 {
     uint8_t flags = 0;
     if (!readExact(&flags, 1))
         return false;
-    uint16_t count = 0;
     if (flags & FRAME_REMOVALS)
     {
+        uint16_t count = 0;
         if (!readCount(count))
             return false;
         std::vector<int32_t> ids(count);
@@ -204,46 +221,30 @@ bool CRecorder::readFrame()
             removePlayTracker(found);
         }
     }
-    if (flags & FRAME_CREATIONS)
+    const auto create = [this](int32_t id)
     {
-        if (!readCount(count))
-            return false;
-        for (uint16_t i = 0; i < count; ++i)
-        {
-            int32_t id = 0;
-            if (!readEntry<uint16_t>(id))
-                return false;
-            std::unique_ptr<CObjectTracker> tracker = createPlaybackObject();
-            if (tracker)
-            {
-                tracker->attach(&m_stream);
-                // A recorded id created twice replaces its earlier object.
-                auto found = m_playTrackers.find(id);
-                if (found != m_playTrackers.end())
-                    removePlayTracker(found);
-                m_playTrackers[id] = std::move(tracker);
-            }
-            m_stream.Close(true);
-        }
-    }
-    if (flags & FRAME_UPDATES)
+        std::unique_ptr<CObjectTracker> tracker = createPlaybackObject();
+        if (!tracker)
+            return;
+        tracker->attach(&m_stream);
+        // A recorded id created twice replaces its earlier object.
+        auto found = m_playTrackers.find(id);
+        if (found != m_playTrackers.end())
+            removePlayTracker(found);
+        m_playTrackers[id] = std::move(tracker);
+    };
+    if ((flags & FRAME_CREATIONS) && !readEntries<uint16_t>(create))
+        return false;
+    const auto update = [this](int32_t id)
     {
-        if (!readCount(count))
-            return false;
-        for (uint16_t i = 0; i < count; ++i)
-        {
-            int32_t id = 0;
-            if (!readEntry<uint32_t>(id))
-                return false;
-            auto found = m_playTrackers.find(id);
-            if (found != m_playTrackers.end())
-            {
-                found->second->beforeReadFrame();
-                found->second->readFrame(m_stream);
-            }
-            m_stream.Close(true);
-        }
-    }
+        auto found = m_playTrackers.find(id);
+        if (found == m_playTrackers.end())
+            return;
+        found->second->beforeReadFrame();
+        found->second->readFrame(m_stream);
+    };
+    if ((flags & FRAME_UPDATES) && !readEntries<uint32_t>(update))
+        return false;
     return true;
 }
 

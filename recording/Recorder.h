@@ -89,6 +89,10 @@ private:
     // m_stream as readEntryData reads them.
     template <class TSize>
     bool readEntry(int32_t& id);
+    // A section of such entries: each one's id to apply while m_stream
+    // holds its bytes, which are then let go.
+    template <class TSize, class TApply>
+    bool readEntries(TApply apply);
     // The playback object of that entry released and handed back.
     void removePlayTracker(std::map<int32_t, std::unique_ptr<CObjectTracker>>::iterator found);
     void releasePlayTrackers();

@@ -22,4 +22,18 @@ inline int32_t intOr(const SUVarValues& record, const char* key, int32_t fallbac
     const SUVarVal* value = record.find(key);
     return value ? value->getInt() : fallback;
 }
+
+// The key's number; fallback when the record lacks it.
+inline float floatOr(const SUVarValues& record, const char* key, float fallback)
+{
+    const SUVarVal* value = record.find(key);
+    return value ? value->getFloat() : fallback;
+}
+
+// Whether the key's integer is other than 0; false when the record lacks it.
+inline bool isSet(const SUVarValues& record, const char* key)
+{
+    const SUVarVal* value = record.find(key);
+    return value && value->getInt() != 0;
+}
 } // namespace uicall

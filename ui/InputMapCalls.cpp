@@ -75,21 +75,11 @@ void fillCurveData(const std::string& text, std::array<float, input::SInputCurve
 
 namespace
 {
+using uicall::isSet;
 using uicall::textOf;
 
 const uiinput::SInputShellCalls* s_inputShell = nullptr;
 
-bool argumentFlag(SUVarValues& arguments, const char* key)
-{
-    const SUVarVal* value = arguments.find(key);
-    return value && value->getInt() != 0;
-}
-
-float argumentFloat(SUVarValues& arguments, const char* key)
-{
-    const SUVarVal* value = arguments.find(key);
-    return value ? value->getFloat() : 0.0f;
-}
 } // namespace
 
 void CGameInterface::setInputShellCalls(const uiinput::SInputShellCalls* calls)
@@ -255,13 +245,13 @@ void CGameInterface::onSetInputDevices(SUVarValues& arguments)
     if (name == uiinput::LOCKED_SAVE_NAME)
         return;
     input::SInputMap& map = m_input.map;
-    map.mouseSensitivity = argumentFloat(arguments, "mouseSensitivity");
-    map.mouseAcceleration = argumentFloat(arguments, "mouseAcceleration");
-    map.joyFilter = argumentFloat(arguments, "joyFilter");
-    map.ffForce = argumentFloat(arguments, "ffForce");
-    map.ffShaking = argumentFloat(arguments, "ffShaking");
-    map.ffEnabled = argumentFlag(arguments, "ffEnabled");
-    map.mouseInvertYAxis = argumentFlag(arguments, "mouseInvertYAxis");
+    map.mouseSensitivity = uicall::floatOr(arguments, "mouseSensitivity", 0.0f);
+    map.mouseAcceleration = uicall::floatOr(arguments, "mouseAcceleration", 0.0f);
+    map.joyFilter = uicall::floatOr(arguments, "joyFilter", 0.0f);
+    map.ffForce = uicall::floatOr(arguments, "ffForce", 0.0f);
+    map.ffShaking = uicall::floatOr(arguments, "ffShaking", 0.0f);
+    map.ffEnabled = isSet(arguments, "ffEnabled");
+    map.mouseInvertYAxis = isSet(arguments, "mouseInvertYAxis");
 
     const SUVarValuesTable rows(textOf(arguments, "responseList"));
     for (int row = 0; row < rows.size(); ++row)
@@ -270,7 +260,7 @@ void CGameInterface::onSetInputDevices(SUVarValues& arguments)
         input::SInputCurve curve;
         curve.action = textOf(values, "action");
         uiinput::fillCurveData(textOf(values, "data"), curve.data);
-        curve.symmetry = argumentFlag(values, "symmetry");
+        curve.symmetry = isSet(values, "symmetry");
         curve.points = uiinput::storeCommas(textOf(values, "points"));
         curve.dead = uiinput::storeCommas(textOf(values, "dead"));
         const SUVarVal* spline = values.find("spline");

@@ -1,3 +1,4 @@
+#include "ui/CallArguments.h"
 #include "ui/GameInterface.h"
 
 // The live input monitor and the game events the input settings screens
@@ -5,8 +6,7 @@
 // interface, on the window thread.
 void CGameInterface::onGetInputActions(SUVarValues& arguments)
 {
-    const SUVarVal* state = arguments.find("state");
-    m_input.monitor = state && state->getInt() != 0;
+    m_input.monitor = uicall::isSet(arguments, "state");
     if (!m_input.monitor || m_input.registered)
         return;
     // Once in the host's life: the axes of the map loaded now.
@@ -24,11 +24,9 @@ void CGameInterface::onGetInputActions(SUVarValues& arguments)
 
 void CGameInterface::onSetGameEvent(SUVarValues& arguments)
 {
-    const SUVarVal* event = arguments.find("event");
-    const SUVarVal* value = arguments.find("value");
-    const int32_t id = input::actionMapper.getEventId(event ? event->getString() : std::string());
+    const int32_t id = input::actionMapper.getEventId(uicall::textOf(arguments, "event"));
     if (input::g_pInputInterface)
-        input::g_pInputInterface->sendEvent({id, 1, value ? value->getFloat() : 0.0f});
+        input::g_pInputInterface->sendEvent({id, 1, uicall::floatOr(arguments, "value", 0.0f)});
 }
 
 void CGameInterface::pushInputActions()

@@ -11,6 +11,7 @@
 
 namespace
 {
+using uicall::isSet;
 using uicall::textOf;
 
 constexpr size_t HASHED_PASSWORD = 33;
@@ -22,16 +23,20 @@ bool isHashed(const std::string& password)
     return password.size() == HASHED_PASSWORD && password[0] == ':';
 }
 
-bool flag(const SUVarValues& arguments, const char* key)
-{
-    const SUVarVal* value = arguments.find(key);
-    return value && value->getInt() != 0;
-}
-
 void openUrl(const std::string& url)
 {
     if (g_urlOpener && !url.empty())
         g_urlOpener(url);
+}
+
+// Asks the service for a record of the player's own personage.
+void askForPersonage(IUIServiceLink* service, uint32_t message)
+{
+    if (!service)
+        return;
+    SUVarValues request;
+    request["personageId"] = service->getPersonageId();
+    service->postServiceMessage(message, request.getString());
 }
 } // namespace
 
@@ -76,7 +81,7 @@ void CGameInterface::onGoOnline(SUVarValues&)
 void CGameInterface::onCallLogin(SUVarValues& arguments)
 {
     const std::string request = arguments.getString();
-    m_saveLogin = flag(arguments, "loginSave");
+    m_saveLogin = isSet(arguments, "loginSave");
     if (m_saveLogin)
         m_loginText = textOf(arguments, "login");
     else
@@ -84,7 +89,7 @@ void CGameInterface::onCallLogin(SUVarValues& arguments)
         m_loginText.clear();
         m_loginSetting.setValue(std::string());
     }
-    m_savePassword = flag(arguments, "passwordSave");
+    m_savePassword = isSet(arguments, "passwordSave");
     if (m_savePassword)
         m_passwordText = hashedPasswordForm(textOf(arguments, "password2"));
     else
@@ -147,12 +152,7 @@ void CGameInterface::onGetProfileGuiData(SUVarValues&)
 {
     if (!m_profileGuiData.hasvalue("STATUS"))
     {
-        if (m_pService)
-        {
-            SUVarValues request;
-            request["personageId"] = m_pService->getPersonageId();
-            m_pService->postServiceMessage(IUIServiceLink::MSG_GET_PROFILE_GUI, request.getString());
-        }
+        askForPersonage(m_pService, IUIServiceLink::MSG_GET_PROFILE_GUI);
         m_profileGuiData["STATUS"] = 0;
     }
     answerPolled("setProfileGuiData", m_profileGuiData);
@@ -166,12 +166,7 @@ void CGameInterface::onGetProfilesStat(SUVarValues&)
     SUVarValues record(statistics);
     if (!record.hasvalue("STATUS"))
     {
-        if (m_pService)
-        {
-            SUVarValues request;
-            request["personageId"] = m_pService->getPersonageId();
-            m_pService->postServiceMessage(IUIServiceLink::MSG_GET_PROFILE_STAT, request.getString());
-        }
+        askForPersonage(m_pService, IUIServiceLink::MSG_GET_PROFILE_STAT);
         record["STATUS"] = 0;
     }
     callText("setProfilesStat", record.getString().c_str());

@@ -55,30 +55,33 @@ SSimulationSettings CGameInterface::serviceSettingsDefaults()
     return settings;
 }
 
-void CGameInterface::onGetAwards(SUVarValues& arguments)
+namespace
+{
+// A get call whose cache stays until the UI asks with "clearCache"; the
+// asking text goes to the service.
+void answerKeptCache(CGameInterface& host, SUVarValues& cache, const SUVarValues& arguments, uint32_t message,
+                     const char* function)
 {
     if (arguments.hasvalue("clearCache"))
-        m_awards.clear();
-    if (!m_awards.hasvalue("STATUS"))
+        cache.clear();
+    if (!cache.hasvalue("STATUS"))
     {
-        m_awards["STATUS"] = 0;
-        if (m_pService)
-            m_pService->postServiceMessage(IUIServiceLink::MSG_GET_AWARDS, arguments.getString());
+        cache["STATUS"] = 0;
+        if (IUIServiceLink* service = host.getServiceLink())
+            service->postServiceMessage(message, arguments.getString());
     }
-    callText("setAwards", m_awards.getString().c_str());
+    host.callText(function, cache.getString().c_str());
+}
+} // namespace
+
+void CGameInterface::onGetAwards(SUVarValues& arguments)
+{
+    answerKeptCache(*this, m_awards, arguments, IUIServiceLink::MSG_GET_AWARDS, "setAwards");
 }
 
 void CGameInterface::onGetProfessions(SUVarValues& arguments)
 {
-    if (arguments.hasvalue("clearCache"))
-        m_professions.clear();
-    if (!m_professions.hasvalue("STATUS"))
-    {
-        m_professions["STATUS"] = 0;
-        if (m_pService)
-            m_pService->postServiceMessage(IUIServiceLink::MSG_GET_PROFESSIONS, arguments.getString());
-    }
-    callText("setProfessions", m_professions.getString().c_str());
+    answerKeptCache(*this, m_professions, arguments, IUIServiceLink::MSG_GET_PROFESSIONS, "setProfessions");
 }
 
 namespace
@@ -128,9 +131,7 @@ void CGameInterface::onGetSingleMissionSettings(SUVarValues&)
         if (m_pService)
             m_pService->postServiceMessage(IUIServiceLink::MSG_GET_SINGLE_SETTINGS, std::string());
     }
-    callText("setSingleMissionSettings", m_singleMissionSettings.getString().c_str());
-    if (status(m_singleMissionSettings) != 0)
-        m_singleMissionSettings.clear();
+    answerPolled("setSingleMissionSettings", m_singleMissionSettings);
 }
 
 void CGameInterface::onSetAwards(SUVarValues& arguments)

@@ -81,6 +81,20 @@ double cosineBetween(const double* a, const double* b)
     return std::clamp(dot3(a, b) / (la * lb), -1.0, 1.0);
 }
 
+// A resisting force at most the one that, beside the drive force fd's part
+// along the unit direction, halts the velocity along it within the step.
+void capAtHalt(double* force, const double* fd, const double* velocity, const double* direction, double mass,
+               float dt)
+{
+    const double drive = length3(fd);
+    const double c = cosineBetween(fd, direction);
+    double halt[3];
+    for (int i = 0; i < 3; ++i)
+        halt[i] = -(mass / dt) * velocity[i] - drive * c * direction[i];
+    if (length3(force) > length3(halt))
+        std::copy(halt, halt + 3, force);
+}
+
 // The rows of m turned about their up axis: m x Y(theta).
 void turnRows(double* m, double theta)
 {
@@ -265,23 +279,12 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
             fd[i] = fg[i] + load * u[i] + engineForce * entryForward[i] + e[i];
         }
         // Lateral friction never more than what cancels the sideways motion.
-        const double fdLength = length3(fd);
-        const double c = cosineBetween(fd, ds);
-        double need[3];
-        for (int i = 0; i < 3; ++i)
-            need[i] = -(mass / dt) * vs[i] - fdLength * c * ds[i];
-        if (length3(flat) > length3(need))
-            std::copy(need, need + 3, flat);
+        capAtHalt(flat, fd, vs, ds, mass, dt);
         double fr[3];
         for (int i = 0; i < 3; ++i)
             fr[i] = fsl[i] + flat[i] - m_fCrrCurrent * vg[i] - brakeForce * d[i] - cd * vg[i];
         // The resistance never more than what stops the motion.
-        const double c2 = cosineBetween(fd, d);
-        double stop[3];
-        for (int i = 0; i < 3; ++i)
-            stop[i] = -(mass / dt) * vg[i] - fdLength * c2 * d[i];
-        if (length3(fr) > length3(stop))
-            std::copy(stop, stop + 3, fr);
+        capAtHalt(fr, fd, vg, d, mass, dt);
         for (int i = 0; i < 3; ++i)
             f[i] = fd[i] + fr[i];
     }

@@ -1,4 +1,5 @@
 #include "world/Banner.h"
+#include "world/OwnArgs.h"
 
 #include "collision/Convex.h"
 #include "collision/ConvexInstance.h"
@@ -165,8 +166,9 @@ void CBanner::stepCloth(float dt)
     }
 }
 
-void CBanner::fillArgs(SAnimationVal out[5]) const
+std::array<SAnimationVal, 5> CBanner::ownArgs() const
 {
+    std::array<SAnimationVal, 5> out;
     const float x = std::clamp(m_Hanging[0], -1.0f, 1.0f);
     out[0] = SAnimationVal{m_iAxisXArg, (_3DMath::Get2DAngle(m_Hanging[2], m_Hanging[1]) / kPi + 1) / 2, 0.0f,
                            ANIMVAL_CYCLIC, 0, 0};
@@ -174,23 +176,18 @@ void CBanner::fillArgs(SAnimationVal out[5]) const
     out[2] = SAnimationVal{m_iAxisYArg, m_fFlutterValue, 0.0f, ANIMVAL_CYCLIC, 0, 0};
     out[3] = SAnimationVal{m_iPhaseArg, m_fFlutterPhase, 0.0f, ANIMVAL_CYCLIC, 0, 0};
     out[4] = SAnimationVal{m_iColorArg, m_fColor, 0.0f, 0, 0, 0};
+    return out;
 }
 
 void CBanner::collectArgValues(TAnimationVals& list)
 {
     CPhysicsBody::collectArgValues(list);
-    SAnimationVal args[5];
-    fillArgs(args);
-    for (const SAnimationVal& a : args)
-        list.pushBack(a);
+    appendOwnArgs(list, ownArgs());
 }
 
 void CBanner::collectAnimArgs(TArgTable& table)
 {
     CPhysicsBody::collectAnimArgs(table);
-    SAnimationVal args[5];
-    fillArgs(args);
-    for (const SAnimationVal& a : args)
-        table.findOrInsert(a.m_iId) = a;
+    appendOwnArgs(table, ownArgs());
 }
 } // namespace SimulationSystem

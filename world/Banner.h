@@ -7,6 +7,7 @@
 // peer. It has no damage part.
 #include "objects/PhysicsBody.h"
 
+#include <array>
 #include <cstdint>
 
 class CNetPacket;
@@ -47,7 +48,7 @@ public:
     // The part that holds it is gone: it drops out with the part.
     bool isInactive() const { return m_bInactive != 0; }
     // The five argument values in the order AxisX, AxisZ, AxisY, Phase, Color.
-    void fillArgs(SAnimationVal out[5]) const;
+    std::array<SAnimationVal, 5> ownArgs() const;
 
 private:
     int32_t m_iAxisXArg = 0;

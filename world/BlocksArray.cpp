@@ -401,6 +401,23 @@ uint16_t CBlocksArray::collideWith(CPhysicsBody* other, SContactPoint* contacts,
     return static_cast<uint16_t>(std::clamp(written, 0, 0xFFFF));
 }
 
+template <class TSlotNear, class TVisit>
+void CBlocksArray::visitCollectedParts(const double centre[3], float radius, TSlotNear slotNear, TVisit visit)
+{
+    for (SBlockSlot* slot : m_vCollected)
+    {
+        if (!slotNear(*slot))
+            continue;
+        for (Collision::CConvexInstance* part : queryParts(*slot, centre, radius))
+        {
+            if (!part || !part->hasFaces())
+                continue;
+            if (!visit(part))
+                return;
+        }
+    }
+}
+
 int32_t CBlocksArray::collideBody(CPhysicsBody* body, SContactPoint* records, int32_t max)
 {
     if (!body || body == this || !records || max < 1 || !body->getVisualParts() || getBodyTicks() < 1 ||
@@ -423,18 +440,10 @@ int32_t CBlocksArray::collideBody(CPhysicsBody* body, SContactPoint* records, in
     int32_t written = 0;
     bool tested = false;
     const std::vector<Collision::CConvexInstance*>& own = *body->getVisualParts();
-    for (SBlockSlot* slot : m_vCollected)
-    {
-        if (written >= max)
-            break;
-        if (!(distance3(slot->worldCentre, centre) < slot->radius + reach))
-            continue;
-        for (Collision::CConvexInstance* block : queryParts(*slot, centre, reach))
+    visitCollectedParts(
+        centre, reach, [&](const SBlockSlot& slot) { return distance3(slot.worldCentre, centre) < slot.radius + reach; },
+        [&](Collision::CConvexInstance* block)
         {
-            if (written >= max)
-                break;
-            if (!block || !block->hasFaces())
-                continue;
             for (Collision::CConvexInstance* part : own)
             {
                 if (written >= max)
@@ -454,8 +463,8 @@ int32_t CBlocksArray::collideBody(CPhysicsBody* body, SContactPoint* records, in
                     continue;
                 records[written++] = makeStaticContact(point, normal, depth, body, part, block);
             }
-        }
-    }
+            return written < max;
+        });
     if (tested && body->getCollideChildren())
         written += collideChildren(body, records + written, max - written, true,
                                    [this](CPhysicsBody* child, SContactPoint* out, int32_t room)
@@ -481,24 +490,16 @@ uint16_t CBlocksArray::intersectSegment(const double from[3], const double to[3]
     const float half = static_cast<float>(distance3(from, to) / 2);
     collectNear(middle, half);
     int32_t written = 0;
-    for (SBlockSlot* slot : m_vCollected)
-    {
-        if (written >= max)
-            break;
-        if (!isPointInCapsule(from, to, slot->worldCentre, slot->radius))
-            continue;
-        for (Collision::CConvexInstance* part : queryParts(*slot, middle, half))
+    visitCollectedParts(
+        middle, half, [&](const SBlockSlot& slot) { return isPointInCapsule(from, to, slot.worldCentre, slot.radius); },
+        [&](Collision::CConvexInstance* part)
         {
-            if (written >= max)
-                break;
-            if (!part || !part->hasFaces())
-                continue;
             const int32_t found = segmentHitsOfPart(part, from, to, flag, hits + written, max - written, this);
             const uint8_t weak = isWeakPartName(part->getConvex()->getName()) ? 8 : 0;
             for (int32_t k = 0; k < found; ++k)
                 hits[written++].m_uFlags = weak;
-        }
-    }
+            return written < max;
+        });
     return static_cast<uint16_t>(written);
 }
 
@@ -509,28 +510,21 @@ uint16_t CBlocksArray::intersectSphere(const double centre[3], float radius, SCo
         return 0;
     collectNear(centre, radius);
     int32_t written = 0;
-    for (SBlockSlot* slot : m_vCollected)
-    {
-        if (written >= max)
-            break;
-        if (!(distance3(slot->worldCentre, centre) < slot->radius + radius))
-            continue;
-        for (Collision::CConvexInstance* part : queryParts(*slot, centre, radius))
+    visitCollectedParts(
+        centre, radius,
+        [&](const SBlockSlot& slot) { return distance3(slot.worldCentre, centre) < slot.radius + radius; },
+        [&](Collision::CConvexInstance* part)
         {
-            if (written >= max)
-                break;
-            if (!part || !part->hasFaces())
-                continue;
             double c[3];
             toArray(part->getPosition(), c);
             if (!(distance3(c, centre) < part->getRadius(false) + radius))
-                continue;
+                return true;
             Collision::Vec3d point;
             Collision::Vec3f normal;
             const float d =
                 part->distanceToPoint(Collision::Vec3d(centre[0], centre[1], centre[2]), radius, point, normal);
             if (!(d < 0))
-                continue;
+                return true;
             SContactPoint& hit = hits[written++];
             hit = SContactPoint{};
             for (int k = 0; k < 3; ++k)
@@ -540,8 +534,8 @@ uint16_t CBlocksArray::intersectSphere(const double centre[3], float radius, SCo
             }
             hit.m_fDepth = d;
             hit.m_pHitBody = this;
-        }
-    }
+            return written < max;
+        });
     return static_cast<uint16_t>(written);
 }
 

@@ -139,6 +139,11 @@ private:
     // Whether a query at the point may meet the statics: below 200 above the ground.
     bool nearGround(const double point[3]) const;
     int32_t collideBody(CPhysicsBody* body, SContactPoint* records, int32_t max);
+    // Hands visit every part with faces of the collected slots that
+    // slotNear passes, as queryParts finds them near the sphere; stops once
+    // visit answers false (its records are full).
+    template <class TSlotNear, class TVisit>
+    void visitCollectedParts(const double centre[3], float radius, TSlotNear slotNear, TVisit visit);
     // The first part the segment crosses among the collected slots, or null.
     Collision::CConvexInstance* firstPartOn(const double from[3], const double to[3]);
     void destroyDependants(int32_t staticId, int32_t part, float damage, int32_t attackerId, const double* point,

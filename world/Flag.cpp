@@ -2,6 +2,7 @@
 // in its zone, rising, sinking and changing hands with the mission's
 // events, its cloth and arguments, commands and replicated state.
 #include "world/Flag.h"
+#include "world/OwnArgs.h"
 #include "world/MissionCommand.h"
 #include "world/Windsock.h"
 #include "world/WorldHost.h"
@@ -284,8 +285,9 @@ void CFlag::onMissionCommand(int32_t sourceKey, const SScenarioMessage* message)
         setHeight(command->m_fParameter);
 }
 
-void CFlag::fillArgs(SAnimationVal out[6])
+std::array<SAnimationVal, 6> CFlag::ownArgs()
 {
+    std::array<SAnimationVal, 6> out;
     if (m_fDisplayedHeight < 0)
         m_fDisplayedHeight = m_fHeight;
     m_fDisplayedHeight += (m_fHeight - m_fDisplayedHeight) * m_fSmoothing;
@@ -296,24 +298,19 @@ void CFlag::fillArgs(SAnimationVal out[6])
     out[3] = SAnimationVal{m_Cloth.argHeight, m_fDisplayedHeight, 0.0f, 0, 0, 0};
     out[4] = SAnimationVal{m_Cloth.argElevation, m_Cloth.elevation, 0.0f, 0, 0, 0};
     out[5] = SAnimationVal{m_Cloth.argRoll, m_Cloth.roll, 0.0f, 0, 0, 0};
+    return out;
 }
 
 void CFlag::collectArgValues(TAnimationVals& list)
 {
     CPhysicsBody::collectArgValues(list);
-    SAnimationVal args[6];
-    fillArgs(args);
-    for (const SAnimationVal& a : args)
-        list.pushBack(a);
+    appendOwnArgs(list, ownArgs());
 }
 
 void CFlag::collectAnimArgs(TArgTable& table)
 {
     CPhysicsBody::collectAnimArgs(table);
-    SAnimationVal args[6];
-    fillArgs(args);
-    for (const SAnimationVal& a : args)
-        table.findOrInsert(a.m_iId) = a;
+    appendOwnArgs(table, ownArgs());
 }
 
 void CFlag::writeStaticState(CNetPacket* packet)

@@ -8,6 +8,8 @@
 #include "world/Cloth.h"
 #include "world/StaticBody.h"
 
+#include <array>
+
 namespace SimulationSystem
 {
 class CFlag : public CStaticBody
@@ -45,7 +47,7 @@ private:
     int32_t coalitionOf(int16_t country) const;
     void report(int32_t kind, int32_t coalition = 0);
     void stepCloth(float dt);
-    void fillArgs(SAnimationVal out[6]);
+    std::array<SAnimationVal, 6> ownArgs();
 
     SClothState m_Cloth{SClothState::FLAG};
     float m_fHeight = 0;

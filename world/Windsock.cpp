@@ -1,5 +1,6 @@
 // The windsock: the cloth model stepped every tick on every peer.
 #include "world/Windsock.h"
+#include "world/OwnArgs.h"
 
 #include "objects/TypeCodes.h"
 
@@ -42,29 +43,25 @@ void CWindsock::networkUpdate(float timeStep, float delay)
     stepCloth(timeStep);
 }
 
-void CWindsock::fillArgs(SAnimationVal out[4]) const
+std::array<SAnimationVal, 4> CWindsock::ownArgs() const
 {
+    std::array<SAnimationVal, 4> out;
     out[0] = SAnimationVal{m_Cloth.argNaturalOsc, m_Cloth.phase, 0.0f, 0, 0, 0};
     out[1] = SAnimationVal{m_Cloth.argRotation, m_Cloth.rotation, 0.0f, 0, 0, 0};
     out[2] = SAnimationVal{m_Cloth.argElevation, m_Cloth.elevation, 0.0f, 0, 0, 0};
     out[3] = SAnimationVal{m_Cloth.argRoll, m_Cloth.roll, 0.0f, 0, 0, 0};
+    return out;
 }
 
 void CWindsock::collectArgValues(TAnimationVals& list)
 {
     CPhysicsBody::collectArgValues(list);
-    SAnimationVal args[4];
-    fillArgs(args);
-    for (const SAnimationVal& a : args)
-        list.pushBack(a);
+    appendOwnArgs(list, ownArgs());
 }
 
 void CWindsock::collectAnimArgs(TArgTable& table)
 {
     CPhysicsBody::collectAnimArgs(table);
-    SAnimationVal args[4];
-    fillArgs(args);
-    for (const SAnimationVal& a : args)
-        table.findOrInsert(a.m_iId) = a;
+    appendOwnArgs(table, ownArgs());
 }
 } // namespace SimulationSystem

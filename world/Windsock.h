@@ -5,6 +5,8 @@
 #include "world/Cloth.h"
 #include "world/StaticBody.h"
 
+#include <array>
+
 namespace SimulationSystem
 {
 // Image attributes of cloth objects: "IA_NOCLIP" | "IA_NOMINZ".
@@ -27,7 +29,7 @@ public:
     void stepCloth(float dt);
 
 private:
-    void fillArgs(SAnimationVal out[4]) const;
+    std::array<SAnimationVal, 4> ownArgs() const;
 
     SClothState m_Cloth{SClothState::WINDSOCK};
 };

@@ -199,7 +199,7 @@ void CParatroopersCreator::fillRootRenderState(SBodyRenderRecord& record)
 void CParatroopersCreator::fillChildRenderState(SBodyRenderRecord& record)
 {
     CPhysicsBody::fillChildRenderState(record);
-    record.m_State.m_fMass = static_cast<float>(m_iRemaining) * m_fParatrooperMass;
+    CParatroopersCreator::fillRootRenderState(record);
 }
 
 void CParatroopersCreator::updateReplicaImage(float timeStep)

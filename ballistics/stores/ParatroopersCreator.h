@@ -36,13 +36,15 @@ public:
     using TDamagedStore::init;
     using CPhysicsBody::simulate;
     void update(float dt) override;
-    void collectArgValues(TAnimationVals& list) override;
-    // Only the mass word: the paratroopers left times one's mass.
-    void fillRootRenderState(SBodyRenderRecord& record) override;
-    void fillChildRenderState(SBodyRenderRecord& record) override;
     // A replica reads the paratroopers left from command 20018.
     void updateReplicaImage(float timeStep) override;
+    // What is drawn.
+    void collectArgValues(TAnimationVals& list) override;
     void collectAnimArgs(TArgTable& table) override;
+    // Only the mass word: the paratroopers left times one's mass.
+    void fillRootRenderState(SBodyRenderRecord& record) override;
+    // The body's child state, then the mass word.
+    void fillChildRenderState(SBodyRenderRecord& record) override;
     int32_t getItemCount() const override { return m_iRemaining; }
     // Never lets go of the carrier: a request from an aircraft fast and
     // high enough starts the jumping instead; false in every case.

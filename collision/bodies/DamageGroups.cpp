@@ -561,30 +561,28 @@ float CDamageGroups::getLifeRateFrag()
     return m_fLifeRateFragCache;
 }
 
-float CDamageGroups::getLifeRate()
+float CDamageGroups::cachedGroupMean(float& cache, float (SDamageGroup::*mean)() const) const
 {
-    if (m_fLifeRateCache == 0 && !m_Groups.empty())
+    if (cache == 0 && !m_Groups.empty())
     {
         float sum = 0;
         for (const auto& group : m_Groups)
-            sum += group->getMeanStrength();
-        m_fLifeRateCache = sum / static_cast<float>(m_Groups.size());
+            sum += (group.get()->*mean)();
+        cache = sum / static_cast<float>(m_Groups.size());
     }
-    return m_fLifeRateCache;
+    return cache;
+}
+
+float CDamageGroups::getLifeRate()
+{
+    return cachedGroupMean(m_fLifeRateCache, &SDamageGroup::getMeanStrength);
 }
 
 float CDamageGroups::getArmorForAI()
 {
     if (m_fArmorForAI > 0)
         return m_fArmorForAI;
-    if (m_fArmorCache == 0 && !m_Groups.empty())
-    {
-        float sum = 0;
-        for (const auto& group : m_Groups)
-            sum += group->getMeanArmor();
-        m_fArmorCache = sum / static_cast<float>(m_Groups.size());
-    }
-    return m_fArmorCache;
+    return cachedGroupMean(m_fArmorCache, &SDamageGroup::getMeanArmor);
 }
 
 bool CDamageGroups::wasHitRecently() const

@@ -189,6 +189,10 @@ public:
     int32_t ownerTick() const { return tick(); }
 
 private:
+    // The mean over the groups of one of their means, kept in the cache; a
+    // cache still at 0 is worked out again.
+    float cachedGroupMean(float& cache, float (SDamageGroup::*mean)() const) const;
+
     std::vector<std::unique_ptr<SDamageGroup>> m_Groups;
     float m_fCondition = 1;
     float m_fLifeRateFragCache = 0;

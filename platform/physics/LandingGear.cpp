@@ -132,26 +132,25 @@ double CLandingGear::getGearPosition() const
     return count ? sum / count : 1;
 }
 
-bool CLandingGear::isAnyContact() const
+bool CLandingGear::anyTouches(bool CWheel::*wheelFlag, bool SContactPoint::*pointFlag) const
 {
     for (const CGearPost& post : m_Posts)
-        if (post.m_Wheel.m_bContact)
+        if (post.m_Wheel.*wheelFlag)
             return true;
     for (const SContactPoint& point : m_Contacts)
-        if (point.contact)
+        if (point.*pointFlag)
             return true;
     return false;
 }
 
+bool CLandingGear::isAnyContact() const
+{
+    return anyTouches(&CWheel::m_bContact, &SContactPoint::contact);
+}
+
 bool CLandingGear::isTouchingWater() const
 {
-    for (const CGearPost& post : m_Posts)
-        if (post.m_Wheel.m_bWater)
-            return true;
-    for (const SContactPoint& point : m_Contacts)
-        if (point.water)
-            return true;
-    return false;
+    return anyTouches(&CWheel::m_bWater, &SContactPoint::water);
 }
 
 void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[3], const CEarth_Terrain& terrain,

@@ -136,6 +136,8 @@ private:
     // Force (world) at a point touching the surface, null when it does not.
     struct SSurfaceHit;
     void breakLeg(CGearPost& post);
+    // A wheel or a hard contact point with the flag set.
+    bool anyTouches(bool CWheel::*wheelFlag, bool SContactPoint::*pointFlag) const;
 
     std::vector<CGearPost> m_Posts;
     std::vector<SContactPoint> m_Contacts;

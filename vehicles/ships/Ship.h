@@ -102,17 +102,22 @@ public:
     void setPosition(const double position[3]) override;
     // The heading (the second angle, degrees) about the vertical.
     void setOrientation(const float angles[4]) override;
+
+    // The step, its contacts and the mission's commands.
     void update(float timeStep) override;
-    void collectArgValues(TAnimationVals& list) override;
-    void fillRootRenderState(SBodyRenderRecord& record) override;
-    void initSound() override;
-    // The ship's sound variables, after its step.
-    void simulateLocal(float timeStep) override;
-    void networkUpdate(float timeStep, float delay) override;
-    void updateReplicaImage(float timeStep) override;
-    void collectAnimArgs(TArgTable& table) override;
     bool onContact(SContactPoint& contact) override;
     void onMissionCommand(int32_t sourceKey, const SScenarioMessage* message) override;
+    // What is drawn and heard: the ship's sound variables after its step.
+    void collectArgValues(TAnimationVals& list) override;
+    void collectAnimArgs(TArgTable& table) override;
+    void fillRootRenderState(SBodyRenderRecord& record) override;
+    void initSound() override;
+    void simulateLocal(float timeStep) override;
+    // The network copy.
+    void networkUpdate(float timeStep, float delay) override;
+    void updateReplicaImage(float timeStep) override;
+
+    // The carried bodies.
     bool attachChild(CPhysicsBody* child, int32_t siteId) override;
     void detachChild(CPhysicsBody* child) override;
     const double* getPosition() const override
