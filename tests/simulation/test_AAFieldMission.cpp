@@ -69,14 +69,17 @@ struct SOutcome
     int32_t down = -1;             // tick it came down below 5 m
     double height = 0;             // where it ended
     std::vector<double> track;     // its position every 50 ticks
+    size_t apartGunners = 0;       // controllers stepped on the workers, at most in a tick
 };
 
 // The mission opened on a fresh thread, with the mission's shared random
 // state seeded before the world (and the gunners) are made.
 struct SField
 {
-    explicit SField(uint32_t seed)
+    explicit SField(uint32_t seed, int workers = 0)
     {
+        if (workers > 0)
+            thread.startWorkers(workers);
         thread.createObjectFactory();
         EXPECT_EQ(manager.openMission(kFieldMission), 0) << manager.getLastError();
         manager.getMission()->getPhysicsRandom() = seed;
@@ -132,6 +135,7 @@ struct SField
         {
             writeWorldState(*heron);
             thread.simulateStep(0.02f);
+            out.apartGunners = std::max(out.apartGunners, thread.getApartSimulatedCount());
             for (size_t i = 0; i < turrets.size(); ++i)
             {
                 const AI::CTurretAI& ai = *gunnerOf(*turrets[i]);
@@ -157,6 +161,7 @@ struct SField
         for (size_t i = 0; i < turrets.size(); ++i)
             out.fired.push_back(full[i] - roundsLeft(*turrets[i]));
         out.height = heron->getPosition()[1];
+        thread.stopWorkers();
         return out;
     }
 
@@ -168,25 +173,30 @@ struct SField
     CWorldTestMission* mission = nullptr;
 };
 
-SOutcome flyOverTheField(uint32_t seed)
+SOutcome flyOverTheField(uint32_t seed, int workers = 0)
 {
-    auto field = std::make_unique<SField>(seed);
+    auto field = std::make_unique<SField>(seed, workers);
     return field->fly();
 }
+
+// Noon by the shipped table of sunrise and sunset: the gunners see. Not an
+// earlier test's table, read where it had none, and this one forgotten at
+// the end.
+struct SDaytimeTable
+{
+    SDaytimeTable()
+    {
+        std::filesystem::copy_file(std::filesystem::path(GAME_TEST_DATA) / "../../../data/daytime.cfg", "daytime.cfg",
+                                   std::filesystem::copy_options::overwrite_existing);
+        CCFGPool::inst().resetConfig("daytime.cfg");
+    }
+    ~SDaytimeTable() { CCFGPool::inst().resetConfig("daytime.cfg"); }
+};
 } // namespace
 
 TEST_F(MissionStartTest, TheFieldsGunnersBringDownATwinFlyingStraightOverThemAndTheSameSeedFliesTheSameFight)
 {
-    // Noon by the shipped table of sunrise and sunset: the gunners see.
-    std::filesystem::copy_file(std::filesystem::path(GAME_TEST_DATA) / "../../../data/daytime.cfg", "daytime.cfg",
-                               std::filesystem::copy_options::overwrite_existing);
-    // Not an earlier test's table, read where it had none, and this one
-    // forgotten at the end.
-    struct SDaytimeTable
-    {
-        SDaytimeTable() { CCFGPool::inst().resetConfig("daytime.cfg"); }
-        ~SDaytimeTable() { CCFGPool::inst().resetConfig("daytime.cfg"); }
-    } daytime;
+    const SDaytimeTable daytime;
     const SOutcome first = flyOverTheField(0x1234);
     ASSERT_TRUE(first.ready) << "the field, its six manned pits and the twin";
     ASSERT_EQ(first.turrets, 6);
@@ -255,5 +265,31 @@ TEST_F(MissionStartTest, AWaypointSentToAPitReachesItsGunnerAtItsPriority)
             EXPECT_EQ(ai->getStateMachine()->getCurrentState()->getId(), c.state)
                 << "priority " << c.priority << ", pit " << i;
         }
+    }
+}
+
+// The pits' gunners step on the workers (a single player's mission, no
+// player aboard, their turrets none that say a reload on the radio): the
+// fight is the same, tick for tick, whether the owner stepped them or one
+// or two workers did.
+TEST_F(MissionStartTest, TheFieldsGunnersFightTheSameFightOnTheWorkers)
+{
+    const SDaytimeTable daytime;
+    const SOutcome owner = flyOverTheField(0x1234);
+    ASSERT_TRUE(owner.ready);
+    EXPECT_EQ(owner.apartGunners, static_cast<size_t>(owner.turrets));
+    EXPECT_GE(owner.firstHit, 0) << "a pit hit it";
+    for (int workers : {1, 2})
+    {
+        const SOutcome run = flyOverTheField(0x1234, workers);
+        ASSERT_TRUE(run.ready) << workers << " workers";
+        EXPECT_EQ(run.apartGunners, owner.apartGunners) << workers << " workers";
+        EXPECT_EQ(run.chose, owner.chose) << workers << " workers";
+        EXPECT_EQ(run.onTarget, owner.onTarget) << workers << " workers";
+        EXPECT_EQ(run.fired, owner.fired) << workers << " workers";
+        EXPECT_EQ(run.firstHit, owner.firstHit) << workers << " workers";
+        EXPECT_EQ(run.engineLost, owner.engineLost) << workers << " workers";
+        EXPECT_EQ(run.down, owner.down) << workers << " workers";
+        EXPECT_EQ(run.track, owner.track) << workers << " workers";
     }
 }
