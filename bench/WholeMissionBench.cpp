@@ -333,8 +333,8 @@ struct SRun
 
 // The passes as the print names them, in the step's order.
 constexpr const char* kPassNames[CSimulationThread::PASS_COUNT] = {
-    "input",          "mission",          "collisions",         "bodies serial", "bodies on the pool",
-    "placement",      "controllers serial", "controllers apart", "post",          "render copy",
+    "input",     "mission",          "collisions",         "groups formed",     "bodies serial", "bodies on the pool",
+    "placement", "controllers serial", "controllers apart", "post",             "render copy",
 };
 
 // One mission of `aircraft` trainers over the ground, stepped on the

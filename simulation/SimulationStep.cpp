@@ -106,6 +106,7 @@ void CSimulationThread::simulateStep(float dt)
     // while the pool may still run, then 3 and 4, of which this thread,
     // with nothing else to do, takes a share; the step waits for all.
     formUpdateGroups();
+    passEnds(PASS_GROUPS);
     runGroupOnPool(m_aGroups[0]);
     runGroupOnPool(m_aGroups[1]);
     // simulate may create or mark objects: walk by index over the live list.
@@ -362,17 +363,21 @@ void CSimulationThread::formUpdateGroups()
     const int count = m_vBodies.size();
     m_StepMarks.assign(static_cast<size_t>(count), 0);
     m_StepGroups.assign(static_cast<size_t>(count), kSerialGroup);
+    // Each root's group is asked of it alone, reading only what it is: with
+    // workers the roots are asked on them.
+    if (m_PassPool.getWorkerCount() > 1)
+        runPassShares(count, &CSimulationThread::decideUpdateGroups);
+    else
+    {
+        SPassShare all;
+        all.first = 0;
+        all.end = count;
+        decideUpdateGroups(all);
+    }
     // The roots of pool groups head units...
     for (int i = 0; i < count; ++i)
-    {
-        CPhysicsBody* body = m_vBodies[i];
-        if (!body->isEnabled() || body->getParent())
-            continue;
-        const int32_t group = body->getUpdateGroup();
-        m_StepGroups[static_cast<size_t>(i)] = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
-        if (isPoolGroup(group))
-            m_Units.addRoot(body, i, body);
-    }
+        if (m_StepGroups[static_cast<size_t>(i)] != kSerialGroup)
+            m_Units.addRoot(m_vBodies[i], i, m_vBodies[i]);
     m_Units.sealRoots();
     // ...which take what hangs on them along; every other body goes by its
     // own group. The lists keep the registration order.
@@ -402,6 +407,18 @@ void CSimulationThread::formUpdateGroups()
         body->setStepsOnPool(true);
     }
     m_Units.seal();
+}
+
+void CSimulationThread::decideUpdateGroups(SPassShare& share)
+{
+    for (int32_t i = share.first; i < share.end; ++i)
+    {
+        const CPhysicsBody* body = m_vBodies[i];
+        if (!body->isEnabled() || body->getParent())
+            continue;
+        const int32_t group = body->getUpdateGroup();
+        m_StepGroups[static_cast<size_t>(i)] = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
+    }
 }
 
 bool CSimulationThread::stepsOnPool(int i) const

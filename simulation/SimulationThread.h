@@ -657,6 +657,8 @@ public:
     // the bodies have stepped; placeBodies over a share of the bodies.
     void placeBody(CPhysicsBody* body, bool single);
     void placeBodies(SPassShare& share);
+    // The update group of each enabled root body of the share.
+    void decideUpdateGroups(SPassShare& share);
     // A share of runItemShares: the part it was given over the share.
     void runItemShare(SPassShare& share);
     // A bullet's handler and item by its number in the pass.
@@ -927,7 +929,8 @@ public:
         PASS_INPUT,           // input and network
         PASS_MISSION,         // the mission and its scenario
         PASS_COLLISIONS,      // contacts and attach requests
-        PASS_BODIES_SERIAL,   // forming the groups, the serial group
+        PASS_GROUPS,          // forming the update groups
+        PASS_BODIES_SERIAL,   // groups 0 and 1 dispatched, the serial group
         PASS_BODIES_POOL,     // this thread's share of groups 3 and 4, the wait
         PASS_PLACEMENT,       // world transforms, bounds, state packets
         PASS_CONTROLS_SERIAL, // the controllers that step here
