@@ -327,6 +327,14 @@ struct SRun
     // step ran on the workers, and those that stepped on this thread.
     size_t apartControllers = 0, serialControllers = 0;
     unsigned reports = 0;
+    // The stepping thread's mean time a tick in each pass (ms).
+    double passMs[CSimulationThread::PASS_COUNT] = {};
+};
+
+// The passes as the print names them, in the step's order.
+constexpr const char* kPassNames[CSimulationThread::PASS_COUNT] = {
+    "input",     "mission",          "collisions",         "groups formed",     "bodies serial", "bodies on the pool",
+    "placement", "controllers serial", "controllers apart", "post",             "render copy",
 };
 
 // One mission of `aircraft` trainers over the ground, stepped on the
@@ -388,6 +396,9 @@ SRun runMission(int aircraft)
     const int ticks = timedTicks();
     const double cpuStart = threadCpuMs();
     const double processStart = processCpuMs();
+    double passStart[CSimulationThread::PASS_COUNT];
+    for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
+        passStart[p] = thread.getPassSeconds(static_cast<CSimulationThread::EPass>(p));
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < ticks; ++i)
     {
@@ -401,6 +412,8 @@ SRun runMission(int aircraft)
     CALLGRIND_STOP_INSTRUMENTATION;
     run.cpuMeanMs = (threadCpuMs() - cpuStart) / ticks;
     run.workersCpuMeanMs = (processCpuMs() - processStart) / ticks - run.cpuMeanMs;
+    for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
+        run.passMs[p] = (thread.getPassSeconds(static_cast<CSimulationThread::EPass>(p)) - passStart[p]) * 1000.0 / ticks;
     thread.stopWorkers();
     for (CPlane* plane : mission.planes())
         run.apartAircraft += plane->getUpdateGroup() != 2;
@@ -472,6 +485,10 @@ void BM_WholeMissionTick(benchmark::State& state)
                 full.apartCalls ? ", the first " : "", full.firstApartCall.c_str());
     std::printf("  controllers and monitors in the last tick: %zu on the workers, %zu on the stepping thread\n",
                 full.apartControllers, full.serialControllers);
+    std::printf("  the stepping thread's passes, ms a tick (the ground alone):");
+    for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
+        std::printf("%s %s %.2f (%.2f)", p ? "," : "", kPassNames[p], full.passMs[p], ground.passMs[p]);
+    std::printf("\n");
 }
 BENCHMARK(BM_WholeMissionTick)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -296,6 +296,11 @@ public:
     virtual bool hasValidPosition() const { return isPositionValid(); }
     virtual bool isPositionValid() const { return isNetReplica() ? m_bPositionValid : true; }
     virtual int32_t getUpdateGroup() const { return 2; }
+    // Whether the body's tick, hanging on a carrier whose tick may run on a
+    // worker, touches only itself and what hangs on it; a carrier asks
+    // what it carries before it leaves the serial group. None does unless
+    // its class says so.
+    virtual bool canStepApartWithCarrier() const { return false; }
     // Whether the body's step of this tick runs on the workers of the
     // update groups (the simulation thread marks every body as it forms
     // the groups): what drives it may then step apart as well.

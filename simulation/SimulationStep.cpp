@@ -77,6 +77,14 @@ void CSimulationThread::simulateStep(float dt)
         m_pClient->recv(dt);
     double mark = now();
     decay(m_aDecayedMax[TIME_INPUT], static_cast<float>(mark - m_dStepStart));
+    m_aPassSeconds[PASS_INPUT] += mark - m_dStepStart;
+    // Each pass's time since the mark before; the mark moves on.
+    double passMark = mark;
+    const auto passEnds = [&](EPass pass) {
+        const double at = now();
+        m_aPassSeconds[pass] += at - passMark;
+        passMark = at;
+    };
 
     // The mission.
     if (m_pMission)
@@ -88,14 +96,17 @@ void CSimulationThread::simulateStep(float dt)
     double next = now();
     decay(m_aDecayedMax[TIME_MISSION], static_cast<float>(next - mark));
     mark = next;
+    passEnds(PASS_MISSION);
 
     collideAll(dt);
     applyAttachRequests();
+    passEnds(PASS_COLLISIONS);
 
     // Update groups: 0 and 1 on the pool, 2 here in registration order
     // while the pool may still run, then 3 and 4, of which this thread,
     // with nothing else to do, takes a share; the step waits for all.
     formUpdateGroups();
+    passEnds(PASS_GROUPS);
     runGroupOnPool(m_aGroups[0]);
     runGroupOnPool(m_aGroups[1]);
     // simulate may create or mark objects: walk by index over the live list.
@@ -108,9 +119,11 @@ void CSimulationThread::simulateStep(float dt)
             body->simulate(dt);
         }
     }
+    passEnds(PASS_BODIES_SERIAL);
     runGroupOnPool(m_aGroups[3], true);
     runGroupOnPool(m_aGroups[4], true);
     m_Pool.wait();
+    passEnds(PASS_BODIES_POOL);
     next = now();
     decay(m_aDecayedMax[TIME_GROUPS], static_cast<float>(next - mark));
     mark = next;
@@ -133,9 +146,11 @@ void CSimulationThread::simulateStep(float dt)
         for (CPhysicsBody* body : m_vBodies)
             if (!body->isNetReplica() && body->takeChangedFlag())
                 body->sendNetworkState();
+    passEnds(PASS_PLACEMENT);
 
     // Controllers and every other simulated object, some on the workers.
     simulateControllers(dt);
+    passMark = now();
 
     const double statistics = now();
     updateFrameStatistics(statistics);
@@ -145,10 +160,12 @@ void CSimulationThread::simulateStep(float dt)
     next = now();
     decay(m_aDecayedMax[TIME_POST], static_cast<float>(next - mark));
     mark = next;
+    passEnds(PASS_POST);
 
     renderCopy();
     next = now();
     decay(m_aDecayedMax[TIME_RENDER], static_cast<float>(next - mark));
+    passEnds(PASS_RENDER);
 
     const float duration = static_cast<float>(next - m_dStepStart);
     m_fSmoothedStep += (duration - m_fSmoothedStep) * kSmoothing;
@@ -346,17 +363,21 @@ void CSimulationThread::formUpdateGroups()
     const int count = m_vBodies.size();
     m_StepMarks.assign(static_cast<size_t>(count), 0);
     m_StepGroups.assign(static_cast<size_t>(count), kSerialGroup);
+    // Each root's group is asked of it alone, reading only what it is: with
+    // workers the roots are asked on them.
+    if (m_PassPool.getWorkerCount() > 1)
+        runPassShares(count, &CSimulationThread::decideUpdateGroups);
+    else
+    {
+        SPassShare all;
+        all.first = 0;
+        all.end = count;
+        decideUpdateGroups(all);
+    }
     // The roots of pool groups head units...
     for (int i = 0; i < count; ++i)
-    {
-        CPhysicsBody* body = m_vBodies[i];
-        if (!body->isEnabled() || body->getParent())
-            continue;
-        const int32_t group = body->getUpdateGroup();
-        m_StepGroups[static_cast<size_t>(i)] = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
-        if (isPoolGroup(group))
-            m_Units.addRoot(body, i, body);
-    }
+        if (m_StepGroups[static_cast<size_t>(i)] != kSerialGroup)
+            m_Units.addRoot(m_vBodies[i], i, m_vBodies[i]);
     m_Units.sealRoots();
     // ...which take what hangs on them along; every other body goes by its
     // own group. The lists keep the registration order.
@@ -386,6 +407,18 @@ void CSimulationThread::formUpdateGroups()
         body->setStepsOnPool(true);
     }
     m_Units.seal();
+}
+
+void CSimulationThread::decideUpdateGroups(SPassShare& share)
+{
+    for (int32_t i = share.first; i < share.end; ++i)
+    {
+        const CPhysicsBody* body = m_vBodies[i];
+        if (!body->isEnabled() || body->getParent())
+            continue;
+        const int32_t group = body->getUpdateGroup();
+        m_StepGroups[static_cast<size_t>(i)] = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
+    }
 }
 
 bool CSimulationThread::stepsOnPool(int i) const
@@ -481,6 +514,7 @@ void CSimulationThread::simulateControllers(float dt)
     // The serial ones first, in registration order: what they deliver
     // (a monitor's orders to a driver) is acted on in this step. A step may
     // create or remove objects: walk by index over the live list.
+    const double passStart = now();
     m_uSerialSimulated = 0;
     for (int i = 0; i < m_vSimulated.size(); ++i)
     {
@@ -493,6 +527,8 @@ void CSimulationThread::simulateControllers(float dt)
     }
     // Then those that can still step apart, at once; one that a serial
     // step changed steps after them, again in registration order.
+    const double apartStart = now();
+    m_aPassSeconds[PASS_CONTROLS_SERIAL] += apartStart - passStart;
     m_vApartSimulated.clear();
     bool late = false;
     for (int i = 0; i < m_vSimulated.size(); ++i)
@@ -521,6 +557,8 @@ void CSimulationThread::simulateControllers(float dt)
         }
         runPassShares(static_cast<int32_t>(m_vApartSimulated.size()), &CSimulationThread::simulateApartShare);
     }
+    const double lateStart = now();
+    m_aPassSeconds[PASS_CONTROLS_APART] += lateStart - apartStart;
     if (!late)
         return;
     // What these steps create steps too, as in the serial pass.
@@ -535,6 +573,7 @@ void CSimulationThread::simulateControllers(float dt)
             ++m_uSerialSimulated;
         }
     }
+    m_aPassSeconds[PASS_CONTROLS_SERIAL] += now() - lateStart;
 }
 
 void CSimulationThread::simulateApartShare(SPassShare& share)

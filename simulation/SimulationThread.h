@@ -657,6 +657,8 @@ public:
     // the bodies have stepped; placeBodies over a share of the bodies.
     void placeBody(CPhysicsBody* body, bool single);
     void placeBodies(SPassShare& share);
+    // The update group of each enabled root body of the share.
+    void decideUpdateGroups(SPassShare& share);
     // A share of runItemShares: the part it was given over the share.
     void runItemShare(SPassShare& share);
     // A bullet's handler and item by its number in the pass.
@@ -920,6 +922,24 @@ public:
         TIME_COUNT
     };
     float getDecayedMaximum(ETiming which) const { return m_aDecayedMax[which]; }
+    // The seconds the stepping thread spent in each pass of the steps so
+    // far (its wall time: a wait for the workers counts where it falls).
+    enum EPass : int32_t
+    {
+        PASS_INPUT,           // input and network
+        PASS_MISSION,         // the mission and its scenario
+        PASS_COLLISIONS,      // contacts and attach requests
+        PASS_GROUPS,          // forming the update groups
+        PASS_BODIES_SERIAL,   // groups 0 and 1 dispatched, the serial group
+        PASS_BODIES_POOL,     // this thread's share of groups 3 and 4, the wait
+        PASS_PLACEMENT,       // world transforms, bounds, state packets
+        PASS_CONTROLS_SERIAL, // the controllers that step here
+        PASS_CONTROLS_APART,  // those on the workers, this thread's share, the wait
+        PASS_POST,            // statistics, debris cap, removal
+        PASS_RENDER,          // the render copy
+        PASS_COUNT
+    };
+    double getPassSeconds(EPass which) const { return m_aPassSeconds[which]; }
     // The GIDs of bodies removed since the render side last took them.
     const CQuickVector<int32_t>& getRemovedBodies() const { return m_RemovedBodies[m_iRemovedCurrent]; }
     // Index of the published render frame (0 or 1); flips every step.
@@ -1252,6 +1272,7 @@ private:
     float m_fSmoothedStep = 0;
     float m_fSmoothedSound = 0;
     float m_aDecayedMax[TIME_COUNT] = {};
+    double m_aPassSeconds[PASS_COUNT] = {};
     CAsyncMessageQueue m_OutQueue;
     std::map<int32_t, SHeldGui> m_mHeldGui;
     CNetObjectController* m_pPeer = nullptr;

@@ -339,6 +339,13 @@ public:
     STurretReloader& getReloader() { return *m_pReloader; }
     const STurretInputSettings& getInputSettings() const { return m_InputSettings; }
     uint8_t getTurretType() const { return m_uTurretType; }
+    // A mount whose tick this time touches only itself and its crew: an AI
+    // gunner in his seat, the triggers off and every gun quiet, nothing to
+    // say, throw, launch, rearm or remove, in a single player's mission
+    // (turrets/TurretUpdateGroup.cpp). Its carrier's tick may then take it
+    // along onto a worker.
+    bool canStepApart() const;
+    bool canStepApartWithCarrier() const override { return canStepApart(); }
     float getStandDuration() const { return m_fStandDuration; }
     float getSitDuration() const { return m_fSitDuration; }
     float getPreEjectDuration() const { return m_fPreEjectDuration; }

@@ -134,6 +134,9 @@ public:
     // The fired event, cleared by the call.
     virtual bool takeFiredEvent();
     virtual bool isFireCycleActive() const { return m_bCycleActive != 0; }
+    // Whether the gun's tick now keeps to itself: no round leaves it, no
+    // sound or reload starts. Only a gun that knows its model can say so.
+    virtual bool isQuiet() const { return false; }
     virtual void clearFireEvents();
     virtual float getSoundParameter() const { return 3.0f; }
     virtual std::string getBulletConfig(int32_t set) const

@@ -482,3 +482,20 @@ void CTurretsMachineGun::collectAnimArgs(TTurretArgMap& map)
         put(m_iCartridgesTotalArg, getTotalFraction(), ANIMVAL_LINEAR);
 }
 } // namespace SimulationSystem
+
+namespace SimulationSystem
+{
+bool CTurretsMachineGun::isQuiet() const
+{
+    if (!m_pModel || m_bTriggerPulled || m_bCycleActive || m_fHoldTime != 0 || m_bReloadRequest)
+        return false;
+    if (m_pModel->getTriggerPosition() > 0 || m_pModel->getReleasedBullets() > 0 || m_pModel->isMisFire() ||
+        m_pModel->isReLoading() || m_pModel->isAutoCocking() || m_pModel->isReCockingAnimation() ||
+        m_pModel->isMainManuallyCocking() || m_pModel->isReserveManuallyCocking())
+        return false;
+    if (m_pModel->isSnappingSound() || m_pModel->isMainCockingSound() || m_pModel->isLoadingAmmunitionSound() ||
+        m_pModel->isUnLoadingAmmunitionSound())
+        return false;
+    return commandValue(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex) <= kFireBandIdleTop;
+}
+} // namespace SimulationSystem

@@ -550,13 +550,19 @@ float CTurretsMachineGun::getGunSightTypeArgValue() const
 void CTurretsMachineGun::setCannonTrigger(bool on)
 {
     if (m_bAC && m_pModel)
+    {
         m_pModel->setTriggerMoveTimeCommand(on ? 0.1 : -0.1);
+        m_bTriggerPulled = on;
+    }
 }
 
 void CTurretsMachineGun::setMachineGunTrigger(bool on)
 {
     if (m_bMG && m_pModel)
+    {
         m_pModel->setTriggerMoveTimeCommand(on ? 0.1 : -0.1);
+        m_bTriggerPulled = on;
+    }
 }
 
 void CTurretsMachineGun::setSafetyLock(bool on)

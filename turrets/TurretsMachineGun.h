@@ -97,6 +97,9 @@ public:
     std::string getParallaxConfig(int32_t set) const override;
     float getDeviationLevel() const override { return m_fDeviation; }
     bool isIdle() const override;
+    // Trigger home, not cycling, holding or asking for a reload, the model
+    // at rest with nothing released, the fire command idle.
+    bool isQuiet() const override;
     void computeShot(bool disperse, float speed, double position[3], float velocity[3]) override;
     ITurretGunModel* getGunModel() const override { return m_pModel.get(); }
 
@@ -158,6 +161,8 @@ private:
     float m_fTracerAccumulator = 0;
     int32_t m_iGunSightTypeArg = -1;
     uint8_t m_bNeedChatMsgs = 1;
+    // The model's trigger was last told to move in (it fires as it does).
+    uint8_t m_bTriggerPulled = 0;
     int32_t m_iAbleLoaders = kMaxLoaders;
     int32_t m_Loaders[kMaxLoaders] = {-1, -1, -1, -1, -1, -1, -1, -1};
     float m_fLoaderCountdown = 0;

@@ -324,3 +324,45 @@ float CStaticBlock::getPartLevel(const Collision::CConvexInstance& instance) con
 
 int32_t CStaticBlock::getMaterialType(const SHitPart*, const double*) { return BUILDING_MATERIAL; }
 } // namespace SimulationSystem
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr int32_t kApartGroup = 3;
+constexpr int32_t kSerialGroup = 2;
+// The first ticks set the block up (images, first sends).
+constexpr int32_t kBlockSetupTicks = 2;
+constexpr float kWholeBlock = 0.999f;
+} // namespace
+
+int32_t CStaticBlock::getUpdateGroup() const
+{
+    return canStepApart() ? kApartGroup : kSerialGroup;
+}
+
+bool CStaticBlock::canStepApart() const
+{
+    // A bare block's tick costs next to nothing: only the carriers of
+    // mounts are worth a worker.
+    if (getChildren().empty())
+        return false;
+    ISimulationHost* host = getOwner();
+    if (!host || host->getNetworkMode() != 0 || host->isOutlineOn() || isNetReplica() || !isInitialised() ||
+        getParent())
+        return false;
+    if (getBodyTicks() <= kBlockSetupTicks || getScriptInstance() || isMarkedForRemoval() || isStateChanged())
+        return false;
+    if (!m_PendingDamage.empty() || m_fHealth < kWholeBlock)
+        return false;
+    if (!getContactMarks().empty() || !getSupports().empty() || !getDependents().empty())
+        return false;
+    for (const auto& [child, info] : getChildren())
+    {
+        (void)info;
+        if (!child->canStepApartWithCarrier())
+            return false;
+    }
+    return true;
+}
+} // namespace SimulationSystem

@@ -48,6 +48,14 @@ public:
 
     bool init(CFGREADER* config, const SObjectAttr& attributes) override;
     void update(float dt) override;
+    // The workers' group (3) for a block that, with all it carries, keeps
+    // to itself this tick (canStepApart); the serial group otherwise.
+    int32_t getUpdateGroup() const override;
+    // A whole block in a single player's mission, set up, no damage due,
+    // no state to send, nothing resting on it or it on anything, no
+    // outlines drawn, and carrying something (a gun's mount), all of which
+    // says its tick touches only itself and what hangs on it.
+    bool canStepApart() const;
     // Contact damage; never a hard contact.
     bool onContact(SContactPoint& contact) override;
     // "MSPM_CMD_SETDAMAGE" damages random parts; other commands go to the body.

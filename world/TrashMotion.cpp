@@ -3,6 +3,7 @@
 
 #include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
+#include "objects/StepRandom.h"
 
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
@@ -84,9 +85,8 @@ uint32_t drawPhysicsRandom(ISimulationHost* host)
     MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
     if (!mission)
         return 0;
-    uint32_t& state = mission->getPhysicsRandom();
-    state = MissionManagerSpace::advancePhysicsRandom(state);
-    return state;
+    // On a worker, the step's own sequence (objects/StepRandom.h).
+    return SimulationSystem::stepSharedRandom(mission->getPhysicsRandom());
 }
 
 bool settleOnGround(const MissionManagerSpace::DBLandscape* landscape, const double old[3], double position[3],

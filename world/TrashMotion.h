@@ -34,8 +34,9 @@ void randomTrashSpin(float spin[3]);
 void turnBySpin(float quaternion[4], const float spin[3], float dt);
 // The quaternion (x, y, z, w) of the frame with rows x, y, z.
 void quaternionOfRows(const float x[3], const float y[3], const float z[3], float quaternion[4]);
-// The next state of the mission's shared physics random generator; 0 when
-// the host has no mission.
+// The next state of the mission's shared physics random generator (of the
+// step's own sequence on a worker, objects/StepRandom.h); 0 when the host
+// has no mission.
 uint32_t drawPhysicsRandom(ISimulationHost* host);
 
 // A piece that moved from old to position this step against the ground

@@ -6,6 +6,7 @@
 #include "ai/ground/TurretStates.h"
 
 #include "turrets/Turret.h"
+#include "turrets/TurretIds.h"
 #include "turrets/TurretAimSolver.h"
 
 #include "characters/BotCharacter.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 namespace AI
 {
@@ -170,6 +172,34 @@ void CTurretAI::onActivationChanged(bool active)
         m_bDefaultSeatFlag = false;
     else if (const auto* gunner = botBodyOf(getControlledBody()); active && gunner)
         m_bDefaultSeatFlag = gunner->isAiming();
+}
+
+bool CTurretAI::canSimulateApart() const
+{
+    // Those built on this class report on the radio and take orders.
+    if (typeid(*this) != typeid(CTurretAI))
+        return false;
+    if (!isActive() || isInputBlocked() || !isArtificial() || getScriptInstance())
+        return false;
+    const ISimulationHost* host = getOwner();
+    const CTurret* turret = getTurret();
+    if (!host || host->getNetworkMode() != 0 || !turret || !turret->isEnabled() || turret->isNetReplica())
+        return false;
+    // A reload is said on the radio by these turrets' crews.
+    const uint8_t type = turret->getTurretType();
+    if (type >= TURRET_TYPE_RADIO_RELOAD_FIRST && type <= TURRET_TYPE_RADIO_RELOAD_LAST)
+        return false;
+    // The reports of targets spotted and lost go to the carrier's player,
+    // and the word of a target destroyed to its crew: a carrier with a
+    // crew may carry other gunners, stepping at the same time.
+    if (CPhysicsBody* parent = turret->getParent())
+    {
+        const CControlled* carrier = controlledOf(parent);
+        if (carrier && carrier->getCrewMember())
+            return false;
+    }
+    const CBot* gunner = getControlledBody();
+    return gunner && !gunner->isPlayerControlled();
 }
 
 void CTurretAI::control(float timeStep)

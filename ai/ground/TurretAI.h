@@ -61,6 +61,12 @@ public:
     // prefers, the gunner's aiming flag, bursts and pauses, the overload
     // and terrain limits, and the aim solver's laying.
     void control(float timeStep) override;
+    // A gunner of this class (not of one built on it: the aircraft's with
+    // its radio, the tank's with its commander) in a single player's
+    // mission, his turret no radio-reload one and nobody aboard the
+    // carrier the player: his step writes only himself, his turret and
+    // his own figure, and steps apart.
+    bool canSimulateApart() const override;
     // Activated, the AI takes over the aiming flag of a gunner who holds a
     // kept direction; otherwise it starts with the flag clear.
     void onActivationChanged(bool active) override;

@@ -69,19 +69,28 @@ struct SOutcome
     int32_t down = -1;             // tick it came down below 5 m
     double height = 0;             // where it ended
     std::vector<double> track;     // its position every 50 ticks
+    size_t apartGunners = 0;       // controllers stepped on the workers, at most in a tick
+    size_t mostApartPits = 0;      // pits (with their mounts and crews) of the workers' group, at most
+    size_t fewestApartPits = 0;    // and at least in a tick
+    std::vector<int32_t> apartPitTicks; // per turret: ticks its pit stepped in the workers' group
+    uint32_t apartCalls = 0;       // calls out of the workers' steps that reached the world
 };
 
 // The mission opened on a fresh thread, with the mission's shared random
 // state seeded before the world (and the gunners) are made.
 struct SField
 {
-    explicit SField(uint32_t seed)
+    explicit SField(uint32_t seed, int workers = 0, int32_t networkMode = 0)
     {
+        if (workers > 0)
+            thread.startWorkers(workers);
         thread.createObjectFactory();
         EXPECT_EQ(manager.openMission(kFieldMission), 0) << manager.getLastError();
         manager.getMission()->getPhysicsRandom() = seed;
         thread.setMissionManager(&manager);
         thread.setMissionLogManager(&log);
+        if (networkMode)
+            thread.setNetworkPeer(&peer, static_cast<CSimulationThread::ENetworkMode>(networkMode));
         mission = dynamic_cast<CWorldTestMission*>(thread.createObject(kWorldMission));
         if (mission)
             mission->attachMissionManager(&manager);
@@ -97,7 +106,7 @@ struct SField
         return bodiesOf<CTurret>(thread);
     }
 
-    SOutcome fly()
+    SOutcome fly(int ticks = kTicks)
     {
         SOutcome out;
         if (!mission || !thread.createObject(kFactoryConfig))
@@ -124,14 +133,27 @@ struct SField
         out.turrets = static_cast<int32_t>(turrets.size());
         out.chose.assign(turrets.size(), 0);
         out.onTarget.assign(turrets.size(), 0);
+        out.apartPitTicks.assign(turrets.size(), 0);
+        out.fewestApartPits = turrets.size();
 
         // From the east at 150 m and 250 km/h, straight over the pits.
         const double start[3] = {3000, 150, 2000};
         heron->getAeroplane()->setInTheFlight(start, M_PI, 250 / 3.6);
-        for (int tick = 0; tick < kTicks; ++tick)
+        for (int tick = 0; tick < ticks; ++tick)
         {
             writeWorldState(*heron);
             thread.simulateStep(0.02f);
+            out.apartGunners = std::max(out.apartGunners, thread.getApartSimulatedCount());
+            const std::vector<CPhysicsBody*>& apart = thread.getGroupList(3);
+            size_t pits = 0;
+            for (size_t i = 0; i < turrets.size(); ++i)
+                if (std::find(apart.begin(), apart.end(), turrets[i]->getParent()) != apart.end())
+                {
+                    ++pits;
+                    ++out.apartPitTicks[i];
+                }
+            out.mostApartPits = std::max(out.mostApartPits, pits);
+            out.fewestApartPits = std::min(out.fewestApartPits, pits);
             for (size_t i = 0; i < turrets.size(); ++i)
             {
                 const AI::CTurretAI& ai = *gunnerOf(*turrets[i]);
@@ -157,6 +179,8 @@ struct SField
         for (size_t i = 0; i < turrets.size(); ++i)
             out.fired.push_back(full[i] - roundsLeft(*turrets[i]));
         out.height = heron->getPosition()[1];
+        out.apartCalls = thread.getApartCalls();
+        thread.stopWorkers();
         return out;
     }
 
@@ -168,25 +192,30 @@ struct SField
     CWorldTestMission* mission = nullptr;
 };
 
-SOutcome flyOverTheField(uint32_t seed)
+SOutcome flyOverTheField(uint32_t seed, int workers = 0, int32_t networkMode = 0, int ticks = kTicks)
 {
-    auto field = std::make_unique<SField>(seed);
-    return field->fly();
+    auto field = std::make_unique<SField>(seed, workers, networkMode);
+    return field->fly(ticks);
 }
+
+// Noon by the shipped table of sunrise and sunset: the gunners see. Not an
+// earlier test's table, read where it had none, and this one forgotten at
+// the end.
+struct SDaytimeTable
+{
+    SDaytimeTable()
+    {
+        std::filesystem::copy_file(std::filesystem::path(GAME_TEST_DATA) / "../../../data/daytime.cfg", "daytime.cfg",
+                                   std::filesystem::copy_options::overwrite_existing);
+        CCFGPool::inst().resetConfig("daytime.cfg");
+    }
+    ~SDaytimeTable() { CCFGPool::inst().resetConfig("daytime.cfg"); }
+};
 } // namespace
 
 TEST_F(MissionStartTest, TheFieldsGunnersBringDownATwinFlyingStraightOverThemAndTheSameSeedFliesTheSameFight)
 {
-    // Noon by the shipped table of sunrise and sunset: the gunners see.
-    std::filesystem::copy_file(std::filesystem::path(GAME_TEST_DATA) / "../../../data/daytime.cfg", "daytime.cfg",
-                               std::filesystem::copy_options::overwrite_existing);
-    // Not an earlier test's table, read where it had none, and this one
-    // forgotten at the end.
-    struct SDaytimeTable
-    {
-        SDaytimeTable() { CCFGPool::inst().resetConfig("daytime.cfg"); }
-        ~SDaytimeTable() { CCFGPool::inst().resetConfig("daytime.cfg"); }
-    } daytime;
+    const SDaytimeTable daytime;
     const SOutcome first = flyOverTheField(0x1234);
     ASSERT_TRUE(first.ready) << "the field, its six manned pits and the twin";
     ASSERT_EQ(first.turrets, 6);
@@ -256,4 +285,48 @@ TEST_F(MissionStartTest, AWaypointSentToAPitReachesItsGunnerAtItsPriority)
                 << "priority " << c.priority << ", pit " << i;
         }
     }
+}
+
+// The pits' gunners step on the workers (a single player's mission, no
+// player aboard, their turrets none that say a reload on the radio), and
+// so do the pits with their mounts while their guns are quiet; a pit whose
+// gun fires steps serially. The fight is the same, tick for tick, whether
+// the owner stepped them or one or two workers did.
+TEST_F(MissionStartTest, TheFieldsGunnersAndQuietPitsFightTheSameFightOnTheWorkers)
+{
+    const SDaytimeTable daytime;
+    const SOutcome owner = flyOverTheField(0x1234);
+    ASSERT_TRUE(owner.ready);
+    EXPECT_EQ(owner.apartGunners, static_cast<size_t>(owner.turrets));
+    EXPECT_EQ(owner.mostApartPits, static_cast<size_t>(owner.turrets)) << "every pit quiet before the twin came";
+    EXPECT_LT(owner.fewestApartPits, owner.mostApartPits) << "the firing pits stepped serially";
+    for (int32_t i = 0; i < owner.turrets; ++i)
+        EXPECT_GT(owner.apartPitTicks[i], 0) << "pit " << i;
+    EXPECT_EQ(owner.apartCalls, 0u) << "nothing a worker stepped reached the world";
+    EXPECT_GE(owner.firstHit, 0) << "a pit hit it";
+    for (int workers : {1, 2})
+    {
+        const SOutcome run = flyOverTheField(0x1234, workers);
+        ASSERT_TRUE(run.ready) << workers << " workers";
+        EXPECT_EQ(run.apartGunners, owner.apartGunners) << workers << " workers";
+        EXPECT_EQ(run.apartPitTicks, owner.apartPitTicks) << workers << " workers";
+        EXPECT_EQ(run.chose, owner.chose) << workers << " workers";
+        EXPECT_EQ(run.onTarget, owner.onTarget) << workers << " workers";
+        EXPECT_EQ(run.fired, owner.fired) << workers << " workers";
+        EXPECT_EQ(run.firstHit, owner.firstHit) << workers << " workers";
+        EXPECT_EQ(run.engineLost, owner.engineLost) << workers << " workers";
+        EXPECT_EQ(run.down, owner.down) << workers << " workers";
+        EXPECT_EQ(run.track, owner.track) << workers << " workers";
+    }
+}
+
+// A server's pits and gunners step serially: what they do goes to the
+// clients in the order the world steps.
+TEST_F(MissionStartTest, InANetworkGameTheFieldsGunnersAndPitsStaySerial)
+{
+    const SDaytimeTable daytime;
+    const SOutcome server = flyOverTheField(0x1234, 2, CSimulationThread::NET_SERVER, 250);
+    ASSERT_TRUE(server.ready);
+    EXPECT_EQ(server.apartGunners, 0u);
+    EXPECT_EQ(server.mostApartPits, 0u);
 }

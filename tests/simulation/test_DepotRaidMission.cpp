@@ -189,7 +189,7 @@ protected:
             track.gone = track.gone || std::find(seen.begin(), seen.end(), bomb) == seen.end();
     }
 
-    static constexpr double kPassHeight = 300;
+    static constexpr double kPassHeight = 200;
     std::vector<CPlane*> bombers;
     std::vector<CStaticBlock*> pits, stores;
     double centre[3] = {0, 0, 0};

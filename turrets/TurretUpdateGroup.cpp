@@ -1,0 +1,58 @@
+// Whether a mount's tick keeps to itself, so that its carrier may take it
+// along onto a worker of the update groups. A quiet mount, its AI gunner in
+// his seat with the triggers off, aims, sways and lays its guns: it writes
+// itself, its guns and its crew, and reads its carrier, which steps before
+// it on the same worker. Anything that reaches other objects keeps it in
+// the serial group: a round fired or a gun that may fire, cycle, reload or
+// sound this tick, cases thrown, a flare, a rearm, a radio phrase, the
+// player's station, a platform's gun state, a carrier that shows the crew's
+// panel, damage, a removal, a script, the network. The test is made before
+// the tick from what the mount is: it errs on the side of the serial group.
+#include "turrets/Turret.h"
+
+#include "turrets/TurretIds.h"
+#include "turrets/TurretsGun.h"
+
+#include "characters/QuietCrew.h"
+
+#include "objects/Bot.h"
+#include "objects/SimulationHost.h"
+#include "objects/TypeCodes.h"
+
+namespace SimulationSystem
+{
+namespace
+{
+// The first ticks set the mount up.
+constexpr int32_t kSetupTicks = 2;
+constexpr float kIntactHealth = 0.999f;
+// A gunner below full health says so on the radio.
+constexpr float kUnhurt = 1.0f;
+} // namespace
+
+bool CTurret::canStepApart() const
+{
+    ISimulationHost* host = getOwner();
+    if (!host || host->getNetworkMode() != 0 || isNetReplica() || !isInitialised() || !isEnabled())
+        return false;
+    if (getBodyTicks() <= kSetupTicks || getScriptInstance() || isMarkedForRemoval() || m_iRemovalCountdown >= 0)
+        return false;
+    if (getHealth() < kIntactHealth || m_bMainTrigger || m_bSecondaryTrigger || m_iPendingFlare >= 0 ||
+        m_pSignalFlares || !getEntries().empty())
+        return false;
+    // A rearm reloads from the carrier's stores.
+    if (((static_cast<uint32_t>(getMaintenanceState()) >> 8) & 0xF) != 0)
+        return false;
+    // These crews say a reload on the radio.
+    if (m_uTurretType >= TURRET_TYPE_RADIO_RELOAD_FIRST && m_uTurretType <= TURRET_TYPE_RADIO_RELOAD_LAST)
+        return false;
+    const CPhysicsBody* parent = getParent();
+    if (!parent || parent->getType() == GOT_PHYS_PLATFORM || (parent->getInfoFlags() & 1) != 0)
+        return false;
+    for (const auto& gun : m_Guns)
+        if (!gun->isQuiet())
+            return false;
+    const CBot* gunner = getCrewMember();
+    return gunner && gunner->getHealth() >= kUnhurt && aiHoldsNoButton(*gunner) && hasQuietCrew(*this);
+}
+} // namespace SimulationSystem
