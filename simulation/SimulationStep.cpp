@@ -5,6 +5,7 @@
 #include "simulation/SimulationThread.h"
 
 #include "ballistics/BatchFactory.h"
+#include "objects/ApartPosts.h"
 #include "objects/BodyContact.h"
 #include "objects/PhysicsBody.h"
 #include "objects/Simulated.h"
@@ -519,7 +520,17 @@ void CSimulationThread::simulateControllers(float dt)
             if (const uint32_t* shared = m_pMissionManager->getPhysicsRandom())
                 m_uApartShared = *shared;
         }
+        if (m_vApartPosts.size() < m_vApartSimulated.size())
+            m_vApartPosts.resize(m_vApartSimulated.size());
         runPassShares(static_cast<int32_t>(m_vApartSimulated.size()), &CSimulationThread::simulateApartShare);
+        // What they posted, here, in registration order.
+        for (size_t i = 0; i < m_vApartSimulated.size(); ++i)
+        {
+            ApartPosts& posts = m_vApartPosts[i];
+            for (std::function<void()>& post : posts)
+                post();
+            posts.clear();
+        }
     }
     if (!late)
         return;
@@ -547,6 +558,7 @@ void CSimulationThread::simulateApartShare(SPassShare& share)
     {
         CSimulated* simulated = m_vApartSimulated[static_cast<size_t>(i)];
         const CStepRandomScope draws(simulated->getGID(), tick, m_uApartShared);
+        const CApartPostsScope posts(m_vApartPosts[static_cast<size_t>(i)]);
         CParForJob<CSimulated*>::callGuarded(simulated, &CSimulationThread::simulateApartItem, nullptr, nullptr);
     }
     t_pSteppingApart = previous;
