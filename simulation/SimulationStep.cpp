@@ -40,6 +40,10 @@ constexpr double kOverloadQuiet = 10.0;
 constexpr double kOverloadGrace = 5.0;
 // The world time a step adds to the serial quarantine's clock.
 constexpr uint32_t kStepMilliseconds = 20;
+// The controllers that step apart go to the shares every this many apart:
+// objects of a kind are registered together and cost alike (a pilot's step
+// several drivers'), and the stepping thread's share is the first one.
+constexpr size_t kApartStride = 16;
 
 // Asks the caches for what the body after this one reads in bulk while
 // this one steps.
@@ -522,6 +526,10 @@ void CSimulationThread::simulateControllers(float dt)
         }
         if (m_vApartPosts.size() < m_vApartSimulated.size())
             m_vApartPosts.resize(m_vApartSimulated.size());
+        m_vApartOrder.clear();
+        for (size_t first = 0; first < kApartStride && first < m_vApartSimulated.size(); ++first)
+            for (size_t i = first; i < m_vApartSimulated.size(); i += kApartStride)
+                m_vApartOrder.push_back(static_cast<uint32_t>(i));
         runPassShares(static_cast<int32_t>(m_vApartSimulated.size()), &CSimulationThread::simulateApartShare);
         // What they posted, here, in registration order.
         for (size_t i = 0; i < m_vApartSimulated.size(); ++i)
@@ -554,11 +562,12 @@ void CSimulationThread::simulateApartShare(SPassShare& share)
     const CSimulationThread* previous = t_pSteppingApart;
     t_pSteppingApart = this;
     const auto tick = static_cast<int32_t>(getTickCount());
-    for (int32_t i = share.first; i < share.end; ++i)
+    for (int32_t k = share.first; k < share.end; ++k)
     {
-        CSimulated* simulated = m_vApartSimulated[static_cast<size_t>(i)];
+        const size_t i = m_vApartOrder[static_cast<size_t>(k)];
+        CSimulated* simulated = m_vApartSimulated[i];
         const CStepRandomScope draws(simulated->getGID(), tick, m_uApartShared);
-        const CApartPostsScope posts(m_vApartPosts[static_cast<size_t>(i)]);
+        const CApartPostsScope posts(m_vApartPosts[i]);
         CParForJob<CSimulated*>::callGuarded(simulated, &CSimulationThread::simulateApartItem, nullptr, nullptr);
     }
     t_pSteppingApart = previous;
