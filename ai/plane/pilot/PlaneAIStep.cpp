@@ -20,13 +20,13 @@
 #include "objects/ObjectGroup.h"
 
 #include "platform/core/Print.h"
+#include "platform/core/Vararg.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -180,14 +180,8 @@ void CPlaneAI::report(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    std::string line = CVararg::format(format, args);
     va_end(args);
-    std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0)
-        std::vsnprintf(line.data(), line.size() + 1, format, again);
-    va_end(again);
     postAfterApartStep([line = std::move(line)] { CGPrintf("%s", line.c_str()); });
 }
 
