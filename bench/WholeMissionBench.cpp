@@ -13,12 +13,14 @@
 //
 // Printed: the mean and the worst tick as a share of the 20 ms budget
 // (goal: the mean under 1.0, the worst under 2.0), over kTicks ticks after
-// kWarmUpTicks, and the cost per AI aircraft per tick (goal: at most
+// a warm-up of kWarmUpTicks or more (until every AI aircraft's own tick
+// runs on the workers), and the cost per AI aircraft per tick (goal: at most
 // 30 µs with its AI), measured as the difference between the mean tick of
 // the whole mission and that of the same ground without the aircraft,
 // divided by their number; beside it the same difference of the stepping
 // thread's CPU time, which the other jobs of a loaded machine move less.
-// Also the trucks that moved and the rounds the gunners fired. The gunners keep to their default state of medium
+// Also the trucks that moved and the rounds the gunners fired, and tick by
+// tick how many AI aircraft and AI pilots stepped on the workers. The gunners keep to their default state of medium
 // priority, which takes targets of priority 2 or more; a trainer's
 // "PriorityType" 0 gives it priority 0, so the copy's trainers are typed 1
 // (a fighter, as 0 is to the AI pilots). The gunners search every 2 s
@@ -75,6 +77,10 @@ constexpr int kPits = 1024;
 constexpr int kWorkers = 2;
 constexpr int kBeginTicks = 1000;
 constexpr int kWarmUpTicks = 100;
+// The warm-up goes on past kWarmUpTicks until every AI aircraft's tick runs
+// on the workers (its first seconds in flight set it up and keep it
+// serial), for at most this many ticks.
+constexpr int kLongestWarmUp = 600;
 constexpr int kTicks = 300;
 constexpr double kBudgetMs = 20.0;
 
@@ -326,6 +332,12 @@ struct SRun
     // The controllers (and other simulated objects) of the last tick whose
     // step ran on the workers, and those that stepped on this thread.
     size_t apartControllers = 0, serialControllers = 0;
+    // The AI aircraft whose own tick ran on the workers, and the AI pilots
+    // whose step did, tick by tick over the timed ticks: the mean and the
+    // fewest.
+    double apartAircraftMean = 0, apartPilotsMean = 0;
+    int apartAircraftFewest = 0, apartPilotsFewest = 0;
+    int warmUpTicks = 0;
     unsigned reports = 0;
     // The stepping thread's mean time a tick in each pass (ms).
     double passMs[CSimulationThread::PASS_COUNT] = {};
@@ -336,6 +348,21 @@ constexpr const char* kPassNames[CSimulationThread::PASS_COUNT] = {
     "input",     "mission",          "collisions",         "groups formed",     "bodies serial", "bodies on the pool",
     "placement", "controllers serial", "controllers apart", "post",             "render copy",
 };
+
+// What stepped apart in the tick just over: the AI aircraft on the workers'
+// group and the pilots whose step the controllers' pass gave the workers
+// (their pass mark stays the one of a step apart).
+void countApart(const std::vector<CPlane*>& planes, const std::vector<AI::CPlaneAI*>& pilots, int& aircraft,
+                int& stepped)
+{
+    constexpr uint8_t kSteppedApart = 1;
+    aircraft = 0;
+    stepped = 0;
+    for (const CPlane* plane : planes)
+        aircraft += plane->stepsOnPool();
+    for (const AI::CPlaneAI* pilot : pilots)
+        stepped += pilot->getPassMark() == kSteppedApart;
+}
 
 // One mission of `aircraft` trainers over the ground, stepped on the
 // workers: warm-up, then kTicks timed ticks.
@@ -390,8 +417,21 @@ SRun runMission(int aircraft)
     thread.startWorkers(kWorkers);
     // The mission steps as the simulation thread steps it; the AI pilots
     // stay at the controls (BenchMission.h's step would take them off).
-    for (int i = 0; i < kWarmUpTicks; ++i)
+    std::vector<AI::CPlaneAI*> pilots;
+    for (CPlane* plane : mission.planes())
+        if (AI::CPlaneAI* pilot = AI::findPlaneAI(plane))
+            pilots.push_back(pilot);
+    for (int i = 0; i < kLongestWarmUp; ++i)
+    {
         thread.simulateStep(kDt);
+        ++run.warmUpTicks;
+        int apartAircraft = 0, apartPilots = 0;
+        countApart(mission.planes(), pilots, apartAircraft, apartPilots);
+        if (i + 1 >= kWarmUpTicks && apartAircraft == static_cast<int>(mission.planes().size()))
+            break;
+    }
+    run.apartAircraftFewest = static_cast<int>(mission.planes().size());
+    run.apartPilotsFewest = static_cast<int>(pilots.size());
     double total = 0;
     const int ticks = timedTicks();
     const double cpuStart = threadCpuMs();
@@ -407,6 +447,12 @@ SRun runMission(int aircraft)
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         total += ms;
         run.worstMs = std::max(run.worstMs, ms);
+        int apartAircraft = 0, apartPilots = 0;
+        countApart(mission.planes(), pilots, apartAircraft, apartPilots);
+        run.apartAircraftMean += static_cast<double>(apartAircraft) / ticks;
+        run.apartPilotsMean += static_cast<double>(apartPilots) / ticks;
+        run.apartAircraftFewest = std::min(run.apartAircraftFewest, apartAircraft);
+        run.apartPilotsFewest = std::min(run.apartPilotsFewest, apartPilots);
     }
     CALLGRIND_DUMP_STATS_AT(aircraft > 0 ? "whole mission" : "ground alone");
     CALLGRIND_STOP_INSTRUMENTATION;
@@ -467,9 +513,13 @@ void BM_WholeMissionTick(benchmark::State& state)
     state.counters["apart_ground"] = full.apartGround;
     state.counters["apart_calls"] = full.apartCalls;
     state.counters["apart_controllers"] = static_cast<double>(full.apartControllers);
+    state.counters["apart_aircraft_mean"] = full.apartAircraftMean;
+    state.counters["apart_pilots_mean"] = full.apartPilotsMean;
     state.counters["workers_cpu_ms"] = full.workersCpuMeanMs;
     std::printf("whole mission, %d workers, %d ticks: %d AI aircraft, %d trucks, %d AA mounts\n", kWorkers, timedTicks(),
                 full.aircraft, full.trucks, full.mounts);
+    std::printf("  warm-up: %d ticks (until every AI aircraft steps on the workers, at least %d), the ground alone %d\n",
+                full.warmUpTicks, kWarmUpTicks, ground.warmUpTicks);
     std::printf("  tick mean %.2f ms (%.2f of the 20 ms budget, goal under 1.0), worst %.2f ms (%.2f, goal under 2.0)\n",
                 full.meanMs, full.meanMs / kBudgetMs, full.worstMs, full.worstMs / kBudgetMs);
     std::printf("  the ground alone: mean %.2f ms, worst %.2f ms; per AI aircraft %.1f us a tick (goal at most 30)\n",
@@ -489,6 +539,10 @@ void BM_WholeMissionTick(benchmark::State& state)
     for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
         std::printf("%s %s %.2f (%.2f)", p ? "," : "", kPassNames[p], full.passMs[p], ground.passMs[p]);
     std::printf("\n");
+    std::printf("  AI aircraft on the workers a tick: mean %.1f, fewest %d of %d; their AI pilots on the workers: mean %.1f, "
+                "fewest %d\n",
+                full.apartAircraftMean, full.apartAircraftFewest, full.aircraft, full.apartPilotsMean,
+                full.apartPilotsFewest);
 }
 BENCHMARK(BM_WholeMissionTick)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -5,6 +5,7 @@
 #include "simulation/SimulationThread.h"
 
 #include "ballistics/BatchFactory.h"
+#include "objects/ApartPosts.h"
 #include "objects/BodyContact.h"
 #include "objects/PhysicsBody.h"
 #include "objects/Simulated.h"
@@ -39,6 +40,10 @@ constexpr double kOverloadQuiet = 10.0;
 constexpr double kOverloadGrace = 5.0;
 // The world time a step adds to the serial quarantine's clock.
 constexpr uint32_t kStepMilliseconds = 20;
+// The controllers that step apart go to the shares every this many apart:
+// objects of a kind are registered together and cost alike (a pilot's step
+// several drivers'), and the stepping thread's share is the first one.
+constexpr size_t kApartStride = 16;
 
 // Asks the caches for what the body after this one reads in bulk while
 // this one steps.
@@ -555,7 +560,21 @@ void CSimulationThread::simulateControllers(float dt)
             if (const uint32_t* shared = m_pMissionManager->getPhysicsRandom())
                 m_uApartShared = *shared;
         }
+        if (m_vApartPosts.size() < m_vApartSimulated.size())
+            m_vApartPosts.resize(m_vApartSimulated.size());
+        m_vApartOrder.clear();
+        for (size_t first = 0; first < kApartStride && first < m_vApartSimulated.size(); ++first)
+            for (size_t i = first; i < m_vApartSimulated.size(); i += kApartStride)
+                m_vApartOrder.push_back(static_cast<uint32_t>(i));
         runPassShares(static_cast<int32_t>(m_vApartSimulated.size()), &CSimulationThread::simulateApartShare);
+        // What they posted, here, in registration order.
+        for (size_t i = 0; i < m_vApartSimulated.size(); ++i)
+        {
+            ApartPosts& posts = m_vApartPosts[i];
+            for (std::function<void()>& post : posts)
+                post();
+            posts.clear();
+        }
     }
     const double lateStart = now();
     m_aPassSeconds[PASS_CONTROLS_APART] += lateStart - apartStart;
@@ -582,10 +601,12 @@ void CSimulationThread::simulateApartShare(SPassShare& share)
     const CSimulationThread* previous = t_pSteppingApart;
     t_pSteppingApart = this;
     const auto tick = static_cast<int32_t>(getTickCount());
-    for (int32_t i = share.first; i < share.end; ++i)
+    for (int32_t k = share.first; k < share.end; ++k)
     {
-        CSimulated* simulated = m_vApartSimulated[static_cast<size_t>(i)];
+        const size_t i = m_vApartOrder[static_cast<size_t>(k)];
+        CSimulated* simulated = m_vApartSimulated[i];
         const CStepRandomScope draws(simulated->getGID(), tick, m_uApartShared);
+        const CApartPostsScope posts(m_vApartPosts[i]);
         CParForJob<CSimulated*>::callGuarded(simulated, &CSimulationThread::simulateApartItem, nullptr, nullptr);
     }
     t_pSteppingApart = previous;

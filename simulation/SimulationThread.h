@@ -18,6 +18,7 @@
 #include "base/ThreadBuffer.h"
 #include "ballistics/BatchHost.h"
 #include "world/WorldHost.h"
+#include "objects/ApartPosts.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/GridSearch.h"
 #include "objects/SimulationHost.h"
@@ -1362,6 +1363,10 @@ private:
     // The controllers' pass: those that step apart (each simulated object
     // carries its pass mark) and the count of serial steps.
     std::vector<CSimulated*> m_vApartSimulated;
+    // What each of them posted (objects/ApartPosts.h), by the same index.
+    std::vector<ApartPosts> m_vApartPosts;
+    // The order the shares take them in (indexes into m_vApartSimulated).
+    std::vector<uint32_t> m_vApartOrder;
     size_t m_uSerialSimulated = 0;
     uint32_t m_uApartShared = 0; // the mission's shared random state as the pass found it
     // Calls out of a body stepping on the pool (see serializeApartCall).

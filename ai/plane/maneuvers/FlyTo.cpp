@@ -18,6 +18,7 @@
 
 #include "aircraft/Plane.h"
 
+#include "objects/ApartPosts.h"
 #include "objects/Bot.h"
 #include "objects/MathHelpers.h"
 
@@ -295,7 +296,7 @@ void CPlaneFlyTo::startSpiral(const CPlane& aircraft, const float obstacle[3])
     for (int32_t slot = 1; slot < ai->getGroupSize(); ++slot)
         if (CPlane* member = ai->getGroupPlane(slot))
             if (CPhysicsBody* memberPilot = CAirfieldDialogue::pilotOf(member))
-                pilot->sendMessage(memberPilot, task);
+                postAfterApartStep([pilot, memberPilot, task] { pilot->sendMessage(memberPilot, task); });
 }
 
 void CPlaneFlyTo::turnCourse(const CPlane& aircraft, float dt)

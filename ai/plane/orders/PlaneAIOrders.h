@@ -59,6 +59,10 @@ public:
     void onMessage(int32_t senderId, const SAIEvent& event) override;
     void stepFlightTask(float dt) override;
     void stepWingmanSearch(float dt, bool followsNobody) override;
+    bool isWingmanSearchQuiet(float dt, bool followsNobody) const override
+    {
+        return m_Search.isQuiet(dt, followsNobody);
+    }
 
     // Flight task 0xFAAC0001: the attack on the target the event names.
     void startAttack(const SAIEvent& event);

@@ -32,6 +32,8 @@ public:
     // The timers of the control step and, whenever the search timer runs
     // below 0, one search step.
     void tick(float dt, bool followsNobody);
+    // The tick of dt counts the timers down and no more.
+    bool isQuiet(float dt, bool followsNobody) const { return !((followsNobody ? m_fTimer - dt : m_fTimer) < 0); }
     // One step: one member checked, or after a round a decision.
     void step();
 

@@ -70,6 +70,9 @@ public:
     // Binds the AI's control values into the control table.
     void createInputs() override;
     void control(float timeStep) override;
+    // The step keeps to the pilot, its aircraft and its own records this
+    // tick, so it may run on a worker (see CSimulated and PlaneAIStep.cpp).
+    bool canSimulateApart() const override;
     // On: the aircraft is the AI's (trims reset, the pilot's automation
     // captured, the guns released); off: it goes back with the pilot's own
     // automation and damageability.
@@ -359,6 +362,9 @@ private:
     void bailOutStep(SimulationSystem::CPlane& aircraft, float dt);
     void maneuverStep(SimulationSystem::CPlane& aircraft, float dt);
     void pushStandby(SimulationSystem::CPlane& aircraft);
+    // A line for the print channel: now, or after the pass when the step
+    // runs on a worker (objects/ApartPosts.h).
+    static void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // Names the flight's phase in the trace log when it changes.
     void logFlightPhase(SimulationSystem::CPlane& aircraft);
     void breakOffIfAsked();

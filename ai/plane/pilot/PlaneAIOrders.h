@@ -33,6 +33,14 @@ public:
     // The wingman search's timers and, when due, its step; followsNobody:
     // the pilot leads its flight.
     virtual void stepWingmanSearch(float dt, bool followsNobody) = 0;
+    // Whether the wingman search's next step of dt keeps to its timers (does
+    // not search, send or change the flight); no, unless a handler knows.
+    virtual bool isWingmanSearchQuiet(float dt, bool followsNobody) const
+    {
+        (void)dt;
+        (void)followsNobody;
+        return false;
+    }
 };
 
 using PlaneAIOrdersMaker = std::unique_ptr<IPlaneAIOrders> (*)(CPlaneAI& ai);

@@ -15,16 +15,20 @@
 
 #include "characters/BotCharacter.h"
 
+#include "objects/ApartPosts.h"
 #include "objects/Damage.h"
 #include "objects/ObjectGroup.h"
 
 #include "platform/core/Print.h"
+#include "platform/core/Vararg.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
+#include <string>
 
 namespace AI
 {
@@ -137,6 +141,50 @@ void CPlaneAI::control(float timeStep)
     ++m_uTickCount;
 }
 
+bool CPlaneAI::canSimulateApart() const
+{
+    // A pilot flying a quiet aircraft (one whose own tick the workers take,
+    // which holds only a single player's mission, an intact aircraft in
+    // flight with idle guns and no stores) on a fly-to or a circle, with
+    // nothing pending: its step reads the world and writes itself, its
+    // schedule, its control values and its aircraft. What it prints goes
+    // out after the pass (report); a climbing spiral's call to the flight
+    // too. Everything else keeps the step serial: the first ticks (the
+    // profile's load, the spread throttle of the C library's sequence), the
+    // airfield dialogue, an emergency, a flight task, the wingman search's
+    // step, fire requests, messages kept or a break-off, the collision
+    // watch (the flight's picture), a maneuver parked or of another kind.
+    if (!isActive() || isInputBlocked() || !isArtificial() || isNetReplica() || getScriptInstance() || !m_pProfile ||
+        m_bRecapture || m_uTickCount < kRandomThrottleTicks)
+        return false;
+    const SimulationSystem::ISimulationHost* host = getOwner();
+    const CPlane* aircraft = getAircraft();
+    if (!host || host->getNetworkMode() != 0 || !aircraft || !aircraft->stepsOnPool() || !aircraft->isEnabled())
+        return false;
+    const CAirfieldDialogue* dialogue = getAirfieldDialogue();
+    if (!dialogue || dialogue->getAircraft() != aircraft || dialogue->m_bTakeoffActive || dialogue->m_bLandingActive)
+        return false;
+    if (m_pEmergency || m_pTaskSchedule || !m_FireRequests.empty() || !m_DeferredMessages.empty() ||
+        m_bBreakOffPending || m_bCollisionWatch || m_fBailOutTimer >= 0 || m_bSteppingManeuvers)
+        return false;
+    const CManeuver* current = m_pMainSchedule->getCurrent();
+    if (!current || m_pMainSchedule->getParked() ||
+        (current->getKind() != EManeuverKind::FLY_TO && current->getKind() != EManeuverKind::FLY_AROUND))
+        return false;
+    // The orders are made on the first step; a pilot without them searches nothing.
+    const bool followsNobody = pickLeaderOrTarget() == nullptr;
+    return m_bOrdersMade && (!m_pOrders || m_pOrders->isWingmanSearchQuiet(host->getTimeStep(), followsNobody));
+}
+
+void CPlaneAI::report(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string line = CVararg::format(format, args);
+    va_end(args);
+    postAfterApartStep([line = std::move(line)] { CGPrintf("%s", line.c_str()); });
+}
+
 void CPlaneAI::capturePilotSettings(CPlane& aircraft)
 {
     // An aircraft whose physics pilot is not made yet has no settings to
@@ -204,7 +252,7 @@ bool CPlaneAI::stopWreck(CPlane& aircraft)
     if (!m_bWreckReported)
     {
         m_bWreckReported = true;
-        CGPrintf(PlaneAIText::kWreck, gidOf(aircraft), typeName(aircraft));
+        report(PlaneAIText::kWreck, gidOf(aircraft), typeName(aircraft));
     }
     return true;
 }
@@ -238,7 +286,7 @@ void CPlaneAI::watchCollision(CPlane& aircraft, const SPlaneAIProfile& profile)
     if (pitch < 10 && aircraft.getTrueAltitude() <= safeHeight(profile, predictRoll(), pitch))
         return;
     m_pEmergency = std::make_unique<CPlaneCollisionEvasion>(this, 0);
-    CGPrintf(PlaneAIText::kCollision, gidOf(aircraft), typeName(aircraft), threat.object.getId(), threat.time);
+    report(PlaneAIText::kCollision, gidOf(aircraft), typeName(aircraft), threat.object.getId(), threat.time);
 }
 
 void CPlaneAI::watchStructure(CPlane& aircraft, const SPlaneAIProfile& profile)
@@ -253,7 +301,7 @@ void CPlaneAI::watchStructure(CPlane& aircraft, const SPlaneAIProfile& profile)
     if (!(ny > profile.structureAlertNy || cas > profile.structureAlertTAS || mach > profile.structureAlertMach))
         return;
     m_pEmergency = std::make_unique<CPlaneBraking>(this, 0);
-    CGPrintf(PlaneAIText::kStructureAlert, gidOf(aircraft), typeName(aircraft), ny, cas, mach);
+    report(PlaneAIText::kStructureAlert, gidOf(aircraft), typeName(aircraft), ny, cas, mach);
 }
 
 void CPlaneAI::watchSpin(CPlane& aircraft, const SPlaneAIProfile& profile)
@@ -265,7 +313,7 @@ void CPlaneAI::watchSpin(CPlane& aircraft, const SPlaneAIProfile& profile)
     if (!(std::fabs(roll) > profile.stallRollRate && std::fabs(yaw) > profile.stallYawRate))
         return;
     m_pEmergency = std::make_unique<CPlaneSpinRecovery>(this, 0);
-    CGPrintf(PlaneAIText::kSpin, gidOf(aircraft), typeName(aircraft), roll, yaw);
+    report(PlaneAIText::kSpin, gidOf(aircraft), typeName(aircraft), roll, yaw);
 }
 
 void CPlaneAI::trackAttackAngle(float dt)
@@ -330,13 +378,13 @@ void CPlaneAI::bailOutStep(CPlane& aircraft, float dt)
                 const bool going = pilot->isBailingOut();
                 m_Controls.setButton(AIControl::kEject, going ? AIButton::kIdle : AIButton::kPressed);
                 if (going)
-                    CGPrintf(PlaneAIText::kBailOutRefused, gidOf(aircraft), typeName(aircraft),
+                    report(PlaneAIText::kBailOutRefused, gidOf(aircraft), typeName(aircraft),
                              PlaneAIText::kBailOutGoing);
                 else
-                    CGPrintf(PlaneAIText::kBailOut, gidOf(aircraft), typeName(aircraft));
+                    report(PlaneAIText::kBailOut, gidOf(aircraft), typeName(aircraft));
             }
             else
-                CGPrintf(PlaneAIText::kBailOutRefused, gidOf(aircraft), typeName(aircraft),
+                report(PlaneAIText::kBailOutRefused, gidOf(aircraft), typeName(aircraft),
                          alive ? PlaneAIText::kBailOutTooLow : PlaneAIText::kBailOutNoPilot);
         }
     }
@@ -345,7 +393,7 @@ void CPlaneAI::bailOutStep(CPlane& aircraft, float dt)
     {
         const float u = Kestrin::CRandomizer::instance().getRandom();
         m_fBailOutTimer = kBailOutDelay + u * (health > 0 ? kBailOutDamagedSpread : kBailOutDestroyedSpread);
-        CGPrintf(PlaneAIText::kBailOutArmed, gidOf(aircraft), typeName(aircraft), m_fBailOutTimer);
+        report(PlaneAIText::kBailOutArmed, gidOf(aircraft), typeName(aircraft), m_fBailOutTimer);
     }
 }
 
@@ -360,7 +408,7 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
         handleDeferredMessages();
         if (m_pEmergency && m_pEmergency->status() == MANEUVER_FINISHED)
         {
-            CGPrintf(PlaneAIText::kEmergencyEnd, gidOf(aircraft), typeName(aircraft),
+            report(PlaneAIText::kEmergencyEnd, gidOf(aircraft), typeName(aircraft),
                      emergencyName(m_pEmergency->getKind()));
             m_pEmergency.reset();
         }
@@ -430,9 +478,9 @@ void CPlaneAI::logFlightPhase(CPlane& aircraft)
     m_iLoggedPhase = static_cast<int32_t>(phase);
     m_iLoggedLeader = leaderId;
     if (phase == EFlightPhase::FORMATION)
-        CGPrintf(PlaneAIText::kPhaseFormation, gidOf(aircraft), typeName(aircraft), leaderId);
+        report(PlaneAIText::kPhaseFormation, gidOf(aircraft), typeName(aircraft), leaderId);
     else
-        CGPrintf(PlaneAIText::kPhase, gidOf(aircraft), typeName(aircraft), flightPhaseName(phase));
+        report(PlaneAIText::kPhase, gidOf(aircraft), typeName(aircraft), flightPhaseName(phase));
 }
 
 void CPlaneAI::pushStandby(CPlane& aircraft)
@@ -452,7 +500,7 @@ void CPlaneAI::pushStandby(CPlane& aircraft)
                              static_cast<float>(at[2] + side[2] * radius)};
     const float speed = m_pProfile ? m_pProfile->minCruiseCAS : 0.0f;
     m_pMainSchedule->push(std::make_unique<CPlaneFlyAround>(this, 0, centre, speed, radius));
-    CGPrintf(PlaneAIText::kStandby, gidOf(aircraft), typeName(aircraft), centre[0], centre[1], centre[2], radius,
+    report(PlaneAIText::kStandby, gidOf(aircraft), typeName(aircraft), centre[0], centre[1], centre[2], radius,
              speed);
 }
 } // namespace AI
