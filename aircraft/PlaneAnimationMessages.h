@@ -1,16 +1,18 @@
 #pragma once
 // The texts, reporting function names and result codes of the aircraft's
 // animation collection and of its gun and ammunition-counter animation.
+#include "aircraft/PlaneTextParts.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
 {
 namespace PlaneAnimationFunction
 {
-constexpr const char kGetAnimationState[] = "SimulationSystem::CPlane::getAnimationState";
-constexpr const char kPushBack[] = "SimulationSystem::CPlane::animationArg_push_back";
-constexpr const char kGunsAnimation[] = "SimulationSystem::CPlane::gunsAnimation";
-constexpr const char kCylindricalCounter[] = "SimulationSystem::CPlane::cylindricalAmmoCounterAnimation";
+constexpr const char kGetAnimationState[] = PLANE_METHOD("getAnimationState");
+constexpr const char kPushBack[] = PLANE_METHOD("animationArg_push_back");
+constexpr const char kGunsAnimation[] = PLANE_METHOD("gunsAnimation");
+constexpr const char kCylindricalCounter[] = PLANE_METHOD("cylindricalAmmoCounterAnimation");
 } // namespace PlaneAnimationFunction
 
 namespace PlaneAnimationResult
@@ -26,10 +28,9 @@ constexpr int32_t kOutOfRange = 21;
 namespace PlaneAnimationText
 {
 constexpr const char kAssert[] = "ASSERTE!";
-constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!\n\nAirplane class name: \"%s\"";
-constexpr const char kContentType[] = "The content type is not initialized!\n\nAirplane model name: \"%s\"";
-constexpr const char kOilSystemNull[] =
-    "Can not get the pointer to the OilSystem of Engine #%i!\n\nAirplane model name: \"%s\"";
+constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!" PLANE_CLASS_NOTE;
+constexpr const char kContentType[] = "The content type is not initialized!" PLANE_MODEL_NOTE;
+constexpr const char kOilSystemNull[] = "Can not get the pointer to the OilSystem of Engine #%i!" PLANE_MODEL_NOTE;
 constexpr const char kCounterArgument[] =
     "Error in CPlane::cylindricalAmmoCounterAnimation() method: invalid function argument";
 constexpr const char kCounterAmmunition[] =

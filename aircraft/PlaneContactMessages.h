@@ -1,28 +1,31 @@
 #pragma once
 // The texts, operation names and fixed values of the aircraft's body
 // contacts, propeller strikes and test commands.
+#include "aircraft/PlaneTextParts.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
 {
 namespace ContactFunction
 {
-constexpr const char kCollisionByAirscrew[] = "SimulationSystem::CPlane::collisionByAirscrew";
-constexpr const char kDamageAirscrew[] = "SimulationSystem::CPlane::damageAirscrew";
+constexpr const char kCollisionByAirscrew[] = PLANE_METHOD("collisionByAirscrew");
+constexpr const char kDamageAirscrew[] = PLANE_METHOD("damageAirscrew");
 } // namespace ContactFunction
 
 namespace ContactText
 {
-constexpr const char kItemOutOfRange[] = "The Item Idx is out of range: [0...%i]!\nitem = %i\nAirplane model name: \"%s\"";
-constexpr const char kItemNullModel[] = "The pointer to the Item is NULL!\nitem = %i\nAirplane model name: \"%s\"";
+constexpr const char kItemOutOfRange[] = "The Item Idx is out of range: [0...%i]!\nitem = %i" PLANE_MODEL_LINE;
+constexpr const char kItemNullModel[] = "The pointer to the Item is NULL!\nitem = %i" PLANE_MODEL_LINE;
 constexpr const char kItemNull[] = "The pointer to the Item is NULL!";
 constexpr const char kAirscrewNull[] = "The pointer to the Airscrew is NULL!";
 constexpr const char kDamageAirscrewOutOfRange[] =
-    "Error inside CPlane::damageAirscrew(...):\n\nthe number of Airscrew is out of range: [1...%i]! numAirscrew = "
-    "%i\nAirplane model name: \"%s\"";
-constexpr const char kDamageAirscrewEngineNull[] = "Error inside CPlane::damageAirscrew(...):\n\nthe pointer to the Engine is NULL!";
+    PLANE_ERROR_INSIDE("damageAirscrew(...)") "the number of Airscrew is out of range: [1...%i]! numAirscrew = %i"
+    PLANE_MODEL_LINE;
+constexpr const char kDamageAirscrewEngineNull[] =
+    PLANE_ERROR_INSIDE("damageAirscrew(...)") "the pointer to the Engine is NULL!";
 constexpr const char kDamageAirscrewAirscrewNull[] =
-    "Error inside CPlane::damageAirscrew(...):\n\nthe pointer to the Airscrew is NULL!";
+    PLANE_ERROR_INSIDE("damageAirscrew(...)") "the pointer to the Airscrew is NULL!";
 } // namespace ContactText
 
 // The spark a propeller strike throws.
@@ -34,11 +37,11 @@ namespace SimulationSystem
 {
 namespace ContactFunction
 {
-constexpr const char kDeleteEngineTrailsEffects[] = "SimulationSystem::CPlane::deleteEngineTrailsEffects";
+constexpr const char kDeleteEngineTrailsEffects[] = PLANE_METHOD("deleteEngineTrailsEffects");
 } // namespace ContactFunction
 namespace ContactText
 {
 constexpr const char kTrailEngineOutOfRange[] =
-    "Engine number is out of range: [1...%i]!\nnumEngine = %i\nAirplane model name: \"%s\"";
+    "Engine number is out of range: [1...%i]!\nnumEngine = %i" PLANE_MODEL_LINE;
 } // namespace ContactText
 } // namespace SimulationSystem

@@ -1,6 +1,8 @@
 #pragma once
 // The fault texts of the aircraft's damage code and the operations that
 // report them, in one table. Result codes are those of PlaneMessages.h.
+#include "aircraft/PlaneTextParts.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
@@ -12,36 +14,35 @@ constexpr int32_t kItemAbsentResult = 15;    // an airframe item that has gone
 
 namespace DamageFunction
 {
-constexpr const char kBeamHit[] = "SimulationSystem::CPlane::beamHit";
-constexpr const char kHitSystems[] = "SimulationSystem::CPlane::hitSystems";
-constexpr const char kHitEngines[] = "SimulationSystem::CPlane::hitEngines";
-constexpr const char kHitFuelSystem[] = "SimulationSystem::CPlane::hitFuelSystem";
-constexpr const char kCalcNumHitHoles[] = "SimulationSystem::CPlane::calcNumHitHoles";
-constexpr const char kCalcHitHoleLeak[] = "SimulationSystem::CPlane::calcHitHoleLeak";
-constexpr const char kAccessDoorDamage[] = "SimulationSystem::CPlane::accessDoorDamage";
-constexpr const char kExplosionAirplane[] = "SimulationSystem::CPlane::explosionAirplane";
-constexpr const char kExplosionFuelTanks[] = "SimulationSystem::CPlane::explosionFuelTanks";
-constexpr const char kExplosionPositionCorrection[] = "SimulationSystem::CPlane::explosionPositionCorrection";
-constexpr const char kIsGunFireCommand[] = "SimulationSystem::CPlane::isGunFireCommand";
-constexpr const char kIsOilTemperatureReady[] = "SimulationSystem::CPlane::isOilTemperatureReadyForTakeOff";
+constexpr const char kBeamHit[] = PLANE_METHOD("beamHit");
+constexpr const char kHitSystems[] = PLANE_METHOD("hitSystems");
+constexpr const char kHitEngines[] = PLANE_METHOD("hitEngines");
+constexpr const char kHitFuelSystem[] = PLANE_METHOD("hitFuelSystem");
+constexpr const char kCalcNumHitHoles[] = PLANE_METHOD("calcNumHitHoles");
+constexpr const char kCalcHitHoleLeak[] = PLANE_METHOD("calcHitHoleLeak");
+constexpr const char kAccessDoorDamage[] = PLANE_METHOD("accessDoorDamage");
+constexpr const char kExplosionAirplane[] = PLANE_METHOD("explosionAirplane");
+constexpr const char kExplosionFuelTanks[] = PLANE_METHOD("explosionFuelTanks");
+constexpr const char kExplosionPositionCorrection[] = PLANE_METHOD("explosionPositionCorrection");
+constexpr const char kIsGunFireCommand[] = PLANE_METHOD("isGunFireCommand");
+constexpr const char kIsOilTemperatureReady[] = PLANE_METHOD("isOilTemperatureReadyForTakeOff");
 } // namespace DamageFunction
 
 namespace DamageText
 {
-constexpr const char kModel[] = "\n\nAirplane model name: \"%s\"";
+constexpr const char kModel[] = "" PLANE_MODEL_NOTE;
 constexpr const char kBeamAeroplaneNull[] =
-    "Error inside CPlane::beamHit(...):\n\nthe pointer to the Aeroplane is NULL!\n\nAirplane model name: \"%s\"";
-constexpr const char kBeamItemOutOfRange[] = "Error inside CPlane::beamHit(...):\n\nthe Item Idx is out of range: "
-                                             "[0...%i]!\nitem = %i\nAirplane model name: \"%s\"";
+    PLANE_ERROR_INSIDE("beamHit(...)") "the pointer to the Aeroplane is NULL!" PLANE_MODEL_NOTE;
+constexpr const char kBeamItemOutOfRange[] =
+    PLANE_ERROR_INSIDE("beamHit(...)") "the Item Idx is out of range: [0...%i]!\nitem = %i" PLANE_MODEL_LINE;
 constexpr const char kBeamItemNull[] =
-    "Error inside CPlane::beamHit(...):\n\nthe pointer to the Item is NULL!\nitem = %i\nAirplane model name: \"%s\"";
+    PLANE_ERROR_INSIDE("beamHit(...)") "the pointer to the Item is NULL!\nitem = %i" PLANE_MODEL_LINE;
 constexpr const char kNoHitRecords[] =
-    "Input pointers to DirectHitToArmored and ExplosionHitToArmored are NULL!\n\nAirplane model name: \"%s\"";
+    "Input pointers to DirectHitToArmored and ExplosionHitToArmored are NULL!" PLANE_MODEL_NOTE;
 constexpr const char kBothHitRecords[] =
-    "Input pointers to DirectHitToArmored and ExplosionHitToArmored both are not NULL!\n\nAirplane model name: \"%s\"";
+    "Input pointers to DirectHitToArmored and ExplosionHitToArmored both are not NULL!" PLANE_MODEL_NOTE;
 constexpr const char kConvexNameNull[] = "Input pointer to the ConvexName is NULL!";
-constexpr const char kEngineNull[] =
-    "Engine #%i hit detected but the pointer to the Engine is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kEngineNull[] = "Engine #%i hit detected but the pointer to the Engine is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kOilRadiatorNotInit[] = "Oil radiator %i is not initialized!";
 constexpr const char kOilRadiatorItem[] = "nItem index for oil radiator %i is out of range: [0...%i]!\niItem = %i";
 constexpr const char kOilRadiatorEngine[] = "nEngineID for oil radiator %i is out of range: [1...%i]!\nnEngineID = %i";
@@ -54,24 +55,24 @@ constexpr const char kWaterRadiatorAbsent[] = "Water radiator %i hit detected bu
 constexpr const char kOilSystemNull[] = "Can not get the pointer to the Oil System!\n\nOil radiator: %i";
 constexpr const char kCoolingSystemNull[] = "Can not get the pointer to the Cooling System!\n\nWater radiator: %i";
 constexpr const char kInjectionNull[] = "Can not get the pointer to the Injection System!";
-constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!\n\nAirplane class name: \"%s\"";
-constexpr const char kFuelSystemNullModel[] = "The pointer to the FuelSystem is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!" PLANE_CLASS_NOTE;
+constexpr const char kFuelSystemNullModel[] = "The pointer to the FuelSystem is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kFuelSystemGone[] = "Can not get the pointer to the Fuel System!";
 constexpr const char kFuelTankNotInit[] = "Fuel tank %i is not initialized!";
 constexpr const char kFuelSystemNotInit[] = "The Fuel System is not initialized!";
 constexpr const char kAssert[] = "ASSERTE!";
 constexpr const char kGunNull[] = "Can not get the pointer to the Gun %i!";
-constexpr const char kAmmoItemOutOfRange[] = "iAmmunitionAttachToItem is out of range: [0...%i]!\n\n"
-                                             "iAmmunitionAttachToItem = %i\nGunIdx = %i\n\nAirplane model name: \"%s\"";
-constexpr const char kAmmoItemNull[] = "The pointer to the item[%i] is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kAmmoItemOutOfRange[] =
+    "iAmmunitionAttachToItem is out of range: [0...%i]!\n\niAmmunitionAttachToItem = %i\nGunIdx = %i" PLANE_MODEL_NOTE;
+constexpr const char kAmmoItemNull[] = "The pointer to the item[%i] is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kOxygenNull[] = "Can not get the pointer to the Oxygen System!";
 constexpr const char kTurboNull[] = "Can not get the pointer to the PistonEngine or TurboSupercharger!";
 constexpr const char kTerrainPairNull[] =
-    "The pointer to the Terrain (m_pTerrain or m_pTerrainPoint) is NULL!\n\nAirplane model name: \"%s\"";
-constexpr const char kTerrainPointNull[] = "The pointer to the Terrain (m_pTerrainPoint) is NULL!\n\nAirplane model name: \"%s\"";
-constexpr const char kTerrainNull[] = "The pointer to the Terrain is NULL!\n\nAirplane model name: \"%s\"";
-constexpr const char kFuelSystemNull[] = "The pointer to the Fuel System is NULL!\n\nAirplane model name: \"%s\"";
-constexpr const char kGunOutOfRange[] = "Gun index is out of range: [0...%i]!\nnumGun = %i\nAirplane model name: \"%s\"";
+    "The pointer to the Terrain (m_pTerrain or m_pTerrainPoint) is NULL!" PLANE_MODEL_NOTE;
+constexpr const char kTerrainPointNull[] = "The pointer to the Terrain (m_pTerrainPoint) is NULL!" PLANE_MODEL_NOTE;
+constexpr const char kTerrainNull[] = "The pointer to the Terrain is NULL!" PLANE_MODEL_NOTE;
+constexpr const char kFuelSystemNull[] = "The pointer to the Fuel System is NULL!" PLANE_MODEL_NOTE;
+constexpr const char kGunOutOfRange[] = "Gun index is out of range: [0...%i]!\nnumGun = %i" PLANE_MODEL_LINE;
 } // namespace DamageText
 
 // The effects and detonations the damage creates.

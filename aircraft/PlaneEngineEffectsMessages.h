@@ -4,17 +4,19 @@
 // texts are the damage's (PlaneDamageMessages.h), the engine count texts
 // the network copy's and the controls' (PlaneNetCopyMessages.h,
 // PlaneMessages.h); result codes are those of PlaneMessages.h.
+#include "aircraft/PlaneTextParts.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
 {
 namespace EngineEffectsFunction
 {
-constexpr const char kEnginesAnimation[] = "SimulationSystem::CPlane::enginesAnimation";
-constexpr const char kEnginesEffects[] = "SimulationSystem::CPlane::enginesEffects";
-constexpr const char kEngineSmokeSimulation[] = "SimulationSystem::CPlane::engineSmokeSimulation";
-constexpr const char kCalcFireOffRate[] = "SimulationSystem::CPlane::calcFireOffRate";
-constexpr const char kCalcEngineTAS[] = "SimulationSystem::CPlane::calcEngineTrueAirSpeedAndWindComponent";
+constexpr const char kEnginesAnimation[] = PLANE_METHOD("enginesAnimation");
+constexpr const char kEnginesEffects[] = PLANE_METHOD("enginesEffects");
+constexpr const char kEngineSmokeSimulation[] = PLANE_METHOD("engineSmokeSimulation");
+constexpr const char kCalcFireOffRate[] = PLANE_METHOD("calcFireOffRate");
+constexpr const char kCalcEngineTAS[] = PLANE_METHOD("calcEngineTrueAirSpeedAndWindComponent");
 } // namespace EngineEffectsFunction
 
 namespace EngineEffectsText
@@ -24,8 +26,7 @@ constexpr const char kSmokeIntensityOutOfRange[] =
 constexpr const char kCASMinNegative[] = "CAS_min_kmh < 0! CAS_min_kmh = %f";
 constexpr const char kCASMinNotBelowMax[] = "CAS_min_kmh >= CAS_max_kmh!\nCAS_min_kmh = %f\nCAS_max_kmh = %f";
 constexpr const char kInstrumentsNull[] = "Can not get the pointer to the Instruments!";
-constexpr const char kEngineOutOfRange[] =
-    "Input numEngine is out of range: [1...%i]! numEngine = %i\n\nAirplane model name: \"%s\"";
+constexpr const char kEngineOutOfRange[] = "Input numEngine is out of range: [1...%i]! numEngine = %i" PLANE_MODEL_NOTE;
 } // namespace EngineEffectsText
 
 // The write flags of the published engine and radiator commands: bits,

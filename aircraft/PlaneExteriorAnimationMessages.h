@@ -1,12 +1,13 @@
 #pragma once
 // The names and texts of the exterior shape animation's reports.
+#include "aircraft/PlaneTextParts.h"
 namespace SimulationSystem
 {
 namespace PlaneExteriorFunction
 {
-constexpr const char kExteriorShapeAnimation[] = "SimulationSystem::CPlane::exteriorShapeAnimation";
-constexpr const char kExteriorShapeAnimationWW1[] = "SimulationSystem::CPlane::exteriorShapeAnimation_WW1";
-constexpr const char kExteriorShapeAnimationWW2[] = "SimulationSystem::CPlane::exteriorShapeAnimation_WW2";
+constexpr const char kExteriorShapeAnimation[] = PLANE_METHOD("exteriorShapeAnimation");
+constexpr const char kExteriorShapeAnimationWW1[] = PLANE_METHOD("exteriorShapeAnimation_WW1");
+constexpr const char kExteriorShapeAnimationWW2[] = PLANE_METHOD("exteriorShapeAnimation_WW2");
 } // namespace PlaneExteriorFunction
 
 namespace PlaneExteriorText

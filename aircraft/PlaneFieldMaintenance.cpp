@@ -34,12 +34,6 @@ constexpr int32_t kLevelHealing = 1;
 constexpr int32_t kLevelRearm = 2;
 constexpr int32_t kLevelRefuel = 3;
 constexpr int32_t kLevelRepair = 4;
-// Service states.
-constexpr uint8_t kNotOffered = 0;
-constexpr uint8_t kEnginesRunning = 1;
-constexpr uint8_t kWaitingForRequest = 2;
-constexpr uint8_t kRunning = 3;
-constexpr uint8_t kDone = 4;
 // Re-arm stages: guns, the crew's weapons, then the payload slots by store
 // kind: parachuted containers, other stores, rockets.
 constexpr uint8_t kRearmGuns = 1;
@@ -190,7 +184,7 @@ int32_t CPlane::maintenanceStep(double dt)
     const uint32_t word = m_uMaintenanceWord;
     if (word == 0)
     {
-        m_uRefuelState = m_uRearmState = m_uRepairState = kNotOffered;
+        m_uRefuelState = m_uRearmState = m_uRepairState = kServiceNotOffered;
         m_bRefuelRequest = false;
         clearRearm();
         resetRepairStatus();
@@ -200,23 +194,23 @@ int32_t CPlane::maintenanceStep(double dt)
 
     // Refuel.
     if (level(word, kLevelRefuel) == 0)
-        m_uRefuelState = kNotOffered;
+        m_uRefuelState = kServiceNotOffered;
     else if (!stopped)
-        m_uRefuelState = kEnginesRunning;
+        m_uRefuelState = kServiceEnginesRunning;
     else if (!isNeedToReFuel())
-        m_uRefuelState = kDone;
+        m_uRefuelState = kServiceDone;
     else
-        m_uRefuelState = m_bRefuelRequest ? kRunning : kWaitingForRequest;
-    if (m_uRefuelState == kRunning)
+        m_uRefuelState = m_bRefuelRequest ? kServiceRunning : kServiceWaitingForRequest;
+    if (m_uRefuelState == kServiceRunning)
         reFuel(calcServiceRate(word, kLevelRefuel), dt);
     else
         m_bRefuelRequest = false;
 
     // Re-arm.
     if (level(word, kLevelRearm) == 0)
-        m_uRearmState = kNotOffered;
+        m_uRearmState = kServiceNotOffered;
     else if (!stopped)
-        m_uRearmState = kEnginesRunning;
+        m_uRearmState = kServiceEnginesRunning;
     else
     {
         bool need = false;
@@ -225,21 +219,21 @@ int32_t CPlane::maintenanceStep(double dt)
         for (int32_t s = 0; s < kPayloadSlots && !need; ++s)
             need = isBombHolderNeedToReArm(s) == 0;
         need = need || isCrewWeaponNeedToReArm();
-        m_uRearmState = !need ? kDone : (m_bRearmRequest ? kRunning : kWaitingForRequest);
+        m_uRearmState = !need ? kServiceDone : (m_bRearmRequest ? kServiceRunning : kServiceWaitingForRequest);
     }
-    if (m_uRearmState == kRunning)
+    if (m_uRearmState == kServiceRunning)
         reArm(calcServiceRate(word, kLevelRearm), dt);
     else
         clearRearm();
 
     // Repair starts by itself.
     if (level(word, kLevelRepair) == 0)
-        m_uRepairState = kNotOffered;
+        m_uRepairState = kServiceNotOffered;
     else if (!stopped)
-        m_uRepairState = kEnginesRunning;
+        m_uRepairState = kServiceEnginesRunning;
     else
-        m_uRepairState = isNeedToRepair() ? kRunning : kDone;
-    if (m_uRepairState == kRunning)
+        m_uRepairState = isNeedToRepair() ? kServiceRunning : kServiceDone;
+    if (m_uRepairState == kServiceRunning)
         rePair(calcServiceRate(word, kLevelRepair), dt);
     else
         resetRepairStatus();
@@ -273,7 +267,7 @@ int32_t CPlane::reFuel(double rate, double dt)
     if (!(rate > 0))
     {
         m_bRefuelRequest = false;
-        m_uRefuelState = kNotOffered;
+        m_uRefuelState = kServiceNotOffered;
         return CDebugInfo::errorMessage(PlaneResult::kBadParameter, true, true, __LINE__, MF::kReFuel,
                                         MT::kReFuelRate, rate, getModelName().c_str());
     }
@@ -282,7 +276,7 @@ int32_t CPlane::reFuel(double rate, double dt)
     if (!pipeline && !classic)
     {
         m_bRefuelRequest = false;
-        m_uRefuelState = kNotOffered;
+        m_uRefuelState = kServiceNotOffered;
         return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, MF::kReFuel,
                                         MT::kFuelSystemNull, getModelName().c_str());
     }
@@ -293,7 +287,7 @@ int32_t CPlane::reFuel(double rate, double dt)
     {
         next = bound;
         m_bRefuelRequest = false;
-        m_uRefuelState = kDone;
+        m_uRefuelState = kServiceDone;
     }
     if (classic)
         classic->setFuel(next, false);
@@ -462,7 +456,7 @@ bool CPlane::reArmSlots(double rate, double dt)
         if (m_uRearmStage == kRearmRockets)
         {
             clearRearm();
-            m_uRearmState = kDone;
+            m_uRearmState = kServiceDone;
             return false;
         }
         ++m_uRearmStage;
@@ -485,7 +479,7 @@ int32_t CPlane::reArm(double rate, double dt)
     if (!(rate > 0))
     {
         clearRearm();
-        m_uRearmState = kNotOffered;
+        m_uRearmState = kServiceNotOffered;
         return CDebugInfo::errorMessage(PlaneResult::kBadParameter, true, true, __LINE__, MF::kReArm, MT::kReArmRate,
                                         rate, getModelName().c_str());
     }
@@ -991,7 +985,7 @@ int32_t CPlane::rePair(double rate, double dt)
     if (!(rate > 0))
     {
         resetRepairStatus();
-        m_uRepairState = kNotOffered;
+        m_uRepairState = kServiceNotOffered;
         return CDebugInfo::errorMessage(PlaneResult::kBadParameter, true, true, __LINE__, MF::kRePair,
                                         MT::kRepairRate, rate, getModelName().c_str());
     }
@@ -1011,7 +1005,7 @@ int32_t CPlane::rePair(double rate, double dt)
             CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, MF::kRePair, MT::kUnknownStage,
                                      getModelName().c_str());
             resetRepairStatus();
-            m_uRepairState = kDone;
+            m_uRepairState = kServiceDone;
             return PlaneResult::kOutOfRange;
         }
         const int32_t stage = m_iRepairStage;
@@ -1023,7 +1017,7 @@ int32_t CPlane::rePair(double rate, double dt)
         if (result == ERepairRun::kFinished)
         {
             resetRepairStatus();
-            m_uRepairState = kDone;
+            m_uRepairState = kServiceDone;
             return 0;
         }
         // A finished component keeps its stage; a stage walked to its end
@@ -1034,7 +1028,7 @@ int32_t CPlane::rePair(double rate, double dt)
             if (next == RPS_END)
             {
                 resetRepairStatus();
-                m_uRepairState = kDone;
+                m_uRepairState = kServiceDone;
                 return 0;
             }
             m_iRepairStage = next;

@@ -1,11 +1,12 @@
 #pragma once
 // The texts, operation names and paths of the broken-off fragments.
+#include "aircraft/PlaneTextParts.h"
 namespace SimulationSystem
 {
 namespace FragmentFunction
 {
-constexpr const char kCreateAeroplaneFragments[] = "SimulationSystem::CPlane::createAeroplaneFragments";
-constexpr const char kCreateInitData[] = "SimulationSystem::CPlane::createAeroplaneFragmentsInitData";
+constexpr const char kCreateAeroplaneFragments[] = PLANE_METHOD("createAeroplaneFragments");
+constexpr const char kCreateInitData[] = PLANE_METHOD("createAeroplaneFragmentsInitData");
 constexpr const char kSimulate[] = "SimulationSystem::CAeroplaneFragment::simulate";
 constexpr const char kAnimationInit[] = "SimulationSystem::CAeroplaneFragment::animationInit";
 constexpr const char kGetAnimationState[] = "SimulationSystem::CAeroplaneFragment::getAnimationState";

@@ -341,45 +341,35 @@ void CPlane::serviceStep(int32_t slot, double dt)
         if (!weapon.isMainManuallyCocking() && !weapon.isReserveManuallyCocking() && !weapon.isReloading())
             state = 2;
         break;
+    // After the delay a waiting state cocks the gun (4, 8) or moves it (6,
+    // 10) and passes to the state below it, which watches the step end.
     case 4:
+    case 8:
         if (waited())
         {
             gunCockingCommand(slot);
-            state = 3;
+            --state;
+        }
+        break;
+    case 6:
+    case 10:
+        if (waited())
+        {
+            carriage.setMoveCommand();
+            --state;
         }
         break;
     case 5:
         if (!carriage.isGunMoving())
             state = 2;
         break;
-    case 6:
-        if (waited())
-        {
-            carriage.setMoveCommand();
-            state = 5;
-        }
-        break;
     case 7:
         if (!(weapon.isMainManuallyCocking() && weapon.isReserveManuallyCocking()) && !weapon.isReloading())
             state = 6;
         break;
-    case 8:
-        if (waited())
-        {
-            gunCockingCommand(slot);
-            state = 7;
-        }
-        break;
     case 9:
         if (!carriage.isGunMoving())
             state = 8;
-        break;
-    case 10:
-        if (waited())
-        {
-            carriage.setMoveCommand();
-            state = 9;
-        }
         break;
     default:
         reportPlaneAssert(PlaneFunction::kGunsControl, __LINE__);

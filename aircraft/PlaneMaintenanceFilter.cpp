@@ -11,7 +11,6 @@ namespace
 {
 constexpr uint32_t kRearmBits = 0x00000F00;
 constexpr uint32_t kStoppedEnginesBits = 0x000000F0;
-constexpr uint8_t kRearmRunning = 3;
 } // namespace
 
 uint32_t CPlane::filterMaintenanceState(uint32_t word)
@@ -19,7 +18,7 @@ uint32_t CPlane::filterMaintenanceState(uint32_t word)
     m_uMaintenanceWord = word;
     if (word == 0)
         return 0;
-    uint32_t published = m_uRearmState == kRearmRunning ? word : word & ~kRearmBits;
+    uint32_t published = m_uRearmState == kServiceRunning ? word : word & ~kRearmBits;
     if ((published & kStoppedEnginesBits) != 0 && !checkConditionsForMaintain())
         published &= ~kStoppedEnginesBits;
     return published;

@@ -6,11 +6,17 @@
 
 namespace SimulationSystem
 {
+// The states of each service (refuelling, re-arming, repair).
+constexpr uint8_t kServiceNotOffered = 0;
+constexpr uint8_t kServiceEnginesRunning = 1; // the engines are not stopped
+constexpr uint8_t kServiceWaitingForRequest = 2;
+constexpr uint8_t kServiceRunning = 3;
+constexpr uint8_t kServiceDone = 4; // not needed or done
+
 class CPlaneMaintenanceState
 {
 public:
-    // The service states: 0 not offered, 1 engines not stopped, 2 waiting
-    // for the crew's request, 3 running, 4 not needed or done.
+    // The service states are the kService values above.
     uint32_t getMaintenanceWord() const { return m_uMaintenanceWord; }
     uint8_t getRefuelState() const { return m_uRefuelState; }
     uint8_t getRearmState() const { return m_uRearmState; }

@@ -1,25 +1,27 @@
 #pragma once
 // The texts, functions and result codes of an aircraft's network copy.
+#include "aircraft/PlaneTextParts.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
 {
 namespace PlaneNetCopyFunction
 {
-constexpr const char kPreProcessNetworkData[] = "SimulationSystem::CPlane::preProcessNetworkData";
-constexpr const char kReceiveNetArguments[] = "SimulationSystem::CPlane::receiveNetArguments";
-constexpr const char kSetNetPosition[] = "SimulationSystem::CPlane::setNetAeroplanePositionAndOrientation";
-constexpr const char kSmoothNetEngineParameter[] = "SimulationSystem::CPlane::smoothNetEngineParameter";
-constexpr const char kSetNetSound[] = "SimulationSystem::CPlane::setNetSound";
-constexpr const char kTemporaryHide[] = "SimulationSystem::CPlane::temporaryHideNetworkPlane";
-constexpr const char kInitNetGuns[] = "SimulationSystem::CPlane::initNetGuns";
-constexpr const char kSetGearAnimation[] = "SimulationSystem::CPlane::setGearAnimation";
+constexpr const char kPreProcessNetworkData[] = PLANE_METHOD("preProcessNetworkData");
+constexpr const char kReceiveNetArguments[] = PLANE_METHOD("receiveNetArguments");
+constexpr const char kSetNetPosition[] = PLANE_METHOD("setNetAeroplanePositionAndOrientation");
+constexpr const char kSmoothNetEngineParameter[] = PLANE_METHOD("smoothNetEngineParameter");
+constexpr const char kSetNetSound[] = PLANE_METHOD("setNetSound");
+constexpr const char kTemporaryHide[] = PLANE_METHOD("temporaryHideNetworkPlane");
+constexpr const char kInitNetGuns[] = PLANE_METHOD("initNetGuns");
+constexpr const char kSetGearAnimation[] = PLANE_METHOD("setGearAnimation");
 } // namespace PlaneNetCopyFunction
 
 namespace PlaneNetCopyText
 {
-constexpr const char kAirplaneNotCreated[] = "The Airplane has not been created!\n\nAirplane class name: \"%s\"";
-constexpr const char kBaseItemNull[] = "The pointer to the BaseItem is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kAirplaneNotCreated[] = "The Airplane has not been created!" PLANE_CLASS_NOTE;
+constexpr const char kBaseItemNull[] = "The pointer to the BaseItem is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kOnlyThreeEngines[] = "Only max 3 engines are supported here!";
 constexpr const char kEngineOutOfRange[] = "numEngine is out of range: [1...%i]! numEngine = %i";
 constexpr const char kSlotOutOfRange[] = "idx is out of range: [0...%i]!\nnumEngine = %i, idx = %i";

@@ -1,13 +1,15 @@
 #pragma once
 // The operation name and the fixed values of the aircraft's sound state
 // collection.
+#include "aircraft/PlaneTextParts.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
 {
 namespace SoundFunction
 {
-constexpr const char kSetSound[] = "SimulationSystem::CPlane::setSound";
+constexpr const char kSetSound[] = PLANE_METHOD("setSound");
 } // namespace SoundFunction
 
 namespace SoundCollection

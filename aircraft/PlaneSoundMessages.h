@@ -1,27 +1,29 @@
 #pragma once
 // The texts and operation names of the aircraft's sound publication (the
 // content-type and assertion texts are the aircraft's common ones).
+#include "aircraft/PlaneTextParts.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
 {
 namespace SoundFunction
 {
-constexpr const char kPrepareSoundArguments[] = "SimulationSystem::CPlane::prepareSoundArguments";
-constexpr const char kSetEnginesSound[] = "SimulationSystem::CPlane::setEnginesSound";
-constexpr const char kSetShootingExternalSound[] = "SimulationSystem::CPlane::setShootingExternalSound";
-constexpr const char kSetShootingInternalSound[] = "SimulationSystem::CPlane::setShootingInternalSound";
-constexpr const char kAllSoundsMute[] = "SimulationSystem::CPlane::allSoundsMute";
+constexpr const char kPrepareSoundArguments[] = PLANE_METHOD("prepareSoundArguments");
+constexpr const char kSetEnginesSound[] = PLANE_METHOD("setEnginesSound");
+constexpr const char kSetShootingExternalSound[] = PLANE_METHOD("setShootingExternalSound");
+constexpr const char kSetShootingInternalSound[] = PLANE_METHOD("setShootingInternalSound");
+constexpr const char kAllSoundsMute[] = PLANE_METHOD("allSoundsMute");
 } // namespace SoundFunction
 
 namespace SoundText
 {
 constexpr const char kShotTypeOutOfRange[] =
-    "Error inside CPlane::setShootingExternalSound(...):\n\nGun %i is shooting but ShotSoundType is out of range "
-    "[0...%i]!\nGunSoundsIdx = %i";
+    PLANE_ERROR_INSIDE("setShootingExternalSound(...)")
+    "Gun %i is shooting but ShotSoundType is out of range [0...%i]!\nGunSoundsIdx = %i";
 constexpr const char kGunIndexOutOfRange[] =
-    "Error inside CPlane::setShootingInternalSound(...):\n\nGun %i is shooting but GunSoundsIdx is out of range "
-    "[0...%i]!\nGunSoundsIdx = %i";
+    PLANE_ERROR_INSIDE("setShootingInternalSound(...)")
+    "Gun %i is shooting but GunSoundsIdx is out of range [0...%i]!\nGunSoundsIdx = %i";
 
 // A step of an engine beyond the third, which has no sound variables.
 #define PLANE_SOUND_ENGINES_TEXT(step) step "\nOnly max 3 engines are supported here!"

@@ -16,7 +16,6 @@ namespace
 {
 constexpr double kOverheat = 0.4;
 constexpr double kOverheatRepeat = 0.5;
-constexpr int32_t kRearmRunning = 3;
 } // namespace
 
 void CPlane::gunMessages()
@@ -60,7 +59,7 @@ void CPlane::gunMessages()
             postTechMessage(TechId::kGunDamaged, 1.0f);
         }
         const bool empty = instruments->gunRounds[g] == 0;
-        if (empty && !memory.gunEmpty[i] && m_uRearmState != kRearmRunning)
+        if (empty && !memory.gunEmpty[i] && m_uRearmState != kServiceRunning)
         {
             memory.gunEmpty[i] = 1;
             postTechMessage(TechId::kGunEmpty, 1.0f);

@@ -1,6 +1,8 @@
 #pragma once
 // The texts, operation names and fixed values of the engines' air wash and
 // condensation trails and of the smoke generators.
+#include "aircraft/PlaneTextParts.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
@@ -8,11 +10,11 @@ namespace SimulationSystem
 namespace TrailFunction
 {
 constexpr const char kAirWashInit[] = "SimulationSystem::CEngineAirWash::init";
-constexpr const char kCreateEngineTrails[] = "SimulationSystem::CPlane::createEngineTrailsEffects";
-constexpr const char kAirWash[] = "SimulationSystem::CPlane::setEnginesAirWashData";
-constexpr const char kCondensation[] = "SimulationSystem::CPlane::setEnginesCondensationTrailsData";
-constexpr const char kSmokeGeneratorData[] = "SimulationSystem::CPlane::calcSmokeGeneratorBombholderlData";
-constexpr const char kSmokeGeneratorTrails[] = "SimulationSystem::CPlane::createSmokeGeneratorTrailsEffects";
+constexpr const char kCreateEngineTrails[] = PLANE_METHOD("createEngineTrailsEffects");
+constexpr const char kAirWash[] = PLANE_METHOD("setEnginesAirWashData");
+constexpr const char kCondensation[] = PLANE_METHOD("setEnginesCondensationTrailsData");
+constexpr const char kSmokeGeneratorData[] = PLANE_METHOD("calcSmokeGeneratorBombholderlData");
+constexpr const char kSmokeGeneratorTrails[] = PLANE_METHOD("createSmokeGeneratorTrailsEffects");
 } // namespace TrailFunction
 
 namespace TrailText
@@ -20,13 +22,11 @@ namespace TrailText
 constexpr const char kAirWashTimerNotCreated[] = "Timer for EngineAirWash not created!";
 constexpr const char kAirWashTimerNull[] = "Pointer to the EngineAirWash Timer for Engine #%i is NULL!";
 constexpr const char kPropellerDataNotInitialized[] =
-    "Propeller data for the Engine #%i is not initialized!\n\nAirplane model name: \"%s\"";
-constexpr const char kEngineOutOfRange[] =
-    "Engine number is out of range: [1...%i]!\nnumEngine = %i\nAirplane model name: \"%s\"";
+    "Propeller data for the Engine #%i is not initialized!" PLANE_MODEL_NOTE;
+constexpr const char kEngineOutOfRange[] = "Engine number is out of range: [1...%i]!\nnumEngine = %i" PLANE_MODEL_LINE;
 constexpr const char kRandomizerNotCreated[] =
-    "SimulatedRandomizer for Engines Condensation Trails not created!\n\nAirplane model name: \"%s\"";
-constexpr const char kEngineTypeUndefined[] =
-    "The type of the Engine #%i is undefined!\n\nAirplane model name: \"%s\"";
+    "SimulatedRandomizer for Engines Condensation Trails not created!" PLANE_MODEL_NOTE;
+constexpr const char kEngineTypeUndefined[] = "The type of the Engine #%i is undefined!" PLANE_MODEL_NOTE;
 } // namespace TrailText
 
 // The air wash: its period of surface queries (s) and the heights (m) below

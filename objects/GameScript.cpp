@@ -6,7 +6,6 @@
 
 #include "script/NativeContext.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace SimulationSystem
@@ -16,16 +15,7 @@ void CGameObjectExeInst::onOutput(const char* text)
     CGameObject* object = dynamic_cast<CGameObject*>(m_pOwner);
     if (!object || !object->getOwner() || !text)
         return;
-    const size_t length = std::strlen(text) + 1;
-    SStructMessage message;
-    message.kind = OUT_MSG_TEXT;
-    message.size = static_cast<int32_t>(length);
-    message.data = std::malloc(length);
-    if (!message.data)
-        return;
-    std::memcpy(message.data, text, length);
-    object->getOwner()->postOutMessage(message);
-    freeMessageData(message);
+    postOutText(*object->getOwner(), text, std::strlen(text) + 1);
 }
 
 CExpDataContext* runningOwner(CExpVMContext* context)

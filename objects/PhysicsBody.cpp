@@ -340,15 +340,7 @@ void CPhysicsBody::reportConfigError(const char* what, const char* path) const
     if (length <= 0)
         return;
     const size_t size = std::min(static_cast<size_t>(length), sizeof text - 1) + 1;
-    SStructMessage message;
-    message.kind = OUT_MSG_TEXT;
-    message.size = static_cast<int32_t>(size);
-    message.data = std::malloc(size);
-    if (!message.data)
-        return;
-    std::memcpy(message.data, text, size);
-    getOwner()->postOutMessage(message);
-    freeMessageData(message);
+    postOutText(*getOwner(), text, size);
 }
 
 void CPhysicsBody::setVisualImages(std::shared_ptr<TVisualImages> images)

@@ -10,6 +10,8 @@
 #include "platform/common/AsyncMessageQueue.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace SoundEngine
 {
@@ -428,4 +430,19 @@ public:
     }
     // --- end of damage ---
 };
+
+// Posts size bytes of text (its terminating zero included) to the game
+// thread as a message of kind 72, from a block of its own.
+inline void postOutText(ISimulationHost& host, const char* text, size_t size)
+{
+    SStructMessage message;
+    message.kind = OUT_MSG_TEXT;
+    message.size = static_cast<int32_t>(size);
+    message.data = std::malloc(size);
+    if (!message.data)
+        return;
+    std::memcpy(message.data, text, size);
+    host.postOutMessage(message);
+    freeMessageData(message);
+}
 } // namespace SimulationSystem

@@ -498,13 +498,13 @@ BOOL GetWindowRect(HWND window, RECT* rect)
     return TRUE;
 }
 
+// The client area is the window's rectangle moved to the origin.
 BOOL GetClientRect(HWND window, RECT* rect)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    SWindow* entry = findWindow(window);
-    if (!entry || !rect)
+    RECT outer;
+    if (!rect || !GetWindowRect(window, &outer))
         return FALSE;
-    *rect = RECT{0, 0, entry->rect.right - entry->rect.left, entry->rect.bottom - entry->rect.top};
+    *rect = RECT{0, 0, outer.right - outer.left, outer.bottom - outer.top};
     return TRUE;
 }
 

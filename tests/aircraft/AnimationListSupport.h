@@ -5,6 +5,7 @@
 #include "aircraft/Plane.h"
 
 #include "objects/AnimationVal.h"
+#include "tests/support/AnimationArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,7 @@ inline void collect(SimulationSystem::CPlane& plane)
 }
 
 // The first value of that argument in the list, or null.
-inline const SimulationSystem::SAnimationVal* findArg(const SimulationSystem::TAnimationVals& list, int32_t id)
-{
-    for (const SimulationSystem::SAnimationVal& value : list)
-        if (value.m_iId == id)
-            return &value;
-    return nullptr;
-}
+using test_support::findArg;
 
 // An argument the list must hold, with its value and flags.
 struct SExpectedArg

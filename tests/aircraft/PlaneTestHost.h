@@ -11,6 +11,7 @@
 #include "platform/common/CfgPool.h"
 #include "platform/core/GlobalError.h"
 #include "platform/physics/AeroplaneType.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,7 @@ inline std::filesystem::path shippedData()
     return std::filesystem::path(GAME_TEST_DATA) / "../../../data";
 }
 
-inline std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 
 inline std::string fixture(const char* name)
 {

@@ -8,6 +8,7 @@
 
 #include "platform/win/MessageBox.h"
 #include "platform/win/Process.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,7 @@ inline std::vector<SBox>& boxes()
     return shown;
 }
 
-inline std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 
 inline void writeFile(const std::filesystem::path& path, const std::string& text)
 {

@@ -5,6 +5,7 @@
 #include "platform/core/Print.h"
 
 #include "tests/support/TestScratchFolder.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,7 @@ protected:
         ASSERT_TRUE(m_store->Load("startup.cfg")) << startup;
     }
     static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-    static std::string read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string read(const fs::path& path) { return test_support::readFile(path); }
     static void usePresetFixture()
     {
         fs::copy_file(GAME_TEST_FILE("/gpresets.cfg"), "LuaScripts/gpresets.cfg", fs::copy_options::overwrite_existing);

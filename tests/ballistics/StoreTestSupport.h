@@ -14,6 +14,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "tests/support/AnimationArgs.h"
 
 #include <cstring>
 #include <memory>
@@ -37,13 +38,7 @@ constexpr const char* kWaterHit = "LuaScripts/WorldObjects/Explosions/Water.txt"
 namespace StoreTest
 {
 // The value of an animation argument in a list, or null.
-inline const SimulationSystem::SAnimationVal* findArg(const SimulationSystem::TAnimationVals& list, int32_t id)
-{
-    for (const SimulationSystem::SAnimationVal& value : list)
-        if (value.m_iId == id)
-            return &value;
-    return nullptr;
-}
+using test_support::findArg;
 
 // A body's command value of that id; -1 when it has none.
 inline float commandOf(const SimulationSystem::CPhysicsBody* body, int32_t id)

@@ -22,6 +22,7 @@
 #include "platform/input/InputBuffer.h"
 #include "platform/net/NetObject.h"
 #include "platform/net/NetPacket.h"
+#include "tests/support/NetPacketBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,7 @@ public:
 
 inline CNetPacket packetWith(const std::vector<uint8_t>& bytes)
 {
-    CNetPacket packet{SNetPacketHeader{}};
-    packet.assignBody(bytes.data(), bytes.size());
-    return packet;
+    return test_support::packetOf(bytes);
 }
 
 // A vehicle at a place and speed of the test's choosing; step() makes them

@@ -12,6 +12,7 @@
 #include "platform/input/ControlValue.h"
 #include "platform/input/Telemetry.h"
 #include "platform/mission/Mission.h"
+#include "tests/support/FileText.h"
 
 #include <fstream>
 #include <map>
@@ -126,10 +127,7 @@ public:
 // A fixture file of tests/objects/data/controlled as text.
 inline std::string controlledFixture(const char* name)
 {
-    std::ifstream in(std::string(GAME_TEST_DATA) + "/controlled/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::readFile(std::string(GAME_TEST_DATA) + "/controlled/" + name);
 }
 
 // Installs a recording telemetry device for its lifetime.

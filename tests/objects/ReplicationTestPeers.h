@@ -12,6 +12,7 @@
 
 #include "platform/core/Print.h"
 #include "platform/net/NetLoopback.h"
+#include "tests/support/NetPacketBytes.h"
 
 #include <array>
 #include <cstring>
@@ -118,12 +119,7 @@ public:
 };
 
 // A packet carrying bytes, for a receiver called directly.
-inline CNetPacket packetOf(const std::vector<uint8_t>& bytes)
-{
-    CNetPacket packet{SNetPacketHeader{}};
-    packet.assignBody(bytes.data(), bytes.size());
-    return packet;
-}
+using test_support::packetOf;
 
 // A body that moves by itself: a root body is at start on its first tick
 // and moves on by velocity x time; the arguments and commands of every

@@ -12,6 +12,7 @@
 #include "platform/win/MessageBox.h"
 
 #include "tests/support/TestScratchFolder.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ namespace fs = std::filesystem;
 
 inline constexpr const char* kScripted = "LuaScripts/WorldObjects/Scripted.txt";
 
-inline std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 
 inline void noBox(const char*, const char*, uint32_t) {}
 

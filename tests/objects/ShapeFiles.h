@@ -4,6 +4,7 @@
 // shape set it loads by file name, so equal text means an equal shape), and
 // an outliner that records the colours of the lines it is asked to draw.
 #include "collision/Outliner.h"
+#include "tests/support/StateHash.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -76,9 +77,7 @@ inline void writeOnce(const std::string& target, const std::string& content)
 // companion text, when given, goes next to it (the ".txt" of its name).
 inline std::string path(const std::string& text, const std::string& companion = "")
 {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text + '\n' + companion)
-        hash = (hash ^ c) * 1099511628211ull;
+    const uint64_t hash = test_support::hashText(text + '\n' + companion);
     const std::string stem = folder() + "/" + std::to_string(hash);
     if (!companion.empty())
         writeOnce(stem + ".txt", companion);

@@ -6,6 +6,7 @@
 #include "ReplicationTestPeers.h"
 
 #include "platform/net/NetIndex.h"
+#include "tests/support/AnimationArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -133,10 +134,7 @@ uint32_t commandBits(const CPhysicsBody& body, int32_t id)
 
 const SAnimationVal* argOf(const SBodyRenderRecord& record, int32_t id)
 {
-    for (const SAnimationVal& v : record.m_Args)
-        if (v.m_iId == id)
-            return &v;
-    return nullptr;
+    return test_support::findArg(record.m_Args, id);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // update from their sources with smoothing and wrap, writing and
 // publishing, the argument output with the light values, and the glass step.
 #include "ControlledTestHost.h"
+#include "tests/support/AnimationArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,7 @@ uint16_t commandFlags(const CPhysicsBody& body, int32_t id)
 
 const SAnimationVal* findVal(const TAnimationVals& list, int32_t id)
 {
-    for (const SAnimationVal& v : list)
-        if (v.m_iId == id)
-            return &v;
-    return nullptr;
+    return test_support::findArg(list, id);
 }
 } // namespace
 

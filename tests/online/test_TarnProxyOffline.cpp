@@ -4,6 +4,7 @@
 #include "platform/common/VarValues.h"
 
 #include "tests/support/TestScratchFolder.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test_support::readFile;
 
 void writeFile(const fs::path& path, const std::string& bytes)
 {

@@ -3,6 +3,7 @@
 #include "online/ProxyFactory.h"
 #include "online/TarnProxyOffline.h"
 #include "online/TarnProxyOnline.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@ using testing::internal::GetCapturedStdout;
 
 namespace
 {
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test_support::readFile;
 
 // A proxy on the local master service, connected without the host check.
 class OnlineProxy : public ::testing::Test

@@ -4,6 +4,7 @@
 #include "script/Lexer.h"
 #include "script/Parser.h"
 #include "script/Tokens.h"
+#include "tests/support/FileText.h"
 
 #include <fstream>
 #include <map>
@@ -13,10 +14,7 @@
 
 inline std::string readTestFile(const std::string& name)
 {
-    std::ifstream in(std::string(GAME_TEST_DATA) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::readFile(std::string(GAME_TEST_DATA) + "/" + name);
 }
 
 // Records delivered tokens as "NAME:text" and failures as "!NAME:text:c".

@@ -5,6 +5,7 @@
 #include "PreprocessorTestSupport.h"
 
 #include "platform/win/DebugOutput.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -93,13 +94,7 @@ struct SDebugOutput
     ~SDebugOutput() { win::setDebugOutputHook(nullptr, nullptr); }
 };
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 } // namespace
 
 TEST(CompileMessages, TableHoldsEveryCodeWithItsExactText)

@@ -6,6 +6,7 @@
 #include "PreprocessorTestSupport.h"
 
 #include "platform/win/SystemTime.h"
+#include "tests/support/StateHash.h"
 
 
 #include <gtest/gtest.h>
@@ -121,12 +122,7 @@ TEST(PreprocessorMacros, PredefinedMacrosAndTheDefinitionsStamp)
     EXPECT_EQ(run->text(), "A 3");
 
     // The low 32 bits of the 64-bit FNV-1a hash of "name=value;" in name order.
-    auto fnv = [](const std::string& text) {
-        uint64_t hash = 14695981039346656037ull;
-        for (unsigned char c : text)
-            hash = (hash ^ c) * 1099511628211ull;
-        return uint32_t(hash);
-    };
+    auto fnv = [](const std::string& text) { return uint32_t(test_support::hashText(text)); };
     EXPECT_EQ(run->preprocessor.definitionsStamp(), fnv("LEVEL=3;_DEBUG=;"));
     CExpCompileReporter reporter;
     CPreprocessor preprocessor(&reporter);

@@ -12,6 +12,7 @@
 #include "vehicles/Truck.h"
 
 #include "simulation/SimulationThread.h"
+#include "tests/support/StateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -65,16 +66,11 @@ void writeMission()
     out << begin << " }\n";
 }
 
-void hashBytes(uint64_t& h, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ bytes[i]) * 1099511628211ull;
-}
+using test_support::hashBytes;
 
 struct SRun
 {
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = test_support::kHashStart;
     int lorries = 0;
     int moved = 0;           // a bit for each lorry that came 100 m from where it stood
     size_t apartDrivers = 0; // drivers that stepped apart in the last tick

@@ -7,6 +7,7 @@
 #include "simulation/GameChat.h"
 
 #include "platform/core/GlobalError.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,7 @@ const bool g_realChat = [] {
 
 constexpr const char* kRealChat = "LuaScripts/WorldObjects/RealChat.txt";
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 
 std::vector<std::string> textsOfKind(CSimulationThread& thread, int32_t kind)
 {

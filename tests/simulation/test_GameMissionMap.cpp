@@ -10,6 +10,7 @@
 
 #include "objects/Controlled.h"
 #include "world/Spotter.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,7 @@ constexpr const char* kChat = "LuaScripts/WorldObjects/MapChat.txt";
 // What the thread posted of that kind; the rest is dropped.
 std::vector<SPosted> outOfKind(CSimulationThread& thread, int32_t kind) { return ofKind(takePosted(thread), kind); }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 
 float indicator(const CGameMission& mission, int32_t id)
 {

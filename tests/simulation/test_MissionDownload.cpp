@@ -11,6 +11,7 @@
 #include "platform/common/CRC.h"
 
 #include "tests/support/Wait.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,7 @@ void writeFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::readFile;
 
 std::string header(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {

@@ -13,6 +13,7 @@
 
 #include "platform/physics/Aeroplane.h"
 #include "platform/win/Time.h"
+#include "tests/support/StateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -62,16 +63,11 @@ void writeMission()
     }
 }
 
-void hashBytes(uint64_t& h, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ bytes[i]) * 1099511628211ull;
-}
+using test_support::hashBytes;
 
 struct SRun
 {
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = test_support::kHashStart;
     size_t apart = 0;      // bodies on the pool in the last tick
     uint32_t apartCalls = 0;
     size_t bodies = 0;

@@ -9,6 +9,8 @@
 // The programs are found beside the test program (<build>/tests/...):
 // <build>/bin/game/game, <build>/bin/game/lparser/lparser and
 // <build>/bin/master_service, never by a path compiled in.
+#include "tests/support/FileText.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,13 +35,7 @@ namespace gamerun
 {
 namespace fs = std::filesystem;
 
-inline std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 
 inline void writeFile(const fs::path& path, const std::string& text)
 {

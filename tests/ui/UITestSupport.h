@@ -11,6 +11,7 @@
 
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SettingsScope.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,7 @@ inline std::string fixturePath(const std::string& name)
 
 inline std::string readText(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::readFile(path);
 }
 
 inline void writeText(const std::filesystem::path& path, const std::string& text)

@@ -9,6 +9,7 @@
 #include "objects/MathHelpers.h"
 
 #include "platform/net/NetPacket.h"
+#include "tests/support/NetPacketBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,7 @@ constexpr int32_t kCarrier = 6 << 10 | 1;
 
 using CLandPeer = TLandPeer<>;
 
-CNetPacket packetOf(const std::vector<uint8_t>& bytes)
-{
-    CNetPacket packet{SNetPacketHeader{}};
-    packet.assignBody(bytes.data(), bytes.size());
-    return packet;
-}
+using test_support::packetOf;
 
 std::vector<uint8_t> bytesOf(const SLandState& state)
 {

@@ -6,6 +6,7 @@
 #include "LandPeers.h"
 
 #include "objects/BodyContact.h"
+#include "tests/support/NetPacketBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,7 @@ constexpr double kDegree = std::numbers::pi / 180;
 
 double tiltOf(const double* rows) { return std::acos(std::clamp(rows[5], -1.0, 1.0)) / kDegree; }
 
-CNetPacket packetOf(const std::vector<uint8_t>& bytes)
-{
-    CNetPacket packet{SNetPacketHeader{}};
-    packet.assignBody(bytes.data(), bytes.size());
-    return packet;
-}
+using test_support::packetOf;
 
 // A contact of another body approaching along -x at speed.
 SContactPoint approach(CPhysicsBody* other, float speed, const double at[3])

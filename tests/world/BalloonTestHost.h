@@ -12,6 +12,7 @@
 
 #include "platform/mission/Mission.h"
 #include "platform/physics/Aerostat.h"
+#include "tests/support/AnimationArgs.h"
 
 #include <fstream>
 #include <memory>
@@ -56,10 +57,7 @@ inline std::string balloonConfig(const std::string& extra = "")
 // The value of argument id in a list of the tick, or missing.
 inline float argOf(const SimulationSystem::TAnimationVals& list, int32_t id, float missing = -1)
 {
-    for (const SimulationSystem::SAnimationVal& v : list)
-        if (v.m_iId == id)
-            return v.m_fValue;
-    return missing;
+    return test_support::argValue(list, id, missing);
 }
 
 struct SBalloon

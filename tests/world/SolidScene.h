@@ -16,6 +16,7 @@
 
 #include "world/GroundContacts.h"
 #include "world/StaticBody.h"
+#include "tests/support/StateHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,12 +126,8 @@ public:
     // FNV-1a over the solid state of every body in order of creation.
     uint64_t stateHash() const
     {
-        uint64_t hash = 14695981039346656037ull;
-        auto mix = [&hash](const void* data, size_t size) {
-            const auto* bytes = static_cast<const unsigned char*>(data);
-            for (size_t i = 0; i < size; ++i)
-                hash = (hash ^ bytes[i]) * 1099511628211ull;
-        };
+        uint64_t hash = test_support::kHashStart;
+        auto mix = [&hash](const void* data, size_t size) { test_support::hashBytes(hash, data, size); };
         for (const auto& body : m_Bodies)
         {
             const Collision::SRigidState& s = body->getState();

@@ -4,6 +4,7 @@
 #include "objects/AnimationVal.h"
 
 #include "platform/physics/Kestrin.h"
+#include "tests/support/AnimationArgs.h"
 
 #include <cstdint>
 
@@ -18,10 +19,4 @@ struct SWind
 };
 
 // The value of the argument of that id in the list; -1 without it.
-inline float argValue(const SimulationSystem::TAnimationVals& list, int32_t id)
-{
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i].m_iId == id)
-            return list[i].m_fValue;
-    return -1;
-}
+using test_support::argValue;

@@ -5,6 +5,7 @@
 #include "tests/objects/ReplicationTestPeers.h"
 
 #include "collision/bodies/SolidDebris.h"
+#include "tests/support/AnimationArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,7 @@ protected:
     CSolidHost host;
 };
 
-float argValue(const TAnimationVals& values, int32_t id)
-{
-    for (const SAnimationVal& v : values)
-        if (v.m_iId == id)
-            return v.m_fValue;
-    return -1;
-}
+using test_support::argValue;
 } // namespace
 
 TEST_F(SolidDebrisTest, TheConfigurationIsHeldToItsLimits)

@@ -3,6 +3,7 @@
 #include "platform/common/FileReplace.h"
 
 #include "tests/platform/common/WriteLimit.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 
 void writeFile(const fs::path& path, const std::string& text)
 {

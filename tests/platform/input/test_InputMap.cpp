@@ -1,4 +1,5 @@
 #include "platform/input/Input.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@ namespace
 {
 const std::string kSampleMap = std::string(GAME_TEST_DATA) + "/sample.map";
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 } // namespace
 
 TEST(InputMap, TheActionMapperReadsAndWritesMapFiles)

@@ -5,6 +5,7 @@
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/physics/Pilot.h"
+#include "tests/support/StateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -93,12 +94,8 @@ protected:
     // FNV-1a over the body's state, the engines and the fuel.
     uint64_t stateHash() const
     {
-        uint64_t h = 1469598103934665603ull;
-        auto mix = [&h](const void* data, size_t size) {
-            const unsigned char* p = static_cast<const unsigned char*>(data);
-            for (size_t i = 0; i < size; ++i)
-                h = (h ^ p[i]) * 1099511628211ull;
-        };
+        uint64_t h = test_support::kHashStart;
+        auto mix = [&h](const void* data, size_t size) { test_support::hashBytes(h, data, size); };
         const Kestrin::CDynamicBody& body = *m_Plane->getPointerToDynamicBody();
         mix(body.getPosition(), sizeof(double) * 3);
         mix(body.getOrientation(), sizeof(double) * 9);

@@ -4,6 +4,7 @@
 #include "platform/core/Print.h"
 
 #include "tests/platform/common/WriteLimit.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,7 @@ void put(CConfigBlock& block, const std::string& key, const std::string& text, b
     block.m_records[key] = std::move(record);
 }
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::readFile;
 
 class CommonSettingsTest : public ::testing::Test
 {

@@ -7,6 +7,7 @@
 #include "platform/win/SystemTime.h"
 
 #include "tests/support/Wait.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,7 @@ std::string readWhenWritten(const fs::path& path)
 {
     if (!test_support::waitFor([&] { return fs::exists(path); }))
         return "<not written>";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::readFile(path);
 }
 } // namespace
 

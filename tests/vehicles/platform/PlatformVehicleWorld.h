@@ -14,6 +14,7 @@
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 #include "objects/ObjectGroup.h"
+#include "tests/support/AnimationArgs.h"
 
 #include <cstring>
 #include <limits>
@@ -199,10 +200,7 @@ struct SVehicle
 // The value of an argument in a list; NaN when absent.
 inline float argValue(const TAnimationVals& list, int32_t id)
 {
-    for (const SAnimationVal& value : list)
-        if (value.m_iId == id)
-            return value.m_fValue;
-    return std::numeric_limits<float>::quiet_NaN();
+    return test_support::argValue(list, id, std::numeric_limits<float>::quiet_NaN());
 }
 inline int argCount(const TAnimationVals& list, int32_t id)
 {

@@ -11,6 +11,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/mission/PhysicsRandom.h"
+#include "tests/support/FileText.h"
 
 #include <cmath>
 #include <fstream>
@@ -19,10 +20,7 @@
 
 inline std::string shipFixture(const char* name)
 {
-    std::ifstream in(GAME_TEST_FILE(name));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::readFile(GAME_TEST_FILE(name));
 }
 
 // A command's value as a float; NaN when the body has none.
