@@ -74,18 +74,26 @@ struct SGunAmmunition
     double residualMass = 0; // kg
 };
 
-// One gun slot.
+// One gun slot. The fields the tick's walks over every slot read (the
+// slot's gun and carriage, whether it is taken, loaded and firing, its
+// service and muzzle flash) come first, in the record's first line: a walk
+// then reads one line a slot. The gun and carriage are destroyed after the
+// belts and the position, as they always were.
 struct SPlaneGun
 {
-    std::string modelName;
     std::unique_ptr<Kestrin::CCarriage> carriage;
     std::unique_ptr<Kestrin::CGun> gun;
-    std::unique_ptr<Kestrin::CStaticObject> currentPosition; // in the part's axes
-    std::unique_ptr<Kestrin::CAmmunitionBelt> belt;
-    std::unique_ptr<Kestrin::CAmmunitionBelt> unlimitedBelt;
     bool taken = false;
     bool itemPresent = true;
     bool ammunitionLoaded = false;
+    bool fireCommand = false;
+    int32_t serviceState = kServiceIdle;
+    double flashPhase = 0;
+    double flashEnd = 0;
+    std::string modelName;
+    std::unique_ptr<Kestrin::CStaticObject> currentPosition; // in the part's axes
+    std::unique_ptr<Kestrin::CAmmunitionBelt> belt;
+    std::unique_ptr<Kestrin::CAmmunitionBelt> unlimitedBelt;
     std::string damageConvex;
     int32_t attachItem = -1;
     int32_t ammunitionItem = -1;
@@ -95,8 +103,6 @@ struct SPlaneGun
     double probabilityOfHit = 0;
     double ammunitionPosition[3] = {0, 0, 0};
     std::array<uint8_t, kWeaponGroups> weaponGroups{1, 0, 0, 0};
-    bool fireCommand = false;
-    int32_t serviceState = kServiceIdle;
     double cockingPosition[2] = {0, 0};
     double reloadingPosition[2] = {0, 0};
     double afterServiceDelay = 0;
@@ -111,8 +117,6 @@ struct SPlaneGun
     int32_t flashArg = -1;
     int32_t lastFlashVariant = 0;
     double triggerPosition = 0;
-    double flashPhase = 0;
-    double flashEnd = 0;
     double gunEjectionPosition[3] = {0, 0, 0}; // gun axes
     double gunEjectionSpeed[3] = {0, 0, 0};
     double ejectionPosition[3] = {0, 0, 0}; // item axes

@@ -2,6 +2,7 @@
 
 #include "app/Entry.h"
 #include "app/GameThread.h"
+#include "platform/win/HugePageHeap.h"
 
 namespace
 {
@@ -35,6 +36,9 @@ std::string joinCommandLine(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Hundreds of objects in flight: their heap on huge pages (once, by
+    // executing the game anew) before anything else starts.
+    win::startWithHeapOnHugePages(argv);
     // The window's first active timer tick makes the root object through it.
     setGameRootFactory(&createGameThread);
     std::string commandLine = joinCommandLine(argc, argv);

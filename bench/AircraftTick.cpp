@@ -10,10 +10,13 @@
 // at every count, and the figure for 256 within 1.3 times the one for 1.
 // The state hash after the run is printed and is the same from run to run
 // of the same number of ticks; "plane_bytes" is the size of the aircraft
-// object itself (its blocks kept apart not counted).
+// object itself (its blocks kept apart not counted); "huge_MB" is how much
+// of the process's memory lay on transparent huge pages at the end of the
+// run (the header says whether the heap asked for them).
 #include "BenchMission.h"
 
 #include "platform/physics/Pilot.h"
+#include "platform/win/HugePageHeap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +89,7 @@ void BM_AircraftTick(benchmark::State& state)
     state.counters["ratio"] = physics > 0 ? aircraft / physics : 0;
     state.counters["reports"] = mission.errors().reports();
     state.counters["plane_bytes"] = static_cast<double>(sizeof(SimulationSystem::CPlane));
+    state.counters["huge_MB"] = static_cast<double>(win::anonymousHugePageBytes()) / (1024.0 * 1024.0);
     if (mission.errors().reports() > 0)
         std::printf("aircraft x%d: %u reports, the first: %s\n", count, mission.errors().reports(),
                     mission.errors().first().c_str());

@@ -7,6 +7,7 @@
 // Without a script file every sample of bench/scripts/ runs its "Run". The
 // "result" counter is the last call's value and must not change.
 #include "bench/ScriptRunner.h"
+#include "platform/win/HugePageHeap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,8 @@ void callScript(benchmark::State& state, const SScriptCall& call)
 
 int main(int argc, char** argv)
 {
+    win::startWithHeapOnHugePages(argv);
+    benchmark::AddCustomContext("heap", win::heapPagesText());
     benchmark::Initialize(&argc, argv);
     std::vector<SScriptCall> calls;
     if (argc > 1)

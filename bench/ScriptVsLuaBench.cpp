@@ -6,6 +6,7 @@
 // neither. "lua_us" is Lua's time per call and "ratio" ours over Lua's.
 // "result" must equal "lua_result".
 #include "bench/ScriptRunner.h"
+#include "platform/win/HugePageHeap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +81,8 @@ void compare(benchmark::State& state, const SWork& work)
 
 int main(int argc, char** argv)
 {
+    win::startWithHeapOnHugePages(argv);
+    benchmark::AddCustomContext("heap", win::heapPagesText());
     benchmark::Initialize(&argc, argv);
     CBenchScript::enterSamplesFolder();
     for (const SWork& work : kWork)

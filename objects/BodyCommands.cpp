@@ -102,7 +102,7 @@ void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
 {
     const int count = plan.size();
     const uint32_t* words = plan.words();
-    const CCommandWritePlan::SWrite* writes = plan.writes();
+    const uint32_t* clearMasks = plan.clearMasks();
     for (int k = 0; k < count;)
     {
         if (!plan.resolvedFor(m_uCommandLayout))
@@ -119,7 +119,7 @@ void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
             // given: nothing is written.
             SAnimationVal& entry = table[at];
             const uint32_t value = bitsOf(entry.m_fValue);
-            if (value == bitsOf(entry.m_fPrevValue) && ((value & ~writes[k].clearMask) | words[k]) == value)
+            if (value == bitsOf(entry.m_fPrevValue) && ((value & ~clearMasks[k]) | words[k]) == value)
                 continue;
             writePlannedFields(plan, k, &entry);
         }

@@ -6,7 +6,10 @@
 // of the tick in the same order and the body compares and stores them
 // (CPhysicsBody::writeCommandPlan) without a look-up; the indices are
 // resolved again only after the table's layout has changed (an insert).
-// A plan belongs to the one body that writes it.
+// A plan belongs to the one body that writes it. What the steady write
+// reads (the entry's index, the new word and the fields' bits) lies in
+// three arrays of words side by side; the rest of each write, read only
+// when its command changes or is inserted, apart.
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +21,6 @@ public:
     struct SWrite
     {
         int32_t id;
-        uint32_t clearMask; // the bits of the write's fields
         uint16_t flags;     // the entry's flags when this write inserts it
         uint8_t firstShift; // the first field's lowest bit
         uint8_t width;      // bits a field
@@ -28,6 +30,7 @@ public:
     void clear()
     {
         m_Writes.clear();
+        m_ClearMasks.clear();
         m_Entries.clear();
         m_Words.clear();
         m_uLayout = kUnresolved;
@@ -37,8 +40,9 @@ public:
     {
         const int bits = width * fields;
         const uint32_t mask = (bits >= 32 ? ~0u : (1u << bits) - 1u) << firstShift;
-        m_Writes.push_back(SWrite{id, mask, flags, static_cast<uint8_t>(firstShift), static_cast<uint8_t>(width),
+        m_Writes.push_back(SWrite{id, flags, static_cast<uint8_t>(firstShift), static_cast<uint8_t>(width),
                                   static_cast<uint8_t>(fields)});
+        m_ClearMasks.push_back(mask);
         m_Entries.push_back(-1);
         m_Words.push_back(0);
         m_uLayout = kUnresolved;
@@ -48,6 +52,8 @@ public:
     bool empty() const { return m_Writes.empty(); }
     const SWrite& write(int k) const { return m_Writes[static_cast<size_t>(k)]; }
     const SWrite* writes() const { return m_Writes.data(); }
+    // The bits of write k's fields in its command word.
+    const uint32_t* clearMasks() const { return m_ClearMasks.data(); }
     // The tick's new bits of write k's fields (the other bits 0).
     uint32_t* words() { return m_Words.data(); }
     const uint32_t* words() const { return m_Words.data(); }
@@ -68,6 +74,7 @@ private:
     static constexpr uint32_t kUnresolved = 0xFFFFFFFFu;
 
     std::vector<SWrite> m_Writes;
+    std::vector<uint32_t> m_ClearMasks;
     std::vector<int32_t> m_Entries;
     std::vector<uint32_t> m_Words;
     uint32_t m_uLayout = kUnresolved;

@@ -853,8 +853,6 @@ void prefetchBytesToSecondLevel(const void* data, size_t bytes)
 
 void CPhysicsBody::prefetchForNextTick() const
 {
-    const TAnimationVals& args = m_pWrite->m_Args;
-    prefetchBytesToSecondLevel(args.data(), static_cast<size_t>(args.size()) * sizeof(SAnimationVal));
     prefetchBytesToSecondLevel(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));
     prefetchBytesToSecondLevel(m_Commands.values().data(),
                                static_cast<size_t>(m_Commands.size()) * sizeof(SAnimationVal));
@@ -862,8 +860,6 @@ void CPhysicsBody::prefetchForNextTick() const
 
 void CPhysicsBody::prefetchTickData() const
 {
-    const TAnimationVals& args = m_pWrite->m_Args;
-    prefetchBytes(args.data(), static_cast<size_t>(args.size()) * sizeof(SAnimationVal));
     prefetchBytes(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));
     prefetchBytes(m_Commands.values().data(), static_cast<size_t>(m_Commands.size()) * sizeof(SAnimationVal));
     prefetchBytes(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));

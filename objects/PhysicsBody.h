@@ -174,15 +174,18 @@ public:
     bool isConvexAttachSite(const Collision::CConvexInstance* part) const;
     // World transforms of this body and its descendants (root bodies only).
     void updateWorldTransforms();
-    // Asks the caches for what the tick reads in bulk: the argument list it
-    // fills again and the command table.
+    // Asks the caches for what the tick reads in bulk: the command table and
+    // its writes' kept places. Not the argument list it fills again: the
+    // kept stretches leave most of it unread, and asking for all of it
+    // (some 30 KB an aircraft) pushed the lines the tick does read out of
+    // the first level and filled the second with lines nobody reads.
     void prefetchTickData() const;
     // Asks the second-level cache for what this body's next tick reads,
     // while the body before it steps: with hundreds of bodies a body's
     // lines are gone from the nearer caches by its next tick, and its own
     // prefetch at the start of its step comes too late for its first reads.
-    // Here the argument list and the command table; a body whose tick reads
-    // more of its own blocks adds them.
+    // Here the command table; a body whose tick reads more of its own
+    // blocks adds them.
     virtual void prefetchForNextTick() const;
 
     // Command table.
