@@ -13,7 +13,7 @@
 //   "in_1", which orders him to attack the enemy aircraft round the field.
 // - "patrol": the tests' block (four friendly Shrikes of high skill in the air,
 //   "StartInAir = 0", some 800 m behind the escort's parking place and
-//   260 m up, flying the escort's take-off heading), ordered at the
+//   210 m up, flying the escort's take-off heading), ordered at the
 //   mission's begin to attack the enemy aircraft within 4 km of the field
 //   for ten minutes: it circles until the escort rolls, then falls on it.
 // - "column": the shipped supply column on the road.
@@ -54,7 +54,7 @@ olink;patrol(out_1);escort(in_1);
 // A friendly flight of four in the air west of the reference point, sent
 // at the enemy aircraft round the point; its gate "in_1" sends a linked
 // flight's leader (named by "out_1") at the same.
-constexpr const char* kPatrolHead = R"(# Four friendly Shrikes in the air, 200 m over the location, 750 m west
+constexpr const char* kPatrolHead = R"(# Four friendly Shrikes in the air, 150 m over the location, 750 m west
 # of the reference point and flying east: the mission's begin orders the
 # leader to attack the enemy aircraft within 4 km of the point for ten
 # minutes; the wingmen's entities follow the leader's. The input gate
@@ -74,13 +74,13 @@ Right = 60;
 )";
 
 // Where the patrol's aircraft stand, in their order in the formation
-// (x, z; 200 m up).
+// (x, z; 150 m up).
 struct SPatrolPlace
 {
     int x;
     int z;
 };
-constexpr SPatrolPlace kPatrolPlaces[] = {{-250, 500}, {-300, 550}, {-300, 450}, {-350, 500}};
+constexpr SPatrolPlace kPatrolPlaces[] = {{-250, 480}, {-300, 530}, {-300, 430}, {-350, 480}};
 
 // The order to attack the enemy aircraft within 4 km of the reference
 // point for ten minutes, given to the object <target>.
@@ -139,12 +139,12 @@ inline std::string patrolBlock()
         const std::string name = "Patrol " + std::to_string(number);
         out << "Plane\n{\nIndex = " << plane << ";\nName = \"" << name
             << "\";\nScript = \"LuaScripts/WorldObjects/Planes/shrike.txt\";\nXPos = " << place.x
-            << ";\nYPos = 200;\nZPos = " << place.z
+            << ";\nYPos = 150;\nZPos = " << place.z
             << ";\nYOri = 0;\nAILevel = 3;\nStartInAir = 0;\nAIRTBDecision = 1;\nNumberInFormation = " << number
             << ";\nLinkTrId = " << plane + 1 << ";\nCountry = 102;\n}\n";
         out << "MCU_TR_Entity\n{\nIndex = " << plane + 1 << ";\nName = \"" << name
             << " entity\";\nEnabled = 1;\nMisObjID = " << plane << ";\nXPos = " << place.x
-            << ";\nYPos = 200;\nZPos = " << place.z << ";\n";
+            << ";\nYPos = 150;\nZPos = " << place.z << ";\n";
         if (number > 1)
             out << "Objects = [];\nTargets = [3];\n";
         out << "}\n";

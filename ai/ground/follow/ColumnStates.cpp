@@ -9,6 +9,7 @@
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 #include "objects/SimulationHost.h"
+#include "objects/StepRandom.h"
 #include "objects/TypeCodes.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ using SimulationSystem::CControlled;
 namespace
 {
 constexpr double kSmallTurn = 0.08726647; // 5 degrees
-// rand() scaled to 0 .. 0.2 s and 0 .. 2.5 s.
+// A draw of 0..32767 scaled to 0 .. 0.2 s and 0 .. 2.5 s.
 constexpr double kPathRefreshJitter = 6.103702e-6;
 constexpr double kStallJitter = 7.629627e-5;
 
@@ -167,7 +168,7 @@ void CVehicleStateFollowColumn::update(double dt)
     m_fPathTimer += static_cast<float>(dt);
     if (m_fPathTimer > 1.0f)
     {
-        m_fPathTimer = static_cast<float>(std::rand() * kPathRefreshJitter);
+        m_fPathTimer = static_cast<float>(SimulationSystem::stepRand() * kPathRefreshJitter);
         std::vector<MissionManagerSpace::TPathPoint> points;
         agent->getPathPoints(points);
         if (points.size() >= 2)
@@ -243,7 +244,7 @@ void CVehicleStateFollowColumn::update(double dt)
         m_fStallTimer += static_cast<float>(dt);
         if (m_fStallTimer > 10.0f)
         {
-            m_fStallTimer = static_cast<float>(std::rand() * kStallJitter);
+            m_fStallTimer = static_cast<float>(SimulationSystem::stepRand() * kStallJitter);
             if (!agent->isPosInPath(toAgentPoint(p), r * 0.5, r * 2.0))
             {
                 agent->clearPath();

@@ -125,6 +125,33 @@ TEST_F(ColumnStatesTest, AColumnOfFiveFollowsTheRoadInOrderAndKeepsItsSpacingWhe
     }
 }
 
+// The distance to the one ahead along the path is measured again about
+// once a second (every 1 to 1.2 s) while the column closes up and drives
+// off, not once and then hardly ever again.
+TEST_F(ColumnStatesTest, AMemberMeasuresItsDistanceAlongThePathAboutOnceASecond)
+{
+    std::string error;
+    ASSERT_TRUE(host.manager.getDBLandscape()->loadMap(GAME_TEST_FILE("/road.landscape"), error)) << error;
+    makeColumn(3);
+    command(formationOrder(4)); // column on the road
+    command(waypointOrder(800, 700, 5, 36));
+    drive(5);
+    const auto* column = dynamic_cast<const CVehicleStateFollowColumn*>(followState(*members[2]));
+    ASSERT_NE(column, nullptr);
+    int measured = 0, ticks = 0;
+    float last = column->getPathDistance();
+    for (; ticks < 30 * 50; ++ticks)
+    {
+        drive(1);
+        if (column->getPathDistance() != last)
+            ++measured, last = column->getPathDistance();
+    }
+    // 30 s: 25 to 30 measures (a few perhaps of the same distance), and the
+    // state's other updates of it.
+    EXPECT_GE(measured, 20) << "the path distance measured " << measured << " times in " << ticks << " ticks";
+    EXPECT_LE(measured, 40);
+}
+
 TEST_F(ColumnStatesTest, AMemberWhoseLeaderIsDestroyedRejoinsAtLeastThreeSearchDistancesPastIt)
 {
     makeColumn(2); // leader at x = 200, the member at 150
