@@ -6,6 +6,7 @@
 // The world and the print channel after the run are the same, to the bit,
 // whether the owner stepped them or one or two workers did. In a network
 // game the pilots stay serial.
+#include "TrainersMission.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/maneuvers/FlyTo.h"
@@ -40,24 +41,7 @@ constexpr int kTicks = 600;
 
 void writeMission()
 {
-    std::ofstream out(kMission);
-    out << "Mission\n{\n    Version = 1\n    Type = 0\n    Title = \"Pilots\"\n    Map = \"flat\"\n"
-           "    Date = 1942, 6, 15\n    Time = 7, 30, 0\n    Season = su\n    Country = 101, 1\n"
-           "    Atmosphere\n    {\n        Wind = 0, 90, 2.5\n        Turbulence = 0\n        Temperature = 18\n"
-           "        Pressure = 760\n    }\n}\n";
-    for (int i = 0; i < kTrainers; ++i)
-    {
-        const int index = 100 + 2 * i;
-        char block[512];
-        std::snprintf(block, sizeof block,
-                      "Plane\n{\n    Index = %d\n    Name = \"Trainer %d\"\n"
-                      "    Script = \"LuaScripts/WorldObjects/Planes/pipit.txt\"\n"
-                      "    Position = %d, %d, %d\n    Orientation = 0, %d, 0\n    Country = 101\n"
-                      "    AILevel = 2\n    StartInAir = 0\n    NumberInFormation = 1\n}\n"
-                      "MCU_TR_Entity { Index = %d; MisObjID = %d; Enabled = 1 }\n",
-                      index, i, 1000 + 600 * i, 900 + 150 * i, 2000 + 90 * i, 60 * i, index + 1, index);
-        out << block;
-    }
+    simulation_test::writeTrainersMission(kMission, {"Pilots", kTrainers, 1000, 600, 900, 150, 60});
 }
 
 void hashBytes(uint64_t& h, const void* data, size_t size)

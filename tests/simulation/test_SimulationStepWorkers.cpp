@@ -2,6 +2,7 @@
 // or flying them) step on the pool (update group 3) once their set-up ticks are over, and the world
 // after the run is the same, to the bit, whether the owner stepped them or
 // one, two or four workers did (as many as there are processors).
+#include "TrainersMission.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -43,24 +44,7 @@ constexpr int kPassingRounds = 40;
 
 void writeMission()
 {
-    std::ofstream out(kMission);
-    out << "Mission\n{\n    Version = 1\n    Type = 0\n    Title = \"Workers\"\n    Map = \"flat\"\n"
-           "    Date = 1942, 6, 15\n    Time = 7, 30, 0\n    Season = su\n    Country = 101, 1\n"
-           "    Atmosphere\n    {\n        Wind = 0, 90, 2.5\n        Turbulence = 0\n        Temperature = 18\n"
-           "        Pressure = 760\n    }\n}\n";
-    for (int i = 0; i < kTrainers; ++i)
-    {
-        const int index = 100 + 2 * i;
-        char block[512];
-        std::snprintf(block, sizeof block,
-                      "Plane\n{\n    Index = %d\n    Name = \"Trainer %d\"\n"
-                      "    Script = \"LuaScripts/WorldObjects/Planes/pipit.txt\"\n"
-                      "    Position = %d, %d, %d\n    Orientation = 0, %d, 0\n    Country = 101\n"
-                      "    AILevel = 2\n    StartInAir = 0\n    NumberInFormation = 1\n}\n"
-                      "MCU_TR_Entity { Index = %d; MisObjID = %d; Enabled = 1 }\n",
-                      index, i, 1000 + 400 * i, 800 + 150 * i, 2000 + 90 * i, 45 * i, index + 1, index);
-        out << block;
-    }
+    simulation_test::writeTrainersMission(kMission, {"Workers", kTrainers, 1000, 400, 800, 150, 45});
 }
 
 using test_support::hashBytes;
