@@ -20,6 +20,8 @@
 #include "platform/input/ControlValue.h"
 #include "platform/mission/Mission.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <limits>
 #include <map>
@@ -220,6 +222,15 @@ inline bool registerDeviceDoubles()
            registerDeviceClass("CEngineCommon", &makeDevice<CCommonEngineDouble>) &&
            registerDeviceClass("CEngineDraft", &makeDevice<CDraftEngineDouble>);
 }
+
+// The fixture of the platform tests: the doubles registered before each
+// test, a host of its own.
+class CDoublesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(registerDeviceDoubles()); }
+    CPlatformHost host;
+};
 
 // A crew member whose controls the test plays: buttons and axes by control id.
 class CCrewBot : public CBot

@@ -6,10 +6,10 @@
 // "p" whose objects the test builds.
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/pipeline/MissionGenerator.h"
-#include "missiongen/template/TemplateParser.h"
 #include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
 #include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/TemplateGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +56,10 @@ protected:
         parameters = makeRoot({{"$tvd", "scg\\1\\"}, {"$date", "12.07.1917"}, {"$playercountryid", "102"},
                                {"$playerrank", "3"}, {"$skin_a", "\"camo.dds\""}});
         testing::internal::CaptureStdout();
-        TemplateParser parser("test.mt", nullptr, "scg\\1\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
-        ASSERT_NE(parsed, nullptr);
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
+        bool parsed = false;
+        generator = mgen_test::generatorOn("test.mt", "scg\\1\\", rules, stages, parameters.get(), &parsed);
+        ASSERT_TRUE(parsed);
         generator->setQuickMission(1);
-        generator->setParameters(parameters.get());
         const bool generated = generator->generate("front", "out.mission", "scg/", nullptr);
         log = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(generated) << log;

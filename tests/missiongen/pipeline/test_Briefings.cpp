@@ -4,10 +4,10 @@
 
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/base/WideText.h"
-#include "missiongen/template/TemplateParser.h"
 #include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
 #include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/TemplateGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -79,11 +79,7 @@ protected:
     void start()
     {
         testing::internal::CaptureStdout();
-        TemplateParser parser("test.mt", nullptr, "scg\\0\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-        generator->setParameters(parameters.get());
+        generator = mgen_test::generatorOn("test.mt", "scg\\0\\", rules, stages, parameters.get());
         const bool passed = generator->runMainPass("", "", "", nullptr);
         generator->importGroups();
         log = testing::internal::GetCapturedStdout();

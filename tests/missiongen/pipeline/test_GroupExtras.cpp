@@ -3,12 +3,12 @@
 #include "missiongen/pipeline/MissionGenerator.h"
 
 #include "missiongen/actions/GeneratorRules.h"
-#include "missiongen/template/TemplateParser.h"
 #include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/Utf16.h"
 #include "tests/missiongen/base/TreeBuilder.h"
 #include "tests/missiongen/overlay/LgbWriter.h"
 #include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/TemplateGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -65,13 +65,10 @@ protected:
     {
         write("test.mt", "blocks_set;set;b(blocks\\extended.Group);\nphase;only;random();set;\n");
         testing::internal::CaptureStdout();
-        TemplateParser parser("test.mt", nullptr, "scg\\0\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
+        bool parsed = false;
+        generator = mgen_test::generatorOn("test.mt", "scg\\0\\", rules, stages, parameters.get(), &parsed);
         log = testing::internal::GetCapturedStdout();
-        ASSERT_NE(parsed, nullptr) << log;
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-        generator->setParameters(parameters.get());
+        ASSERT_TRUE(parsed) << log;
     }
 
     bool import()

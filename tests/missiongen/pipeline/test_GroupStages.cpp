@@ -6,11 +6,11 @@
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/data/LocationManager.h"
 #include "missiongen/pipeline/NodeCollection.h"
-#include "missiongen/template/TemplateParser.h"
 #include "platform/win/Rand.h"
 #include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
 #include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/TemplateGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -146,14 +146,13 @@ protected:
                          "blocks_set;targets;t(blocks\\target.Group);\n" +
                              statements);
         testing::internal::CaptureStdout();
-        TemplateParser parser("test.mt", nullptr, "scg\\0\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
+        bool parsed = false;
+        std::unique_ptr<MissionGenerator> made =
+            mgen_test::generatorOn("test.mt", "scg\\0\\", rules, stages, parameters.get(), &parsed);
         log = testing::internal::GetCapturedStdout();
         if (!parsed)
             return false;
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-        generator->setParameters(parameters.get());
+        generator = std::move(made);
         return true;
     }
 

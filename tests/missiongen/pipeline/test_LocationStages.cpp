@@ -4,10 +4,10 @@
 
 #include "missiongen/data/LocationDatabase.h"
 #include "missiongen/data/LocationTypes.h"
-#include "missiongen/template/TemplateParser.h"
 #include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
 #include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/TemplateGenerator.h"
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/rules/MicroPlacement.h"
 
@@ -59,14 +59,10 @@ protected:
     {
         write("scg/0/test.mt", "blocks_set;s;b(x.Group);\n" + statements);
         testing::internal::CaptureStdout();
-        TemplateParser parser("scg/0/test.mt", nullptr, "scg\\0\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
         parameters = mgen_test::makeRoot({});
         parameters->setProperty("$playercountryid", "101");
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
+        generator = mgen_test::generatorOn("scg/0/test.mt", "scg\\0\\", rules, stages, parameters.get());
         generator->setQuickMission(1);
-        generator->setParameters(parameters.get());
         const bool result = generator->generate("front", "missions/out.mission", "scg/", additional);
         log = testing::internal::GetCapturedStdout();
         return result;

@@ -2,10 +2,10 @@
 #include "missiongen/pipeline/MissionGenerator.h"
 
 #include "missiongen/actions/GeneratorRules.h"
-#include "missiongen/template/TemplateParser.h"
 #include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
 #include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/TemplateGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +39,7 @@ protected:
         write("test.mt", "blocks_set;route;r(blocks\\route.Group);\nblocks_set;nested;n(blocks\\nested.Group);\n" +
                              phases);
         testing::internal::CaptureStdout();
-        TemplateParser parser("test.mt", nullptr, "scg\\0\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-        generator->setParameters(parameters.get());
+        generator = mgen_test::generatorOn("test.mt", "scg\\0\\", rules, stages, parameters.get());
         generator->importGroups();
         log = testing::internal::GetCapturedStdout();
     }
