@@ -6,10 +6,8 @@
 // "p" whose objects the test builds.
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/pipeline/MissionGenerator.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
-#include "tests/missiongen/pipeline/TemplateGenerator.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +19,7 @@ namespace mgen_test
 {
 using namespace MissionGeneratorSpace;
 
-class ActionFixture : public ScratchFolder
+class ActionFixture : public GeneratorFixture
 {
 protected:
     static std::string model(const char* name, const char* coalition, const char* country)
@@ -38,7 +36,7 @@ protected:
 
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
         std::filesystem::create_directories("scg/1");
         std::filesystem::create_directories("scg/scripts");
         write("scg/1/countries.cfg", "Coalition\n{\n    Name = Allies;\n    Mask = 1;\n    101 = Russia*;\n"
@@ -80,12 +78,7 @@ protected:
         return result;
     }
 
-    GeneratorRules rules;
-    RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters;
-    std::unique_ptr<MissionGenerator> generator;
     Phase* phase = nullptr;
     std::unique_ptr<PropertyNode> group;
-    std::string log;
 };
 } // namespace mgen_test

@@ -1,10 +1,14 @@
 #pragma once
-// A generator on a template file of the test's own, as the entry points
-// make one: the file parsed against the theatre folder with the rules, the
-// generator on the stages with the parameters. What the parser prints goes
-// to the test's capture.
+// A generator on files of the test's own, as the entry points make one: a
+// template file parsed against the theatre folder with the rules, the
+// generator on the stages with the parameters; and the fixture the
+// generator tests share, in a scratch folder of its own. What the parser
+// and the generator print goes to the test's capture.
+#include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/pipeline/MissionGenerator.h"
 #include "missiongen/template/TemplateParser.h"
+#include "tests/missiongen/ScratchFolder.h"
+#include "tests/missiongen/pipeline/StageDoubles.h"
 
 #include <memory>
 #include <string>
@@ -27,4 +31,19 @@ generatorOn(const std::string& templateFile, const std::string& theatre, Mission
     generator->setParameters(parameters);
     return generator;
 }
+
+// The state of a generator test: the rules of a generation, the stage
+// doubles, the parameters, the generator the test makes on them and the
+// log of its last captured call.
+class GeneratorFixture : public ScratchFolder
+{
+protected:
+    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
+
+    MissionGeneratorSpace::GeneratorRules rules;
+    RecordingStages stages;
+    std::unique_ptr<MissionGeneratorSpace::PropertyNode> parameters;
+    std::unique_ptr<MissionGeneratorSpace::MissionGenerator> generator;
+    std::string log;
+};
 } // namespace mgen_test

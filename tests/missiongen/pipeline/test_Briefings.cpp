@@ -4,10 +4,8 @@
 
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/base/WideText.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
-#include "tests/missiongen/pipeline/TemplateGenerator.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +58,14 @@ patrol = "Patrol flight";
 }
 )";
 
-class Briefings : public mgen_test::ScratchFolder
+class Briefings : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
+        parameters = mgen_test::makeRoot(
+            {{"$tvd", "scg\\0\\"}, {"$missiontype", "patrol"}, {"$route3_type", "1"}, {"$plane", "scout"}});
         std::filesystem::create_directories("blocks");
         std::filesystem::create_directories("scg/0/i18n/eng");
         std::filesystem::create_directories("scg/0/i18n/ger");
@@ -86,14 +86,6 @@ protected:
         ASSERT_TRUE(passed) << log;
     }
 
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
-
-    GeneratorRules rules;
-    mgen_test::RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters = mgen_test::makeRoot(
-        {{"$tvd", "scg\\0\\"}, {"$missiontype", "patrol"}, {"$route3_type", "1"}, {"$plane", "scout"}});
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 };
 
 TEST_F(Briefings, PresetDescriptionsOfEveryGroup)

@@ -3,12 +3,10 @@
 #include "missiongen/pipeline/MissionGenerator.h"
 
 #include "missiongen/actions/GeneratorRules.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/Utf16.h"
 #include "tests/missiongen/base/TreeBuilder.h"
 #include "tests/missiongen/overlay/LgbWriter.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
-#include "tests/missiongen/pipeline/TemplateGenerator.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +49,13 @@ Targets = [2];
 }
 )";
 
-class GroupExtras : public mgen_test::ScratchFolder
+class GroupExtras : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
+        parameters = mgen_test::makeRoot();
         std::filesystem::create_directories("blocks");
         write("blocks/extended.Group", kExtendedBlock);
     }
@@ -79,13 +78,6 @@ protected:
         return imported;
     }
 
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
-
-    GeneratorRules rules;
-    mgen_test::RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters = mgen_test::makeRoot();
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 };
 
 TEST_F(GroupExtras, ExtendedHelpersHandTheirPropertiesToTheirTargets)

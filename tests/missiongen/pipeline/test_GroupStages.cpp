@@ -7,10 +7,8 @@
 #include "missiongen/data/LocationManager.h"
 #include "missiongen/pipeline/NodeCollection.h"
 #include "platform/win/Rand.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
-#include "tests/missiongen/pipeline/TemplateGenerator.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -127,12 +125,12 @@ Index = 4;
 }
 )";
 
-class GroupStages : public mgen_test::ScratchFolder
+class GroupStages : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
         std::filesystem::create_directories("blocks");
         write("blocks/flight.Group", kFlight);
         write("blocks/target.Group", kTarget);
@@ -166,18 +164,11 @@ protected:
         return result;
     }
 
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
     PropertyNode* group(const char* phase) const { return generator->findPhase(phase)->getGroup(); }
     PropertyNode* byIndex(const char* phase, int32_t index) const { return group(phase)->findByIndex(index); }
     static std::vector<int32_t> ids(const IdList& list) { return list; }
 
     static constexpr const char* kTwoPhases = "phase;flight;random();flights;\nphase;target;random();targets;\n";
-
-    GeneratorRules rules;
-    mgen_test::RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters;
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 };
 
 TEST_F(GroupStages, ImportIndexesFromOneOnTheReferencePoint)

@@ -4,10 +4,8 @@
 
 #include "missiongen/data/LocationDatabase.h"
 #include "missiongen/data/LocationTypes.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
-#include "tests/missiongen/pipeline/TemplateGenerator.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/rules/MicroPlacement.h"
 
@@ -24,12 +22,12 @@ using namespace MissionGeneratorSpace;
 
 namespace
 {
-class LocationStages : public mgen_test::ScratchFolder
+class LocationStages : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
         std::filesystem::create_directories("scg/0");
         std::filesystem::create_directories("scg/scripts");
         write("scg/0/countries.cfg", "Coalition\n{\n    Name = Allies;\n    Mask = 1;\n    101 = Russia*;\n}\n"
@@ -68,13 +66,6 @@ protected:
         return result;
     }
 
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
-
-    GeneratorRules rules;
-    mgen_test::RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters;
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 };
 
 TEST_F(LocationStages, EveryPhaseIsResolvedAndReported)

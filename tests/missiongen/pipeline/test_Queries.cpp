@@ -2,10 +2,8 @@
 #include "missiongen/pipeline/MissionGenerator.h"
 
 #include "missiongen/actions/GeneratorRules.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
-#include "tests/missiongen/pipeline/TemplateGenerator.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +19,13 @@ constexpr const char* kRoute = "MCU_CMD_Formation\n{\nIndex = 1;\n}\nMCU_Waypoin
                                "MCU_Waypoint\n{\nIndex = 3;\n}\n";
 constexpr const char* kNested = "Group\n{\nIndex = 1;\nMCU_Waypoint\n{\nIndex = 2;\n}\n}\n";
 
-class Queries : public mgen_test::ScratchFolder
+class Queries : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
+        parameters = mgen_test::makeRoot({{"$playersquad", "101001"}});
         std::filesystem::create_directories("blocks");
         std::filesystem::create_directories("scg/0");
         write("scg/0/countries.cfg", "Coalition\n{\nName = Allies;\nMask = 1;\n101 = Russia*;\n}\n");
@@ -43,12 +42,6 @@ protected:
         generator->importGroups();
         log = testing::internal::GetCapturedStdout();
     }
-
-    GeneratorRules rules;
-    mgen_test::RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters = mgen_test::makeRoot({{"$playersquad", "101001"}});
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 };
 
 TEST_F(Queries, ThePassRunsItsStagesInOrderAndStopsAtAFailure)
