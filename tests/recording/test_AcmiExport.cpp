@@ -174,6 +174,14 @@ protected:
 
     CSettingsScope m_settings; // outlives the thread the base class ends in TearDown
 };
+
+// The started mission's track, recording from now on.
+CRecorderFactorySimTac& startRecording(rectest::CTrackThread& thread)
+{
+    thread.toggleTrackRecording();
+    return dynamic_cast<CRecorderFactorySimTac&>(
+        static_cast<CSimulationRecorders*>(thread.getRecorderSet())->getSimulationTrack());
+}
 } // namespace
 
 TEST_F(AcmiTracks, NoFileWithoutTheSetting)
@@ -397,9 +405,7 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
     {
         rectest::CTrackThread thread;
         ASSERT_TRUE(startMission(thread, "Missions/Quiet.mission", "Tracks/quiet.trk", 1));
-        thread.toggleTrackRecording();
-        auto& track = dynamic_cast<CRecorderFactorySimTac&>(
-            static_cast<CSimulationRecorders*>(thread.getRecorderSet())->getSimulationTrack());
+        CRecorderFactorySimTac& track = startRecording(thread);
         ASSERT_TRUE(track.isAcmiOpen());
         acmiPath = CRecorderFactorySimTac::acmiPathOf(track.getTrackName());
         EXPECT_EQ(acmiPath, "Tracks/quiet00.acmi");
@@ -517,9 +523,7 @@ TEST_F(ShippedMissionTest, TheHarbourExportShowsTheCoasterAndTheSubmarine)
     {
         rectest::CTrackThread thread;
         ASSERT_TRUE(startMission(thread, "Missions/Harbour.mission", "Tracks/harbour.trk", 1));
-        thread.toggleTrackRecording();
-        auto& track = dynamic_cast<CRecorderFactorySimTac&>(
-            static_cast<CSimulationRecorders*>(thread.getRecorderSet())->getSimulationTrack());
+        CRecorderFactorySimTac& track = startRecording(thread);
         ASSERT_TRUE(track.isAcmiOpen());
         acmiPath = CRecorderFactorySimTac::acmiPathOf(track.getTrackName());
         runTo(thread, 20);
