@@ -92,6 +92,17 @@ private:
     std::vector<SimulationSystem::SPlayerRecord> m_players;
 };
 
+// The messages posted to a simulation thread that does not run, since the
+// last call: id and payload, in their order.
+inline std::vector<std::pair<uint32_t, std::vector<uint8_t>>> takePosted(SimulationSystem::CSimulationThread& thread)
+{
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> out;
+    for (int round = 0; round < 2; ++round)
+        while (const CThreadBuffer::SMessage* message = thread.nextMessage())
+            out.emplace_back(message->uId, std::vector<uint8_t>(message->pData, message->pEnd));
+    return out;
+}
+
 class MessagePassTest : public gametest::GameThreadTest
 {
 protected:
@@ -132,14 +143,7 @@ protected:
     }
     // The messages the root object posted to the (not running) simulation
     // thread since the last call.
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> posted()
-    {
-        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> out;
-        for (int round = 0; round < 2; ++round)
-            while (const CThreadBuffer::SMessage* message = m_simulation.nextMessage())
-                out.emplace_back(message->uId, std::vector<uint8_t>(message->pData, message->pEnd));
-        return out;
-    }
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> posted() { return takePosted(m_simulation); }
     // The simulation thread runs and its mission object hears of finished
     // media (its inbound buffer is then the thread's own).
     void runSimulation()
