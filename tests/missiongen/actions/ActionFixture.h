@@ -68,16 +68,6 @@ protected:
 
     PropertyNode* object(Props props) { return addNode(*group, "Plane", std::move(props)); }
 
-    // Captures the log of the call.
-    template <class Call>
-    auto logged(Call call)
-    {
-        testing::internal::CaptureStdout();
-        auto result = call();
-        log = testing::internal::GetCapturedStdout();
-        return result;
-    }
-
     Phase* phase = nullptr;
     std::unique_ptr<PropertyNode> group;
 };

@@ -10,8 +10,11 @@
 #include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/pipeline/StageDoubles.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace mgen_test
 {
@@ -38,6 +41,23 @@ generatorOn(const std::string& templateFile, const std::string& theatre, Mission
 class GeneratorFixture : public ScratchFolder
 {
 protected:
+    // What the call answers; what it prints goes to `log`.
+    template <class Call>
+    auto logged(Call call)
+    {
+        testing::internal::CaptureStdout();
+        if constexpr (std::is_void_v<std::invoke_result_t<Call>>)
+        {
+            call();
+            log = testing::internal::GetCapturedStdout();
+        }
+        else
+        {
+            auto result = call();
+            log = testing::internal::GetCapturedStdout();
+            return result;
+        }
+    }
     bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
 
     MissionGeneratorSpace::GeneratorRules rules;

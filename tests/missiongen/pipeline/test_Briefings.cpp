@@ -91,9 +91,7 @@ protected:
 TEST_F(Briefings, PresetDescriptionsOfEveryGroup)
 {
     PresetSets presets;
-    testing::internal::CaptureStdout();
-    generator->collectPresetDescriptions(presets);
-    log = testing::internal::GetCapturedStdout();
+    logged([&] { generator->collectPresetDescriptions(presets); });
     ASSERT_EQ(presets.size(), 3u);
     EXPECT_EQ(presets[2].node->getInt("PresetType"), 10);
     EXPECT_EQ(presets[2].phase, generator->findPhase("only"));
@@ -122,9 +120,7 @@ TEST_F(Briefings, EveryLanguageGetsItsBriefingAndMissionTypeName)
     write("blocks/presets.eng", english);
     write("scg/0/i18n/ger/template.cfg", "Streife\n");
     start();
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(generator->buildBriefings());
-    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(logged([&] { return generator->buildBriefings(); }));
     const auto& briefings = generator->getBriefings();
     ASSERT_EQ(briefings.size(), kLanguageCodes.size());
     EXPECT_EQ(toUtf8(briefings.at("eng")), "scout patrol, target 30 km south.Bridge") << log;

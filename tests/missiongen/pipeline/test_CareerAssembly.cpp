@@ -78,12 +78,8 @@ protected:
             parameters->setProperty(name, value);
         generator = std::make_unique<MissionGenerator>(nullptr, stages);
         generator->setParameters(parameters.get());
-        testing::internal::CaptureStdout();
-        EXPECT_TRUE(generator->runMainPass("", "", "", nullptr));
-        log = testing::internal::GetCapturedStdout();
-        testing::internal::CaptureStdout();
-        generator->assembleCareer("scg/0/map.ldb", "");
-        log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(logged([&] { return generator->runMainPass("", "", "", nullptr); }));
+        logged([&] { generator->assembleCareer("scg/0/map.ldb", ""); });
     }
 
     std::string value(const std::string& name) const

@@ -72,10 +72,7 @@ protected:
 
     bool import()
     {
-        testing::internal::CaptureStdout();
-        const bool imported = generator->importGroups();
-        log = testing::internal::GetCapturedStdout();
-        return imported;
+        return logged([&] { return generator->importGroups(); });
     }
 
 };
@@ -156,14 +153,10 @@ TEST_F(GroupExtras, OverlaysAreNumberedOneAfterTheOtherAndCutByTheirRange)
                                       {"$overlay", "statics:0"}});
     build(parameters);
     // The pass settles the base folder; its stages are the doubles'.
-    testing::internal::CaptureStdout();
-    const bool passed = generator->runMainPass("", "", "", nullptr);
-    log = testing::internal::GetCapturedStdout();
+    const bool passed = logged([&] { return generator->runMainPass("", "", "", nullptr); });
     ASSERT_TRUE(passed) << log;
     generator->setMissionGeometry(0.0f, 0.0f, 0.0f, 500.0f);
-    testing::internal::CaptureStdout();
-    generator->importOverlays();
-    log = testing::internal::GetCapturedStdout();
+    logged([&] { generator->importOverlays(); });
     EXPECT_TRUE(logHas("[core]: importing overlay 'scg\\0\\statics.lgb' (range: 10000.00)\n")) << log;
     EXPECT_TRUE(logHas("[core]: importing overlay 'scg\\0\\missing.lgb' (range: -1.00)\n")) << log;
     EXPECT_TRUE(logHas("[core]:error: failed to read overlay data\n")) << log;

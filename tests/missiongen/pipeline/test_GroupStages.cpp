@@ -158,10 +158,7 @@ protected:
     template <class Stage>
     bool run(Stage stage)
     {
-        testing::internal::CaptureStdout();
-        const bool result = stage(*generator);
-        log = testing::internal::GetCapturedStdout();
-        return result;
+        return logged([&] { return stage(*generator); });
     }
 
     PropertyNode* group(const char* phase) const { return generator->findPhase(phase)->getGroup(); }
@@ -508,9 +505,7 @@ TEST_F(GroupStages, UnlinkWalksMarkOnEventsAndFollowEntities)
     PropertyNode* event = mgen_test::addNode(*events, "OnEvent", {{"Type", "1"}, {"TarId", "1"}});
     root->readLinks();
     ASSERT_TRUE(build(kTwoPhases));
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(generator->unlinkGate({root.get()}, "g", true, 0));
-    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(logged([&] { return generator->unlinkGate({root.get()}, "g", true, 0); }));
     EXPECT_EQ(ids(entity->targets()), (std::vector<int32_t>{4}));
     EXPECT_EQ(event->name(), "to_delete");
     EXPECT_TRUE(event->removed());

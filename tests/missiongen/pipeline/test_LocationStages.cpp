@@ -135,9 +135,7 @@ TEST_F(LocationStages, WithoutAManagerEveryPhaseIsReportedMissing)
     parsed->addPhase(std::make_unique<Phase>("lonely", nullptr, nullptr));
     mgen_test::RecordingStages doubles;
     MissionGenerator bare(std::move(parsed), doubles);
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(bare.resolveLocations());
-    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(logged([&] { return bare.resolveLocations(); }));
     EXPECT_TRUE(logHas("[geo]: searching location for 'lonely' (generation: unknown)\n"
                        "[geo]:error: failed to find location for 'lonely'\n"))
         << log;

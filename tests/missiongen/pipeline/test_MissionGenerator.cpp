@@ -48,10 +48,7 @@ protected:
         generator = std::make_unique<MissionGenerator>(nullptr, stages);
         generator->setQuickMission(quick ? 1 : 0);
         generator->setParameters(m_parameters.get());
-        testing::internal::CaptureStdout();
-        const bool result = generator->generate("front", "missions/out.mission", "scg/", additional);
-        log = testing::internal::GetCapturedStdout();
-        return result;
+        return logged([&] { return generator->generate("front", "missions/out.mission", "scg/", additional); });
     }
 
 private:

@@ -47,9 +47,7 @@ protected:
 TEST_F(Queries, ThePassRunsItsStagesInOrderAndStopsAtAFailure)
 {
     build("phase;WP_LAND;random();route;\n");
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(generator->runQueryPass("front", nullptr));
-    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(logged([&] { return generator->runQueryPass("front", nullptr); }));
     EXPECT_EQ(stages.calls, (std::vector<std::string>{"createLocationManager", "openLocationDatabase",
                                                       "applySwitches", "importGroups", "resolveLocations",
                                                       "clearUniqueModelPools", "runActions", "removeDeletedObjects",
@@ -70,9 +68,7 @@ TEST_F(Queries, ThePassRunsItsStagesInOrderAndStopsAtAFailure)
     {
         stages.calls.clear();
         stages.failing = failure.stage;
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(generator->runQueryPass("front", nullptr));
-        log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(logged([&] { return generator->runQueryPass("front", nullptr); }));
         EXPECT_NE(log.find(failure.words), std::string::npos) << failure.stage;
         EXPECT_EQ(stages.calls.back(), failure.stage);
     }
