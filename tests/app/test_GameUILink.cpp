@@ -1,6 +1,7 @@
 #include "app/GameUILink.h"
 
-#include "MessagePassTestSupport.h"
+#include "GameThreadTestSupport.h"
+#include "SimulationDoubles.h"
 
 #include "platform/common/CRC.h"
 #include "platform/common/Packages.h"
@@ -18,7 +19,7 @@ class GameUILinkTest : public GameThreadTest
 protected:
     // Every message posted to the simulation thread since the last drain,
     // as id and payload.
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> drain() { return passtest::takePosted(m_simulation); }
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> drain() { return drainPosts(m_simulation); }
     // The ids of the messages, in their order.
     static std::vector<uint32_t> idsOf(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& messages)
     {
