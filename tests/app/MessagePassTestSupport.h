@@ -5,6 +5,7 @@
 // thread, and a running simulation thread whose mission object records the
 // finished media it is told of.
 #include "GameThreadTestSupport.h"
+#include "SimulationDoubles.h"
 
 #include "app/SimulationMessages.h"
 #include "simulation/GameMissionLink.h"
@@ -132,14 +133,7 @@ protected:
     }
     // The messages the root object posted to the (not running) simulation
     // thread since the last call.
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> posted()
-    {
-        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> out;
-        for (int round = 0; round < 2; ++round)
-            while (const CThreadBuffer::SMessage* message = m_simulation.nextMessage())
-                out.emplace_back(message->uId, std::vector<uint8_t>(message->pData, message->pEnd));
-        return out;
-    }
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> posted() { return gametest::drainPosts(m_simulation); }
     // The simulation thread runs and its mission object hears of finished
     // media (its inbound buffer is then the thread's own).
     void runSimulation()
@@ -181,5 +175,15 @@ protected:
     CMediaMission m_mission;
     CGameInterface* m_host = nullptr;
     bool m_running = false;
+};
+// The pass in a single-player mission.
+class SingleGamePassTest : public MessagePassTest
+{
+protected:
+    void SetUp() override
+    {
+        MessagePassTest::SetUp();
+        m_game.m_iGameState = GTS_SINGLE_GAME;
+    }
 };
 } // namespace passtest

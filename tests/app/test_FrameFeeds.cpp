@@ -15,13 +15,12 @@ using namespace passtest;
 
 namespace
 {
-class FrameFeedsTest : public MessagePassTest
+class FrameFeedsTest : public SingleGamePassTest
 {
 protected:
     void SetUp() override
     {
-        MessagePassTest::SetUp();
-        m_game.m_iGameState = GTS_SINGLE_GAME;
+        SingleGamePassTest::SetUp();
         m_game.m_pRenderCopies = &m_copies;
         m_game.m_pIconOverlay = &m_overlay;
         m_game.m_pAimRecord = reinterpret_cast<uint8_t*>(&m_aim);
@@ -36,7 +35,7 @@ protected:
         m_game.m_pAimRecord = nullptr;
         m_game.m_pCurrentTarget = nullptr;
         m_game.m_pConsole = nullptr;
-        MessagePassTest::TearDown();
+        SingleGamePassTest::TearDown();
     }
     int count(const std::vector<std::string>& lines, const std::string& start)
     {

@@ -69,19 +69,14 @@ public:
     bool copyFrame(uint32_t*) override { return true; }
 };
 
-class GameMediaTest : public MessagePassTest
+class GameMediaTest : public SingleGamePassTest
 {
 protected:
-    void SetUp() override
-    {
-        MessagePassTest::SetUp();
-        m_game.m_iGameState = GTS_SINGLE_GAME;
-    }
     void TearDown() override
     {
         m_game.m_pVideoPlayer = nullptr;
         m_game.m_pRenderClientMan = nullptr;
-        MessagePassTest::TearDown();
+        SingleGamePassTest::TearDown();
     }
     void show(int32_t kind, int32_t id, const CBytes& data) { post(SOK_SHOW_MEDIA, id, kind, data); }
     void hide(int32_t kind, int32_t id) { post(SOK_HIDE_MEDIA, id, kind); }

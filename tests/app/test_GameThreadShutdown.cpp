@@ -88,8 +88,20 @@ TEST_F(StartupTest, UnregisteringAHostedServerOnlyClearsTheFlagWhenNotServing)
     m_game.shutdown();
 }
 
+// The download calls while the object lives: a destroy that counts the
+// clients it is given; none at the end.
 struct SDownloadCalls
 {
+    SDownloadCalls()
+    {
+        destroyed = 0;
+        last = nullptr;
+        setMissionDownloadCalls(&calls);
+    }
+    ~SDownloadCalls() { setMissionDownloadCalls(nullptr); }
+    SDownloadCalls(const SDownloadCalls&) = delete;
+    SDownloadCalls& operator=(const SDownloadCalls&) = delete;
+
     static inline int destroyed = 0;
     static inline CAsyncMessageQueue* last = nullptr;
     static void destroy(CAsyncMessageQueue* client)
@@ -97,14 +109,12 @@ struct SDownloadCalls
         ++destroyed;
         last = client;
     }
+    const SMissionDownloadCalls calls{nullptr, nullptr, &destroy};
 };
 
 TEST_F(StartupTest, CancellingAMissionDownloadReleasesTheClientAndReturnsToTheMenu)
 {
-    SDownloadCalls::destroyed = 0;
-    SDownloadCalls::last = nullptr;
-    const SMissionDownloadCalls calls{nullptr, nullptr, &SDownloadCalls::destroy};
-    setMissionDownloadCalls(&calls);
+    const SDownloadCalls download;
     CAsyncMessageQueue client;
 
     m_game.cancelMissionDownload();
@@ -118,15 +128,11 @@ TEST_F(StartupTest, CancellingAMissionDownloadReleasesTheClientAndReturnsToTheMe
     EXPECT_EQ(SDownloadCalls::last, &client);
     EXPECT_EQ(m_game.m_pDownloadClient, nullptr);
     EXPECT_EQ(m_game.m_iGameState, GTS_MAIN_MENU);
-    setMissionDownloadCalls(nullptr);
 }
 
 TEST_F(StartupTest, AQuitDuringAMissionDownloadReleasesTheClient)
 {
-    SDownloadCalls::destroyed = 0;
-    SDownloadCalls::last = nullptr;
-    const SMissionDownloadCalls calls{nullptr, nullptr, &SDownloadCalls::destroy};
-    setMissionDownloadCalls(&calls);
+    const SDownloadCalls download;
     CAsyncMessageQueue client;
     ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
     m_game.m_iGameState = GTS_MISSION_DOWNLOAD;
@@ -135,7 +141,6 @@ TEST_F(StartupTest, AQuitDuringAMissionDownloadReleasesTheClient)
     EXPECT_EQ(SDownloadCalls::destroyed, 1) << "the download client is stopped with the game";
     EXPECT_EQ(SDownloadCalls::last, &client);
     EXPECT_EQ(m_game.m_pDownloadClient, nullptr);
-    setMissionDownloadCalls(nullptr);
 }
 } // namespace
 

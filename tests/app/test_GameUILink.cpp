@@ -1,7 +1,7 @@
 #include "app/GameUILink.h"
 
 #include "GameThreadTestSupport.h"
-#include "simulation/SimulationThread.h"
+#include "SimulationDoubles.h"
 
 #include "platform/common/CRC.h"
 #include "platform/common/Packages.h"
@@ -19,13 +19,14 @@ class GameUILinkTest : public GameThreadTest
 protected:
     // Every message posted to the simulation thread since the last drain,
     // as id and payload.
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> drain()
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> drain() { return drainPosts(m_simulation); }
+    // The ids of the messages, in their order.
+    static std::vector<uint32_t> idsOf(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& messages)
     {
-        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> out;
-        for (int pass = 0; pass < 2; ++pass)
-            while (const CThreadBuffer::SMessage* message = m_simulation.nextMessage())
-                out.emplace_back(message->uId, std::vector<uint8_t>(message->pData, message->pEnd));
-        return out;
+        std::vector<uint32_t> ids;
+        for (const auto& message : messages)
+            ids.push_back(message.first);
+        return ids;
     }
     // Runs a UI call of the main host.
     static void call(CGameInterface* host, const char* name, const char* text)
@@ -72,10 +73,7 @@ TEST_F(GameUILinkTest, SettingsCallsPostToTheSimulationThread)
     const auto messages = drain();
     m_game.m_pSimulationThread = nullptr;
 
-    std::vector<uint32_t> ids;
-    for (const auto& message : messages)
-        ids.push_back(message.first);
-    EXPECT_EQ(ids, (std::vector<uint32_t>{45, 29, 49, 46, 14, 36, 1, 51, 35}));
+    EXPECT_EQ(idsOf(messages), (std::vector<uint32_t>{45, 29, 49, 46, 14, 36, 1, 51, 35}));
     float shake = 0.0f;
     std::memcpy(&shake, messages[0].second.data(), 4);
     EXPECT_EQ(shake, 0.5f);
@@ -259,10 +257,7 @@ TEST_F(GameUILinkTest, HostingCallsReachTheGame)
     call(host, "onSetGameMode", "mode=3");
     const auto messages = drain();
     m_game.m_pSimulationThread = nullptr;
-    std::vector<uint32_t> ids;
-    for (const auto& message : messages)
-        ids.push_back(message.first);
-    EXPECT_EQ(ids, (std::vector<uint32_t>{3, 50}));
+    EXPECT_EQ(idsOf(messages), (std::vector<uint32_t>{3, 50}));
     EXPECT_TRUE(messages[0].second.empty());
     EXPECT_EQ(word(messages[1].second), 3u);
     EXPECT_EQ(m_game.getMissionMode(), 3);

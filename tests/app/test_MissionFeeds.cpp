@@ -67,18 +67,13 @@ CBytes station(int32_t firstRow, uint8_t active, uint8_t currentBelt, std::vecto
     return data;
 }
 
-class MissionFeedsTest : public MessagePassTest
+class MissionFeedsTest : public SingleGamePassTest
 {
 protected:
-    void SetUp() override
-    {
-        MessagePassTest::SetUp();
-        m_game.m_iGameState = GTS_SINGLE_GAME;
-    }
     void TearDown() override
     {
         m_game.m_pObjectFactory = nullptr;
-        MessagePassTest::TearDown();
+        SingleGamePassTest::TearDown();
     }
 };
 

@@ -55,13 +55,12 @@ CBytes vehicle(uint8_t fuel, float speed, uint16_t flags)
     return data;
 }
 
-class StatusBarFeedsTest : public MessagePassTest
+class StatusBarFeedsTest : public SingleGamePassTest
 {
 protected:
     void SetUp() override
     {
-        MessagePassTest::SetUp();
-        m_game.m_iGameState = GTS_SINGLE_GAME;
+        SingleGamePassTest::SetUp();
         m_game.m_pInstruments = m_instruments;
         m_game.m_pCurrentTarget = m_target;
     }
@@ -69,7 +68,7 @@ protected:
     {
         m_game.m_pInstruments = nullptr;
         m_game.m_pCurrentTarget = nullptr;
-        MessagePassTest::TearDown();
+        SingleGamePassTest::TearDown();
     }
     uint8_t m_instruments[1080] = {};
     uint8_t m_target[72] = {};

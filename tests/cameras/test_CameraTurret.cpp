@@ -62,6 +62,19 @@ public:
     bool firstPerson = false;
 };
 
+// A turret camera on the world's manager, read from a file of defaults and
+// turned by the world's axes.
+struct STurretRig
+{
+    STurretRig()
+    {
+        camera.loadConfig(writeCameraFile("CameraTurret.cfg", "").c_str());
+        camera.setInputValues(&world.axes);
+    }
+    SCameraTestWorld world;
+    CCameraTurret camera{&world.manager};
+};
+
 double yawOf(const SViewState& view)
 {
     const TVec3 f = viewForward(view);
@@ -71,10 +84,9 @@ double yawOf(const SViewState& view)
 
 TEST(CameraTurret, TheLookFollowsTheTurretAxesByAShareEachTickUnlessTheSightForbidsIt)
 {
-    SCameraTestWorld world;
-    CCameraTurret camera(&world.manager);
-    camera.loadConfig(writeCameraFile("CameraTurret.cfg", "").c_str());
-    camera.setInputValues(&world.axes);
+    STurretRig rig;
+    SCameraTestWorld& world = rig.world;
+    CCameraTurret& camera = rig.camera;
     CTestSight sight(40);
     sight.configure("MinimumFOVGrad = 10\nMaximumFOVGrad = 60\n");
     camera.setTarget(&sight);
@@ -119,10 +131,9 @@ TEST(CameraTurret, TheLookFollowsTheTurretAxesByAShareEachTickUnlessTheSightForb
 
 TEST(CameraTurret, ASingleEyeSightHalvesTheFieldOfViewUnderAHeadset)
 {
-    SCameraTestWorld world;
-    CCameraTurret camera(&world.manager);
-    camera.loadConfig(writeCameraFile("CameraTurret.cfg", "").c_str());
-    camera.setInputValues(&world.axes);
+    STurretRig rig;
+    SCameraTestWorld& world = rig.world;
+    CCameraTurret& camera = rig.camera;
     CTestSight sight(41);
     sight.singleEye = true;
     camera.setTarget(&sight);

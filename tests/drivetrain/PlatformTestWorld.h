@@ -20,6 +20,8 @@
 #include "platform/input/ControlValue.h"
 #include "platform/mission/Mission.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <limits>
 #include <map>
@@ -74,12 +76,26 @@ public:
     int32_t replicaSteps = 0;
 };
 
-// A wheel whose spin, radius and contact the test sets: its steps are only
-// the device steps.
-class CWheelDouble : public TDeviceDouble<CPhysWheel>
+// A double under the platform's class name TSelf::kClassName: what a
+// prototype clones is a double of its own kind.
+template <class TSelf, class TBase> class TNamedDouble : public TBase
 {
 public:
-    using TDeviceDouble::TDeviceDouble;
+    using TBase::TBase;
+    const char* getClassName() const override { return TSelf::kClassName; }
+    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override
+    {
+        return std::make_unique<TSelf>(platform);
+    }
+};
+
+// A wheel whose spin, radius and contact the test sets: its steps are only
+// the device steps.
+class CWheelDouble : public TNamedDouble<CWheelDouble, TDeviceDouble<CPhysWheel>>
+{
+public:
+    static constexpr const char* kClassName = "CWheelCar";
+    using TNamedDouble::TNamedDouble;
     void simulate(float dt) override
     {
         CPhysDevice::simulate(dt);
@@ -90,11 +106,6 @@ public:
         CPhysDevice::simulateReplica(dt);
         ++replicaSteps;
         steppedDevices().push_back(this);
-    }
-    const char* getClassName() const override { return "CWheelCar"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override
-    {
-        return std::make_unique<CWheelDouble>(platform);
     }
     void updateContacts(float, std::vector<SContactPoint>& contacts) override
     {
@@ -117,26 +128,18 @@ public:
     float argumentValue = 0;
 };
 
-class CTrackDouble : public CWheelDouble
+class CTrackDouble : public TNamedDouble<CTrackDouble, CWheelDouble>
 {
 public:
-    using CWheelDouble::CWheelDouble;
-    const char* getClassName() const override { return "CWheelTrack"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override
-    {
-        return std::make_unique<CTrackDouble>(platform);
-    }
+    static constexpr const char* kClassName = "CWheelTrack";
+    using TNamedDouble::TNamedDouble;
 };
 
-class CHubDouble : public TDeviceDouble<CPhysHub>
+class CHubDouble : public TNamedDouble<CHubDouble, TDeviceDouble<CPhysHub>>
 {
 public:
-    using TDeviceDouble::TDeviceDouble;
-    const char* getClassName() const override { return "CHubAuto"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override
-    {
-        return std::make_unique<CHubDouble>(platform);
-    }
+    static constexpr const char* kClassName = "CHubAuto";
+    using TNamedDouble::TNamedDouble;
     void changeGearLimit(int32_t direction) override { gearLimitChanges.push_back(direction); }
     void setEngineStarted(bool started) override { engineStarts.push_back(started); }
     bool isEngineWorking() const override { return engineWorking; }
@@ -173,39 +176,27 @@ public:
     bool stopping = false;
 };
 
-class CSystemsEngineDouble : public TEngineDouble<CEngineCommonSystems>
+class CSystemsEngineDouble : public TNamedDouble<CSystemsEngineDouble, TEngineDouble<CEngineCommonSystems>>
 {
 public:
-    using TEngineDouble::TEngineDouble;
-    const char* getClassName() const override { return "CEngineCommonSystems"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override
-    {
-        return std::make_unique<CSystemsEngineDouble>(platform);
-    }
+    static constexpr const char* kClassName = "CEngineCommonSystems";
+    using TNamedDouble::TNamedDouble;
     void setOil(float litres) { m_fOil = litres; }
     void setGearboxGroup(SDamageGroup* group) { m_SystemGroups[SYSTEM_GEARBOX] = group; }
 };
 
-class CCommonEngineDouble : public TEngineDouble<CEngineCommon>
+class CCommonEngineDouble : public TNamedDouble<CCommonEngineDouble, TEngineDouble<CEngineCommon>>
 {
 public:
-    using TEngineDouble::TEngineDouble;
-    const char* getClassName() const override { return "CEngineCommon"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override
-    {
-        return std::make_unique<CCommonEngineDouble>(platform);
-    }
+    static constexpr const char* kClassName = "CEngineCommon";
+    using TNamedDouble::TNamedDouble;
 };
 
-class CDraftEngineDouble : public TEngineDouble<CPhysEngine>
+class CDraftEngineDouble : public TNamedDouble<CDraftEngineDouble, TEngineDouble<CPhysEngine>>
 {
 public:
-    using TEngineDouble::TEngineDouble;
-    const char* getClassName() const override { return "CEngineDraft"; }
-    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override
-    {
-        return std::make_unique<CDraftEngineDouble>(platform);
-    }
+    static constexpr const char* kClassName = "CEngineDraft";
+    using TNamedDouble::TNamedDouble;
 };
 
 // The doubles as the device classes of every platform of the tests, and no
@@ -220,6 +211,15 @@ inline bool registerDeviceDoubles()
            registerDeviceClass("CEngineCommon", &makeDevice<CCommonEngineDouble>) &&
            registerDeviceClass("CEngineDraft", &makeDevice<CDraftEngineDouble>);
 }
+
+// The fixture of the platform tests: the doubles registered before each
+// test, a host of its own.
+class CDoublesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(registerDeviceDoubles()); }
+    CPlatformHost host;
+};
 
 // A crew member whose controls the test plays: buttons and axes by control id.
 class CCrewBot : public CBot

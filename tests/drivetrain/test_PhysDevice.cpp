@@ -18,11 +18,8 @@ using namespace platform_test;
 
 namespace
 {
-class DeviceTest : public ::testing::Test
+class DeviceTest : public CDoublesTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(registerDeviceDoubles()); }
-    CPlatformHost host;
 };
 
 std::vector<std::string> classNamesOf(const CPhysPlatform& platform)

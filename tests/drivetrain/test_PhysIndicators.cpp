@@ -125,11 +125,8 @@ TEST(IndicatorsTest, SmoothingJumpsFirstThenMovesItsShareAndArgumentsAreClamped)
 
 namespace
 {
-class PlatformIndicatorsTest : public ::testing::Test
+class PlatformIndicatorsTest : public CDoublesTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(registerDeviceDoubles()); }
-    CPlatformHost host;
 };
 } // namespace
 

@@ -22,11 +22,8 @@ namespace controls = inputinterface::controls;
 
 namespace
 {
-class PlatformTest : public ::testing::Test
+class PlatformTest : public CDoublesTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(registerDeviceDoubles()); }
-    CPlatformHost host;
 };
 
 // A carried part with a damage part split into groups, counting its deaths.

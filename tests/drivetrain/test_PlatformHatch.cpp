@@ -14,10 +14,9 @@ namespace
 {
 constexpr const char* kSeat = "attach 0 { }\n";
 
-class HatchTest : public ::testing::Test
+class HatchTest : public CDoublesTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(registerDeviceDoubles()); }
     // One tick with the button held, then released.
     static void press(SPlatform& p, CCrewBot& crew, int32_t control)
     {
@@ -25,7 +24,6 @@ protected:
         p.step();
         crew.setButton(control, false);
     }
-    CPlatformHost host;
 };
 
 // A hatch whose main gun the test points.

@@ -18,11 +18,8 @@ using namespace platform_test;
 
 namespace
 {
-class PlatformSoundTest : public ::testing::Test
+class PlatformSoundTest : public CDoublesTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(registerDeviceDoubles()); }
-    CPlatformHost host;
 };
 
 // The level an event sets after srand(seed): 0.76 + rand() x 3.051851e-6.

@@ -91,20 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static SWorld world;
     CStaticBlock block(0x1000, 0, &world.host);
-    block.setNetReplica();
-    block.init(&world.blockConfig, SObjectAttr{});
+    initReplica(block, world.blockConfig);
     CBlocksArray array(0x1001, 0, &world.host);
-    array.setNetReplica();
-    array.init(&world.arrayConfig, SObjectAttr{});
+    initReplica(array, world.arrayConfig);
     CAirfield airfield(0x1002, 0, &world.host);
-    airfield.setNetReplica();
-    airfield.init(&world.blockConfig, SObjectAttr{});
+    initReplica(airfield, world.blockConfig);
     CFlag flag(0x1003, 0, &world.host);
-    flag.setNetReplica();
-    flag.init(&world.arrayConfig, SObjectAttr{});
+    initReplica(flag, world.arrayConfig);
     CInfluenceArea area(0x1004, 0, &world.host);
-    area.setNetReplica();
-    area.init(&world.arrayConfig, SObjectAttr{});
+    initReplica(area, world.arrayConfig);
     int turn = 0;
     forEachFuzzRecord(data, size, [&](CNetPacket& packet, const uint8_t* bytes, size_t length) {
         if (turn == 2 || turn == 3 || turn == 4)

@@ -268,8 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     reader.ParseText("", 0, "Body.txt");
     // The copy's owner is peer 1; the message target lives here on peer 0.
     CPhysicsBody copy(5 << 10 | 1, 77, &host, 12);
-    copy.setNetReplica();
-    copy.init(&reader, SObjectAttr{});
+    initReplica(copy, reader);
     CTargetBody target(7 << 10, 78, &host, 12);
     target.init(&reader, SObjectAttr{});
     host.objects[target.getGID()] = &target;

@@ -60,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CFuzzHost host;
     CExplosion copy(300 << 10 | 1, 0, &host);
-    copy.setNetReplica();
-    check(copy.init(&blastConfig(directed), SObjectAttr{}));
+    check(initReplica(copy, blastConfig(directed)));
     host.objects[copy.getGID()] = &copy;
     double before[3];
     std::memcpy(before, copy.getPosition(), sizeof before);

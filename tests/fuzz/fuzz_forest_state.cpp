@@ -67,8 +67,7 @@ struct SMap
 std::unique_ptr<CForestBody> makeCopy(CFuzzHost& host, CFGREADER& config)
 {
     auto forest = std::make_unique<CForestBody>(0x1000, 0, &host);
-    forest->setNetReplica();
-    forest->init(&config, SObjectAttr{});
+    initReplica(*forest, config);
     return forest;
 }
 } // namespace

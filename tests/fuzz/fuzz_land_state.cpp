@@ -35,11 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static CFGREADER empty;
     CFuzzHostBase host;
     CAttachedVehicle copy(0x1800, 77, &host);
-    copy.setNetReplica();
     SObjectAttr attributes;
     attributes.m_CountryID = 101;
     attributes.m_BelongsToID = 7;
-    copy.init(&empty, attributes);
+    initReplica(copy, empty, attributes);
     host.objects[copy.getGID()] = &copy;
 
     CNetPacket packet = packetOf(data, size);

@@ -104,17 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CPhysicsBody a(0x100, 77, &host, 12), b(0x101, 77, &host, 12);
     for (CPhysicsBody* end : {&a, &b})
     {
-        end->setNetReplica();
-        end->init(&endConfig, SObjectAttr{});
+        initReplica(*end, endConfig);
         host.objects[end->getGID()] = end;
     }
     CRope rope(0x200, 77, &host);
-    rope.setNetReplica();
-    rope.init(&ropeConfig, SObjectAttr{});
+    initReplica(rope, ropeConfig);
     host.objects[rope.getGID()] = &rope;
     CAerostat balloon(0x300, 77, &host);
-    balloon.setNetReplica();
-    balloon.init(&balloonConfig, SObjectAttr{});
+    initReplica(balloon, balloonConfig);
 
     size_t at = 0;
     while (at + 3 <= size)

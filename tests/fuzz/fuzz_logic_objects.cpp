@@ -52,11 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char text[] = "object_name = \"fuzz\"\n";
     config.ParseText(text, sizeof text - 1, "Logic.txt");
     CAIPoi poi(0x400, 77, &host);
-    poi.setNetReplica();
-    poi.init(&config, SObjectAttr{});
+    initReplica(poi, config);
     CAnimationOperator copy(0x401, 77, &host);
-    copy.setNetReplica();
-    copy.init(&config, SObjectAttr{});
+    initReplica(copy, config);
     CAnimationOperator owner(0x402, 77, &host);
     owner.init(&config, SObjectAttr{});
     CSpotlight light(0x403, 77, &host);
@@ -68,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     spotter.init(&config, SObjectAttr{});
     spotter.setParent(&carrier);
     CSpotter spotterCopy(0x406, 77, &host);
-    spotterCopy.setNetReplica();
-    spotterCopy.init(&config, SObjectAttr{});
+    initReplica(spotterCopy, config);
 
     size_t at = 0;
     while (at + 3 <= size)

@@ -66,7 +66,7 @@ void fuzzEvents(const uint8_t* data, size_t size, int32_t mode)
     binary.flush();
     check(text.getEventCount() == 0 && binary.getEventCount() == 0);
 
-    const std::string bytes = rectest::fileText("part.mlg");
+    const std::string bytes = rectest::readFile("part.mlg");
     size_t at = 0, records = 0;
     while (at < bytes.size())
     {
@@ -78,7 +78,7 @@ void fuzzEvents(const uint8_t* data, size_t size, int32_t mode)
     }
     // A text's line breaks are written as blanks: one line per record.
     size_t lines = 0;
-    for (char c : rectest::fileText("part.txt"))
+    for (char c : rectest::readFile("part.txt"))
         lines += c == '\n';
     check(records >= 1 && lines == records);
 }

@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CFuzzHost host;
     CFGREADER config;
     CStaticEmitter copy(0x1000, 0, &host);
-    copy.setNetReplica();
-    copy.init(&config, SObjectAttr{});
+    initReplica(copy, config);
     forEachFuzzRecord(data, size, [&](CNetPacket& packet, const uint8_t* bytes, size_t length) {
         const float phase = copy.getPhase(), start = copy.getRangeStart();
         const SStaticTransform before = copy.getStaticTransform();

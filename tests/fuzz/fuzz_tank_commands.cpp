@@ -98,8 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> written = stateOf(pool);
     CPoolHost peer;
     CTankCommandsPool copy(0x4000, 0, &peer);
-    copy.setNetReplica();
-    check(copy.init(&empty, SObjectAttr{}));
+    check(initReplica(copy, empty));
     CNetPacket packet{SNetPacketHeader{}};
     packet.assignBody(written.data(), written.size());
     copy.readStaticState(&packet);

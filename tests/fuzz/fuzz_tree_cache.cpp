@@ -13,6 +13,7 @@
 #include "FuzzScratch.h"
 #include "FuzzCheck.h"
 #include "ui/ContentTree.h"
+#include "tests/support/FileText.h"
 
 namespace
 {
@@ -21,11 +22,7 @@ void writeFile(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::readFile;
 
 // The data folder: a mission folder with a subfolder, a track folder and a
 // campaign. The trees work relative to the working directory, which is the

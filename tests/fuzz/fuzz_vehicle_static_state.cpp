@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static CFGREADER empty;
     CFuzzHostBase host;
     CStaticVehicle copy(0x1800, 77, &host);
-    copy.setNetReplica();
-    copy.init(&empty, SObjectAttr{});
+    initReplica(copy, empty);
     copy.setCallSign(0x4242);
     copy.setBeaconChannel(9);
 
@@ -45,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(copy.getCallSign() == static_cast<uint16_t>(data[0] | data[1] << 8));
         check(copy.getBeaconChannel() == data[2]);
         CStaticVehicle again(0x1801, 77, &host);
-        again.setNetReplica();
-        again.init(&empty, SObjectAttr{});
+        initReplica(again, empty);
         CNetPacket written{SNetPacketHeader{}};
         written.open();
         written.add(copy.getCallSign());

@@ -40,11 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CFGREADER config;
     config.ParseText(kConfig, sizeof kConfig - 1, "turret.txt");
     CVehicleTurret copy(0x1000, 0, &host);
-    copy.setNetReplica();
-    copy.init(&config, SObjectAttr{});
+    initReplica(copy, config);
     CVehicleRocketTurret launcher(0x1001, 0, &host);
-    launcher.setNetReplica();
-    launcher.init(&config, SObjectAttr{});
+    initReplica(launcher, config);
     size_t at = 0;
     while (at + 2 <= size)
     {

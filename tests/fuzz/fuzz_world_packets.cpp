@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char text[] = "ColorVal = 0.5\n";
     config.ParseText(text, sizeof text - 1, "Banner.txt");
     CBanner banner(0x400, 77, &host);
-    banner.setNetReplica();
-    banner.init(&config, SObjectAttr{});
+    initReplica(banner, config);
 
     size_t at = 0;
     int records = 0;

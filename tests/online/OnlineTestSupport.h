@@ -337,30 +337,35 @@ public:
 
     CFakeProxy* holdMainProxy(SProxyLog& log)
     {
-        m_pMainContext = std::make_unique<NetConsoleSpace::SProxyContext>();
-        m_pMainContext->kind = getMode();
-        auto directory = std::make_unique<CFakeProxy>("directory", log);
-        directory->setContext(m_pMainContext.get());
-        CFakeProxy* selected = directory->addListed("main");
-        m_pDirectoryProxy = std::move(directory);
-        m_pMainProxy = selected;
-        return selected;
+        return holdProxy(log, getMode(), "directory", "main", m_pMainContext, m_pDirectoryProxy, m_pMainProxy);
     }
     CFakeProxy* holdCareerProxy(SProxyLog& log)
     {
-        m_pCareerContext = std::make_unique<NetConsoleSpace::SProxyContext>();
-        m_pCareerContext->kind = NetConsoleSpace::PROXY_OFFLINE;
-        auto directory = std::make_unique<CFakeProxy>("career directory", log);
-        directory->setContext(m_pCareerContext.get());
-        CFakeProxy* selected = directory->addListed("career");
-        m_pCareerDirectoryProxy = std::move(directory);
-        m_pCareerProxy = selected;
-        return selected;
+        return holdProxy(log, NetConsoleSpace::PROXY_OFFLINE, "career directory", "career", m_pCareerContext,
+                         m_pCareerDirectoryProxy, m_pCareerProxy);
     }
     bool holdsAnyProxy() const
     {
         return m_pMainProxy || m_pDirectoryProxy || m_pCareerProxy || m_pCareerDirectoryProxy || m_pMainContext ||
                m_pCareerContext;
+    }
+
+private:
+    // A directory proxy on a fresh context of the kind, listing one proxy
+    // that it has selected; the thread holds all three as its own.
+    static CFakeProxy* holdProxy(SProxyLog& log, int32_t kind, const char* directoryName, const char* listedName,
+                                 std::unique_ptr<NetConsoleSpace::SProxyContext>& context,
+                                 std::unique_ptr<NetConsoleSpace::CBaseTarnProxy>& directoryProxy,
+                                 NetConsoleSpace::CBaseTarnProxy*& selectedProxy)
+    {
+        context = std::make_unique<NetConsoleSpace::SProxyContext>();
+        context->kind = kind;
+        auto directory = std::make_unique<CFakeProxy>(directoryName, log);
+        directory->setContext(context.get());
+        CFakeProxy* selected = directory->addListed(listedName);
+        directoryProxy = std::move(directory);
+        selectedProxy = selected;
+        return selected;
     }
 };
 

@@ -16,6 +16,7 @@
 
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SettingsScope.h"
+#include "tests/support/FileText.h"
 
 namespace rectest
 {
@@ -129,11 +130,7 @@ inline SimulationSystem::SMissionLogEvent killEvent(int32_t attacker, int32_t ta
     return event;
 }
 
-inline std::string fileText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::readFile;
 
 inline std::vector<std::string> fileLines(const std::filesystem::path& path)
 {

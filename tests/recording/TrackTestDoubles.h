@@ -15,6 +15,7 @@
 #include "recording/RecorderFactory.h"
 
 #include "tests/support/QuietSimulationHost.h"
+#include "tests/support/FileText.h"
 
 namespace rectest
 {
@@ -220,19 +221,7 @@ private:
     uint8_t m_header[16] = {};
 };
 
-inline std::string readFile(const std::string& path)
-{
-    std::string data;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            data.append(buffer, n);
-        std::fclose(f);
-    }
-    return data;
-}
+using test_support::readFile;
 
 inline void writeFile(const std::string& path, const std::string& data)
 {

@@ -174,6 +174,14 @@ protected:
 
     CSettingsScope m_settings; // outlives the thread the base class ends in TearDown
 };
+
+// The started mission's track, recording from now on.
+CRecorderFactorySimTac& startRecording(rectest::CTrackThread& thread)
+{
+    thread.toggleTrackRecording();
+    return dynamic_cast<CRecorderFactorySimTac&>(
+        static_cast<CSimulationRecorders*>(thread.getRecorderSet())->getSimulationTrack());
+}
 } // namespace
 
 TEST_F(AcmiTracks, NoFileWithoutTheSetting)
@@ -248,7 +256,7 @@ TEST_F(AcmiTracks, BodiesGetTheirLinesOnTheTimeLinesAndRemovalsAtOnce)
         laterId + ",T=||15.5|||,AGL=15.50",
     };
     EXPECT_EQ(lines(trackPath("a.b.acmi")), expected);
-    const rectest::SAcmiRecord read = rectest::readAcmi(rectest::fileText(trackPath("a.b.acmi")));
+    const rectest::SAcmiRecord read = rectest::readAcmi(rectest::readFile(trackPath("a.b.acmi")));
     EXPECT_TRUE(read.errors.empty()) << read.errors.front();
 }
 
@@ -299,7 +307,7 @@ TEST_F(AcmiTracks, KillsTakeOffsAndLandingsAreEventsOfTheObjectsTheFileShows)
         "#0.40", "#0.46", "0,Event=Landed|" + fighterId + "|",
     };
     EXPECT_EQ(events, expected);
-    const rectest::SAcmiRecord read = rectest::readAcmi(rectest::fileText(trackPath("events.acmi")));
+    const rectest::SAcmiRecord read = rectest::readAcmi(rectest::readFile(trackPath("events.acmi")));
     EXPECT_TRUE(read.errors.empty()) << read.errors.front();
 }
 
@@ -378,7 +386,7 @@ TEST_F(AcmiHandlerTracks, BurstsAreNamedByTheirGlobalIdsOnTheirOwnTickAndRemoved
         "-" + second,
     };
     EXPECT_EQ(body, expected);
-    const rectest::SAcmiRecord read = rectest::readAcmi(rectest::fileText(trackPath("bursts.acmi")));
+    const rectest::SAcmiRecord read = rectest::readAcmi(rectest::readFile(trackPath("bursts.acmi")));
     EXPECT_TRUE(read.errors.empty()) << read.errors.front();
 }
 
@@ -397,9 +405,7 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
     {
         rectest::CTrackThread thread;
         ASSERT_TRUE(startMission(thread, "Missions/Quiet.mission", "Tracks/quiet.trk", 1));
-        thread.toggleTrackRecording();
-        auto& track = dynamic_cast<CRecorderFactorySimTac&>(
-            static_cast<CSimulationRecorders*>(thread.getRecorderSet())->getSimulationTrack());
+        CRecorderFactorySimTac& track = startRecording(thread);
         ASSERT_TRUE(track.isAcmiOpen());
         acmiPath = CRecorderFactorySimTac::acmiPathOf(track.getTrackName());
         EXPECT_EQ(acmiPath, "Tracks/quiet00.acmi");
@@ -430,7 +436,7 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
         stopMission(thread);
         EXPECT_FALSE(track.isAcmiOpen()) << "the file closes with the track";
     }
-    const rectest::SAcmiRecord acmi = rectest::readAcmi(rectest::fileText(acmiPath));
+    const rectest::SAcmiRecord acmi = rectest::readAcmi(rectest::readFile(acmiPath));
     EXPECT_TRUE(acmi.errors.empty()) << acmi.errors.size() << " faults, the first: " << acmi.errors.front();
     ASSERT_GE(acmi.lines.size(), 6u);
     EXPECT_EQ(acmi.lines[2], "0,ReferenceTime=1942-06-15T07:30:00Z");
@@ -495,7 +501,7 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) { return line.find(" AType:9 ") != std::string::npos; }))
         << "the airfield's state";
     bool wellFormed = true;
-    const std::string binary = rectest::fileText(parts[0]);
+    const std::string binary = rectest::readFile(parts[0]);
     size_t at = 0, records = 0;
     while (at + 7 <= binary.size() && wellFormed)
     {
@@ -517,9 +523,7 @@ TEST_F(ShippedMissionTest, TheHarbourExportShowsTheCoasterAndTheSubmarine)
     {
         rectest::CTrackThread thread;
         ASSERT_TRUE(startMission(thread, "Missions/Harbour.mission", "Tracks/harbour.trk", 1));
-        thread.toggleTrackRecording();
-        auto& track = dynamic_cast<CRecorderFactorySimTac&>(
-            static_cast<CSimulationRecorders*>(thread.getRecorderSet())->getSimulationTrack());
+        CRecorderFactorySimTac& track = startRecording(thread);
         ASSERT_TRUE(track.isAcmiOpen());
         acmiPath = CRecorderFactorySimTac::acmiPathOf(track.getTrackName());
         runTo(thread, 20);
@@ -529,7 +533,7 @@ TEST_F(ShippedMissionTest, TheHarbourExportShowsTheCoasterAndTheSubmarine)
         stopMission(thread);
     }
     ASSERT_EQ(ships.size(), 2u) << "the coaster and the submarine are in the mission";
-    const rectest::SAcmiRecord acmi = rectest::readAcmi(rectest::fileText(acmiPath));
+    const rectest::SAcmiRecord acmi = rectest::readAcmi(rectest::readFile(acmiPath));
     EXPECT_TRUE(acmi.errors.empty()) << acmi.errors.size() << " faults, the first: " << acmi.errors.front();
     for (const auto& [id, name] : ships)
     {

@@ -39,7 +39,7 @@ std::string flushed(CLogWorld& world, const std::vector<SMissionLogEvent>& event
         logger.logEvent(event);
     logger.setFileName("part.log");
     logger.flush();
-    return rectest::fileText("part.log");
+    return rectest::readFile("part.log");
 }
 
 std::vector<std::string> textLines(CLogWorld& world, const std::vector<SMissionLogEvent>& events, int32_t mode = 1)
@@ -260,7 +260,7 @@ TEST(MissionLogLines, APartReplacesItsFileWholeAndOneThatCannotBeWrittenKeepsIts
     logger.setFileName("part.txt");
     logger.logEvent(rectest::logEvent(MLOG_MISSION_END));
     logger.flush();
-    const std::string first = rectest::fileText("part.txt");
+    const std::string first = rectest::readFile("part.txt");
     ASSERT_EQ(first, "T:0 AType:15 VER:17\nT:750 AType:7 \n");
 
     // A reader of the first part still reads it whole while the second is
@@ -270,7 +270,7 @@ TEST(MissionLogLines, APartReplacesItsFileWholeAndOneThatCannotBeWrittenKeepsIts
     logger.logEvent(rectest::positionEvent(MLOG_TAKEOFF, 5121, 512.5, 120.25, 768.75));
     logger.flush();
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), first);
-    EXPECT_EQ(rectest::fileText("part.txt"), "T:0 AType:15 VER:17\nT:750 AType:5 PID:5121 POS(512.5000, 120.2500, 768.7500)\n");
+    EXPECT_EQ(rectest::readFile("part.txt"), "T:0 AType:15 VER:17\nT:750 AType:5 PID:5121 POS(512.5000, 120.2500, 768.7500)\n");
 
     // A part that cannot be written keeps its events for the next flush.
     logger.logEvent(rectest::logEvent(MLOG_MISSION_END));
@@ -280,7 +280,7 @@ TEST(MissionLogLines, APartReplacesItsFileWholeAndOneThatCannotBeWrittenKeepsIts
     logger.setFileName("part.txt");
     logger.flush();
     EXPECT_EQ(logger.getEventCount(), 0u);
-    EXPECT_EQ(rectest::fileText("part.txt"), first);
+    EXPECT_EQ(rectest::readFile("part.txt"), first);
     // Nothing but the part is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
 }
@@ -442,7 +442,7 @@ TEST(MissionLogManager, PartsAreWrittenOnceAndAnnouncedWithTheirIndexKindAndMiss
     EXPECT_EQ(world.posted[0].data, std::string("first.mlg", 10)) << "the path with its terminator";
     EXPECT_EQ(world.posted[1].a, 1);
     EXPECT_EQ(world.posted[1].b, 1 << 24 | 3) << "the last part's kind in the top byte";
-    EXPECT_EQ(rectest::fileText("last.mlg").size(), 12u) << "the events went into the first part";
+    EXPECT_EQ(rectest::readFile("last.mlg").size(), 12u) << "the events went into the first part";
 
     // A mission start purges the parts of the last one.
     log.reset(3);

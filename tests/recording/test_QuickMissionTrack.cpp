@@ -149,7 +149,7 @@ SRecordedMission QuickMissionTrack::recordAndPlayBack(const char* mission)
 
     // The flight record: every craft of the mission with its coalition, its
     // path and its end.
-    const rectest::SAcmiRecord acmi = rectest::readAcmi(rectest::fileText(CRecorderFactorySimTac::acmiPathOf(trackPath)));
+    const rectest::SAcmiRecord acmi = rectest::readAcmi(rectest::readFile(CRecorderFactorySimTac::acmiPathOf(trackPath)));
     EXPECT_TRUE(acmi.errors.empty()) << acmi.errors.size() << " faults, the first: " << acmi.errors.front();
     std::map<int32_t, int>& kinds = out.kinds; // craft by game-object type
     for (const auto& [id, body] : recorded)

@@ -15,6 +15,15 @@ class TrackFiles : public ::testing::Test
 {
 protected:
     std::string path(const char* name) const { return ::testing::TempDir() + "rec_" + name; }
+    // A track of the world written for that many ticks and closed.
+    void record(const char* name, int ticks)
+    {
+        CTestFactory writer(&host, &world);
+        ASSERT_TRUE(writer.openTrack(path(name), true));
+        for (int i = 0; i < ticks; ++i)
+            writer.tick();
+        writer.closeTrack();
+    }
     CTrackHost host;
     SWorld world;
 };
@@ -49,10 +58,7 @@ TEST_F(TrackFiles, EmptyCameraRecordingIsTheHeaderAlone)
 
 TEST_F(TrackFiles, RefusedFilesLeaveTheFactoryClosed)
 {
-    CTestFactory writer(&host, &world);
-    ASSERT_TRUE(writer.openTrack(path("good.trk"), true));
-    writer.tick();
-    writer.closeTrack();
+    ASSERT_NO_FATAL_FAILURE(record("good.trk", 1));
     const std::string good = readFile(path("good.trk"));
 
     std::string longHeader = good;
@@ -144,12 +150,7 @@ TEST_F(TrackFiles, TruncatedTrackPlaysWhatIsIntact)
 {
     world.ids = {1};
     world.state[1] = "0123456789";
-    {
-        CTestFactory writer(&host, &world);
-        ASSERT_TRUE(writer.openTrack(path("cut.trk"), true));
-        for (int i = 0; i < 10; ++i)
-            writer.tick();
-    }
+    ASSERT_NO_FATAL_FAILURE(record("cut.trk", 10));
     const std::string whole = readFile(path("cut.trk"));
     // Each later tick: marker, flags 4, count, id, length, the 4 + 10 + 1
     // bytes of the tracker frame.
@@ -171,12 +172,7 @@ TEST_F(TrackFiles, LengthBeyondTheFileEndsThePlayback)
 {
     world.ids = {1};
     world.state[1] = "abc";
-    {
-        CTestFactory writer(&host, &world);
-        ASSERT_TRUE(writer.openTrack(path("huge.trk"), true));
-        for (int i = 0; i < 3; ++i)
-            writer.tick();
-    }
+    ASSERT_NO_FATAL_FAILURE(record("huge.trk", 3));
     std::string data = readFile(path("huge.trk"));
     // The second tick's update entry: marker, flags, count, id, length.
     const size_t firstTick = 1 + 1 + 2 + 6 + 2 + 8 + 8;
@@ -259,10 +255,7 @@ TEST(TrackNames, FolderIsThePathWithoutItsExtension)
 
 TEST_F(TrackFiles, TickCountAboveTwoToThe31PlaysNothing)
 {
-    CTestFactory writer(&host, &world);
-    ASSERT_TRUE(writer.openTrack(path("negative.trk"), true));
-    writer.tick();
-    writer.closeTrack();
+    ASSERT_NO_FATAL_FAILURE(record("negative.trk", 1));
     std::string data = readFile(path("negative.trk"));
     data.replace(8, 4, std::string("\x05\x00\x00\xff", 4));
     writeFile(path("negative2.trk"), data);

@@ -4,6 +4,7 @@
 #include "CompilerTestSupport.h"
 
 #include "script/ScriptGrammar.h"
+#include "tests/support/FileText.h"
 
 #include <algorithm>
 #include <fstream>
@@ -64,10 +65,7 @@ TEST(Compiler, RepeatedMessagesAreCountedButKeptOnce)
     std::string text;
     EXPECT_EQ(compiler.flushErrors(&text), 1);
     EXPECT_EQ(text, "worldobjects\\main.scr (1): identifier not found 'q'\n");
-    std::ifstream in(log);
-    std::stringstream written;
-    written << in.rdbuf();
-    EXPECT_EQ(written.str(), text);
+    EXPECT_EQ(test_support::readFile(log), text);
     EXPECT_EQ(compiler.flushErrors(&text), 0);
 }
 

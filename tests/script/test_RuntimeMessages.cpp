@@ -1,5 +1,6 @@
 // The run-time message table, line format and the log.
 #include "script/RuntimeMessages.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,7 @@ TEST(RuntimeMessages, LogKeepsEachLineOnceUntilFlushed)
 
     EXPECT_TRUE(log.addLine("f (1): x")); // reported anew after a flush
     EXPECT_EQ(log.flush(false, nullptr), 1);
-    std::ifstream in(path);
-    std::stringstream content;
-    content << in.rdbuf();
-    EXPECT_EQ(content.str(), "Runtime errors...\nf (1): x\nf (2): x\nRuntime errors...\nf (1): x\n");
+    EXPECT_EQ(test_support::readFile(path), "Runtime errors...\nf (1): x\nf (2): x\nRuntime errors...\nf (1): x\n");
 
     // A log that cannot be opened loses the lines and leaves the text.
     log.setLogPath(testing::TempDir() + "no_such_dir/exp.log");

@@ -8,6 +8,7 @@
 #include "script/VM.h"
 
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -138,10 +139,7 @@ TEST_F(UnitCompilerTest, ErrorsReachTheLog)
               nullptr);
     EXPECT_EQ(host.units.loadCode("LuaScripts/WorldObjects/Missing.txt", LF_READ_CACHE), nullptr);
     EXPECT_EQ(host.compiler.flushErrors(), 2);
-    std::ifstream log("exp.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    EXPECT_EQ(text.str(), "worldobjects\\broken.txt (2): illegal break\n"
+    EXPECT_EQ(test_support::readFile("exp.log"), "worldobjects\\broken.txt (2): illegal break\n"
                           "file not found: 'LuaScripts\\scb\\missing.scb'\n");
 }
 } // namespace

@@ -6,10 +6,8 @@
 // "p" whose objects the test builds.
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/pipeline/MissionGenerator.h"
-#include "missiongen/template/TemplateParser.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +19,7 @@ namespace mgen_test
 {
 using namespace MissionGeneratorSpace;
 
-class ActionFixture : public ScratchFolder
+class ActionFixture : public GeneratorFixture
 {
 protected:
     static std::string model(const char* name, const char* coalition, const char* country)
@@ -38,7 +36,7 @@ protected:
 
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
         std::filesystem::create_directories("scg/1");
         std::filesystem::create_directories("scg/scripts");
         write("scg/1/countries.cfg", "Coalition\n{\n    Name = Allies;\n    Mask = 1;\n    101 = Russia*;\n"
@@ -56,13 +54,10 @@ protected:
         parameters = makeRoot({{"$tvd", "scg\\1\\"}, {"$date", "12.07.1917"}, {"$playercountryid", "102"},
                                {"$playerrank", "3"}, {"$skin_a", "\"camo.dds\""}});
         testing::internal::CaptureStdout();
-        TemplateParser parser("test.mt", nullptr, "scg\\1\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
-        ASSERT_NE(parsed, nullptr);
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
+        bool parsed = false;
+        generator = mgen_test::generatorOn("test.mt", "scg\\1\\", rules, stages, parameters.get(), &parsed);
+        ASSERT_TRUE(parsed);
         generator->setQuickMission(1);
-        generator->setParameters(parameters.get());
         const bool generated = generator->generate("front", "out.mission", "scg/", nullptr);
         log = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(generated) << log;
@@ -73,22 +68,7 @@ protected:
 
     PropertyNode* object(Props props) { return addNode(*group, "Plane", std::move(props)); }
 
-    // Captures the log of the call.
-    template <class Call>
-    auto logged(Call call)
-    {
-        testing::internal::CaptureStdout();
-        auto result = call();
-        log = testing::internal::GetCapturedStdout();
-        return result;
-    }
-
-    GeneratorRules rules;
-    RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters;
-    std::unique_ptr<MissionGenerator> generator;
     Phase* phase = nullptr;
     std::unique_ptr<PropertyNode> group;
-    std::string log;
 };
 } // namespace mgen_test

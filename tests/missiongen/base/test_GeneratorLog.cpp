@@ -3,6 +3,7 @@
 #include "platform/win/DateTimeText.h"
 
 #include "tests/support/TestScratchFolder.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 namespace fs = std::filesystem;
 using MissionGeneratorSpace::logRunCounter;
 using MissionGeneratorSpace::perRunLogName;
+using test_support::readFile;
 
 namespace
 {
@@ -43,11 +45,6 @@ protected:
         std::ofstream("startup.cfg") << text;
     }
 
-    static std::string read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
 
     static std::set<std::string> files()
     {
@@ -88,8 +85,8 @@ TEST_F(GeneratorLog, PerRunLogsOfOneProgramRunGetDifferentCounters)
     const std::string second = perRunLogName(MGEN_LOG_QUICK, static_cast<uint16_t>(start + 1));
     EXPECT_NE(first, second);
     EXPECT_EQ(files(), (std::set<std::string>{first, second}));
-    EXPECT_EQ(read(first), "[core]: first 1\n");
-    EXPECT_EQ(read(second), "[core]: second\n");
+    EXPECT_EQ(readFile(first), "[core]: first 1\n");
+    EXPECT_EQ(readFile(second), "[core]: second\n");
 }
 
 TEST_F(GeneratorLog, ModeZeroOpensNothingAndCountsNothing)
@@ -130,7 +127,7 @@ TEST_F(GeneratorLog, FixedNameIsTruncatedPerRunAndFlushedPerLine)
         mgen_OpenLog(MGEN_LOG_CAREER_FINAL);
         testing::internal::GetCapturedStdout();
         mgen_Log("[core]: %s\n", c.why);
-        EXPECT_EQ(read("_mgen.log"), std::string("[core]: ") + c.why + "\n") << c.why; // already on disk
+        EXPECT_EQ(readFile("_mgen.log"), std::string("[core]: ") + c.why + "\n") << c.why; // already on disk
         mgen_CloseLog();
         EXPECT_EQ(logRunCounter(), start + 1) << c.why;
         EXPECT_EQ(files(), (std::set<std::string>{"_mgen.log"})) << c.why;
@@ -162,7 +159,7 @@ TEST_F(GeneratorLog, LinesArePrintedAsTextNeverAsAFormat)
     mgen_Log("no line end");
     const std::string expected = "[parser]: 100% %s %n %d\n" + longText + "\nno line end";
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
-    EXPECT_EQ(read("_mgen.log"), expected);
+    EXPECT_EQ(readFile("_mgen.log"), expected);
 }
 
 TEST_F(GeneratorLog, ReopeningClosesTheEarlierFile)
@@ -174,6 +171,6 @@ TEST_F(GeneratorLog, ReopeningClosesTheEarlierFile)
     mgen_OpenLog(MGEN_LOG_TARGET_POINT); // the first run never closed its log
     mgen_Log("b\n");
     mgen_CloseLog();
-    EXPECT_EQ(read(perRunLogName(MGEN_LOG_ROUTE_POINTS, start)), "a\n");
-    EXPECT_EQ(read(perRunLogName(MGEN_LOG_TARGET_POINT, static_cast<uint16_t>(start + 1))), "b\n");
+    EXPECT_EQ(readFile(perRunLogName(MGEN_LOG_ROUTE_POINTS, start)), "a\n");
+    EXPECT_EQ(readFile(perRunLogName(MGEN_LOG_TARGET_POINT, static_cast<uint16_t>(start + 1))), "b\n");
 }

@@ -11,6 +11,7 @@
 #include "platform/mission/MissionObject.h"
 #include "platform/win/Rand.h"
 #include "tests/missiongen/ScratchFolder.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <vector>
 
 using namespace MissionGeneratorSpace;
+using test_support::readFile;
 
 namespace
 {
@@ -252,11 +254,6 @@ protected:
             std::filesystem::copy(data / folder, folder, std::filesystem::copy_options::recursive);
         std::filesystem::create_directories("Missions/Generated");
     }
-    static std::string read(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    }
     bool generate(unsigned seed, const std::string& output)
     {
         win::srand(seed);
@@ -289,9 +286,9 @@ TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
               std::string::npos)
         << log;
     EXPECT_NE(log.find("[core]:info: destroying template data\n"), std::string::npos);
-    const std::string text = read("Missions/Generated/quick.mission");
-    EXPECT_EQ(read("Missions/Generated/quick.msnbin"), text);
-    EXPECT_EQ(read("Missions/Generated/quick.eng").substr(0, 2), "\xFF\xFE");
+    const std::string text = readFile("Missions/Generated/quick.mission");
+    EXPECT_EQ(readFile("Missions/Generated/quick.msnbin"), text);
+    EXPECT_EQ(readFile("Missions/Generated/quick.eng").substr(0, 2), "\xFF\xFE");
 
     MissionManagerSpace::MissionManager missions;
     ASSERT_EQ(missions.openMission("Missions/Generated/quick.msnbin"), 0) << missions.getLastError() << "\n" << text;
@@ -442,7 +439,7 @@ TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
 
     // The same seed, the same file.
     ASSERT_TRUE(generate(7, "Missions/Generated/again")) << log;
-    EXPECT_EQ(read("Missions/Generated/again.mission"), text);
+    EXPECT_EQ(readFile("Missions/Generated/again.mission"), text);
 }
 
 // Each flight, once its task (its area attack) is over, is sent home: its
@@ -454,7 +451,7 @@ TEST_F(ShippedQuickMission, EachFlightGoesHomeAndLandsAfterItsTask)
     ASSERT_TRUE(generate(7, "Missions/Generated/quick")) << log;
     for (const char* fault : {"[link]:warning", "[link]:error"})
         EXPECT_EQ(log.find(fault), std::string::npos) << "every gate is linked\n" << log;
-    const std::string text = read("Missions/Generated/quick.mission");
+    const std::string text = readFile("Missions/Generated/quick.mission");
     MissionManagerSpace::MissionManager missions;
     ASSERT_EQ(missions.openMission("Missions/Generated/quick.msnbin"), 0) << missions.getLastError() << "\n" << text;
     const SQuickMission mission(missions);
@@ -536,8 +533,8 @@ TEST_F(ShippedQuickMission, OneSeedOneMissionFile)
 {
     ASSERT_TRUE(generate(11, "Missions/Generated/first")) << log;
     ASSERT_TRUE(generate(11, "Missions/Generated/second")) << log;
-    const std::string first = read("Missions/Generated/first.mission");
+    const std::string first = readFile("Missions/Generated/first.mission");
     EXPECT_FALSE(first.empty());
-    EXPECT_EQ(read("Missions/Generated/second.mission"), first);
+    EXPECT_EQ(readFile("Missions/Generated/second.mission"), first);
 }
 } // namespace

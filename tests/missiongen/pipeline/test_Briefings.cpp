@@ -4,10 +4,8 @@
 
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/base/WideText.h"
-#include "missiongen/template/TemplateParser.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +58,14 @@ patrol = "Patrol flight";
 }
 )";
 
-class Briefings : public mgen_test::ScratchFolder
+class Briefings : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
+        parameters = mgen_test::makeRoot(
+            {{"$tvd", "scg\\0\\"}, {"$missiontype", "patrol"}, {"$route3_type", "1"}, {"$plane", "scout"}});
         std::filesystem::create_directories("blocks");
         std::filesystem::create_directories("scg/0/i18n/eng");
         std::filesystem::create_directories("scg/0/i18n/ger");
@@ -79,33 +79,19 @@ protected:
     void start()
     {
         testing::internal::CaptureStdout();
-        TemplateParser parser("test.mt", nullptr, "scg\\0\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-        generator->setParameters(parameters.get());
+        generator = mgen_test::generatorOn("test.mt", "scg\\0\\", rules, stages, parameters.get());
         const bool passed = generator->runMainPass("", "", "", nullptr);
         generator->importGroups();
         log = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(passed) << log;
     }
 
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
-
-    GeneratorRules rules;
-    mgen_test::RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters = mgen_test::makeRoot(
-        {{"$tvd", "scg\\0\\"}, {"$missiontype", "patrol"}, {"$route3_type", "1"}, {"$plane", "scout"}});
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 };
 
 TEST_F(Briefings, PresetDescriptionsOfEveryGroup)
 {
     PresetSets presets;
-    testing::internal::CaptureStdout();
-    generator->collectPresetDescriptions(presets);
-    log = testing::internal::GetCapturedStdout();
+    logged([&] { generator->collectPresetDescriptions(presets); });
     ASSERT_EQ(presets.size(), 3u);
     EXPECT_EQ(presets[2].node->getInt("PresetType"), 10);
     EXPECT_EQ(presets[2].phase, generator->findPhase("only"));
@@ -134,9 +120,7 @@ TEST_F(Briefings, EveryLanguageGetsItsBriefingAndMissionTypeName)
     write("blocks/presets.eng", english);
     write("scg/0/i18n/ger/template.cfg", "Streife\n");
     start();
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(generator->buildBriefings());
-    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(logged([&] { return generator->buildBriefings(); }));
     const auto& briefings = generator->getBriefings();
     ASSERT_EQ(briefings.size(), kLanguageCodes.size());
     EXPECT_EQ(toUtf8(briefings.at("eng")), "scout patrol, target 30 km south.Bridge") << log;

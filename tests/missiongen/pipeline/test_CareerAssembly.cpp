@@ -6,9 +6,8 @@
 #include "missiongen/data/LocationDatabase.h"
 #include "missiongen/data/LocationTypes.h"
 #include "platform/win/Rand.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +34,12 @@ uint32_t key(int year, int month, int day)
     return static_cast<uint32_t>(year * 366 + month * 31 + day);
 }
 
-class CareerAssembly : public mgen_test::ScratchFolder
+class CareerAssembly : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
         std::filesystem::create_directories("scg/0");
         write("scg/0/countries.cfg", kCountries);
         write("scg/0/PilotNames.cfg", "name 101 Ivan\nlname 101 Petrov\nname 201 Hans\nlname 201 Huber\n");
@@ -79,24 +78,14 @@ protected:
             parameters->setProperty(name, value);
         generator = std::make_unique<MissionGenerator>(nullptr, stages);
         generator->setParameters(parameters.get());
-        testing::internal::CaptureStdout();
-        EXPECT_TRUE(generator->runMainPass("", "", "", nullptr));
-        log = testing::internal::GetCapturedStdout();
-        testing::internal::CaptureStdout();
-        generator->assembleCareer("scg/0/map.ldb", "");
-        log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(logged([&] { return generator->runMainPass("", "", "", nullptr); }));
+        logged([&] { generator->assembleCareer("scg/0/map.ldb", ""); });
     }
 
     std::string value(const std::string& name) const
     {
         return parameters->hasProperty(name) ? parameters->getString(name) : "<none>";
     }
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
-
-    mgen_test::RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters;
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 };
 
 TEST_F(CareerAssembly, NearestSquadronsFillTheSlotsAndThePlayerTakesNone)

@@ -3,12 +3,10 @@
 #include "missiongen/pipeline/MissionGenerator.h"
 
 #include "missiongen/actions/GeneratorRules.h"
-#include "missiongen/template/TemplateParser.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/Utf16.h"
 #include "tests/missiongen/base/TreeBuilder.h"
 #include "tests/missiongen/overlay/LgbWriter.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +49,13 @@ Targets = [2];
 }
 )";
 
-class GroupExtras : public mgen_test::ScratchFolder
+class GroupExtras : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
+        parameters = mgen_test::makeRoot();
         std::filesystem::create_directories("blocks");
         write("blocks/extended.Group", kExtendedBlock);
     }
@@ -65,30 +64,17 @@ protected:
     {
         write("test.mt", "blocks_set;set;b(blocks\\extended.Group);\nphase;only;random();set;\n");
         testing::internal::CaptureStdout();
-        TemplateParser parser("test.mt", nullptr, "scg\\0\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
+        bool parsed = false;
+        generator = mgen_test::generatorOn("test.mt", "scg\\0\\", rules, stages, parameters.get(), &parsed);
         log = testing::internal::GetCapturedStdout();
-        ASSERT_NE(parsed, nullptr) << log;
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-        generator->setParameters(parameters.get());
+        ASSERT_TRUE(parsed) << log;
     }
 
     bool import()
     {
-        testing::internal::CaptureStdout();
-        const bool imported = generator->importGroups();
-        log = testing::internal::GetCapturedStdout();
-        return imported;
+        return logged([&] { return generator->importGroups(); });
     }
 
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
-
-    GeneratorRules rules;
-    mgen_test::RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters = mgen_test::makeRoot();
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 };
 
 TEST_F(GroupExtras, ExtendedHelpersHandTheirPropertiesToTheirTargets)
@@ -167,14 +153,10 @@ TEST_F(GroupExtras, OverlaysAreNumberedOneAfterTheOtherAndCutByTheirRange)
                                       {"$overlay", "statics:0"}});
     build(parameters);
     // The pass settles the base folder; its stages are the doubles'.
-    testing::internal::CaptureStdout();
-    const bool passed = generator->runMainPass("", "", "", nullptr);
-    log = testing::internal::GetCapturedStdout();
+    const bool passed = logged([&] { return generator->runMainPass("", "", "", nullptr); });
     ASSERT_TRUE(passed) << log;
     generator->setMissionGeometry(0.0f, 0.0f, 0.0f, 500.0f);
-    testing::internal::CaptureStdout();
-    generator->importOverlays();
-    log = testing::internal::GetCapturedStdout();
+    logged([&] { generator->importOverlays(); });
     EXPECT_TRUE(logHas("[core]: importing overlay 'scg\\0\\statics.lgb' (range: 10000.00)\n")) << log;
     EXPECT_TRUE(logHas("[core]: importing overlay 'scg\\0\\missing.lgb' (range: -1.00)\n")) << log;
     EXPECT_TRUE(logHas("[core]:error: failed to read overlay data\n")) << log;

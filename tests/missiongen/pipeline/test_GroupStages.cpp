@@ -6,11 +6,9 @@
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/data/LocationManager.h"
 #include "missiongen/pipeline/NodeCollection.h"
-#include "missiongen/template/TemplateParser.h"
 #include "platform/win/Rand.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -127,12 +125,12 @@ Index = 4;
 }
 )";
 
-class GroupStages : public mgen_test::ScratchFolder
+class GroupStages : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
         std::filesystem::create_directories("blocks");
         write("blocks/flight.Group", kFlight);
         write("blocks/target.Group", kTarget);
@@ -146,14 +144,13 @@ protected:
                          "blocks_set;targets;t(blocks\\target.Group);\n" +
                              statements);
         testing::internal::CaptureStdout();
-        TemplateParser parser("test.mt", nullptr, "scg\\0\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
+        bool parsed = false;
+        std::unique_ptr<MissionGenerator> made =
+            mgen_test::generatorOn("test.mt", "scg\\0\\", rules, stages, parameters.get(), &parsed);
         log = testing::internal::GetCapturedStdout();
         if (!parsed)
             return false;
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-        generator->setParameters(parameters.get());
+        generator = std::move(made);
         return true;
     }
 
@@ -161,24 +158,14 @@ protected:
     template <class Stage>
     bool run(Stage stage)
     {
-        testing::internal::CaptureStdout();
-        const bool result = stage(*generator);
-        log = testing::internal::GetCapturedStdout();
-        return result;
+        return logged([&] { return stage(*generator); });
     }
 
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
     PropertyNode* group(const char* phase) const { return generator->findPhase(phase)->getGroup(); }
     PropertyNode* byIndex(const char* phase, int32_t index) const { return group(phase)->findByIndex(index); }
     static std::vector<int32_t> ids(const IdList& list) { return list; }
 
     static constexpr const char* kTwoPhases = "phase;flight;random();flights;\nphase;target;random();targets;\n";
-
-    GeneratorRules rules;
-    mgen_test::RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters;
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 };
 
 TEST_F(GroupStages, ImportIndexesFromOneOnTheReferencePoint)
@@ -518,9 +505,7 @@ TEST_F(GroupStages, UnlinkWalksMarkOnEventsAndFollowEntities)
     PropertyNode* event = mgen_test::addNode(*events, "OnEvent", {{"Type", "1"}, {"TarId", "1"}});
     root->readLinks();
     ASSERT_TRUE(build(kTwoPhases));
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(generator->unlinkGate({root.get()}, "g", true, 0));
-    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(logged([&] { return generator->unlinkGate({root.get()}, "g", true, 0); }));
     EXPECT_EQ(ids(entity->targets()), (std::vector<int32_t>{4}));
     EXPECT_EQ(event->name(), "to_delete");
     EXPECT_TRUE(event->removed());

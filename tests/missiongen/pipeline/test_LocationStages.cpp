@@ -4,10 +4,8 @@
 
 #include "missiongen/data/LocationDatabase.h"
 #include "missiongen/data/LocationTypes.h"
-#include "missiongen/template/TemplateParser.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/rules/MicroPlacement.h"
 
@@ -24,12 +22,12 @@ using namespace MissionGeneratorSpace;
 
 namespace
 {
-class LocationStages : public mgen_test::ScratchFolder
+class LocationStages : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
         std::filesystem::create_directories("scg/0");
         std::filesystem::create_directories("scg/scripts");
         write("scg/0/countries.cfg", "Coalition\n{\n    Name = Allies;\n    Mask = 1;\n    101 = Russia*;\n}\n"
@@ -59,26 +57,15 @@ protected:
     {
         write("scg/0/test.mt", "blocks_set;s;b(x.Group);\n" + statements);
         testing::internal::CaptureStdout();
-        TemplateParser parser("scg/0/test.mt", nullptr, "scg\\0\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
         parameters = mgen_test::makeRoot({});
         parameters->setProperty("$playercountryid", "101");
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
+        generator = mgen_test::generatorOn("scg/0/test.mt", "scg\\0\\", rules, stages, parameters.get());
         generator->setQuickMission(1);
-        generator->setParameters(parameters.get());
         const bool result = generator->generate("front", "missions/out.mission", "scg/", additional);
         log = testing::internal::GetCapturedStdout();
         return result;
     }
 
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
-
-    GeneratorRules rules;
-    mgen_test::RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters;
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 };
 
 TEST_F(LocationStages, EveryPhaseIsResolvedAndReported)
@@ -148,9 +135,7 @@ TEST_F(LocationStages, WithoutAManagerEveryPhaseIsReportedMissing)
     parsed->addPhase(std::make_unique<Phase>("lonely", nullptr, nullptr));
     mgen_test::RecordingStages doubles;
     MissionGenerator bare(std::move(parsed), doubles);
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(bare.resolveLocations());
-    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(logged([&] { return bare.resolveLocations(); }));
     EXPECT_TRUE(logHas("[geo]: searching location for 'lonely' (generation: unknown)\n"
                        "[geo]:error: failed to find location for 'lonely'\n"))
         << log;

@@ -1,9 +1,8 @@
 #include "missiongen/pipeline/MissionGenerator.h"
 
 #include "missiongen/pipeline/ParameterNormalisation.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +29,12 @@ const std::vector<std::string> kAllStages = {
     "runActions", "removeDeletedObjects", "processUnlinks", "linkPhases",
     "mergeGroups", "importOverlays", "buildBriefings"};
 
-class MainPass : public mgen_test::ScratchFolder
+class MainPass : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
         std::filesystem::create_directories("scg/0");
         std::filesystem::create_directories("scg/scripts");
         write("scg/0/countries.cfg", kCountries);
@@ -49,17 +48,8 @@ protected:
         generator = std::make_unique<MissionGenerator>(nullptr, stages);
         generator->setQuickMission(quick ? 1 : 0);
         generator->setParameters(m_parameters.get());
-        testing::internal::CaptureStdout();
-        const bool result = generator->generate("front", "missions/out.mission", "scg/", additional);
-        log = testing::internal::GetCapturedStdout();
-        return result;
+        return logged([&] { return generator->generate("front", "missions/out.mission", "scg/", additional); });
     }
-
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
-
-    RecordingStages stages;
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 
 private:
     std::unique_ptr<PropertyNode> m_parameters;

@@ -2,10 +2,8 @@
 #include "missiongen/pipeline/MissionGenerator.h"
 
 #include "missiongen/actions/GeneratorRules.h"
-#include "missiongen/template/TemplateParser.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
-#include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/pipeline/GeneratorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +19,13 @@ constexpr const char* kRoute = "MCU_CMD_Formation\n{\nIndex = 1;\n}\nMCU_Waypoin
                                "MCU_Waypoint\n{\nIndex = 3;\n}\n";
 constexpr const char* kNested = "Group\n{\nIndex = 1;\nMCU_Waypoint\n{\nIndex = 2;\n}\n}\n";
 
-class Queries : public mgen_test::ScratchFolder
+class Queries : public mgen_test::GeneratorFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        GeneratorFixture::SetUp();
+        parameters = mgen_test::makeRoot({{"$playersquad", "101001"}});
         std::filesystem::create_directories("blocks");
         std::filesystem::create_directories("scg/0");
         write("scg/0/countries.cfg", "Coalition\n{\nName = Allies;\nMask = 1;\n101 = Russia*;\n}\n");
@@ -39,28 +38,16 @@ protected:
         write("test.mt", "blocks_set;route;r(blocks\\route.Group);\nblocks_set;nested;n(blocks\\nested.Group);\n" +
                              phases);
         testing::internal::CaptureStdout();
-        TemplateParser parser("test.mt", nullptr, "scg\\0\\", rules);
-        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-        parser.close();
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-        generator->setParameters(parameters.get());
+        generator = mgen_test::generatorOn("test.mt", "scg\\0\\", rules, stages, parameters.get());
         generator->importGroups();
         log = testing::internal::GetCapturedStdout();
     }
-
-    GeneratorRules rules;
-    mgen_test::RecordingStages stages;
-    std::unique_ptr<PropertyNode> parameters = mgen_test::makeRoot({{"$playersquad", "101001"}});
-    std::unique_ptr<MissionGenerator> generator;
-    std::string log;
 };
 
 TEST_F(Queries, ThePassRunsItsStagesInOrderAndStopsAtAFailure)
 {
     build("phase;WP_LAND;random();route;\n");
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(generator->runQueryPass("front", nullptr));
-    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(logged([&] { return generator->runQueryPass("front", nullptr); }));
     EXPECT_EQ(stages.calls, (std::vector<std::string>{"createLocationManager", "openLocationDatabase",
                                                       "applySwitches", "importGroups", "resolveLocations",
                                                       "clearUniqueModelPools", "runActions", "removeDeletedObjects",
@@ -81,9 +68,7 @@ TEST_F(Queries, ThePassRunsItsStagesInOrderAndStopsAtAFailure)
     {
         stages.calls.clear();
         stages.failing = failure.stage;
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(generator->runQueryPass("front", nullptr));
-        log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(logged([&] { return generator->runQueryPass("front", nullptr); }));
         EXPECT_NE(log.find(failure.words), std::string::npos) << failure.stage;
         EXPECT_EQ(stages.calls.back(), failure.stage);
     }

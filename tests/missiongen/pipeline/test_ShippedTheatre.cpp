@@ -54,6 +54,23 @@ protected:
         return readParameterTree(file);
     }
 
+    // The pass of the entry points by a generator on the parsed template,
+    // the parameters and the stages (all three the test's until the
+    // generator goes), its log (what the test's capture holds) free of
+    // errors.
+    void generatePatrol(std::unique_ptr<MissionGenerator>& generator, std::unique_ptr<MissionTemplate> parsed,
+                        PropertyNode& parameters, mgen_test::RecordingStages& stages)
+    {
+        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
+        generator->setParameters(&parameters);
+        const bool generated = generator->generate("front", "missions/patrol.mission", "scg/", nullptr);
+        log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(generated) << log;
+        EXPECT_EQ(log.find(":error:"), std::string::npos) << log;
+    }
+
+    std::string log;
+
 private:
     std::optional<CWorkingFolder> m_folder;
 };
@@ -71,12 +88,8 @@ TEST_F(ShippedTheatre, GeneratesFromItsOwnParametersAndDatabases)
     std::unique_ptr<PropertyNode> parameters = shippedParameters();
     ASSERT_NE(parameters, nullptr);
     mgen_test::RecordingStages stages;
-    auto generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-    generator->setParameters(parameters.get());
-    const bool generated = generator->generate("front", "missions/patrol.mission", "scg/", nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(generated) << log;
-    EXPECT_EQ(log.find(":error:"), std::string::npos) << log;
+    std::unique_ptr<MissionGenerator> generator;
+    ASSERT_NO_FATAL_FAILURE(generatePatrol(generator, std::move(parsed), *parameters, stages));
     EXPECT_EQ(log.find(":warning:"), std::string::npos) << log;
 
     EXPECT_EQ(generator->getBaseFolder(), "scg\\1\\");
@@ -128,12 +141,8 @@ TEST_F(ShippedTheatre, PlacesThePatrolOnItsDatabase)
     ASSERT_NE(parameters, nullptr);
     mgen_test::RecordingStages stages;
     stages.realLocations = true;
-    auto generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-    generator->setParameters(parameters.get());
-    const bool generated = generator->generate("front", "missions/patrol.mission", "scg/", nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(generated) << log;
-    EXPECT_EQ(log.find(":error:"), std::string::npos) << log;
+    std::unique_ptr<MissionGenerator> generator;
+    ASSERT_NO_FATAL_FAILURE(generatePatrol(generator, std::move(parsed), *parameters, stages));
 
     ASSERT_NE(generator->getLocationManager(), nullptr);
     EXPECT_EQ(generator->getLocationManager()->getLocationCount(), 8u);

@@ -1,6 +1,7 @@
 // A generated mission's texts and its save in both formats.
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionFile.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,7 @@ std::string scratchPath(const char* name)
     return "/tmp/mission_texts_" + std::to_string(getpid()) + "_" + name;
 }
 
-std::string read(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
+using test_support::readFile;
 
 std::string utf16(const std::u16string& text)
 {
@@ -57,14 +54,14 @@ TEST(MissionTexts, BothFormatsAndTheTextsOfTheLanguage)
     missions.setMissionFile(base + ".mission");
     ASSERT_TRUE(missions.quickSaveMissionBothFormats()) << missions.getLastError();
 
-    const std::string text = read(base + ".mission");
-    EXPECT_EQ(read(base + ".msnbin"), text);
+    const std::string text = readFile(base + ".mission");
+    EXPECT_EQ(readFile(base + ".msnbin"), text);
     MissionContent content;
     std::string error;
     ASSERT_TRUE(MissionFileReader::readFile(base + ".msnbin", content, error)) << error;
     EXPECT_EQ(content.desc.title, "Dawn patrol");
     EXPECT_EQ(content.desc.description, "Take off.<br>Find the \xC3\xA9" "cole.");
-    EXPECT_EQ(read(base + ".eng"), utf16(u"\uFEFF0:Dawn patrol\r\n1:Take off.<br>Find the \u00e9cole.\r\n2:Me\r\n"
+    EXPECT_EQ(readFile(base + ".eng"), utf16(u"\uFEFF0:Dawn patrol\r\n1:Take off.<br>Find the \u00e9cole.\r\n2:Me\r\n"
                                          u"3:Bridge\r\n4:Two<br>lines\r\n"));
     for (const char* extension : {".mission", ".msnbin", ".eng"})
         std::filesystem::remove(base + extension);

@@ -8,6 +8,7 @@
 
 #include "tests/support/PrintCapture.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/FileText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -193,12 +194,9 @@ TEST(AeroplaneType, aTypeFileThatIsNotValidIsRefusedAndSaysWhy)
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_EQ(type.className, "untouched");
     }
-    std::ifstream file(GAME_TEST_FILE("/Broken.cfg"));
-    std::stringstream text;
-    text << file.rdbuf();
     SAeroplaneType type;
     std::string error;
-    EXPECT_FALSE(parse(text.str(), type, error));
+    EXPECT_FALSE(parse(test_support::readFile(GAME_TEST_FILE("/Broken.cfg")), type, error));
     EXPECT_EQ(error, "T.cfg:3: wheel \"Left main\": travel must lie in 0.001000 .. 10.000000");
 }
 

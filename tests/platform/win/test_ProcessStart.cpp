@@ -196,10 +196,8 @@ TEST(RunAndWaitTest, ArgumentsReachTheProgramAsGivenAndTheWaitIsBounded)
     EXPECT_EQ(win::runAndWait(program.string(), {"tool", "a \"b\"; rm -rf x", "$(c)"}, (scratch.path() / "sub").string(),
                               5000),
               win::ERunResult::EXITED);
-    std::ifstream in(scratch.path() / "sub" / "out.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), fs::canonical(scratch.path() / "sub").string() + "\n[a \"b\"; rm -rf x]\n[$(c)]\n");
+    EXPECT_EQ(test_support::readFile(scratch.path() / "sub" / "out.txt"),
+              fs::canonical(scratch.path() / "sub").string() + "\n[a \"b\"; rm -rf x]\n[$(c)]\n");
 
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(win::runAndWait(program.string(), {"tool", "slow"}, "", 200), win::ERunResult::TIMED_OUT);
