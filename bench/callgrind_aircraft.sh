@@ -22,7 +22,9 @@ out=${CALLGRIND_OUT:-$(mktemp -d)}
 mkdir -p "$out"
 
 cd "$root" # the bench copies the data folder beside the build
-WHOLE_MISSION_TICKS=$ticks valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/cg.out" \
+# On 4 KB pages: for huge pages the bench executes itself anew, which
+# valgrind does not follow (the run would go uncounted).
+GAME_HEAP_SMALL_PAGES=1 WHOLE_MISSION_TICKS=$ticks valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/cg.out" \
     "$bench" >"$out/bench.txt" 2>"$out/log"
 full=$(grep -l 'whole mission' "$out"/cg.out.* | head -1)
 ground=$(grep -l 'ground alone' "$out"/cg.out.* | head -1)

@@ -11,6 +11,7 @@
 #include "objects/TypeCodes.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -59,6 +60,37 @@ bool isLive(const CPhysicsBody* body)
 bool isIdle(const CPhysicsBody* body)
 {
     return body->isStatic() || body->isFrozen() || !body->isEnabled();
+}
+
+// The cells the pass has visited, as a set of open addressing over slots
+// (a power of two, at least twice the cells there can be), emptied at the
+// start of each pass. Cell indices are -1 (outside the grid) or more, so
+// the lowest int marks an empty slot. A sorted list cost a shift of half
+// its length at every new cell: quadratic in the occupied cells.
+constexpr int32_t kNoCell = INT32_MIN;
+
+void clearVisitedCells(std::vector<int32_t>& slots, int32_t most)
+{
+    size_t size = 16;
+    while (size < 2 * static_cast<size_t>(std::max(most, 1)))
+        size *= 2;
+    slots.assign(size, kNoCell);
+}
+
+// True when cell was not in the set; it is now.
+bool visitCell(std::vector<int32_t>& slots, int32_t cell)
+{
+    const size_t mask = slots.size() - 1;
+    for (size_t at = (static_cast<uint32_t>(cell) * 2654435761u) & mask;; at = (at + 1) & mask)
+    {
+        if (slots[at] == cell)
+            return false;
+        if (slots[at] == kNoCell)
+        {
+            slots[at] = cell;
+            return true;
+        }
+    }
 }
 } // namespace
 
@@ -148,7 +180,7 @@ void CSimulationThread::collideAll(float dt)
 
     if (m_pContactRegistry)
         m_pContactRegistry->beginPass();
-    m_vVisitedCells.clear();
+    clearVisitedCells(m_vVisitedCells, roots);
 
     // The cell pass: each occupied cell once, from its first root body.
     for (int32_t r = 0; r < roots; ++r)
@@ -157,10 +189,8 @@ void CSimulationThread::collideAll(float dt)
         if (entry.count == 0)
             continue;
         const int32_t cell = entry.cells[0];
-        const auto visited = std::lower_bound(m_vVisitedCells.begin(), m_vVisitedCells.end(), cell);
-        if (visited != m_vVisitedCells.end() && *visited == cell)
+        if (!visitCell(m_vVisitedCells, cell))
             continue;
-        m_vVisitedCells.insert(visited, cell);
 
         m_vCellCandidates.clear();
         int32_t own = 0;

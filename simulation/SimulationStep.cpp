@@ -368,17 +368,23 @@ void CSimulationThread::formUpdateGroups()
     const int count = m_vBodies.size();
     m_StepMarks.assign(static_cast<size_t>(count), 0);
     m_StepGroups.assign(static_cast<size_t>(count), kSerialGroup);
-    // Each root's group is asked of it alone, reading only what it is: with
-    // workers the roots are asked on them.
-    if (m_PassPool.getWorkerCount() > 1)
-        runPassShares(count, &CSimulationThread::decideUpdateGroups);
-    else
-    {
-        SPassShare all;
-        all.first = 0;
-        all.end = count;
-        decideUpdateGroups(all);
-    }
+    m_StepRoots.assign(static_cast<size_t>(count), nullptr);
+    // Each root's group is asked of it alone, reading only what it is; then
+    // each other body's, which reads its root's unit: with workers both are
+    // asked on them, as are the bodies' own flags written. This thread only
+    // reads the answers in registration order.
+    const auto decide = [this, count](void (CSimulationThread::*run)(SPassShare& share)) {
+        if (m_PassPool.getWorkerCount() > 1)
+            runPassShares(count, run);
+        else
+        {
+            SPassShare all;
+            all.first = 0;
+            all.end = count;
+            (this->*run)(all);
+        }
+    };
+    decide(&CSimulationThread::decideUpdateGroups);
     // The roots of pool groups head units...
     for (int i = 0; i < count; ++i)
         if (m_StepGroups[static_cast<size_t>(i)] != kSerialGroup)
@@ -386,30 +392,14 @@ void CSimulationThread::formUpdateGroups()
     m_Units.sealRoots();
     // ...which take what hangs on them along; every other body goes by its
     // own group. The lists keep the registration order.
+    decide(&CSimulationThread::decideUnitMembers);
     for (int i = 0; i < count; ++i)
     {
-        CPhysicsBody* body = m_vBodies[i];
-        body->setStepsOnPool(false);
-        if (!body->isEnabled())
-            continue;
-        int32_t group = m_StepGroups[static_cast<size_t>(i)];
-        if (body->getParent())
-        {
-            const CPhysicsBody* root = body->getRootBody();
-            if (m_Units.headsUnit(root))
-            {
-                m_Units.addMember(root, i, body);
-                m_StepMarks[static_cast<size_t>(i)] = 1;
-                body->setStepsOnPool(true);
-                continue;
-            }
-            group = body->getUpdateGroup();
-        }
-        if (!isPoolGroup(group))
-            continue;
-        m_aGroups[group].push_back(body);
-        m_StepMarks[static_cast<size_t>(i)] = 1;
-        body->setStepsOnPool(true);
+        const auto at = static_cast<size_t>(i);
+        if (const CPhysicsBody* root = m_StepRoots[at])
+            m_Units.addMember(root, i, m_vBodies[i]);
+        else if (m_StepMarks[at])
+            m_aGroups[m_StepGroups[at]].push_back(m_vBodies[i]);
     }
     m_Units.seal();
 }
@@ -423,6 +413,34 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
             continue;
         const int32_t group = body->getUpdateGroup();
         m_StepGroups[static_cast<size_t>(i)] = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
+    }
+}
+
+void CSimulationThread::decideUnitMembers(SPassShare& share)
+{
+    for (int32_t i = share.first; i < share.end; ++i)
+    {
+        CPhysicsBody* body = m_vBodies[i];
+        const auto at = static_cast<size_t>(i);
+        bool onPool = false;
+        if (body->isEnabled() && body->getParent())
+        {
+            const CPhysicsBody* root = body->getRootBody();
+            if (m_Units.headsUnit(root))
+            {
+                m_StepRoots[at] = root;
+                onPool = true;
+            }
+            else if (const int32_t group = body->getUpdateGroup(); isPoolGroup(group))
+            {
+                m_StepGroups[at] = static_cast<int8_t>(group);
+                onPool = true;
+            }
+        }
+        else if (body->isEnabled())
+            onPool = isPoolGroup(m_StepGroups[at]);
+        m_StepMarks[at] = onPool ? 1 : 0;
+        body->setStepsOnPool(onPool);
     }
 }
 

@@ -660,6 +660,10 @@ public:
     void placeBodies(SPassShare& share);
     // The update group of each enabled root body of the share.
     void decideUpdateGroups(SPassShare& share);
+    // Whether each enabled body of the share with a parent steps with its
+    // root's unit (m_StepRoots) or by its own group, each body's mark and
+    // flag of a step on the pool; the roots' units are sealed.
+    void decideUnitMembers(SPassShare& share);
     // A share of runItemShares: the part it was given over the share.
     void runItemShare(SPassShare& share);
     // A bullet's handler and item by its number in the pass.
@@ -1360,6 +1364,8 @@ private:
     CStepUnits m_Units;
     std::vector<uint8_t> m_StepMarks;
     std::vector<int8_t> m_StepGroups;
+    // The root whose unit each registered body steps with (null: none).
+    std::vector<const CPhysicsBody*> m_StepRoots;
     // The controllers' pass: those that step apart (each simulated object
     // carries its pass mark) and the count of serial steps.
     std::vector<CSimulated*> m_vApartSimulated;

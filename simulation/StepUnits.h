@@ -8,7 +8,6 @@
 // it does; nothing here allocates once its vectors have grown.
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -23,57 +22,68 @@ public:
     {
         m_Entries.clear();
         m_Units.clear();
-        m_Roots.clear();
+        // The slots of the formation before are empty from here on.
+        if (++m_uStamp == 0)
+        {
+            for (SSlot& slot : m_Slots)
+                slot.stamp = 0;
+            m_uStamp = 1;
+        }
     }
 
     // Root (of registration index) heads a unit.
     void addRoot(const CPhysicsBody* root, int32_t index, CPhysicsBody* body)
     {
-        m_Roots.push_back(root);
-        m_Entries.push_back(SEntry{root, index, body});
+        const auto unit = static_cast<int32_t>(m_Units.size());
+        m_Units.push_back(SUnit{root, 0, 0});
+        m_Entries.push_back(SEntry{unit, index, body});
     }
     // The roots are in: headsUnit answers from here on.
-    void sealRoots() { std::sort(m_Roots.begin(), m_Roots.end(), TLess()); }
-    bool headsUnit(const CPhysicsBody* root) const
+    void sealRoots()
     {
-        return std::binary_search(m_Roots.begin(), m_Roots.end(), root, TLess());
+        size_t size = 16;
+        while (size < 2 * m_Units.size())
+            size *= 2;
+        if (m_Slots.size() < size)
+            m_Slots.assign(size, SSlot{});
+        for (size_t u = 0; u < m_Units.size(); ++u)
+            for (size_t at = slotOf(m_Units[u].root);; at = (at + 1) & (m_Slots.size() - 1))
+                if (m_Slots[at].stamp != m_uStamp)
+                {
+                    m_Slots[at] = SSlot{m_Units[u].root, static_cast<int32_t>(u), m_uStamp};
+                    break;
+                }
     }
+    bool headsUnit(const CPhysicsBody* root) const { return unitOf(root) >= 0; }
     // Body (of registration index) steps with root, which heads a unit.
     void addMember(const CPhysicsBody* root, int32_t index, CPhysicsBody* body)
     {
-        m_Entries.push_back(SEntry{root, index, body});
+        const int32_t unit = unitOf(root);
+        if (unit >= 0)
+            m_Entries.push_back(SEntry{unit, index, body});
     }
-    // Every member is in: membersOf answers from here on. The units lie in
-    // the roots' order, each one's bodies in registration order: the
-    // entries are dealt to their roots' units in the order they came (the
-    // roots first, then the members, each in registration order), so only
-    // a root registered after one of its members is out of place, and each
-    // unit's short run is put in order on its own.
+    // Every member is in: membersOf answers from here on. Each unit's
+    // bodies in registration order: the entries are dealt to their units in
+    // the order they came (the roots first, then the members, each in
+    // registration order), so only a root registered after one of its
+    // members is out of place, and each unit's short run is put in order on
+    // its own.
     void seal()
     {
-        const size_t units = m_Roots.size();
-        m_Units.assign(units, SUnit{nullptr, 0, 0});
-        m_EntryUnits.resize(m_Entries.size());
-        for (size_t i = 0; i < m_Entries.size(); ++i)
-        {
-            const auto root = std::lower_bound(m_Roots.begin(), m_Roots.end(), m_Entries[i].root, TLess());
-            const auto unit = static_cast<int32_t>(root - m_Roots.begin());
-            m_EntryUnits[i] = unit;
-            ++m_Units[static_cast<size_t>(unit)].count;
-        }
+        for (const SEntry& entry : m_Entries)
+            ++m_Units[static_cast<size_t>(entry.unit)].count;
         int32_t first = 0;
-        for (size_t u = 0; u < units; ++u)
+        for (SUnit& unit : m_Units)
         {
-            m_Units[u].root = m_Roots[u];
-            m_Units[u].first = first;
-            first += m_Units[u].count;
-            m_Units[u].count = 0;
+            unit.first = first;
+            first += unit.count;
+            unit.count = 0;
         }
         m_Dealt.resize(m_Entries.size());
-        for (size_t i = 0; i < m_Entries.size(); ++i)
+        for (const SEntry& entry : m_Entries)
         {
-            SUnit& unit = m_Units[static_cast<size_t>(m_EntryUnits[i])];
-            m_Dealt[static_cast<size_t>(unit.first + unit.count++)] = m_Entries[i];
+            SUnit& unit = m_Units[static_cast<size_t>(entry.unit)];
+            m_Dealt[static_cast<size_t>(unit.first + unit.count++)] = entry;
         }
         m_Members.resize(m_Dealt.size());
         for (const SUnit& unit : m_Units)
@@ -91,18 +101,17 @@ public:
     // no unit.
     std::span<CPhysicsBody* const> membersOf(const CPhysicsBody* root) const
     {
-        const auto unit = std::lower_bound(m_Units.begin(), m_Units.end(), root,
-                                           [](const SUnit& u, const CPhysicsBody* r) { return TLess()(u.root, r); });
-        if (unit == m_Units.end() || unit->root != root)
+        const int32_t unit = unitOf(root);
+        if (unit < 0)
             return {};
-        return {m_Members.data() + unit->first, static_cast<size_t>(unit->count)};
+        const SUnit& found = m_Units[static_cast<size_t>(unit)];
+        return {m_Members.data() + found.first, static_cast<size_t>(found.count)};
     }
 
 private:
-    using TLess = std::less<const CPhysicsBody*>;
     struct SEntry
     {
-        const CPhysicsBody* root;
+        int32_t unit;
         int32_t index;
         CPhysicsBody* body;
     };
@@ -112,11 +121,40 @@ private:
         int32_t first;
         int32_t count;
     };
+    // The roots' units by the roots' addresses: open addressing over a
+    // power of two of slots, at least twice the units; a slot of another
+    // formation's stamp is empty, so a new formation need not clear them.
+    struct SSlot
+    {
+        const CPhysicsBody* root = nullptr;
+        int32_t unit = -1;
+        uint32_t stamp = 0;
+    };
+    size_t slotOf(const CPhysicsBody* root) const
+    {
+        const uint64_t bits = reinterpret_cast<uintptr_t>(root) >> 3;
+        return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (m_Slots.size() - 1);
+    }
+    // The unit root heads, or -1.
+    int32_t unitOf(const CPhysicsBody* root) const
+    {
+        if (m_Slots.empty())
+            return -1;
+        for (size_t at = slotOf(root);; at = (at + 1) & (m_Slots.size() - 1))
+        {
+            const SSlot& slot = m_Slots[at];
+            if (slot.stamp != m_uStamp)
+                return -1;
+            if (slot.root == root)
+                return slot.unit;
+        }
+    }
+
     std::vector<SEntry> m_Entries;
-    std::vector<int32_t> m_EntryUnits; // the unit of each entry
-    std::vector<SEntry> m_Dealt;       // the entries by unit
-    std::vector<SUnit> m_Units;
+    std::vector<SEntry> m_Dealt; // the entries by unit
+    std::vector<SUnit> m_Units;  // in the order the roots came
     std::vector<CPhysicsBody*> m_Members;
-    std::vector<const CPhysicsBody*> m_Roots;
+    std::vector<SSlot> m_Slots;
+    uint32_t m_uStamp = 1;
 };
 } // namespace SimulationSystem

@@ -14,7 +14,7 @@ namespace SimulationSystem
 class CPhysicsBody;
 
 void identity4d(double* m);
-// out = a x b; out may be neither a nor b.
+// out = a x b; out may be a or b.
 void multiply4d(double* out, const double* a, const double* b);
 // The general inverse; a singular matrix gives the identity.
 void inverse4d(double* out, const double* in);

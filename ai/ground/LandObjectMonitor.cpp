@@ -169,22 +169,28 @@ const CLandObjectMonitor::SOwnerParts& CLandObjectMonitor::ownerParts()
 
 void CLandObjectMonitor::stepChannel(int32_t channel, float timeStep)
 {
-    const SOwnerParts& parts = ownerParts();
-    const CDamage* damage = parts.damage ? parts.damage : parts.holder ? parts.holder->getDamage() : nullptr;
-    if (!damage)
+    if (channel == 0)
+    {
+        const SOwnerParts& parts = ownerParts();
+        const CDamage* damage = parts.damage ? parts.damage : parts.holder ? parts.holder->getDamage() : nullptr;
+        m_bHasDamage = damage != nullptr;
+        m_bUnfit = false;
+        if (damage)
+        {
+            m_fHealth = damage->getHealth();
+            // A vehicle that cannot move, or a static object destroyed.
+            if (const IMovingVehicle* vehicle = parts.vehicle)
+                m_bUnfit = !vehicle->canMove();
+            else if (const CCommObjProperties* properties = parts.properties)
+                m_bUnfit = properties->getMinMovementHealth() >= m_fHealth;
+        }
+    }
+    if (!m_bHasDamage)
         return;
-    m_fHealth = damage->getHealth();
-    // A vehicle that cannot move, or a static object destroyed, leaves its group.
-    if (const IMovingVehicle* vehicle = parts.vehicle)
-    {
-        if (!vehicle->canMove())
-            leaveGroup();
-    }
-    else if (const CCommObjProperties* properties = parts.properties)
-    {
-        if (properties->getMinMovementHealth() >= m_fHealth)
-            leaveGroup();
-    }
+    // Leaves its group; again on every channel, as a channel's task may
+    // have put it in one.
+    if (m_bUnfit)
+        leaveGroup();
     if (channel == kMoveChannel)
         stepMoveChannel(channel, timeStep);
     else if (channel == kAttackChannel)

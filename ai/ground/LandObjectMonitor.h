@@ -41,7 +41,10 @@ public:
     // Attack and area attack on channel 1, everything else on channel 0.
     int32_t channelFor(const MissionManagerSpace::SWorldMessage& command) const override;
     // The owner's health and fitness, then channel 0 to stepMoveChannel and
-    // channel 1 to stepAttackChannel; nothing without a damage part.
+    // channel 1 to stepAttackChannel; nothing without a damage part. The
+    // step asks the channels in turn from channel 0, and no channel's step
+    // changes the owner: the health and fitness are read on channel 0 and
+    // kept for the others.
     void stepChannel(int32_t channel, float timeStep) override;
     virtual void stepMoveChannel(int32_t channel, float timeStep)
     {
@@ -87,6 +90,10 @@ private:
 
     SOwnerParts m_OwnerParts;
     float m_fHealth = 1.0f;
+    // Read with the health: the owner can no longer move or fight, so it
+    // leaves its group; false without a damage part.
+    bool m_bUnfit = false;
+    bool m_bHasDamage = false;
     int32_t m_iAttackMode = ATTACK_NONE;
     float m_fAreaDuration = 0;
     float m_fAreaElapsed = 0;

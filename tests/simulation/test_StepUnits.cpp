@@ -76,6 +76,18 @@ TEST(StepUnits, EachRootStepsItsBodiesInRegistrationOrder)
         form(units, bodies, f);
         expectUnits(units, bodies, f);
     }
+    // Many roots side by side in memory, formed after the small ones: the
+    // roots' look-up grows and tells neighbours apart.
+    SFormation many;
+    for (int k = 0; k < 40; ++k)
+        many.roots.push_back(k);
+    for (int k = 40; k < 64; ++k)
+        many.members.push_back({(k * 7) % 40, k});
+    form(units, bodies, many);
+    expectUnits(units, bodies, many);
+    form(units, bodies, cases[1]);
+    expectUnits(units, bodies, cases[1]);
+    EXPECT_TRUE(units.membersOf(bodies.at(30)).empty());
 }
 
 TEST(StepUnits, ABodyThatHeadsNoUnitHasNone)
