@@ -57,11 +57,6 @@ bool isSignExtended(int32_t opcode)
     }
 }
 
-bool isJump(int32_t opcode)
-{
-    return opcode == OP_JUMP || (opcode >= OP_BRZ_E && opcode <= OP_BRZ_ERJ);
-}
-
 uint64_t widenOperand(int32_t opcode, uint64_t low, unsigned width)
 {
     if (width == 0)
@@ -344,7 +339,7 @@ bool targetsAreInside(const CECodeUnit& unit)
     {
         const SExpInstruction& instruction = unit.m_instructions[static_cast<size_t>(i)];
         const int32_t opcode = instruction.opcode();
-        if (isJump(opcode))
+        if (isJumpOpcode(opcode))
         {
             const int64_t target = i + 1 + ExpOperand::jumpOffset(instruction.m_uOperand);
             if (target < 0 || target > count)

@@ -76,7 +76,6 @@ bool lowerable(int32_t opcode)
     }
 }
 
-bool isBranch(int32_t opcode) { return opcode == OP_JUMP || (opcode >= OP_BRZ_E && opcode <= OP_BRZ_ERJ); }
 } // namespace
 
 const char* loweredOperationName(uint8_t operation)
@@ -204,7 +203,7 @@ void CExpLoweredUnit::findLeaders()
             }
             continue;
         }
-        if (isBranch(opcode))
+        if (isJumpOpcode(opcode))
         {
             mark(static_cast<int64_t>(i) + 1 + jumpOffset(instruction.m_uOperand));
             mark(i + 1);
