@@ -30,6 +30,21 @@ float randomDegree()
     return static_cast<float>(win::rand() % 360);
 }
 
+// A bearing (radians) drawn in the arc (degrees) that starts half of it left
+// of the location's orientation and spans half of it.
+float drawnBearing(const LocationRecord& from, float arc)
+{
+    return (from.orientation - arc * 0.5f + arc * draw() * 0.5f) * kRadiansPerDegree;
+}
+
+// A new location that far from the location along the bearing (radians), at
+// its height.
+const LocationRecord* addAlongBearing(LocationManager& locations, const LocationRecord& from, float bearing,
+                                      float distance, float orientation = 0.0f)
+{
+    return locations.addGeneratedLocation(from.x + std::sin(bearing) * distance, from.y,
+                                          from.z + std::cos(bearing) * distance, orientation);
+}
 
 // The server's rules take no words at all.
 template <class Rule>
@@ -92,9 +107,8 @@ const LocationRecord* RandomAtRangeGeneration::generate(LocationManager& locatio
     const LocationRecord* from = locations.resolvePhase(m_sPhase);
     if (!from)
         return nullptr;
-    const float theta = (from->orientation - m_fArc * 0.5f + m_fArc * draw() * 0.5f) * kRadiansPerDegree;
-    const LocationRecord* result = locations.addGeneratedLocation(
-        from->x + std::sin(theta) * m_fRange, from->y, from->z + std::cos(theta) * m_fRange, 0.0f);
+    const float theta = drawnBearing(*from, m_fArc);
+    const LocationRecord* result = addAlongBearing(locations, *from, theta, m_fRange);
     m_fOrientation = randomDegree();
     return result;
 }
@@ -109,10 +123,9 @@ const LocationRecord* RandomInRadiusGeneration::generate(LocationManager& locati
     const LocationRecord* from = locations.resolvePhase(m_sPhase);
     if (!from)
         return nullptr;
-    const float theta = (from->orientation - m_fArc * 0.5f + m_fArc * draw() * 0.5f) * kRadiansPerDegree;
+    const float theta = drawnBearing(*from, m_fArc);
     const float distance = m_fRadius * std::max(0.2f, draw());
-    return locations.addGeneratedLocation(from->x + std::sin(theta) * distance, from->y,
-                                          from->z + std::cos(theta) * distance, 0.0f);
+    return addAlongBearing(locations, *from, theta, distance);
 }
 
 FractalGeneration::FractalGeneration(std::string start, std::string end, float angle, float deviation, int32_t side)
@@ -211,10 +224,8 @@ const LocationRecord* AzimuthGeneration::generate(LocationManager& locations)
         return nullptr;
     }
     const float bearing = from->orientation - m_fAzimuth;
-    const float b = bearing * kRadiansPerDegree;
-    const LocationRecord* result =
-        locations.addGeneratedLocation(from->x + std::sin(b) * m_fRange, from->y, from->z + std::cos(b) * m_fRange,
-                                       nextOrientation(m_fOrientation, bearing));
+    const LocationRecord* result = addAlongBearing(locations, *from, bearing * kRadiansPerDegree, m_fRange,
+                                                   nextOrientation(m_fOrientation, bearing));
     if (!acceptsAll(result, locations))
         return nullptr;
     m_fOrientation = nextOrientation(m_fOrientation, bearing);
