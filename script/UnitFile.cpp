@@ -35,9 +35,10 @@ constexpr int64_t kMinFunctionRecord = 1 + 1 + 2 + 3 + 4 + 4 + 1;
 // fields are zero-extended.
 bool isSignExtended(int32_t opcode)
 {
+    if (isJumpOpcode(opcode))
+        return true;
     switch (opcode)
     {
-    case OP_JUMP:
     case OP_LDI_C:
     case OP_LDI_I:
     case OP_LDS:
@@ -45,12 +46,6 @@ bool isSignExtended(int32_t opcode)
     case OP_LD_STACK:
     case OP_ADD_SP:
     case OP_STRUCT_MEM:
-    case OP_BRZ_E:
-    case OP_BRNZ_E:
-    case OP_BRNEG_E:
-    case OP_BRZ_ER:
-    case OP_BRNZ_ER:
-    case OP_BRZ_ERJ:
         return true;
     default:
         return false;
