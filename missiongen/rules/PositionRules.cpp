@@ -5,6 +5,7 @@
 #include "missiongen/data/LocationManager.h"
 #include "missiongen/rules/RuleWords.h"
 #include "missiongen/rules/ServerPositions.h"
+#include "platform/math/Angles.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ namespace MissionGeneratorSpace
 {
 namespace
 {
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kDegreesPerRadian = 57.29578f;
 
 // A fresh uniform draw in [0, 1].
@@ -34,7 +34,7 @@ float randomDegree()
 // of the location's orientation and spans half of it.
 float drawnBearing(const LocationRecord& from, float arc)
 {
-    return (from.orientation - arc * 0.5f + arc * draw() * 0.5f) * kRadiansPerDegree;
+    return (from.orientation - arc * 0.5f + arc * draw() * 0.5f) * Math::kRadiansPerDegreeF;
 }
 
 // A new location that far from the location along the bearing (radians), at
@@ -176,7 +176,7 @@ const LocationRecord* AheadGeneration::generate(LocationManager& locations)
         mgen_Log("[generation]:error: no location for '%s'\n", m_sPhase.c_str());
         return nullptr;
     }
-    const float a = from->orientation * kRadiansPerDegree;
+    const float a = from->orientation * Math::kRadiansPerDegreeF;
     const float x = from->x + std::cos(a) * m_fOffset;
     const float z = from->z + std::sin(a) * m_fOffset;
     m_pResult = locations.addGeneratedLocation(x, 0.0f, z, 0.0f);
@@ -224,7 +224,7 @@ const LocationRecord* AzimuthGeneration::generate(LocationManager& locations)
         return nullptr;
     }
     const float bearing = from->orientation - m_fAzimuth;
-    const LocationRecord* result = addAlongBearing(locations, *from, bearing * kRadiansPerDegree, m_fRange,
+    const LocationRecord* result = addAlongBearing(locations, *from, bearing * Math::kRadiansPerDegreeF, m_fRange,
                                                    nextOrientation(m_fOrientation, bearing));
     if (!acceptsAll(result, locations))
         return nullptr;
@@ -244,8 +244,8 @@ const LocationRecord* LineGeneration::generate(LocationManager& locations)
     const LocationRecord* end = locations.resolvePhase(m_sEnd);
     if (!start || !end)
         return nullptr;
-    const float theta =
-        (std::atan2(end->x - start->x, end->z - start->z) * kDegreesPerRadian - m_fDeflection) * kRadiansPerDegree;
+    const float theta = (std::atan2(end->x - start->x, end->z - start->z) * kDegreesPerRadian - m_fDeflection) *
+                        Math::kRadiansPerDegreeF;
     const float x = start->x + std::sin(theta) * m_fRange;
     const float z = start->z + std::cos(theta) * m_fRange;
     const LocationRecord* result = locations.addGeneratedLocation(x, start->y, z, 0.0f);
