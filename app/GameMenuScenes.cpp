@@ -11,6 +11,7 @@
 #include "platform/landscape/ChunkSystem.h"
 #include "platform/common/CfgReader.h"
 #include "platform/common/Strings.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/render/RenderApi.h"
@@ -34,9 +35,6 @@ const char* const WEAPON_MODE_BLOCK = "weaponmode";
 const char* const PARALLAX_DISTANCE = "parallaxdistance";
 // The content list row whose "value" is the weapon-modification mask.
 constexpr int CONTENT_LIST_MASK_ROW = 5;
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
-constexpr float RADIANS_TO_DEGREES = 57.295776f;
-constexpr float FULL_TURN = 6.2831855f;
 
 // The value of the last "parallaxdistance" with a value in the
 // configuration; false when there is none.
@@ -191,13 +189,13 @@ float CGameThread::setHangarViewAngle(float degrees)
 {
     if (!m_pHangarScene)
         return 0.0f;
-    float angle = degrees * DEGREES_TO_RADIANS;
-    angle -= std::floor(angle / FULL_TURN) * FULL_TURN;
+    float angle = degrees * Math::kRadiansPerDegreeF;
+    angle -= std::floor(angle / Math::kTwoPiF) * Math::kTwoPiF;
     // Rounding may land exactly on a full turn.
-    if (angle >= FULL_TURN || angle < 0.0f)
+    if (angle >= Math::kTwoPiF || angle < 0.0f)
         angle = 0.0f;
     m_pHangarScene->setCameraYaw(angle);
-    return angle * RADIANS_TO_DEGREES;
+    return angle * Math::kDegreesPerRadianF;
 }
 
 void CGameThread::applyWeaponModMask(CMenuScene* scene, const char* config, uint32_t mask)

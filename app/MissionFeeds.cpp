@@ -81,6 +81,14 @@ void addAircraftKeys(SUVarValues& row, const SAirfieldPlaneInfo& plane)
     row["fuel"] = plane.fuel;
 }
 
+// The keys "x", "y" and "z" of a position.
+template <class T> void addPositionKeys(SUVarValues& row, const T (&position)[3])
+{
+    row["x"] = position[0];
+    row["y"] = position[1];
+    row["z"] = position[2];
+}
+
 void addAirfieldKeys(SUVarValues& row, const SAirfieldInfo& airfield)
 {
     row["id"] = airfield.id;
@@ -91,9 +99,7 @@ void addAirfieldKeys(SUVarValues& row, const SAirfieldInfo& airfield)
     row["hydrodrome"] = airfield.hydrodrome;
     row["cbalanceLock"] = airfield.balanceLock;
     row["spawnType"] = airfield.spawnKind;
-    row["x"] = airfield.position[0];
-    row["y"] = airfield.position[1];
-    row["z"] = airfield.position[2];
+    addPositionKeys(row, airfield.position);
 }
 
 // The records a list message announces, as far as its payload holds them.
@@ -316,9 +322,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
         row["radius"] = icon.radius;
         SUVarValues& map = mapIcons[-1];
         map["gId"] = icon.id;
-        map["x"] = icon.position[0];
-        map["y"] = icon.position[1];
-        map["z"] = icon.position[2];
+        addPositionKeys(map, icon.position);
         map["r"] = icon.heading;
         map["distance"] = icon.distance;
         map["isInAir"] = icon.inAir;
@@ -426,9 +430,7 @@ void CGameThread::sendFlags(const SStructMessage& message)
         row["coalition"] = flag.coalition;
         row["speed"] = flag.captureRate;
         row["infCoalition"] = flag.leadingCoalition;
-        row["x"] = flag.position[0];
-        row["y"] = flag.position[1];
-        row["z"] = flag.position[2];
+        addPositionKeys(row, flag.position);
     };
     const std::string table = listTable<SFlagInfo>(message, readFlagInfo, fill);
     if (m_pMainUI)

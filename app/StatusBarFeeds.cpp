@@ -6,6 +6,7 @@
 
 #include "app/SimulationMessages.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/physics/Instruments.h"
 #include "simulation/PayloadReader.h"
@@ -22,7 +23,6 @@ namespace
 {
 constexpr double RADIANS_TO_DEGREES = 57.29577791868204;
 constexpr float TARGET_DEGREES = 57.2957763671875f;
-constexpr float TWO_PI = 6.2831855f;
 constexpr size_t VEHICLE_STATE = 170;
 constexpr int VEHICLE_GUNS = 4;
 constexpr int VEHICLE_BELTS = 8;
@@ -93,7 +93,7 @@ void CGameThread::sendNavigationBar(const void* state, size_t size, bool showSpe
         float angle = _3DMath::Get2DAngle(static_cast<float>(target[2] - in.position[2]),
                                           static_cast<float>(target[0] - in.position[0]));
         if (angle < 0.0f)
-            angle += TWO_PI;
+            angle += Math::kTwoPiF;
         row["target"] = core::limitedInt<int32_t>(angle * TARGET_DEGREES);
     }
     row["bombs"] = in.bombs;

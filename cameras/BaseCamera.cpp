@@ -5,6 +5,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/input/Input.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
 constexpr float kSixtyDegrees = 1.0471976f;
 } // namespace
 
@@ -77,9 +77,9 @@ void CBaseCamera::readCommonConfig(const char* path)
 
 void CBaseCamera::readFovKeys(const CFGREADER& reader, float defaultDegrees, float maxDegrees, float minDegrees)
 {
-    m_fDefaultFov = reader.GetVarFloat("DefaultFOVGrad", defaultDegrees) * kDegrees;
-    m_fMaxFov = reader.GetVarFloat("MaximumFOVGrad", maxDegrees) * kDegrees;
-    m_fMinFov = reader.GetVarFloat("MinimumFOVGrad", minDegrees) * kDegrees;
+    m_fDefaultFov = reader.GetVarFloat("DefaultFOVGrad", defaultDegrees) * Math::kRadiansPerDegreeF;
+    m_fMaxFov = reader.GetVarFloat("MaximumFOVGrad", maxDegrees) * Math::kRadiansPerDegreeF;
+    m_fMinFov = reader.GetVarFloat("MinimumFOVGrad", minDegrees) * Math::kRadiansPerDegreeF;
     m_bAbsSnap = reader.GetVarBoolean("ISABSSNAP", false) ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Quaternion.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegToRad = 0.017453292f;
-constexpr double kPi = 3.141592653589793;
 constexpr float kLeastSmoothing = 0.0001f;
 constexpr float kMostRollLimit = 80; // degrees
 constexpr double kStraightDown = 0.999999;
@@ -74,7 +73,7 @@ bool CBombSiteAim::init(CFGREADER* reader, const SObjectAttr& attributes)
         for (auto [key, limit] : {std::pair{"maxf", &m_fMaxF}, std::pair{"maxb", &m_fMaxB},
                                   std::pair{"maxl", &m_fMaxL}, std::pair{"maxr", &m_fMaxR}})
             if (reader->GetVarFloat(degrees, key, 0))
-                *limit = degrees * kDegToRad;
+                *limit = degrees * Math::kRadiansPerDegreeF;
         reader->GetVarBoolean(m_bPlayerAngles, "sightType", m_bPlayerAngles);
         float value = 0;
         if (reader->GetVarFloat(value, "smoothparam", m_fSmooth))
@@ -82,7 +81,7 @@ bool CBombSiteAim::init(CFGREADER* reader, const SObjectAttr& attributes)
         if (reader->GetVarFloat(value, "fovsmoothparam", m_fFovSmooth))
             m_fFovSmooth = limitedSmoothing(value);
         if (reader->GetVarFloat(value, "rollstabilizationlimit", 0))
-            m_fRollLimit = std::min(std::abs(value), kMostRollLimit) * kDegToRad;
+            m_fRollLimit = std::min(std::abs(value), kMostRollLimit) * Math::kRadiansPerDegreeF;
     }
     setLocalFlags(getLocalFlags() & ~kSightActive);
     if (carrier())
@@ -266,9 +265,9 @@ float CBombSiteAim::computeSightAngles(const double forward[3], float& lateral)
     const double c = std::clamp(flat > 0 ? x / flat : x, -1.0, 1.0);
     double heading = std::acos(c);
     if (z <= 0)
-        heading = x >= 0 ? -heading : kPi - heading;
+        heading = x >= 0 ? -heading : Math::kPi - heading;
     else if (x < 0)
-        heading -= kPi;
+        heading -= Math::kPi;
     if (heading > 0 && m_fMaxR != 0)
         lateral = static_cast<float>(std::min(heading, double(m_fMaxR)) / m_fMaxR);
     else if (heading <= 0 && m_fMaxL != 0)

@@ -55,6 +55,17 @@ void holdCameraMode(const CCameraConcreteSwitcher& view, void (Camera::*setMode)
         (camera->*setMode)(held);
 }
 
+// The release of the mode's command in the view's own view ends the mode;
+// the release goes on to the other switchers.
+template <class Camera>
+bool releaseCameraMode(const CCameraConcreteSwitcher& view, const CCameraConcreteSwitcher* current, int32_t commandId,
+                       int32_t modeCommand, void (Camera::*setMode)(bool))
+{
+    if (current == &view && commandId == modeCommand)
+        holdCameraMode(view, setMode, false);
+    return false;
+}
+
 CPhysicsBody* targetOf(const CCameraConcreteSwitcher* switcher)
 {
     const CBaseCamera* camera = switcher ? switcher->getCamera() : nullptr;
@@ -143,9 +154,7 @@ bool CCameraExtFreeSwitcher::onPress(CCameraConcreteSwitcher* current, int32_t, 
 
 bool CCameraExtFreeSwitcher::onRelease(CCameraConcreteSwitcher* current, int32_t, int32_t commandId)
 {
-    if (current == this && commandId == CMD_EXT_FREEPOI_MODE)
-        holdCameraMode(*this, &CCameraExtFree::setPoiMode, false);
-    return false;
+    return releaseCameraMode(*this, current, commandId, CMD_EXT_FREEPOI_MODE, &CCameraExtFree::setPoiMode);
 }
 
 // --- the views without rules of their own ----------------------------------
@@ -441,9 +450,7 @@ bool CCameraFreeSwitcher::onPress(CCameraConcreteSwitcher* current, int32_t, int
 
 bool CCameraFreeSwitcher::onRelease(CCameraConcreteSwitcher* current, int32_t, int32_t commandId)
 {
-    if (current == this && commandId == CMD_FREE_SLOW_MODE)
-        holdCameraMode(*this, &CCameraFree::setSlowMode, false);
-    return false;
+    return releaseCameraMode(*this, current, commandId, CMD_FREE_SLOW_MODE, &CCameraFree::setSlowMode);
 }
 
 // --- death ------------------------------------------------------------------

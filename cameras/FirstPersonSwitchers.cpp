@@ -13,6 +13,8 @@
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/math/Angles.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -20,7 +22,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 // The person leaves through a canopy open this far.
 constexpr float kBailOutCanopy = 0.99f;
 
@@ -520,7 +521,7 @@ void CCameraGoProSwitcher::show(CPhysicsBody* body)
         gopro->resetLook();
     const float degrees = fovDegreesOf(body);
     if (gopro && degrees != 0)
-        gopro->setZoomToFov(degrees * kDegreesToRadians);
+        gopro->setZoomToFov(degrees * Math::kRadiansPerDegreeF);
 }
 
 CCameraConcreteSwitcher* CCameraGoProSwitcher::onCommand(CCameraConcreteSwitcher* previous, int32_t)

@@ -4,6 +4,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/common/Packages.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 
 #include <cctype>
@@ -15,7 +16,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
 // Orientation (P x Y) x R of pitch, yaw and roll in radians.
 void pointOrientation(double pitch, double yaw, double roll, double out[16])
@@ -44,9 +44,10 @@ std::string readFixedCameraFile(const CFGREADER& reader, std::vector<SFixedCamer
         if (const CFGVARIABLE* pos = block->GetVar("pos", 3))
             for (int k = 0; k < 3; ++k)
                 point.position[k] = pos->apVal[k]->F;
-        pointOrientation(block->GetVarFloat("pitch", 0.0f) * kDegrees, block->GetVarFloat("yaw", 0.0f) * kDegrees,
-                         block->GetVarFloat("roll", 0.0f) * kDegrees, point.orientation);
-        point.fov = static_cast<float>(block->GetVarFloat("fov", 90.0f) * kDegrees);
+        pointOrientation(block->GetVarFloat("pitch", 0.0f) * Math::kRadiansPerDegree,
+                         block->GetVarFloat("yaw", 0.0f) * Math::kRadiansPerDegree,
+                         block->GetVarFloat("roll", 0.0f) * Math::kRadiansPerDegree, point.orientation);
+        point.fov = static_cast<float>(block->GetVarFloat("fov", 90.0f) * Math::kRadiansPerDegree);
         points.push_back(point);
     }
     return object;

@@ -12,6 +12,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/DebugOutput.h"
 
@@ -22,9 +23,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegToRad = 0.017453292f;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
 constexpr float kEasing = 0.1f;
 // The aim closes this share of its gap a tick; a dragged first-person aim
 // the smaller one.
@@ -75,8 +73,8 @@ bool CMouseControlCameraOperator::init(CFGREADER* reader, const SObjectAttr& att
         m_fFovMin = reader->GetVarFloat("camerafovmin", 10);
         m_fShiftTop = reader->GetVarFloat("shifttop", 2.5f);
     }
-    m_fFovMax *= kDegToRad;
-    m_fFovMin *= kDegToRad;
+    m_fFovMax *= Math::kRadiansPerDegreeF;
+    m_fFovMin *= Math::kRadiansPerDegreeF;
     // Until the zoom axis speaks: the middle of the range.
     m_fFov = m_fTargetFov = 0.5f * (m_fFovMin + m_fFovMax);
     enterFirstPerson();
@@ -218,8 +216,9 @@ void CMouseControlCameraOperator::aimStep(const CBotBody& bot)
     }
     else if (m_bFreeLook)
     {
-        m_fFreeYaw = static_cast<float>(std::clamp(m_fFreeYaw + kTwoPi * yawInput, -kPi, kPi));
-        m_fFreePitch = static_cast<float>(std::clamp(m_fFreePitch + kTwoPi * pitchInput, -kPitchLimit, kPitchLimit));
+        m_fFreeYaw = static_cast<float>(std::clamp(m_fFreeYaw + Math::kTwoPi * yawInput, -Math::kPi, Math::kPi));
+        m_fFreePitch =
+            static_cast<float>(std::clamp(m_fFreePitch + Math::kTwoPi * pitchInput, -kPitchLimit, kPitchLimit));
         const double cp = std::cos(m_fFreePitch), sp = std::sin(m_fFreePitch);
         const double cy = std::cos(m_fFreeYaw), sy = std::sin(m_fFreeYaw);
         for (int i = 0; i < 3; ++i)
@@ -244,7 +243,7 @@ void CMouseControlCameraOperator::dragAim(double aim[3], const double f[3], cons
     // In the pilot's frame: about the up axis towards the side, then about
     // the side axis towards down.
     double af = Math::dot(aim, f), au = Math::dot(aim, u), as = Math::dot(aim, s);
-    const double turn = kTwoPi * yawInput, tilt = kTwoPi * pitchInput;
+    const double turn = Math::kTwoPi * yawInput, tilt = Math::kTwoPi * pitchInput;
     const double f1 = af * std::cos(turn) - as * std::sin(turn);
     as = af * std::sin(turn) + as * std::cos(turn);
     af = f1 * std::cos(tilt) + au * std::sin(tilt);

@@ -3,6 +3,7 @@
 #include "cameras/RigMath.h"
 #include "cameras/ViewMath.h"
 
+#include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 
 #include <algorithm>
@@ -69,12 +70,11 @@ void lookAtRows(const double eye[3], const double point[3], double out[16])
 
 double getHeading(const double m[16])
 {
-    constexpr double kPi = 3.14159265358979323846;
     double heading = std::asin(std::clamp(-m[2], -1.0, 1.0));
     if (m[10] < 0)
-        heading = kPi - heading;
+        heading = Math::kPi - heading;
     if (heading < 0)
-        heading += 2 * kPi;
+        heading += 2 * Math::kPi;
     return heading;
 }
 

@@ -10,6 +10,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegToRad = 0.017453292f;
 // Distance and field of view close this share of their gap a tick.
 constexpr float kEasing = 0.1f;
 // The look-at point lies this far ahead of the pivot (m).
@@ -66,8 +66,8 @@ bool CRobotCameraOperator::init(CFGREADER* reader, const SObjectAttr& attributes
             m_States.push_back(state);
         }
     }
-    m_fFovMax *= kDegToRad;
-    m_fFovMin *= kDegToRad;
+    m_fFovMax *= Math::kRadiansPerDegreeF;
+    m_fFovMin *= Math::kRadiansPerDegreeF;
     if (m_States.empty())
     {
         m_fFov = m_fTargetFov = m_fFovMin;
@@ -77,7 +77,7 @@ bool CRobotCameraOperator::init(CFGREADER* reader, const SObjectAttr& attributes
     {
         const SCameraState& state = m_States[static_cast<size_t>(m_iDefaultState)];
         m_fShiftback = m_fTargetShiftback = state.shiftback;
-        m_fFov = m_fTargetFov = state.fov * kDegToRad;
+        m_fFov = m_fTargetFov = state.fov * Math::kRadiansPerDegreeF;
     }
     return true;
 }

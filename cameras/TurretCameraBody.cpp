@@ -10,6 +10,7 @@
 #include "platform/input/ResponseCurve.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 
@@ -17,7 +18,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegToRad = 0.017453292f;
 // The crew's sight zoom control, and the controller types of a turret's
 // gunner and of a vehicle's crew that carry it.
 constexpr int32_t kZoomControl = 282;
@@ -152,8 +152,8 @@ bool CTurretCamera::init(CFGREADER* reader, const SObjectAttr& attributes)
 {
     if (reader)
     {
-        m_fMinimumFov = reader->GetVarFloat("MinimumFOVGrad", 20) * kDegToRad;
-        m_fMaximumFov = reader->GetVarFloat("MaximumFOVGrad", 120) * kDegToRad;
+        m_fMinimumFov = reader->GetVarFloat("MinimumFOVGrad", 20) * Math::kRadiansPerDegreeF;
+        m_fMaximumFov = reader->GetVarFloat("MaximumFOVGrad", 120) * Math::kRadiansPerDegreeF;
         m_bRotationEnabled = reader->GetVarBoolean("RotationEnabled", true);
         m_bFollowTurretSight = reader->GetVarBoolean("FollowTurretSight", true);
     }

@@ -88,7 +88,7 @@ T length(const T v[3])
 
 int32_t secondsToTicks(float seconds)
 {
-    const double t = std::trunc(static_cast<double>(seconds) * 50.0 + 0.5);
+    const double t = std::trunc(static_cast<double>(seconds) * BOT_TICKS_PER_SECOND + 0.5);
     return std::isfinite(t) ? static_cast<int32_t>(std::clamp(t, 0.0, 1e9)) : 0;
 }
 } // namespace

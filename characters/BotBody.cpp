@@ -14,6 +14,7 @@
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/CfgReader.h"
 #include "platform/input/InputBuffer.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -35,7 +36,6 @@ const MissionManagerSpace::DBLandscape* landscapeOf(ISimulationHost* host)
 constexpr uint32_t MSG_LOAD_ACCELERATION = 4000; // payload: acceleration (float, m/s^2)
 constexpr int32_t CMD_FIRE = 25001;              // a controlled body's fire flag
 constexpr int32_t CMD_CREW_FLAGS = 2000;         // byte 0: the crew can be hurt; byte 1: vulnerable
-constexpr float TWO_PI = 6.28318531f;
 constexpr int32_t GUI_MESSAGE_AI_DRIVES = 7; // held while an AI drives the player's person
 constexpr double BOARDING_REACH = 1.5; // m, horizontally
 // The camera kinds the head step looks at: the turret view (the look cone
@@ -681,8 +681,8 @@ void CBotBody::fillChildRenderState(SBodyRenderRecord& record)
 void CBotBody::collectArgValues(TAnimationVals& list)
 {
     CBot::collectArgValues(list);
-    addAnimationVal(list, m_Config.headYawArg, 0.5f - m_HeadAngles.yaw / TWO_PI, 0);
-    addAnimationVal(list, m_Config.headPitchArg, 0.5f - m_HeadAngles.pitch / TWO_PI, 0);
+    addAnimationVal(list, m_Config.headYawArg, 0.5f - m_HeadAngles.yaw / Math::kTwoPiF, 0);
+    addAnimationVal(list, m_Config.headPitchArg, 0.5f - m_HeadAngles.pitch / Math::kTwoPiF, 0);
 }
 
 void CBotBody::postHealthReport(float dt)

@@ -10,6 +10,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/net/NetPacket.h"
 #include "platform/physics/Kestrin.h"
@@ -25,7 +26,6 @@ namespace
 constexpr uint16_t CMD_FLAGS_STATE = 2;
 constexpr uint16_t SOUND_EVENT_FLAGS = 256;
 constexpr int32_t LAST_TYPE_CODE = 55; // animator entries of this type and above are skipped
-constexpr float PI = 3.14159265f;
 
 // The animation of each action state; an empty name plays nothing.
 const char* const ACTION_ANIMATIONS[] = {
@@ -798,9 +798,9 @@ void CBotCharacter::collectArgValues(TAnimationVals& list)
     if (m_iScarfPhaseArg != 0)
     {
         const float a = _3DMath::Get2DAngle(-m_afScarfDirection[2], -m_afScarfDirection[0]);
-        addAnimationVal(list, m_iScarfAxisYArg, 0.5f - 0.5f * a / PI, ANIMVAL_CYCLIC);
+        addAnimationVal(list, m_iScarfAxisYArg, 0.5f - 0.5f * a / Math::kPiF, ANIMVAL_CYCLIC);
         addAnimationVal(list, m_iScarfAxisZArg,
-                        std::asin(std::clamp(m_afScarfDirection[1], -1.0f, 1.0f)) / PI + 0.5f, ANIMVAL_CYCLIC);
+                        std::asin(std::clamp(m_afScarfDirection[1], -1.0f, 1.0f)) / Math::kPiF + 0.5f, ANIMVAL_CYCLIC);
         addAnimationVal(list, m_iScarfPhaseArg, m_fScarfPhase, ANIMVAL_CYCLIC);
     }
     if (m_iGunVisArg != 0)

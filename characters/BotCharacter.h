@@ -302,7 +302,7 @@ private:
     int32_t m_iLastGunRounds = -1;
     int16_t m_iShotCounter = 0;
     int16_t m_iLastReceivedShot = 0;
-    float m_fLastDt = 0.02f;
+    float m_fLastDt = BOT_TICK;
     int32_t m_iScarfAxisYArg = 10, m_iScarfAxisZArg = 11, m_iScarfPhaseArg = 12;
     float m_afScarfDirection[3] = {0.0f, -1.0f, 0.0f};
     float m_fScarfPhase = 0.0f;

@@ -60,7 +60,7 @@ SBotConfig readBotConfig(const CFGREADER* reader)
     c.canLookout = r.GetVarBoolean("CanLookout", c.canLookout);
     c.headPitchArg = r.GetVarInt("HeadPitchArg", c.headPitchArg);
     c.headYawArg = r.GetVarInt("HeadYawArg", c.headYawArg);
-    c.destroyDelayTicks = core::limitedInt<int32_t>(r.GetVarFloat("DestroyDelay", 15.0f) * 50.0f);
+    c.destroyDelayTicks = core::limitedInt<int32_t>(r.GetVarFloat("DestroyDelay", 15.0f) * BOT_TICKS_PER_SECOND);
     c.footLength = r.GetVarFloat("FootLength", c.footLength);
     c.autoGunCamera = r.GetVarBoolean("AutoGunCamera", c.autoGunCamera);
     c.stabFallK = r.GetVarFloat("StabFallK", c.stabFallK);

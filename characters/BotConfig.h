@@ -1,6 +1,8 @@
 #pragma once
 // What a person's configuration file sets: speeds, injury limits, neck
 // limits and the small switches, with the bounds every value keeps.
+#include "characters/BotTypes.h"
+
 #include "objects/BotSubType.h"
 
 #include <cstdint>
@@ -25,7 +27,7 @@ struct SBotConfig
     bool canLookout = false;             // "CanLookout"
     int32_t headPitchArg = 1;            // "HeadPitchArg"
     int32_t headYawArg = 2;              // "HeadYawArg"
-    int32_t destroyDelayTicks = 15 * 50; // "DestroyDelay" (s) in ticks
+    int32_t destroyDelayTicks = 15 * BOT_TICK_RATE; // "DestroyDelay" (s) in ticks
     float footLength = 0.8f;             // "FootLength": origin above the ground when standing (m)
     bool autoGunCamera = false;          // "AutoGunCamera"
     float stabFallK = 2.0f;              // "StabFallK": tumbling torque strength

@@ -2,19 +2,15 @@
 
 #include "characters/BotTypes.h"
 
+#include "platform/common/CodeNames.h"
 #include "platform/input/InputBuffer.h"
 
 namespace SimulationSystem
 {
 namespace
 {
-struct SNamedControl
-{
-    int32_t id;
-    const char* name;
-};
 // In order of registration.
-constexpr SNamedControl INPUT_CONTROLS[] = {
+constexpr SCodeName INPUT_CONTROLS[] = {
     {BC_CHANGE_ROOM, "BC_CHANGE_ROOM"},
     {BC_LEAVE, "BC_LEAVE"},
     {BC_TO_GET_INTO, "BC_TO_GET_INTO"},
@@ -90,7 +86,7 @@ const std::vector<std::string>& CBotInputController::getControlNames()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
-        for (const SNamedControl& c : INPUT_CONTROLS)
+        for (const SCodeName& c : INPUT_CONTROLS)
             out.emplace_back(c.name);
         return out;
     }();
@@ -106,8 +102,8 @@ void CBotInputController::registerControls(inputinterface::InputBuffer* buffer)
     items[BC_HEAD_TRANS_X] = &m_HeadTranslation;
     items[BC_HEAD_TRANS_Y] = &m_HeadTranslation;
     items[BC_HEAD_TRANS_Z] = &m_HeadTranslation;
-    for (const SNamedControl& c : INPUT_CONTROLS)
-        items[c.id] = buffer->regControl(inputinterface::CONTROL_BUTTON, c.name);
+    for (const SCodeName& c : INPUT_CONTROLS)
+        items[c.code] = buffer->regControl(inputinterface::CONTROL_BUTTON, c.name);
 }
 
 bool CBotInputController::uninit()
@@ -117,10 +113,10 @@ bool CBotInputController::uninit()
         CController::uninit();
         return false;
     }
-    for (const SNamedControl& c : INPUT_CONTROLS)
+    for (const SCodeName& c : INPUT_CONTROLS)
     {
         m_pRegisteredBuffer->unRegControl(c.name);
-        inputItems()[c.id] = nullptr;
+        inputItems()[c.code] = nullptr;
     }
     m_pRegisteredBuffer = nullptr;
     return CController::uninit();

@@ -1,5 +1,7 @@
 #include "characters/BotHeadMotion.h"
 
+#include "platform/math/Angles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,9 +9,7 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegPerRad = 180.0 / kPi;
-constexpr float kRadPerDeg = 0.017453292f;
+constexpr double kDegPerRad = 180.0 / Math::kPi;
 constexpr double kAccelScale = 30.0; // m/s^2 that read as a full gun tilt
 
 double clampd(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
@@ -19,7 +19,7 @@ void SHeadShake::step(float dt)
 {
     for (int i = 0; i < 3; ++i)
     {
-        phase[i] += static_cast<float>(2.0 * kPi) * frequency[i] * dt;
+        phase[i] += static_cast<float>(2.0 * Math::kPi) * frequency[i] * dt;
         output[i] = std::sin(phase[i]) * amplitude[i] * 0.5f;
     }
 }
@@ -51,7 +51,7 @@ void CBotHeadMotion::setPositionShake(const float amplitude[3], const float freq
 void CBotHeadMotion::setRotationShake(const float amplitude[3], const float frequency[3])
 {
     for (int i = 0; i < 3; ++i)
-        m_RotationShake.amplitude[i] = amplitude[i] * kRadPerDeg;
+        m_RotationShake.amplitude[i] = amplitude[i] * Math::kRadiansPerDegreeF;
     std::copy(frequency, frequency + 3, m_RotationShake.frequency);
 }
 

@@ -2,6 +2,8 @@
 
 #include "objects/MathHelpers.h"
 
+#include "platform/math/Angles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +11,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float PI = 3.14159265f;
-constexpr float TWO_PI = 6.28318531f;
 
 float target(float input, float scale, float low, float high, bool display)
 {
@@ -85,11 +85,11 @@ std::string snapFileName(const std::string& configPath)
 
 void SHeadAngles::smooth(float rollInput, float pitchInput, float yawInput, float rate, bool display, const SNeckLimits& limits)
 {
-    roll += (target(rollInput, PI, limits.minRoll, limits.maxRoll, display) - roll) * rate;
-    pitch += (target(pitchInput, PI * 0.5f, limits.minPitch, limits.maxPitch, display) - pitch) * rate;
+    roll += (target(rollInput, Math::kPiF, limits.minRoll, limits.maxRoll, display) - roll) * rate;
+    pitch += (target(pitchInput, Math::kPiF * 0.5f, limits.minPitch, limits.maxPitch, display) - pitch) * rate;
     // The yaw on the circle: 0..1 for -pi..pi, the shorter way round.
-    const float h = target(yawInput, PI, limits.minYaw, limits.maxYaw, display) / TWO_PI + 0.5f;
-    float g = yaw / TWO_PI + 0.5f;
+    const float h = target(yawInput, Math::kPiF, limits.minYaw, limits.maxYaw, display) / Math::kTwoPiF + 0.5f;
+    float g = yaw / Math::kTwoPiF + 0.5f;
     if (std::fabs(h - g) <= 0.5f)
         g += (h - g) * rate;
     else if (h < g)
@@ -97,7 +97,7 @@ void SHeadAngles::smooth(float rollInput, float pitchInput, float yawInput, floa
     else
         g -= (g + 1.001f - h) * rate;
     g -= std::floor(g);
-    yaw = TWO_PI * g - PI;
+    yaw = Math::kTwoPiF * g - Math::kPiF;
 }
 
 bool limitLook(const SHeadAngles& head, const float axis[3], float coneAngle, bool display, const SNeckLimits& limits,
@@ -130,8 +130,8 @@ bool limitLook(const SHeadAngles& head, const float axis[3], float coneAngle, bo
     const float azimuth = std::atan2(d[2], d[0]);
     if (display)
     {
-        pitchInput = -elevation * 2.0f / PI;
-        yawInput = azimuth / PI;
+        pitchInput = -elevation * 2.0f / Math::kPiF;
+        yawInput = azimuth / Math::kPiF;
     }
     else
     {

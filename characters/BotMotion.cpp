@@ -233,7 +233,7 @@ void CBotMotion::applyLoadInjury(float a, float k, int32_t tick)
 
 void CBotMotion::stepHeadDepth(float dt, const double head[3], int32_t tick)
 {
-    if (tick < 50)
+    if (tick < BOT_TICK_RATE)
         return;
     float normal[3] = {0.0f, 1.0f, 0.0f};
     float height = 0.0f;

@@ -154,7 +154,7 @@ private:
     float m_fHeading = 0.0f;
     SBotQuat m_YawRotation;
     SBotQuat m_TiltRotation;
-    float m_fLastDt = 0.02f;
+    float m_fLastDt = BOT_TICK;
     float m_fUnderwaterTime = 0.0f;
     float m_fLoadFilter = 0.0f;
     int32_t m_iLoadFilterTick = -2;

@@ -3,6 +3,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/physics/Filters.h"
 #include "platform/physics/Kestrin.h"
 
@@ -38,7 +39,6 @@ std::string format(const char* pattern, double a, double b = 0.0)
     return text;
 }
 
-constexpr double DEG = 0.017453292519943295;
 constexpr double BREATH_SAMPLES[6] = {1.801, 1.292, 1.122, 0.947, 0.805, 0.716};
 constexpr double STRAIN_SAMPLE_LENGTH = 0.716;
 constexpr int32_t STRAIN_BREATH_INDEX = 8;
@@ -101,6 +101,7 @@ double SSicknessChannel::step(double input, double dt)
 CBotPhysiology::CBotPhysiology() : m_Random([] { return Kestrin::CRandomizer::instance().getRandom(); })
 {
     // roll rate, yaw rate (rad/s), vertical load, lateral load (g)
+    constexpr double DEG = Math::kRadiansPerDegree;
     const double table[4][5] = {{-30 * DEG, 30 * DEG, 30 * DEG, 0.03, 0.03},
                                 {-30 * DEG, 30 * DEG, 30 * DEG, 0.02, 0.02},
                                 {0.5, 1.5, 2.0, 0.06, 0.02},

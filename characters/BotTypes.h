@@ -114,7 +114,8 @@ constexpr uint32_t MISSION_MESSAGE_PLAYER_VEHICLE = 54; // the player's vehicle 
 constexpr int32_t MISSION_EVENT_BOT_GONE = 16;          // a player's person removed
 
 // The fixed simulation step the per-tick rates assume (s).
-constexpr float BOT_TICK = 0.02f;
-constexpr float BOT_TICKS_PER_SECOND = 50.0f;
+constexpr int32_t BOT_TICK_RATE = 50; // steps per second
+constexpr float BOT_TICKS_PER_SECOND = BOT_TICK_RATE;
+constexpr float BOT_TICK = 1.0f / BOT_TICKS_PER_SECOND;
 constexpr float BOT_GRAVITY = 9.80665f;
 } // namespace SimulationSystem

@@ -10,6 +10,7 @@
 #include "objects/StepRandom.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float DEGREES = 3.14159265f / 180.0f;
 constexpr float RAND_SCALE = 32767.0f;
 
 // A draw of 0..32767 (the C library's range here may be wider).
@@ -65,7 +65,7 @@ std::unique_ptr<SHandGunClip> readClip(const CFGREADER& block)
 }
 } // namespace
 
-CHandGun::CHandGun(IHandGunOwner* owner) : m_pOwner(owner), m_fFov(-DEGREES) {}
+CHandGun::CHandGun(IHandGunOwner* owner) : m_pOwner(owner), m_fFov(-Math::kRadiansPerDegreeF) {}
 
 bool CHandGun::loadConfig(const char* fileName)
 {
@@ -84,9 +84,9 @@ bool CHandGun::loadConfig(const char* fileName)
     m_fVisAnimValue = r.GetVarFloat("VisAnimVal", 0.046875f);
     m_iLockTime = ticksOf(r.GetVarFloat("LockTime", 0.0f));
     m_bSelfShoot = r.GetVarBoolean("SelfShoot", false);
-    m_fDeviation = r.GetVarFloat("Deviation", 0.0f) * DEGREES;
+    m_fDeviation = r.GetVarFloat("Deviation", 0.0f) * Math::kRadiansPerDegreeF;
     m_bNeedOpenCockpit = r.GetVarBoolean("NeedOpenCockpit", false);
-    m_fFov = r.GetVarFloat("FOV", -1.0f) * DEGREES;
+    m_fFov = r.GetVarFloat("FOV", -1.0f) * Math::kRadiansPerDegreeF;
     for (int i = 0; i < r.GetAllVars(); ++i)
     {
         const CFGVARIABLE* var = r.GetVar(i);

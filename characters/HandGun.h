@@ -3,6 +3,8 @@
 // time, spread, sight), its ammunition entries with magazine and reserve,
 // and the tick counters that pace drawing, firing and reloading. A shot is
 // a batched bullet. The gun counts the person's ticks of 0.02 s.
+#include "characters/BotTypes.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,7 +38,7 @@ struct SHandGunClip
     uint8_t fireSound2 = 255; // "FireSound", second value
     uint8_t reloadSound = 0; // "ReloadSound"
     int32_t reloadCountdown = 0; // ticks; the entry cannot fire while above 0
-    int32_t reloadDelay = 50;    // "ReloadDelay" (s) in ticks
+    int32_t reloadDelay = BOT_TICK_RATE; // "ReloadDelay" (s) in ticks
     int32_t loaded = 0;      // rounds in the magazine
     int32_t capacity = 7;    // "Capacity"
     std::string bulletName;  // "FName": batch-object name of the bullets

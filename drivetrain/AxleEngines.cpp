@@ -6,17 +6,13 @@
 #include "drivetrain/PhysPlatform.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace SimulationSystem
 {
-namespace
-{
-constexpr float kTwoPi = 2.0f * 3.14159265358979323846f;
-} // namespace
-
 CEngineCommonAxle::CEngineCommonAxle(CPhysPlatform* platform) : TClonedDevice(platform)
 {
     m_bStarted = false;
@@ -128,8 +124,8 @@ float CEngineCommonElectro::getLoad() const { return std::clamp(std::fabs(m_fCur
 
 float CEngineCommonElectro::motorTorque(float current) const
 {
-    return flux() * current * m_fKb * m_fExcitation / kTwoPi;
+    return flux() * current * m_fKb * m_fExcitation / Math::kTwoPiF;
 }
 
-float CEngineCommonElectro::backEmf() const { return flux() * m_fExcitation * m_fFeedbackSpin / kTwoPi * m_fKb; }
+float CEngineCommonElectro::backEmf() const { return flux() * m_fExcitation * m_fFeedbackSpin / Math::kTwoPiF * m_fKb; }
 } // namespace SimulationSystem

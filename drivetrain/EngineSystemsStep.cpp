@@ -11,13 +11,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/math/Angles.h"
 #include "platform/win/Rand.h"
 
 namespace SimulationSystem
 {
 namespace
 {
-constexpr float kTwoPi = 2.0f * 3.14159265358979323846f;
 // The scale of every heat conductance, and the heat capacities: cylinders
 // (1/897 per kg), oil (1/1530 per litre), water (1/4180.6 per litre), and
 // water's heat of evaporation (1/2.26e6).
@@ -142,9 +142,9 @@ void CEngineCommonSystems::updateIndicators(float dt)
 {
     const float gearRatio = meanOverEngineClients(&CPhysEngine::getGearRatio, 1.0f);
 
-    m_fPulsePhase = std::fmod(m_fPulsePhase + std::max(m_fSpin, 40.0f) * dt, kTwoPi);
+    m_fPulsePhase = std::fmod(m_fPulsePhase + std::max(m_fSpin, 40.0f) * dt, Math::kTwoPiF);
     if (m_fPulsePhase < 0.0f)
-        m_fPulsePhase += kTwoPi;
+        m_fPulsePhase += Math::kTwoPiF;
     m_fPulse = std::sin(m_fPulsePhase) / (m_fSpin + 1.0f) * clamp01((m_fSpin - 20.0f) * 0.05f);
     setIndicator(CEI_RPM, m_fSpin * kSpinToRpm);
     setIndicator(CEI_RPMPULSE, m_fPulse * 4774.648f + m_fSpin * kSpinToRpm);

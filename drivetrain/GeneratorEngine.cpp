@@ -6,6 +6,7 @@
 #include "collision/bodies/DamageGroups.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 
@@ -13,7 +14,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kTwoPi = 2.0f * 3.14159265358979323846f;
 // The resistance of a circuit whose gearbox is gone: next to no current.
 constexpr float kOpenCircuit = 1e6f;
 } // namespace
@@ -50,7 +50,7 @@ void CEngineCommonGen::simulate(float dt)
 
     m_fFieldCommand = m_fClutch;
     const float flux = m_fClutch * m_fMaxFlux;
-    const float emf = getSpin() / kTwoPi * flux * m_fKb;
+    const float emf = getSpin() / Math::kTwoPiF * flux * m_fKb;
     float voltage = emf;
     float resistance = gearbox + m_fRa;
     const auto& clients = getClients();
@@ -71,7 +71,7 @@ void CEngineCommonGen::simulate(float dt)
             m_Shares[i] = motor->motorTorque(current);
             motor->setCurrent(current);
         }
-    m_fSpin -= current * m_fKb * flux / kTwoPi / m_fInertia * dt;
+    m_fSpin -= current * m_fKb * flux / Math::kTwoPiF / m_fInertia * dt;
     m_fCurrent = current;
     m_fVoltage = emf;
     setIndicator(CEI_GEN_CURRENT, current);

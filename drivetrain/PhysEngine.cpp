@@ -11,6 +11,7 @@
 #include "script/TypesTypedef.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@ namespace
 {
 // The air intake is looked at every this many updates.
 constexpr int32_t kIntakeCheckPeriod = 128;
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 } // namespace
 
 CPhysEngine::CPhysEngine(CPhysPlatform* platform) : CPhysDevice(platform)
@@ -43,7 +43,8 @@ void CPhysEngine::init(CFGREADER* block)
     if (!block)
         return;
     m_iOperatingTiltSteps = limitToInt(block->GetVarFloat("OperatingTiltTime", 1.0f) * 50.0 + 0.5, 0, INT32_MAX - 1, 0);
-    m_fMinOperatingTiltCos = static_cast<float>(std::cos(block->GetVarFloat("MaxOperatingTilt", 90.0f) * kDegree));
+    m_fMinOperatingTiltCos =
+        static_cast<float>(std::cos(block->GetVarFloat("MaxOperatingTilt", 90.0f) * Math::kRadiansPerDegree));
     const float ratio = block->GetVarFloat("gearsratio", 1.0f);
     m_fGearRatio = std::isnan(ratio) ? 1.0f : std::clamp(ratio, 0.01f, 100.0f);
     block->GetVarFloatVector(m_vAirIntake, 3, "AirIntakePos");

@@ -5,11 +5,13 @@
 // engine shares. The concrete engines derive from it.
 #include "drivetrain/PhysDevice.h"
 
+#include "platform/math/Angles.h"
+
 namespace SimulationSystem
 {
 // Revolutions a minute to rad/s, and back.
-constexpr float kRpmToSpin = 2.0f * 3.14159265358979323846f / 60.0f;
-constexpr float kSpinToRpm = 60.0f / (2.0f * 3.14159265358979323846f);
+constexpr float kRpmToSpin = Math::kTwoPiF / 60.0f;
+constexpr float kSpinToRpm = 60.0f / Math::kTwoPiF;
 // A configured spin we divide by is kept at least this (rad/s).
 constexpr float kMinConfiguredSpin = 0.01f;
 

@@ -34,7 +34,6 @@ namespace
 {
 // A sound event that never sounded is never held back by its gate.
 constexpr int32_t kNeverSounded = -1000000;
-constexpr float kRadPerSecToRpm = 60.0f / 6.2831855f;
 constexpr float kDefaultDestroyDelay = 15.0f; // seconds
 
 // Bits of the platform's information flags the platform keeps.
@@ -308,7 +307,7 @@ void CPhysPlatform::publishEngines(float& gearRatio, float& brakes, float& engin
         {
             commonSeen = true;
             m_fEngineLoad = std::max(m_fEngineLoad, std::sqrt(std::max(common->getLoad(), 0.0f)));
-            m_fEngineRPM = std::fabs(common->getSpin()) * kRadPerSecToRpm;
+            m_fEngineRPM = std::fabs(common->getSpin()) * kSpinToRpm;
             gearRatio = common->getGearRatio();
             brakes = common->getBrakes();
             common->setSurfaceRoughness(getSurfaceRoughness());
@@ -332,7 +331,7 @@ void CPhysPlatform::publishEngineSounds(const CPhysEngine& engine, int32_t k)
     const float level = engine.isWorking() ? 0.8f : 0.5f;
     setCommand(SND_ENGINE_WORKING_A + k, level, 0);
     setCommand(SND_ENGINE_WORKING_B + k, level, 0);
-    setCommand(SND_ENGINE_RPM + k, std::fabs(engine.getSpin()) * kRadPerSecToRpm, 0);
+    setCommand(SND_ENGINE_RPM + k, std::fabs(engine.getSpin()) * kSpinToRpm, 0);
     setCommand(SND_ENGINE_LOAD + k, std::sqrt(std::max(engine.getLoad(), 0.0f)), 0);
     const SDamageGroup* group = engine.getDamageGroup();
     setCommand(SND_ENGINE_DAMAGE + k, group ? 1.0f - group->getLife() : 0.0f, 0);

@@ -10,6 +10,7 @@
 
 #include "collision/bodies/DamageGroups.h"
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ namespace
 using Collision::Vec3d;
 using Collision::Vec3f;
 
-constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr uint16_t kArgFlagsRotation = 640;
 constexpr uint16_t kArgFlagsDust = 1;
 constexpr uint16_t kArgFlagsTurn = 9;
@@ -67,9 +67,9 @@ void CPhysWheel::init(CFGREADER* block)
         m_fRadiusInflated = dividingRadius(radius->apVal[0]->F);
         m_fRadiusFlat = radius->AllVals >= 2 ? dividingRadius(radius->apVal[1]->F) : m_fRadiusInflated;
     }
-    m_fRevolutionSpan = block->GetVarFloat("WheelRevolutions", 1.0f) * kTwoPi;
+    m_fRevolutionSpan = block->GetVarFloat("WheelRevolutions", 1.0f) * Math::kTwoPiF;
     if (!(m_fRevolutionSpan > 1e-6f))
-        m_fRevolutionSpan = kTwoPi;
+        m_fRevolutionSpan = Math::kTwoPiF;
     m_fStaticFrictionMul = block->GetVarFloat("StatifFrictionMul", 3.0f);
     m_fFriction = block->GetVarFloat("Friction", 0.5f);
     m_fIceFriction = block->GetVarFloat("IceFriction", 0.25f);

@@ -8,6 +8,7 @@
 #include "collision/bodies/DamageGroups.h"
 #include "objects/SimulationHost.h"
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr uint16_t kArgFlagsValue = 513;
 constexpr uint16_t kArgFlagsCycle = 640;
 
@@ -73,9 +73,9 @@ void CWheelTrack::init(CFGREADER* block)
     m_fTileSize = block->GetVarFloat("TrackTileSize", 1.0f);
     if (!(m_fTileSize > 1e-4f))
         m_fTileSize = 1.0f;
-    m_fFreeWheelSpan = block->GetVarFloat("FreeWheelRevolutions", 1.0f) * kTwoPi;
+    m_fFreeWheelSpan = block->GetVarFloat("FreeWheelRevolutions", 1.0f) * Math::kTwoPiF;
     if (!(m_fFreeWheelSpan > 1e-6f))
-        m_fFreeWheelSpan = kTwoPi;
+        m_fFreeWheelSpan = Math::kTwoPiF;
     const float freeRadius = block->GetVarFloat("freewheelrad", m_fRadius);
     m_fFreeWheelRatio = freeRadius > 1e-4f ? m_fRadius / freeRadius : 1.0f;
 }

@@ -1,15 +1,11 @@
 #include "online/ServiceReply.h"
 
+#include "platform/common/CodeNames.h"
+
 namespace InetService
 {
 namespace
 {
-struct SCodeName
-{
-    int32_t code;
-    const char* name;
-};
-
 constexpr SCodeName kStatusNames[] = {
     {MIS_REQUEST_SUCCESS, "MIS_REQUEST_SUCCESS"},
     {MIS_REQUEST_FAILED, "MIS_REQUEST_FAILED"},
@@ -76,19 +72,11 @@ constexpr SCodeName kTypeNames[] = {
     {MIST_UNBANALL, "MIST_UNBANALL"},
     {MIST_REPORTSTABLE, "MIST_REPORTSTABLE"},
 };
-
-template <size_t N> const char* nameOf(const SCodeName (&names)[N], int32_t code)
-{
-    for (const SCodeName& entry : names)
-        if (entry.code == code)
-            return entry.name;
-    return "";
-}
 } // namespace
 
 std::string describeServiceReply(int32_t type, int32_t status)
 {
-    return std::string(nameOf(kStatusNames, status)) + ": " + nameOf(kTypeNames, type);
+    return std::string(nameOfCode(kStatusNames, status, "")) + ": " + nameOfCode(kTypeNames, type, "");
 }
 
 void SServiceReply::setData(const void* bytes, size_t length)

@@ -18,6 +18,18 @@ void putValue(CRecorderFactory& factory, V value)
     LittleEndian::write(bytes, value);
     factory.writeBytes(bytes, sizeof bytes);
 }
+
+// Releases every tracker of the map, hands each to `drop` and empties the map.
+template <class Drop>
+void releaseEach(std::map<int32_t, std::unique_ptr<CObjectTracker>>& trackers, Drop drop)
+{
+    for (auto& entry : trackers)
+    {
+        entry.second->release();
+        drop(std::move(entry.second));
+    }
+    trackers.clear();
+}
 } // namespace
 
 CRecorder::~CRecorder() = default;
@@ -250,24 +262,16 @@ bool CRecorder::readFrame()
 
 void CRecorder::releasePlayTrackers()
 {
-    for (auto& [id, tracker] : m_playTrackers)
-    {
-        (void)id;
-        tracker->release();
+    releaseEach(m_playTrackers, [this](std::unique_ptr<CObjectTracker> tracker) {
         removePlaybackObject(std::move(tracker));
-    }
-    m_playTrackers.clear();
+    });
 }
 
 void CRecorder::clearTrackers()
 {
-    for (auto& [id, tracker] : m_recordTrackers)
-    {
-        (void)id;
-        tracker->release();
+    releaseEach(m_recordTrackers, [this](std::unique_ptr<CObjectTracker> tracker) {
         destroyTracker(std::move(tracker));
-    }
-    m_recordTrackers.clear();
+    });
     releasePlayTrackers();
 }
 

@@ -4,6 +4,7 @@
 #include "script/Tokens.h"
 #include "script/TypesHash.h"
 
+#include "platform/common/CodeNames.h"
 #include "platform/common/FileReplace.h"
 #include "platform/win/DebugOutput.h"
 
@@ -12,15 +13,9 @@
 
 namespace
 {
-struct SCompileMessage
-{
-    int32_t code;
-    const char* text;
-};
-
 // The texts are the system's own, misspellings included: logs and tools
 // compare them.
-const SCompileMessage COMPILE_MESSAGES[] = {
+const SCodeName COMPILE_MESSAGES[] = {
     {CM_CHAR_EXPECTED, "'%c' is expected"},
     {CM_CHAR_EXPECTED_FOUND, "'%c' is expected, found '%t'"},
     {CM_CHAR_EXPECTED_BEFORE, "'%c' expected before '%c'"},
@@ -136,12 +131,7 @@ void appendArgument(std::string& out, char placeholder, const SMessageArg& arg, 
 
 const char* compileMessageText(int32_t code)
 {
-    for (const SCompileMessage& message : COMPILE_MESSAGES)
-    {
-        if (message.code == code)
-            return message.text;
-    }
-    return nullptr;
+    return nameOfCode(COMPILE_MESSAGES, code, nullptr);
 }
 
 // ----------------------------------------------------------------- formatter

@@ -108,6 +108,12 @@ constexpr int32_t kOpcodeUnbuilt = kInstructionCount;
 // Precedence of everything that is not an operator.
 constexpr uint8_t kNoPrecedence = 255;
 
+// A jump or a conditional branch: its operand is a target instruction index.
+constexpr bool isJumpOpcode(int32_t opcode)
+{
+    return opcode == OP_JUMP || (opcode >= OP_BRZ_E && opcode <= OP_BRZ_ERJ);
+}
+
 struct SExpInstructionDesc
 {
     int32_t m_iOpcode = kOpcodeUnbuilt;

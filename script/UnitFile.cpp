@@ -35,9 +35,10 @@ constexpr int64_t kMinFunctionRecord = 1 + 1 + 2 + 3 + 4 + 4 + 1;
 // fields are zero-extended.
 bool isSignExtended(int32_t opcode)
 {
+    if (isJumpOpcode(opcode))
+        return true;
     switch (opcode)
     {
-    case OP_JUMP:
     case OP_LDI_C:
     case OP_LDI_I:
     case OP_LDS:
@@ -45,21 +46,10 @@ bool isSignExtended(int32_t opcode)
     case OP_LD_STACK:
     case OP_ADD_SP:
     case OP_STRUCT_MEM:
-    case OP_BRZ_E:
-    case OP_BRNZ_E:
-    case OP_BRNEG_E:
-    case OP_BRZ_ER:
-    case OP_BRNZ_ER:
-    case OP_BRZ_ERJ:
         return true;
     default:
         return false;
     }
-}
-
-bool isJump(int32_t opcode)
-{
-    return opcode == OP_JUMP || (opcode >= OP_BRZ_E && opcode <= OP_BRZ_ERJ);
 }
 
 uint64_t widenOperand(int32_t opcode, uint64_t low, unsigned width)
@@ -344,7 +334,7 @@ bool targetsAreInside(const CECodeUnit& unit)
     {
         const SExpInstruction& instruction = unit.m_instructions[static_cast<size_t>(i)];
         const int32_t opcode = instruction.opcode();
-        if (isJump(opcode))
+        if (isJumpOpcode(opcode))
         {
             const int64_t target = i + 1 + ExpOperand::jumpOffset(instruction.m_uOperand);
             if (target < 0 || target > count)

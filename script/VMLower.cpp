@@ -33,10 +33,11 @@ int32_t opcodeOf(const SExpInstruction& instruction)
 // which the handlers run.
 bool lowerable(int32_t opcode)
 {
+    if (isJumpOpcode(opcode))
+        return true;
     switch (opcode)
     {
     case OP_NONE:
-    case OP_JUMP:
     case OP_SP_STORE:
     case OP_SP_STORE_LEVEL:
     case OP_SP_RESTORE:
@@ -52,12 +53,6 @@ bool lowerable(int32_t opcode)
     case OP_REDUCE_EP:
     case OP_REFERENCE:
     case OP_PUSH_ARG:
-    case OP_BRZ_E:
-    case OP_BRNZ_E:
-    case OP_BRNEG_E:
-    case OP_BRZ_ER:
-    case OP_BRNZ_ER:
-    case OP_BRZ_ERJ:
     case OP_FUNC_CALL:
     case OP_POST_INC:
     case OP_POST_DEC:
@@ -75,8 +70,6 @@ bool lowerable(int32_t opcode)
     default: return opcode >= OP_MUL && opcode <= OP_LAND;
     }
 }
-
-bool isBranch(int32_t opcode) { return opcode == OP_JUMP || (opcode >= OP_BRZ_E && opcode <= OP_BRZ_ERJ); }
 } // namespace
 
 const char* loweredOperationName(uint8_t operation)
@@ -204,7 +197,7 @@ void CExpLoweredUnit::findLeaders()
             }
             continue;
         }
-        if (isBranch(opcode))
+        if (isJumpOpcode(opcode))
         {
             mark(static_cast<int64_t>(i) + 1 + jumpOffset(instruction.m_uOperand));
             mark(i + 1);

@@ -708,6 +708,15 @@ bool hDivTyped(ScriptValue* top, ScriptValue* second, CExpVMContext* c) { return
 
 // ------------------------------------------------------------ assignment
 
+// An assignment's target must be an address; anything else is reported.
+bool isAssignable(const ScriptValue& target, CExpVMContext* c)
+{
+    if (target.isAddress())
+        return true;
+    c->reportError(RTE_NOT_LVALUE);
+    return false;
+}
+
 // Unless the result is unused, second becomes the target's fetched value.
 bool yieldTarget(ScriptValue* second, const ScriptValue& target, CExpVMContext* c)
 {
@@ -719,11 +728,8 @@ bool yieldTarget(ScriptValue* second, const ScriptValue& target, CExpVMContext* 
 
 bool hAssignDeclare(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 {
-    if (!top->isAddress())
-    {
-        c->reportError(RTE_NOT_LVALUE);
+    if (!isAssignable(*top, c))
         return false;
-    }
     ScriptValue* variable = c->declareVariable(top->address<CExpReference>(), *second, operandOf(c));
     if (!variable)
         return false;
@@ -737,11 +743,8 @@ bool hAssignDeclare(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 
 bool hAssignTyped(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 {
-    if (!top->isAddress())
-    {
-        c->reportError(RTE_NOT_LVALUE);
+    if (!isAssignable(*top, c))
         return false;
-    }
     ScriptValue* target = top;
     bool constAllowed = (operandOf(c) & kAllowConstTarget) != 0;
     if (top->kind() == VK_REF)
@@ -762,11 +765,8 @@ bool hAssignTyped(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 
 bool hCopy(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 {
-    if (!top->isAddress())
-    {
-        c->reportError(RTE_NOT_LVALUE);
+    if (!isAssignable(*top, c))
         return false;
-    }
     CCBaseType* type = top->kind() == VK_TYPED ? top->m_pType : nullptr;
     if (!type)
         return false;

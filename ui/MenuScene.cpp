@@ -5,6 +5,7 @@
 #include "base/CommonRecord.h"
 #include "platform/common/CfgReader.h"
 #include "platform/graphics/Effects.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 
 #include <algorithm>
@@ -17,8 +18,7 @@ namespace
 using Math::length3;
 using Math::normalise3;
 
-constexpr float PI = 3.14159265358979f;
-constexpr float DEGREES = (1.0f / 180.0f) * PI;
+constexpr float DEGREES = (1.0f / 180.0f) * Math::kPiF;
 constexpr float SSAO_COLOUR_LENGTH = 0.15f;
 constexpr int64_t DAY_SECONDS = 86400;
 
@@ -170,7 +170,7 @@ void CMenuScene::loadLightGroup(const CFGREADER& block)
         {
             readFloats(*cone, light.coneDirection, 3);
             normalise3(light.coneDirection);
-            light.coneAngle = cone->apVal[3]->F * PI / 360.0f;
+            light.coneAngle = cone->apVal[3]->F * Math::kPiF / 360.0f;
             light.coneExponent = cone->apVal[4]->F;
         }
         if (entry.GetVarBoolean("shadows", false))

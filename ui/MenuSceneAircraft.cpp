@@ -4,6 +4,7 @@
 #include "ui/MenuScene.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +17,6 @@ constexpr int32_t MAX_ARGUMENT = 65535;
 constexpr int32_t MAX_BOMBS = 64;
 constexpr int32_t TACTICAL_CHARS = 4;
 constexpr int32_t SKIN_TEXTURES = 8;
-constexpr float DEGREES_TO_RADIANS = 3.14159265358979f / 180.0f;
 // The arguments file's "angle" is turned with 3.14, not pi.
 constexpr float ANGLE_SCALE = (1.0f / 180.0f) * 3.14f;
 constexpr float DEFAULT_DIST = 5.0f;
@@ -180,8 +180,9 @@ void CMenuScene::loadAttachPoints()
         SMatrix point;
         float rotation[3];
         if (block.GetVarFloatVector(rotation, 3, "rotation"))
-            point = SMatrix::rotX(rotation[0] * DEGREES_TO_RADIANS) * SMatrix::rotZ(rotation[2] * DEGREES_TO_RADIANS) *
-                    SMatrix::rotY(rotation[1] * DEGREES_TO_RADIANS);
+            point = SMatrix::rotX(rotation[0] * Math::kRadiansPerDegreeF) *
+                    SMatrix::rotZ(rotation[2] * Math::kRadiansPerDegreeF) *
+                    SMatrix::rotY(rotation[1] * Math::kRadiansPerDegreeF);
         block.GetVarFloatVector(point.translation(), 3, "position");
         m_AttachPoints.emplace(id, point);
         if (const CFGVARIABLE* object = block.GetVar("object", 1))

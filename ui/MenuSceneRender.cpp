@@ -7,6 +7,7 @@
 #include "base/CommonRecord.h"
 #include "platform/graphics/Effects.h"
 #include "platform/input/Input.h"
+#include "platform/math/Angles.h"
 #include "platform/render/RenderApi.h"
 #include "platform/render/RenderMan.h"
 #include "platform/renderers/RenderClients.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr float PI = 3.14159265358979f;
 constexpr float DEFAULT_EYE_SEPARATION = 0.06f;
 constexpr double MAX_FRAME_TIME = 1.0;
 constexpr double MIN_SPEED = 0.001;
@@ -74,7 +74,7 @@ void CMenuScene::updateCamera(int8_t eye, input::IHMD* hmd, bool hudMode)
 
     if (hudMode && eye <= 0)
         m_fYaw = viewAngle;
-    SMatrix orbit = SMatrix::rotZ(-m_fPitch) * SMatrix::rotY(m_fYaw + PI);
+    SMatrix orbit = SMatrix::rotZ(-m_fPitch) * SMatrix::rotY(m_fYaw + Math::kPiF);
     for (int i = 0; i < 3; ++i)
         orbit.translation()[i] = -m_fDist * orbit.m[i] + m_afTarget[i] + (i == 1 ? m_fCamHeight : 0.0f);
 

@@ -19,25 +19,32 @@
 
 namespace MissionGeneratorSpace
 {
-class SetAction : public Action
+// What set, set_all and set_string hold: the property and the value text.
+class PropertyValueAction : public Action
 {
 public:
-    SetAction(std::string property, std::string value) : m_sProperty(std::move(property)), m_sValue(std::move(value)) {}
-    bool apply(Phase& phase, PropertyNode& object, MissionGenerator& generator) override;
-    const char* getName() const override { return "set"; }
+    PropertyValueAction(std::string property, std::string value)
+        : m_sProperty(std::move(property)), m_sValue(std::move(value))
+    {
+    }
 
-private:
+protected:
     std::string m_sProperty;
     std::string m_sValue;
 };
 
-class SetAllAction : public Action
+class SetAction : public PropertyValueAction
 {
 public:
-    SetAllAction(std::string property, std::string value)
-        : m_sProperty(std::move(property)), m_sValue(std::move(value))
-    {
-    }
+    using PropertyValueAction::PropertyValueAction;
+    bool apply(Phase& phase, PropertyNode& object, MissionGenerator& generator) override;
+    const char* getName() const override { return "set"; }
+};
+
+class SetAllAction : public PropertyValueAction
+{
+public:
+    using PropertyValueAction::PropertyValueAction;
     bool apply(Phase& phase, PropertyNode& object, MissionGenerator& generator) override;
     bool applyToAll(Phase& phase, MissionGenerator& generator, const std::vector<PropertyNode*>& objects) override;
     bool isBatchAction() const override { return true; }
@@ -45,23 +52,14 @@ public:
 
 private:
     bool setOne(Phase& phase, PropertyNode& object, MissionGenerator& generator);
-    std::string m_sProperty;
-    std::string m_sValue;
 };
 
-class SetStringAction : public Action
+class SetStringAction : public PropertyValueAction
 {
 public:
-    SetStringAction(std::string property, std::string value)
-        : m_sProperty(std::move(property)), m_sValue(std::move(value))
-    {
-    }
+    using PropertyValueAction::PropertyValueAction;
     bool apply(Phase& phase, PropertyNode& object, MissionGenerator& generator) override;
     const char* getName() const override { return "set_string"; }
-
-private:
-    std::string m_sProperty;
-    std::string m_sValue;
 };
 
 // Bounds are read as decimal integers; the smaller is the low bound.

@@ -4,16 +4,13 @@
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/pipeline/MissionGenerator.h"
 
+#include "platform/math/Angles.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace MissionGeneratorSpace
 {
-namespace
-{
-constexpr float kPi = 3.14159265f;
-} // namespace
-
 bool MissionGenerator::placeGroup(Phase& phase, PropertyNode& group, const LocationRecord* location)
 {
     if (!location)
@@ -26,8 +23,8 @@ bool MissionGenerator::placeGroup(Phase& phase, PropertyNode& group, const Locat
         mgen_Log("[geomicro] processing %s\n", phase.getBaseName().c_str());
         micro->place(*location, phase, *m_locations);
     }
-    const float orientation = location->orientation * 2.0f * kPi / 360.0f;
-    const float turn = (phase.placementAngle - 90.0f) * kPi / 180.0f;
+    const float orientation = location->orientation * 2.0f * Math::kPiF / 360.0f;
+    const float turn = (phase.placementAngle - 90.0f) * Math::kPiF / 180.0f;
     const float p = phase.offsets[0];
     const float q = phase.offsets[1];
     // The offsets are turned with the location: p along its heading's

@@ -3,6 +3,7 @@
 #include "missiongen/base/GeneratorLog.h"
 #include "missiongen/data/LocationManager.h"
 #include "missiongen/rules/DistanceConditions.h"
+#include "platform/math/Angles.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -14,9 +15,6 @@ namespace MissionGeneratorSpace
 {
 namespace
 {
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kDegreesPerRadian = 57.295776f;
 constexpr size_t kTestPoints = 4;
 // A discriminant this close to 0 is one touching point.
 constexpr double kTouching = 0.0001;
@@ -167,14 +165,14 @@ bool GeoRange::place(const LocationRecord& location, Phase& phase, LocationManag
     const Point centre{from->x, from->z};
     const float radius = std::sqrt(range->getRangeValue());
 
-    const float heading = location.orientation * kTwoPi / 360.0f;
+    const float heading = location.orientation * Math::kTwoPiF / 360.0f;
     const float reach = std::sqrt(location.length * location.length + location.width * location.width);
     std::array<Point, kTestPoints> points{};
     std::array<bool, kTestPoints> inside{};
     size_t insideCount = 0;
     for (size_t i = 0; i < kTestPoints; ++i)
     {
-        const float angle = heading + static_cast<float>(i) * kPi / 4.0f;
+        const float angle = heading + static_cast<float>(i) * Math::kPiF / 4.0f;
         points[i] = {location.x + std::cos(angle) * reach, location.z + std::sin(angle) * reach};
         const float dx = points[i].x - centre.x;
         const float dz = points[i].z - centre.z;
@@ -241,8 +239,8 @@ bool GeoAlongRange::place(const LocationRecord& location, Phase& phase, Location
     }
     float angle = std::atan2(dz, dx);
     if (angle < 0.0f)
-        angle += kTwoPi;
-    phase.placementAngle = angle * kDegreesPerRadian;
+        angle += Math::kTwoPiF;
+    phase.placementAngle = angle * Math::kDegreesPerRadianF;
     return true;
 }
 

@@ -20,41 +20,22 @@
 
 namespace MissionGeneratorSpace
 {
-class GeoCloneLocation : public GeoMicro
-{
-public:
-    bool place(const LocationRecord& location, Phase& phase, LocationManager& locations) override;
-};
+// Each rule is its own class with its own place().
+#define MISSIONGEN_DECLARE_MICRO(Class)                                                               \
+    class Class : public GeoMicro                                                                     \
+    {                                                                                                 \
+    public:                                                                                           \
+        bool place(const LocationRecord& location, Phase& phase, LocationManager& locations) override; \
+    };
 
-class GeoRandom : public GeoMicro
-{
-public:
-    bool place(const LocationRecord& location, Phase& phase, LocationManager& locations) override;
-};
+MISSIONGEN_DECLARE_MICRO(GeoCloneLocation) // "clone_location"
+MISSIONGEN_DECLARE_MICRO(GeoRandom)        // "random"
+MISSIONGEN_DECLARE_MICRO(GeoRandomPos)     // "random_pos"
+MISSIONGEN_DECLARE_MICRO(GeoRearBoard)     // "rear_board"
+MISSIONGEN_DECLARE_MICRO(GeoRange)         // "in_range"
+MISSIONGEN_DECLARE_MICRO(GeoAlongRange)    // "along_range"
 
-class GeoRandomPos : public GeoMicro
-{
-public:
-    bool place(const LocationRecord& location, Phase& phase, LocationManager& locations) override;
-};
-
-class GeoRearBoard : public GeoMicro
-{
-public:
-    bool place(const LocationRecord& location, Phase& phase, LocationManager& locations) override;
-};
-
-class GeoRange : public GeoMicro
-{
-public:
-    bool place(const LocationRecord& location, Phase& phase, LocationManager& locations) override;
-};
-
-class GeoAlongRange : public GeoMicro
-{
-public:
-    bool place(const LocationRecord& location, Phase& phase, LocationManager& locations) override;
-};
+#undef MISSIONGEN_DECLARE_MICRO
 
 // The micro-placement of a genrule keyword code; null for any other code.
 std::unique_ptr<GeoMicro> createGeoMicro(int32_t kind);

@@ -5,6 +5,7 @@
 #include "missiongen/data/LocationManager.h"
 #include "missiongen/rules/RuleWords.h"
 #include "missiongen/rules/ServerPositions.h"
+#include "platform/math/Angles.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ namespace MissionGeneratorSpace
 {
 namespace
 {
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kDegreesPerRadian = 57.29578f;
 
 // A fresh uniform draw in [0, 1].
@@ -30,6 +30,21 @@ float randomDegree()
     return static_cast<float>(win::rand() % 360);
 }
 
+// A bearing (radians) drawn in the arc (degrees) that starts half of it left
+// of the location's orientation and spans half of it.
+float drawnBearing(const LocationRecord& from, float arc)
+{
+    return (from.orientation - arc * 0.5f + arc * draw() * 0.5f) * Math::kRadiansPerDegreeF;
+}
+
+// A new location that far from the location along the bearing (radians), at
+// its height.
+const LocationRecord* addAlongBearing(LocationManager& locations, const LocationRecord& from, float bearing,
+                                      float distance, float orientation = 0.0f)
+{
+    return locations.addGeneratedLocation(from.x + std::sin(bearing) * distance, from.y,
+                                          from.z + std::cos(bearing) * distance, orientation);
+}
 
 // The server's rules take no words at all.
 template <class Rule>
@@ -92,9 +107,8 @@ const LocationRecord* RandomAtRangeGeneration::generate(LocationManager& locatio
     const LocationRecord* from = locations.resolvePhase(m_sPhase);
     if (!from)
         return nullptr;
-    const float theta = (from->orientation - m_fArc * 0.5f + m_fArc * draw() * 0.5f) * kRadiansPerDegree;
-    const LocationRecord* result = locations.addGeneratedLocation(
-        from->x + std::sin(theta) * m_fRange, from->y, from->z + std::cos(theta) * m_fRange, 0.0f);
+    const float theta = drawnBearing(*from, m_fArc);
+    const LocationRecord* result = addAlongBearing(locations, *from, theta, m_fRange);
     m_fOrientation = randomDegree();
     return result;
 }
@@ -109,10 +123,9 @@ const LocationRecord* RandomInRadiusGeneration::generate(LocationManager& locati
     const LocationRecord* from = locations.resolvePhase(m_sPhase);
     if (!from)
         return nullptr;
-    const float theta = (from->orientation - m_fArc * 0.5f + m_fArc * draw() * 0.5f) * kRadiansPerDegree;
+    const float theta = drawnBearing(*from, m_fArc);
     const float distance = m_fRadius * std::max(0.2f, draw());
-    return locations.addGeneratedLocation(from->x + std::sin(theta) * distance, from->y,
-                                          from->z + std::cos(theta) * distance, 0.0f);
+    return addAlongBearing(locations, *from, theta, distance);
 }
 
 FractalGeneration::FractalGeneration(std::string start, std::string end, float angle, float deviation, int32_t side)
@@ -163,7 +176,7 @@ const LocationRecord* AheadGeneration::generate(LocationManager& locations)
         mgen_Log("[generation]:error: no location for '%s'\n", m_sPhase.c_str());
         return nullptr;
     }
-    const float a = from->orientation * kRadiansPerDegree;
+    const float a = from->orientation * Math::kRadiansPerDegreeF;
     const float x = from->x + std::cos(a) * m_fOffset;
     const float z = from->z + std::sin(a) * m_fOffset;
     m_pResult = locations.addGeneratedLocation(x, 0.0f, z, 0.0f);
@@ -211,10 +224,8 @@ const LocationRecord* AzimuthGeneration::generate(LocationManager& locations)
         return nullptr;
     }
     const float bearing = from->orientation - m_fAzimuth;
-    const float b = bearing * kRadiansPerDegree;
-    const LocationRecord* result =
-        locations.addGeneratedLocation(from->x + std::sin(b) * m_fRange, from->y, from->z + std::cos(b) * m_fRange,
-                                       nextOrientation(m_fOrientation, bearing));
+    const LocationRecord* result = addAlongBearing(locations, *from, bearing * Math::kRadiansPerDegreeF, m_fRange,
+                                                   nextOrientation(m_fOrientation, bearing));
     if (!acceptsAll(result, locations))
         return nullptr;
     m_fOrientation = nextOrientation(m_fOrientation, bearing);
@@ -233,8 +244,8 @@ const LocationRecord* LineGeneration::generate(LocationManager& locations)
     const LocationRecord* end = locations.resolvePhase(m_sEnd);
     if (!start || !end)
         return nullptr;
-    const float theta =
-        (std::atan2(end->x - start->x, end->z - start->z) * kDegreesPerRadian - m_fDeflection) * kRadiansPerDegree;
+    const float theta = (std::atan2(end->x - start->x, end->z - start->z) * kDegreesPerRadian - m_fDeflection) *
+                        Math::kRadiansPerDegreeF;
     const float x = start->x + std::sin(theta) * m_fRange;
     const float z = start->z + std::cos(theta) * m_fRange;
     const LocationRecord* result = locations.addGeneratedLocation(x, start->y, z, 0.0f);

@@ -34,6 +34,18 @@ std::string nextWord(LexemList& statement)
     return word;
 }
 
+// The start of every statement handler: false while no template is read,
+// and false with the usage line logged when the statement has fewer words.
+bool startsStatement(const MissionTemplate* target, const LexemList& statement, size_t least, const char* usage)
+{
+    if (!target)
+        return false;
+    if (statement.count() >= least)
+        return true;
+    mgen_Log("%s", usage);
+    return false;
+}
+
 // Takes the next word of the statement as a call word; logs the failure
 // text when it is none.
 bool takeCall(LexemList& statement, std::string& name, std::string& parameters, const char* failure)
@@ -231,13 +243,8 @@ void TemplateParser::readBlocksFolders()
 
 bool TemplateParser::parseBlockSet(LexemList& statement)
 {
-    if (!m_pTemplate)
+    if (!startsStatement(m_pTemplate, statement, 2, "[parser]:error: expected blocks_set; name; block0(path); ...;\n"))
         return false;
-    if (statement.count() < 2)
-    {
-        mgen_Log("[parser]:error: expected blocks_set; name; block0(path); ...;\n");
-        return false;
-    }
     auto set = std::make_unique<BlockSet>(nextWord(statement));
     while (statement.hasLexems())
     {
@@ -256,13 +263,10 @@ bool TemplateParser::parseBlockSet(LexemList& statement)
 
 bool TemplateParser::parsePhase(LexemList& statement)
 {
-    if (!m_pTemplate)
+    if (!startsStatement(
+            m_pTemplate, statement, 3,
+            "[parser]:error: expected phase; name; generation(params); block_set_name; [genrule]; [folder]\n"))
         return false;
-    if (statement.count() < 3)
-    {
-        mgen_Log("[parser]:error: expected phase; name; generation(params); block_set_name; [genrule]; [folder]\n");
-        return false;
-    }
     const std::string phaseName = nextWord(statement);
     const std::string generationWord = nextWord(statement);
     std::string setName = nextWord(statement);
@@ -312,13 +316,8 @@ bool TemplateParser::parsePhase(LexemList& statement)
 
 bool TemplateParser::parseCheck(LexemList& statement)
 {
-    if (!m_pTemplate)
+    if (!startsStatement(m_pTemplate, statement, 2, "[parser]:error: expected check; phase_name; condition(params);\n"))
         return false;
-    if (statement.count() < 2)
-    {
-        mgen_Log("[parser]:error: expected check; phase_name; condition(params);\n");
-        return false;
-    }
     const std::string phaseName = nextWord(statement);
     std::string conditionName;
     std::string parameters;
@@ -351,13 +350,9 @@ bool TemplateParser::parseCheck(LexemList& statement)
 
 bool TemplateParser::parseLink(LexemList& statement, int32_t kind)
 {
-    if (!m_pTemplate)
+    if (!startsStatement(m_pTemplate, statement, 2,
+                         "[parser]:error: expected link; in_phase(gate); out_phase(gate);\n"))
         return false;
-    if (statement.count() < 2)
-    {
-        mgen_Log("[parser]:error: expected link; in_phase(gate); out_phase(gate);\n");
-        return false;
-    }
     const std::string outWord = nextWord(statement);
     const std::string inWord = nextWord(statement);
     std::string inName;
@@ -390,13 +385,8 @@ bool TemplateParser::parseLink(LexemList& statement, int32_t kind)
 
 bool TemplateParser::parseUnlink(LexemList& statement, int32_t kind)
 {
-    if (!m_pTemplate)
+    if (!startsStatement(m_pTemplate, statement, 1, "[parser]:error: expected parse_unlink_nonplayer; phase(gate);\n"))
         return false;
-    if (statement.count() < 1)
-    {
-        mgen_Log("[parser]:error: expected parse_unlink_nonplayer; phase(gate);\n");
-        return false;
-    }
     std::string phaseName;
     std::string parameters;
     if (!takeCall(statement, phaseName, parameters, "[parser]:error: failed to get parameters for unlink\n"))
@@ -410,13 +400,8 @@ bool TemplateParser::parseUnlink(LexemList& statement, int32_t kind)
 
 bool TemplateParser::parseCase(LexemList& statement)
 {
-    if (!m_pTemplate)
+    if (!startsStatement(m_pTemplate, statement, 1, "[parser]:error: expected case; caseN(phase0, phase1, ...);\n"))
         return false;
-    if (statement.count() < 1)
-    {
-        mgen_Log("[parser]:error: expected case; caseN(phase0, phase1, ...);\n");
-        return false;
-    }
     std::string name;
     std::string parameters;
     if (!takeCall(statement, name, parameters, "[parser]:error: failed to get parameters for case\n"))
@@ -427,13 +412,10 @@ bool TemplateParser::parseCase(LexemList& statement)
 
 bool TemplateParser::parseSwitch(LexemList& statement)
 {
-    if (!m_pTemplate)
+    if (!startsStatement(
+            m_pTemplate, statement, 4,
+            "[parser]:error: expected switch; num; preliminary_check; plane_type; switchN(case0. case1, ...);\n"))
         return false;
-    if (statement.count() < 4)
-    {
-        mgen_Log("[parser]:error: expected switch; num; preliminary_check; plane_type; switchN(case0. case1, ...);\n");
-        return false;
-    }
     const int32_t number = readInt(nextWord(statement).c_str());
     const int32_t check = readInt(nextWord(statement).c_str());
     const int32_t planeType = readInt(nextWord(statement).c_str());
@@ -447,13 +429,10 @@ bool TemplateParser::parseSwitch(LexemList& statement)
 
 bool TemplateParser::parseAction(LexemList& statement)
 {
-    if (!m_pTemplate)
+    if (!startsStatement(
+            m_pTemplate, statement, 2,
+            "[parser]:error: expected action; phase(object,property); action(params); [ condition(expr); ]\n"))
         return false;
-    if (statement.count() < 2)
-    {
-        mgen_Log("[parser]:error: expected action; phase(object,property); action(params); [ condition(expr); ]\n");
-        return false;
-    }
     std::string phaseName;
     std::string objectText;
     if (!takeCall(statement, phaseName, objectText, "[parser]:error: failed to get action phase params\n"))

@@ -1,4 +1,5 @@
 // Tree poses packed into words, and the road test.
+#include "platform/math/Angles.h"
 #include "platform/mission/ForestData.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@ namespace MissionManagerSpace
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
 constexpr uint32_t kYawSteps = 2047;  // 11 bits over a full turn
 constexpr uint32_t kTiltSteps = 4095; // 12 bits over half a turn
 constexpr uint32_t kSwaySteps = 255;  // 8 bits: 128 + sway x 127, 0 untouched
@@ -25,13 +24,13 @@ uint32_t quantise(double value, double range, uint32_t steps)
 
 uint32_t SDBTreeRotations::pack(float yaw, float tilt, float sway, bool broken)
 {
-    double a = std::isfinite(yaw) ? std::fmod(static_cast<double>(yaw), kTwoPi) : 0.0;
+    double a = std::isfinite(yaw) ? std::fmod(static_cast<double>(yaw), Math::kTwoPi) : 0.0;
     if (a < 0)
-        a += kTwoPi;
-    uint32_t y = quantise(a, kTwoPi, kYawSteps + 1);
+        a += Math::kTwoPi;
+    uint32_t y = quantise(a, Math::kTwoPi, kYawSteps + 1);
     if (y > kYawSteps)
         y = 0; // a full turn is no turn
-    const uint32_t t = quantise(tilt, kPi, kTiltSteps);
+    const uint32_t t = quantise(tilt, Math::kPi, kTiltSteps);
     const double w = std::isfinite(sway) ? std::clamp(static_cast<double>(sway), -1.0, 1.0) : 0.0;
     const uint32_t s = static_cast<uint32_t>(std::lround(w * 127.0) + 128);
     return y | (t << 11) | (s << 23) | (broken ? 0x80000000u : 0u);
@@ -39,8 +38,8 @@ uint32_t SDBTreeRotations::pack(float yaw, float tilt, float sway, bool broken)
 
 bool SDBTreeRotations::unpack(uint32_t word, float& yaw, float& tilt, float& sway)
 {
-    yaw = static_cast<float>((word & kYawSteps) * kTwoPi / (kYawSteps + 1));
-    tilt = static_cast<float>(((word >> 11) & kTiltSteps) * kPi / kTiltSteps);
+    yaw = static_cast<float>((word & kYawSteps) * Math::kTwoPi / (kYawSteps + 1));
+    tilt = static_cast<float>(((word >> 11) & kTiltSteps) * Math::kPi / kTiltSteps);
     const uint32_t s = (word >> 23) & kSwaySteps;
     // 0 is an untouched tree's field: no sway.
     sway = s == 0 ? 0.0f : static_cast<float>((static_cast<double>(s) - 128.0) / 127.0);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <type_traits>
 
 namespace MissionManagerSpace
 {
@@ -226,6 +227,17 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
             return fail(std::string(what) + " size out of range");
         return true;
     };
+    // A layer of the forest grid after its "forest" line: one whole number
+    // in lo..255 a cell.
+    auto forestLayer = [&](const char* what, int32_t lo, auto& layer) {
+        if (!forestColumns)
+            return fail("'" + word + "' before 'forest'");
+        layer.clear();
+        const size_t count = static_cast<size_t>(forestColumns) * forestRows;
+        layer.reserve(count);
+        using TValue = typename std::decay_t<decltype(layer)>::value_type;
+        return integers(what, count, lo, 255, [&](int32_t v) { layer.push_back(static_cast<TValue>(v)); });
+    };
     while (words.next(word))
     {
         if (word == "origin")
@@ -350,23 +362,12 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
         }
         else if (word == "forestids")
         {
-            if (!forestColumns)
-                return fail("'forestids' before 'forest'");
-            forestIds.clear();
-            const size_t count = static_cast<size_t>(forestColumns) * forestRows;
-            forestIds.reserve(count);
-            if (!integers("forest id", count, -1, 255, [&](int32_t v) { forestIds.push_back(static_cast<int16_t>(v)); }))
+            if (!forestLayer("forest id", -1, forestIds))
                 return false;
         }
         else if (word == "forestflags")
         {
-            if (!forestColumns)
-                return fail("'forestflags' before 'forest'");
-            forestFlags.clear();
-            const size_t count = static_cast<size_t>(forestColumns) * forestRows;
-            forestFlags.reserve(count);
-            if (!integers("forest flags", count, 0, 255,
-                          [&](int32_t v) { forestFlags.push_back(static_cast<uint8_t>(v)); }))
+            if (!forestLayer("forest flags", 0, forestFlags))
                 return false;
         }
         else if (word == "forestdesc")

@@ -1,3 +1,4 @@
+#include "platform/math/Angles.h"
 #include "platform/mission/MissionFile.h"
 #include "platform/mission/MissionLogic.h"
 
@@ -15,7 +16,6 @@ namespace MissionManagerSpace
 {
 namespace
 {
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 constexpr const char* kOptionsBlock = "Mission";
 
 bool sameName(const char* a, const char* b) { return ::strcasecmp(a, b) == 0; }
@@ -314,7 +314,7 @@ private:
             else if (sameName(name, "Orientation"))
             {
                 double angles[3];
-                ok = vector3(var, angles, kDegrees);
+                ok = vector3(var, angles, Math::kRadiansPerDegree);
                 if (ok)
                     object->setOrientation(angles);
             }

@@ -1,3 +1,4 @@
+#include "platform/math/Angles.h"
 #include "platform/mission/MissionFileWriter.h"
 
 #include "platform/mission/MissionLogic.h"
@@ -13,7 +14,6 @@ namespace MissionManagerSpace
 {
 namespace
 {
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 // The configuration syntax nests blocks at most this deep.
 constexpr int kMaxDepth = 64;
 
@@ -120,7 +120,7 @@ private:
         if (!object.getScript().empty())
             value(block, "Script", {object.getScript()});
         vector3(block, "Position", object.getPosition(), 1.0);
-        vector3(block, "Orientation", object.getOrientation(), kDegrees);
+        vector3(block, "Orientation", object.getOrientation(), Math::kRadiansPerDegree);
         if (const auto* placed = dynamic_cast<const CommonMissionObject*>(&object))
         {
             value(block, "Model", {placed->getModelFilename()});

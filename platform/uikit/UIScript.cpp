@@ -235,12 +235,12 @@ bool parseScript(const std::string& text, SScript& script, std::string& error)
             if (!parseCount(rest, MAX_FRAMES, step.uCount))
                 return fail("frames needs a count up to " + std::to_string(MAX_FRAMES));
         }
-        else if (verb == "wait")
+        else if (verb == "wait" || verb == "expect")
         {
-            step.eKind = SScriptStep::STEP_WAIT;
+            step.eKind = verb == "wait" ? SScriptStep::STEP_WAIT : SScriptStep::STEP_EXPECT;
             step.sName = firstWord(rest, step.sText);
             if (!isName(step.sName))
-                return fail("wait needs a UI function name");
+                return fail(verb + " needs a UI function name");
         }
         else if (verb == "within")
         {
@@ -250,13 +250,6 @@ bool parseScript(const std::string& text, SScript& script, std::string& error)
             step.sName = firstWord(tail, step.sText);
             if (!parseCount(count, MAX_FRAMES, step.uCount) || !isName(step.sName))
                 return fail("within needs a count up to " + std::to_string(MAX_FRAMES) + " and a UI function name");
-        }
-        else if (verb == "expect")
-        {
-            step.eKind = SScriptStep::STEP_EXPECT;
-            step.sName = firstWord(rest, step.sText);
-            if (!isName(step.sName))
-                return fail("expect needs a UI function name");
         }
         else if (verb == "poll")
         {

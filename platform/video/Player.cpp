@@ -1,3 +1,4 @@
+#include "platform/math/Angles.h"
 #include "platform/video/Player.h"
 
 #include "platform/common/CfgReader.h"
@@ -14,7 +15,6 @@ namespace
 constexpr const char* FORMAT_NAME = "uvpx_video";
 constexpr int32_t FORMAT_VERSION = 1;
 constexpr int32_t MAX_SIZE = 8192;
-constexpr double TWO_PI = 6.283185307179586;
 } // namespace
 
 Player::Player(const Config& config) : m_Config(config)
@@ -119,7 +119,7 @@ void Player::update(float seconds)
             for (size_t f = 0; f < frames; ++f)
             {
                 const double t = static_cast<double>(m_iSamplesMade + static_cast<int64_t>(f)) / m_Info.audioSampleRate;
-                const float sample = static_cast<float>(0.5 * std::sin(TWO_PI * frequency * t));
+                const float sample = static_cast<float>(0.5 * std::sin(Math::kTwoPi * frequency * t));
                 for (int32_t c = 0; c < m_Info.audioChannels; ++c)
                     m_AudioChunk[f * m_Info.audioChannels + c] = sample;
             }
