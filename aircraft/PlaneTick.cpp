@@ -87,6 +87,11 @@ void CPlane::prefetchForNextTick() const
     prefetchBytesToSecondLevel(this, sizeof(CPlane));
     if (m_pAeroplane)
         m_pAeroplane->prefetchForNextStep();
+    // The aiming record's head and its impacts, cleared every tick.
+    const SAimingRecord& aiming = *m_AimingRecord;
+    prefetchBytesToSecondLevel(&aiming, sizeof(aiming.count) + sizeof(aiming.leadState));
+    const char* impacts = reinterpret_cast<const char*>(&aiming.bombImpact);
+    prefetchBytesToSecondLevel(impacts, static_cast<size_t>(reinterpret_cast<const char*>(&aiming + 1) - impacts));
     // What a tick reads of the cockpit mirror's plans: the writes, their
     // entries, words and fields, and the sources of the writes worked out
     // again whatever the draw arguments.
