@@ -86,7 +86,26 @@ void CPlane::prefetchForNextTick() const
     CControlled::prefetchForNextTick();
     prefetchBytesToSecondLevel(this, sizeof(CPlane));
     if (m_pAeroplane)
-        prefetchBytesToSecondLevel(m_pAeroplane.get(), sizeof(Kestrin::CAeroplane));
+        m_pAeroplane->prefetchForNextStep();
+    // The aiming record's head and its impacts, cleared every tick.
+    const SAimingRecord& aiming = *m_AimingRecord;
+    prefetchBytesToSecondLevel(&aiming, sizeof(aiming.count) + sizeof(aiming.leadState));
+    const char* impacts = reinterpret_cast<const char*>(&aiming.bombImpact);
+    prefetchBytesToSecondLevel(impacts, static_cast<size_t>(reinterpret_cast<const char*>(&aiming + 1) - impacts));
+    // What a tick reads of the cockpit mirror's plans: the writes, their
+    // entries, words and fields, and the sources of the writes worked out
+    // again whatever the draw arguments.
+    for (const SCockpitMirrorPart& part : m_CockpitMirror.parts)
+    {
+        const CCommandWritePlan& plan = part.writes;
+        const size_t writes = static_cast<size_t>(plan.size());
+        prefetchBytesToSecondLevel(plan.writes(), writes * sizeof(CCommandWritePlan::SWrite));
+        prefetchBytesToSecondLevel(plan.entries(), writes * sizeof(int32_t));
+        prefetchBytesToSecondLevel(plan.words(), writes * sizeof(uint32_t));
+        prefetchBytesToSecondLevel(plan.clearMasks(), writes * sizeof(uint32_t));
+        prefetchBytesToSecondLevel(part.changing.data(), part.changing.size() * sizeof(part.changing[0]));
+        prefetchBytesToSecondLevel(part.sources.data(), part.sources.size() * sizeof(SCockpitFieldSource));
+    }
 }
 
 void CPlane::update(float timeStep)

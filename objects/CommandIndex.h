@@ -40,6 +40,11 @@ public:
     // The table took an insert: the places are made again when needed.
     void tableChanged() { m_bStale = true; }
 
+    // The places' array (what a look-up reads besides the keys), for the
+    // caches to be asked for it ahead: null for none.
+    const int16_t* placesData() const { return m_pPlaces.get(); }
+    size_t placesBytes() const { return m_pPlaces ? (size_t{1} << m_iPlaceBits) * sizeof(int16_t) : 0; }
+
 private:
     static constexpr int kLeastPlaceBits = 4;
     // Tables up to this many keys are hashed (their indices fit the places).

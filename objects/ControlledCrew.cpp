@@ -21,13 +21,18 @@ namespace SimulationSystem
 {
 namespace
 {
+// A vehicle's few crew members, kept inside the list: the crew-load step
+// asks for them every tick and allocates nothing.
+template <class TBot>
+using TFewBots = CQuickVector<TBot*, 8>;
+
 // The crew members seated anywhere in the tree of body, found by pointer
 // alone: a person deleted without its uninit is no longer among them.
-void collectSeated(CPhysicsBody* body, std::vector<const CBot*>& out)
+void collectSeated(CPhysicsBody* body, TFewBots<const CBot>& out)
 {
     if (const CControlled* controlled = body->asControlled())
         if (const CBot* crew = controlled->getCrewMember())
-            out.push_back(crew);
+            out.pushBack(crew);
     for (const auto& [child, info] : body->getChildren())
         collectSeated(child, out);
 }
@@ -428,7 +433,7 @@ void CControlled::crewLoadStep(float timeStep)
     if (!m_CrewLoads.empty())
     {
         // A crew member deleted without leaving the vehicle must not be read.
-        std::vector<const CBot*> seated;
+        TFewBots<const CBot> seated;
         collectSeated(this, seated);
         for (int k = 0; k < m_CrewLoads.size(); ++k)
             if (std::find(seated.begin(), seated.end(), m_CrewLoads.key(k)) == seated.end())
@@ -453,7 +458,9 @@ void CControlled::crewLoadStep(float timeStep)
 
         // A member may leave the vehicle while it hears its load, which
         // rebuilds the map: walk the members as they were and find each again.
-        const std::vector<CBot*> members(m_CrewLoads.keys().begin(), m_CrewLoads.keys().end());
+        TFewBots<CBot> members;
+        for (CBot* member : m_CrewLoads.keys())
+            members.pushBack(member);
         for (CBot* member : members)
         {
             const int k = m_CrewLoads.findIndex(member);

@@ -856,6 +856,10 @@ void CPhysicsBody::prefetchForNextTick() const
     prefetchBytesToSecondLevel(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));
     prefetchBytesToSecondLevel(m_Commands.values().data(),
                                static_cast<size_t>(m_Commands.size()) * sizeof(SAnimationVal));
+    // The look-ups' places lie apart from the table: a read of a command
+    // the writes did not remember lands on any of their lines.
+    prefetchBytesToSecondLevel(m_CommandIndex.placesData(), m_CommandIndex.placesBytes());
+    prefetchBytesToSecondLevel(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
 }
 
 void CPhysicsBody::prefetchTickData() const

@@ -184,8 +184,8 @@ public:
     // while the body before it steps: with hundreds of bodies a body's
     // lines are gone from the nearer caches by its next tick, and its own
     // prefetch at the start of its step comes too late for its first reads.
-    // Here the command table; a body whose tick reads more of its own
-    // blocks adds them.
+    // Here the command table, its look-up's places and its writes' kept
+    // places; a body whose tick reads more of its own blocks adds them.
     virtual void prefetchForNextTick() const;
 
     // Command table.

@@ -45,6 +45,14 @@ bool solve3(const double a[3][3], double b0, double b1, double b2, double x[3])
     x[2] = det(a[0][0], a[0][1], b0, a[1][0], a[1][1], b1, a[2][0], a[2][1], b2) / d;
     return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
 }
+
+// Asks for the lines of [data, data + bytes) in the second-level cache.
+void prefetchToSecondLevel(const void* data, size_t bytes)
+{
+    const char* at = static_cast<const char*>(data);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(at + offset, 1, 2);
+}
 } // namespace
 
 void CFuelSystem::setFuel(double kg, bool lost)
@@ -746,6 +754,26 @@ void CAeroplane::updateInstruments(double dt)
                                                        : (m_pPipeline ? m_pPipeline->getCapacity() : 0));
     r.overload = r.m_fLoadFactor;
     r.wind = m_Wind.length();
+}
+
+void CAeroplane::prefetchForNextStep() const
+{
+    prefetchToSecondLevel(this, sizeof(CAeroplane));
+    for (const std::unique_ptr<CEngine>& engine : m_Engines)
+        prefetchToSecondLevel(engine.get(), sizeof(CEngine));
+    for (const CCarriage* carriage : m_Carriages)
+    {
+        prefetchToSecondLevel(carriage, sizeof(CCarriage));
+        if (const CGun* gun = carriage->getGun())
+            prefetchToSecondLevel(gun, sizeof(CGun));
+    }
+    const std::vector<CGearPost>& posts = m_Gear.getGearPosts();
+    prefetchToSecondLevel(posts.data(), posts.size() * sizeof(CGearPost));
+    const std::vector<SContactPoint>& contacts = m_Gear.getContactPoints();
+    prefetchToSecondLevel(contacts.data(), contacts.size() * sizeof(SContactPoint));
+    for (const CSimpleObject* item : m_Items)
+        prefetchToSecondLevel(item, sizeof(CSimpleObject));
+    prefetchToSecondLevel(m_ItemExists.get(), m_Items.size());
 }
 
 CShake CAeroplane::getCowlFlapsShake() const

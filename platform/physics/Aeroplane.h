@@ -226,6 +226,12 @@ public:
     virtual int32_t init(const SDebris& debris = SDebris());
     // One step of dt seconds (0.02, or 0.004 substeps in contact).
     virtual void simulation(double dt);
+    // Asks the second-level cache for the blocks apart from this object
+    // that the next step reads (the engines, the guns' carriages and guns,
+    // the gear's posts and contacts, the items): with hundreds of
+    // aeroplanes stepped in turn, one's blocks are gone from the nearer
+    // caches by its next step. Called while the aeroplane before steps.
+    void prefetchForNextStep() const;
 
     // Placement. On the ground: standing on its wheels at (x, z) with the
     // heading (rad, about world y), engines stopped, gear down. In flight:

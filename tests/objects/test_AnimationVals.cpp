@@ -205,7 +205,23 @@ TEST(CommandIndexTest, FindsIdsOfCrowdedPlacesAndOfTablesPastTheHash)
         ASSERT_EQ(index.find(keys.back(), keys.data(), count), count - 1) << count;
         for (int32_t id : {-1, 1, keys.back() + 1, keys[static_cast<size_t>(count / 2)] + 1})
             EXPECT_EQ(index.find(id, keys.data(), count), -1) << count << " " << id;
+        // What the caches are asked for ahead: every place of a hashed
+        // table (at least four a key), nothing of a bisected one.
+        if (count <= 8191)
+        {
+            EXPECT_NE(index.placesData(), nullptr) << count;
+            EXPECT_GE(index.placesBytes(), 4 * static_cast<size_t>(count) * sizeof(int16_t)) << count;
+        }
+        else
+        {
+            EXPECT_EQ(index.placesData(), nullptr) << count;
+            EXPECT_EQ(index.placesBytes(), 0u) << count;
+        }
     }
+    // Before its first look-up an index holds no places.
+    const CCommandIndex fresh;
+    EXPECT_EQ(fresh.placesData(), nullptr);
+    EXPECT_EQ(fresh.placesBytes(), 0u);
 }
 
 // The places of a tick's writes: every write finds its entry or -1, as the
