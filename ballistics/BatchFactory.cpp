@@ -266,15 +266,12 @@ void CBatchFactory::queueRemoval(CBatchHandler* handler, int32_t handleIndex)
 
 void CBatchFactory::releaseQueuedItems()
 {
-    for (int32_t i = 0; i < m_RemovalQueue.size(); ++i)
-    {
-        const SRemoval removal = m_RemovalQueue[i];
-        removal.m_pHandler->releaseItemAt(removal.m_iHandleIndex);
-        // The handler's later handles moved down by one.
-        for (int32_t j = i + 1; j < m_RemovalQueue.size(); ++j)
-            if (m_RemovalQueue[j].m_pHandler == removal.m_pHandler && m_RemovalQueue[j].m_iHandleIndex > removal.m_iHandleIndex)
-                --m_RemovalQueue[j].m_iHandleIndex;
-    }
+    // Each removal names its handle as it was when queued: the items go
+    // back in queue order, then each handler drops its handles at once.
+    for (const SRemoval& removal : m_RemovalQueue)
+        removal.m_pHandler->releaseItemKeepingHandle(removal.m_iHandleIndex);
+    for (const SRemoval& removal : m_RemovalQueue)
+        removal.m_pHandler->dropReleasedHandles();
     m_RemovalQueue.clear();
 }
 

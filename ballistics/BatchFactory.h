@@ -81,8 +81,9 @@ public:
     // without a prototype.
     CBatchPool* getPool(const char* className);
 
-    // Releases every queued removal in queue order (later handles of the
-    // same handler move down as the handle arrays shift); empties the queue.
+    // Releases every queued removal in queue order (each names the handle
+    // it was queued with; the handlers' other handles keep their order);
+    // empties the queue. A handle queued twice is released once.
     void releaseQueuedItems();
     // Swaps every pool's render copies, then every handler copies its live
     // records into the current copy (all at once on the host's workers).

@@ -191,7 +191,7 @@ uint8_t* CBatchHandler::allocItem()
     const int32_t index = m_pPool->takeFree();
     if (index < 0)
         return nullptr;
-    m_Handles.pushBack(SHandle{index, 0, {0, 0, 0}});
+    m_Handles.pushBack(SHandle{index, 0, 0, {0, 0}});
     uint8_t* item = m_pPool->getLive() + static_cast<size_t>(index) * getItemSize();
     initItem(item);
     return item;
@@ -208,6 +208,34 @@ void CBatchHandler::releaseItemAt(int32_t handleIndex)
         m_pPool->giveBack(index);
     }
     m_Handles.erase(handleIndex);
+}
+
+void CBatchHandler::releaseItemKeepingHandle(int32_t handleIndex)
+{
+    if (handleIndex < 0 || handleIndex >= m_Handles.size() || !m_pPool || m_Handles[handleIndex].m_uReleased)
+        return;
+    const int32_t index = m_Handles[handleIndex].m_iIndex;
+    if (index >= 0 && index < m_pPool->getMaxItems())
+    {
+        releaseItem(m_pPool->getLive() + static_cast<size_t>(index) * getItemSize());
+        m_pPool->giveBack(index);
+    }
+    m_Handles[handleIndex].m_uReleased = 1;
+    m_bReleasedHandles = true;
+}
+
+void CBatchHandler::dropReleasedHandles()
+{
+    if (!m_bReleasedHandles)
+        return;
+    m_bReleasedHandles = false;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < m_Handles.size(); ++i)
+        if (!m_Handles[i].m_uReleased)
+            m_Handles[kept++] = m_Handles[i];
+    // Erasing from the end moves nothing.
+    while (m_Handles.size() > kept)
+        m_Handles.erase(m_Handles.size() - 1);
 }
 
 int32_t CBatchHandler::beginAloneSteps()

@@ -69,7 +69,8 @@ public:
     {
         int32_t m_iIndex;
         uint8_t m_uDead;
-        uint8_t m_aUnused[3];
+        uint8_t m_uReleased; // its item released, the handle not yet dropped
+        uint8_t m_aUnused[2];
     };
     static_assert(sizeof(SHandle) == 8);
 
@@ -121,6 +122,12 @@ public:
     uint8_t* allocItem();
     // Releases the item of a handle; later handles move down by one.
     void releaseItemAt(int32_t handleIndex);
+    // The same for many: each handle's item released at once, its handle
+    // kept (a handle outside the handles, or released before, changes
+    // nothing) until the drop takes all released handles out together,
+    // the rest keeping their order.
+    void releaseItemKeepingHandle(int32_t handleIndex);
+    void dropReleasedHandles();
     // One step of every item not yet dead; the dead are queued for removal.
     // The items that step alone step first, on the host's workers where it
     // has them (unless they already stepped, below), the others in order.
@@ -192,6 +199,8 @@ private:
     // alone steps of this step were begun before update.
     std::vector<uint8_t> m_AloneSteps;
     bool m_bAloneBegun = false;
+    // Whether a handle waits for dropReleasedHandles.
+    bool m_bReleasedHandles = false;
     // Whether the "too many" report was already given for this handler.
     bool m_bReportedTooMany = false;
 };
