@@ -20,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <span>
+#include <thread>
 
 namespace SimulationSystem
 {
@@ -40,6 +41,8 @@ constexpr double kOverloadQuiet = 10.0;
 constexpr double kOverloadGrace = 5.0;
 // The world time a step adds to the serial quarantine's clock.
 constexpr uint32_t kStepMilliseconds = 20;
+// The shares of a pass over many items, per thread that takes them.
+constexpr int32_t kSharesPerThread = 6;
 // The controllers that step apart go to the shares every this many apart:
 // objects of a kind are registered together and cost alike (a pilot's step
 // several drivers'), and the stepping thread's share is the first one.
@@ -315,10 +318,13 @@ void CSimulationThread::runPassShare(SPassShare** share)
 
 void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share))
 {
-    // A few shares a worker, so that a slow worker leaves the rest to the
+    // Several shares a thread, so that a slow thread leaves the rest to the
     // others.
     const size_t workers = m_PassPool.getWorkerCount();
-    const int32_t count = static_cast<int32_t>(std::max<size_t>(workers, 1)) * 4;
+    // A worker of the pass before that woke after its shares were all
+    // taken may still be about to find none left.
+    m_PassPool.wait();
+    const int32_t count = static_cast<int32_t>(workers + 1) * kSharesPerThread;
     while (m_vPassShares.size() < static_cast<size_t>(count))
         m_vPassShares.push_back(std::make_unique<SPassShare>());
     m_vPassShareItems.clear();
@@ -332,14 +338,45 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
         share.near.clear();
         m_vPassShareItems.push_back(&share);
     }
-    // This thread takes its part of the shares while the workers run the
-    // rest, then waits for them.
-    const size_t own = static_cast<size_t>(count) / (workers + 1);
-    m_vPassPoolItems.assign(m_vPassShareItems.begin() + static_cast<std::ptrdiff_t>(own), m_vPassShareItems.end());
+    // Every worker and this thread take shares until none is left; then
+    // this one waits until the shares taken are done, not for the workers
+    // that have not woken yet: they find nothing left (the next pass waits
+    // for them before it sets its shares).
+    m_iNextPassShare.store(0, std::memory_order_relaxed);
+    m_iDonePassShares.store(0, std::memory_order_relaxed);
+    m_iPassShareCount.store(count, std::memory_order_relaxed);
+    m_PassTaker.thread = this;
+    m_PassTaker.run = &CSimulationThread::takePassShares;
+    m_vPassPoolItems.assign(workers, &m_PassTaker);
     m_PassPool.run(m_vPassPoolItems);
-    for (size_t k = 0; k < own; ++k)
-        CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[k], &CSimulationThread::runPassShare, nullptr, nullptr);
-    m_PassPool.wait();
+    takePassShares(m_PassTaker);
+    while (m_iDonePassShares.load(std::memory_order_acquire) < count)
+        std::this_thread::yield();
+}
+
+void CSimulationThread::takePassShares(SPassShare& taker)
+{
+    (void)taker;
+    // Only the counters are read before a share is taken.
+    const int32_t count = m_iPassShareCount.load(std::memory_order_relaxed);
+    for (int32_t k = m_iNextPassShare.fetch_add(1, std::memory_order_acquire); k < count;
+         k = m_iNextPassShare.fetch_add(1, std::memory_order_acquire))
+    {
+        CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[static_cast<size_t>(k)], &CSimulationThread::runPassShare,
+                                             nullptr, nullptr);
+        m_iDonePassShares.fetch_add(1, std::memory_order_release);
+    }
+}
+
+void CSimulationThread::stepGroupShare(SPassShare& share)
+{
+    const std::vector<CPhysicsBody*>& group = *m_pPassGroup;
+    for (int32_t k = share.first; k < share.end; ++k)
+    {
+        prefetchAhead(group, static_cast<size_t>(k) + 1);
+        CPhysicsBody* body = group[static_cast<size_t>(k)];
+        CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
+    }
 }
 
 void CSimulationThread::placeBodies(SPassShare& share)
@@ -447,17 +484,13 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
     }
     if (workers > 0)
     {
-        // The group's bodies start once the dispatch before has ended, the
-        // workers' part and this thread's alike.
+        // The group's bodies start once the dispatch before has ended; then
+        // the pass workers and this thread take its bodies in shares, each
+        // the next share left.
         m_Pool.wait();
-        m_vWorkerShare.assign(group.begin() + static_cast<std::ptrdiff_t>(own), group.end());
-        m_Pool.run(m_vWorkerShare);
-        for (size_t k = 0; k < own; ++k)
-        {
-            prefetchAhead(group, k + 1 < own ? k + 1 : group.size());
-            CPhysicsBody* body = group[k];
-            CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
-        }
+        m_pPassGroup = &group;
+        runPassShares(static_cast<int32_t>(group.size()), &CSimulationThread::stepGroupShare);
+        m_pPassGroup = nullptr;
         return;
     }
     // No workers while the thread does not run: the owner steps the group,
