@@ -318,8 +318,8 @@ void CSimulationThread::runPassShare(SPassShare** share)
 
 void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share))
 {
-    // Several shares a thread, so that a slow thread leaves the rest to the
-    // others.
+    // Several shares a thread, so that a slow worker leaves the rest to
+    // the others.
     const size_t workers = m_PassPool.getWorkerCount();
     // A worker of the pass before that woke after its shares were all
     // taken may still be about to find none left.
@@ -338,18 +338,29 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
         share.near.clear();
         m_vPassShareItems.push_back(&share);
     }
-    // Every worker and this thread take shares until none is left; then
-    // this one waits until the shares taken are done, not for the workers
-    // that have not woken yet: they find nothing left (the next pass waits
-    // for them before it sets its shares).
-    m_iNextPassShare.store(0, std::memory_order_relaxed);
+    // This thread takes its own part, the first shares; the workers take
+    // the rest, each the next share left until none is, so that a worker
+    // that starts late leaves its part to the others. The pass ends when
+    // the shares are done, not when every worker has woken: a late one
+    // finds nothing left (the next pass waits for it before it sets its
+    // shares).
+    const int32_t own = count / static_cast<int32_t>(workers + 1);
+    m_iNextPassShare.store(workers > 0 ? own : 0, std::memory_order_relaxed);
     m_iDonePassShares.store(0, std::memory_order_relaxed);
     m_iPassShareCount.store(count, std::memory_order_relaxed);
     m_PassTaker.thread = this;
     m_PassTaker.run = &CSimulationThread::takePassShares;
     m_vPassPoolItems.assign(workers, &m_PassTaker);
     m_PassPool.run(m_vPassPoolItems);
-    takePassShares(m_PassTaker);
+    if (workers == 0)
+        takePassShares(m_PassTaker);
+    else
+        for (int32_t k = 0; k < own; ++k)
+        {
+            CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[static_cast<size_t>(k)],
+                                                 &CSimulationThread::runPassShare, nullptr, nullptr);
+            m_iDonePassShares.fetch_add(1, std::memory_order_relaxed);
+        }
     while (m_iDonePassShares.load(std::memory_order_acquire) < count)
         std::this_thread::yield();
 }
@@ -365,17 +376,6 @@ void CSimulationThread::takePassShares(SPassShare& taker)
         CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[static_cast<size_t>(k)], &CSimulationThread::runPassShare,
                                              nullptr, nullptr);
         m_iDonePassShares.fetch_add(1, std::memory_order_release);
-    }
-}
-
-void CSimulationThread::stepGroupShare(SPassShare& share)
-{
-    const std::vector<CPhysicsBody*>& group = *m_pPassGroup;
-    for (int32_t k = share.first; k < share.end; ++k)
-    {
-        prefetchAhead(group, static_cast<size_t>(k) + 1);
-        CPhysicsBody* body = group[static_cast<size_t>(k)];
-        CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
     }
 }
 
@@ -484,13 +484,17 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
     }
     if (workers > 0)
     {
-        // The group's bodies start once the dispatch before has ended; then
-        // the pass workers and this thread take its bodies in shares, each
-        // the next share left.
+        // The group's bodies start once the dispatch before has ended, the
+        // workers' part and this thread's alike.
         m_Pool.wait();
-        m_pPassGroup = &group;
-        runPassShares(static_cast<int32_t>(group.size()), &CSimulationThread::stepGroupShare);
-        m_pPassGroup = nullptr;
+        m_vWorkerShare.assign(group.begin() + static_cast<std::ptrdiff_t>(own), group.end());
+        m_Pool.run(m_vWorkerShare);
+        for (size_t k = 0; k < own; ++k)
+        {
+            prefetchAhead(group, k + 1 < own ? k + 1 : group.size());
+            CPhysicsBody* body = group[k];
+            CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
+        }
         return;
     }
     // No workers while the thread does not run: the owner steps the group,

@@ -638,15 +638,13 @@ public:
     // A pass over many items that reach nothing but themselves, in shares
     // of [0, total) on the workers (or here without them): run takes each
     // share (CollisionPassRecords.h), and the shares stay for the caller to
-    // read in order. Each thread, this one among them, takes the next
-    // share not yet taken until none is left, so that a worker that starts
-    // late leaves its part to the others.
+    // read in order. This thread takes the first shares, its own part;
+    // each worker takes the next share not yet taken until none is left,
+    // so that a worker that starts late leaves its part to the others.
     void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
     static void runPassShare(SPassShare** share);
-    // A thread's part of runPassShares: shares taken in turn.
+    // A worker's part of runPassShares: shares taken in turn.
     void takePassShares(SPassShare& taker);
-    // A share of a pool group's bodies, each stepped as the pool steps it.
-    void stepGroupShare(SPassShare& share);
     // One share of the bullet pass's first part, which runs on the workers
     // while the bodies stand still: a run of the pass's bullets (numbered
     // in pass order over the handlers), of which it keeps those that the
@@ -1130,9 +1128,9 @@ private:
     void resetClock();
     static double now();
     // Dispatches a group to the workers; with ownerShare (the groups after
-    // the serial one, when this thread would only wait) the group's bodies
-    // go in shares to the pass workers and this thread, after the dispatch
-    // before has ended.
+    // the serial one, when this thread would only wait) this thread steps a
+    // worker's share of the group itself, the first bodies, after the
+    // dispatch before has ended.
     void runGroupOnPool(const std::vector<CPhysicsBody*>& group, bool ownerShare = false);
     // The common qualification of a target of the queries, and the
     // distance, view-range and coalition tests (distance measured from point).
@@ -1260,7 +1258,6 @@ private:
     std::atomic<int32_t> m_iNextPassShare{0};
     std::atomic<int32_t> m_iDonePassShares{0};
     std::atomic<int32_t> m_iPassShareCount{0};
-    const std::vector<CPhysicsBody*>* m_pPassGroup = nullptr; // of stepGroupShare
     const std::function<void(int32_t, int32_t)>* m_pItemPart = nullptr; // of runItemShares
     // The projectile pass: the kept hit of each body, per projectile.
     std::vector<SProjectileHit> m_vProjectileHits;
@@ -1363,10 +1360,10 @@ private:
     // marks tell the serial pass which registered bodies the pool steps.
     static constexpr int32_t kSerialGroup = 2;
     std::vector<CPhysicsBody*> m_aGroups[5];
+    std::vector<CPhysicsBody*> m_vWorkerShare; // the part of a group the workers take
     CParForJob<CPhysicsBody*> m_Pool;
     // The same number of workers for the passes over many items (the
-    // bullet pass's first part, the bullets' flight, the placement, the
-    // pool groups after the serial one).
+    // bullet pass's first part, the bullets' flight, the placement).
     CParForJob<SPassShare*> m_PassPool;
     CStepUnits m_Units;
     std::vector<uint8_t> m_StepMarks;
