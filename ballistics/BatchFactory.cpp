@@ -142,8 +142,47 @@ bool CBatchFactory::acceptAnnouncement(CNetPacket* packet)
 void CBatchFactory::simulate(float timeStep)
 {
     CNetSimulated::simulate(timeStep);
+    const int32_t total = listShareHandlers([](CBatchHandler& handler) { return handler.beginAloneSteps(); });
+    const auto alone = [timeStep](CBatchHandler& handler, int32_t first, int32_t end) {
+        handler.stepItemsAlone(timeStep, first, end);
+    };
+    if (!runHandlerShares(total, alone))
+        for (CBatchHandler* handler : m_vShareHandlers)
+            handler->dropAloneSteps();
+    // A handler made by a step below steps its own alone ones.
     for (int32_t i = 0; i < m_HandlerTable.size(); ++i)
         m_HandlerTable[i].m_pHandler->update(timeStep);
+}
+
+int32_t CBatchFactory::listShareHandlers(const std::function<int32_t(CBatchHandler& handler)>& count)
+{
+    m_vShareHandlers.clear();
+    m_vShareStarts.clear();
+    int32_t total = 0;
+    for (const SHandlerEntry& entry : m_HandlerTable)
+        if (const int32_t handles = count(*entry.m_pHandler); handles > 0)
+        {
+            m_vShareHandlers.push_back(entry.m_pHandler);
+            m_vShareStarts.push_back(total);
+            total += handles;
+        }
+    return total;
+}
+
+bool CBatchFactory::runHandlerShares(int32_t total, const THandlerPart& part)
+{
+    if (!m_pBatchHost || total == 0)
+        return false;
+    return m_pBatchHost->runItemShares(total, [&](int32_t first, int32_t end) {
+        const auto after = std::upper_bound(m_vShareStarts.begin(), m_vShareStarts.end(), first);
+        for (size_t k = static_cast<size_t>(after - m_vShareStarts.begin()) - 1;
+             k < m_vShareHandlers.size() && m_vShareStarts[k] < end; ++k)
+        {
+            const int32_t start = m_vShareStarts[k];
+            const int32_t stop = k + 1 < m_vShareStarts.size() ? m_vShareStarts[k + 1] : total;
+            part(*m_vShareHandlers[k], std::max(first, start) - start, std::min(end, stop) - start);
+        }
+    });
 }
 
 CBatchHandler* CBatchFactory::findHandler(const std::string& normalised) const
@@ -227,15 +266,12 @@ void CBatchFactory::queueRemoval(CBatchHandler* handler, int32_t handleIndex)
 
 void CBatchFactory::releaseQueuedItems()
 {
-    for (int32_t i = 0; i < m_RemovalQueue.size(); ++i)
-    {
-        const SRemoval removal = m_RemovalQueue[i];
-        removal.m_pHandler->releaseItemAt(removal.m_iHandleIndex);
-        // The handler's later handles moved down by one.
-        for (int32_t j = i + 1; j < m_RemovalQueue.size(); ++j)
-            if (m_RemovalQueue[j].m_pHandler == removal.m_pHandler && m_RemovalQueue[j].m_iHandleIndex > removal.m_iHandleIndex)
-                --m_RemovalQueue[j].m_iHandleIndex;
-    }
+    // Each removal names its handle as it was when queued: the items go
+    // back in queue order, then each handler drops its handles at once.
+    for (const SRemoval& removal : m_RemovalQueue)
+        removal.m_pHandler->releaseItemKeepingHandle(removal.m_iHandleIndex);
+    for (const SRemoval& removal : m_RemovalQueue)
+        removal.m_pHandler->dropReleasedHandles();
     m_RemovalQueue.clear();
 }
 
@@ -243,8 +279,12 @@ void CBatchFactory::swapRenderBuffers()
 {
     for (SPoolEntry& entry : m_PoolList)
         entry.m_pPool->swapRenderCopies();
-    for (SHandlerEntry& entry : m_HandlerTable)
-        entry.m_pHandler->copyToRenderBuffer();
+    // Each handle's record goes to a place of its own.
+    const int32_t total = listShareHandlers([](CBatchHandler& handler) { return handler.getItemCount(); });
+    const auto copy = [](CBatchHandler& handler, int32_t first, int32_t end) { handler.copyToRenderBuffer(first, end); };
+    if (!runHandlerShares(total, copy))
+        for (CBatchHandler* handler : m_vShareHandlers)
+            handler->copyToRenderBuffer(0, handler->getItemCount());
 }
 
 void CBatchFactory::updateSoundPositions()

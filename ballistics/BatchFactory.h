@@ -9,6 +9,7 @@
 #include "objects/QuickVector.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,7 +64,8 @@ public:
     // Releases every item, deletes the handlers, then the pools.
     bool uninit() override;
     void registerPackets() override;
-    // Steps every handler in table order.
+    // Steps every handler in table order; the items of all of them that
+    // step alone step first, at once.
     void simulate(float timeStep) override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CBatchFactory"; }
 
@@ -79,11 +81,12 @@ public:
     // without a prototype.
     CBatchPool* getPool(const char* className);
 
-    // Releases every queued removal in queue order (later handles of the
-    // same handler move down as the handle arrays shift); empties the queue.
+    // Releases every queued removal in queue order (each names the handle
+    // it was queued with; the handlers' other handles keep their order);
+    // empties the queue. A handle queued twice is released once.
     void releaseQueuedItems();
     // Swaps every pool's render copies, then every handler copies its live
-    // records into the current copy.
+    // records into the current copy (all at once on the host's workers).
     void swapRenderBuffers();
     void updateSoundPositions();
     // The end of a step, under the objects lock: the global ids of the
@@ -114,7 +117,16 @@ public:
     const std::map<std::string, std::unique_ptr<CBatchHandler>>& getPrototypes() const { return m_Prototypes; }
 
 private:
+    using THandlerPart = std::function<void(CBatchHandler& handler, int32_t first, int32_t end)>;
     CBatchHandler* findHandler(const std::string& normalised) const;
+    // The handlers in table order with the handles count answers (none
+    // with 0) as m_vShareHandlers and m_vShareStarts; answers the total.
+    int32_t listShareHandlers(const std::function<int32_t(CBatchHandler& handler)>& count);
+    // The handles of m_vShareHandlers as one run, counted from
+    // m_vShareStarts up to total, in shares on the host's workers: part
+    // gets each share's handles handler by handler. False, having run
+    // nothing, where the host takes no shares.
+    bool runHandlerShares(int32_t total, const THandlerPart& part);
     // Every handler's items released, the handlers deleted, then the pools.
     void releaseHandlersAndPools();
 
@@ -123,6 +135,9 @@ private:
     CQuickVector<SHandlerEntry> m_HandlerTable;
     CQuickVector<SRemoval> m_RemovalQueue;
     CQuickVector<SPoolEntry> m_PoolList;
+    // The handlers of a shared pass and where each one's handles start.
+    std::vector<CBatchHandler*> m_vShareHandlers;
+    std::vector<int32_t> m_vShareStarts;
 };
 } // namespace SimulationSystem
 

@@ -191,7 +191,7 @@ uint8_t* CBatchHandler::allocItem()
     const int32_t index = m_pPool->takeFree();
     if (index < 0)
         return nullptr;
-    m_Handles.pushBack(SHandle{index, 0, {0, 0, 0}});
+    m_Handles.pushBack(SHandle{index, 0, 0, {0, 0}});
     uint8_t* item = m_pPool->getLive() + static_cast<size_t>(index) * getItemSize();
     initItem(item);
     return item;
@@ -210,38 +210,84 @@ void CBatchHandler::releaseItemAt(int32_t handleIndex)
     m_Handles.erase(handleIndex);
 }
 
-void CBatchHandler::stepItemsAlone(float dt)
+void CBatchHandler::releaseItemKeepingHandle(int32_t handleIndex)
+{
+    if (handleIndex < 0 || handleIndex >= m_Handles.size() || !m_pPool || m_Handles[handleIndex].m_uReleased)
+        return;
+    const int32_t index = m_Handles[handleIndex].m_iIndex;
+    if (index >= 0 && index < m_pPool->getMaxItems())
+    {
+        releaseItem(m_pPool->getLive() + static_cast<size_t>(index) * getItemSize());
+        m_pPool->giveBack(index);
+    }
+    m_Handles[handleIndex].m_uReleased = 1;
+    m_bReleasedHandles = true;
+}
+
+void CBatchHandler::dropReleasedHandles()
+{
+    if (!m_bReleasedHandles)
+        return;
+    m_bReleasedHandles = false;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < m_Handles.size(); ++i)
+        if (!m_Handles[i].m_uReleased)
+            m_Handles[kept++] = m_Handles[i];
+    // Erasing from the end moves nothing.
+    while (m_Handles.size() > kept)
+        m_Handles.erase(m_Handles.size() - 1);
+}
+
+int32_t CBatchHandler::beginAloneSteps()
 {
     m_AloneSteps.clear();
-    IBatchHost* host = m_pFactory ? m_pFactory->getBatchHost() : nullptr;
+    m_bAloneBegun = true;
     const int32_t count = m_Handles.size();
-    if (!host || count == 0 || !mayStepAlone())
-        return;
+    if (!m_pPool || count == 0 || !mayStepAlone())
+        return 0;
     m_AloneSteps.assign(static_cast<size_t>(count), ALONE_NOT);
+    return count;
+}
+
+void CBatchHandler::stepItemsAlone(float dt, int32_t first, int32_t end)
+{
     const size_t size = static_cast<size_t>(getItemSize());
-    const auto part = [&](int32_t first, int32_t end) {
-        for (int32_t i = first; i < end; ++i)
-        {
-            if (m_Handles[i].m_uDead)
-                continue;
-            uint8_t* item = m_pPool->getLive() + static_cast<size_t>(m_Handles[i].m_iIndex) * size;
-            if (stepsAlone(item))
-                m_AloneSteps[static_cast<size_t>(i)] = updateItem(dt, item) ? ALONE_KEPT : ALONE_ENDED;
-        }
-    };
-    // Without workers every item steps in order below.
-    if (!host->runItemShares(count, part))
-        m_AloneSteps.clear();
+    end = std::min(end, static_cast<int32_t>(m_AloneSteps.size()));
+    for (int32_t i = std::max(first, 0); i < end; ++i)
+    {
+        if (m_Handles[i].m_uDead)
+            continue;
+        uint8_t* item = m_pPool->getLive() + static_cast<size_t>(m_Handles[i].m_iIndex) * size;
+        if (stepsAlone(item))
+            m_AloneSteps[static_cast<size_t>(i)] = updateItem(dt, item) ? ALONE_KEPT : ALONE_ENDED;
+    }
+}
+
+void CBatchHandler::dropAloneSteps()
+{
+    m_AloneSteps.clear();
 }
 
 void CBatchHandler::update(float dt)
 {
     m_DeadList.clear();
     if (!m_pPool)
+    {
+        m_bAloneBegun = false;
         return;
+    }
     // The items that step alone have stepped; the others step here in
     // order, so that what they make, send or draw comes as it always did.
-    stepItemsAlone(dt);
+    if (!m_bAloneBegun)
+    {
+        IBatchHost* host = m_pFactory ? m_pFactory->getBatchHost() : nullptr;
+        const int32_t count = beginAloneSteps();
+        // Without workers every item steps in order below.
+        if (count > 0 &&
+            !(host && host->runItemShares(count, [&](int32_t first, int32_t end) { stepItemsAlone(dt, first, end); })))
+            dropAloneSteps();
+    }
+    m_bAloneBegun = false;
     // updateItem may create items of this handler (appended at the end):
     // walk by index over the growing array.
     for (int32_t i = 0; i < m_Handles.size(); ++i)
@@ -302,9 +348,11 @@ void CBatchHandler::copyToRenderBuffer(int32_t first, int32_t end)
 {
     // Handles of neighbouring indices (a fresh pool hands them out downwards)
     // are copied as one block.
+    if (!m_pPool)
+        return;
     const size_t size = static_cast<size_t>(getItemSize());
-    const int32_t count = end;
-    for (int32_t i = first; i < count;)
+    const int32_t count = std::min(end, m_Handles.size());
+    for (int32_t i = std::max(first, 0); i < count;)
     {
         int32_t low = m_Handles[i].m_iIndex;
         int32_t high = low;

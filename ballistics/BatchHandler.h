@@ -69,7 +69,8 @@ public:
     {
         int32_t m_iIndex;
         uint8_t m_uDead;
-        uint8_t m_aUnused[3];
+        uint8_t m_uReleased; // its item released, the handle not yet dropped
+        uint8_t m_aUnused[2];
     };
     static_assert(sizeof(SHandle) == 8);
 
@@ -121,13 +122,33 @@ public:
     uint8_t* allocItem();
     // Releases the item of a handle; later handles move down by one.
     void releaseItemAt(int32_t handleIndex);
+    // The same for many: each handle's item released at once, its handle
+    // kept (a handle outside the handles, or released before, changes
+    // nothing) until the drop takes all released handles out together,
+    // the rest keeping their order.
+    void releaseItemKeepingHandle(int32_t handleIndex);
+    void dropReleasedHandles();
     // One step of every item not yet dead; the dead are queued for removal.
+    // The items that step alone step first, on the host's workers where it
+    // has them (unless they already stepped, below), the others in order.
     void update(float dt);
+    // The alone steps ahead of update, so that an owner of several handlers
+    // steps all of theirs at once: begin marks the handles of the step's
+    // start and answers their number (0: none of them may step alone), the
+    // ranges of those handles then step on any threads, each range once,
+    // and update steps the rest. Dropped, every item steps in update, in
+    // order.
+    int32_t beginAloneSteps();
+    void stepItemsAlone(float dt, int32_t first, int32_t end);
+    void dropAloneSteps();
     // The record of a handle: selector bit 0x80 the live buffer, another
     // nonzero selector the previous render copy, 0 the current one.
     uint8_t* getItemAddress(int32_t handleIndex, uint8_t selector);
     int32_t makeGlobalId(int32_t handleIndex);
+    // The live records of every handle into the current render copy, on
+    // the host's workers where it has them; or of the handles [first, end).
     void copyToRenderBuffer();
+    void copyToRenderBuffer(int32_t first, int32_t end);
 
     int32_t getItemCount() const { return m_Handles.size(); }
     int32_t getPoolIndex(int32_t handleIndex) const;
@@ -168,18 +189,18 @@ protected:
     std::shared_ptr<TVisualImageNames> m_pVisualImages;
 
 private:
-    // The items that step alone, on the host's workers where it has them;
-    // m_AloneSteps tells, per handle of the step's start, how that went.
-    void stepItemsAlone(float dt);
-    // The render copy of the handles [first, end).
-    void copyToRenderBuffer(int32_t first, int32_t end);
     enum EAloneStep : uint8_t
     {
         ALONE_NOT = 0, // steps in order with the others
         ALONE_KEPT = 1,
         ALONE_ENDED = 2,
     };
+    // Per handle of the step's start, how its alone step went; begun: the
+    // alone steps of this step were begun before update.
     std::vector<uint8_t> m_AloneSteps;
+    bool m_bAloneBegun = false;
+    // Whether a handle waits for dropReleasedHandles.
+    bool m_bReleasedHandles = false;
     // Whether the "too many" report was already given for this handler.
     bool m_bReportedTooMany = false;
 };

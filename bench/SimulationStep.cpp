@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -44,6 +45,11 @@ constexpr const char* kRounds3[] = {"LuaScripts/WorldObjects/Bullets/bench_round
                                     "LuaScripts/WorldObjects/Bullets/bench_round_b.txt",
                                     "LuaScripts/WorldObjects/Bullets/bench_round_c.txt"};
 constexpr const char* kClasses3[] = {"CBenchRoundA", "CBenchRoundB", "CBenchRoundC"};
+// The passes as the print names them, in the step's order.
+constexpr const char* kPassNames[CSimulationThread::PASS_COUNT] = {
+    "input",     "mission",            "collisions",        "groups formed", "bodies serial", "bodies on the pool",
+    "placement", "controllers serial", "controllers apart", "post",          "render copy",
+};
 
 // The batched round under a class name of its own: a pool of its own.
 template <int N> class CBenchRound : public CBatchBallistics
@@ -165,6 +171,9 @@ void BM_SimulationStep(benchmark::State& state)
     double fastest = 0;
     double round = 0;
     int ticks = 0;
+    double passStart[CSimulationThread::PASS_COUNT];
+    for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
+        passStart[p] = thread.getPassSeconds(static_cast<CSimulationThread::EPass>(p));
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -177,6 +186,13 @@ void BM_SimulationStep(benchmark::State& state)
         round = 0;
     }
     const uint64_t hash = sky.hash(hashAeroplanes(1469598103934665603ull, mission.planes()));
+    // Where the stepping thread's time went: its mean a tick in each pass.
+    std::printf("simulation step, %d workers: ms a tick by pass:", workers);
+    for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
+        std::printf("%s %s %.2f", p ? "," : "", kPassNames[p],
+                    (thread.getPassSeconds(static_cast<CSimulationThread::EPass>(p)) - passStart[p]) * 1000.0 /
+                        std::max(ticks, 1));
+    std::printf("\n");
     thread.stopWorkers();
     state.counters["ms_per_tick"] = fastest / kRoundTicks;
     state.counters["workers"] = workers;

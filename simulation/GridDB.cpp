@@ -5,19 +5,6 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-// floor(v) as a 32-bit integer; values beyond the range (and NaN) give the
-// lowest, which lies outside every grid.
-int32_t floorToInt(double v)
-{
-    const double f = std::floor(v);
-    if (!(f >= -2147483648.0 && f <= 2147483647.0))
-        return INT32_MIN;
-    return static_cast<int32_t>(f);
-}
-} // namespace
-
 void CGridDB::close()
 {
     CSpaceCellsDB::close();
@@ -111,27 +98,6 @@ bool CGridDB::createGrid(double cellSize, int32_t itemCapacity, const float* low
         }
     }
     return true;
-}
-
-int32_t CGridDB::getCellIndex(int32_t ix, int32_t iz) const
-{
-    if (ix < 0 || iz < 0 || ix >= m_iCellsX || iz >= m_iCellsZ)
-        return -1;
-    return ix * m_iCellsZ + iz;
-}
-
-int32_t CGridDB::getCellIndexAt(double x, double z) const
-{
-    int32_t ix, iz;
-    getCellCoordinates(x, z, ix, iz);
-    return getCellIndex(ix, iz);
-}
-
-void CGridDB::getCellCoordinates(double x, double z, int32_t& ix, int32_t& iz) const
-{
-    const double inverse = 1.0 / m_dCellSize;
-    ix = floorToInt((x - m_dOriginX) * inverse);
-    iz = floorToInt((z - m_dOriginZ) * inverse);
 }
 
 void CGridDB::insertEntry(CPhysicsBody* body, SGridEntry& entry)

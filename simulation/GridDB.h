@@ -8,6 +8,7 @@
 #include "objects/PhysicsBody.h"
 #include "objects/QuickVector.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace SimulationSystem
@@ -58,11 +59,27 @@ public:
     // Sizes the grid by the corners (each x, z; null: taken from the
     // items) and the items of the source; false with nothing to size it by.
     virtual bool createGrid(double cellSize, int32_t itemCapacity, const float* lowCorner, const float* highCorner);
-    // ix × cells along z + iz, or -1 outside the grid.
-    virtual int32_t getCellIndex(int32_t ix, int32_t iz) const;
-    virtual int32_t getCellIndexAt(double x, double z) const;
+    // ix × cells along z + iz, or -1 outside the grid. Defined here, as
+    // every bullet of a step asks them of the thread's grid.
+    virtual int32_t getCellIndex(int32_t ix, int32_t iz) const
+    {
+        if (ix < 0 || iz < 0 || ix >= m_iCellsX || iz >= m_iCellsZ)
+            return -1;
+        return ix * m_iCellsZ + iz;
+    }
+    virtual int32_t getCellIndexAt(double x, double z) const
+    {
+        int32_t ix, iz;
+        getCellCoordinates(x, z, ix, iz);
+        return getCellIndex(ix, iz);
+    }
     // Cell coordinates of a world point (may lie outside the grid).
-    void getCellCoordinates(double x, double z, int32_t& ix, int32_t& iz) const;
+    void getCellCoordinates(double x, double z, int32_t& ix, int32_t& iz) const
+    {
+        const double inverse = 1.0 / m_dCellSize;
+        ix = floorToInt((x - m_dOriginX) * inverse);
+        iz = floorToInt((z - m_dOriginZ) * inverse);
+    }
     // The cell coordinates of a cell index of the grid.
     void getCellOfIndex(int32_t cell, int32_t& ix, int32_t& iz) const
     {
@@ -97,6 +114,16 @@ public:
     const CQuickVector<int32_t>& getOutsideList() const { return m_Outside; }
 
 private:
+    // floor(v) as a 32-bit integer; values beyond the range (and NaN) give
+    // the lowest, which lies outside every grid.
+    static int32_t floorToInt(double v)
+    {
+        const double f = std::floor(v);
+        if (!(f >= -2147483648.0 && f <= 2147483647.0))
+            return INT32_MIN;
+        return static_cast<int32_t>(f);
+    }
+
     CQuickVector<int32_t> m_Outside;
 };
 } // namespace SimulationSystem

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <span>
+#include <thread>
 
 namespace SimulationSystem
 {
@@ -40,6 +41,8 @@ constexpr double kOverloadQuiet = 10.0;
 constexpr double kOverloadGrace = 5.0;
 // The world time a step adds to the serial quarantine's clock.
 constexpr uint32_t kStepMilliseconds = 20;
+// The shares of a pass over many items, per thread that takes them.
+constexpr int32_t kSharesPerThread = 6;
 // The controllers that step apart go to the shares every this many apart:
 // objects of a kind are registered together and cost alike (a pilot's step
 // several drivers'), and the stepping thread's share is the first one.
@@ -315,10 +318,13 @@ void CSimulationThread::runPassShare(SPassShare** share)
 
 void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share))
 {
-    // A few shares a worker, so that a slow worker leaves the rest to the
-    // others.
+    // Several shares a thread, so that a slow worker leaves the rest to
+    // the others.
     const size_t workers = m_PassPool.getWorkerCount();
-    const int32_t count = static_cast<int32_t>(std::max<size_t>(workers, 1)) * 4;
+    // A worker of the pass before that woke after its shares were all
+    // taken may still be about to find none left.
+    m_PassPool.wait();
+    const int32_t count = static_cast<int32_t>(workers + 1) * kSharesPerThread;
     while (m_vPassShares.size() < static_cast<size_t>(count))
         m_vPassShares.push_back(std::make_unique<SPassShare>());
     m_vPassShareItems.clear();
@@ -332,14 +338,45 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
         share.near.clear();
         m_vPassShareItems.push_back(&share);
     }
-    // This thread takes its part of the shares while the workers run the
-    // rest, then waits for them.
-    const size_t own = static_cast<size_t>(count) / (workers + 1);
-    m_vPassPoolItems.assign(m_vPassShareItems.begin() + static_cast<std::ptrdiff_t>(own), m_vPassShareItems.end());
+    // This thread takes its own part, the first shares; the workers take
+    // the rest, each the next share left until none is, so that a worker
+    // that starts late leaves its part to the others. The pass ends when
+    // the shares are done, not when every worker has woken: a late one
+    // finds nothing left (the next pass waits for it before it sets its
+    // shares).
+    const int32_t own = count / static_cast<int32_t>(workers + 1);
+    m_iNextPassShare.store(workers > 0 ? own : 0, std::memory_order_relaxed);
+    m_iDonePassShares.store(0, std::memory_order_relaxed);
+    m_iPassShareCount.store(count, std::memory_order_relaxed);
+    m_PassTaker.thread = this;
+    m_PassTaker.run = &CSimulationThread::takePassShares;
+    m_vPassPoolItems.assign(workers, &m_PassTaker);
     m_PassPool.run(m_vPassPoolItems);
-    for (size_t k = 0; k < own; ++k)
-        CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[k], &CSimulationThread::runPassShare, nullptr, nullptr);
-    m_PassPool.wait();
+    if (workers == 0)
+        takePassShares(m_PassTaker);
+    else
+        for (int32_t k = 0; k < own; ++k)
+        {
+            CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[static_cast<size_t>(k)],
+                                                 &CSimulationThread::runPassShare, nullptr, nullptr);
+            m_iDonePassShares.fetch_add(1, std::memory_order_relaxed);
+        }
+    while (m_iDonePassShares.load(std::memory_order_acquire) < count)
+        std::this_thread::yield();
+}
+
+void CSimulationThread::takePassShares(SPassShare& taker)
+{
+    (void)taker;
+    // Only the counters are read before a share is taken.
+    const int32_t count = m_iPassShareCount.load(std::memory_order_relaxed);
+    for (int32_t k = m_iNextPassShare.fetch_add(1, std::memory_order_acquire); k < count;
+         k = m_iNextPassShare.fetch_add(1, std::memory_order_acquire))
+    {
+        CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[static_cast<size_t>(k)], &CSimulationThread::runPassShare,
+                                             nullptr, nullptr);
+        m_iDonePassShares.fetch_add(1, std::memory_order_release);
+    }
 }
 
 void CSimulationThread::placeBodies(SPassShare& share)

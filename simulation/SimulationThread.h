@@ -638,9 +638,13 @@ public:
     // A pass over many items that reach nothing but themselves, in shares
     // of [0, total) on the workers (or here without them): run takes each
     // share (CollisionPassRecords.h), and the shares stay for the caller to
-    // read in order.
+    // read in order. This thread takes the first shares, its own part;
+    // each worker takes the next share not yet taken until none is left,
+    // so that a worker that starts late leaves its part to the others.
     void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
     static void runPassShare(SPassShare** share);
+    // A worker's part of runPassShares: shares taken in turn.
+    void takePassShares(SPassShare& taker);
     // One share of the bullet pass's first part, which runs on the workers
     // while the bodies stand still: a run of the pass's bullets (numbered
     // in pass order over the handlers), of which it keeps those that the
@@ -1253,7 +1257,11 @@ private:
     std::vector<SBulletTarget> m_vBulletTargets;
     std::vector<std::unique_ptr<SPassShare>> m_vPassShares;
     std::vector<SPassShare*> m_vPassShareItems;
-    std::vector<SPassShare*> m_vPassPoolItems; // those the workers take
+    std::vector<SPassShare*> m_vPassPoolItems; // a taker for each worker
+    SPassShare m_PassTaker;
+    std::atomic<int32_t> m_iNextPassShare{0};
+    std::atomic<int32_t> m_iDonePassShares{0};
+    std::atomic<int32_t> m_iPassShareCount{0};
     const std::function<void(int32_t, int32_t)>* m_pItemPart = nullptr; // of runItemShares
     // The projectile pass: the kept hit of each body, per projectile.
     std::vector<SProjectileHit> m_vProjectileHits;
@@ -1358,8 +1366,8 @@ private:
     std::vector<CPhysicsBody*> m_aGroups[5];
     std::vector<CPhysicsBody*> m_vWorkerShare; // the part of a group the workers take
     CParForJob<CPhysicsBody*> m_Pool;
-    // The same number of workers for the passes over many items that run
-    // before the bodies step (the bullet pass's first part).
+    // The same number of workers for the passes over many items (the
+    // bullet pass's first part, the bullets' flight, the placement).
     CParForJob<SPassShare*> m_PassPool;
     CStepUnits m_Units;
     std::vector<uint8_t> m_StepMarks;

@@ -558,6 +558,9 @@ TEST(BatchBallistics, RoundsSharedOnWorkersFlyAsRoundsSteppedInOrder)
     SSky<CBatchTestHost> alone;
     SSky<CSharingHost> shared;
     EXPECT_GT(shared.host.shared, SSky<CSharingHost>::kTicks) << "the rounds were not shared";
+    // Whatever the handlers, a tick shares its rounds' flight once and
+    // their render copy once.
+    EXPECT_LE(shared.host.shared, 2 * SSky<CSharingHost>::kTicks);
     EXPECT_EQ(shared.removed, alone.removed);
     size_t gone = 0;
     for (const auto& ids : alone.removed)

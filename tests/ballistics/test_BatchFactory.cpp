@@ -146,6 +146,38 @@ TEST(BatchFactory, ItemsDyingInOneStepAreReleasedThenAndTheirIndicesReusedLastIn
     EXPECT_EQ(handler->getPoolIndex(4), 2043);
 }
 
+TEST(BatchFactory, ItemsOfTwoHandlersOfOnePoolDyingTogetherGoBackInTheOrderTheyWereQueued)
+{
+    SFactoryFixture f;
+    // Handles alternate between the two handlers in the class's pool:
+    // kDummy holds 2047, 2045, 2043 and kSoft 2046, 2044, 2042.
+    uint8_t* items[6];
+    for (int i = 0; i < 6; ++i)
+        ASSERT_NE(items[i] = f.factory.createItem(i % 2 ? kSoft : kDummy, 208), nullptr);
+    CBatchHandler* dummy = f.factory.getHandlerByName(kDummy);
+    CBatchHandler* soft = f.factory.getHandlerByName(kSoft);
+    ASSERT_EQ(dummy->getPool(), soft->getPool());
+    // The first and the last of kDummy, the last two of kSoft.
+    for (int i : {0, 4, 3, 5})
+        reinterpret_cast<SBatchExplosionItem*>(items[i])->m_fDelay = -1000;
+    std::vector<int32_t> removed;
+    f.step(&removed);
+    const std::vector<int32_t> expected = {makeBatchGlobalId(2047, 0), makeBatchGlobalId(2043, 0),
+                                           makeBatchGlobalId(2044, 0), makeBatchGlobalId(2042, 0)};
+    EXPECT_EQ(removed, expected) << "in table order, each handler's in handle order";
+    ASSERT_EQ(dummy->getItemCount(), 1);
+    EXPECT_EQ(dummy->getPoolIndex(0), 2045);
+    ASSERT_EQ(soft->getItemCount(), 1);
+    EXPECT_EQ(soft->getPoolIndex(0), 2046);
+    // The pool hands them out again last released first.
+    for (int i = 0; i < 4; ++i)
+        f.factory.createItem(kDummy, 208);
+    EXPECT_EQ(dummy->getPoolIndex(1), 2042);
+    EXPECT_EQ(dummy->getPoolIndex(2), 2044);
+    EXPECT_EQ(dummy->getPoolIndex(3), 2043);
+    EXPECT_EQ(dummy->getPoolIndex(4), 2047);
+}
+
 TEST(BatchFactory, RenderCopiesHoldTheLastTwoStepsOfTheLiveItems)
 {
     SFactoryFixture f;
