@@ -27,16 +27,6 @@ namespace
 // Deeper part trees than this are taken as malformed.
 constexpr int kMaxPartDepth = 256;
 
-// out = a x b for 4x4 doubles; out may be either.
-void multiply4d(double* out, const double* a, const double* b)
-{
-    double product[16];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            product[r * 4 + c] = a[r * 4] * b[c] + a[r * 4 + 1] * b[4 + c] + a[r * 4 + 2] * b[8 + c] + a[r * 4 + 3] * b[12 + c];
-    std::memcpy(out, product, sizeof product);
-}
-
 void orientationOf(SAttachSite& site)
 {
     float current[16];

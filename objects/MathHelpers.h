@@ -17,6 +17,24 @@ double* normalize3d(double* v);
 // out = a x b; out may be a or b.
 void cross3d(const double* a, const double* b, double* out);
 
+// out = a x b for 4x4 matrices, each element summed over k = 0..3 in turn
+// from 0; out may be a or b. Inline: the bodies' and turrets' transforms
+// multiply several matrices a tick.
+inline void multiply4d(double* out, const double* a, const double* b)
+{
+    double product[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += a[r * 4 + k] * b[k * 4 + c];
+            product[r * 4 + c] = sum;
+        }
+    for (int i = 0; i < 16; ++i)
+        out[i] = product[i];
+}
+
 double* toMatrix4d(double* out, const float* in);
 float* toMatrix4f(float* out, const double* in);
 

@@ -38,19 +38,6 @@ void setIdentity(double* m)
         m[i] = (i % 5 == 0) ? 1.0 : 0.0;
 }
 
-// out = a x b, 4x4 row by row; out may be neither a nor b.
-void multiply4d(double* out, const double* a, const double* b)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-        {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += a[r * 4 + k] * b[k * 4 + c];
-            out[r * 4 + c] = sum;
-        }
-}
-
 // Low 32 bits of the 64-bit FNV-1a hash, in 32-bit arithmetic.
 uint32_t keyframeGroupHash(const char* text)
 {

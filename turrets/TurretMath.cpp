@@ -34,22 +34,6 @@ void identity4d(double* m)
     m[0] = m[5] = m[10] = m[15] = 1.0;
 }
 
-void multiply4d(double* out, const double* a, const double* b)
-{
-    // Summed into a local product and written out at the end: the sums
-    // stay in registers instead of going through out, which might be a or b.
-    double product[16];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-        {
-            double s = 0;
-            for (int k = 0; k < 4; ++k)
-                s += a[r * 4 + k] * b[k * 4 + c];
-            product[r * 4 + c] = s;
-        }
-    std::memcpy(out, product, sizeof product);
-}
-
 void inverse4d(double* out, const double* m)
 {
     double inv[16];

@@ -5,6 +5,7 @@
 // (`Math::dot`, `Math::cross`).
 #include <cstdint>
 
+#include "objects/MathHelpers.h" // multiply4d
 #include "platform/math/Transform.h"
 
 class CFGREADER;
@@ -14,8 +15,6 @@ namespace SimulationSystem
 class CPhysicsBody;
 
 void identity4d(double* m);
-// out = a x b; out may be a or b.
-void multiply4d(double* out, const double* a, const double* b);
 // The general inverse; a singular matrix gives the identity.
 void inverse4d(double* out, const double* in);
 // The point p (w = 1) or direction (w = 0) through m.
