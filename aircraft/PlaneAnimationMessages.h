@@ -1,6 +1,7 @@
 #pragma once
 // The texts, reporting function names and result codes of the aircraft's
 // animation collection and of its gun and ammunition-counter animation.
+#include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneTextParts.h"
 
 #include <cstdint>
@@ -27,8 +28,8 @@ constexpr int32_t kOutOfRange = 21;
 
 namespace PlaneAnimationText
 {
-constexpr const char kAssert[] = "ASSERTE!";
-constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!" PLANE_CLASS_NOTE;
+inline constexpr const auto& kAssert = PlaneText::kAssert;
+inline constexpr const auto& kAirplaneNull = PlaneText::kAirplaneNull;
 constexpr const char kContentType[] = "The content type is not initialized!" PLANE_MODEL_NOTE;
 constexpr const char kOilSystemNull[] = "Can not get the pointer to the OilSystem of Engine #%i!" PLANE_MODEL_NOTE;
 constexpr const char kCounterArgument[] =
