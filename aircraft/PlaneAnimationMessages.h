@@ -16,14 +16,15 @@ constexpr const char kGunsAnimation[] = PLANE_METHOD("gunsAnimation");
 constexpr const char kCylindricalCounter[] = PLANE_METHOD("cylindricalAmmoCounterAnimation");
 } // namespace PlaneAnimationFunction
 
+// The aircraft's result codes, and two of the animation's own.
 namespace PlaneAnimationResult
 {
-constexpr int32_t kAssert = 2;
+constexpr int32_t kAssert = PlaneResult::kAssert;
 constexpr int32_t kNotInitialized = 9;
 constexpr int32_t kDivideByZero = 15;
-constexpr int32_t kNullPointer = 16;
-constexpr int32_t kBadArgument = 20;
-constexpr int32_t kOutOfRange = 21;
+constexpr int32_t kNullPointer = PlaneResult::kNullPointer;
+constexpr int32_t kBadArgument = PlaneResult::kBadParameter;
+constexpr int32_t kOutOfRange = PlaneResult::kOutOfRange;
 } // namespace PlaneAnimationResult
 
 namespace PlaneAnimationText
