@@ -80,7 +80,8 @@ public:
 class CTurretOrderedState : public CTurretState
 {
 public:
-    CTurretOrderedState(int32_t id, int32_t defaultId, CTurretAI* owner) : CTurretState(id, owner), m_iDefaultId(defaultId)
+    CTurretOrderedState(int32_t id, int32_t defaultId, CTurretAI* owner)
+        : CTurretState(id, owner), m_iDefaultId(defaultId)
     {
     }
 
