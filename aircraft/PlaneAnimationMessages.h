@@ -1,6 +1,7 @@
 #pragma once
 // The texts, reporting function names and result codes of the aircraft's
 // animation collection and of its gun and ammunition-counter animation.
+#include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneTextParts.h"
 
 #include <cstdint>
@@ -15,20 +16,21 @@ constexpr const char kGunsAnimation[] = PLANE_METHOD("gunsAnimation");
 constexpr const char kCylindricalCounter[] = PLANE_METHOD("cylindricalAmmoCounterAnimation");
 } // namespace PlaneAnimationFunction
 
+// The aircraft's result codes, and two of the animation's own.
 namespace PlaneAnimationResult
 {
-constexpr int32_t kAssert = 2;
+constexpr int32_t kAssert = PlaneResult::kAssert;
 constexpr int32_t kNotInitialized = 9;
 constexpr int32_t kDivideByZero = 15;
-constexpr int32_t kNullPointer = 16;
-constexpr int32_t kBadArgument = 20;
-constexpr int32_t kOutOfRange = 21;
+constexpr int32_t kNullPointer = PlaneResult::kNullPointer;
+constexpr int32_t kBadArgument = PlaneResult::kBadParameter;
+constexpr int32_t kOutOfRange = PlaneResult::kOutOfRange;
 } // namespace PlaneAnimationResult
 
 namespace PlaneAnimationText
 {
-constexpr const char kAssert[] = "ASSERTE!";
-constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!" PLANE_CLASS_NOTE;
+inline constexpr const auto& kAssert = PlaneText::kAssert;
+inline constexpr const auto& kAirplaneNull = PlaneText::kAirplaneNull;
 constexpr const char kContentType[] = "The content type is not initialized!" PLANE_MODEL_NOTE;
 constexpr const char kOilSystemNull[] = "Can not get the pointer to the OilSystem of Engine #%i!" PLANE_MODEL_NOTE;
 constexpr const char kCounterArgument[] =

@@ -1,6 +1,8 @@
 #pragma once
 // The texts, operation names and fixed values of the aircraft's body
 // contacts, propeller strikes and test commands.
+#include "aircraft/PlaneDamageMessages.h"
+#include "aircraft/PlaneTrailMessages.h"
 #include "aircraft/PlaneTextParts.h"
 
 #include <cstdint>
@@ -29,7 +31,7 @@ constexpr const char kDamageAirscrewAirscrewNull[] =
 } // namespace ContactText
 
 // The spark a propeller strike throws.
-constexpr const char kPropellerSparkPath[] = "LuaScripts\\WorldObjects\\Trash\\BTBulletPlane.txt";
+inline constexpr const auto& kPropellerSparkPath = DamageObject::kSpark;
 } // namespace SimulationSystem
 
 // Trail removal.
@@ -41,7 +43,6 @@ constexpr const char kDeleteEngineTrailsEffects[] = PLANE_METHOD("deleteEngineTr
 } // namespace ContactFunction
 namespace ContactText
 {
-constexpr const char kTrailEngineOutOfRange[] =
-    "Engine number is out of range: [1...%i]!\nnumEngine = %i" PLANE_MODEL_LINE;
+inline constexpr const auto& kTrailEngineOutOfRange = TrailText::kEngineOutOfRange;
 } // namespace ContactText
 } // namespace SimulationSystem

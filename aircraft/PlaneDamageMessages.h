@@ -1,6 +1,7 @@
 #pragma once
 // The fault texts of the aircraft's damage code and the operations that
 // report them, in one table. Result codes are those of PlaneMessages.h.
+#include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneTextParts.h"
 
 #include <cstdint>
@@ -55,12 +56,12 @@ constexpr const char kWaterRadiatorAbsent[] = "Water radiator %i hit detected bu
 constexpr const char kOilSystemNull[] = "Can not get the pointer to the Oil System!\n\nOil radiator: %i";
 constexpr const char kCoolingSystemNull[] = "Can not get the pointer to the Cooling System!\n\nWater radiator: %i";
 constexpr const char kInjectionNull[] = "Can not get the pointer to the Injection System!";
-constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!" PLANE_CLASS_NOTE;
+inline constexpr const auto& kAirplaneNull = PlaneText::kAirplaneNull;
 constexpr const char kFuelSystemNullModel[] = "The pointer to the FuelSystem is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kFuelSystemGone[] = "Can not get the pointer to the Fuel System!";
 constexpr const char kFuelTankNotInit[] = "Fuel tank %i is not initialized!";
 constexpr const char kFuelSystemNotInit[] = "The Fuel System is not initialized!";
-constexpr const char kAssert[] = "ASSERTE!";
+inline constexpr const auto& kAssert = PlaneText::kAssert;
 constexpr const char kGunNull[] = "Can not get the pointer to the Gun %i!";
 constexpr const char kAmmoItemOutOfRange[] =
     "iAmmunitionAttachToItem is out of range: [0...%i]!\n\niAmmunitionAttachToItem = %i\nGunIdx = %i" PLANE_MODEL_NOTE;
@@ -71,8 +72,8 @@ constexpr const char kTerrainPairNull[] =
     "The pointer to the Terrain (m_pTerrain or m_pTerrainPoint) is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kTerrainPointNull[] = "The pointer to the Terrain (m_pTerrainPoint) is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kTerrainNull[] = "The pointer to the Terrain is NULL!" PLANE_MODEL_NOTE;
-constexpr const char kFuelSystemNull[] = "The pointer to the Fuel System is NULL!" PLANE_MODEL_NOTE;
-constexpr const char kGunOutOfRange[] = "Gun index is out of range: [0...%i]!\nnumGun = %i" PLANE_MODEL_LINE;
+inline constexpr const auto& kFuelSystemNull = PlaneText::kFuelSystemNull;
+inline constexpr const auto& kGunOutOfRange = PlaneText::kGunIndexOutOfRange;
 } // namespace DamageText
 
 // The effects and detonations the damage creates.

@@ -4,6 +4,7 @@
 // texts are the damage's (PlaneDamageMessages.h), the engine count texts
 // the network copy's and the controls' (PlaneNetCopyMessages.h,
 // PlaneMessages.h); result codes are those of PlaneMessages.h.
+#include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneTextParts.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace SimulationSystem
 {
 namespace EngineEffectsFunction
 {
-constexpr const char kEnginesAnimation[] = PLANE_METHOD("enginesAnimation");
+inline constexpr const auto& kEnginesAnimation = PlaneFunction::kEngineAnimation;
 constexpr const char kEnginesEffects[] = PLANE_METHOD("enginesEffects");
 constexpr const char kEngineSmokeSimulation[] = PLANE_METHOD("engineSmokeSimulation");
 constexpr const char kCalcFireOffRate[] = PLANE_METHOD("calcFireOffRate");

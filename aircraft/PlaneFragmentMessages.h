@@ -1,5 +1,6 @@
 #pragma once
 // The texts, operation names and paths of the broken-off fragments.
+#include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneTextParts.h"
 namespace SimulationSystem
 {
@@ -21,9 +22,9 @@ constexpr const char kCollisionByAirscrew[] = "SimulationSystem::CAeroplaneFragm
 
 namespace FragmentText
 {
-constexpr const char kAssert[] = "ASSERTE!";
+inline constexpr const auto& kAssert = PlaneText::kAssert;
 constexpr const char kCannotCreateRecord[] = "Can not create SAeroplaneFragment!";
-constexpr const char kAeroplaneNull[] = "The pointer to the Aeroplane is NULL!";
+inline constexpr const auto& kAeroplaneNull = PlaneText::kAeroplaneNull;
 constexpr const char kBaseItemNull[] = "The pointer to the BaseItem is NULL!\n\nFragment of airplane model name: \"%s\"";
 constexpr const char kDynamicBodyNullModel[] =
     "The pointer to the DynamicBody is NULL!\n\nFragment of airplane model name: \"%s\"";

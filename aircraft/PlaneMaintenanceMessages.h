@@ -1,6 +1,7 @@
 #pragma once
 // The field maintenance's texts and the names of the operations that report
 // them. Texts that end in a model or class name take it in double quotes.
+#include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneTextParts.h"
 namespace SimulationSystem
 {
@@ -23,8 +24,8 @@ constexpr const char kIsNeedToRepairGun[] = PLANE_METHOD("isNeedToRepairGun");
 
 namespace MaintenanceText
 {
-constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!" PLANE_CLASS_NOTE;
-constexpr const char kFuelSystemNull[] = "The pointer to the Fuel System is NULL!" PLANE_MODEL_NOTE;
+inline constexpr const auto& kAirplaneNull = PlaneText::kAirplaneNull;
+inline constexpr const auto& kFuelSystemNull = PlaneText::kFuelSystemNull;
 constexpr const char kInstrumentsNull[] = "The pointer to the Airplane Instruments is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kAECSNull[] = "The pointer to the AECS is NULL!\n\nAirplane model name: \"%s\"\nEngine #%i";
 constexpr const char kReFuelRate[] = "Rate of reFuel <= 0!\nrate = %f" PLANE_MODEL_LINE;
@@ -33,12 +34,10 @@ constexpr const char kRepairRate[] = "Rate of repair <= 0!\nrate = %f" PLANE_MOD
 constexpr const char kUnknownStage[] = "Unknown RPS_Type!" PLANE_MODEL_NOTE;
 constexpr const char kTankItemNull[] = "Can not get the pointer to the Item for the FuelTank #%i!" PLANE_MODEL_NOTE;
 constexpr const char kGunOutOfRange[] = "Gun index is out of range: [0...%i]!\niGun = %i" PLANE_MODEL_LINE;
-constexpr const char kPayloadVariantOutOfRange[] =
-    "Payload Variant is out of range: [0...%i]!\nPayloadVariant = %i" PLANE_MODEL_LINE;
+inline constexpr const auto& kPayloadVariantOutOfRange = PlaneText::kTelemetryPayloadOutOfRange;
 constexpr const char kAmmunitionItemOutOfRange[] =
     "iAmmunitionAttachToItem is out of range: [0...%i]!\niAmmunitionAttachToItem = %i\niGun = %i" PLANE_MODEL_LINE;
-constexpr const char kAmmunitionTypeOutOfRange[] =
-    "Ammunition Type is out of range: [-1...%i]!\nAmmunitionType = %i\niGun = %i" PLANE_MODEL_LINE;
+inline constexpr const auto& kAmmunitionTypeOutOfRange = PlaneText::kTelemetryAmmunitionOutOfRange;
 constexpr const char kBombHolderOutOfRange[] =
     "BombHolder index is out of range: [0...%i]!\niBombHolder = %i" PLANE_MODEL_LINE;
 constexpr const char kItemOutOfRange[] = "Input item Idx is out of range: [0...%i]!\nitem = %i" PLANE_MODEL_LINE;
@@ -46,7 +45,7 @@ constexpr const char kEngineOutOfRange[] = "Input numEngine is out of range: [1.
 constexpr const char kGunIndexOutOfRange[] =
     "Input gun index is out of range: [0...%i]!\niGunIdx = %i" PLANE_MODEL_LINE;
 constexpr const char kItemNull[] = "The pointer to the Item %i is NULL!" PLANE_MODEL_NOTE;
-constexpr const char kGunNull[] = "The pointer to the Gun #%i is NULL!" PLANE_MODEL_NOTE;
-constexpr const char kUnLoadingGunOutOfRange[] = "Gun index is out of range: [0...%i]!\nnumGun = %i" PLANE_MODEL_LINE;
+inline constexpr const auto& kGunNull = PlaneText::kLoadingGunNull;
+inline constexpr const auto& kUnLoadingGunOutOfRange = PlaneText::kGunIndexOutOfRange;
 } // namespace MaintenanceText
 } // namespace SimulationSystem

@@ -139,6 +139,17 @@ protected:
         m_renderView.value = bodyId;
         return m_renderView;
     }
+    // The same for a camera that views one body by another: filled (`fill`
+    // with both world matrices) only when the table has the two.
+    template <class HandOver, class Params, class Fill>
+    const SViewState& renderTwoBodyView(const IRenderTable& table, HandOver& params, Params& renderParams,
+                                        int32_t bodyId, int32_t otherId, Fill&& fill)
+    {
+        return renderBodyView(table, params, renderParams, bodyId, [&](const double* transform) {
+            if (const double* other = table.findWorldMatrix(otherId))
+                fill(transform, other);
+        });
+    }
     // A shake generator from the reader's block of that name, or null
     // without the block.
     std::unique_ptr<CHeadShake> createShake(const CFGREADER& reader, const char* block) const;

@@ -177,12 +177,9 @@ void CCameraExtChase::fillChaseView(SViewState& view, const double followed[16],
 
 const SViewState& CCameraExtChase::getRenderView(const IRenderTable& table)
 {
-    m_params.take(m_renderParams);
-    const double* followed = table.findWorldMatrix(m_nTargetId);
-    const double* chased = table.findWorldMatrix(m_nSecondTargetId);
-    if (followed && chased)
-        fillChaseView(m_renderView, followed, chased, m_renderParams, m_renderLead);
-    m_renderView.value = m_nTargetId;
-    return m_renderView;
+    return renderTwoBodyView(table, m_params, m_renderParams, m_nTargetId, m_nSecondTargetId,
+                             [this](const double* followed, const double* chased) {
+                                 fillChaseView(m_renderView, followed, chased, m_renderParams, m_renderLead);
+                             });
 }
 } // namespace SimulationSystem

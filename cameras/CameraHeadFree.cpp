@@ -98,12 +98,9 @@ void CCameraHeadFree::fillView(SViewState& out, const double transform[16], cons
 
 const SViewState& CCameraHeadFree::getRenderView(const IRenderTable& table)
 {
-    m_params.take(m_renderParams);
-    const double* transform = table.findWorldMatrix(m_nTargetId);
-    const double* parent = table.findWorldMatrix(m_nParentId);
-    if (transform && parent)
-        fillView(m_renderView, transform, parent, m_renderParams);
-    m_renderView.value = m_nTargetId;
-    return m_renderView;
+    return renderTwoBodyView(table, m_params, m_renderParams, m_nTargetId, m_nParentId,
+                             [this](const double* transform, const double* parent) {
+                                 fillView(m_renderView, transform, parent, m_renderParams);
+                             });
 }
 } // namespace SimulationSystem

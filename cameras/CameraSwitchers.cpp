@@ -71,6 +71,13 @@ CPhysicsBody* targetOf(const CCameraConcreteSwitcher* switcher)
     const CBaseCamera* camera = switcher ? switcher->getCamera() : nullptr;
     return camera ? camera->getTarget() : nullptr;
 }
+
+// The view (with its camera) may be turned on the target: there is one and
+// it is inside the map's limits.
+bool mayShow(const CCameraConcreteSwitcher& view, CPhysicsBody* target)
+{
+    return target && view.getCamera() && view.getManager()->getHost().isInsideMapLimits(target);
+}
 } // namespace
 
 // --- external free ---------------------------------------------------------
@@ -191,7 +198,7 @@ bool CCameraFlyBySwitcher::onPress(CCameraConcreteSwitcher* current, int32_t, in
     if (commandId != CMD_FLYBY_TARGET)
         return true;
     CPhysicsBody* target = targetOf(current);
-    if (target && getCamera() && m_pManager->getHost().isInsideMapLimits(target))
+    if (mayShow(*this, target))
     {
         getCamera()->setTarget(topmostParent(target));
         getCamera()->resetView();
@@ -211,7 +218,7 @@ bool CCameraSightSwitcher::onPress(CCameraConcreteSwitcher* current, int32_t, in
         return true;
     CPhysicsBody* target = targetOf(current);
     CPhysicsBody* candidate = cameraTypeOf(current) == CAMERA_COCKPIT ? findPlayerVehicle() : target;
-    if (target && getCamera() && m_pManager->getHost().isInsideMapLimits(target))
+    if (mayShow(*this, target))
     {
         if (candidate && candidate->getParent())
             candidate = candidate->getParent();

@@ -159,21 +159,21 @@ void STurretOrderTarget::collect(ISimulationHost* host, TTurretTargets& list) co
             add(members->getGroupMember(i));
 }
 
-// --- AttackTarget ---
+// --- The ordered target states, AttackTarget ---
 
-void CTurretStateAttackTarget::enter(int32_t previousId)
+void CTurretOrderTargetState::enter(int32_t previousId)
 {
     CTurretState::enter(previousId);
     m_Target.read(getStoredEvent(), host());
 }
 
-void CTurretStateAttackTarget::exit(int32_t nextId)
+void CTurretOrderTargetState::exit(int32_t nextId)
 {
     CTurretState::exit(nextId);
     m_Target.clear();
 }
 
-int32_t CTurretStateAttackTarget::getNextStateId()
+int32_t CTurretOrderTargetState::getNextStateId()
 {
     return m_Target.nextStateId(host(), CTurretState::getNextStateId(), getId(), m_iDefaultId);
 }
@@ -319,23 +319,6 @@ template <> int32_t CTurretStateAttackAreaLow::selectTarget(float dt)
 template <> float CTurretStateAttackAreaLow::getSearchDistance() { return areaDistance() * getOwner()->getSearchDistanceFactor(); }
 
 // --- Cover ---
-
-void CTurretStateCover::enter(int32_t previousId)
-{
-    CTurretState::enter(previousId);
-    m_Target.read(getStoredEvent(), host());
-}
-
-void CTurretStateCover::exit(int32_t nextId)
-{
-    CTurretState::exit(nextId);
-    m_Target.clear();
-}
-
-int32_t CTurretStateCover::getNextStateId()
-{
-    return m_Target.nextStateId(host(), CTurretState::getNextStateId(), getId(), m_iDefaultId);
-}
 
 float CTurretStateCover::getSearchDistance() { return ownAttackDistance() * getOwner()->getSearchDistanceFactor(); }
 

@@ -75,24 +75,42 @@ public:
     float getSearchDistance() override { return TFamily::getSearchDistance(); }
 };
 
-class CTurretStateAttackTarget : public CTurretState
+// A state of an ordered family: its own id and the Default state it falls
+// back to once the order is done.
+class CTurretOrderedState : public CTurretState
 {
 public:
-    CTurretStateAttackTarget(int32_t id, int32_t defaultId, CTurretAI* owner)
+    CTurretOrderedState(int32_t id, int32_t defaultId, CTurretAI* owner)
         : CTurretState(id, owner), m_iDefaultId(defaultId)
     {
     }
+
+protected:
+    int32_t m_iDefaultId;
+};
+
+// An ordered state about the object (or group) its order names: read on
+// entry, forgotten on leaving, and followed while it stands.
+class CTurretOrderTargetState : public CTurretOrderedState
+{
+public:
+    using CTurretOrderedState::CTurretOrderedState;
     void enter(int32_t previousId) override;
     void exit(int32_t nextId) override;
     int32_t getNextStateId() override;
+    const STurretOrderTarget& getOrderTarget() const { return m_Target; }
+
+protected:
+    STurretOrderTarget m_Target;
+};
+
+class CTurretStateAttackTarget : public CTurretOrderTargetState
+{
+public:
+    using CTurretOrderTargetState::CTurretOrderTargetState;
     // The ordered targets within maxDistance of the turret that a gun can
     // be laid on.
     virtual void collectOrderedTargets(TTurretTargets& list, float maxDistance);
-    const STurretOrderTarget& getOrderTarget() const { return m_Target; }
-
-private:
-    int32_t m_iDefaultId;
-    STurretOrderTarget m_Target;
 };
 
 using CTurretStateAttackTargetHigh =
@@ -110,13 +128,10 @@ template <> float CTurretStateAttackTargetLow::getSearchDistance();
 
 // An area to fire on for a time: its centre, radius, target kinds and
 // duration from the order.
-class CTurretStateAttackArea : public CTurretState
+class CTurretStateAttackArea : public CTurretOrderedState
 {
 public:
-    CTurretStateAttackArea(int32_t id, int32_t defaultId, CTurretAI* owner)
-        : CTurretState(id, owner), m_iDefaultId(defaultId)
-    {
-    }
+    using CTurretOrderedState::CTurretOrderedState;
     void enter(int32_t previousId) override;
     void exit(int32_t nextId) override;
     void update(double dt) override;
@@ -136,7 +151,6 @@ protected:
     float areaDistance() const { return attackDistance(m_uAir != 0, m_uGround != 0); }
 
 private:
-    int32_t m_iDefaultId;
     double m_Centre[3] = {0, 0, 0};
     uint8_t m_uAir = 0;
     uint8_t m_uGround = 0;
@@ -160,20 +174,13 @@ template <> float CTurretStateAttackAreaLow::getSearchDistance();
 
 // Shoots at what attacks the covered object (or group); the Med and Low
 // variants also at what threatens the turret itself.
-class CTurretStateCover : public CTurretState
+class CTurretStateCover : public CTurretOrderTargetState
 {
 public:
-    CTurretStateCover(int32_t id, int32_t defaultId, CTurretAI* owner)
-        : CTurretState(id, owner), m_iDefaultId(defaultId)
-    {
-    }
-    void enter(int32_t previousId) override;
-    void exit(int32_t nextId) override;
-    int32_t getNextStateId() override;
+    using CTurretOrderTargetState::CTurretOrderTargetState;
     float getSearchDistance() override;
     // The covered bodies.
     virtual void collectOrderedTargets(TTurretTargets& list);
-    const STurretOrderTarget& getOrderTarget() const { return m_Target; }
 
 protected:
     // The best attacker of any covered object among the candidates, and
@@ -188,10 +195,6 @@ protected:
     // attacker against the best own threat of at least that priority within
     // the attack distance times the reach factor.
     int32_t attackerOrOwnThreat(float ownMinPriority, float ownReachFactor);
-
-private:
-    int32_t m_iDefaultId;
-    STurretOrderTarget m_Target;
 };
 
 using CTurretStateCoverHigh =

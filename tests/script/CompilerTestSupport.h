@@ -3,6 +3,7 @@
 // readable dumps of expression trees and emitted code, and a machine to run
 // what it compiled.
 #include "script/Compiler.h"
+#include "script/Instructions.h"
 #include "script/ExeInst.h"
 #include "script/Preprocessor.h"
 #include "script/Tokens.h"
@@ -59,16 +60,10 @@ inline std::string instructionText(const std::vector<SExpInstruction>& code, siz
     const int32_t opcode = instruction.opcode();
     std::string text = opcode >= 0 && opcode < kInstructionCount ? g_instructionNames[opcode] : "?";
     const uint64_t operand = instruction.m_uOperand;
+    if (isJumpOpcode(opcode))
+        return text + " ->" + std::to_string(int64_t(index) - int64_t(from) + 1 + ExpOperand::jumpOffset(operand));
     switch (opcode)
     {
-    case OP_JUMP:
-    case OP_BRZ_E:
-    case OP_BRNZ_E:
-    case OP_BRNEG_E:
-    case OP_BRZ_ER:
-    case OP_BRNZ_ER:
-    case OP_BRZ_ERJ:
-        return text + " ->" + std::to_string(int64_t(index) - int64_t(from) + 1 + ExpOperand::jumpOffset(operand));
     case OP_REFERENCE:
     {
         const auto* reference = reinterpret_cast<const CExpReference*>(static_cast<uintptr_t>(operand));

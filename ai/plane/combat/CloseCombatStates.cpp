@@ -169,12 +169,6 @@ void CPlaneStateFineTurn_Fire::enter(int32_t previousId)
         startFigure(m_MakeInterception(ai(), m_iManeuverId, m_iTargetId));
 }
 
-void CPlaneStateFineTurn_Fire::exit(int32_t nextId)
-{
-    (void)nextId;
-    deleteFigure();
-}
-
 void CPlaneStateFineTurn_Fire::update(double dt)
 {
     countDown(m_fReevaluationTimer, dt);

@@ -47,6 +47,8 @@ public:
     }
     ~CPlaneCombatState() override;
 
+    // Leaving a state drops its figure.
+    void exit(int32_t) override { deleteFigure(); }
     void requestNextState(int32_t id) override { m_iRequestedId = id; }
     int32_t getRequestedId() const { return m_iRequestedId; }
     int32_t getTargetId() const { return m_iTargetId; }
@@ -95,13 +97,22 @@ protected:
     int32_t m_iLowCount = 0;
 };
 
-class CPlaneStateIdle : public CPlaneCombatState
+// A state of the given id; the approach states take their first look at
+// the altitude firstAltitudeLook seconds after they are made.
+template <int32_t Id, int32_t FirstAltitudeLook = 0> class TCloseCombatState : public CPlaneCombatState
 {
 public:
-    CPlaneStateIdle(CPlaneAI* ai, int32_t targetId, const SCloseCombatTimers& timers)
-        : CPlaneCombatState(CLOSE_COMBAT_IDLE, ai, targetId, timers)
+    TCloseCombatState(CPlaneAI* ai, int32_t targetId, const SCloseCombatTimers& timers)
+        : CPlaneCombatState(Id, ai, targetId, timers)
     {
+        m_fAltitudeTimer = FirstAltitudeLook;
     }
+};
+
+class CPlaneStateIdle : public TCloseCombatState<CLOSE_COMBAT_IDLE>
+{
+public:
+    using TCloseCombatState::TCloseCombatState;
     int32_t getNextStateId() override;
 };
 
@@ -115,7 +126,6 @@ public:
     {
     }
     void enter(int32_t previousId) override;
-    void exit(int32_t nextId) override;
     void update(double dt) override;
     int32_t getNextStateId() override;
     float getReevaluationTimer() const { return m_fReevaluationTimer; }
@@ -126,30 +136,20 @@ private:
     float m_fReevaluationTimer = 2;
 };
 
-class CPlaneStateVerticalApproach : public CPlaneCombatState
+class CPlaneStateVerticalApproach : public TCloseCombatState<CLOSE_COMBAT_VERTICAL_APPROACH, 10>
 {
 public:
-    CPlaneStateVerticalApproach(CPlaneAI* ai, int32_t targetId, const SCloseCombatTimers& timers)
-        : CPlaneCombatState(CLOSE_COMBAT_VERTICAL_APPROACH, ai, targetId, timers)
-    {
-        m_fAltitudeTimer = 10;
-    }
+    using TCloseCombatState::TCloseCombatState;
     void enter(int32_t previousId) override;
-    void exit(int32_t) override { deleteFigure(); }
     void update(double dt) override;
     int32_t getNextStateId() override;
 };
 
-class CPlaneStateHorizontalApproach : public CPlaneCombatState
+class CPlaneStateHorizontalApproach : public TCloseCombatState<CLOSE_COMBAT_HORIZONTAL_APPROACH, 10>
 {
 public:
-    CPlaneStateHorizontalApproach(CPlaneAI* ai, int32_t targetId, const SCloseCombatTimers& timers)
-        : CPlaneCombatState(CLOSE_COMBAT_HORIZONTAL_APPROACH, ai, targetId, timers)
-    {
-        m_fAltitudeTimer = 10;
-    }
+    using TCloseCombatState::TCloseCombatState;
     void enter(int32_t previousId) override;
-    void exit(int32_t) override { deleteFigure(); }
     void update(double dt) override;
     int32_t getNextStateId() override;
     // Chooses the figure for the situation: keeps a running one of the kind
@@ -162,15 +162,11 @@ private:
     float m_fReselectionTimer = 3;
 };
 
-class CPlaneStateThreatEvasion : public CPlaneCombatState
+class CPlaneStateThreatEvasion : public TCloseCombatState<CLOSE_COMBAT_THREAT_EVASION>
 {
 public:
-    CPlaneStateThreatEvasion(CPlaneAI* ai, int32_t targetId, const SCloseCombatTimers& timers)
-        : CPlaneCombatState(CLOSE_COMBAT_THREAT_EVASION, ai, targetId, timers)
-    {
-    }
+    using TCloseCombatState::TCloseCombatState;
     void enter(int32_t previousId) override;
-    void exit(int32_t) override { deleteFigure(); }
     void update(double dt) override;
     int32_t getNextStateId() override;
     float getEntryHealth() const { return m_fEntryHealth; }
@@ -180,13 +176,10 @@ private:
     float m_fEntryHealth = 0;
 };
 
-class CPlaneStateSearchLooseTarget : public CPlaneCombatState
+class CPlaneStateSearchLooseTarget : public TCloseCombatState<CLOSE_COMBAT_SEARCH_LOOSE_TARGET>
 {
 public:
-    CPlaneStateSearchLooseTarget(CPlaneAI* ai, int32_t targetId, const SCloseCombatTimers& timers)
-        : CPlaneCombatState(CLOSE_COMBAT_SEARCH_LOOSE_TARGET, ai, targetId, timers)
-    {
-    }
+    using TCloseCombatState::TCloseCombatState;
     void enter(int32_t previousId) override;
     void exit(int32_t nextId) override;
     void update(double dt) override;
@@ -205,15 +198,11 @@ private:
     float m_fAimHeading = 0;
 };
 
-class CPlaneStateGainAltitude : public CPlaneCombatState
+class CPlaneStateGainAltitude : public TCloseCombatState<CLOSE_COMBAT_GAIN_ALTITUDE>
 {
 public:
-    CPlaneStateGainAltitude(CPlaneAI* ai, int32_t targetId, const SCloseCombatTimers& timers)
-        : CPlaneCombatState(CLOSE_COMBAT_GAIN_ALTITUDE, ai, targetId, timers)
-    {
-    }
+    using TCloseCombatState::TCloseCombatState;
     void enter(int32_t previousId) override;
-    void exit(int32_t) override { deleteFigure(); }
     void update(double dt) override;
     int32_t getNextStateId() override;
     float getClimbTimer() const { return m_fClimbTimer; }
@@ -243,7 +232,6 @@ public:
     {
     }
     void enter(int32_t previousId) override;
-    void exit(int32_t) override { deleteFigure(); }
     void update(double dt) override;
     int32_t getNextStateId() override;
     int32_t getManeuverId() const { return m_iManeuverId; }
