@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace SimulationSystem
 {
@@ -593,6 +594,14 @@ bool CTurretAimSolver::getCurrentAim(double* pitchError, double* yawError) const
         return false;
     const double* g = position->m_AimFrame;
     const double* c = m_CommandedDirection;
+    SAimErrors& last = m_LastAim;
+    if (last.position == position && std::memcmp(last.forward, g, sizeof last.forward) == 0 &&
+        std::memcmp(last.commanded, c, sizeof last.commanded) == 0)
+    {
+        *pitchError = last.pitch;
+        *yawError = last.yaw;
+        return true;
+    }
     double gh[3] = {g[0], 0, g[2]}, ch[3] = {c[0], 0, c[2]};
     const double gl = length3d(gh), cl = length3d(ch);
     normalize3d(gh);
@@ -604,6 +613,11 @@ bool CTurretAimSolver::getCurrentAim(double* pitchError, double* yawError) const
     normalize3d(cv);
     const double side[3] = {0, 0, -1};
     *pitchError = signedAngleAroundAxisd(gv, cv, side);
+    last.position = position;
+    std::copy(g, g + 3, last.forward);
+    std::copy(c, c + 3, last.commanded);
+    last.pitch = *pitchError;
+    last.yaw = *yawError;
     return true;
 }
 

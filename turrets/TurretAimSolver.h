@@ -100,5 +100,18 @@ private:
     uint8_t m_bLimitsApplied = 0;
     uint8_t m_bLayingEnabled = 1;
     uint8_t m_bLaid = 0;
+    // The errors getCurrentAim last gave and what they came from: the
+    // position, its aim frame's forward row and the commanded direction,
+    // bit for bit. The gunner asks several times a step, mostly of the same
+    // frame and direction; only the gunner's controller asks, one at a time.
+    struct SAimErrors
+    {
+        const STurretPosition* position = nullptr;
+        double forward[3] = {0, 0, 0};
+        double commanded[3] = {0, 0, 0};
+        double pitch = 0;
+        double yaw = 0;
+    };
+    mutable SAimErrors m_LastAim;
 };
 } // namespace SimulationSystem

@@ -230,6 +230,58 @@ void STurretPosition::collectArgs(TTurretArgMap& map) const
         map[m_iSeatArg] = SAnimationVal{m_iSeatArg, m_fSeatValue, 0, 0, 0, 0};
 }
 
+void STurretPosition::updateChain()
+{
+    // The inputs, bit for bit: the base frame, the first joint's rotation,
+    // the joints' local frames.
+    constexpr size_t kFrame = 16, kRotation = 16;
+    const size_t size = kFrame + (m_Joints.empty() ? 0 : kRotation) + kFrame * m_Joints.size();
+    auto same = [](const double* kept, const double* now, size_t count) {
+        return std::memcmp(kept, now, count * sizeof(double)) == 0;
+    };
+    bool held = m_ChainInputs.size() == size && same(m_ChainInputs.data(), m_BaseFrame, kFrame);
+    if (held && !m_Joints.empty())
+    {
+        const double* kept = m_ChainInputs.data() + kFrame;
+        held = same(kept, m_Joints.front().m_RotationStore, kRotation);
+        kept += kRotation;
+        for (size_t j = 0; held && j < m_Joints.size(); ++j, kept += kFrame)
+            held = same(kept, m_Joints[j].m_Local, kFrame);
+    }
+    if (held)
+        return;
+    m_ChainInputs.resize(size);
+    double* kept = m_ChainInputs.data();
+    std::copy(m_BaseFrame, m_BaseFrame + kFrame, kept);
+    kept += kFrame;
+    if (!m_Joints.empty())
+    {
+        std::copy(m_Joints.front().m_RotationStore, m_Joints.front().m_RotationStore + kRotation, kept);
+        kept += kRotation;
+    }
+    for (const STurretJoint& joint : m_Joints)
+    {
+        std::copy(joint.m_Local, joint.m_Local + kFrame, kept);
+        kept += kFrame;
+    }
+
+    double start[16];
+    identity4d(start);
+    if (!m_Joints.empty())
+    {
+        const double* r = m_Joints.front().m_RotationStore;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                start[row * 4 + col] = r[col * 4 + row];
+    }
+    multiply4d(m_AimFrame, start, m_BaseFrame);
+    for (STurretJoint& joint : m_Joints)
+    {
+        multiply4d(joint.m_World, joint.m_Local, m_AimFrame);
+        std::copy(joint.m_World, joint.m_World + 16, m_AimFrame);
+    }
+}
+
 void STurretPosition::updateJoints(float dt)
 {
     for (size_t j = 0; j < m_Joints.size(); ++j)
@@ -255,21 +307,7 @@ void STurretPosition::updateJoints(float dt)
         joint.setPosition(joint.m_dPosition);
     }
 
-    double start[16];
-    identity4d(start);
-    if (!m_Joints.empty())
-    {
-        const double* r = m_Joints.front().m_RotationStore;
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col)
-                start[row * 4 + col] = r[col * 4 + row];
-    }
-    multiply4d(m_AimFrame, start, m_BaseFrame);
-    for (STurretJoint& joint : m_Joints)
-    {
-        multiply4d(joint.m_World, joint.m_Local, m_AimFrame);
-        std::copy(joint.m_World, joint.m_World + 16, m_AimFrame);
-    }
+    updateChain();
     std::fill(m_RateCommands.begin(), m_RateCommands.end(), 0.0);
     updateSeat(dt);
 

@@ -75,6 +75,10 @@ struct STurretPosition
     double m_UserDirection[3] = {0, 0, 0};
     uint8_t m_bRememberUserDirection = 0;
     int32_t m_iBotAnimatorIndex = 0;
+    // What the aim frame and the joints' world frames were last made of
+    // (the base frame, the first joint's rotation, each joint's local
+    // frame): while it holds, the frames stand as they are.
+    std::vector<double> m_ChainInputs;
 
     void read(const CFGREADER* block);
     // One seat step of dt seconds; nothing without "SeatArg".
@@ -94,6 +98,9 @@ struct STurretPosition
     bool isInAimSector(const double worldPoint[3]) const;
     // Joint drive and chain of one step, the seat, the user direction.
     void updateJoints(float dt);
+    // The aim frame and the joints' world frames from the base frame and
+    // the joints; left alone while what they are made of holds.
+    void updateChain();
     int32_t getIndex() const;
 };
 } // namespace SimulationSystem

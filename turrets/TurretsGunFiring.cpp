@@ -51,6 +51,9 @@ float commandValue(const CPhysicsBody* body, int32_t id)
     return body && body->getCommandI(id, &bits) ? std::bit_cast<float>(bits) : 0.0f;
 }
 
+// The height (m) whose air a gun away from an aircraft fires in.
+constexpr double kStillAirHeight = 100;
+
 // Standard atmosphere temperature (K) at a height.
 double airTemperature(double height)
 {
@@ -93,14 +96,15 @@ void CTurretsMachineGun::simulate(float dt)
     {
         if (Kestrin::CAtmosphere* atmosphere = Kestrin::CAtmosphere::instance(); atmosphere && m_pOwner)
         {
-            // Away from an aircraft the air is that of 100 m at 100 m/s.
-            const double height = 100;
+            // Away from an aircraft the air is that of 100 m at 100 m/s: its
+            // density and temperature are worked out once.
+            static const double kDensity = Kestrin::CAtmosphere::calcSimpleAirDensity(kStillAirHeight);
+            static const double kTemperature = airTemperature(kStillAirHeight);
             float wind[3] = {0, 0, 0};
             atmosphere->getWind(m_pOwner->getPosition(), 0, wind);
             const float air[3] = {wind[0] + 100.0f, wind[1], wind[2]};
-            const double rho = Kestrin::CAtmosphere::calcSimpleAirDensity(height);
-            const double q = 0.5 * rho * (air[0] * air[0] + air[1] * air[1] + air[2] * air[2]);
-            m_pModel->setAirTemperatureAndDynamicPressure(airTemperature(height), q);
+            const double q = 0.5 * kDensity * (air[0] * air[0] + air[1] * air[1] + air[2] * air[2]);
+            m_pModel->setAirTemperatureAndDynamicPressure(kTemperature, q);
         }
         updateLoaders(dt);
         m_pModel->simulation(dt);

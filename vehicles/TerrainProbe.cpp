@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace SimulationSystem
 {
@@ -63,8 +64,15 @@ bool wantsQuery(const STerrainProbe& probe, bool fine)
            squaredHorizontal(probe.hitPoint, probe.queryPoint) > limit.cached || probe.sinceQuery > limit.age;
 }
 
+// One step of the smoothed plane toward the plane, renormalised. The step
+// depends on the two planes only: once it leaves the smoothed plane as it
+// was (bit for bit), it is skipped until the plane changes.
 void smoothPlane(STerrainProbe& probe)
 {
+    if (probe.settled && std::memcmp(probe.settledPlane, probe.plane, sizeof probe.plane) == 0)
+        return;
+    double before[4];
+    std::copy(probe.smoothedPlane, probe.smoothedPlane + 4, before);
     double length = 0;
     for (int i = 0; i < 4; ++i)
     {
@@ -75,6 +83,9 @@ void smoothPlane(STerrainProbe& probe)
     if (length > 0)
         for (double& v : probe.smoothedPlane)
             v /= length;
+    probe.settled = std::memcmp(before, probe.smoothedPlane, sizeof before) == 0 ? 1 : 0;
+    if (probe.settled)
+        std::copy(probe.plane, probe.plane + 4, probe.settledPlane);
 }
 } // namespace
 
@@ -140,6 +151,7 @@ void resetTerrainProbe(STerrainProbe& probe, double x, double y, double z, int32
         probe.hitVelocity[i] = probe.hitAcceleration[i] = 0;
     for (int i = 0; i < 4; ++i)
         probe.smoothedPlane[i] = probe.plane[i];
+    probe.settled = 0;
     probe.height = probe.hitPoint[1];
     probe.stepOffset = 0;
     probe.sinceQuery = 0;

@@ -44,6 +44,10 @@ struct STerrainProbe
     double height = 0;     // the result: ground height under queryPoint
     double stepOffset = 0; // how far the eased height still lies below the queried ground, <= 0
     double smoothedPlane[4] = {0, 1, 0, 0};
+    // The plane the smoothed plane last stood still for: smoothing toward it
+    // again changes nothing, so it is skipped while the plane holds.
+    float settledPlane[4] = {0, 0, 0, 0};
+    uint8_t settled = 0;
     float tuning[4] = {0.08f, 1.0f, 0.2f, 5.0f};
     float sinceQuery = 10; // seconds; the first step queries
     uint8_t queried = 0;

@@ -208,9 +208,10 @@ void CVehicle::readDriveInputs(SDriveState& drive)
 {
     // Only the axes: a button of the same number (the player's brake) comes
     // through the controller's setDriveInput and must not read as 0 here.
+    // Each control is looked up once and read through its curve.
     for (int32_t control : {CONTROL_THROTTLE, CONTROL_STEERING, CONTROL_BRAKE})
-        if (inputinterface::asAxis(getControlValue(control)))
-            drive.setInput(control, ctrlAxis(control));
+        if (const inputinterface::AxisValue* axis = inputinterface::asAxis(getControlValue(control)))
+            drive.setInput(control, static_cast<float>(axis->getCurvedValue()));
 }
 
 void CVehicle::updateParking(float engine, float brake)

@@ -568,7 +568,18 @@ float CLandscapeMap::bilinear(const std::vector<float>& values, const SCell& c) 
 
 float CLandscapeMap::getHeight(double x, double z, float* normalOut) const
 {
+    return heightIn(locate(x, z), normalOut);
+}
+
+float CLandscapeMap::getHeight(double x, double z, float* normalOut, bool& water) const
+{
     const SCell c = locate(x, z);
+    water = waterTypeIn(c) != WATER_NONE;
+    return heightIn(c, normalOut);
+}
+
+float CLandscapeMap::heightIn(const SCell& c, float* normalOut) const
+{
     const float h = bilinear(m_Heights, c);
     if (normalOut)
     {
@@ -601,7 +612,11 @@ bool CLandscapeMap::isWater(double x, double z) const
 
 int32_t CLandscapeMap::getWaterType(double x, double z) const
 {
-    const SCell c = locate(x, z);
+    return waterTypeIn(locate(x, z));
+}
+
+int32_t CLandscapeMap::waterTypeIn(const SCell& c) const
+{
     const int32_t column = c.fx < 0.5 ? c.c0 : c.c1;
     const int32_t row = c.fz < 0.5 ? c.r0 : c.r1;
     return m_Water[index(column, row)];
@@ -777,11 +792,12 @@ void CLandscapeMap::setWaterDepth(float depth) { m_Sea.m_fWaterDepth = std::isfi
 
 float DBLandscape::getHeight(double x, double z, float* normalOut, int32_t flags) const
 {
-    const float h = m_Map.getHeight(x, z, normalOut);
     const bool bottom = (flags & LANDSCAPE_HEIGHT_BOTTOM) != 0 && (flags & LANDSCAPE_HEIGHT_WATER_SURFACE) == 0;
-    if (bottom && m_Map.isWater(x, z))
-        return h - m_Map.getSea().m_fWaterDepth;
-    return h;
+    if (!bottom)
+        return m_Map.getHeight(x, z, normalOut);
+    bool water = false;
+    const float h = m_Map.getHeight(x, z, normalOut, water);
+    return water ? h - m_Map.getSea().m_fWaterDepth : h;
 }
 
 float DBLandscape::getHeight(double x, double, double z, float* normalOut, int32_t) const

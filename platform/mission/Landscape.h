@@ -88,6 +88,9 @@ public:
     // height of the water surface. normalOut, when given, takes the unit
     // surface normal (x, y, z), y up.
     float getHeight(double x, double z, float* normalOut) const;
+    // The same, and in water whether isWater holds there: one look-up of
+    // the point for both.
+    float getHeight(double x, double z, float* normalOut, bool& water) const;
     // Water at (x, z): the mask of the nearest sample.
     bool isWater(double x, double z) const;
     // The water type of the nearest sample (WATER_NONE, WATER_SEA or
@@ -141,6 +144,8 @@ private:
     };
     SCell locate(double x, double z) const;
     float bilinear(const std::vector<float>& values, const SCell& cell) const;
+    float heightIn(const SCell& cell, float* normalOut) const;
+    int32_t waterTypeIn(const SCell& cell) const;
     size_t index(int32_t column, int32_t row) const { return static_cast<size_t>(row) * m_iColumns + column; }
 
     double m_dOriginX = 0.0; // x of column 0

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -103,6 +104,40 @@ TEST(TurretAimSolver, AnAITurretLaysOnTargetsAllRoundAndReportsLaid)
         // Laid holds while the target stays.
         EXPECT_EQ(m.lay(target, 1), 0);
     }
+}
+
+TEST(TurretAimSolver, TheAimErrorsFollowTheCommandedDirectionAndTheGunLine)
+{
+    // Asked twice a step while the gun lays on a target behind and high: the
+    // errors are those of the directions of that moment, large at first,
+    // none once laid.
+    SManned m;
+    double pitch = 1, yaw = 1;
+    ASSERT_TRUE(m.solver().getCurrentAim(&pitch, &yaw));
+    ASSERT_TRUE(m.solver().getCurrentAim(&pitch, &yaw));
+    EXPECT_LT(std::fabs(yaw) + std::fabs(pitch), 1e-9) << "at rest along its default direction";
+    const double target[3] = {-300, 200, 40};
+    const float still[3] = {0, 0, 0};
+    double largest = 0;
+    bool laid = false;
+    for (int step = 0; step < 400 && !laid; ++step)
+    {
+        m.solver().setTarget(target, still, GOT_PLANE);
+        m.solver().update(0.02f);
+        ASSERT_TRUE(m.solver().getCurrentAim(&pitch, &yaw));
+        double again[2] = {0, 0};
+        ASSERT_TRUE(m.solver().getCurrentAim(&again[0], &again[1]));
+        EXPECT_EQ(again[0], pitch);
+        EXPECT_EQ(again[1], yaw);
+        largest = std::max(largest, std::fabs(yaw));
+        m.t->update(0.02f);
+        laid = m.solver().isLaid();
+    }
+    ASSERT_TRUE(laid);
+    EXPECT_GT(largest, 90 * kDeg) << "the target behind: the gun had more than a quarter turn to go";
+    ASSERT_TRUE(m.solver().getCurrentAim(&pitch, &yaw));
+    EXPECT_LT(std::fabs(yaw), 0.3 * kDeg);
+    EXPECT_LT(std::fabs(pitch), 0.3 * kDeg);
 }
 
 TEST(TurretAimSolver, AimingAtTheRestDirectionSendsTheJointsHome)

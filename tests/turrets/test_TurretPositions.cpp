@@ -125,6 +125,36 @@ TEST(TurretJoint, TheChainYieldsTheAimFrame)
     EXPECT_TRUE(p.isInAimSector(aim + 12));
 }
 
+TEST(TurretJoint, TheChainFollowsItsBaseAndItsJointsAndStandsWhileTheyHold)
+{
+    STestTurret t("TurretsPos { position = 0, 1, 0\n"
+                  " Joint { SectorAngleMin = -90; SectorAngleMax = 90; AngularSpeed = 90; Point = 0, 0, 0 }\n"
+                  " Joint { Point = 2, 0, 0 }\n}\n");
+    t->setPositionBaseFrames();
+    STurretPosition& p = *t->getPosition(0);
+    p.updateJoints(0.02f);
+    double before[16], aim[16];
+    p.getAimFrame(before);
+    // Nothing moved: the same frame, bit for bit.
+    p.updateJoints(0.02f);
+    p.getAimFrame(aim);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ(aim[i], before[i]) << i;
+    // The base rises by 5 m (the carrier moved): the chain goes with it.
+    p.m_BaseFrame[13] += 5;
+    p.updateJoints(0.02f);
+    p.getAimFrame(aim);
+    EXPECT_NEAR(aim[13], before[13] + 5, 1e-9);
+    EXPECT_NEAR(p.m_Joints[1].m_World[13], before[13] + 5, 1e-9);
+    // The first joint turns: the gun line turns with it.
+    p.m_RateCommands[0] = 1;
+    p.updateJoints(0.1f);
+    double turned[16];
+    p.getAimFrame(turned);
+    EXPECT_GT(std::fabs(turned[0] - aim[0]) + std::fabs(turned[2] - aim[2]), 0.01);
+    EXPECT_NEAR(turned[13], before[13] + 5, 1e-9);
+}
+
 TEST(TurretPositions, AChangeRequestGoesWhereItShould)
 {
     STestTurret t(kThreePositions);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace SimulationSystem;
@@ -140,4 +141,50 @@ TEST(TerrainProbe, ResetPlacesTheProbeAtRestAndTheBottomKindSeesUnderTheWater)
     }
     EXPECT_DOUBLE_EQ(bed.hitPoint[0], 10);
     EXPECT_DOUBLE_EQ(bed.hitPoint[2], 20);
+}
+
+TEST(TerrainProbe, TheSmoothedPlaneStandsStillOnItsPlaneAndFollowsANewOne)
+{
+    // The smoothing of one step: a third of the way toward the plane, made
+    // unit length again.
+    auto smoothed = [](const double before[4], const float plane[4], double after[4]) {
+        double length = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            after[i] = before[i] + 0.3 * (plane[i] - before[i]);
+            length += after[i] * after[i];
+        }
+        length = std::sqrt(length);
+        for (int i = 0; i < 4; ++i)
+            after[i] /= length;
+    };
+    SProbeOnFlat flat;
+    float out[4] = {9, 9, 9, 9};
+    for (int tick = 0; tick < 10; ++tick)
+        stepTerrainProbe(flat.probe, kTick, 0, 0, 0, out, false);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 1.0f) << "the plane of flat ground stands as it is";
+    // A slope under the probe, as its next query would find it: the smoothed
+    // plane follows step by step, as the smoothing goes.
+    const float slope[4] = {0.6f, 0.8f, 0.0f, 0.0f};
+    std::copy(slope, slope + 4, flat.probe.plane);
+    double expected[4] = {0, 1, 0, 0};
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        double next[4];
+        smoothed(expected, slope, next);
+        std::copy(next, next + 4, expected);
+        stepTerrainProbe(flat.probe, kTick, 0, 0, 0, out, false);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_NEAR(flat.probe.smoothedPlane[i], expected[i], 1e-12) << "tick " << tick << ", component " << i;
+    }
+    EXPECT_NEAR(out[0], 0.6f, 1e-6f);
+    EXPECT_NEAR(out[1], 0.8f, 1e-6f);
+    // And back to flat ground.
+    const float up[4] = {0, 1, 0, 0};
+    std::copy(up, up + 4, flat.probe.plane);
+    for (int tick = 0; tick < 60; ++tick)
+        stepTerrainProbe(flat.probe, kTick, 0, 0, 0, out, false);
+    EXPECT_NEAR(out[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(out[1], 1.0f, 1e-6f);
 }

@@ -551,8 +551,10 @@ void CVehicleAI::control(float timeStep)
     CControlled* vehicle = getVehicle();
     m_dTime += timeStep;
 
-    const CControlled* leader = findLeader();
-    if (!m_bFormationCaptured && captureFormation())
+    // The group is found once for the leader and the formation.
+    const IObjectGroup* group = findGroup();
+    const CControlled* leader = leaderOf(group);
+    if (!m_bFormationCaptured && captureFormationIn(group))
     {
         m_bFormationCaptured = true;
         if (leader)

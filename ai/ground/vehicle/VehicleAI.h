@@ -367,6 +367,12 @@ private:
     // The group a commanded vehicle lays its formation out in; without a
     // group the vehicle's own offset is cleared. Null for either lack.
     const SimulationSystem::IObjectGroup* formationGroup();
+    // The same with the vehicle's group already found.
+    const SimulationSystem::IObjectGroup* formationGroup(const SimulationSystem::IObjectGroup* group);
+    // The group's leader when it is not the vehicle itself.
+    SimulationSystem::CControlled* leaderOf(const SimulationSystem::IObjectGroup* group) const;
+    // The formation captured in the group formationGroup gives.
+    bool captureFormationIn(const SimulationSystem::IObjectGroup* group);
     // The member's formation offset, the vehicle's own kept beside it.
     void setMemberOffset(int32_t id, const std::pair<float, float>& offset);
     bool columnPacing();

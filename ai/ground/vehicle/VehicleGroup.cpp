@@ -80,9 +80,10 @@ CControlled* CVehicleAI::controlledById(int32_t id) const
     return host && id != -1 ? controlledOf(host->getObjectByGID(id)) : nullptr;
 }
 
-CControlled* CVehicleAI::findLeader() const
+CControlled* CVehicleAI::findLeader() const { return leaderOf(findGroup()); }
+
+CControlled* CVehicleAI::leaderOf(const IObjectGroup* group) const
 {
-    const IObjectGroup* group = findGroup();
     if (!group)
         return nullptr;
     CControlled* leader = controlledById(group->getGroupLeader());
@@ -166,11 +167,12 @@ void CVehicleAI::setOwnOffset(const float offset[2])
             found->second = {offset[0], offset[1]};
 }
 
-const IObjectGroup* CVehicleAI::formationGroup()
+const IObjectGroup* CVehicleAI::formationGroup() { return formationGroup(findGroup()); }
+
+const IObjectGroup* CVehicleAI::formationGroup(const IObjectGroup* group)
 {
     if (!commandedVehicle())
         return nullptr;
-    const IObjectGroup* group = findGroup();
     if (!group)
         m_OwnOffset[0] = m_OwnOffset[1] = 0;
     return group;
@@ -250,9 +252,11 @@ bool CVehicleAI::computeFormationOffsets(int32_t kind, int32_t density, bool com
     return true;
 }
 
-bool CVehicleAI::captureFormation()
+bool CVehicleAI::captureFormation() { return captureFormationIn(findGroup()); }
+
+bool CVehicleAI::captureFormationIn(const IObjectGroup* found)
 {
-    const IObjectGroup* group = formationGroup();
+    const IObjectGroup* group = formationGroup(found);
     if (!group)
         return false;
     const CControlled* leader = controlledById(group->getGroupLeader());
