@@ -142,6 +142,7 @@ public:
     // The body's lists, then the object itself and its aeroplane, read all
     // over by each tick.
     void prefetchForNextTick() const override;
+    void prefetchObjectLines() const override;
     using CPhysicsBody::simulate;
 
     // Creates and binds the physics aeroplane and pilot; false for a copy and on failure.

@@ -81,17 +81,27 @@ bool CPlane::checkPointers() const
     return ok;
 }
 
-void CPlane::prefetchForNextTick() const
+void CPlane::prefetchObjectLines() const
 {
-    CControlled::prefetchForNextTick();
     prefetchBytesToSecondLevel(this, sizeof(CPlane));
+    // The blocks the object links to at once: the aeroplane, the aiming
+    // record (its head and its impacts, cleared every tick), the cockpit
+    // mirror's parts.
     if (m_pAeroplane)
-        m_pAeroplane->prefetchForNextStep();
-    // The aiming record's head and its impacts, cleared every tick.
+        prefetchBytesToSecondLevel(m_pAeroplane.get(), sizeof(Kestrin::CAeroplane));
     const SAimingRecord& aiming = *m_AimingRecord;
     prefetchBytesToSecondLevel(&aiming, sizeof(aiming.count) + sizeof(aiming.leadState));
     const char* impacts = reinterpret_cast<const char*>(&aiming.bombImpact);
     prefetchBytesToSecondLevel(impacts, static_cast<size_t>(reinterpret_cast<const char*>(&aiming + 1) - impacts));
+    prefetchBytesToSecondLevel(m_CockpitMirror.parts.data(), m_CockpitMirror.parts.size() * sizeof(SCockpitMirrorPart));
+}
+
+void CPlane::prefetchForNextTick() const
+{
+    prefetchObjectLines();
+    CControlled::prefetchForNextTick();
+    if (m_pAeroplane)
+        m_pAeroplane->prefetchForNextStep();
     // What a tick reads of the cockpit mirror's plans: the writes, their
     // entries, words and fields, and the sources of the writes worked out
     // again whatever the draw arguments.

@@ -847,6 +847,18 @@ void CPhysicsBody::prefetchForNextTick() const
     // the writes did not remember lands on any of their lines.
     prefetchBytesToSecondLevel(m_CommandIndex.placesData(), m_CommandIndex.placesBytes());
     prefetchBytesToSecondLevel(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
+    // What hangs on a body steps with it (a crew member in his seat, his
+    // head): their objects and tables are asked for with the body's.
+    for (const auto& [child, info] : m_Children)
+    {
+        child->prefetchObjectLines();
+        child->prefetchForNextTick();
+    }
+}
+
+void CPhysicsBody::prefetchObjectLines() const
+{
+    prefetchBytesToSecondLevel(this, sizeof(CPhysicsBody));
 }
 
 void CPhysicsBody::prefetchTickData() const

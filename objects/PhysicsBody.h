@@ -187,6 +187,12 @@ public:
     // Here the command table, its look-up's places and its writes' kept
     // places; a body whose tick reads more of its own blocks adds them.
     virtual void prefetchForNextTick() const;
+    // Asks the second-level cache for the body's own object: its body's
+    // part (table heads, links, records); a body whose tick reads all over
+    // a larger object asks for all of it and the blocks it links to at
+    // once. prefetchForNextTick asks for it for each body hanging on this
+    // one (a crew member in his seat, his head), as they step with it.
+    virtual void prefetchObjectLines() const;
 
     // Command table.
     virtual void dispatchChangedCommands(int32_t base);

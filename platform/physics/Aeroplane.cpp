@@ -758,7 +758,6 @@ void CAeroplane::updateInstruments(double dt)
 
 void CAeroplane::prefetchForNextStep() const
 {
-    prefetchToSecondLevel(this, sizeof(CAeroplane));
     for (const std::unique_ptr<CEngine>& engine : m_Engines)
         prefetchToSecondLevel(engine.get(), sizeof(CEngine));
     for (const CCarriage* carriage : m_Carriages)
