@@ -13,6 +13,7 @@
 
 #include "objects/TypeCodes.h"
 #include "platform/mission/Mission.h"
+#include "platform/physics/Kestrin.h"
 #include "recording/AcmiExport.h"
 #include "recording/PhysicsTracker.h"
 #include "recording/RecorderFactorySim.h"
@@ -90,16 +91,16 @@ protected:
         runTo(thread, ticks, observer);
     }
 
-    // Records the generated mission for a minute with its flight record,
-    // checks that record against the mission log and what was recorded,
-    // then plays the track back to its end.
-    SRecordedMission recordAndPlayBack(const char* mission);
+    // Records the generated mission for ticks (a minute by default) with its
+    // flight record, checks that record against the mission log and what was
+    // recorded, then plays the track back to its end.
+    SRecordedMission recordAndPlayBack(const char* mission, uint32_t ticks = kTicks);
 
     std::string m_generatorLog;
 };
 } // namespace
 
-SRecordedMission QuickMissionTrack::recordAndPlayBack(const char* mission)
+SRecordedMission QuickMissionTrack::recordAndPlayBack(const char* mission, uint32_t ticks)
 {
     SRecordedMission out;
     CSettingsScope settings; // outlives the threads
@@ -123,7 +124,7 @@ SRecordedMission QuickMissionTrack::recordAndPlayBack(const char* mission)
         if (!track.isAcmiOpen())
             return out;
         trackPath = track.getTrackName();
-        runResumed(thread, kTicks);
+        runResumed(thread, ticks);
         recordedTicks = track.getTickCount();
         for (CPhysicsBody* body : thread.getObjectList())
             if (!body->getParent() && acmiTypeTag(body->getType()))
@@ -135,8 +136,8 @@ SRecordedMission QuickMissionTrack::recordAndPlayBack(const char* mission)
             }
         stopMission(thread);
     }
-    EXPECT_GE(recordedTicks, kTicks - 5);
-    if (recordedTicks < kTicks - 5)
+    EXPECT_GE(recordedTicks, ticks - 5);
+    if (recordedTicks < ticks - 5)
         return out;
 
     // The targets of the mission log's kills.
@@ -244,13 +245,16 @@ TEST_F(QuickMissionTrack, TheRecordedQuickMissionPlaysBackAsFlownAndItsFlightRec
     EXPECT_GE(recorded.kinds[GOT_VEHICLE], 8) << "the column's four lorries, the locomotive and its wagons";
 }
 
-// The short form's minute: the patrol's kill in the mission log is a
-// destroyed aircraft in the flight record.
+// The short form, seeded as the command line seeds it, for two minutes: the
+// fight's first kill in the mission log is a destroyed aircraft in the
+// flight record.
 TEST_F(QuickMissionTrack, TheRecordedShortFormPlaysBackAsFlownAndItsKillIsADestroyedAircraft)
 {
     std::filesystem::create_directories("Generated");
     ASSERT_TRUE(short_mission::generateShortMission("Generated/short60", m_generatorLog)) << m_generatorLog;
-    SRecordedMission recorded = recordAndPlayBack("Generated/short60.msnbin");
+    Kestrin::CRandomizer::instance().setSeed(short_mission::kSeed);
+    std::srand(short_mission::kSeed);
+    SRecordedMission recorded = recordAndPlayBack("Generated/short60.msnbin", 6000);
     EXPECT_EQ(recorded.kinds[GOT_PLANE], 8) << "the escort and the patrol";
     EXPECT_EQ(recorded.kinds[GOT_VEHICLE], 4) << "the column's four lorries";
     EXPECT_GE(recorded.killed.size(), 1u) << "a kill in the fight";

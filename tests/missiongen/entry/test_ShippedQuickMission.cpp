@@ -444,8 +444,9 @@ TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
 
 // Each flight, once its task (its area attack) is over, is sent home: its
 // leader to a waypoint over the airfield it took off from, and from there
-// ordered to land on that field. The escort goes home with the bombers it
-// covers, when their task over the depot is over.
+// ordered to land on that field. The escort, which comes over the depot
+// after the faster bombers it covers have left it, goes home on its own
+// task's time, not theirs.
 TEST_F(ShippedQuickMission, EachFlightGoesHomeAndLandsAfterItsTask)
 {
     ASSERT_TRUE(generate(7, "Missions/Generated/quick")) << log;
@@ -481,9 +482,6 @@ TEST_F(ShippedQuickMission, EachFlightGoesHomeAndLandsAfterItsTask)
     };
     const auto bombers = mission.flight("Bomber", "heron.txt", 201);
     ASSERT_EQ(bombers.size(), 4u) << text;
-    const auto* bombersTask = dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(
-        mission.lastCommand(*bombers[0], MissionManagerSpace::OT_MCU_CMD_ATTACKAREA));
-    ASSERT_NE(bombersTask, nullptr);
     for (const auto& flight : {bombers, mission.flight("Escort", "shrike.txt", 201),
                                mission.flight("Interceptor", "shrike.txt", 102)})
     {
@@ -491,11 +489,8 @@ TEST_F(ShippedQuickMission, EachFlightGoesHomeAndLandsAfterItsTask)
         const MissionManagerSpace::MPlane& leader = *flight[0];
         const MissionManagerSpace::MissionObject* home = nearestField(leader.getPosition());
         ASSERT_NE(home, nullptr);
-        const bool escort = leader.getName().rfind("Escort", 0) == 0;
-        const auto* own = dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(
+        const auto* task = dynamic_cast<const MissionManagerSpace::MCU_CMD_AttackArea*>(
             mission.lastCommand(leader, MissionManagerSpace::OT_MCU_CMD_ATTACKAREA));
-        ASSERT_NE(own, nullptr) << leader.getName();
-        const auto* task = escort ? bombersTask : own;
         const MissionManagerSpace::MCUObject* waypoint = mission.homeWaypoint(leader);
         const MissionManagerSpace::MissionObject* landing = mission.lastCommand(leader, MissionManagerSpace::OT_MCU_CMD_LAND);
         ASSERT_NE(task, nullptr) << leader.getName();

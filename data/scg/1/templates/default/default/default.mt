@@ -49,6 +49,6 @@ tlink;escort(out_1);depot(in_3);
 olink;depot(out_3);escort(in_1);
 tlink;depot(out_4);bombers(in_2);
 tlink;depot(out_5);interceptors(in_2);
-tlink;depot(out_4);escort(in_2);
+tlink;depot(out_6);escort(in_2);
 action;bombers();set(AILevel,3);if($playerrank>1);
 action;escort();set(AILevel,3);if($playerrank>1);
