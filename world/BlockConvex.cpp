@@ -27,9 +27,4 @@ void CBlockConvex::updateInstance(const Collision::Mat4d& parentWorld, Collision
     }
     instance.m_World = world;
 }
-
-Collision::CConvex* CBlockConvex::clone(Collision::CShapeSet* shapeSet, const CFGREADER* block, const CFGREADER*) const
-{
-    return new CBlockConvex(shapeSet, block);
-}
 } // namespace SimulationSystem

@@ -3,16 +3,14 @@
 // the parent, without animation, and a root part stands on the landscape
 // (its height set to the ground under it) when the shape set was loaded
 // by a simulation host with a mission; otherwise it keeps its own height.
-#include "collision/Convex.h"
+#include "world/ConvexClass.h"
 
 namespace SimulationSystem
 {
-class CBlockConvex : public Collision::CConvex
+class CBlockConvex : public TConvexClass<CBlockConvex>
 {
 public:
-    using Collision::CConvex::CConvex;
+    using TConvexClass::TConvexClass;
     void updateInstance(const Collision::Mat4d& parentWorld, Collision::CConvexInstance& instance) const override;
-    Collision::CConvex* clone(Collision::CShapeSet* shapeSet, const CFGREADER* block,
-                              const CFGREADER* companion) const override;
 };
 } // namespace SimulationSystem

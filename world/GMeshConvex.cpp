@@ -61,10 +61,4 @@ void CGMeshConvex::updateInstance(const Collision::Mat4d& parentWorld, Collision
     }
     instance.m_World = world;
 }
-
-Collision::CConvex* CGMeshConvex::clone(Collision::CShapeSet* shapeSet, const CFGREADER* block,
-                                        const CFGREADER*) const
-{
-    return new CGMeshConvex(shapeSet, block);
-}
 } // namespace SimulationSystem

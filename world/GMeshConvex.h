@@ -4,7 +4,7 @@
 // switch is on, tilts with the ground's normal. The height comes from the
 // landscape of the simulation host that loaded the shape set (the set's
 // outliner); with another outliner a part keeps the height of its matrix.
-#include "collision/Convex.h"
+#include "world/ConvexClass.h"
 
 namespace SimulationSystem
 {
@@ -13,12 +13,10 @@ namespace SimulationSystem
 void setMeshConvexGroundAlign(int value);
 int getMeshConvexGroundAlign();
 
-class CGMeshConvex : public Collision::CConvex
+class CGMeshConvex : public TConvexClass<CGMeshConvex>
 {
 public:
-    using Collision::CConvex::CConvex;
+    using TConvexClass::TConvexClass;
     void updateInstance(const Collision::Mat4d& parentWorld, Collision::CConvexInstance& instance) const override;
-    Collision::CConvex* clone(Collision::CShapeSet* shapeSet, const CFGREADER* block,
-                              const CFGREADER* companion) const override;
 };
 } // namespace SimulationSystem
