@@ -22,13 +22,8 @@ float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v
 } // namespace
 
 CBatchRocketFireworks::CBatchRocketFireworks(CBatchFactory* factory, CBatchPool* pool)
-    : CBatchHandler(factory, pool, GOT_ROCKET_FIREWORKS)
+    : TBatchHandlerClass(factory, pool, GOT_ROCKET_FIREWORKS)
 {
-}
-
-CBatchHandler* CBatchRocketFireworks::create(CBatchFactory* factory, CBatchPool* pool)
-{
-    return new CBatchRocketFireworks(factory, pool);
 }
 
 bool CBatchRocketFireworks::loadConfig(const CFGREADER* config)
@@ -141,13 +136,8 @@ bool CBatchRocketFireworks::updateItem(float dt, uint8_t* record)
 }
 
 CBatchFreeEffect::CBatchFreeEffect(CBatchFactory* factory, CBatchPool* pool)
-    : CBatchHandler(factory, pool, GOT_FREEEFFECT)
+    : TBatchHandlerClass(factory, pool, GOT_FREEEFFECT)
 {
-}
-
-CBatchHandler* CBatchFreeEffect::create(CBatchFactory* factory, CBatchPool* pool)
-{
-    return new CBatchFreeEffect(factory, pool);
 }
 
 bool CBatchFreeEffect::loadConfig(const CFGREADER* config)

@@ -4,8 +4,9 @@
 // releases it and then lingers for a delay (CBatchFreeEffect). Item
 // records travel byte for byte (a wire format): keep every field at its
 // offset.
-#include "ballistics/BatchHandler.h"
 #include "ballistics/BatchItem.h"
+
+#include "world/BatchHandlerClass.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,7 @@ struct SBatchFreeEffectItem
 static_assert(sizeof(SBatchFreeEffectItem) == 96);
 static_assert(offsetof(SBatchFreeEffectItem, m_fDestroyDelay) == 84);
 
-class CBatchRocketFireworks : public CBatchHandler
+class CBatchRocketFireworks : public TBatchHandlerClass<CBatchRocketFireworks>
 {
 public:
     static constexpr int32_t kItemSize = 120;
@@ -42,9 +43,7 @@ public:
     static constexpr uint16_t kFlickerArgument = 101;
 
     CBatchRocketFireworks(CBatchFactory* factory, CBatchPool* pool);
-    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override;
     bool updateItem(float dt, uint8_t* item) override;
-    int32_t getItemSize() const override { return kItemSize; }
     void initItem(uint8_t* item) override;
     bool loadConfig(const CFGREADER* config) override;
     const char* getClassName() const override { return "CBatchRocketFireworks"; }
@@ -73,15 +72,13 @@ private:
     bool m_bHoldOrientation = false;
 };
 
-class CBatchFreeEffect : public CBatchHandler
+class CBatchFreeEffect : public TBatchHandlerClass<CBatchFreeEffect>
 {
 public:
     static constexpr int32_t kItemSize = 96;
 
     CBatchFreeEffect(CBatchFactory* factory, CBatchPool* pool);
-    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override;
     bool updateItem(float dt, uint8_t* item) override;
-    int32_t getItemSize() const override { return kItemSize; }
     void initItem(uint8_t* item) override;
     // Its two keys first, then the base keys.
     bool loadConfig(const CFGREADER* config) override;

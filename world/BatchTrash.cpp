@@ -96,9 +96,7 @@ void setTrashOrientationFromMatrix(uint8_t* item, const float matrix[3][3])
         quaternionOfRows(matrix[0], matrix[1], matrix[2], reinterpret_cast<SBatchItemHeader*>(item)->m_Quaternion);
 }
 
-CBatchTrash::CBatchTrash(CBatchFactory* factory, CBatchPool* pool) : CBatchHandler(factory, pool, GOT_TRASH) {}
-
-CBatchHandler* CBatchTrash::create(CBatchFactory* factory, CBatchPool* pool) { return new CBatchTrash(factory, pool); }
+CBatchTrash::CBatchTrash(CBatchFactory* factory, CBatchPool* pool) : TBatchHandlerClass(factory, pool, GOT_TRASH) {}
 
 bool CBatchTrash::loadConfig(const CFGREADER* config)
 {
@@ -167,15 +165,10 @@ bool CBatchTrash::updateItem(float dt, uint8_t* record)
 }
 
 CBatchTrashAnimated::CBatchTrashAnimated(CBatchFactory* factory, CBatchPool* pool)
-    : CBatchHandler(factory, pool, GOT_TRASH), m_pHost(factory ? factory->getHost() : nullptr)
+    : TBatchHandlerClass(factory, pool, GOT_TRASH), m_pHost(factory ? factory->getHost() : nullptr)
 {
     MissionManagerSpace::MissionManager* manager = m_pHost ? m_pHost->getMissionManager() : nullptr;
     m_pLandscape = manager ? manager->getDBLandscape() : nullptr;
-}
-
-CBatchHandler* CBatchTrashAnimated::create(CBatchFactory* factory, CBatchPool* pool)
-{
-    return new CBatchTrashAnimated(factory, pool);
 }
 
 bool CBatchTrashAnimated::loadConfig(const CFGREADER* config)

@@ -4,10 +4,10 @@
 // argument (CBatchTrashAnimated), with the operations their owners launch
 // them by. Item records travel byte for byte (a wire format): keep every
 // field at its offset.
-#include "ballistics/BatchHandler.h"
 #include "ballistics/BatchItem.h"
 
 #include "world/AnimatedDebris.h"
+#include "world/BatchHandlerClass.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,15 +45,13 @@ struct SBatchTrashAnimatedItem
 static_assert(sizeof(SBatchTrashAnimatedItem) == 104);
 static_assert(offsetof(SBatchTrashAnimatedItem, m_iRangeIndex) == 100);
 
-class CBatchTrash : public CBatchHandler
+class CBatchTrash : public TBatchHandlerClass<CBatchTrash>
 {
 public:
     static constexpr int32_t kItemSize = 112;
 
     CBatchTrash(CBatchFactory* factory, CBatchPool* pool);
-    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override;
     bool updateItem(float dt, uint8_t* item) override;
-    int32_t getItemSize() const override { return kItemSize; }
     void initItem(uint8_t* item) override;
     bool loadConfig(const CFGREADER* config) override;
     const char* getClassName() const override { return "CBatchTrash"; }
@@ -71,7 +69,7 @@ private:
     float m_fHorizFriction = 1.0f;
 };
 
-class CBatchTrashAnimated : public CBatchHandler
+class CBatchTrashAnimated : public TBatchHandlerClass<CBatchTrashAnimated>
 {
 public:
     static constexpr int32_t kItemSize = 104;
@@ -80,9 +78,7 @@ public:
     static constexpr float kGroundLift = 0.1f;
 
     CBatchTrashAnimated(CBatchFactory* factory, CBatchPool* pool);
-    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override;
     bool updateItem(float dt, uint8_t* item) override;
-    int32_t getItemSize() const override { return kItemSize; }
     int32_t getMaxItems() const override { return kMaxItems; }
     void initItem(uint8_t* item) override;
     bool loadConfig(const CFGREADER* config) override;
