@@ -413,18 +413,27 @@ bool copyTexts(const ScriptValue* args, char*& to, const char*& from)
     return to && from;
 }
 
-bool fnStrcpy(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context)
+// The second text with its closing zero copied over the first (or, to
+// append, behind it) when the first one's room holds it; the first text is
+// the result.
+bool copyWhole(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context, bool append)
 {
     char* to = nullptr;
     const char* from = nullptr;
     if (count != 2 || !copyTexts(args, to, from))
         return false;
-    const size_t length = std::strlen(from);
-    if (length + 1 > roomBehind(context, args[0], to))
+    const size_t have = append ? std::strlen(to) : 0;
+    const size_t add = std::strlen(from);
+    if (have + add + 1 > roomBehind(context, args[0], to))
         return false;
-    std::memmove(to, from, length + 1);
+    std::memmove(to + have, from, add + 1);
     setCharPointer(*result, to);
     return true;
+}
+
+bool fnStrcpy(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context)
+{
+    return copyWhole(args, count, result, context, false);
 }
 
 bool fnStrcpyT(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context)
@@ -452,17 +461,7 @@ bool fnStrcpyT(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMCont
 
 bool fnStrcat(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context)
 {
-    char* to = nullptr;
-    const char* from = nullptr;
-    if (count != 2 || !copyTexts(args, to, from))
-        return false;
-    const size_t have = std::strlen(to);
-    const size_t add = std::strlen(from);
-    if (have + add + 1 > roomBehind(context, args[0], to))
-        return false;
-    std::memmove(to + have, from, add + 1);
-    setCharPointer(*result, to);
-    return true;
+    return copyWhole(args, count, result, context, true);
 }
 
 bool fnStrlwr(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)

@@ -76,6 +76,10 @@ public:
     virtual bool isGroup() const { return false; }
 
 protected:
+    // A leaf's step: it takes the one character, kept when accepted, and
+    // is finished; the character is always consumed.
+    bool feedLeaf(uint8_t c, bool accepted);
+
     ERepetition m_iRepetition;
     bool m_bFinished = false;
     bool m_bAccepted = false;

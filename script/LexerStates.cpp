@@ -38,6 +38,18 @@ void CTState::copyFrom(const CTState& other)
     m_iId = other.m_iId;
 }
 
+bool CTState::feedLeaf(uint8_t c, bool accepted)
+{
+    m_bTouched = true;
+    if (accepted)
+    {
+        m_sText.push_back(char(c));
+        m_bAccepted = true;
+    }
+    m_bFinished = true;
+    return true;
+}
+
 void CTState::reset()
 {
     m_bTouched = false;
@@ -66,14 +78,7 @@ void CCharTState::copyFrom(const CTState& other)
 
 bool CCharTState::feed(uint8_t c)
 {
-    m_bTouched = true;
-    if (c == m_cChar)
-    {
-        m_sText.push_back(char(c));
-        m_bAccepted = true;
-    }
-    m_bFinished = true;
-    return true;
+    return feedLeaf(c, c == m_cChar);
 }
 
 bool CCharTState::firstChars(std::string& out) const
@@ -107,14 +112,7 @@ void CCharRangeTState::copyFrom(const CTState& other)
 
 bool CCharRangeTState::feed(uint8_t c)
 {
-    m_bTouched = true;
-    if (m_Accepts[c])
-    {
-        m_sText.push_back(char(c));
-        m_bAccepted = true;
-    }
-    m_bFinished = true;
-    return true;
+    return feedLeaf(c, m_Accepts[c]);
 }
 
 bool CCharRangeTState::firstChars(std::string& out) const
