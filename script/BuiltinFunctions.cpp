@@ -116,18 +116,13 @@ bool unaryMath(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMCont
     return true;
 }
 
-float sinF(float x) { return std::sin(x); }
-float cosF(float x) { return std::cos(x); }
-float asinF(float x) { return std::asin(x); }
-float acosF(float x) { return std::acos(x); }
-float atanF(float x) { return std::atan(x); }
-float sqrtF(float x) { return std::sqrt(x); }
-double sinD(double x) { return std::sin(x); }
-double cosD(double x) { return std::cos(x); }
-double asinD(double x) { return std::asin(x); }
-double acosD(double x) { return std::acos(x); }
-double atanD(double x) { return std::atan(x); }
-double sqrtD(double x) { return std::sqrt(x); }
+// The standard library's functions, for floats and for doubles.
+template <class T> T sinOf(T x) { return std::sin(x); }
+template <class T> T cosOf(T x) { return std::cos(x); }
+template <class T> T asinOf(T x) { return std::asin(x); }
+template <class T> T acosOf(T x) { return std::acos(x); }
+template <class T> T atanOf(T x) { return std::atan(x); }
+template <class T> T sqrtOf(T x) { return std::sqrt(x); }
 
 bool fnPow(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)
 {
@@ -650,13 +645,13 @@ struct SBuiltin
 
 // Registration order gives the indices of the built-in registry.
 const SBuiltin kBuiltins[] = {
-    {"sin", unaryMath<sinF, sinD>, "fRad"},
-    {"cos", unaryMath<cosF, cosD>, "fRad"},
-    {"asin", unaryMath<asinF, asinD>, "fVal"},
-    {"acos", unaryMath<acosF, acosD>, "fVal"},
-    {"atan", unaryMath<atanF, atanD>, "fTg"},
+    {"sin", unaryMath<sinOf, sinOf>, "fRad"},
+    {"cos", unaryMath<cosOf, cosOf>, "fRad"},
+    {"asin", unaryMath<asinOf, asinOf>, "fVal"},
+    {"acos", unaryMath<acosOf, acosOf>, "fVal"},
+    {"atan", unaryMath<atanOf, atanOf>, "fTg"},
     {"pow", fnPow, "fVal,fPower"},
-    {"sqrt", unaryMath<sqrtF, sqrtD>, "fVal"},
+    {"sqrt", unaryMath<sqrtOf, sqrtOf>, "fVal"},
     {"char", conversion<toChar>, "val"},
     {"short", conversion<toShort>, "val"},
     {"int", conversion<toInt>, "val"},
