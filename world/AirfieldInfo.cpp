@@ -47,6 +47,40 @@ template <class T> void getField(const uint8_t* at, T& value)
         value = LittleEndian::read<T>(at);
 }
 
+// A record of a header and a number of equal items behind it, the number a
+// 32-bit word in the header.
+struct SItemList
+{
+    size_t headerSize;
+    size_t itemSize;
+    size_t countOffset;
+
+    size_t sizeFor(size_t n) const { return headerSize + itemSize * n; }
+    // A zeroed buffer of the header and n items, their number written.
+    std::unique_ptr<uint8_t[]> allocate(size_t n, size_t& size) const
+    {
+        size = sizeFor(n);
+        auto buffer = std::make_unique<uint8_t[]>(size);
+        LittleEndian::write<int32_t>(buffer.get() + countOffset, static_cast<int32_t>(n));
+        return buffer;
+    }
+    // The number of items; false when the header is not all there or the
+    // number is negative or more than the bytes hold.
+    bool readCount(const uint8_t* bytes, size_t available, size_t& n) const
+    {
+        if (!bytes || available < headerSize)
+            return false;
+        const int32_t count = LittleEndian::read<int32_t>(bytes + countOffset);
+        if (count < 0 || static_cast<size_t>(count) > (available - headerSize) / itemSize)
+            return false;
+        n = static_cast<size_t>(count);
+        return true;
+    }
+};
+
+constexpr SItemList kAirfieldList{kAirfieldInfoHeaderSize, kAirfieldPlaneInfoSize, 178};
+constexpr SItemList kInfluenceAreaList{kInfluenceAreaInfoHeaderSize, kInfluenceAreaPointSize, 16};
+
 // The packing and the unpacking of a record walk its one list of fields.
 struct SPacker
 {
@@ -129,65 +163,57 @@ void copyField(char* field, size_t size, const char* text)
 std::unique_ptr<uint8_t[]> packAirfieldInfo(size_t& size, const SAirfieldInfo& info)
 {
     const size_t n = info.planes.size();
-    size = kAirfieldInfoHeaderSize + kAirfieldPlaneInfoSize * n;
-    auto buffer = std::make_unique<uint8_t[]>(size);
+    auto buffer = kAirfieldList.allocate(n, size);
     uint8_t* b = buffer.get();
-    std::memset(b, 0, size);
     airfieldFields(info, SPacker{b});
-    LittleEndian::write<int32_t>(b + 178, static_cast<int32_t>(n));
     for (size_t i = 0; i < n; ++i)
-        airfieldPlaneFields(info.planes[i], SPacker{b + kAirfieldInfoHeaderSize + kAirfieldPlaneInfoSize * i});
+        airfieldPlaneFields(info.planes[i], SPacker{b + kAirfieldList.sizeFor(i)});
     return buffer;
 }
 
 const uint8_t* unpackAirfieldInfo(const uint8_t* bytes, size_t available, SAirfieldInfo& info)
 {
-    if (!bytes || available < kAirfieldInfoHeaderSize)
-        return nullptr;
-    const int32_t count = LittleEndian::read<int32_t>(bytes + 178);
-    if (count < 0 || static_cast<size_t>(count) > (available - kAirfieldInfoHeaderSize) / kAirfieldPlaneInfoSize)
+    size_t count = 0;
+    if (!kAirfieldList.readCount(bytes, available, count))
         return nullptr;
     SAirfieldInfo out;
     airfieldFields(out, SUnpacker{bytes});
-    out.planes.resize(static_cast<size_t>(count));
-    for (size_t i = 0; i < out.planes.size(); ++i)
-        airfieldPlaneFields(out.planes[i], SUnpacker{bytes + kAirfieldInfoHeaderSize + kAirfieldPlaneInfoSize * i});
+    out.planes.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        airfieldPlaneFields(out.planes[i], SUnpacker{bytes + kAirfieldList.sizeFor(i)});
     info = std::move(out);
-    return bytes + kAirfieldInfoHeaderSize + kAirfieldPlaneInfoSize * static_cast<size_t>(count);
+    return bytes + kAirfieldList.sizeFor(count);
 }
 
 std::unique_ptr<uint8_t[]> packInfluenceAreaInfo(size_t& size, const SInfluenceAreaInfo& info)
 {
     const size_t n = info.boundary.size();
-    size = kInfluenceAreaInfoHeaderSize + kInfluenceAreaPointSize * n;
-    auto buffer = std::make_unique<uint8_t[]>(size);
+    auto buffer = kInfluenceAreaList.allocate(n, size);
     uint8_t* b = buffer.get();
     influenceAreaFields(info, SPacker{b});
-    LittleEndian::write<int32_t>(b + 16, static_cast<int32_t>(n));
     for (size_t i = 0; i < n; ++i)
     {
-        LittleEndian::write<float>(b + 20 + 8 * i, static_cast<float>(info.boundary[i][0]));
-        LittleEndian::write<float>(b + 24 + 8 * i, static_cast<float>(info.boundary[i][2]));
+        LittleEndian::write<float>(b + kInfluenceAreaList.sizeFor(i), static_cast<float>(info.boundary[i][0]));
+        LittleEndian::write<float>(b + kInfluenceAreaList.sizeFor(i) + 4, static_cast<float>(info.boundary[i][2]));
     }
     return buffer;
 }
 
 const uint8_t* unpackInfluenceAreaInfo(const uint8_t* bytes, size_t available, SInfluenceAreaInfo& info)
 {
-    if (!bytes || available < kInfluenceAreaInfoHeaderSize)
-        return nullptr;
-    const int32_t count = LittleEndian::read<int32_t>(bytes + 16);
-    if (count < 0 ||
-        static_cast<size_t>(count) > (available - kInfluenceAreaInfoHeaderSize) / kInfluenceAreaPointSize)
+    size_t count = 0;
+    if (!kInfluenceAreaList.readCount(bytes, available, count))
         return nullptr;
     SInfluenceAreaInfo out;
     influenceAreaFields(out, SUnpacker{bytes});
-    out.boundary.resize(static_cast<size_t>(count));
-    for (size_t i = 0; i < out.boundary.size(); ++i)
-        out.boundary[i] = {LittleEndian::read<float>(bytes + 20 + 8 * i), 0.0,
-                           LittleEndian::read<float>(bytes + 24 + 8 * i)};
+    out.boundary.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint8_t* point = bytes + kInfluenceAreaList.sizeFor(i);
+        out.boundary[i] = {LittleEndian::read<float>(point), 0.0, LittleEndian::read<float>(point + 4)};
+    }
     info = std::move(out);
-    return bytes + kInfluenceAreaInfoHeaderSize + kInfluenceAreaPointSize * static_cast<size_t>(count);
+    return bytes + kInfluenceAreaList.sizeFor(count);
 }
 
 std::unique_ptr<uint8_t[]> packFlagInfo(size_t& size, const SFlagInfo& info)
