@@ -367,11 +367,6 @@ CTrackHandler::~CTrackHandler()
         m_pTracker->clearHandler(this);
 }
 
-CBatchHandler* CTrackHandler::create(CBatchFactory* factory, CBatchPool* pool)
-{
-    return new CTrackHandler(factory, pool);
-}
-
 void CTrackHandler::initItem(uint8_t* item)
 {
     if (m_bNeedsInit && m_pTracker)

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "ballistics/BatchHandler.h"
 #include "ballistics/BatchItem.h"
 #include "recording/ObjectTracker.h"
 #include "recording/Recorder.h"
+#include "world/BatchHandlerClass.h"
 
 namespace SimulationSystem
 {
@@ -149,15 +149,15 @@ struct STrackHandlerItem
     int32_t recordIndex;
 };
 
-class CTrackHandler : public CBatchHandler
+class CTrackHandler : public TBatchHandlerClass<CTrackHandler>
 {
 public:
-    CTrackHandler(CBatchFactory* factory, CBatchPool* pool) : CBatchHandler(factory, pool, 0) {}
+    static constexpr int32_t kItemSize = sizeof(STrackHandlerItem);
+
+    CTrackHandler(CBatchFactory* factory, CBatchPool* pool) : TBatchHandlerClass(factory, pool, 0) {}
     ~CTrackHandler() override;
 
-    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override;
     bool updateItem(float dt, uint8_t* item) override;
-    int32_t getItemSize() const override { return sizeof(STrackHandlerItem); }
     void initItem(uint8_t* item) override;
     void releaseAll() override;
     const char* getClassName() const override { return "CTrackHandler"; }

@@ -1,6 +1,6 @@
 #pragma once
-// The base of this folder's batch handlers: a new handler is one of the
-// same class, and an item of it takes TDerived::kItemSize bytes.
+// The base of a batch handler class: a new handler is one of the same
+// class, and an item of it takes TDerived::kItemSize bytes.
 #include "ballistics/BatchHandler.h"
 
 #include <cstdint>
