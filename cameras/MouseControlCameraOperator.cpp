@@ -129,7 +129,7 @@ void CMouseControlCameraOperator::enterThirdPerson()
     m_fDistance = m_fTargetDistance = m_fShiftbackMax;
     m_iMode = kThirdPerson;
     m_fHeight = m_fShiftTop;
-    setPilotLook(m_Frame);
+    setPilotLook(m_Rig.frame);
 }
 
 void CMouseControlCameraOperator::enterFirstPerson()
@@ -140,9 +140,9 @@ void CMouseControlCameraOperator::enterFirstPerson()
     m_iMode = kFirstPerson;
     m_fHeight = 0;
     m_fDistance = m_fTargetDistance = 0;
-    setPilotLook(m_Frame);
+    setPilotLook(m_Rig.frame);
     if (const CBotBody* bot = pilot())
-        setAnglesFromDirection(*bot, m_Frame);
+        setAnglesFromDirection(*bot, m_Rig.frame);
 }
 
 void CMouseControlCameraOperator::setFreeLook(bool pressed)
@@ -191,9 +191,7 @@ void CMouseControlCameraOperator::acquireTarget()
             std::copy(m, m + 3, direction);
         frameStep(*bot);
         aimStep(*bot);
-        std::copy(m_TargetFrame, m_TargetFrame + 9, m_Frame);
-        std::copy(m_PivotReference, m_PivotReference + 3, m_Pivot);
-        std::copy(m_PivotReference, m_PivotReference + 3, m_CameraPosition);
+        m_Rig.snap();
     }
     else
         m_iTargetId = -1;
@@ -268,21 +266,21 @@ void CMouseControlCameraOperator::dragAim(double aim[3], const double f[3], cons
 void CMouseControlCameraOperator::frameStep(const CBotBody& bot)
 {
     const double* m = bot.getWorldTransform();
-    std::copy(m, m + 3, m_TargetFrame);
-    std::copy(m + 4, m + 7, m_TargetFrame + 3);
-    std::copy(m + 8, m + 11, m_TargetFrame + 6);
+    std::copy(m, m + 3, m_Rig.target);
+    std::copy(m + 4, m + 7, m_Rig.target + 3);
+    std::copy(m + 8, m + 11, m_Rig.target + 6);
     const CPhysicsBody* head = bot.getHead();
     const CPhysicsBody& mover = m_iMode == kFirstPerson && head ? *head : static_cast<const CPhysicsBody&>(bot);
     if (m_iMode == kFirstPerson && head)
-        std::copy(head->getWorldTransform() + 12, head->getWorldTransform() + 15, m_PivotReference);
+        std::copy(head->getWorldTransform() + 12, head->getWorldTransform() + 15, m_Rig.pivotReference);
     else
     {
         const double* at = bot.getParent() ? bot.getParent()->getPosition() : bot.getBotPosition();
-        std::copy(at, at + 3, m_PivotReference);
+        std::copy(at, at + 3, m_Rig.pivotReference);
     }
     const TVec3f velocity = mover.getAbsVelocity();
     for (int i = 0; i < 3; ++i)
-        m_PivotReference[i] += velocity[i] * kTickAhead;
+        m_Rig.pivotReference[i] += velocity[i] * kTickAhead;
     const double vertical[3] = {0, 1, 0};
     const double* up = m_iMode == kFirstPerson ? m + 4 : vertical;
     double side[3], frameUp[3];
@@ -290,9 +288,9 @@ void CMouseControlCameraOperator::frameStep(const CBotBody& bot)
     normaliseIfLong(side);
     Math::cross(side, m_View, frameUp);
     normaliseIfLong(frameUp);
-    setFrameRows(m_TargetFrame, m_View, frameUp, side);
+    setFrameRows(m_Rig.target, m_View, frameUp, side);
     for (int i = 0; i < 3; ++i)
-        m_PivotReference[i] += m_fHeight * frameUp[i] - m_fDistance * m_View[i];
+        m_Rig.pivotReference[i] += m_fHeight * frameUp[i] - m_fDistance * m_View[i];
 }
 
 void CMouseControlCameraOperator::terrainStep(const CBotBody& bot)
@@ -304,28 +302,28 @@ void CMouseControlCameraOperator::terrainStep(const CBotBody& bot)
         return;
     const float radius = bot.getParent() ? bot.getParent()->getRadius(false) : kRadiusWithoutCarrier;
     float normal[3] = {0, 1, 0};
-    double ground = landscape->getHeight(m_Pivot[0], m_Pivot[2], normal, LANDSCAPE_SURFACE_HEIGHT);
-    if (m_Pivot[1] - ground >= kLeastHeight)
+    double ground = landscape->getHeight(m_Rig.pivot[0], m_Rig.pivot[2], normal, LANDSCAPE_SURFACE_HEIGHT);
+    if (m_Rig.pivot[1] - ground >= kLeastHeight)
         return;
     const double* centre = bot.getBotPosition();
     do
     {
-        m_Pivot[1] = ground + kLiftedHeight;
-        for (int k = 0; k < kMostSlides && distanceOf(m_Pivot, centre) < radius; ++k)
+        m_Rig.pivot[1] = ground + kLiftedHeight;
+        for (int k = 0; k < kMostSlides && distanceOf(m_Rig.pivot, centre) < radius; ++k)
         {
             // Along the ground plane, away from the pilot.
-            const double t = distanceOf(m_Pivot, centre);
-            double away[3] = {centre[0] - m_Pivot[0], centre[1] - m_Pivot[1], centre[2] - m_Pivot[2]};
+            const double t = distanceOf(m_Rig.pivot, centre);
+            double away[3] = {centre[0] - m_Rig.pivot[0], centre[1] - m_Rig.pivot[1], centre[2] - m_Rig.pivot[2]};
             const double n[3] = {normal[0], normal[1], normal[2]};
             const double along = Math::dot(away, n);
             for (int i = 0; i < 3; ++i)
                 away[i] = -(away[i] - along * n[i]);
             normaliseIfLong(away);
             for (int i = 0; i < 3; ++i)
-                m_Pivot[i] += (radius - t) * (radius - t) * away[i];
+                m_Rig.pivot[i] += (radius - t) * (radius - t) * away[i];
         }
-        ground = landscape->getHeight(m_Pivot[0], m_Pivot[2], normal, LANDSCAPE_SURFACE_HEIGHT);
-    } while (m_Pivot[1] - ground < kLeastHeight);
+        ground = landscape->getHeight(m_Rig.pivot[0], m_Rig.pivot[2], normal, LANDSCAPE_SURFACE_HEIGHT);
+    } while (m_Rig.pivot[1] - ground < kLeastHeight);
 }
 
 void CMouseControlCameraOperator::update(float timeStep)
@@ -350,10 +348,9 @@ void CMouseControlCameraOperator::update(float timeStep)
         return;
     aimStep(*bot);
     frameStep(*bot);
-    std::copy(m_TargetFrame, m_TargetFrame + 9, m_Frame);
-    std::copy(m_PivotReference, m_PivotReference + 3, m_Pivot);
+    m_Rig.follow();
     terrainStep(*bot);
-    std::copy(m_Pivot, m_Pivot + 3, m_CameraPosition);
+    std::copy(m_Rig.pivot, m_Rig.pivot + 3, m_Rig.cameraPosition);
 }
 
 void CMouseControlCameraOperator::collectArgValues(TAnimationVals& list)
@@ -365,7 +362,7 @@ void CMouseControlCameraOperator::collectArgValues(TAnimationVals& list)
 
 void CMouseControlCameraOperator::fillRootRenderState(SBodyRenderRecord& record)
 {
-    fillRigState(record, m_CameraPosition, m_Frame);
+    m_Rig.fillState(record);
     const CBotBody* bot = pilot();
     const TVec3f velocity = bot ? bot->getAbsVelocity() : TVec3f{};
     for (int i = 0; i < 3; ++i)

@@ -7,6 +7,7 @@
 // aim; on release the aim comes back. One per mission, found by its type
 // code; the mouse-control camera views through it.
 #include "cameras/CameraHost.h"
+#include "cameras/RigMath.h"
 
 #include "simulation/SimulationNeighbours.h"
 
@@ -77,9 +78,9 @@ public:
     const double* getAimTarget() const { return m_AimTarget; }
     const double* getSmoothedAim() const { return m_SmoothAim; }
     const double* getViewDirection() const { return m_View; }
-    const double* getPivot() const { return m_Pivot; }
-    const double* getCameraPosition() const { return m_CameraPosition; }
-    const double* getFrame() const { return m_Frame; }
+    const double* getPivot() const { return m_Rig.pivot; }
+    const double* getCameraPosition() const { return m_Rig.cameraPosition; }
+    const double* getFrame() const { return m_Rig.frame; }
     float getDistance() const { return m_fDistance; }
     float getTargetDistance() const { return m_fTargetDistance; }
     float getHeight() const { return m_fHeight; }
@@ -112,11 +113,7 @@ private:
     double m_View[3] = {1, 0, 0};
     double m_PrevView[3] = {1, 0, 0};
     double m_SavedAim[3] = {1, 0, 0};
-    double m_TargetFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    double m_Frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    double m_PivotReference[3] = {0, 0, 0};
-    double m_Pivot[3] = {0, 0, 0};
-    double m_CameraPosition[3] = {0, 0, 0};
+    SRigFrame m_Rig;
     float m_fDistance = 0;
     float m_fTargetDistance = 0;
     float m_fHeight = 0;

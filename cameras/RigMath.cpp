@@ -82,4 +82,16 @@ float rangeOfAxis(float axis, float low, float high)
 {
     return std::clamp(low + (0.5f - 0.5f * axis) * (high - low), low, high);
 }
+
+void SRigFrame::follow()
+{
+    std::copy(target, target + 9, frame);
+    std::copy(pivotReference, pivotReference + 3, pivot);
+}
+
+void SRigFrame::snap()
+{
+    follow();
+    std::copy(pivotReference, pivotReference + 3, cameraPosition);
+}
 } // namespace SimulationSystem

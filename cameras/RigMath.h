@@ -31,4 +31,22 @@ float axisOfRange(float value, float low, float high);
 float rangeOfAxis(float axis, float low, float high);
 // A root render state at the position, turned as the frame, at rest.
 void fillRigState(SBodyRenderRecord& record, const double position[3], const double frame[9]);
+
+// Where a rig stands: the frame and pivot it aims for, the frame and pivot
+// it has, and the camera's position.
+struct SRigFrame
+{
+    double target[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double pivotReference[3] = {0, 0, 0};
+    double pivot[3] = {0, 0, 0};
+    double cameraPosition[3] = {0, 0, 0};
+
+    // The frame and the pivot take those aimed for.
+    void follow();
+    // As follow, and the camera stands at the pivot.
+    void snap();
+    // The root render state of the camera.
+    void fillState(SBodyRenderRecord& record) const { fillRigState(record, cameraPosition, frame); }
+};
 } // namespace SimulationSystem

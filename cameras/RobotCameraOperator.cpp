@@ -125,9 +125,7 @@ void CRobotCameraOperator::acquireTarget()
     for (int i = 0; i < 3; ++i)
         m_Look[i] = m_PrevLook[i] = look[i];
     buildTargetFrame(*bot);
-    std::copy(m_TargetFrame, m_TargetFrame + 9, m_Frame);
-    std::copy(m_PivotReference, m_PivotReference + 3, m_Pivot);
-    std::copy(m_PivotReference, m_PivotReference + 3, m_CameraPosition);
+    m_Rig.snap();
 }
 
 void CRobotCameraOperator::buildTargetFrame(const CBotBody& bot)
@@ -140,20 +138,20 @@ void CRobotCameraOperator::buildTargetFrame(const CBotBody& bot)
     if (flat > 0)
         for (double& v : side)
             v /= flat;
-    setFrameRows(m_TargetFrame, m_Look, up, side);
+    setFrameRows(m_Rig.target, m_Look, up, side);
     const double* p = bot.getBotPosition();
     for (int i = 0; i < 3; ++i)
-        m_PivotReference[i] = p[i] + m_fShiftTop * up[i] - m_fShiftback * m_Look[i];
+        m_Rig.pivotReference[i] = p[i] + m_fShiftTop * up[i] - m_fShiftback * m_Look[i];
 }
 
 void CRobotCameraOperator::pullInTest(const CBotBody& bot)
 {
     m_fPullIn = 0;
-    const double* forward = m_Frame;
-    const double* up = m_Frame + 3;
-    const double* side = m_Frame + 6;
+    const double* forward = m_Rig.frame;
+    const double* up = m_Rig.frame + 3;
+    const double* side = m_Rig.frame + 6;
     for (int i = 0; i < 3; ++i)
-        m_LookAt[i] = m_Pivot[i] + kLookAhead * forward[i];
+        m_LookAt[i] = m_Rig.pivot[i] + kLookAhead * forward[i];
     const double* m = bot.getWorldTransform();
     const double botUp[3] = {m[4], m[5], m[6]};
     double n[3], v[3];
@@ -162,8 +160,8 @@ void CRobotCameraOperator::pullInTest(const CBotBody& bot)
     Math::cross(n, botUp, v);
     normaliseIfLong(v);
     double crossing[3];
-    if (!lineCrossPlane(v, bot.getBotPosition(), m_Pivot, m_LookAt, crossing))
-        std::copy(m_Pivot, m_Pivot + 3, crossing);
+    if (!lineCrossPlane(v, bot.getBotPosition(), m_Rig.pivot, m_LookAt, crossing))
+        std::copy(m_Rig.pivot, m_Rig.pivot + 3, crossing);
     const double w = m_fCameraWidth;
     const double offsets[3][3] = {{w * side[0], w * side[1], w * side[2]},
                                   {-w * side[0], -w * side[1], -w * side[2]},
@@ -187,7 +185,7 @@ void CRobotCameraOperator::pullInTest(const CBotBody& bot)
         {
             double to[3];
             for (int i = 0; i < 3; ++i)
-                to[i] = ahead ? crossing[i] + kBehindSearch * forward[i] : m_Pivot[i] + offsets[k][i];
+                to[i] = ahead ? crossing[i] + kBehindSearch * forward[i] : m_Rig.pivot[i] + offsets[k][i];
             SHit hit;
             if (!host->findObjectOnSegment(crossing, to, hit.point, hit.normal, kSegmentMask, ignored))
                 continue;
@@ -207,7 +205,7 @@ void CRobotCameraOperator::pullInTest(const CBotBody& bot)
     const double* o = offsets[hit.offset];
     double a = 0;
     for (int i = 0; i < 3; ++i)
-        a += hit.normal[i] * (crossing[i] - (m_Pivot[i] + o[i]));
+        a += hit.normal[i] * (crossing[i] - (m_Rig.pivot[i] + o[i]));
     if (a <= 0)
     {
         hit = nearest(true);
@@ -223,7 +221,7 @@ void CRobotCameraOperator::pullInTest(const CBotBody& bot)
     double target[3];
     for (int i = 0; i < 3; ++i)
         target[i] = crossing[i] + sign * s * forward[i];
-    m_fPullIn = static_cast<float>(distanceOf(m_Pivot, target));
+    m_fPullIn = static_cast<float>(distanceOf(m_Rig.pivot, target));
     m_fHeldPullIn = std::max(m_fHeldPullIn, m_fPullIn);
 }
 
@@ -248,8 +246,7 @@ void CRobotCameraOperator::update(float timeStep)
     for (int i = 0; i < 3; ++i)
         m_Look[i] = look[i];
     buildTargetFrame(*bot);
-    std::copy(m_TargetFrame, m_TargetFrame + 9, m_Frame);
-    std::copy(m_PivotReference, m_PivotReference + 3, m_Pivot);
+    m_Rig.follow();
     pullInTest(*bot);
     // An obstacle pulls the camera in at once; it eases back out.
     float distance = m_fPullIn;
@@ -259,7 +256,7 @@ void CRobotCameraOperator::update(float timeStep)
         distance = m_fHeldPullIn;
     }
     for (int i = 0; i < 3; ++i)
-        m_CameraPosition[i] = m_Pivot[i] + distance * m_Frame[i];
+        m_Rig.cameraPosition[i] = m_Rig.pivot[i] + distance * m_Rig.frame[i];
 }
 
 void CRobotCameraOperator::collectArgValues(TAnimationVals& list)
@@ -271,6 +268,6 @@ void CRobotCameraOperator::collectArgValues(TAnimationVals& list)
 
 void CRobotCameraOperator::fillRootRenderState(SBodyRenderRecord& record)
 {
-    fillRigState(record, m_CameraPosition, m_Frame);
+    m_Rig.fillState(record);
 }
 } // namespace SimulationSystem

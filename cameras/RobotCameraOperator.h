@@ -5,6 +5,8 @@
 // block it and eased back out afterwards. The cockpit camera views through
 // it; the aiming head aims where it looks. One per mission, found by its
 // type code.
+#include "cameras/RigMath.h"
+
 #include "objects/PhysicsBody.h"
 
 #include "simulation/SimulationNeighbours.h"
@@ -65,10 +67,10 @@ public:
     float getTargetFov() const { return m_fTargetFov; }
     float getShiftbackMin() const { return m_fShiftbackMin; }
     float getHeldPullIn() const { return m_fHeldPullIn; }
-    const double* getCameraPosition() const { return m_CameraPosition; }
-    const double* getPivot() const { return m_Pivot; }
+    const double* getCameraPosition() const { return m_Rig.cameraPosition; }
+    const double* getPivot() const { return m_Rig.pivot; }
     // Rows forward, up, side.
-    const double* getFrame() const { return m_Frame; }
+    const double* getFrame() const { return m_Rig.frame; }
     const std::vector<SCameraState>& getStates() const { return m_States; }
 
 private:
@@ -92,11 +94,7 @@ private:
     int32_t m_iState = kNoTarget;
     double m_Look[3] = {1, 0, 0};
     double m_PrevLook[3] = {1, 0, 0};
-    double m_TargetFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    double m_Frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    double m_PivotReference[3] = {0, 0, 0};
-    double m_Pivot[3] = {0, 0, 0};
-    double m_CameraPosition[3] = {0, 0, 0};
+    SRigFrame m_Rig;
     double m_LookAt[3] = {0, 0, 0};
     float m_fPullIn = 0;
     float m_fHeldPullIn = 0;
