@@ -399,13 +399,15 @@ void CSimulationThread::placeBody(CPhysicsBody* body, bool single)
 
 void CSimulationThread::formUpdateGroups()
 {
-    for (std::vector<CPhysicsBody*>& group : m_aGroups)
-        group.clear();
-    m_Units.clear();
     const int count = m_vBodies.size();
-    m_StepMarks.assign(static_cast<size_t>(count), 0);
-    m_StepGroups.assign(static_cast<size_t>(count), kSerialGroup);
-    m_StepRoots.assign(static_cast<size_t>(count), nullptr);
+    const auto size = static_cast<size_t>(count);
+    // The answers of the step before describe the groups as they stand.
+    std::swap(m_StepMarks, m_FormedMarks);
+    std::swap(m_StepGroups, m_FormedGroups);
+    std::swap(m_StepRoots, m_FormedRoots);
+    m_StepMarks.assign(size, 0);
+    m_StepGroups.assign(size, kSerialGroup);
+    m_StepRoots.assign(size, nullptr);
     // Each root's group is asked of it alone, reading only what it is; then
     // each other body's, which reads its root's unit: with workers both are
     // asked on them, as are the bodies' own flags written. This thread only
@@ -422,14 +424,31 @@ void CSimulationThread::formUpdateGroups()
         }
     };
     decide(&CSimulationThread::decideUpdateGroups);
-    // The roots of pool groups head units...
-    for (int i = 0; i < count; ++i)
-        if (m_StepGroups[static_cast<size_t>(i)] != kSerialGroup)
-            m_Units.addRoot(m_vBodies[i], i, m_vBodies[i]);
-    m_Units.sealRoots();
+    // The groups and units are made of the bodies and these answers alone:
+    // while the same bodies answer the same, they stand as they are.
+    const bool sameBodies = m_bGroupsFormed && m_FormedBodies.size() == size &&
+                            std::equal(m_FormedBodies.begin(), m_FormedBodies.end(), m_vBodies.begin());
+    const bool rootsHold = sameBodies && m_FormedRootGroups == m_StepGroups;
+    if (!rootsHold)
+    {
+        // The roots of pool groups head units...
+        m_Units.clear();
+        for (int i = 0; i < count; ++i)
+            if (m_StepGroups[static_cast<size_t>(i)] != kSerialGroup)
+                m_Units.addRoot(m_vBodies[i], i, m_vBodies[i]);
+        m_Units.sealRoots();
+        m_FormedRootGroups = m_StepGroups;
+        m_FormedBodies.assign(m_vBodies.begin(), m_vBodies.end());
+    }
     // ...which take what hangs on them along; every other body goes by its
     // own group. The lists keep the registration order.
     decide(&CSimulationThread::decideUnitMembers);
+    if (rootsHold && m_FormedMarks == m_StepMarks && m_FormedGroups == m_StepGroups && m_FormedRoots == m_StepRoots)
+        return;
+    m_bGroupsFormed = true;
+    m_Units.clearMembers();
+    for (std::vector<CPhysicsBody*>& group : m_aGroups)
+        group.clear();
     for (int i = 0; i < count; ++i)
     {
         const auto at = static_cast<size_t>(i);

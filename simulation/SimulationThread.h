@@ -713,6 +713,17 @@ public:
     // Upkeep of the grid: each filed kind of body that left its cell is
     // filed anew, attached bodies leave it.
     void updateGrid();
+    // What the grid's upkeep does with a body: nothing, takes it out (it
+    // hangs on another) or files it anew; gridMoves over a share of the
+    // bodies, into m_GridMoves.
+    enum EGridMove : uint8_t
+    {
+        GRID_STAYS = 0,
+        GRID_LEAVES = 1,
+        GRID_REFILED = 2
+    };
+    static EGridMove gridMoveOf(CPhysicsBody* body);
+    void gridMoves(SPassShare& share);
     // Whether the grid files the body at all (a body with a collision
     // shape that has stepped, is enabled, has a position and is of a filed
     // kind).
@@ -1244,6 +1255,7 @@ private:
     // cell candidates.
     std::map<uint64_t, CQuickVector<CLink*, 4>> m_mLinkPairs;
     std::vector<int32_t> m_vVisitedCells;
+    std::vector<uint8_t> m_GridMoves; // the grid's upkeep, by registration index
     CQuickVector<int32_t> m_vCellCandidates;
     CQuickVector<CPhysicsBody*> m_vExplosionCandidates;
     // The bullet pass: its handlers in order with the number of their first
@@ -1374,6 +1386,15 @@ private:
     std::vector<int8_t> m_StepGroups;
     // The root whose unit each registered body steps with (null: none).
     std::vector<const CPhysicsBody*> m_StepRoots;
+    // What the groups and units were last formed of: the bodies, the roots'
+    // groups and the answers above (of the step before), so that the step
+    // forms them anew only when one of them changed.
+    std::vector<CPhysicsBody*> m_FormedBodies;
+    std::vector<int8_t> m_FormedRootGroups;
+    std::vector<uint8_t> m_FormedMarks;
+    std::vector<int8_t> m_FormedGroups;
+    std::vector<const CPhysicsBody*> m_FormedRoots;
+    bool m_bGroupsFormed = false;
     // The controllers' pass: those that step apart (each simulated object
     // carries its pass mark) and the count of serial steps.
     std::vector<CSimulated*> m_vApartSimulated;
