@@ -48,6 +48,11 @@ constexpr int32_t kSharesPerThread = 6;
 // several drivers'), and the stepping thread's share is the first one.
 constexpr size_t kApartStride = 16;
 
+// A simulated object's mark in the controllers' pass.
+constexpr uint8_t kMarkSerial = 0; // new objects too
+constexpr uint8_t kMarkApart = 1;
+constexpr uint8_t kMarkLate = 2;
+
 // Asks the caches for what the body after this one reads in bulk while
 // this one steps.
 template <typename TBodies>
@@ -575,21 +580,44 @@ void CSimulationThread::simulateBody(CPhysicsBody** body)
     (*body)->simulate(kTimeStep);
 }
 
+void CSimulationThread::markControllers(SPassShare& share)
+{
+    for (int32_t i = share.first; i < share.end; ++i)
+    {
+        CSimulated* simulated = m_vSimulated[i];
+        simulated->setPassMark(simulated->isEnabled() && simulated->canSimulateApart() ? kMarkApart : kMarkSerial);
+    }
+}
+
+void CSimulationThread::checkApartControllers(SPassShare& share)
+{
+    for (int32_t i = share.first; i < share.end; ++i)
+    {
+        const CSimulated* simulated = m_vSimulated[i];
+        m_ApartStill[static_cast<size_t>(i)] =
+            simulated->getPassMark() == kMarkApart && simulated->isEnabled() && simulated->canSimulateApart();
+    }
+}
+
 void CSimulationThread::simulateControllers(float dt)
 {
-    enum : uint8_t
-    {
-        SERIAL = 0, // new objects too
-        APART = 1,
-        LATE = 2
+    // Each answer reads the object asked and what it steers, and writes only
+    // the object's own mark: with workers they are asked on them.
+    const bool shared = m_PassPool.getWorkerCount() > 1;
+    const auto ask = [this, shared](void (CSimulationThread::*run)(SPassShare& share)) {
+        if (shared)
+            runPassShares(m_vSimulated.size(), run);
+        else
+        {
+            SPassShare all;
+            all.first = 0;
+            all.end = m_vSimulated.size();
+            (this->*run)(all);
+        }
     };
     // Asked before any of them steps, so that a step cannot make another
     // answer differently from one run to the next.
-    for (int i = 0; i < m_vSimulated.size(); ++i)
-    {
-        CSimulated* simulated = m_vSimulated[i];
-        simulated->setPassMark(simulated->isEnabled() && simulated->canSimulateApart() ? APART : SERIAL);
-    }
+    ask(&CSimulationThread::markControllers);
     // The serial ones first, in registration order: what they deliver
     // (a monitor's orders to a driver) is acted on in this step. A step may
     // create or remove objects: walk by index over the live list.
@@ -598,7 +626,7 @@ void CSimulationThread::simulateControllers(float dt)
     for (int i = 0; i < m_vSimulated.size(); ++i)
     {
         CSimulated* simulated = m_vSimulated[i];
-        if (simulated->getPassMark() == SERIAL && simulated->isEnabled())
+        if (simulated->getPassMark() == kMarkSerial && simulated->isEnabled())
         {
             simulated->simulate(dt);
             ++m_uSerialSimulated;
@@ -610,16 +638,18 @@ void CSimulationThread::simulateControllers(float dt)
     m_aPassSeconds[PASS_CONTROLS_SERIAL] += apartStart - passStart;
     m_vApartSimulated.clear();
     bool late = false;
+    m_ApartStill.assign(static_cast<size_t>(m_vSimulated.size()), 0);
+    ask(&CSimulationThread::checkApartControllers);
     for (int i = 0; i < m_vSimulated.size(); ++i)
     {
         CSimulated* simulated = m_vSimulated[i];
-        if (simulated->getPassMark() != APART)
+        if (simulated->getPassMark() != kMarkApart)
             continue;
-        if (simulated->isEnabled() && simulated->canSimulateApart())
+        if (m_ApartStill[static_cast<size_t>(i)])
             m_vApartSimulated.push_back(simulated);
         else
         {
-            simulated->setPassMark(LATE);
+            simulated->setPassMark(kMarkLate);
             late = true;
         }
     }
@@ -659,9 +689,9 @@ void CSimulationThread::simulateControllers(float dt)
     for (int i = 0; i < m_vSimulated.size(); ++i)
     {
         CSimulated* simulated = m_vSimulated[i];
-        if ((simulated->getPassMark() == LATE || i >= before) && simulated->isEnabled())
+        if ((simulated->getPassMark() == kMarkLate || i >= before) && simulated->isEnabled())
         {
-            simulated->setPassMark(SERIAL);
+            simulated->setPassMark(kMarkSerial);
             simulated->simulate(dt);
             ++m_uSerialSimulated;
         }

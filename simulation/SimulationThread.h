@@ -1186,6 +1186,11 @@ private:
     // (each with draws of its own), then, in registration order, any that a
     // serial step made unable to.
     void simulateControllers(float dt);
+    // Each simulated object of the share marked for the serial pass or
+    // the one apart; then whether one marked apart still steps apart (into
+    // m_ApartStill).
+    void markControllers(SPassShare& share);
+    void checkApartControllers(SPassShare& share);
     void simulateApartShare(SPassShare& share);
     static void simulateApartItem(CSimulated** simulated);
     void postEmpty(int32_t kind);
@@ -1398,6 +1403,7 @@ private:
     // The controllers' pass: those that step apart (each simulated object
     // carries its pass mark) and the count of serial steps.
     std::vector<CSimulated*> m_vApartSimulated;
+    std::vector<uint8_t> m_ApartStill; // by registration index
     // What each of them posted (objects/ApartPosts.h), by the same index.
     std::vector<ApartPosts> m_vApartPosts;
     // The order the shares take them in (indexes into m_vApartSimulated).
