@@ -141,16 +141,12 @@ void CSimulationThread::updateGrid()
     // Each body's move reads that body alone: with workers they are found
     // on them, and this thread files the bodies in registration order.
     const int count = m_vBodies.size();
-    const bool shared = m_PassPool.getWorkerCount() > 1;
-    if (shared)
-    {
-        m_GridMoves.assign(static_cast<size_t>(count), GRID_STAYS);
-        runPassShares(count, &CSimulationThread::gridMoves);
-    }
+    m_GridMoves.assign(static_cast<size_t>(count), GRID_STAYS);
+    runSharedPass(count, &CSimulationThread::gridMoves);
     for (int i = 0; i < count; ++i)
     {
         CPhysicsBody* body = m_vBodies[i];
-        const EGridMove move = shared ? static_cast<EGridMove>(m_GridMoves[static_cast<size_t>(i)]) : gridMoveOf(body);
+        const auto move = static_cast<EGridMove>(m_GridMoves[static_cast<size_t>(i)]);
         if (move == GRID_STAYS)
             continue;
         SGridEntry& entry = CGridDB::entryOf(body);

@@ -149,11 +149,7 @@ void CSimulationThread::simulateStep(float dt)
     // Each root's walk reads and writes its own tree only: with workers
     // the roots are placed on them.
     const bool single = m_eNetworkMode == NET_SINGLE;
-    if (m_PassPool.getWorkerCount() > 1)
-        runPassShares(m_vBodies.size(), &CSimulationThread::placeBodies);
-    else
-        for (CPhysicsBody* body : m_vBodies)
-            placeBody(body, single);
+    runSharedPass(m_vBodies.size(), &CSimulationThread::placeBodies);
     // State packets of the local bodies that changed.
     if (!single)
         for (CPhysicsBody* body : m_vBodies)
@@ -370,6 +366,21 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
         std::this_thread::yield();
 }
 
+void CSimulationThread::runSharedPass(int32_t total, void (CSimulationThread::*run)(SPassShare& share))
+{
+    if (m_PassPool.getWorkerCount() > 1)
+    {
+        runPassShares(total, run);
+        return;
+    }
+    SPassShare all;
+    all.thread = this;
+    all.run = run;
+    all.first = 0;
+    all.end = total;
+    (this->*run)(all);
+}
+
 void CSimulationThread::takePassShares(SPassShare& taker)
 {
     (void)taker;
@@ -417,18 +428,7 @@ void CSimulationThread::formUpdateGroups()
     // each other body's, which reads its root's unit: with workers both are
     // asked on them, as are the bodies' own flags written. This thread only
     // reads the answers in registration order.
-    const auto decide = [this, count](void (CSimulationThread::*run)(SPassShare& share)) {
-        if (m_PassPool.getWorkerCount() > 1)
-            runPassShares(count, run);
-        else
-        {
-            SPassShare all;
-            all.first = 0;
-            all.end = count;
-            (this->*run)(all);
-        }
-    };
-    decide(&CSimulationThread::decideUpdateGroups);
+    runSharedPass(count, &CSimulationThread::decideUpdateGroups);
     // The groups and units are made of the bodies and these answers alone:
     // while the same bodies answer the same, they stand as they are.
     const bool sameBodies = m_bGroupsFormed && m_FormedBodies.size() == size &&
@@ -447,7 +447,7 @@ void CSimulationThread::formUpdateGroups()
     }
     // ...which take what hangs on them along; every other body goes by its
     // own group. The lists keep the registration order.
-    decide(&CSimulationThread::decideUnitMembers);
+    runSharedPass(count, &CSimulationThread::decideUnitMembers);
     if (rootsHold && m_FormedMarks == m_StepMarks && m_FormedGroups == m_StepGroups && m_FormedRoots == m_StepRoots)
         return;
     m_bGroupsFormed = true;
@@ -601,23 +601,11 @@ void CSimulationThread::checkApartControllers(SPassShare& share)
 
 void CSimulationThread::simulateControllers(float dt)
 {
-    // Each answer reads the object asked and what it steers, and writes only
-    // the object's own mark: with workers they are asked on them.
-    const bool shared = m_PassPool.getWorkerCount() > 1;
-    const auto ask = [this, shared](void (CSimulationThread::*run)(SPassShare& share)) {
-        if (shared)
-            runPassShares(m_vSimulated.size(), run);
-        else
-        {
-            SPassShare all;
-            all.first = 0;
-            all.end = m_vSimulated.size();
-            (this->*run)(all);
-        }
-    };
     // Asked before any of them steps, so that a step cannot make another
-    // answer differently from one run to the next.
-    ask(&CSimulationThread::markControllers);
+    // answer differently from one run to the next. Each answer reads the
+    // object asked and what it steers, and writes only the object's own
+    // mark: with workers they are asked on them.
+    runSharedPass(m_vSimulated.size(), &CSimulationThread::markControllers);
     // The serial ones first, in registration order: what they deliver
     // (a monitor's orders to a driver) is acted on in this step. A step may
     // create or remove objects: walk by index over the live list.
@@ -639,7 +627,7 @@ void CSimulationThread::simulateControllers(float dt)
     m_vApartSimulated.clear();
     bool late = false;
     m_ApartStill.assign(static_cast<size_t>(m_vSimulated.size()), 0);
-    ask(&CSimulationThread::checkApartControllers);
+    runSharedPass(m_vSimulated.size(), &CSimulationThread::checkApartControllers);
     for (int i = 0; i < m_vSimulated.size(); ++i)
     {
         CSimulated* simulated = m_vSimulated[i];

@@ -642,6 +642,9 @@ public:
     // each worker takes the next share not yet taken until none is left,
     // so that a worker that starts late leaves its part to the others.
     void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
+    // The same pass in shares with more than one worker; with fewer, as
+    // one share over all items on this thread.
+    void runSharedPass(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
     static void runPassShare(SPassShare** share);
     // A worker's part of runPassShares: shares taken in turn.
     void takePassShares(SPassShare& taker);
