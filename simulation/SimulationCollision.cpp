@@ -113,29 +113,46 @@ bool CSimulationThread::isGridFiled(CPhysicsBody* body)
     }
 }
 
+CSimulationThread::EGridMove CSimulationThread::gridMoveOf(CPhysicsBody* body)
+{
+    if (!isGridFiled(body))
+        return GRID_STAYS;
+    const SGridEntry& entry = CGridDB::entryOf(body);
+    if (body->getParent())
+        return entry.count != 0 ? GRID_LEAVES : GRID_STAYS;
+    // A body on a boundary line stays in its cell; one not filed yet is
+    // filed wherever it is (also at the origin, where its zero bounds
+    // would hold it).
+    const double* position = body->getPosition();
+    if (entry.count == 0 || position[0] < entry.bounds[0] || position[0] > entry.bounds[2] || position[2] < entry.bounds[1] ||
+        position[2] > entry.bounds[3])
+        return GRID_REFILED;
+    return GRID_STAYS;
+}
+
+void CSimulationThread::gridMoves(SPassShare& share)
+{
+    for (int32_t i = share.first; i < share.end; ++i)
+        m_GridMoves[static_cast<size_t>(i)] = gridMoveOf(m_vBodies[i]);
+}
+
 void CSimulationThread::updateGrid()
 {
-    for (CPhysicsBody* body : m_vBodies)
+    // Each body's move reads that body alone: with workers they are found
+    // on them, and this thread files the bodies in registration order.
+    const int count = m_vBodies.size();
+    m_GridMoves.assign(static_cast<size_t>(count), GRID_STAYS);
+    runSharedPass(count, &CSimulationThread::gridMoves);
+    for (int i = 0; i < count; ++i)
     {
-        if (!isGridFiled(body))
+        CPhysicsBody* body = m_vBodies[i];
+        const auto move = static_cast<EGridMove>(m_GridMoves[static_cast<size_t>(i)]);
+        if (move == GRID_STAYS)
             continue;
         SGridEntry& entry = CGridDB::entryOf(body);
-        if (body->getParent())
-        {
-            if (entry.count != 0)
-                m_Grid.removeEntry(body->getGID(), entry);
-            continue;
-        }
-        // A body on a boundary line stays in its cell; one not filed yet is
-        // filed wherever it is (also at the origin, where its zero bounds
-        // would hold it).
-        const double* position = body->getPosition();
-        if (entry.count == 0 || position[0] < entry.bounds[0] || position[0] > entry.bounds[2] || position[2] < entry.bounds[1] ||
-            position[2] > entry.bounds[3])
-        {
-            m_Grid.removeEntry(body->getGID(), entry);
+        m_Grid.removeEntry(body->getGID(), entry);
+        if (move == GRID_REFILED)
             m_Grid.insertEntry(body, entry);
-        }
     }
 }
 

@@ -48,6 +48,11 @@ constexpr int32_t kSharesPerThread = 6;
 // several drivers'), and the stepping thread's share is the first one.
 constexpr size_t kApartStride = 16;
 
+// A simulated object's mark in the controllers' pass.
+constexpr uint8_t kMarkSerial = 0; // new objects too
+constexpr uint8_t kMarkApart = 1;
+constexpr uint8_t kMarkLate = 2;
+
 // Asks the caches for what the body after this one reads in bulk while
 // this one steps.
 template <typename TBodies>
@@ -144,11 +149,7 @@ void CSimulationThread::simulateStep(float dt)
     // Each root's walk reads and writes its own tree only: with workers
     // the roots are placed on them.
     const bool single = m_eNetworkMode == NET_SINGLE;
-    if (m_PassPool.getWorkerCount() > 1)
-        runPassShares(m_vBodies.size(), &CSimulationThread::placeBodies);
-    else
-        for (CPhysicsBody* body : m_vBodies)
-            placeBody(body, single);
+    runSharedPass(m_vBodies.size(), &CSimulationThread::placeBodies);
     // State packets of the local bodies that changed.
     if (!single)
         for (CPhysicsBody* body : m_vBodies)
@@ -365,6 +366,21 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
         std::this_thread::yield();
 }
 
+void CSimulationThread::runSharedPass(int32_t total, void (CSimulationThread::*run)(SPassShare& share))
+{
+    if (m_PassPool.getWorkerCount() > 1)
+    {
+        runPassShares(total, run);
+        return;
+    }
+    SPassShare all;
+    all.thread = this;
+    all.run = run;
+    all.first = 0;
+    all.end = total;
+    (this->*run)(all);
+}
+
 void CSimulationThread::takePassShares(SPassShare& taker)
 {
     (void)taker;
@@ -399,37 +415,45 @@ void CSimulationThread::placeBody(CPhysicsBody* body, bool single)
 
 void CSimulationThread::formUpdateGroups()
 {
-    for (std::vector<CPhysicsBody*>& group : m_aGroups)
-        group.clear();
-    m_Units.clear();
     const int count = m_vBodies.size();
-    m_StepMarks.assign(static_cast<size_t>(count), 0);
-    m_StepGroups.assign(static_cast<size_t>(count), kSerialGroup);
-    m_StepRoots.assign(static_cast<size_t>(count), nullptr);
+    const auto size = static_cast<size_t>(count);
+    // The answers of the step before describe the groups as they stand.
+    std::swap(m_StepMarks, m_FormedMarks);
+    std::swap(m_StepGroups, m_FormedGroups);
+    std::swap(m_StepRoots, m_FormedRoots);
+    m_StepMarks.assign(size, 0);
+    m_StepGroups.assign(size, kSerialGroup);
+    m_StepRoots.assign(size, nullptr);
     // Each root's group is asked of it alone, reading only what it is; then
     // each other body's, which reads its root's unit: with workers both are
     // asked on them, as are the bodies' own flags written. This thread only
     // reads the answers in registration order.
-    const auto decide = [this, count](void (CSimulationThread::*run)(SPassShare& share)) {
-        if (m_PassPool.getWorkerCount() > 1)
-            runPassShares(count, run);
-        else
-        {
-            SPassShare all;
-            all.first = 0;
-            all.end = count;
-            (this->*run)(all);
-        }
-    };
-    decide(&CSimulationThread::decideUpdateGroups);
-    // The roots of pool groups head units...
-    for (int i = 0; i < count; ++i)
-        if (m_StepGroups[static_cast<size_t>(i)] != kSerialGroup)
-            m_Units.addRoot(m_vBodies[i], i, m_vBodies[i]);
-    m_Units.sealRoots();
+    runSharedPass(count, &CSimulationThread::decideUpdateGroups);
+    // The groups and units are made of the bodies and these answers alone:
+    // while the same bodies answer the same, they stand as they are.
+    const bool sameBodies = m_bGroupsFormed && m_FormedBodies.size() == size &&
+                            std::equal(m_FormedBodies.begin(), m_FormedBodies.end(), m_vBodies.begin());
+    const bool rootsHold = sameBodies && m_FormedRootGroups == m_StepGroups;
+    if (!rootsHold)
+    {
+        // The roots of pool groups head units...
+        m_Units.clear();
+        for (int i = 0; i < count; ++i)
+            if (m_StepGroups[static_cast<size_t>(i)] != kSerialGroup)
+                m_Units.addRoot(m_vBodies[i], i, m_vBodies[i]);
+        m_Units.sealRoots();
+        m_FormedRootGroups = m_StepGroups;
+        m_FormedBodies.assign(m_vBodies.begin(), m_vBodies.end());
+    }
     // ...which take what hangs on them along; every other body goes by its
     // own group. The lists keep the registration order.
-    decide(&CSimulationThread::decideUnitMembers);
+    runSharedPass(count, &CSimulationThread::decideUnitMembers);
+    if (rootsHold && m_FormedMarks == m_StepMarks && m_FormedGroups == m_StepGroups && m_FormedRoots == m_StepRoots)
+        return;
+    m_bGroupsFormed = true;
+    m_Units.clearMembers();
+    for (std::vector<CPhysicsBody*>& group : m_aGroups)
+        group.clear();
     for (int i = 0; i < count; ++i)
     {
         const auto at = static_cast<size_t>(i);
@@ -556,21 +580,32 @@ void CSimulationThread::simulateBody(CPhysicsBody** body)
     (*body)->simulate(kTimeStep);
 }
 
-void CSimulationThread::simulateControllers(float dt)
+void CSimulationThread::markControllers(SPassShare& share)
 {
-    enum : uint8_t
-    {
-        SERIAL = 0, // new objects too
-        APART = 1,
-        LATE = 2
-    };
-    // Asked before any of them steps, so that a step cannot make another
-    // answer differently from one run to the next.
-    for (int i = 0; i < m_vSimulated.size(); ++i)
+    for (int32_t i = share.first; i < share.end; ++i)
     {
         CSimulated* simulated = m_vSimulated[i];
-        simulated->setPassMark(simulated->isEnabled() && simulated->canSimulateApart() ? APART : SERIAL);
+        simulated->setPassMark(simulated->isEnabled() && simulated->canSimulateApart() ? kMarkApart : kMarkSerial);
     }
+}
+
+void CSimulationThread::checkApartControllers(SPassShare& share)
+{
+    for (int32_t i = share.first; i < share.end; ++i)
+    {
+        const CSimulated* simulated = m_vSimulated[i];
+        m_ApartStill[static_cast<size_t>(i)] =
+            simulated->getPassMark() == kMarkApart && simulated->isEnabled() && simulated->canSimulateApart();
+    }
+}
+
+void CSimulationThread::simulateControllers(float dt)
+{
+    // Asked before any of them steps, so that a step cannot make another
+    // answer differently from one run to the next. Each answer reads the
+    // object asked and what it steers, and writes only the object's own
+    // mark: with workers they are asked on them.
+    runSharedPass(m_vSimulated.size(), &CSimulationThread::markControllers);
     // The serial ones first, in registration order: what they deliver
     // (a monitor's orders to a driver) is acted on in this step. A step may
     // create or remove objects: walk by index over the live list.
@@ -579,7 +614,7 @@ void CSimulationThread::simulateControllers(float dt)
     for (int i = 0; i < m_vSimulated.size(); ++i)
     {
         CSimulated* simulated = m_vSimulated[i];
-        if (simulated->getPassMark() == SERIAL && simulated->isEnabled())
+        if (simulated->getPassMark() == kMarkSerial && simulated->isEnabled())
         {
             simulated->simulate(dt);
             ++m_uSerialSimulated;
@@ -591,16 +626,18 @@ void CSimulationThread::simulateControllers(float dt)
     m_aPassSeconds[PASS_CONTROLS_SERIAL] += apartStart - passStart;
     m_vApartSimulated.clear();
     bool late = false;
+    m_ApartStill.assign(static_cast<size_t>(m_vSimulated.size()), 0);
+    runSharedPass(m_vSimulated.size(), &CSimulationThread::checkApartControllers);
     for (int i = 0; i < m_vSimulated.size(); ++i)
     {
         CSimulated* simulated = m_vSimulated[i];
-        if (simulated->getPassMark() != APART)
+        if (simulated->getPassMark() != kMarkApart)
             continue;
-        if (simulated->isEnabled() && simulated->canSimulateApart())
+        if (m_ApartStill[static_cast<size_t>(i)])
             m_vApartSimulated.push_back(simulated);
         else
         {
-            simulated->setPassMark(LATE);
+            simulated->setPassMark(kMarkLate);
             late = true;
         }
     }
@@ -640,9 +677,9 @@ void CSimulationThread::simulateControllers(float dt)
     for (int i = 0; i < m_vSimulated.size(); ++i)
     {
         CSimulated* simulated = m_vSimulated[i];
-        if ((simulated->getPassMark() == LATE || i >= before) && simulated->isEnabled())
+        if ((simulated->getPassMark() == kMarkLate || i >= before) && simulated->isEnabled())
         {
-            simulated->setPassMark(SERIAL);
+            simulated->setPassMark(kMarkSerial);
             simulated->simulate(dt);
             ++m_uSerialSimulated;
         }

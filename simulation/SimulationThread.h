@@ -642,6 +642,9 @@ public:
     // each worker takes the next share not yet taken until none is left,
     // so that a worker that starts late leaves its part to the others.
     void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
+    // The same pass in shares with more than one worker; with fewer, as
+    // one share over all items on this thread.
+    void runSharedPass(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
     static void runPassShare(SPassShare** share);
     // A worker's part of runPassShares: shares taken in turn.
     void takePassShares(SPassShare& taker);
@@ -713,6 +716,17 @@ public:
     // Upkeep of the grid: each filed kind of body that left its cell is
     // filed anew, attached bodies leave it.
     void updateGrid();
+    // What the grid's upkeep does with a body: nothing, takes it out (it
+    // hangs on another) or files it anew; gridMoves over a share of the
+    // bodies, into m_GridMoves.
+    enum EGridMove : uint8_t
+    {
+        GRID_STAYS = 0,
+        GRID_LEAVES = 1,
+        GRID_REFILED = 2
+    };
+    static EGridMove gridMoveOf(CPhysicsBody* body);
+    void gridMoves(SPassShare& share);
     // Whether the grid files the body at all (a body with a collision
     // shape that has stepped, is enabled, has a position and is of a filed
     // kind).
@@ -1175,6 +1189,11 @@ private:
     // (each with draws of its own), then, in registration order, any that a
     // serial step made unable to.
     void simulateControllers(float dt);
+    // Each simulated object of the share marked for the serial pass or
+    // the one apart; then whether one marked apart still steps apart (into
+    // m_ApartStill).
+    void markControllers(SPassShare& share);
+    void checkApartControllers(SPassShare& share);
     void simulateApartShare(SPassShare& share);
     static void simulateApartItem(CSimulated** simulated);
     void postEmpty(int32_t kind);
@@ -1244,6 +1263,7 @@ private:
     // cell candidates.
     std::map<uint64_t, CQuickVector<CLink*, 4>> m_mLinkPairs;
     std::vector<int32_t> m_vVisitedCells;
+    std::vector<uint8_t> m_GridMoves; // the grid's upkeep, by registration index
     CQuickVector<int32_t> m_vCellCandidates;
     CQuickVector<CPhysicsBody*> m_vExplosionCandidates;
     // The bullet pass: its handlers in order with the number of their first
@@ -1374,9 +1394,19 @@ private:
     std::vector<int8_t> m_StepGroups;
     // The root whose unit each registered body steps with (null: none).
     std::vector<const CPhysicsBody*> m_StepRoots;
+    // What the groups and units were last formed of: the bodies, the roots'
+    // groups and the answers above (of the step before), so that the step
+    // forms them anew only when one of them changed.
+    std::vector<CPhysicsBody*> m_FormedBodies;
+    std::vector<int8_t> m_FormedRootGroups;
+    std::vector<uint8_t> m_FormedMarks;
+    std::vector<int8_t> m_FormedGroups;
+    std::vector<const CPhysicsBody*> m_FormedRoots;
+    bool m_bGroupsFormed = false;
     // The controllers' pass: those that step apart (each simulated object
     // carries its pass mark) and the count of serial steps.
     std::vector<CSimulated*> m_vApartSimulated;
+    std::vector<uint8_t> m_ApartStill; // by registration index
     // What each of them posted (objects/ApartPosts.h), by the same index.
     std::vector<ApartPosts> m_vApartPosts;
     // The order the shares take them in (indexes into m_vApartSimulated).

@@ -55,6 +55,8 @@ public:
                 }
     }
     bool headsUnit(const CPhysicsBody* root) const { return unitOf(root) >= 0; }
+    // The members go, the sealed roots stay: the members are added anew.
+    void clearMembers() { m_Entries.resize(m_Units.size()); }
     // Body (of registration index) steps with root, which heads a unit.
     void addMember(const CPhysicsBody* root, int32_t index, CPhysicsBody* body)
     {

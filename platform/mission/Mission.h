@@ -11,6 +11,7 @@
 #include "platform/mission/Landscape.h"
 #include "platform/mission/StaticsCells.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -327,6 +328,9 @@ public:
     MissionScenarioProcessor* getMSP() { return &m_Processor; }
     // The mission's objects: by mission id (null when absent), all in file order.
     MissionObject* getObjectByID(int32_t id) const;
+    // Changes whenever an object is added to or goes from the ids above, so
+    // that what was looked up by id can be kept while it holds.
+    uint32_t getObjectsGeneration() const { return m_uObjectsGeneration.load(std::memory_order_acquire); }
     int32_t getObjectCount() const;
     MissionObject* getObjectByIndex(int32_t index) const;
     int32_t getModelCount() const;
@@ -410,6 +414,8 @@ private:
     std::vector<std::unique_ptr<MissionObject>> m_vMade;
     int32_t m_iNextFreeId = 1;
     std::map<int32_t, MissionObject*> m_mObjectsById;
+    std::atomic<uint32_t> m_uObjectsGeneration{0};
+    void objectsChanged() { m_uObjectsGeneration.fetch_add(1, std::memory_order_acq_rel); }
     std::string m_sMissionFile;
     std::string m_sLanguage = "eng";
     std::string m_sLastError;

@@ -46,6 +46,7 @@ bool MissionManager::addObject(MissionObject* object, MGroup* group, bool giveId
     m_pContent->objects.push_back(std::move(*made));
     m_vMade.erase(made);
     m_mObjectsById.emplace(object->getId(), object);
+    objectsChanged();
     registerPlacedObject(*object);
     return true;
 }
@@ -66,6 +67,7 @@ bool MissionManager::saveMission(const std::string& path, std::string& error)
     m_mObjectsById.clear();
     for (const auto& object : content.objects)
         m_mObjectsById.emplace(object->getId(), object.get());
+    objectsChanged();
     return MissionFileWriter::writeFile(path, content, error);
 }
 } // namespace MissionManagerSpace

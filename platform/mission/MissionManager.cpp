@@ -34,6 +34,7 @@ int32_t MissionManager::openMission(const std::string& path)
     for (const auto& object : m_pContent->objects)
     {
         m_mObjectsById.emplace(object->getId(), object.get());
+        objectsChanged();
         m_iNextFreeId = std::max(m_iNextFreeId, object->getId() + 1);
         registerPlacedObject(*object);
     }
@@ -126,6 +127,7 @@ void MissionManager::clearMission()
     std::lock_guard<std::recursive_mutex> lock(m_ObjectsMutex);
     m_Processor.stopProcess();
     m_mObjectsById.clear();
+    objectsChanged();
     for (CDBStatics* statics : {&m_Blocks, &m_Bridges, &m_Ground, &m_Airfields})
         statics->clear();
     m_pContent.reset();

@@ -42,6 +42,7 @@ MissionObject* MissionManager::createObjectFast(int32_t type, const std::string&
     MissionObject* made = object.get();
     m_pContent->objects.push_back(std::move(object));
     m_mObjectsById.emplace(id, made);
+    objectsChanged();
     return made;
 }
 
@@ -58,6 +59,7 @@ bool MissionManager::destroyObjectFast(int32_t id)
     if (CDBStatics* statics = getDBStatics(object->getType()))
         statics->removeObject(object);
     m_mObjectsById.erase(found);
+    objectsChanged();
     auto& objects = m_pContent->objects;
     objects.erase(std::remove_if(objects.begin(), objects.end(),
                                  [object](const std::unique_ptr<MissionObject>& o) { return o.get() == object; }),

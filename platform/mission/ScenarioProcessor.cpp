@@ -35,6 +35,7 @@ void MissionScenarioProcessor::startProcess()
     m_Aliases.clear();
     m_Destroyed.clear();
     m_Waypoints.clear();
+    m_bWatchesChanged = true;
     m_Queue.clear();
     m_Output.clear();
     m_Pending.clear();
@@ -42,7 +43,18 @@ void MissionScenarioProcessor::startProcess()
 
 void MissionScenarioProcessor::setTRPosition(int32_t entityId, double x, double y, double z)
 {
-    m_Positions[entityId] = {x, y, z};
+    auto at = m_NextPosition;
+    if (at == m_Positions.end() || at->first != entityId)
+    {
+        at = m_Positions.find(entityId);
+        if (at == m_Positions.end())
+        {
+            at = m_Positions.emplace(entityId, std::array<double, 3>{}).first;
+            m_bWatchesChanged = true;
+        }
+    }
+    at->second = {x, y, z};
+    m_NextPosition = std::next(at);
 }
 
 bool MissionScenarioProcessor::getTRPosition(int32_t entityId, double out[3]) const
@@ -76,6 +88,8 @@ void MissionScenarioProcessor::destroyID(int32_t entityId, bool destroy)
         return;
     m_Destroyed.insert(entityId);
     m_Positions.erase(entityId);
+    m_NextPosition = m_Positions.end();
+    m_bWatchesChanged = true;
 }
 
 const SWorldMessage* MissionScenarioProcessor::getMessageBuffer(int32_t& count) const
@@ -352,6 +366,7 @@ void MissionScenarioProcessor::sendWaypoint(const MCU_Waypoint& waypoint)
         record.set<float>(ScenarioOrder::kSpeed, static_cast<float>(waypoint.getSpeed()));
         record.set<uint32_t>(ScenarioOrder::kPriority, waypoint.getPriority());
         m_Waypoints[entity] = waypoint.getId();
+        m_bWatchesChanged = true;
     }
 }
 
@@ -370,16 +385,27 @@ void MissionScenarioProcessor::sendFormation(const MCU_CMD_Formation& formation)
 
 void MissionScenarioProcessor::checkWaypointPositions()
 {
-    std::vector<int32_t> arrived;
-    for (const auto& [entity, id] : m_Waypoints)
+    const uint32_t objects = m_Manager.getObjectsGeneration();
+    if (m_bWatchesChanged || objects != m_uWatchedObjects)
     {
-        const auto* waypoint = dynamic_cast<const MCU_Waypoint*>(getPointerById(id));
-        const auto at = m_Positions.find(entity);
-        if (!waypoint || at == m_Positions.end())
-            continue;
-        const double* point = waypoint->getPosition();
-        if (std::hypot(at->second[0] - point[0], at->second[2] - point[2]) <= waypoint->getArea())
-            arrived.push_back(entity);
+        m_WaypointWatches.clear();
+        for (const auto& [entity, id] : m_Waypoints)
+        {
+            const auto* waypoint = dynamic_cast<const MCU_Waypoint*>(getPointerById(id));
+            const auto at = m_Positions.find(entity);
+            if (waypoint && at != m_Positions.end())
+                m_WaypointWatches.push_back(SWaypointWatch{entity, waypoint, &at->second});
+        }
+        m_bWatchesChanged = false;
+        m_uWatchedObjects = objects;
+    }
+    std::vector<int32_t> arrived;
+    for (const SWaypointWatch& watch : m_WaypointWatches)
+    {
+        const double* point = watch.waypoint->getPosition();
+        const std::array<double, 3>& position = *watch.position;
+        if (std::hypot(position[0] - point[0], position[2] - point[2]) <= watch.waypoint->getArea())
+            arrived.push_back(watch.entity);
     }
     for (const int32_t entity : arrived)
         onWaypointReached(entity);
@@ -394,6 +420,7 @@ void MissionScenarioProcessor::onWaypointReached(int32_t entityId)
     const int32_t id = found->second;
     for (auto it = m_Waypoints.begin(); it != m_Waypoints.end();)
         it = it->second == id ? m_Waypoints.erase(it) : std::next(it);
+    m_bWatchesChanged = true;
     if (const auto* waypoint = dynamic_cast<const MCUObject*>(getPointerById(id)); waypoint && waypoint->getEnabled())
         fireTargets(*waypoint);
 }

@@ -18,6 +18,7 @@ namespace MissionManagerSpace
 {
 class MissionObject;
 class MissionManager;
+class MCU_Waypoint;
 class MCUObject;
 class MCU_Waypoint;
 class MCU_CMD_Formation;
@@ -220,11 +221,26 @@ private:
     bool m_bRunning = false;
     std::map<int32_t, double> m_Timers;
     std::map<int32_t, std::array<double, 3>> m_Positions;
+    // Where the next position is likely set: the one after the last, since
+    // the game gives them in the order of the entities.
+    std::map<int32_t, std::array<double, 3>>::iterator m_NextPosition = m_Positions.end();
     std::map<int32_t, int32_t> m_Aliases;
     std::set<int32_t> m_Destroyed;
     // Entity: the waypoint whose way-to order it drives to; its arrival
     // fires the waypoint's targets.
     std::map<int32_t, int32_t> m_Waypoints;
+    // The waypoints' checks as m_Waypoints orders them, each entity's
+    // waypoint and position found once: kept while the waypoints, the
+    // entities with a position and the manager's objects stay the same.
+    struct SWaypointWatch
+    {
+        int32_t entity;
+        const MCU_Waypoint* waypoint;
+        const std::array<double, 3>* position;
+    };
+    std::vector<SWaypointWatch> m_WaypointWatches;
+    bool m_bWatchesChanged = true;
+    uint32_t m_uWatchedObjects = 0;
     std::vector<int32_t> m_Queue;
     std::vector<SWorldMessage> m_Output;
     // What an update made past kMaxOutput, in order: handed out by the

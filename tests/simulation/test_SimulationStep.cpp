@@ -283,6 +283,53 @@ TEST_F(SimulationStepTest, UpdateGroupsRunOnThePoolAndAThrowingBodyDoesNotStopTh
     EXPECT_EQ(g_boxes[0].rfind("CParForJob exception: body ", 0), 0u);
 }
 
+// The groups stand from one step to the next while the bodies and their
+// answers do; a body that changes its group, is switched off or comes
+// anew is in the right list at the next step.
+TEST_F(SimulationStepTest, TheGroupsFollowEveryChangeOfTheirBodies)
+{
+    CRegistryThread thread;
+    thread.createObjectFactory();
+    thread.getPool().create([](CPhysicsBody** body) { (*body)->simulate(0.02f); }, nullptr, nullptr, 2);
+    std::atomic<int> sequence{0};
+    std::vector<CTestBody*> bodies;
+    const auto add = [&](int32_t group) {
+        auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+        ASSERT_NE(body, nullptr);
+        body->group = group;
+        body->sequence = &sequence;
+        bodies.push_back(body);
+    };
+    for (int32_t group : {0, 3, 2, 4})
+        add(group);
+    const auto sizes = [&thread] {
+        std::vector<size_t> out;
+        for (int32_t group = 0; group < 5; ++group)
+            out.push_back(thread.getGroupList(group).size());
+        return out;
+    };
+    thread.simulateStep(0.02f);
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(sizes(), (std::vector<size_t>{1, 0, 0, 1, 1}));
+    bodies[2]->group = 3;
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(sizes(), (std::vector<size_t>{1, 0, 0, 2, 1}));
+    EXPECT_NE(bodies[2]->ranOn, std::this_thread::get_id()) << "stepped on a worker once in group 3";
+    bodies[0]->setEnabled(false);
+    bodies[3]->group = 2;
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(sizes(), (std::vector<size_t>{0, 0, 0, 2, 0}));
+    EXPECT_EQ(bodies[3]->ranOn, std::this_thread::get_id());
+    add(1);
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(sizes(), (std::vector<size_t>{0, 1, 0, 2, 0}));
+    EXPECT_EQ(bodies[0]->steps, 3);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(bodies[i]->steps, 5) << i;
+    EXPECT_EQ(bodies[4]->steps, 1);
+    thread.stopMission();
+}
+
 // Groups 3 and 4 come when the thread would only wait: it steps a worker's
 // share of each itself, the first bodies, and still each body steps once,
 // and group 4 only after every body of group 3.

@@ -121,6 +121,34 @@ TEST_F(ScenarioWaypointsTest, AnObjectSeenInsideTheAreaHasArrivedWithoutAReport)
     EXPECT_TRUE(step({event(ScenarioOrder::kWayReached, 4)}).empty()) << "the waypoint fired once";
 }
 
+TEST_F(ScenarioWaypointsTest, TheChecksSeeWhatChangedSinceTheTickBefore)
+{
+    // Positions that come later, in any order, a waypoint that moves and
+    // one taken out of the mission all count from the next check on.
+    open(kRoute);
+    ASSERT_EQ(step({event(MSPM_TR_MISSIONBEGIN, 0)}).size(), 2u);
+    EXPECT_TRUE(step().empty()) << "no position given yet";
+    processor->setTRPosition(4, 0, 0, 0);
+    processor->setTRPosition(2, 0, 0, 0);
+    EXPECT_TRUE(step().empty());
+    const double moved[3] = {0, 0, 10};
+    manager.getObjectByID(11)->setPosition(moved);
+    processor->setTRPosition(2, 500, 0, 500);
+    processor->setTRPosition(4, 20, 0, 0);
+    const std::vector<SWorldMessage> next = step();
+    ASSERT_EQ(next.size(), 1u) << "the truck 22.4 m from the moved point, its area 25 m";
+    EXPECT_EQ(next[0].getEntityId(), 2);
+    double kept[3] = {};
+    ASSERT_TRUE(processor->getTRPosition(4, kept));
+    EXPECT_EQ(kept[0], 20);
+
+    // The tank on its way to the second waypoint, which goes from the
+    // mission before the tank gets there.
+    ASSERT_TRUE(manager.destroyObjectFast(12));
+    processor->setTRPosition(2, 300, 0, 0);
+    EXPECT_TRUE(step().empty()) << "a waypoint no longer there fires nothing";
+}
+
 TEST_F(ScenarioWaypointsTest, AWaypointSkipsDestroyedObjectsAndADisabledOneFiresNothing)
 {
     open(kRoute);
