@@ -532,8 +532,6 @@ private:
     std::vector<std::unique_ptr<STurretPosition>> m_Positions;
     std::vector<std::unique_ptr<CTurretsGun>> m_Guns;
     std::map<int32_t, std::vector<int32_t>> m_PositionGuns;
-    std::vector<int32_t>* m_pFoundGroup = nullptr; // the last entry getGroup found, and its position
-    int32_t m_iFoundGroupPosition = 0;
     std::map<int32_t, std::vector<SGunAnimation>> m_PositionGunAnimations;
     std::map<int32_t, int32_t> m_JointSounds[3];
     // A step's joint sound values by number (kept to spare the allocation).

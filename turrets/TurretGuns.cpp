@@ -28,14 +28,7 @@ TTurretGunMaker getTurretGunMaker()
 
 std::vector<int32_t>& CTurret::getGroup(int32_t position)
 {
-    // Asked several times a step for the same position; the map's entries
-    // stay where they are and none is ever removed.
-    if (!m_pFoundGroup || m_iFoundGroupPosition != position)
-    {
-        m_pFoundGroup = &m_PositionGuns[position];
-        m_iFoundGroupPosition = position;
-    }
-    return *m_pFoundGroup;
+    return m_PositionGuns[position];
 }
 
 CTurretsGun* CTurret::getGun(int32_t gunIndex) const
