@@ -386,7 +386,9 @@ bool CBotBody::isBurning() const
     const CControlled* root = body ? body->asControlled() : nullptr;
     if (root && root->getCommandI(CMD_FIRE, &fire) && fire != 0)
         return true;
-    return getSeat() && getSeat()->getCommandI(CMD_FIRE, &fire) && fire != 0;
+    // A seat that is the root was asked already.
+    const CControlled* seat = getSeat();
+    return seat && seat != root && seat->getCommandI(CMD_FIRE, &fire) && fire != 0;
 }
 
 void CBotBody::burn(float dt)

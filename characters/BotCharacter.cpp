@@ -525,8 +525,7 @@ void CBotCharacter::update(float timeStep)
     sendAnimationCommands();
     if (getMotion().getActionState() == BOT_FALLING)
         stepCanopyOpening();
-    stepFaceGear();
-    stepArmor();
+    stepGear();
     stepHealthCheck();
     stepDirt(timeStep);
     syncActionState();
@@ -542,8 +541,7 @@ void CBotCharacter::networkUpdate(float timeStep, float delay)
         m_pCurrentAnimator->advance(timeStep);
     stepScarf(timeStep);
     updateHandGuns(timeStep);
-    stepFaceGear();
-    stepArmor();
+    stepGear();
     stepHealthCheck();
 }
 
@@ -689,15 +687,22 @@ void CBotCharacter::stepScarf(float dt)
         m_fScarfPhase -= std::floor(m_fScarfPhase);
 }
 
-void CBotCharacter::stepFaceGear()
+void CBotCharacter::stepGear()
+{
+    int32_t gear = 0;
+    const bool geared = getSeat() && getSeat()->getCommandI(CMD_VEHICLE_CREW_GEAR, &gear);
+    stepFaceGear(geared ? &gear : nullptr);
+    stepArmor(geared ? &gear : nullptr);
+}
+
+void CBotCharacter::stepFaceGear(const int32_t* gear)
 {
     if (!getMotion().isDead())
     {
         const int32_t state = getMotion().getActionState();
-        int32_t gear = 0;
         bool goggles = state == BOT_FALLING || state == BOT_PARACHUTE;
-        if (getSeat() && getSeat()->getCommandI(CMD_VEHICLE_CREW_GEAR, &gear))
-            goggles = goggles || (gear & 1) != 0;
+        if (gear)
+            goggles = goggles || (*gear & 1) != 0;
         m_bGlassesWanted = goggles;
         m_bMaskWanted = getSeat() && getSeat()->getSupply() > 0.5f;
     }
@@ -705,16 +710,14 @@ void CBotCharacter::stepFaceGear()
     m_fMaskValue += ((m_bMaskWanted ? 1.0f : 0.0f) - m_fMaskValue) * 0.05f;
 }
 
-void CBotCharacter::stepArmor()
+void CBotCharacter::stepArmor(const int32_t* gear)
 {
     if (!getMotion().isDead())
     {
         const int32_t state = getMotion().getActionState();
-        int32_t gear = 0;
         m_bArmorWanted = false;
-        if (m_iEjectCountdown == 0 && state != BOT_FALLING && state != BOT_LEAVING && getSeat() &&
-            getSeat()->getCommandI(CMD_VEHICLE_CREW_GEAR, &gear))
-            m_bArmorWanted = (gear & 2) != 0;
+        if (m_iEjectCountdown == 0 && state != BOT_FALLING && state != BOT_LEAVING && gear)
+            m_bArmorWanted = (*gear & 2) != 0;
     }
     m_fArmorValue = std::clamp(m_fArmorValue + (m_bArmorWanted ? 0.05f : -0.05f), 0.0f, 1.0f);
 }

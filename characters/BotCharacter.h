@@ -249,8 +249,11 @@ private:
     void playOnActiveChannels(const char* name);
     void stepAnimator(float dt);
     void stepScarf(float dt);
-    void stepFaceGear();
-    void stepArmor();
+    // The goggles, mask and armour by the seat's crew gear bits (goggles 1,
+    // armour 2), read once for both; gear is null without them.
+    void stepGear();
+    void stepFaceGear(const int32_t* gear);
+    void stepArmor(const int32_t* gear);
     void stepHealthCheck();
     void stepDirt(float dt);
     void stepHandSignals();

@@ -48,7 +48,11 @@ bool aiHoldsNoButton(const CBot& person, std::span<const SControlSpan> spans)
                (item->get().state & (inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES)) != 0;
     };
     if (spans.empty())
-        return std::none_of(items.begin(), items.end(), acts);
+    {
+        // The buttons alone when the controller has listed them.
+        const std::vector<inputinterface::IControlValue*>* buttons = controller->getButtonItems();
+        return buttons ? std::none_of(buttons->begin(), buttons->end(), acts) : std::none_of(items.begin(), items.end(), acts);
+    }
     const auto count = static_cast<int32_t>(items.size());
     for (const SControlSpan& span : spans)
         for (int32_t id = std::max(span.first, 0); id <= span.last && id < count; ++id)

@@ -85,7 +85,17 @@ bool CController::initController(CFGREADER* reader, const SObjectAttr& attribute
         return false;
     m_InputItems.resize(inputCount > 0 ? static_cast<size_t>(inputCount) : 0, nullptr);
     createInputs();
+    listButtons();
     return true;
+}
+
+void CController::listButtons()
+{
+    m_ButtonItems.clear();
+    for (inputinterface::IControlValue* item : m_InputItems)
+        if (item && item->getKind() == inputinterface::CONTROL_BUTTON)
+            m_ButtonItems.push_back(item);
+    m_bButtonsListed = true;
 }
 
 void CController::setActive(bool active)

@@ -111,6 +111,12 @@ public:
     void setSkillLevel(uint8_t level) { m_uSkillLevel = level; }
     inputinterface::InputBuffer* getInputBuffer() const { return m_pInputBuffer; }
     const std::vector<inputinterface::IControlValue*>& getInputItems() const { return m_InputItems; }
+    // The table's items of the button kind in table order; null while they
+    // are not listed (the table may have changed since they were).
+    const std::vector<inputinterface::IControlValue*>* getButtonItems() const
+    {
+        return m_bButtonsListed ? &m_ButtonItems : nullptr;
+    }
 
 protected:
     // What getInputItem answers, inline for the subclasses' own: an
@@ -125,7 +131,13 @@ protected:
         return m_InputItems[static_cast<size_t>(controlId)];
     }
     // Subclasses fill their items by control id (entries may stay null).
-    std::vector<inputinterface::IControlValue*>& inputItems() { return m_InputItems; }
+    std::vector<inputinterface::IControlValue*>& inputItems()
+    {
+        m_bButtonsListed = false;
+        return m_InputItems;
+    }
+    // Lists the buttons of the filled table for getButtonItems.
+    void listButtons();
     void setArtificial(bool artificial) { m_bArtificial = artificial; }
 
 private:
@@ -142,6 +154,8 @@ private:
     uint8_t m_uSkillLevel = 0;
     int8_t m_iControlledTypeCount = 0;
     std::vector<inputinterface::IControlValue*> m_InputItems; // not owned: the buffer's
+    std::vector<inputinterface::IControlValue*> m_ButtonItems; // of m_InputItems
+    bool m_bButtonsListed = false;
     inputinterface::InputBuffer* m_pInputBuffer = nullptr;    // not owned
 };
 

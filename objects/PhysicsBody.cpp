@@ -675,6 +675,35 @@ void CPhysicsBody::updateSoundVariables(float)
 void CPhysicsBody::computeLocalTransform()
 {
     SBodyState& s = m_pWrite->m_State;
+    // A child on a site its parent lacks sits on an identity site.
+    const SAttachInfo* info = m_pParent ? m_pParent->getAttachInfo(this) : nullptr;
+    const SAttachSite* site = info ? &m_pParent->m_AttachSites[info->m_iAttachSiteID] : nullptr;
+    SLocalTransformInputs inputs;
+    std::memcpy(inputs.m_Position, s.m_Position, sizeof inputs.m_Position);
+    std::memcpy(inputs.m_Orientation, s.m_Orientation, sizeof inputs.m_Orientation);
+    std::memcpy(inputs.m_CenterOfMass, s.m_CenterOfMass, sizeof inputs.m_CenterOfMass);
+    if (site)
+    {
+        std::memcpy(inputs.m_SiteTransform, site->m_CurrentTransform, sizeof inputs.m_SiteTransform);
+        std::memcpy(inputs.m_SiteOrientation, site->m_Orientation, sizeof inputs.m_SiteOrientation);
+    }
+    else
+    {
+        std::memset(inputs.m_SiteTransform, 0, sizeof inputs.m_SiteTransform);
+        std::memset(inputs.m_SiteOrientation, 0, sizeof inputs.m_SiteOrientation);
+    }
+    inputs.m_uOnSite = site ? 1 : 0;
+
+    std::memcpy(s.m_PrevPosition, s.m_Position, sizeof s.m_PrevPosition);
+    std::memcpy(s.m_PrevOrientation, s.m_Orientation, sizeof s.m_PrevOrientation);
+    if (m_LocalTransformInputs.holds(inputs))
+    {
+        // The same pose on the same site: the transform stands.
+        std::memcpy(s.m_Position, m_LocalPlace, sizeof s.m_Position);
+        std::memcpy(s.m_Orientation, m_LocalTurn, sizeof s.m_Orientation);
+        return;
+    }
+
     const double x = s.m_Orientation[0], y = s.m_Orientation[1], z = s.m_Orientation[2], w = s.m_Orientation[3];
     const double r[9] = {
         1 - 2 * (y * y + z * z), 2 * (x * y - w * z),     2 * (x * z + w * y),
@@ -694,27 +723,21 @@ void CPhysicsBody::computeLocalTransform()
             t -= static_cast<double>(s.m_CenterOfMass[k]) * r[k * 3 + col];
         m[12 + col] = t + s.m_Position[col];
     }
-    for (int i = 0; i < 3; ++i)
-        s.m_PrevPosition[i] = s.m_Position[i];
-    for (int i = 0; i < 4; ++i)
-        s.m_PrevOrientation[i] = s.m_Orientation[i];
 
-    if (!m_pParent)
-        return;
-    const SAttachInfo* info = m_pParent->getAttachInfo(this);
-    if (!info)
-        return;
-    // A child on a site its parent lacks sits on an identity site.
-    SAttachSite& site = m_pParent->m_AttachSites[info->m_iAttachSiteID];
-    double product[16];
-    multiply4d(product, m_LocalTransform, site.m_CurrentTransform);
-    std::memcpy(m_LocalTransform, product, sizeof product);
-    transformPoint3d(s.m_Position, site.m_CurrentTransform, s.m_PrevPosition, 1.0);
-    const Math::Vector<4, float> q = Math::quaternionProduct(
-        Math::Vector<4, float>(s.m_PrevOrientation[0], s.m_PrevOrientation[1], s.m_PrevOrientation[2], s.m_PrevOrientation[3]),
-        Math::Vector<4, float>(site.m_Orientation[0], site.m_Orientation[1], site.m_Orientation[2], site.m_Orientation[3]));
-    for (int i = 0; i < 4; ++i)
-        s.m_Orientation[i] = q[i];
+    if (site)
+    {
+        double product[16];
+        multiply4d(product, m_LocalTransform, site->m_CurrentTransform);
+        std::memcpy(m_LocalTransform, product, sizeof product);
+        transformPoint3d(s.m_Position, site->m_CurrentTransform, s.m_PrevPosition, 1.0);
+        const Math::Vector<4, float> q = Math::quaternionProduct(
+            Math::Vector<4, float>(s.m_PrevOrientation[0], s.m_PrevOrientation[1], s.m_PrevOrientation[2], s.m_PrevOrientation[3]),
+            Math::Vector<4, float>(site->m_Orientation[0], site->m_Orientation[1], site->m_Orientation[2], site->m_Orientation[3]));
+        for (int i = 0; i < 4; ++i)
+            s.m_Orientation[i] = q[i];
+    }
+    std::memcpy(m_LocalPlace, s.m_Position, sizeof m_LocalPlace);
+    std::memcpy(m_LocalTurn, s.m_Orientation, sizeof m_LocalTurn);
 }
 
 void CPhysicsBody::updateWorldTransforms()

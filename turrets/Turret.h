@@ -17,6 +17,7 @@
 #include "collision/bodies/CrewEjector.h"
 #include "collision/bodies/DamageGroups.h"
 #include "collision/bodies/TrashSpawner.h"
+#include "objects/BitMemo.h"
 #include "objects/Controlled.h"
 #include "vehicles/VisorController.h"
 #include "world/SignalFlares.h"
@@ -460,6 +461,13 @@ private:
     float m_fRepeatTimer = 0;
     int32_t m_iStatusSlotOffset = 0;
     float m_TurretCameraFrame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The eye frame and the world transform the camera frame was made of.
+    struct SCameraFrameInputs
+    {
+        double m_Eye[16];
+        double m_World[16];
+    };
+    CBitMemo<SCameraFrameInputs> m_CameraFrameInputs;
     std::vector<CTurretCamera*> m_TurretCameras; // attach order, not owned
     float m_fDeathTimer = 0;
     float m_fColimatorHide = 1;
@@ -526,6 +534,14 @@ private:
     std::map<int32_t, std::vector<int32_t>> m_PositionGuns;
     std::map<int32_t, std::vector<SGunAnimation>> m_PositionGunAnimations;
     std::map<int32_t, int32_t> m_JointSounds[3];
+    // A step's joint sound values by number (kept to spare the allocation).
+    struct SJointSoundValues
+    {
+        int32_t number;
+        double speed = 0;
+        float manual = 1;
+    };
+    std::vector<SJointSoundValues> m_JointSoundValues;
     std::vector<std::array<float, 4>> m_SectorLimits;
     uint8_t m_bSwapSectorAxes = 0;
     std::string m_sTargetingScript;

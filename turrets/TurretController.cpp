@@ -75,6 +75,7 @@ bool CTurretController::init(CFGREADER* reader, const SObjectAttr& attributes)
         // Without an input buffer the table and the own values still serve.
         inputItems().assign(TURRET_CONTROL_TABLE_SIZE, nullptr);
         inputItems()[TURRET_CONTROL_EJECT] = &m_EjectControl;
+        listButtons();
     }
     m_iStandArg = TURRET_ARG_STAND;
     m_fSitProgress = 1;
@@ -232,7 +233,7 @@ void CTurretController::control(float dt)
     }
     if (turret)
         turret->setSeatedProgress(P);
-    auto& items = inputItems();
+    const auto& items = getInputItems();
     if (items.size() > static_cast<size_t>(TURRET_CONTROL_CHARACTER))
         if (auto* character = inputinterface::asButton(items[TURRET_CONTROL_CHARACTER]))
             character->setValue(P <= 0 ? kStandingState : 0);

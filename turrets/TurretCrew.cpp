@@ -428,17 +428,19 @@ void CTurret::collectPositionArgs(TAnimationVals& out)
         return;
     const int32_t current = m_iCurrentPosition;
     const int32_t prev = current == 0 ? n - 1 : current - 1;
-    std::vector<int32_t> order;
-    for (int32_t i = 0; i < n; ++i)
-        if (i != current && i != prev)
-            order.push_back(i);
-    if (prev != current)
-        order.push_back(prev);
-    order.push_back(current);
+    // The other positions, then the previous one, then the current one:
+    // the later ones' values win.
+    auto inOrder = [&](auto&& visit) {
+        for (int32_t i = 0; i < n; ++i)
+            if (i != current && i != prev)
+                visit(i);
+        if (prev != current)
+            visit(prev);
+        visit(current);
+    };
 
     TTurretArgMap map;
-    for (const int32_t index : order)
-    {
+    inOrder([&](int32_t index) {
         const std::vector<SGunAnimation>& animations = m_Positions[static_cast<size_t>(index)]->m_GunAnimations;
         const std::vector<int32_t>& group = getGroup(index);
         for (size_t place = 0; place < group.size() && place < animations.size(); ++place)
@@ -447,9 +449,8 @@ void CTurret::collectPositionArgs(TAnimationVals& out)
                 gun->setAnimArgIds(animations[place]);
                 gun->collectAnimArgs(map);
             }
-    }
-    for (const int32_t index : order)
-        m_Positions[static_cast<size_t>(index)]->collectArgs(map);
+    });
+    inOrder([&](int32_t index) { m_Positions[static_cast<size_t>(index)]->collectArgs(map); });
     for (const auto& entry : map)
         out.pushBack(entry.second);
     collectFireLightArgs(out);

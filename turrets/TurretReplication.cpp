@@ -197,12 +197,10 @@ void CTurret::updateJointSounds(bool local, uint32_t flags, double yawRate, doub
     const STurretPosition* position = getCurrentPosition();
     if (getPositionCount() == 0 || !position)
         return;
-    struct SValues
-    {
-        double speed = 0;
-        float manual = 1;
-    };
-    std::map<int32_t, SValues> bySound;
+    // The fastest joint and the manual state of each sound number, in the
+    // order of the numbers; the list is the turret's own, kept between steps.
+    std::vector<SJointSoundValues>& bySound = m_JointSoundValues;
+    bySound.clear();
     for (const STurretJoint& joint : position->m_Joints)
     {
         const bool powered = joint.m_bHaveHydraulicControl || joint.m_bHaveElectroControl || joint.m_bHaveSelfPowered ||
@@ -223,7 +221,12 @@ void CTurret::updateJointSounds(bool local, uint32_t flags, double yawRate, doub
             if ((vertical && (flags & 1)) || (!vertical && (flags & 2)))
                 manual = false;
         }
-        SValues& values = bySound[joint.m_iSoundNumber];
+        const int32_t number = joint.m_iSoundNumber;
+        auto at = std::lower_bound(bySound.begin(), bySound.end(), number,
+                                   [](const SJointSoundValues& v, int32_t n) { return v.number < n; });
+        if (at == bySound.end() || at->number != number)
+            at = bySound.insert(at, SJointSoundValues{number});
+        SJointSoundValues& values = *at;
         if (k > 0.001 && k > values.speed)
             values.speed = k;
         values.manual = manualCapable && powered ? (manual ? 1.0f : 0.0f) : 1.0f;
@@ -233,8 +236,9 @@ void CTurret::updateJointSounds(bool local, uint32_t flags, double yawRate, doub
         const auto it = map.find(number);
         return it == map.end() ? 0 : it->second;
     };
-    for (const auto& [number, values] : bySound)
+    for (const SJointSoundValues& values : bySound)
     {
+        const int32_t number = values.number;
         // A sound number without commands of its own drives nothing.
         const int32_t running = lookup(0, number);
         if (running == 0)
@@ -264,11 +268,17 @@ void CTurret::simulateLocal(float dt)
     }
     updateGunLoopSounds();
     updateJointSounds(true);
-    const double centre[3] = {0, 0, 0};
-    const TVec3f v = getPointVelocity(centre);
-    const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    // The turret's motion sounds for the local player alone: the velocity
+    // is worked out only for him.
     const CBot* bot = getCrewMember();
-    if (speed >= 0.5f && bot && (bot->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT))
+    float speed = 0.0f;
+    if (bot && (bot->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT))
+    {
+        const double centre[3] = {0, 0, 0};
+        const TVec3f v = getPointVelocity(centre);
+        speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    }
+    if (speed >= 0.5f)
     {
         setSound(SOUND_TURRET_MOVING, kSoundOn, 0);
         setSound(SOUND_TURRET_SPEED, speed, 0);

@@ -324,7 +324,8 @@ void CTurretRadioSpeaker::update()
 void STurretReloader::update()
 {
     CTurret& turret = *m_pOwner;
-    const std::vector<int32_t> group = turret.getCurrentGroup();
+    // A reload request leaves the group as it is.
+    const std::vector<int32_t>& group = turret.getCurrentGroup();
     for (int32_t place = 0; place < static_cast<int32_t>(group.size()); ++place)
     {
         if (m_iGunFilter >= 0 && place != m_iGunFilter)

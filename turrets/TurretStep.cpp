@@ -183,12 +183,18 @@ void CTurret::update(float dt)
         }
         if (const CPhysicsBody* head = bot ? bot->getHead() : nullptr)
             std::copy(head->getWorldTransform(), head->getWorldTransform() + 12, eye);
-        double inverse[16], relative[16];
-        inverse4d(inverse, getWorldTransform());
-        inverse[12] = inverse[13] = inverse[14] = 0;
-        multiply4d(relative, eye, inverse);
-        for (int i = 0; i < 16; ++i)
-            m_TurretCameraFrame[i] = static_cast<float>(relative[i]);
+        SCameraFrameInputs inputs;
+        std::copy(eye, eye + 16, inputs.m_Eye);
+        std::copy(getWorldTransform(), getWorldTransform() + 16, inputs.m_World);
+        if (!m_CameraFrameInputs.holds(inputs))
+        {
+            double inverse[16], relative[16];
+            inverse4d(inverse, getWorldTransform());
+            inverse[12] = inverse[13] = inverse[14] = 0;
+            multiply4d(relative, eye, inverse);
+            for (int i = 0; i < 16; ++i)
+                m_TurretCameraFrame[i] = static_cast<float>(relative[i]);
+        }
     }
 
     const bool player = bot && (bot->getLocalFlags() & 4) != 0;

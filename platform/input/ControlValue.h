@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace inputinterface
 {
@@ -83,7 +84,7 @@ private:
 
 // T is char for buttons, double for axes.
 template <class T>
-class ControlValue : public IControlValue
+class ControlValue final : public IControlValue
 {
 public:
     ControlValue(int32_t kind, std::string name, std::shared_ptr<const CResponseCurve> curve)
@@ -107,9 +108,16 @@ private:
 using ButtonValue = ControlValue<char>;
 using AxisValue = ControlValue<double>;
 
-// The item as a button or an axis; null for null or the other kind.
-inline ButtonValue* asButton(IControlValue* item) { return dynamic_cast<ButtonValue*>(item); }
-inline AxisValue* asAxis(IControlValue* item) { return dynamic_cast<AxisValue*>(item); }
+// The item as a button or an axis; null for null or the other kind. The
+// value classes are final: the item is one exactly when its type is.
+inline ButtonValue* asButton(IControlValue* item)
+{
+    return item && typeid(*item) == typeid(ButtonValue) ? static_cast<ButtonValue*>(item) : nullptr;
+}
+inline AxisValue* asAxis(IControlValue* item)
+{
+    return item && typeid(*item) == typeid(AxisValue) ? static_cast<AxisValue*>(item) : nullptr;
+}
 
 // A press since the previous step; false for null.
 bool isDown(const ButtonValue* button);
