@@ -152,6 +152,10 @@ public:
     static constexpr int32_t kMaxActivations = 4096;
 
     explicit MissionScenarioProcessor(MissionManager& manager) : m_Manager(manager) {}
+    // It keeps where it last found each entity's waypoint and position: a
+    // copy would point into the other's tables.
+    MissionScenarioProcessor(const MissionScenarioProcessor&) = delete;
+    MissionScenarioProcessor& operator=(const MissionScenarioProcessor&) = delete;
     // The mission's date and time of day as the mission last told it: year,
     // month, day, hour, minute, whole second; zeros until then.
     void setCurrentDateTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second)
