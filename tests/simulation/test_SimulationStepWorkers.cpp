@@ -56,6 +56,7 @@ struct SRun
     uint32_t apartCalls = 0;
     size_t bodies = 0;
     size_t aiFlown = 0; // aircraft an AI pilot flew in the last tick
+    size_t damaged = 0; // aircraft the rounds damaged (their health below whole)
     int rounds = 0; // rounds alive at the end, and their hits
     int hits = 0;
 };
@@ -159,6 +160,7 @@ protected:
             if (!plane || !plane->getAeroplane())
                 continue;
             run.aiFlown += plane->getControlMode() == 1;
+            run.damaged += CDamage::getBodyHealth(plane) < 0.999f ? 1 : 0;
             const Kestrin::CDynamicBody& motion = *plane->getAeroplane()->getPointerToDynamicBody();
             hashBytes(run.hash, motion.getPosition(), 3 * sizeof(double));
             hashBytes(run.hash, motion.getVelocity(), 3 * sizeof(double));
@@ -301,7 +303,9 @@ TEST_F(SimulationStepWorkersTest, RoundsAndTrainersEndAlikeWhateverTheClockAndTh
 {
     writeMission();
     const SRun calm = fly(2, true);
-    EXPECT_EQ(calm.apart, static_cast<size_t>(kTrainers));
+    // Every trainer steps apart but for those the rounds into their tails
+    // damaged (a damaged aircraft steps with the rest).
+    EXPECT_EQ(calm.apart + calm.damaged, static_cast<size_t>(kTrainers));
     EXPECT_GT(calm.hits, 0) << "no round hit a trainer";
     CRacingClock racing;
     win::IClock* const previous = win::setClock(&racing);
@@ -312,6 +316,7 @@ TEST_F(SimulationStepWorkersTest, RoundsAndTrainersEndAlikeWhateverTheClockAndTh
     }
     win::setClock(previous);
     EXPECT_EQ(loaded.apart, calm.apart);
+    EXPECT_EQ(loaded.damaged, calm.damaged);
     EXPECT_EQ(loaded.apartCalls, 0u);
     EXPECT_EQ(loaded.rounds, calm.rounds);
     EXPECT_EQ(loaded.hits, calm.hits);
