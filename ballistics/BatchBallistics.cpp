@@ -579,7 +579,13 @@ bool CBatchBallistics::ricochetTest(SBatchBullet* b, const SBulletHit& hit, int3
     {
         q = 1.0f - std::fabs(a);
     }
-    return std::pow(q, exponent) > static_cast<float>(win::rand()) / kRandMax;
+    // No chance at all needs no draw: the process's sequence, which other
+    // passes draw from too, is left as it is (a round through a thin skin
+    // never glances off it).
+    const float chance = std::pow(q, exponent);
+    if (!(chance > 0))
+        return false;
+    return chance > static_cast<float>(win::rand()) / kRandMax;
 }
 
 float CBatchBallistics::scatterDirection(const float n[3], const float d[3], float out[3])

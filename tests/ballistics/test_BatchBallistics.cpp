@@ -409,6 +409,32 @@ TEST(BatchBallistics, RicochetsGlanceOffGrazingHitsAndNeverHeadOn)
     }
 }
 
+// A hit it cannot glance off (head-on through a thin skin) draws nothing
+// from the process's sequence, which other passes draw from too; a grazing
+// one draws.
+TEST(BatchBallistics, ARicochetTestWithoutAChanceLeavesTheSequenceAlone)
+{
+    SBulletFixture f;
+    CArmouredBody skin(f.host, 0.3f);
+    SBulletHit hit;
+    hit.m_pBody = &skin;
+    hit.m_Hit.m_Normal[1] = 1;
+    win::srand(23);
+    const int first = win::rand();
+    const float headOn[3] = {0, -800, 0};
+    SBatchBullet::setMotion(f.bullet, nullptr, headOn, nullptr);
+    win::srand(23);
+    EXPECT_FALSE(f.handler->ricochetTest(f.bullet, hit, 1));
+    EXPECT_EQ(win::rand(), first) << "no draw";
+    const float grazing[3] = {800, -4, 0};
+    SBatchBullet::setMotion(f.bullet, nullptr, grazing, nullptr);
+    CArmouredBody bare(f.host, 0);
+    hit.m_pBody = &bare;
+    win::srand(23);
+    f.handler->ricochetTest(f.bullet, hit, 1);
+    EXPECT_NE(win::rand(), first) << "a draw";
+}
+
 namespace
 {
 // A damage component that answers the energy loss by the hit's height:
