@@ -13,6 +13,7 @@
 #include "simulation/SimulationThread.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/win/Rand.h"
 #include "platform/win/Time.h"
 #include "tests/support/StateHash.h"
 
@@ -122,9 +123,11 @@ protected:
     SRun fly(int workers, bool bursts = false, bool aiFlies = false)
     {
         SRun run;
-        // The C library's sequence, which the sound pass draws from, as a
-        // fresh process has it.
+        // The C library's sequence, which the sound pass draws from, and the
+        // process's own, which a round's ricochet off an aircraft draws from,
+        // as a fresh process has them.
         std::srand(1);
+        win::srand(1);
         SWorld world;
         CSimulationThread& thread = world.thread;
         if (bursts && !thread.getBatchFactory())
