@@ -148,7 +148,11 @@ void CPlane::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, co
                                  kPushShare * mass * relative[2]};
         addExternalForce(part.itemIdx, at, force);
     }
-    if (m_dVulnerable > 0)
+    // A round that passes through a part meets it twice, where it goes in and
+    // where it comes out (the surface faces the way it flies); it strikes the
+    // part once, on its way in.
+    const bool leaving = normal && normal[0] * relative[0] + normal[1] * relative[1] + normal[2] * relative[2] > 0;
+    if (m_dVulnerable > 0 && !leaving)
     {
         Kestrin::SDirectHitToArmored record;
         record.m_iHitId = hitId;

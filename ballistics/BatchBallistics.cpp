@@ -579,7 +579,18 @@ bool CBatchBallistics::ricochetTest(SBatchBullet* b, const SBulletHit& hit, int3
     {
         q = 1.0f - std::fabs(a);
     }
-    return std::pow(q, exponent) > static_cast<float>(win::rand()) / kRandMax;
+    // No chance at all needs no draw (a round through a thin skin never
+    // glances off it).
+    const float chance = std::pow(q, exponent);
+    if (!(chance > 0))
+        return false;
+    return chance > static_cast<float>(drawGlance()) / kRandMax;
+}
+
+int CBatchBallistics::drawGlance()
+{
+    m_uGlanceSeed = m_uGlanceSeed * 214013u + 2531011u;
+    return static_cast<int>((m_uGlanceSeed >> 16) & 0x7fff);
 }
 
 float CBatchBallistics::scatterDirection(const float n[3], const float d[3], float out[3])
@@ -587,9 +598,9 @@ float CBatchBallistics::scatterDirection(const float n[3], const float d[3], flo
     const float k = dot(d, n);
     const float m[3] = {d[0] - 2 * k * n[0], d[1] - 2 * k * n[1], d[2] - 2 * k * n[2]};
     const float w = std::min(std::fabs(k) * 2.7855153f, 1.0f) * 0.8f;
-    const float r1 = static_cast<float>(win::rand());
-    const float r2 = static_cast<float>(win::rand());
-    const float r3 = static_cast<float>(win::rand());
+    const float r1 = static_cast<float>(drawGlance());
+    const float r2 = static_cast<float>(drawGlance());
+    const float r3 = static_cast<float>(drawGlance());
     float e[3] = {(2 * r3 / kRandMax - 1) * w, (2 * r2 / kRandMax - 1) * w, (2 * r1 / kRandMax - 1) * w};
     const float en = dot(e, n);
     if (en < 0)

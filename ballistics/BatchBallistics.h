@@ -144,7 +144,7 @@ public:
     // −1 left from inside); a random draw.
     bool ricochetTest(SBatchBullet* bullet, const SBulletHit& hit, int32_t side);
     // The randomised mirror of direction d at the normal n into out; answers d · n.
-    static float scatterDirection(const float n[3], const float d[3], float out[3]);
+    float scatterDirection(const float n[3], const float d[3], float out[3]);
     void attachToHitPart(SBatchBullet* bullet, CPhysicsBody* body, int32_t partIndex);
     void applyAttachment(SBatchBullet* bullet);
     float getInjectionDepth(const SBatchBullet* bullet) const;
@@ -178,6 +178,12 @@ private:
     int8_t m_iMaxRedirections = 0;
     float m_fRedirectedLifeTime = 1.5f;
     float m_fMinInjectionDepth = 0.1f;
+    // The glances' and their scatter's draws: the handler's own sequence
+    // (the C runtime's generator, 15 bits), drawn only by the bullets' hit
+    // pass, in its order. The process's sequence is drawn by other threads
+    // too (the effects), which would make a fight differ run to run.
+    int drawGlance();
+    uint32_t m_uGlanceSeed = 1;
     float m_fInjectionDepth = SBatchBullet::kNoInjection;
     float m_fCavityDelay = 0;
     int32_t m_iLengthArg = 0;

@@ -331,7 +331,7 @@ void CSimulationThread::walkBulletHits(CBatchBallistics& handler, SBatchBullet& 
         ricochet = handler.ricochetTest(&bullet, surfaceOf(hits[0].hit), +1);
     float turned[3] = {d[0], d[1], d[2]};
     if (ricochet)
-        CBatchBallistics::scatterDirection(hits[0].hit.m_Normal, d, turned);
+        handler.scatterDirection(hits[0].hit.m_Normal, d, turned);
     bool exitRicochet = false;
     int32_t walked = 0;
     float previous = 0;
@@ -376,7 +376,7 @@ void CSimulationThread::walkBulletHits(CBatchBallistics& handler, SBatchBullet& 
                     {
                         exitRicochet = handler.ricochetTest(&bullet, surfaceOf(hit), -1);
                         if (exitRicochet)
-                            CBatchBallistics::scatterDirection(hit.m_Normal, d, turned);
+                            handler.scatterDirection(hit.m_Normal, d, turned);
                     }
                 }
                 else
@@ -394,7 +394,7 @@ void CSimulationThread::walkBulletHits(CBatchBallistics& handler, SBatchBullet& 
                 if (ricochet && i == 0)
                 {
                     float mirror[3];
-                    const float n = CBatchBallistics::scatterDirection(hit.m_Normal, d, mirror);
+                    const float n = handler.scatterDirection(hit.m_Normal, d, mirror);
                     const float across = hit.m_Normal[0] * v[0] + hit.m_Normal[1] * v[1] + hit.m_Normal[2] * v[2];
                     D = std::max((n + 1) * D * 0.5f - across * across * m * 0.35f, 0.0f);
                 }

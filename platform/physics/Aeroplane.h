@@ -133,6 +133,10 @@ public:
     void repairStructuralFrame(double value);
     void reConnectToBaseItem();
     bool isGear() const;
+    // The parts the aeroplane cannot fly without, a wing panel (the names
+    // "Wing...") and the tail ("Tail"): the aeroplane is no sounder than the
+    // weakest of them and its base item.
+    bool isVital() const;
     // A part that came off: the item of the part's own model answers whether
     // the repair has connected the part to its aeroplane again. Without a
     // model for the part it is hidden and deleted where it hangs.

@@ -154,12 +154,15 @@ CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho, 
         if (i == kOuterPanels[0] || i == kOuterPanels[1])
             separatedOuter += 0.5 * separated;
     }
+    // A destroyed aeroplane (its life 0: a wing or its tail shot away, its
+    // fuselage broken) flies no more: its wings give it no lift.
+    const double lifting = m_bTyped && m_dLife <= 0 ? 0.0 : 1.0;
     Vec3 panelForce(0, 0, 0), panelMoment(0, 0, 0);
     for (int i = 0; i < 4; ++i)
     {
         const SPanel& panel = panels[i];
         const double z = kPanelCentres[i] * t.wingSpan;
-        const double cl = clMean + panelWeight * (panel.cl - clMean);
+        const double cl = lifting * (clMean + panelWeight * (panel.cl - clMean));
         const Vec3 f = panel.lift * (qS * kPanelShare * cl) - panel.drag * panel.separatedDrag;
         panelForce += f;
         panelMoment += Vec3(-z * f[1], z * f[0], 0);

@@ -77,6 +77,11 @@ bool CItem::isGear() const
     return startsWith(m_sName, "Gear") || endsWith(m_sName, "Gear") || endsWith(m_sName, "Wheel");
 }
 
+bool CItem::isVital() const
+{
+    return startsWith(m_sName, "Wing") || (startsWith(m_sName, "Tail") && m_sName.size() == 4);
+}
+
 void CFuelSystem::repair(double value)
 {
     if (share(value) >= 1)

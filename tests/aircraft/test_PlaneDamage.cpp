@@ -102,10 +102,11 @@ protected:
         Kestrin::CRandomizer::instance().setSeed(12345);
     }
     // A round at a speed along +x hitting a part of the aircraft at rest.
-    void shoot(CPlane& plane, const char* part, float speed, int32_t attacker = 0x2400)
+    void shoot(CPlane& plane, const char* part, float speed, int32_t attacker = 0x2400, float normalX = 0)
     {
         SHitRecord hit;
         hit.m_Part.m_pName = part;
+        hit.m_Normal[0] = normalX;
         const double* at = plane.getPosition();
         std::copy(at, at + 3, hit.m_Position);
         const float velocity[3] = {speed, 0, 0};
@@ -158,6 +159,32 @@ TEST_F(PlaneDamageTest, ARoundPushesTheStruckItemAndAPiercingOneReachesTheSystem
     // One spark a tenth of a second: the second hit makes none.
     EXPECT_EQ(host.count("LuaScripts\\WorldObjects\\Trash\\BTBulletPlane.txt"), 3);
     EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
+}
+
+// A round through a part meets its surface where it goes in (the surface
+// faces the round) and where it comes out (the surface faces the way it
+// flies): it strikes the part, its systems and its tank once, on its way in.
+TEST_F(PlaneDamageTest, ARoundThroughAPartStrikesItOnceOnItsWayIn)
+{
+    SPlane pipit(host, aircraft_test::shippedConfig("pipit"));
+    ASSERT_TRUE(pipit->initKestrin());
+    SPlanePart wing;
+    ASSERT_TRUE(pipit->getPlanePart(pipit->getModelName().c_str(), pipit->getCollisionMap(), "WingL_In_0", wing));
+    auto* item = dynamic_cast<Kestrin::CItem*>(pipit->getAeroplane()->getPointersToItems()[wing.itemIdx]);
+    ASSERT_NE(item, nullptr);
+    shoot(*pipit.plane, "WingL_In_0", 900, 0x2400, -1); // in
+    EXPECT_EQ(item->getHits(), 1);
+    const double life = item->getLife();
+    EXPECT_LT(life, 1.0);
+    shoot(*pipit.plane, "WingL_In_0", 900, 0x2400, 1); // out
+    EXPECT_EQ(item->getHits(), 1);
+    EXPECT_EQ(item->getLife(), life);
+    // The engine behind the cowling: the way in takes its life, the way out none.
+    shoot(*pipit.plane, "~eng01", 900, 0x2400, -1);
+    const double engine = pipit->getAeroplane()->getPointerToEngine(0)->getLife();
+    EXPECT_NEAR(engine, 1 - 100.0 / 400, 1e-6);
+    shoot(*pipit.plane, "~eng01", 900, 0x2400, 1);
+    EXPECT_EQ(pipit->getAeroplane()->getPointerToEngine(0)->getLife(), engine);
 }
 
 TEST_F(PlaneDamageTest, TheSystemsStagesClaimTheirPartsInOrder)

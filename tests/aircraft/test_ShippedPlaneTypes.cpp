@@ -7,6 +7,9 @@
 
 #include "aircraft/PlaneConfig.h"
 
+#include "collision/Convex.h"
+#include "collision/ShapeSet.h"
+
 #include "platform/common/CfgReader.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/FlightEnvelope.h"
@@ -82,4 +85,25 @@ TEST_P(ShippedPlaneTypes, TheShippedConfigurationLoadsWithoutAReport)
     for (int i = 0; i < 50; ++i)
         plane->simulate(0.02f);
     EXPECT_TRUE(reports.texts.empty()) << reports.texts.size() << " reports, the first: " << reports.texts.front();
+}
+
+// The hit model's faces all face out of their parts, as the collision format
+// has them: a round's hit on one tells the way in from the way out.
+TEST_P(ShippedPlaneTypes, EveryFaceOfTheHitModelFacesOutOfItsPart)
+{
+    Collision::CShapeSet shapes;
+    const std::string path = (shippedData() / "graphics/Planes" / (std::string(GetParam().first) + ".col")).string();
+    ASSERT_TRUE(shapes.load(nullptr, nullptr, path.c_str())) << path;
+    ASSERT_FALSE(shapes.parts().empty());
+    for (const Collision::CConvex* part : shapes.parts())
+    {
+        const auto& vertices = part->vertices();
+        ASSERT_FALSE(vertices.empty()) << part->getName();
+        Collision::Vec3f centre(0, 0, 0);
+        for (const Collision::Vec3f& v : vertices)
+            centre = centre + v;
+        centre = centre * (1.0f / static_cast<float>(vertices.size()));
+        for (const Collision::SConvexFace& face : part->faces())
+            EXPECT_GT(face.normal.dot(vertices[static_cast<size_t>(face.a)] - centre), 0) << part->getName();
+    }
 }

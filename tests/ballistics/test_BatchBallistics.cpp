@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -289,20 +291,20 @@ TEST(BatchBallistics, ABulletWhoseDepthRunsOutBurstsWhereItRanOut)
 
 TEST(BatchBallistics, ScatterMirrorsOffTheSurfaceWithALimitedSpread)
 {
-    win::srand(7);
+    SBulletFixture f;
     const float n[3] = {0, 1, 0};
     for (int i = 0; i < 200; ++i)
     {
         const float d[3] = {0.8f, -0.6f, 0};
         float out[3];
-        EXPECT_FLOAT_EQ(CBatchBallistics::scatterDirection(n, d, out), -0.6f);
+        EXPECT_FLOAT_EQ(f.handler->scatterDirection(n, d, out), -0.6f);
         EXPECT_NEAR(std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]), 1.0f, 1e-5f);
         EXPECT_GT(out[1], 0.0f) << "never back into the surface";
     }
     // Along the surface the spread is nothing: the mirror is the direction.
     const float along[3] = {1, 0, 0};
     float out[3];
-    EXPECT_FLOAT_EQ(CBatchBallistics::scatterDirection(n, along, out), 0.0f);
+    EXPECT_FLOAT_EQ(f.handler->scatterDirection(n, along, out), 0.0f);
     EXPECT_FLOAT_EQ(out[0], 1.0f);
 }
 
@@ -407,6 +409,47 @@ TEST(BatchBallistics, RicochetsGlanceOffGrazingHitsAndNeverHeadOn)
         EXPECT_GE(glances, c.least) << c.what;
         EXPECT_LE(glances, c.most) << c.what;
     }
+}
+
+// A hit it cannot glance off (head-on through a thin skin) draws nothing
+// from the process's sequence, which other passes draw from too; a grazing
+// one draws.
+// The glances draw from their handler's own sequence, never from the
+// process's (which other threads draw from too), and only where a glance
+// has a chance: two handlers asked the same answer the same, whatever the
+// process's sequence.
+TEST(BatchBallistics, ARicochetTestDrawsFromItsHandlersSequenceAndOnlyWithAChance)
+{
+    auto glances = [](uint32_t processSeed, bool headOnFirst) {
+        SBulletFixture f;
+        CArmouredBody skin(f.host, 0.3f);
+        CArmouredBody armour(f.host, 20);
+        SBulletHit hit;
+        hit.m_Hit.m_Normal[1] = 1;
+        win::srand(processSeed);
+        const int first = win::rand();
+        win::srand(processSeed);
+        std::string answers;
+        if (headOnFirst)
+        {
+            const float headOn[3] = {0, -800, 0};
+            SBatchBullet::setMotion(f.bullet, nullptr, headOn, nullptr);
+            hit.m_pBody = &skin;
+            EXPECT_FALSE(f.handler->ricochetTest(f.bullet, hit, 1));
+        }
+        const float steep[3] = {800, -500, 0};
+        SBatchBullet::setMotion(f.bullet, nullptr, steep, nullptr);
+        hit.m_pBody = &armour;
+        for (int i = 0; i < 40; ++i)
+            answers += f.handler->ricochetTest(f.bullet, hit, 1) ? 'g' : '-';
+        EXPECT_EQ(win::rand(), first) << "the process's sequence is not drawn";
+        return answers;
+    };
+    const std::string a = glances(23, false);
+    EXPECT_EQ(glances(99, false), a);
+    EXPECT_EQ(glances(23, true), a) << "a test without a chance draws nothing";
+    EXPECT_NE(a.find('g'), std::string::npos);
+    EXPECT_NE(a.find('-'), std::string::npos) << "a chance between none and certain: " << a;
 }
 
 namespace

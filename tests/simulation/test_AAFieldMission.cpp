@@ -11,6 +11,7 @@
 
 #include "platform/common/CfgPool.h"
 #include "platform/mission/ScenarioProcessor.h"
+#include "platform/win/Rand.h"
 
 #include "turrets/Turret.h"
 #include "turrets/TurretGunModel.h"
@@ -66,6 +67,7 @@ struct SOutcome
     int32_t firstHit = -1;         // tick the twin was first hit by a pit
     int32_t hitBy = -1;            // the turret that hit it first
     int32_t engineLost = -1;       // tick an engine stopped for good
+    int32_t destroyed = -1;        // tick its health fell to 0 (a part it cannot fly without shot away)
     int32_t down = -1;             // tick it came down below 5 m
     double height = 0;             // where it ended
     std::vector<double> track;     // its position every 50 ticks
@@ -77,11 +79,14 @@ struct SOutcome
 };
 
 // The mission opened on a fresh thread, with the mission's shared random
-// state seeded before the world (and the gunners) are made.
+// state and the process's C generator (a round's ricochet draws on it)
+// seeded before the world (and the gunners) are made, as the command line
+// seeds them.
 struct SField
 {
     explicit SField(uint32_t seed, int workers = 0, int32_t networkMode = 0)
     {
+        win::srand(seed);
         if (workers > 0)
             thread.startWorkers(workers);
         thread.createObjectFactory();
@@ -170,6 +175,8 @@ struct SField
             for (int e = 0; out.engineLost < 0 && e < heron->getNumEngines(); ++e)
                 if (aeroplane.getPointerToEngine(e)->getLife() <= 0)
                     out.engineLost = tick;
+            if (out.destroyed < 0 && CDamage::getBodyHealth(heron) <= 0)
+                out.destroyed = tick;
             const double* at = heron->getPosition();
             if (out.down < 0 && at[1] < 5)
                 out.down = tick;
@@ -220,19 +227,22 @@ TEST_F(MissionStartTest, TheFieldsGunnersBringDownATwinFlyingStraightOverThemAnd
     ASSERT_TRUE(first.ready) << "the field, its six manned pits and the twin";
     ASSERT_EQ(first.turrets, 6);
 
-    // Every pit's gunner took the twin as his target, laid his gun on it
-    // and fired.
+    // The pits under its course took the twin as their target, laid their
+    // guns on it and fired, until it fell (a pit further on may never have
+    // it in reach).
+    int32_t engaged = 0;
     for (int32_t i = 0; i < first.turrets; ++i)
-    {
-        EXPECT_GT(first.chose[i], 100) << "pit " << i;
-        EXPECT_GT(first.onTarget[i], 50) << "pit " << i;
-        EXPECT_GT(first.fired[i], 20) << "pit " << i;
-    }
-    // Hit, it lost an engine and came down; it is on the ground at the end.
+        engaged += first.chose[i] > 100 && first.onTarget[i] > 50 && first.fired[i] > 20 ? 1 : 0;
+    EXPECT_GE(engaged, 3) << "pits that took it as target, laid on it and fired";
+    // Hit, it lost an engine or a part it cannot fly without (then destroyed)
+    // and came down; it is on the ground at the end.
     // (Of eight seeds tried, six bring it down; every one hits it.)
     EXPECT_GE(first.firstHit, 0) << "a pit hit it";
-    EXPECT_GE(first.engineLost, first.firstHit);
-    EXPECT_GT(first.down, first.engineLost) << "it came down after the hits";
+    const int32_t lost = first.engineLost >= 0 && (first.destroyed < 0 || first.engineLost < first.destroyed)
+                             ? first.engineLost
+                             : first.destroyed;
+    EXPECT_GE(lost, first.firstHit) << "an engine or a part it cannot fly without lost to the hits";
+    EXPECT_GT(first.down, lost) << "it came down after the hits";
     EXPECT_LT(first.height, 5);
 
     // The same seed: the same fight, tick for tick.
@@ -244,6 +254,7 @@ TEST_F(MissionStartTest, TheFieldsGunnersBringDownATwinFlyingStraightOverThemAnd
     EXPECT_EQ(again.firstHit, first.firstHit);
     EXPECT_EQ(again.hitBy, first.hitBy);
     EXPECT_EQ(again.engineLost, first.engineLost);
+    EXPECT_EQ(again.destroyed, first.destroyed);
     EXPECT_EQ(again.down, first.down);
     EXPECT_EQ(again.track, first.track);
 }

@@ -236,7 +236,8 @@ void ShortWholeMissionTest::checkTakeOffAndPhases()
         EXPECT_LE(takeOff, first.airborne[k]) << "escort " << k + 1 << "'s take-off traced before he is off";
     }
     // The leader's route once he is off, unless the patrol shoots him down
-    // before he turns onto it.
+    // before he turns onto it: once his take-off has begun (he may be hit
+    // climbing away, before he is 20 m up).
     const int route = tracedAt(first.escort[0], " (Shrike): route");
     const auto leaderDown = std::find_if(first.fight.begin(), first.fight.end(), [&](const SFightEvent& e) {
         return e.kind == kKillEventKind && e.victim == first.escort[0];
@@ -244,7 +245,8 @@ void ShortWholeMissionTest::checkTakeOffAndPhases()
     if (route != kNever || leaderDown == first.fight.end())
         EXPECT_GT(route, first.airborne[0]) << "the leader's route once he is off";
     else
-        EXPECT_GT(leaderDown->tick, first.airborne[0]) << "the leader shot down once he is off, before his route";
+        EXPECT_GT(leaderDown->tick, tracedAt(first.escort[0], " (Shrike): take-off"))
+            << "the leader shot down once his take-off has begun, before his route";
     // The patrol, in the air from the start, goes to its attack.
     for (const int32_t gid : first.patrol)
         EXPECT_NE(tracedAt(gid, " (Shrike): attack"), kNever) << "patrol pilot " << gid << " attacks";

@@ -13,6 +13,7 @@
 #include "simulation/SimulationThread.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/win/Rand.h"
 #include "platform/win/Time.h"
 #include "tests/support/StateHash.h"
 
@@ -56,6 +57,7 @@ struct SRun
     uint32_t apartCalls = 0;
     size_t bodies = 0;
     size_t aiFlown = 0; // aircraft an AI pilot flew in the last tick
+    size_t damaged = 0; // aircraft the rounds damaged (their health below whole)
     int rounds = 0; // rounds alive at the end, and their hits
     int hits = 0;
 };
@@ -121,9 +123,11 @@ protected:
     SRun fly(int workers, bool bursts = false, bool aiFlies = false)
     {
         SRun run;
-        // The C library's sequence, which the sound pass draws from, as a
-        // fresh process has it.
+        // The C library's sequence, which the sound pass draws from, and the
+        // process's own, which a round's ricochet off an aircraft draws from,
+        // as a fresh process has them.
         std::srand(1);
+        win::srand(1);
         SWorld world;
         CSimulationThread& thread = world.thread;
         if (bursts && !thread.getBatchFactory())
@@ -159,6 +163,7 @@ protected:
             if (!plane || !plane->getAeroplane())
                 continue;
             run.aiFlown += plane->getControlMode() == 1;
+            run.damaged += CDamage::getBodyHealth(plane) < 0.999f ? 1 : 0;
             const Kestrin::CDynamicBody& motion = *plane->getAeroplane()->getPointerToDynamicBody();
             hashBytes(run.hash, motion.getPosition(), 3 * sizeof(double));
             hashBytes(run.hash, motion.getVelocity(), 3 * sizeof(double));
@@ -301,7 +306,9 @@ TEST_F(SimulationStepWorkersTest, RoundsAndTrainersEndAlikeWhateverTheClockAndTh
 {
     writeMission();
     const SRun calm = fly(2, true);
-    EXPECT_EQ(calm.apart, static_cast<size_t>(kTrainers));
+    // Every trainer steps apart but for those the rounds into their tails
+    // damaged (a damaged aircraft steps with the rest).
+    EXPECT_EQ(calm.apart + calm.damaged, static_cast<size_t>(kTrainers));
     EXPECT_GT(calm.hits, 0) << "no round hit a trainer";
     CRacingClock racing;
     win::IClock* const previous = win::setClock(&racing);
@@ -312,6 +319,7 @@ TEST_F(SimulationStepWorkersTest, RoundsAndTrainersEndAlikeWhateverTheClockAndTh
     }
     win::setClock(previous);
     EXPECT_EQ(loaded.apart, calm.apart);
+    EXPECT_EQ(loaded.damaged, calm.damaged);
     EXPECT_EQ(loaded.apartCalls, 0u);
     EXPECT_EQ(loaded.rounds, calm.rounds);
     EXPECT_EQ(loaded.hits, calm.hits);

@@ -1,0 +1,63 @@
+// The aeroplane's life under its parts' damage: no sounder than its base
+// item and the wings and tail it cannot fly without; a wing shot away
+// brings it down, a part it can fly without does not.
+#include "FlightFixture.h"
+
+using physics_test::FlightTest;
+
+namespace
+{
+Kestrin::CItem& itemOf(Kestrin::CAeroplane& plane, int32_t i)
+{
+    return *dynamic_cast<Kestrin::CItem*>(plane.getPointersToItems()[static_cast<size_t>(i)]);
+}
+
+// The hits that take a part's life to the given share.
+void strike(Kestrin::CItem& item, double lifeAfter)
+{
+    Kestrin::SDirectHitToArmored hit;
+    hit.m_fDamage = static_cast<float>((item.getLife() - lifeAfter) * 600);
+    ASSERT_EQ(item.directHit(0, hit), 0);
+}
+} // namespace
+
+TEST_F(FlightTest, anAeroplaneIsNoSounderThanItsBaseItemItsWingsAndItsTail)
+{
+    // The Pipit's items: 0 Fuselage, 1 WingL, 2 WingR, 3 Tail, 4 ElevatorL,
+    // ... 8 AileronR, ... 13 GearL.
+    struct SCase
+    {
+        int32_t item;
+        const char* name;
+        bool vital;
+    } cases[] = {{0, "Fuselage", true}, {1, "WingL", true}, {2, "WingR", true}, {3, "Tail", true},
+                 {8, "AileronR", false}, {13, "GearL", false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        create("Pipit");
+        Kestrin::CItem& item = itemOf(*m_Plane, c.item);
+        ASSERT_EQ(item.getName(), c.name);
+        EXPECT_EQ(item.isVital(), c.vital && c.item > 0);
+        strike(item, 0.4);
+        m_Plane->simulateDamage(0.02);
+        EXPECT_NEAR(m_Plane->getLife(), c.vital ? 0.4 : 1.0, 1e-6);
+    }
+}
+
+TEST_F(FlightTest, aWingShotAwayBringsTheAeroplaneDownAndAnAileronShotAwayDoesNot)
+{
+    for (const int32_t part : {1, 8})
+    {
+        SCOPED_TRACE(part);
+        create("Pipit");
+        strike(itemOf(*m_Plane, part), 0);
+        Kestrin::SDebris debris;
+        ASSERT_EQ(m_Plane->getPartNumberForDisconnect(), part);
+        ASSERT_TRUE(m_Plane->disconnectPart(part, debris));
+        // Repaired in place it would be whole, but it is off the aeroplane.
+        itemOf(*m_Plane, part).repair();
+        m_Plane->simulateDamage(0.02);
+        EXPECT_EQ(m_Plane->getLife(), part == 1 ? 0.0 : 1.0);
+    }
+}
