@@ -25,6 +25,9 @@ inline void prefetchToSecondLevel(const void* data, size_t bytes)
         __builtin_prefetch(at + offset + 5 * kCacheLineBytes, 1, 2);
         __builtin_prefetch(at + offset + 6 * kCacheLineBytes, 1, 2);
         __builtin_prefetch(at + offset + 7 * kCacheLineBytes, 1, 2);
+        // An asking loop has no effect the compiler sees: without this it
+        // may drop the loop, asks and all.
+        asm volatile("");
     }
     for (; offset < bytes; offset += kCacheLineBytes)
         __builtin_prefetch(at + offset, 1, 2);
