@@ -16,6 +16,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/CacheLines.h"
 #include "platform/sound/Sound.h"
 #include "platform/win/Rand.h"
 
@@ -856,9 +857,7 @@ void prefetchBytes(const void* data, size_t bytes)
 
 void prefetchBytesToSecondLevel(const void* data, size_t bytes)
 {
-    const char* at = static_cast<const char*>(data);
-    for (size_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(at + offset, 1, 2);
+    Kestrin::prefetchToSecondLevel(data, bytes);
 }
 
 void CPhysicsBody::prefetchForNextTick() const

@@ -1,5 +1,6 @@
 #include "platform/physics/Aeroplane.h"
 
+#include "platform/physics/CacheLines.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Filters.h"
@@ -44,14 +45,6 @@ bool solve3(const double a[3][3], double b0, double b1, double b2, double x[3])
     x[1] = det(a[0][0], b0, a[0][2], a[1][0], b1, a[1][2], a[2][0], b2, a[2][2]) / d;
     x[2] = det(a[0][0], a[0][1], b0, a[1][0], a[1][1], b1, a[2][0], a[2][1], b2) / d;
     return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
-}
-
-// Asks for the lines of [data, data + bytes) in the second-level cache.
-void prefetchToSecondLevel(const void* data, size_t bytes)
-{
-    const char* at = static_cast<const char*>(data);
-    for (size_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(at + offset, 1, 2);
 }
 } // namespace
 
