@@ -102,6 +102,9 @@ CAeroplane::CAeroplane(const SAeroplaneType& type) : m_Type(type), m_bTyped(true
     m_ItemExists = std::make_unique<bool[]>(m_Items.size() + 1);
     for (size_t i = 0; i < m_OwnedItems.size(); ++i)
         m_OwnedItems[i]->m_pPresent = &m_ItemExists[i];
+    for (size_t i = 1; i < m_OwnedItems.size(); ++i)
+        if (m_OwnedItems[i]->isVital())
+            m_VitalItems.push_back(i);
     ++g_nNumPlanes;
     init();
 }

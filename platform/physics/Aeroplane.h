@@ -669,6 +669,7 @@ private:
     std::vector<std::unique_ptr<CEngine>> m_Engines;
     std::vector<std::unique_ptr<CImpeller>> m_Sirens;
     std::vector<std::unique_ptr<CItem>> m_OwnedItems;
+    std::vector<size_t> m_VitalItems; // the owned items isVital answers, found once
     std::vector<CCarriage*> m_Carriages;
     std::vector<double> m_ItemMass; // added to each item
     int32_t m_nAdditionalElements = 0;

@@ -103,8 +103,8 @@ void CAeroplane::simulateDamage(double dt)
         m_dLife = std::min(m_dLife, base->getLife());
     // A whole aeroplane goes down with a wing or its tail: one shot away (off
     // the aeroplane) counts as destroyed.
-    for (size_t i = 1; m_iPartItem == 0 && i < m_OwnedItems.size(); ++i)
-        if (m_OwnedItems[i]->isVital())
+    if (m_iPartItem == 0)
+        for (const size_t i : m_VitalItems)
             m_dLife = std::min(m_dLife, m_ItemExists[i] ? m_OwnedItems[i]->getLife() : 0.0);
     const bool tanksBurst = (m_bClassicFuel && m_Fuel.isExploded()) || (m_pPipeline && m_pPipeline->isTanksExploded());
     if (tanksBurst && !m_bExplosion)
