@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace gametest;
@@ -355,19 +356,28 @@ TEST_F(SimulationRequestsTest, TheCompanionIsReportedOnceBetweenFiveAndSixSecond
     };
     // The manual clock, counting the watcher's readings: a scan reads it as it
     // looks (then waits a second) and as it counts, so the test moves the
-    // clock between known readings instead of guessing when scans come.
+    // clock between known readings instead of guessing when scans come. A
+    // reading and its count are one step, and the clock moves only between
+    // readings, so a reading counted after a move has seen it; readings of
+    // any other thread are not counted.
     struct CWatchedClock : win::IClock
     {
         explicit CWatchedClock(win::CManualClock& clock) : manual(clock) {}
         uint64_t milliseconds() override
         {
-            if (std::this_thread::get_id() != test)
+            std::lock_guard<std::mutex> guard(mutex);
+            if (dynamic_cast<CSRSProcess*>(OpenThreads::Thread::CurrentThread()))
                 ++readings;
             return manual.milliseconds();
         }
-        void sleep(uint32_t ms) override { manual.sleep(ms); }
+        void sleep(uint32_t ms) override { advance(ms); }
+        void advance(uint64_t ms)
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            manual.advance(ms);
+        }
         win::CManualClock& manual;
-        const std::thread::id test = std::this_thread::get_id();
+        std::mutex mutex;
         std::atomic<int> readings{0};
     } watched(m_time.clock());
     win::IClock* previous = win::setClock(&watched);
@@ -380,10 +390,10 @@ TEST_F(SimulationRequestsTest, TheCompanionIsReportedOnceBetweenFiveAndSixSecond
     };
     m_game.m_pCompanionWatcher = new CSRSProcess();
     EXPECT_TRUE(readings(1)); // its first scan sees the companion
-    m_time.clock().advance(4900);
+    watched.advance(4900);
     EXPECT_TRUE(readings(3)); // it counts nothing yet and looks again, inside 5 s
     EXPECT_EQ(companionPosts(), 0) << "4.9 s after the start";
-    m_time.clock().advance(200);
+    watched.advance(200);
     EXPECT_TRUE(readings(3));
     EXPECT_EQ(companionPosts(), 1) << "5.1 s after the start";
     EXPECT_TRUE(readings(2));
