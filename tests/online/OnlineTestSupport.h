@@ -376,21 +376,6 @@ template <class Done> bool waitUntil(Done&& done)
     return test_support::waitFor(std::forward<Done>(done));
 }
 
-// Threads of this process whose system name is name.
-inline int countThreadsNamed(const std::string& name)
-{
-    int count = 0;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
-    {
-        std::ifstream comm(task.path() / "comm");
-        std::string text;
-        std::getline(comm, text);
-        count += text == name;
-    }
-    return count;
-}
-
 inline std::vector<InetService::SServiceReply> takeReplies(InetService::CInetServiceThread& service)
 {
     std::vector<InetService::SServiceReply> replies;

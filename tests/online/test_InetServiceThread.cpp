@@ -1,6 +1,7 @@
 #include "OnlineTestSupport.h"
 
 #include "platform/common/VarValues.h"
+#include "tests/support/ThreadCount.h"
 
 #include <cstring>
 #include <future>
@@ -635,14 +636,14 @@ TEST_F(InetServiceRunning, StartAndShutdownLeaveNothingRunning)
     EXPECT_FALSE(service->isLooping());
     EXPECT_EQ(service->getState(), STATE_STOPPING);
     EXPECT_FALSE(service->holdsAnyProxy());
-    EXPECT_EQ(countThreadsNamed(CInetServiceThread::kThreadName), before);
+    EXPECT_EQ(waitForThreadsNamed(CInetServiceThread::kThreadName, before), before);
 
     // After shutdown restart and a second shutdown return at once.
     service->restart(CInetServiceThread::MODE_OFFLINE);
     EXPECT_EQ(service->getMode(), CInetServiceThread::MODE_ONLINE);
     EXPECT_TRUE(service->shutdown());
     service.reset();
-    EXPECT_EQ(countThreadsNamed(CInetServiceThread::kThreadName), before);
+    EXPECT_EQ(waitForThreadsNamed(CInetServiceThread::kThreadName, before), before);
 }
 
 TEST_F(InetServiceRunning, DestroyingARunningServiceEndsItsThread)
@@ -653,7 +654,7 @@ TEST_F(InetServiceRunning, DestroyingARunningServiceEndsItsThread)
     service->init(GAME_TEST_FILE("/master.cfg"));
     postText(*service, 6, "a=1");
     service.reset();
-    EXPECT_EQ(countThreadsNamed(CInetServiceThread::kThreadName), before);
+    EXPECT_EQ(waitForThreadsNamed(CInetServiceThread::kThreadName, before), before);
     const auto events = log.takeEvents();
     EXPECT_NE(std::find(events.begin(), events.end(), "destroy main"), events.end());
 }
@@ -732,7 +733,7 @@ TEST_F(InetServiceRunning, ShutdownWithRequestsPending)
     EXPECT_TRUE(service.isEmpty());
     EXPECT_FALSE(service.isLooping());
     EXPECT_FALSE(service.holdsAnyProxy());
-    EXPECT_EQ(countThreadsNamed(CInetServiceThread::kThreadName), before);
+    EXPECT_EQ(waitForThreadsNamed(CInetServiceThread::kThreadName, before), before);
     std::vector<SServiceReply> replies;
     service.takeReplies(replies);
     EXPECT_EQ(replies.size(), 5u);

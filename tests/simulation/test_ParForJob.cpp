@@ -1,6 +1,6 @@
 #include "simulation/ParForJob.h"
 
-#include "ThreadCount.h"
+#include "tests/support/ThreadCount.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -93,7 +93,7 @@ TEST(ParForJob, ItemsGoToTheLeastLoadedWorkerInTurnAndEveryOneRunsOnce)
     }
     pool.destroy();
     EXPECT_EQ(pool.getWorkerCount(), 0u);
-    EXPECT_EQ(countThreadsNamed("CParForJob"), 0);
+    EXPECT_EQ(waitForThreadsNamed("CParForJob", 0), 0);
 }
 
 TEST(ParForJob, WorkersWithoutItemsFinishAtOnceAndAnEmptyListDispatchesNothing)
@@ -156,5 +156,5 @@ TEST(ParForJob, DestroyWaitsForARunningDispatch)
     pool.destroy();
     for (const SItem& item : items)
         EXPECT_EQ(item.runs, 1);
-    EXPECT_EQ(countThreadsNamed("CParForJob"), 0);
+    EXPECT_EQ(waitForThreadsNamed("CParForJob", 0), 0);
 }

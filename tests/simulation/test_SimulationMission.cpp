@@ -1,7 +1,7 @@
 #include "MissionStartSupport.h"
 #include "PostedMessages.h"
 
-#include "ThreadCount.h"
+#include "tests/support/ThreadCount.h"
 #include "tests/support/SettingsScope.h"
 #include "tests/support/Wait.h"
 

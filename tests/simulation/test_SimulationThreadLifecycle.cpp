@@ -1,7 +1,7 @@
 #include "simulation/SimulationThread.h"
 
 #include "SimulationTestSupport.h"
-#include "ThreadCount.h"
+#include "tests/support/ThreadCount.h"
 #include "tests/support/Wait.h"
 
 #include "platform/common/Processors.h"
@@ -37,7 +37,7 @@ public:
 
 TEST(SimulationThreadLifecycle, StartsOnceUnderItsNamePrefixAndEndsLeavingNothingRunning)
 {
-    ASSERT_EQ(countThreadsNamed(kSystemName), 0);
+    ASSERT_EQ(waitForThreadsNamed(kSystemName, 0), 0);
     {
         CSimulationThread thread;
         EXPECT_FALSE(thread.isStarted());
@@ -55,7 +55,7 @@ TEST(SimulationThreadLifecycle, StartsOnceUnderItsNamePrefixAndEndsLeavingNothin
         EXPECT_FALSE(thread.isStarted());
         EXPECT_FALSE(thread.isActive());
         EXPECT_EQ(thread.getCommand(), CMD_END);
-        EXPECT_EQ(countThreadsNamed(kSystemName), 0);
+        EXPECT_EQ(waitForThreadsNamed(kSystemName, 0), 0);
 
         // init after uninit starts it again; the destructor ends it.
         thread.init(nullptr, 1.0f);
@@ -63,7 +63,7 @@ TEST(SimulationThreadLifecycle, StartsOnceUnderItsNamePrefixAndEndsLeavingNothin
         EXPECT_TRUE(thread.requestDisconnectClient());
         EXPECT_EQ(waitForThreadsNamed(kSystemName, 1), 1); // its workers take their own names as they start
     }
-    EXPECT_EQ(countThreadsNamed(kSystemName), 0);
+    EXPECT_EQ(waitForThreadsNamed(kSystemName, 0), 0);
 }
 
 TEST(SimulationThreadLifecycle, StartUpHoldsTheTimerAndTheWakeStateAndShutdownLeavesNothingRunning)
@@ -96,16 +96,16 @@ TEST(SimulationThreadLifecycle, StartUpHoldsTheTimerAndTheWakeStateAndShutdownLe
         EXPECT_EQ(win::getExecutionState(), ES_CONTINUOUS);
         EXPECT_EQ(win::getTimerPeriodRequests(), timerRequests);
         EXPECT_EQ(thread.getWorkerCount(), 0u);
-        EXPECT_EQ(countThreadsNamed("CParForJob"), 0);
-        EXPECT_EQ(countThreadsNamed(kSystemName), 0);
+        EXPECT_EQ(waitForThreadsNamed("CParForJob", 0), 0);
+        EXPECT_EQ(waitForThreadsNamed(kSystemName, 0), 0);
 
         // Started again, the destructor ends it the same way.
         thread.init(&sound, 1.25f);
         EXPECT_TRUE(thread.requestDisconnectClient());
         EXPECT_EQ(waitForThreadsNamed("CParForJob", static_cast<int>(workers)), static_cast<int>(workers));
     }
-    EXPECT_EQ(countThreadsNamed("CParForJob"), 0);
-    EXPECT_EQ(countThreadsNamed(kSystemName), 0);
+    EXPECT_EQ(waitForThreadsNamed("CParForJob", 0), 0);
+    EXPECT_EQ(waitForThreadsNamed(kSystemName, 0), 0);
     EXPECT_EQ(win::getExecutionState(), ES_CONTINUOUS);
     EXPECT_EQ(win::getTimerPeriodRequests(), timerRequests);
     EXPECT_EQ(sound.getObjectCount(), 0u);
@@ -388,5 +388,5 @@ TEST_F(SimulationFolderTest, UninitWhileAMissionRunsEndsTheThreadAndLeavesTheMis
     // The mission is not stopped by the end of the thread: the game thread
     // stops it first; here the destructor does.
     EXPECT_NE(thread.getFactory(), nullptr);
-    EXPECT_EQ(countThreadsNamed(kSystemName), 0);
+    EXPECT_EQ(waitForThreadsNamed(kSystemName, 0), 0);
 }

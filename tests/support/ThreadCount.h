@@ -1,6 +1,8 @@
 #pragma once
 // Counts this process's threads by their system name, so that tests can see
-// that what was started has ended.
+// that what was started has ended. A joined thread may still be listed for a
+// moment while the system finishes its exit, so a test that checks an end
+// waits for the count.
 #include "tests/support/Wait.h"
 
 #include <filesystem>
@@ -10,7 +12,8 @@
 inline int countThreadsNamed(const std::string& name)
 {
     int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
     {
         std::ifstream comm(task.path() / "comm");
         std::string line;
