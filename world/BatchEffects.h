@@ -6,7 +6,7 @@
 // offset.
 #include "ballistics/BatchItem.h"
 
-#include "world/BatchHandlerClass.h"
+#include "ballistics/BatchHandler.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "ballistics/BatchItem.h"
 
 #include "world/AnimatedDebris.h"
-#include "world/BatchHandlerClass.h"
+#include "ballistics/BatchHandler.h"
 
 #include <cstddef>
 #include <cstdint>
