@@ -96,16 +96,11 @@ void SBatchBullet::setNoTracer(SBatchBullet* bullet, bool on)
 }
 
 CBatchBallistics::CBatchBallistics(CBatchFactory* factory, CBatchPool* pool)
-    : CBatchHandler(factory, pool, GOT_AMMO), m_pHost(factory ? factory->getHost() : nullptr)
+    : TBatchHandlerClass(factory, pool, GOT_AMMO), m_pHost(factory ? factory->getHost() : nullptr)
 {
     readFlightKeys(m_Parameters, nullptr);
     if (MissionManagerSpace::MissionManager* manager = m_pHost ? m_pHost->getMissionManager() : nullptr)
         m_pLandscape = manager->getDBLandscape();
-}
-
-CBatchHandler* CBatchBallistics::create(CBatchFactory* factory, CBatchPool* pool)
-{
-    return new CBatchBallistics(factory, pool);
 }
 
 uint16_t CBatchBallistics::peekSerial()

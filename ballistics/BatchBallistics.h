@@ -102,7 +102,7 @@ struct SBulletHit
     SHitRecord m_Hit;
 };
 
-class CBatchBallistics : public CBatchHandler
+class CBatchBallistics : public TBatchHandlerClass<CBatchBallistics>
 {
 public:
     static constexpr int32_t kItemSize = 288;
@@ -117,9 +117,7 @@ public:
 
     CBatchBallistics(CBatchFactory* factory, CBatchPool* pool);
 
-    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override;
     bool updateItem(float dt, uint8_t* item) override;
-    int32_t getItemSize() const override { return kItemSize; }
     void initItem(uint8_t* item) override;
     bool loadConfig(const CFGREADER* config) override;
     const char* getClassName() const override { return "CBatchBallistics"; }

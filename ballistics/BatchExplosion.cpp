@@ -83,13 +83,8 @@ void orientAlong(SBatchExplosionItem* item, int axisRow)
 } // namespace
 
 CBatchExplosionHandler::CBatchExplosionHandler(CBatchFactory* factory, CBatchPool* pool)
-    : CBatchHandler(factory, pool, GOT_EXPLOSION), m_pHost(factory ? factory->getHost() : nullptr)
+    : TBatchHandlerClass(factory, pool, GOT_EXPLOSION), m_pHost(factory ? factory->getHost() : nullptr)
 {
-}
-
-CBatchHandler* CBatchExplosionHandler::create(CBatchFactory* factory, CBatchPool* pool)
-{
-    return new CBatchExplosionHandler(factory, pool);
 }
 
 bool CBatchExplosionHandler::loadConfig(const CFGREADER* config)

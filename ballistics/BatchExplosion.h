@@ -76,7 +76,7 @@ static_assert(offsetof(SBatchExplosionItem, m_Axis) == 92);
 static_assert(offsetof(SBatchExplosionItem, m_Orientation) == 128);
 static_assert(offsetof(SBatchExplosionItem, m_iVariant) == 192);
 
-class CBatchExplosionHandler : public CBatchHandler, public CBatchExplosion
+class CBatchExplosionHandler : public TBatchHandlerClass<CBatchExplosionHandler>, public CBatchExplosion
 {
 public:
     static constexpr int32_t kItemSize = 208;
@@ -85,9 +85,7 @@ public:
 
     CBatchExplosionHandler(CBatchFactory* factory, CBatchPool* pool);
 
-    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override;
     bool updateItem(float dt, uint8_t* item) override;
-    int32_t getItemSize() const override { return kItemSize; }
     int32_t getMaxItems() const override { return kMaxItems; }
     void initItem(uint8_t* item) override;
     bool loadConfig(const CFGREADER* config) override;

@@ -1,8 +1,9 @@
 #pragma once
 // The base of every batch handler: one handler per item configuration file,
 // stepping its items, fixed-size records in the pool its class shares with
-// the other handlers of that class; and the pool itself, with its live
-// buffer, two render copies and its free list.
+// the other handlers of that class; the base of a handler class that makes
+// its own kind; and the pool itself, with its live buffer, two render copies
+// and its free list.
 #include "ballistics/BatchItem.h"
 
 #include "objects/QuickVector.h"
@@ -203,6 +204,16 @@ private:
     bool m_bReleasedHandles = false;
     // Whether the "too many" report was already given for this handler.
     bool m_bReportedTooMany = false;
+};
+
+// The base of a handler class: a new handler is one of the same class, and
+// an item of it takes TDerived::kItemSize bytes.
+template <class TDerived> class TBatchHandlerClass : public CBatchHandler
+{
+public:
+    using CBatchHandler::CBatchHandler;
+    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override { return new TDerived(factory, pool); }
+    int32_t getItemSize() const override { return TDerived::kItemSize; }
 };
 
 } // namespace SimulationSystem

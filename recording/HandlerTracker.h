@@ -26,7 +26,7 @@
 #include "ballistics/BatchItem.h"
 #include "recording/ObjectTracker.h"
 #include "recording/Recorder.h"
-#include "world/BatchHandlerClass.h"
+#include "ballistics/BatchHandler.h"
 
 namespace SimulationSystem
 {

@@ -33,10 +33,7 @@ bool CBatchRocketFireworks::loadConfig(const CFGREADER* config)
     if (!config)
         return true;
     m_fAccel = config->GetVarFloat("accel", 150.0f);
-    m_fMass = config->GetVarFloat("mass", 0.1f);
-    m_fRadius = config->GetVarFloat("radius", 0.2f);
-    m_fLifetime = config->GetVarFloat("lifetime", 2.0f);
-    m_fHorizFriction = config->GetVarFloat("horiz_friction", 1.0f);
+    m_Flight.read(*config);
     m_iSmokeArg = config->GetVarInt("smokeArg", 50210);
     m_bHoldOrientation = config->GetVarBoolean("HoldOrientation", false);
     return true;
@@ -128,11 +125,11 @@ bool CBatchRocketFireworks::updateItem(float dt, uint8_t* record)
     item->m_Header.m_auArgValue[0] =
         static_cast<uint8_t>(item->m_Header.m_auArgValue[0] + static_cast<uint8_t>((age % 230) + 25));
     item->m_Header.m_auArgNumber[1] = static_cast<uint16_t>(m_iSmokeArg);
-    const float r = kSmokeShare * m_fLifetime;
+    const float r = kSmokeShare * m_Flight.lifetime;
     const float lived = static_cast<float>(age) * dt;
     item->m_Header.m_auArgValue[1] =
         lived < r && r > 0 ? static_cast<uint8_t>(std::floor((r - lived) / r * 255.0f + 0.5f)) : 0;
-    return lived <= m_fLifetime;
+    return lived <= m_Flight.lifetime;
 }
 
 CBatchFreeEffect::CBatchFreeEffect(CBatchFactory* factory, CBatchPool* pool)

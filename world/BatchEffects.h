@@ -4,9 +4,10 @@
 // releases it and then lingers for a delay (CBatchFreeEffect). Item
 // records travel byte for byte (a wire format): keep every field at its
 // offset.
+#include "ballistics/BatchHandler.h"
 #include "ballistics/BatchItem.h"
 
-#include "world/BatchHandlerClass.h"
+#include "world/TrashMotion.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,16 +59,14 @@ public:
     static void orientAlong(uint8_t* item, const float velocity[3]);
 
     float getAccel() const { return m_fAccel; }
-    float getLifetime() const { return m_fLifetime; }
+    float getLifetime() const { return m_Flight.lifetime; }
     int32_t getSmokeArg() const { return m_iSmokeArg; }
     bool holdsOrientation() const { return m_bHoldOrientation; }
 
 private:
     float m_fAccel = 150.0f;
-    float m_fMass = 0.1f;
-    float m_fRadius = 0.2f;
-    float m_fLifetime = 2.0f;
-    float m_fHorizFriction = 1.0f;
+    // Read with the debris pieces' keys; a rocket uses only the lifetime.
+    STrashFlightKeys m_Flight;
     int32_t m_iSmokeArg = 50210;
     bool m_bHoldOrientation = false;
 };

@@ -104,10 +104,7 @@ bool CBatchTrash::loadConfig(const CFGREADER* config)
         return false;
     if (!config)
         return true;
-    m_fMass = config->GetVarFloat("mass", 0.1f);
-    m_fRadius = config->GetVarFloat("radius", 0.2f);
-    m_fLifetime = config->GetVarFloat("lifetime", 2.0f);
-    m_fHorizFriction = config->GetVarFloat("horiz_friction", 1.0f);
+    m_Flight.read(*config);
     return true;
 }
 
@@ -139,16 +136,16 @@ bool CBatchTrash::updateItem(float dt, uint8_t* record)
     }
     float* v = item->m_Velocity;
     float a[3] = {0, 0, 0};
-    if (m_fMass > 0)
+    if (m_Flight.mass > 0)
     {
         const float speed2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
         const float speed = std::sqrt(speed2);
-        const float k = -kTrashDrag * m_fRadius * m_fRadius * speed2;
+        const float k = -kTrashDrag * m_Flight.radius * m_Flight.radius * speed2;
         const float n[3] = {speed > 0 ? v[0] / speed : 0.0f, speed > 0 ? v[1] / speed : 0.0f,
                             speed > 0 ? v[2] / speed : 0.0f};
-        a[0] = k * n[0] * m_fHorizFriction / m_fMass;
-        a[1] = (-kTrashGravity * m_fMass + k * n[1]) / m_fMass;
-        a[2] = k * n[2] * m_fHorizFriction / m_fMass;
+        a[0] = k * n[0] * m_Flight.horizFriction / m_Flight.mass;
+        a[1] = (-kTrashGravity * m_Flight.mass + k * n[1]) / m_Flight.mass;
+        a[2] = k * n[2] * m_Flight.horizFriction / m_Flight.mass;
     }
     const float turned = (v[0] + a[0] * dt) * v[0] + (v[1] + a[1] * dt) * v[1] + (v[2] + a[2] * dt) * v[2];
     if (turned < 0 && dt > 0)
@@ -161,7 +158,7 @@ bool CBatchTrash::updateItem(float dt, uint8_t* record)
         item->m_Spin[i] *= kTrashSpinDecay;
     }
     turnBySpin(item->m_Header.m_Quaternion, item->m_Spin, dt);
-    return static_cast<float>(item->m_Header.m_iAge) * dt <= m_fLifetime;
+    return static_cast<float>(item->m_Header.m_iAge) * dt <= m_Flight.lifetime;
 }
 
 CBatchTrashAnimated::CBatchTrashAnimated(CBatchFactory* factory, CBatchPool* pool)

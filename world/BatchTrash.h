@@ -4,10 +4,11 @@
 // argument (CBatchTrashAnimated), with the operations their owners launch
 // them by. Item records travel byte for byte (a wire format): keep every
 // field at its offset.
+#include "ballistics/BatchHandler.h"
 #include "ballistics/BatchItem.h"
 
 #include "world/AnimatedDebris.h"
-#include "world/BatchHandlerClass.h"
+#include "world/TrashMotion.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,16 +58,13 @@ public:
     const char* getClassName() const override { return "CBatchTrash"; }
     void setItemMotion(uint8_t* item, const double position[3], const float velocity[3]) override;
 
-    float getMass() const { return m_fMass; }
-    float getTrashRadius() const { return m_fRadius; }
-    float getLifetime() const { return m_fLifetime; }
-    float getHorizFriction() const { return m_fHorizFriction; }
+    float getMass() const { return m_Flight.mass; }
+    float getTrashRadius() const { return m_Flight.radius; }
+    float getLifetime() const { return m_Flight.lifetime; }
+    float getHorizFriction() const { return m_Flight.horizFriction; }
 
 private:
-    float m_fMass = 0.1f;
-    float m_fRadius = 0.2f;
-    float m_fLifetime = 2.0f;
-    float m_fHorizFriction = 1.0f;
+    STrashFlightKeys m_Flight;
 };
 
 class CBatchTrashAnimated : public TBatchHandlerClass<CBatchTrashAnimated>

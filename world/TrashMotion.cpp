@@ -5,6 +5,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/StepRandom.h"
 
+#include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
 #include "platform/win/Rand.h"
@@ -26,6 +27,14 @@ void cross(const float a[3], const float b[3], float out[3])
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 } // namespace
+
+void STrashFlightKeys::read(const CFGREADER& config)
+{
+    mass = config.GetVarFloat("mass", 0.1f);
+    radius = config.GetVarFloat("radius", 0.2f);
+    lifetime = config.GetVarFloat("lifetime", 2.0f);
+    horizFriction = config.GetVarFloat("horiz_friction", 1.0f);
+}
 
 void randomUnitVector(float out[3])
 {

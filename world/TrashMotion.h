@@ -1,10 +1,12 @@
 #pragma once
 // The few lines of motion that the light debris pieces share, whether game
-// objects or batch items: a random tumbling orientation and spin, the spin
+// objects or batch items: the flight keys of the batch pieces, a random tumbling orientation and spin, the spin
 // step of a quaternion, the quaternion of a frame, the mission's shared
 // physics random draw and the landscape's ground height with its crossing
 // of a step.
 #include <cstdint>
+
+class CFGREADER;
 
 namespace MissionManagerSpace
 {
@@ -22,6 +24,19 @@ constexpr float kTrashGravity = 9.8f;
 constexpr float kTrashSpinDecay = 0.9999f;
 constexpr float kTrashStopSpeed = 0.1f;
 constexpr float kTrashFreeFlight = 0.1f;
+
+// The flight keys of a batch debris piece: "mass" (0.1), "radius" (0.2 m),
+// "lifetime" (2 s) and "horiz_friction" (1, the share of the drag taken
+// across the vertical).
+struct STrashFlightKeys
+{
+    float mass = 0.1f;
+    float radius = 0.2f;
+    float lifetime = 2.0f;
+    float horizFriction = 1.0f;
+
+    void read(const CFGREADER& config);
+};
 
 // A unit vector from components uniform in [-1, 1] (drawn with rand).
 void randomUnitVector(float out[3]);

@@ -25,12 +25,12 @@ struct SDriftItem
     float unused;
 };
 
-class CDriftHandler : public CBatchHandler
+class CDriftHandler : public TBatchHandlerClass<CDriftHandler>
 {
 public:
-    CDriftHandler(CBatchFactory* factory, CBatchPool* pool) : CBatchHandler(factory, pool, GOT_TRASH) {}
-    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override { return new CDriftHandler(factory, pool); }
-    int32_t getItemSize() const override { return sizeof(SDriftItem); }
+    static constexpr int32_t kItemSize = sizeof(SDriftItem);
+
+    CDriftHandler(CBatchFactory* factory, CBatchPool* pool) : TBatchHandlerClass(factory, pool, GOT_TRASH) {}
     const char* getClassName() const override { return "CTestDriftHandler"; }
     void setItemMotion(uint8_t* item, const double position[3], const float velocity[3]) override
     {

@@ -27,11 +27,12 @@ struct SMovingItem
     int32_t life;
 };
 
-class CMovingHandler : public CBatchHandler
+class CMovingHandler : public TBatchHandlerClass<CMovingHandler>
 {
 public:
-    CMovingHandler(CBatchFactory* factory, CBatchPool* pool) : CBatchHandler(factory, pool, 3) {}
-    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override { return new CMovingHandler(factory, pool); }
+    static constexpr int32_t kItemSize = sizeof(SMovingItem);
+
+    CMovingHandler(CBatchFactory* factory, CBatchPool* pool) : TBatchHandlerClass(factory, pool, 3) {}
     bool updateItem(float dt, uint8_t* item) override
     {
         CBatchHandler::updateItem(dt, item);
@@ -45,7 +46,6 @@ public:
         moving->header.m_auArgValue[0] = static_cast<uint8_t>(moving->header.m_iAge * 3);
         return moving->header.m_iAge < moving->life;
     }
-    int32_t getItemSize() const override { return sizeof(SMovingItem); }
     const char* getClassName() const override { return "CTestMovingHandler"; }
 };
 
