@@ -1,9 +1,9 @@
 #pragma once
 // The few lines of motion that the light debris pieces share, whether game
-// objects or batch items: the flight keys of the batch pieces, a random tumbling orientation and spin, the spin
-// step of a quaternion, the quaternion of a frame, the mission's shared
-// physics random draw and the landscape's ground height with its crossing
-// of a step.
+// objects or batch items: the flight keys of the batch pieces, a random
+// tumbling orientation and spin, the spin step of a quaternion, the
+// quaternion of a frame, the mission's shared physics random draw and the
+// landscape's ground height with its crossing of a step.
 #include <cstdint>
 
 class CFGREADER;
