@@ -830,6 +830,9 @@ public:
 
     // --- the sound state collection (PlaneSoundCollection*.cpp), after the systems step ---
     void setSound(double dt);
+    // The gear doors and bulges the aeroplane reports damaged and this
+    // aircraft has not broken off yet, broken off now.
+    void breakOffDamagedDoorsAndBulges(SPlaneSoundState& state, const Kestrin::CAeroplane& aeroplane);
 
     // --- the tick (PlaneTick.cpp) ---
     // The physics step in substeps, the systems step, presence and control, explosion timer.

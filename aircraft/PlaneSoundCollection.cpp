@@ -190,6 +190,29 @@ void readPistonEngine(SPlaneSoundState& state, SPlaneEngineSound& sound, Kestrin
 }
 } // namespace
 
+void CPlane::breakOffDamagedDoorsAndBulges(SPlaneSoundState& state, const Kestrin::CAeroplane& aeroplane)
+{
+    for (int32_t g = 0; g < kSoundGears; ++g)
+        for (int32_t d = 0; d < kSoundGearDoors; ++d)
+        {
+            uint8_t& done = state.gearDoorDone[static_cast<size_t>(g * kSoundGearDoors + d)];
+            if (!done && aeroplane.getGearDoorDamage(g, d))
+            {
+                done = 1;
+                accessDoorDamage(kGearDoorArgument + kDoorArgumentStride * g + d, 1.0);
+            }
+        }
+    for (int32_t b = 0; b < kSoundBulges; ++b)
+    {
+        uint8_t& done = state.bulgeDone[static_cast<size_t>(b)];
+        if (!done && aeroplane.getBulgingPartsDamage(b))
+        {
+            done = 1;
+            accessDoorDamage(kBulgeArgument + kDoorArgumentStride * b, 1.0);
+        }
+    }
+}
+
 void CPlane::setSound(double dt)
 {
     SPlaneSoundState& state = m_SoundState;
@@ -221,25 +244,8 @@ void CPlane::setSound(double dt)
         readFlightAndControls(state, *aeroplane);
         if (const Kestrin::CLandingGear* gear = aeroplane->getPointerToLandingGear())
             readLandingGear(state, *aeroplane, *gear, m_planeType, m_BombDoor.getPhase());
-        for (int32_t g = 0; g < kSoundGears; ++g)
-            for (int32_t d = 0; d < kSoundGearDoors; ++d)
-            {
-                uint8_t& done = state.gearDoorDone[static_cast<size_t>(g * kSoundGearDoors + d)];
-                if (!done && aeroplane->getGearDoorDamage(g, d))
-                {
-                    done = 1;
-                    accessDoorDamage(kGearDoorArgument + kDoorArgumentStride * g + d, 1.0);
-                }
-            }
-        for (int32_t b = 0; b < kSoundBulges; ++b)
-        {
-            uint8_t& done = state.bulgeDone[static_cast<size_t>(b)];
-            if (!done && aeroplane->getBulgingPartsDamage(b))
-            {
-                done = 1;
-                accessDoorDamage(kBulgeArgument + kDoorArgumentStride * b, 1.0);
-            }
-        }
+        if (aeroplane->hasDamagedDoorsOrBulges())
+            breakOffDamagedDoorsAndBulges(state, *aeroplane);
         readCanopy(state, *aeroplane);
         if (const Kestrin::CCockpitInstruments* cockpit = aeroplane->getPointerToCockpitInstruments())
             readCockpit(state, *cockpit);

@@ -1,8 +1,9 @@
 // The per-type lists of the sound state collection.
 #include "aircraft/PlaneSoundCollectionTables.h"
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 
 namespace SimulationSystem
@@ -11,9 +12,24 @@ namespace
 {
 using List = std::initializer_list<int32_t>;
 
-bool listed(List types, int32_t type)
+// A list of types as bits, made when the program is built (a type of the
+// list outside 0..127 does not build).
+struct STypeSet
 {
-    return std::find(types.begin(), types.end(), type) != types.end();
+    uint64_t bits[2] = {0, 0};
+};
+
+constexpr STypeSet typeSet(List types)
+{
+    STypeSet set;
+    for (int32_t type : types)
+        set.bits[type >> 6] |= uint64_t{1} << (type & 63);
+    return set;
+}
+
+bool listed(const STypeSet& set, int32_t type)
+{
+    return type >= 0 && type < 128 && ((set.bits[type >> 6] >> (type & 63)) & 1) != 0;
 }
 
 constexpr ESoundMovement N = SOUND_MOVE_NONE;
@@ -63,53 +79,60 @@ const SEngineControlSounds& getEngineControlSounds(int32_t type)
 
 bool isGearLeverSoundType(int32_t type)
 {
-    return listed({3, 16, 20, 27, 28, 36, 52, 54, 57, 58, 62, 63, 65, 67, 71}, type);
+    static constexpr STypeSet kLeverTypes = typeSet({3, 16, 20, 27, 28, 36, 52, 54, 57, 58, 62, 63, 65, 67, 71});
+    return listed(kLeverTypes, type);
 }
 
 ESoundMovement getStabilizerControlSound(int32_t type)
 {
-    if (listed({2, 6, 14, 18, 23, 34, 35, 43, 53, 66, 74, 79}, type))
+    static constexpr STypeSet kWheelTypes = typeSet({2, 6, 14, 18, 23, 34, 35, 43, 53, 66, 74, 79});
+    static constexpr STypeSet kLeverTypes = typeSet({46, 47, 55, 81});
+    if (listed(kWheelTypes, type))
         return SOUND_MOVE_WHEEL;
-    return listed({46, 47, 55, 81}, type) ? SOUND_MOVE_LEVER : SOUND_MOVE_NONE;
+    return listed(kLeverTypes, type) ? SOUND_MOVE_LEVER : SOUND_MOVE_NONE;
 }
 
 ESoundMovement getPropPitchControlSound(int32_t type)
 {
-    if (listed({1,  4,  8,  10, 11, 13, 16, 19, 22, 26, 28, 30, 31, 33, 36,
-                52, 54, 57, 58, 59, 60, 61, 62, 63, 65, 67, 71, 75, 80, 84},
-               type))
+    static constexpr STypeSet kLeverTypes = typeSet({1,  4,  8,  10, 11, 13, 16, 19, 22, 26, 28, 30, 31, 33, 36,
+                                                     52, 54, 57, 58, 59, 60, 61, 62, 63, 65, 67, 71, 75, 80, 84});
+    static constexpr STypeSet kWheelTypes = typeSet({3, 5, 7, 17, 20, 27});
+    if (listed(kLeverTypes, type))
         return SOUND_MOVE_LEVER;
-    return listed({3, 5, 7, 17, 20, 27}, type) ? SOUND_MOVE_WHEEL : SOUND_MOVE_NONE;
+    return listed(kWheelTypes, type) ? SOUND_MOVE_WHEEL : SOUND_MOVE_NONE;
 }
 
 bool isMixtureLeverSoundType(int32_t type)
 {
-    return listed({1,  3,  5,  7,  8,  12, 13, 16, 17, 20, 21, 22, 27, 28, 29, 30, 31, 32, 38, 39, 43, 44,
-                   45, 46, 47, 51, 52, 54, 57, 58, 60, 61, 62, 65, 69, 70, 71, 73, 74, 76, 77, 79, 83, 84},
-                  type);
+    static constexpr STypeSet kLeverTypes =
+        typeSet({1,  3,  5,  7,  8,  12, 13, 16, 17, 20, 21, 22, 27, 28, 29, 30, 31, 32, 38, 39, 43, 44,
+                 45, 46, 47, 51, 52, 54, 57, 58, 60, 61, 62, 65, 69, 70, 71, 73, 74, 76, 77, 79, 83, 84});
+    return listed(kLeverTypes, type);
 }
 
 bool isAltitudeThrottleLeverSoundType(int32_t type)
 {
-    return listed({42, 72}, type);
+    static constexpr STypeSet kLeverTypes = typeSet({42, 72});
+    return listed(kLeverTypes, type);
 }
 
 bool hasSuperchargerSwitchSound(int32_t type)
 {
-    const bool silent = listed({9, 24, 55, 56, 68, 69, 70, 72, 73, 74, 76, 77, 79, 81, 82, 83}, type) ||
-                        (type >= 37 && type <= 51);
+    static constexpr STypeSet kSilentTypes = typeSet({9, 24, 55, 56, 68, 69, 70, 72, 73, 74, 76, 77, 79, 81, 82, 83});
+    const bool silent = listed(kSilentTypes, type) || (type >= 37 && type <= 51);
     return !silent;
 }
 
 bool hasGearAirNoise(int32_t type)
 {
-    const bool silent =
-        listed({4, 12, 69, 70, 72, 73, 74, 76, 77, 79, 82, 83}, type) || (type >= 38 && type <= 51);
+    static constexpr STypeSet kSilentTypes = typeSet({4, 12, 69, 70, 72, 73, 74, 76, 77, 79, 82, 83});
+    const bool silent = listed(kSilentTypes, type) || (type >= 38 && type <= 51);
     return !silent;
 }
 
 bool hasBombBayAirNoise(int32_t type)
 {
-    return listed({7, 10, 19, 21, 26, 30, 59, 75, 80, 84}, type);
+    static constexpr STypeSet kBayTypes = typeSet({7, 10, 19, 21, 26, 30, 59, 75, 80, 84});
+    return listed(kBayTypes, type);
 }
 } // namespace SimulationSystem

@@ -62,6 +62,18 @@ void prefetchAhead(const TBodies& bodies, size_t next)
         bodies[next]->prefetchForNextTick();
 }
 
+// The same in the walk of the bodies that step on this thread one after
+// the other: only for a next body that steps in that walk too. One that
+// steps on the pool steps long after, in the pool's own walk, and asking
+// for it here costs as much as the ask and gains nothing when it is the
+// only body (its lines are those its last tick left in the caches).
+template <typename TBodies>
+void prefetchAheadSerial(const TBodies& bodies, size_t next, bool nextStepsHere)
+{
+    if (nextStepsHere)
+        prefetchAhead(bodies, next);
+}
+
 void decay(float& maximum, float sample)
 {
     maximum *= kMaximumDecay;
@@ -128,7 +140,7 @@ void CSimulationThread::simulateStep(float dt)
         CPhysicsBody* body = m_vBodies[i];
         if (body->isEnabled() && !stepsOnPool(i))
         {
-            prefetchAhead(m_vBodies, i + 1);
+            prefetchAheadSerial(m_vBodies, i + 1, i + 1 < m_vBodies.size() && !stepsOnPool(i + 1));
             body->simulate(dt);
         }
     }

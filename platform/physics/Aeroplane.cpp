@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <strings.h>
 
@@ -523,9 +524,22 @@ Vec3 CAeroplane::calcTrimMoment(const Vec3& vAir, double rho) const
 void CAeroplane::calcAnglesOfAttackAndSlipInCoG(double& alpha, double& beta) const
 {
     const Vec3& v = m_AirVelocity_ocs;
+    // Bit for bit the same air gives bit for bit the same angles.
+    if (m_AirAngles.known && std::memcmp(m_AirAngles.air.data(), v.data(), sizeof(double) * 3) == 0)
+    {
+        alpha = m_AirAngles.alpha;
+        beta = m_AirAngles.beta;
+        return;
+    }
     const double speed = v.length();
     alpha = speed > kMinAirspeed ? std::atan2(-v[1], v[0]) : 0;
     beta = speed > kMinAirspeed ? std::asin(CMathematics::limitValue(v[2] / speed, -1, 1)) : 0;
+}
+
+void CAeroplane::noteAnglesOfAttackAndSlip(double& alpha, double& beta)
+{
+    calcAnglesOfAttackAndSlipInCoG(alpha, beta);
+    m_AirAngles = SAirAngles{m_AirVelocity_ocs, alpha, beta, true};
 }
 
 void CAeroplane::simulation(double dt)
@@ -580,7 +594,7 @@ void CAeroplane::simulation(double dt)
     force += aero.force;
     moment += aero.moment;
     double alpha = 0, beta = 0;
-    calcAnglesOfAttackAndSlipInCoG(alpha, beta);
+    noteAnglesOfAttackAndSlip(alpha, beta);
     m_bStalled = airspeed > kMinAirspeed && alpha > calcStallAngle();
 
     m_Gear.calcContactForces(m_Body, m_Type.centreOfGravity, terrain, m_Controls, dt, force, moment);

@@ -578,6 +578,9 @@ public:
     void setGearDoorDamage(int32_t gear, int32_t door, bool damaged);
     bool getBulgingPartsDamage(int32_t part) const;
     void setBulgingPartsDamage(int32_t part, bool damaged);
+    // Whether any gear door or bulging part is damaged now: a reader of
+    // them all may skip them while none is.
+    bool hasDamagedDoorsOrBulges() const { return m_Sounds.damagedDoorsAndBulges > 0; }
     bool isCanopyMovingSound() const;
     bool isCanopyOpenedSound() const { return m_Sounds.canopyOpened.isOn(); }
     bool isCanopyClosedSound() const { return m_Sounds.canopyClosed.isOn(); }
@@ -618,6 +621,8 @@ private:
     // The trimmers that zero that moment.
     void trimMoments(const Vec3& vAir_ocs, double rho);
     double airDensity() const;
+    // calcAnglesOfAttackAndSlipInCoG of the step's air, kept for the askers after it.
+    void noteAnglesOfAttackAndSlip(double& alpha, double& beta);
     Vec3 windAt(const Vec3& position) const;
     void updateMass();
     // The fuel on board (kg) and what engine i (0-based) can take now.
@@ -644,6 +649,7 @@ private:
         CSoundEvent canopyOpened, canopyClosed;
         bool gearDoors[kSoundGears][kSoundGearDoors] = {};
         bool bulgingParts[kSoundBulgingParts] = {};
+        int32_t damagedDoorsAndBulges = 0; // of the flags above, those set
     } m_Sounds;
 
     SAeroplaneType m_Type;
@@ -700,6 +706,17 @@ private:
     bool m_bSimpleAerodynamics = false;
     double m_dTime = 0;
     Vec3 m_AirVelocity_ocs{0, 0, 0};
+    // The angles of attack and slip the step worked out, and the air
+    // velocity (ocs) they are of: asked again of the same air (the
+    // instruments, the sounds, the aircraft's systems after the step), the
+    // angles are not worked out again.
+    struct SAirAngles
+    {
+        Vec3 air{0, 0, 0};
+        double alpha = 0;
+        double beta = 0;
+        bool known = false;
+    } m_AirAngles;
     Vec3 m_Wind{0, 0, 0};
     std::unique_ptr<CASS> m_pASS;
     std::unique_ptr<CWW1ASS> m_pWW1ASS;

@@ -31,6 +31,15 @@ double unit(double value)
     return CMathematics::limitValue(value, 0.0, 1.0);
 }
 
+// A gear door's or bulging part's flag, and the count of those set.
+void setSoundDamage(bool& flag, int32_t& set, bool damaged)
+{
+    if (flag == damaged)
+        return;
+    flag = damaged;
+    set += damaged ? 1 : -1;
+}
+
 // An instrument whose name holds "gyro" in any case.
 bool isGyroName(const std::string& name)
 {
@@ -197,7 +206,7 @@ bool CAeroplane::getGearDoorDamage(int32_t gear, int32_t door) const
 void CAeroplane::setGearDoorDamage(int32_t gear, int32_t door, bool damaged)
 {
     if (gear >= 0 && gear < kSoundGears && door >= 0 && door < kSoundGearDoors)
-        m_Sounds.gearDoors[gear][door] = damaged;
+        setSoundDamage(m_Sounds.gearDoors[gear][door], m_Sounds.damagedDoorsAndBulges, damaged);
 }
 
 bool CAeroplane::getBulgingPartsDamage(int32_t part) const
@@ -208,7 +217,7 @@ bool CAeroplane::getBulgingPartsDamage(int32_t part) const
 void CAeroplane::setBulgingPartsDamage(int32_t part, bool damaged)
 {
     if (part >= 0 && part < kSoundBulgingParts)
-        m_Sounds.bulgingParts[part] = damaged;
+        setSoundDamage(m_Sounds.bulgingParts[part], m_Sounds.damagedDoorsAndBulges, damaged);
 }
 
 bool CAeroplane::isCanopyMovingSound() const

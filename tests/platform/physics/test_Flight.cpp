@@ -321,3 +321,37 @@ TEST_F(FlightTest, theWingTipsDynamicPressuresMatchTheCentreInLevelFlightAndSpli
     EXPECT_GT(std::fabs(q[1] - q[2]), 0.01 * q[0]);
     EXPECT_GT(std::max(q[1], q[2]), q[0]);
 }
+
+TEST_F(FlightTest, theAnglesOfAttackAndSlipFollowTheAirOfTheLastStepAndOfANewPlacement)
+{
+    // The angles of the air velocity (ocs) as the model defines them.
+    const auto expected = [this](double& alpha, double& beta) {
+        const Vec3 v = m_Plane->getVectorTAS_ocs();
+        const double speed = v.length();
+        alpha = speed > 1.0 ? std::atan2(-v[1], v[0]) : 0;
+        beta = speed > 1.0 ? std::asin(std::clamp(v[2] / speed, -1.0, 1.0)) : 0;
+    };
+    fly("Pipit", 1000, 300);
+    m_Pilot.setPitchSignal(0.8);
+    m_Pilot.setYawSignal(0.6);
+    double alpha = 0, beta = 0, wantAlpha = 0, wantBeta = 0, firstAlpha = 0;
+    for (int n = 0; n < 50; ++n)
+    {
+        tick();
+        m_Plane->calcAnglesOfAttackAndSlipInCoG(alpha, beta);
+        expected(wantAlpha, wantBeta);
+        ASSERT_DOUBLE_EQ(alpha, wantAlpha) << "tick " << n;
+        ASSERT_DOUBLE_EQ(beta, wantBeta) << "tick " << n;
+        if (n == 0)
+            firstAlpha = alpha;
+    }
+    EXPECT_GT(std::fabs(alpha - firstAlpha), 0.01) << "the pull moved the angle of attack";
+    EXPECT_NE(beta, 0) << "the rudder slips the aeroplane";
+    // Placed anew without a step: the angles are those of the new air.
+    const double position[3] = {0, 2000, 0};
+    m_Plane->setInTheFlight(position, 0, 120 / 3.6);
+    m_Plane->calcAnglesOfAttackAndSlipInCoG(alpha, beta);
+    expected(wantAlpha, wantBeta);
+    EXPECT_DOUBLE_EQ(alpha, wantAlpha);
+    EXPECT_DOUBLE_EQ(beta, wantBeta);
+}

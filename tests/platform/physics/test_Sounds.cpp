@@ -324,6 +324,30 @@ TEST_F(FlightTest, gearDoorsAndBulgingPartsAreDamagedAsTheDamageModelSetsThemUnt
     EXPECT_FALSE(m_Plane->getBulgingPartsDamage(3));
 }
 
+TEST_F(FlightTest, anyDamagedDoorOrBulgeIsToldWhileOneIsSetAndNotAfterAllAreRepairedOrTheAeroplaneIsSetUpAgain)
+{
+    create("Pipit");
+    EXPECT_FALSE(m_Plane->hasDamagedDoorsOrBulges());
+    m_Plane->setGearDoorDamage(10, 0, true); // out of range: nothing
+    m_Plane->setBulgingPartsDamage(10, true);
+    m_Plane->setGearDoorDamage(2, 1, false);
+    EXPECT_FALSE(m_Plane->hasDamagedDoorsOrBulges());
+    m_Plane->setGearDoorDamage(2, 1, true);
+    m_Plane->setGearDoorDamage(2, 1, true); // set twice, one door
+    m_Plane->setBulgingPartsDamage(0, true);
+    EXPECT_TRUE(m_Plane->hasDamagedDoorsOrBulges());
+    m_Plane->setGearDoorDamage(2, 1, false);
+    EXPECT_TRUE(m_Plane->hasDamagedDoorsOrBulges()) << "the bulge is still damaged";
+    m_Plane->setBulgingPartsDamage(0, false);
+    m_Plane->setBulgingPartsDamage(0, false);
+    EXPECT_FALSE(m_Plane->hasDamagedDoorsOrBulges());
+    m_Plane->setGearDoorDamage(9, 4, true);
+    m_Plane->init();
+    EXPECT_FALSE(m_Plane->hasDamagedDoorsOrBulges());
+    m_Plane->setBulgingPartsDamage(9, true);
+    EXPECT_TRUE(m_Plane->hasDamagedDoorsOrBulges());
+}
+
 TEST_F(FlightTest, aJetNeitherStallsNorSoundsIt)
 {
     SEngineSpec spec;
