@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace SimulationSystem
 {
@@ -242,6 +243,22 @@ void CVehicle::setReplicaDustArgs(TArgTable& table, double speed, int32_t wheelS
 }
 
 void CVehicle::footprintCorners(double length, double width, double corners[4][3]) const
+{
+    const double* m = m_Orientation;
+    // The position first: it is what moves from one tick to the next.
+    const double inputs[11] = {m_Position[0], m_Position[1], m_Position[2], m[0], m[1], m[2], m[4], m[5], m[6],
+                               length, width};
+    SFootprintMemo& memo = m_Footprint;
+    if (!memo.valid || std::memcmp(memo.inputs, inputs, sizeof inputs) != 0)
+    {
+        footprintCornersOf(length, width, memo.corners);
+        std::memcpy(memo.inputs, inputs, sizeof inputs);
+        memo.valid = true;
+    }
+    std::memcpy(corners, memo.corners, sizeof memo.corners);
+}
+
+void CVehicle::footprintCornersOf(double length, double width, double corners[4][3]) const
 {
     double f[3] = {m_Orientation[0], m_Orientation[1], m_Orientation[2]};
     double u[3] = {m_Orientation[4], m_Orientation[5], m_Orientation[6]};
