@@ -146,15 +146,24 @@ void updateEngineState(CPhysicsBody& body, SDriveState& drive, bool keepRunning,
     body.setCommand(CMD_ENGINE_LOAD, std::min(1.0f, load), kLoadFlags);
 }
 
-void updateEngineSounds(CPhysicsBody& body, double speed)
+SEngineCommands readEngineCommands(const CPhysicsBody& body)
 {
-    float load = 0, running = 0;
-    if (!commandFloat(body, CMD_ENGINE_LOAD, load))
+    SEngineCommands engine;
+    engine.hasRunning = commandFloat(body, CMD_ENGINE_RUNNING, engine.running);
+    engine.hasLoad = commandFloat(body, CMD_ENGINE_LOAD, engine.load);
+    return engine;
+}
+
+void updateEngineSounds(CPhysicsBody& body, double speed) { updateEngineSounds(body, speed, readEngineCommands(body)); }
+
+void updateEngineSounds(CPhysicsBody& body, double speed, const SEngineCommands& engine)
+{
+    if (!engine.hasLoad)
         return;
-    commandFloat(body, CMD_ENGINE_RUNNING, running);
+    const float running = engine.hasRunning ? engine.running : 0.0f;
     body.setCommand(CMD_SOUND_ENGINE_ON, std::fabs(running) > kEngineOn ? kOn : kOff, 0);
     body.setCommand(CMD_SOUND_MOVING, speed > kMovingSpeed ? kOn : kOff, 0);
-    body.setCommand(CMD_SOUND_ENGINE_LOAD, std::min(std::fabs(load), kMaxLevel), 0);
+    body.setCommand(CMD_SOUND_ENGINE_LOAD, std::min(std::fabs(engine.load), kMaxLevel), 0);
     body.setCommand(CMD_SOUND_SPEED, static_cast<float>(speed * kKmh), 0);
 }
 
@@ -166,12 +175,12 @@ void registerEngineSounds(CPhysicsBody& body)
         body.setCommand(id, 0, kLevelFlags);
 }
 
-float engineLoadArg(const CPhysicsBody& body)
+float engineLoadArg(const CPhysicsBody& body) { return engineLoadArg(readEngineCommands(body)); }
+
+float engineLoadArg(const SEngineCommands& engine)
 {
-    float running = 0, load = 0;
-    if (commandFloat(body, CMD_ENGINE_RUNNING, running) && running > kRunningCommand &&
-        commandFloat(body, CMD_ENGINE_LOAD, load))
-        return std::fabs(load);
+    if (engine.hasRunning && engine.running > kRunningCommand && engine.hasLoad)
+        return std::fabs(engine.load);
     return 0;
 }
 } // namespace SimulationSystem
