@@ -315,12 +315,23 @@ void CBotBody::stepSplash()
 
 void CBotBody::frameRows(float rows[9]) const
 {
+    if (getParent())
+    {
+        // Seated: the rows of the world transform.
+        const double* world = getWorldTransform();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                rows[3 * r + c] = static_cast<float>(world[4 * r + c]);
+        return;
+    }
     float forward[3], up[3], right[3];
-    rotationAxes(getParent() ? SBotQuat{} : m_Motion.getOrientation(), forward, up, right);
-    const double* world = getWorldTransform();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            rows[3 * r + c] = getParent() ? static_cast<float>(world[4 * r + c]) : (r == 0 ? forward : r == 1 ? up : right)[c];
+    rotationAxes(m_Motion.getOrientation(), forward, up, right);
+    for (int c = 0; c < 3; ++c)
+    {
+        rows[c] = forward[c];
+        rows[3 + c] = up[c];
+        rows[6 + c] = right[c];
+    }
 }
 
 void CBotBody::setLookLimit(const float direction[3], float angle)

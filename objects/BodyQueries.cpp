@@ -49,6 +49,12 @@ void rotate3(float out[3], const float* v, const double* m)
         out[c] = static_cast<float>(v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c]);
 }
 
+// Whether all three components are zero (of either sign).
+bool isZero3(const float* v)
+{
+    return v[0] == 0 && v[1] == 0 && v[2] == 0;
+}
+
 // A part that queries test: a convex with geometry, enabled and not hidden.
 bool isQueryablePart(const Collision::CConvexInstance* part)
 {
@@ -80,17 +86,23 @@ SContactPoint& addRecord(SContactPoint* records, int32_t& written, const Collisi
 
 TVec3f CPhysicsBody::getVelocityAt(const double* point) const
 {
+    // The sum starts at +0 and so is never -0: a link at rest (its
+    // velocity or its spin all zeros) would add zeros only, and is skipped.
     TVec3f sum{0, 0, 0};
     for (const CPhysicsBody* body = this; body; body = body->m_pParent)
     {
         float v[3], w[3];
         const float* velocity = body->getVelocity();
         const float* spin = body->getAngularVelocity();
+        const bool moving = !isZero3(velocity);
+        const bool spinning = !isZero3(spin);
         // An attached body keeps its velocities in its parent's frame.
         if (body->m_pParent)
         {
-            rotate3(v, velocity, body->m_pParent->m_WorldTransform);
-            rotate3(w, spin, body->m_pParent->m_WorldTransform);
+            if (moving)
+                rotate3(v, velocity, body->m_pParent->m_WorldTransform);
+            if (spinning)
+                rotate3(w, spin, body->m_pParent->m_WorldTransform);
         }
         else
         {
@@ -100,9 +112,10 @@ TVec3f CPhysicsBody::getVelocityAt(const double* point) const
                 w[i] = spin[i];
             }
         }
-        for (int i = 0; i < 3; ++i)
-            sum[i] += v[i];
-        if (!point)
+        if (moving)
+            for (int i = 0; i < 3; ++i)
+                sum[i] += v[i];
+        if (!point || !spinning)
             continue;
         double com[3];
         const float* local = body->m_pCurrent->m_State.m_CenterOfMass;

@@ -2,9 +2,31 @@
 
 #include "objects/Controlled.h"
 
+#include <atomic>
+#include <typeinfo>
+
 namespace SimulationSystem
 {
 void COxygenProvider::init(CPhysicsBody* owner, CFGREADER*) { m_pOwner = owner; }
+
+namespace
+{
+// The class of the last root found to be no provider. The cast's answer
+// depends on the class alone, so one class serves every provider; crew ask
+// from their own steps, which may run on the workers.
+std::atomic<const std::type_info*> noProviderType{nullptr};
+
+COxygenProvider* crossCastRoot(CPhysicsBody* root)
+{
+    const std::type_info& type = typeid(*root);
+    if (noProviderType.load(std::memory_order_relaxed) == &type)
+        return nullptr;
+    auto* provider = dynamic_cast<COxygenProvider*>(root);
+    if (!provider)
+        noProviderType.store(&type, std::memory_order_relaxed);
+    return provider;
+}
+} // namespace
 
 float COxygenProvider::getSupply()
 {
@@ -21,7 +43,7 @@ float COxygenProvider::getSupply()
         if (CControlled* controlled = root->asControlled())
             rootProvider = controlled;
         else
-            rootProvider = dynamic_cast<COxygenProvider*>(root);
+            rootProvider = crossCastRoot(root);
     }
     return rootProvider ? rootProvider->getSupply() : 0.0f;
 }

@@ -19,7 +19,16 @@ void CDrivenVehicle::initSound()
 void CDrivenVehicle::simulateLocal(float timeStep)
 {
     CVehicle::simulateLocal(timeStep);
-    updateEngineSounds(*this, landSpeed());
+    m_EngineRead = readEngineCommands(*this);
+    m_iEngineReadTick = getBodyTicks();
+    updateEngineSounds(*this, landSpeed(), m_EngineRead);
+}
+
+float CDrivenVehicle::engineLoadArgNow() const
+{
+    // The local step reads the engine's commands for its sounds; nothing
+    // writes them again before its arguments are collected.
+    return m_iEngineReadTick == getBodyTicks() ? engineLoadArg(m_EngineRead) : engineLoadArg(*this);
 }
 
 void CDrivenVehicle::readDriveConfig(const CFGREADER& reader, const SDriveDefaults& defaults)

@@ -47,6 +47,9 @@ protected:
     // The factor of both transmission stages at a speed.
     float transmissionAt(float speed) const;
     virtual void drive(float dt) = 0;
+    // The engine load argument, from the commands the local step read this
+    // tick when it did.
+    float engineLoadArgNow() const;
 
     SDriveState m_Drive;
     SObservedMotion m_Observed; // a copy's
@@ -63,5 +66,9 @@ protected:
     float m_fThresholdK2 = 0.1f;
     uint8_t m_bDebugInfo = 0;
     int32_t m_iWheelSmokeArg = 61010;
+
+private:
+    SEngineCommands m_EngineRead; // as the local step read them
+    int32_t m_iEngineReadTick = -1;
 };
 } // namespace SimulationSystem

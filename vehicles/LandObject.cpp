@@ -383,13 +383,22 @@ void CLandObject::fillRootRenderState(SBodyRenderRecord& record)
     // the body clockwise seen from above, about -y.
     const double* p = m_PreviousOrientation;
     const double* c = m_Orientation;
-    auto r = [&](int i, int j) { return p[i] * c[j] + p[4 + i] * c[4 + j] + p[8 + i] * c[8 + j]; };
-    auto rate = [](double x) { return std::asin(std::clamp(x, -1.0, 1.0)) * kTicksPerSecond; };
-    const double body[3] = {rate((r(2, 1) - r(1, 2)) / 2), rate((r(0, 2) - r(2, 0)) / 2), rate((r(1, 0) - r(0, 1)) / 2)};
+    SRenderTurnInputs inputs;
+    std::copy(p, p + 12, inputs.previous);
+    std::copy(c, c + 12, inputs.current);
+    if (!m_RenderTurnInputs.holds(inputs))
+    {
+        auto r = [&](int i, int j) { return p[i] * c[j] + p[4 + i] * c[4 + j] + p[8 + i] * c[8 + j]; };
+        auto rate = [](double x) { return std::asin(std::clamp(x, -1.0, 1.0)) * kTicksPerSecond; };
+        m_RenderTurnRates[0] = rate((r(2, 1) - r(1, 2)) / 2);
+        m_RenderTurnRates[1] = rate((r(0, 2) - r(2, 0)) / 2);
+        m_RenderTurnRates[2] = rate((r(1, 0) - r(0, 1)) / 2);
+        matrixToQuaternion(m_Orientation, m_RenderQuaternion);
+    }
+    const double* body = m_RenderTurnRates;
+    const double* quaternion = m_RenderQuaternion;
     const float radius = getRadius(false);
     const float inertia = frozen ? kFrozenInertia : kInertiaFactor * m_fMass * radius * radius;
-    double quaternion[4];
-    matrixToQuaternion(m_Orientation, quaternion);
     for (int i = 0; i < 3; ++i)
     {
         const double world = body[0] * c[i] + body[1] * c[4 + i] + body[2] * c[8 + i];

@@ -127,8 +127,10 @@ void CLandObject::updateGroundContact(double timeStep)
     const float dt = static_cast<float>(timeStep);
     const double* p = m_Position;
     const bool fine = !m_bOnGround;
+    // Asked once for the probes and the corners below.
+    const MissionManagerSpace::DBLandscape* terrain = landscape();
     for (STerrainProbe& probe : m_Probes)
-        bindTerrainProbe(probe, landscape(), getOwner());
+        bindTerrainProbe(probe, terrain, getOwner());
     if (getBodyTicks() % kSecondProbePeriod == 0)
         stepTerrainProbe(m_Probes[1], dt, p[0], p[1], p[2], m_GroundPlane, fine);
     stepTerrainProbe(m_Probes[0], dt, p[0], p[1], p[2], m_GroundPlane, fine);
@@ -145,8 +147,8 @@ void CLandObject::updateGroundContact(double timeStep)
         double drop = 0;
         for (auto& corner : m_Corners)
         {
-            const double lowered =
-                std::max(corner[1] - kCornerDrop, landscapeHeight(corner[0], corner[2], SURFACE_FOOTPRINT, corner[1]));
+            const double below = terrain ? terrain->getHeight(corner[0], corner[2], nullptr, SURFACE_FOOTPRINT) : corner[1];
+            const double lowered = std::max(corner[1] - kCornerDrop, below);
             drop = std::max(drop, corner[1] - lowered);
             corner[1] = lowered;
         }

@@ -142,7 +142,7 @@ void CTank::collectArgValues(TAnimationVals& list)
     const auto add = [&list](int32_t id, float value, uint16_t flags) { addAnimationVal(list, id, value, flags); };
     putRunningGearArgs(add, m_fTrackOffset / m_fTrackDistance, m_bHasWheels, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
     collectDustArgs(list, landSpeed(), m_iWheelSmokeArg);
-    addAnimationVal(list, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);
+    addAnimationVal(list, ARG_ENGINE_LOAD, engineLoadArgNow(), 0);
 }
 
 void CTank::networkUpdate(float timeStep, float delay)

@@ -81,7 +81,7 @@ void CTruck::collectArgValues(TAnimationVals& list)
     addAnimationVal(list, ARG_STEERING, m_fTurnAngle / kTwoPi + 0.5f, 0);
     collectDustArgs(list, landSpeed(), m_iWheelSmokeArg);
     addAnimationVal(list, ARG_WHEELS, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
-    addAnimationVal(list, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);
+    addAnimationVal(list, ARG_ENGINE_LOAD, engineLoadArgNow(), 0);
 }
 
 void CTruck::networkUpdate(float timeStep, float delay)

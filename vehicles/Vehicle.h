@@ -190,6 +190,8 @@ protected:
     // A length x width footprint around the position: front left, front
     // right, rear right, rear left.
     void footprintCorners(double length, double width, double corners[4][3]) const;
+    // The same, worked out anew.
+    void footprintCornersOf(double length, double width, double corners[4][3]) const;
     // Whether the mission's precipitation is rain.
     bool isRaining() const;
     void damageElementsByImpact(float amount, const SContactPoint* contact) override
@@ -236,5 +238,17 @@ protected:
     CVehicleDmgElement* m_Named[EL_COUNT] = {}; // not owned: the damage part's
     SObstacleContact m_Obstacles[kObstacles];
     int32_t m_iObstacleNext = 0;
+
+private:
+    // The last footprint and what it was made of (the position, the forward
+    // and up rows, length and width): the ground contact and the sway ask
+    // for it in the same tick, mostly of the same pose.
+    struct SFootprintMemo
+    {
+        double inputs[11] = {};
+        double corners[4][3] = {};
+        bool valid = false;
+    };
+    mutable SFootprintMemo m_Footprint;
 };
 } // namespace SimulationSystem

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace SimulationSystem
 {
@@ -145,15 +146,24 @@ void updateEngineState(CPhysicsBody& body, SDriveState& drive, bool keepRunning,
     body.setCommand(CMD_ENGINE_LOAD, std::min(1.0f, load), kLoadFlags);
 }
 
-void updateEngineSounds(CPhysicsBody& body, double speed)
+SEngineCommands readEngineCommands(const CPhysicsBody& body)
 {
-    float load = 0, running = 0;
-    if (!commandFloat(body, CMD_ENGINE_LOAD, load))
+    SEngineCommands engine;
+    engine.hasRunning = commandFloat(body, CMD_ENGINE_RUNNING, engine.running);
+    engine.hasLoad = commandFloat(body, CMD_ENGINE_LOAD, engine.load);
+    return engine;
+}
+
+void updateEngineSounds(CPhysicsBody& body, double speed) { updateEngineSounds(body, speed, readEngineCommands(body)); }
+
+void updateEngineSounds(CPhysicsBody& body, double speed, const SEngineCommands& engine)
+{
+    if (!engine.hasLoad)
         return;
-    commandFloat(body, CMD_ENGINE_RUNNING, running);
+    const float running = engine.hasRunning ? engine.running : 0.0f;
     body.setCommand(CMD_SOUND_ENGINE_ON, std::fabs(running) > kEngineOn ? kOn : kOff, 0);
     body.setCommand(CMD_SOUND_MOVING, speed > kMovingSpeed ? kOn : kOff, 0);
-    body.setCommand(CMD_SOUND_ENGINE_LOAD, std::min(std::fabs(load), kMaxLevel), 0);
+    body.setCommand(CMD_SOUND_ENGINE_LOAD, std::min(std::fabs(engine.load), kMaxLevel), 0);
     body.setCommand(CMD_SOUND_SPEED, static_cast<float>(speed * kKmh), 0);
 }
 
@@ -165,12 +175,12 @@ void registerEngineSounds(CPhysicsBody& body)
         body.setCommand(id, 0, kLevelFlags);
 }
 
-float engineLoadArg(const CPhysicsBody& body)
+float engineLoadArg(const CPhysicsBody& body) { return engineLoadArg(readEngineCommands(body)); }
+
+float engineLoadArg(const SEngineCommands& engine)
 {
-    float running = 0, load = 0;
-    if (commandFloat(body, CMD_ENGINE_RUNNING, running) && running > kRunningCommand &&
-        commandFloat(body, CMD_ENGINE_LOAD, load))
-        return std::fabs(load);
+    if (engine.hasRunning && engine.running > kRunningCommand && engine.hasLoad)
+        return std::fabs(engine.load);
     return 0;
 }
 } // namespace SimulationSystem
@@ -242,6 +252,22 @@ void CVehicle::setReplicaDustArgs(TArgTable& table, double speed, int32_t wheelS
 }
 
 void CVehicle::footprintCorners(double length, double width, double corners[4][3]) const
+{
+    const double* m = m_Orientation;
+    // The position first: it is what moves from one tick to the next.
+    const double inputs[11] = {m_Position[0], m_Position[1], m_Position[2], m[0], m[1], m[2], m[4], m[5], m[6],
+                               length, width};
+    SFootprintMemo& memo = m_Footprint;
+    if (!memo.valid || std::memcmp(memo.inputs, inputs, sizeof inputs) != 0)
+    {
+        footprintCornersOf(length, width, memo.corners);
+        std::memcpy(memo.inputs, inputs, sizeof inputs);
+        memo.valid = true;
+    }
+    std::memcpy(corners, memo.corners, sizeof memo.corners);
+}
+
+void CVehicle::footprintCornersOf(double length, double width, double corners[4][3]) const
 {
     double f[3] = {m_Orientation[0], m_Orientation[1], m_Orientation[2]};
     double u[3] = {m_Orientation[4], m_Orientation[5], m_Orientation[6]};

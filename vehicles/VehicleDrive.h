@@ -84,14 +84,26 @@ float wrapInto(float value, float period);
 // the first throttle (or when kept running), runs on for 60 s after the
 // last one and stops with its stop sound; commands 100 and 101.
 void updateEngineState(CPhysicsBody& body, SDriveState& drive, bool keepRunning, float dt);
+// Commands 100 (running) and 101 (load) as read once, and whether the body
+// has them.
+struct SEngineCommands
+{
+    float running = 0;
+    float load = 0;
+    bool hasRunning = false;
+    bool hasLoad = false;
+};
+SEngineCommands readEngineCommands(const CPhysicsBody& body);
 // Sound variables 5364, 5365, 5373 and 5374 from commands 100 and 101 and
 // the speed.
 void updateEngineSounds(CPhysicsBody& body, double speed);
+void updateEngineSounds(CPhysicsBody& body, double speed, const SEngineCommands& engine);
 // Registers the engine's sound commands at 0.
 void registerEngineSounds(CPhysicsBody& body);
 // The engine load argument: |command 101| while command 100 is above
 // 0.01, else 0.
 float engineLoadArg(const CPhysicsBody& body);
+float engineLoadArg(const SEngineCommands& engine);
 } // namespace SimulationSystem
 
 namespace SimulationSystem

@@ -438,6 +438,28 @@ TEST_F(BodyQueriesTest, AnAttachedBodyAddsItsVelocityTurnedIntoTheWorld)
     expectVec(child.getVelocityAt(point).data(), 0, 9, 0);
 }
 
+TEST_F(BodyQueriesTest, ABodyAtRestInAChainAddsNothingAndHidesNothing)
+{
+    // A seated body at rest in a moving parent: the parent's velocity and
+    // spin alone; then a parent that moves without spinning under a child
+    // that spins without moving.
+    CPosedBody parent(host, "attach 1 { }", 0x1400);
+    CPosedBody child(host, "", 0x1800);
+    ASSERT_TRUE(parent.attachChild(&child, 1));
+    parent.velocity[0] = 2;
+    parent.spin[1] = 1;
+    stepBodies({&parent, &child});
+    const double point[3] = {0, 0, 1};
+    expectVec(child.getVelocityAt(nullptr).data(), 2, 0, 0);
+    expectVec(child.getVelocityAt(point).data(), 3, 0, 0); // + (0, 1, 0) x (0, 0, 1)
+
+    parent.spin[1] = 0;
+    child.spin[1] = 2;
+    stepBodies({&parent, &child});
+    expectVec(child.getVelocityAt(nullptr).data(), 2, 0, 0);
+    expectVec(child.getVelocityAt(point).data(), 4, 0, 0); // + (0, 2, 0) x (0, 0, 1)
+}
+
 TEST_F(BodyQueriesTest, WorldBoundsCentresAreComputedOncePerTick)
 {
     // Two boxes, the upper one hidden by argument 5: the bounds centre moves

@@ -78,3 +78,22 @@ TEST_F(OxygenProviderTest, aRootThatIsNoControlledBodyGivesNothing)
     ASSERT_TRUE(plainRoot.body.attachChild(&gunner.body, 1));
     EXPECT_EQ(gunner.body.getSupply(), 0.0f);
 }
+
+TEST_F(OxygenProviderTest, aRootOfAClassFoundToBeNoProviderHidesNoProviderAskedAfterIt)
+{
+    // Both roots are no controlled bodies: the providing one is found by the
+    // cross-cast, the plain one's class is remembered as no provider.
+    STextBody plainRoot(host, "attach 1 { }", 0x1001);
+    SBody providingRoot(host, "attach 1 { }", 0x1002, 0.6f);
+    SBody gunner(host, "", 0x1003, -1);
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(plainRoot.body.attachChild(&gunner.body, 1));
+        EXPECT_EQ(gunner.body.getSupply(), 0.0f);
+        EXPECT_EQ(gunner.body.getSupply(), 0.0f);
+        plainRoot.body.detachChild(&gunner.body);
+        ASSERT_TRUE(providingRoot.body.attachChild(&gunner.body, 1));
+        EXPECT_FLOAT_EQ(gunner.body.getSupply(), 0.6f);
+        providingRoot.body.detachChild(&gunner.body);
+    }
+}
