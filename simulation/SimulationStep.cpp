@@ -4,6 +4,8 @@
 // warning, the debris cap, removal and the render copy.
 #include "simulation/SimulationThread.h"
 
+#include "simulation/PoolShare.h"
+
 #include "ballistics/BatchFactory.h"
 #include "objects/ApartPosts.h"
 #include "objects/BodyContact.h"
@@ -44,12 +46,6 @@ constexpr double kOverloadGrace = 5.0;
 constexpr uint32_t kStepMilliseconds = 20;
 // The shares of a pass over many items, per thread that takes them.
 constexpr int32_t kSharesPerThread = 6;
-// A pool group of at least this many bodies a thread has this thread's part
-// of it set by the times of the steps before (the bodies' costs differ by
-// kind: an aircraft's several trucks'); a smaller one is shared by count.
-// Each step moves the part by this much of what its times ask.
-constexpr size_t kBalancedGroup = 64;
-constexpr double kBalanceGain = 0.5;
 // The controllers that step apart go to the shares every this many apart:
 // objects of a kind are registered together and cost alike (a pilot's step
 // several drivers'), and the stepping thread's share is the first one.
@@ -590,34 +586,19 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
 
 size_t CSimulationThread::ownPoolShare(size_t slot, size_t size) const
 {
-    const size_t threads = m_Pool.getWorkerCount() + 1;
-    const double share = m_aPoolOwnShare[slot];
-    if (size < kBalancedGroup * threads || share < 0)
-        return size / threads;
-    // At least one, so that the next step measures again.
-    return std::clamp<size_t>(static_cast<size_t>(share * static_cast<double>(size) + 0.5), 1, size);
+    return ownPoolBodies(m_aPoolOwnShare[slot], size, m_Pool.getWorkerCount());
 }
 
 void CSimulationThread::balancePoolShare(size_t slot, size_t size, size_t own, double ownSeconds, double waited,
                                          size_t leftAtDone)
 {
     const size_t workers = m_Pool.getWorkerCount();
-    if (workers == 0 || own == 0 || size < kBalancedGroup * (workers + 1))
+    if (workers == 0 || size < kBalancedGroup * (workers + 1))
         return;
     double& share = m_aPoolOwnShare[slot];
     if (share < 0)
         share = static_cast<double>(size / (workers + 1)) / static_cast<double>(size);
-    // Bodies to take from the workers (negative: to leave them). The workers
-    // share what they have alike: m bodies moved from them to this thread
-    // shorten their part by m / workers.
-    const double spread = 1.0 + 1.0 / static_cast<double>(workers);
-    double moved = 0;
-    if (leftAtDone > 0)
-        moved = -static_cast<double>(leftAtDone) / spread;
-    else if (ownSeconds > 0)
-        moved = waited / (ownSeconds / static_cast<double>(own)) / spread;
-    // Not all of it: one step's times are not the next one's.
-    share = std::clamp(share + kBalanceGain * moved / static_cast<double>(size), 0.0, 1.0);
+    share = balancedPoolShare(share, size, workers, own, ownSeconds, waited, leftAtDone);
 }
 
 void CSimulationThread::stepPoolItem(CPhysicsBody** body, void* thread)
