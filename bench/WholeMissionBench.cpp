@@ -46,6 +46,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -301,6 +306,64 @@ int roundsLeft(const CTurret& mount)
     return belt ? belt->getRoundsLeft() : 0;
 }
 
+// The user-space instructions each thread of the process executes, read
+// tick by tick: the work of a tick, which the load does not move (the
+// stepping thread's waits for the workers count a little: a yield a turn).
+// Empty where the system does not count them.
+class CThreadInstructions
+{
+public:
+    // The calling thread first, then every other thread there is now.
+    void open()
+    {
+        close();
+        const auto self = static_cast<pid_t>(::syscall(SYS_gettid));
+        add(self);
+        if (DIR* tasks = ::opendir("/proc/self/task"))
+        {
+            while (const dirent* entry = ::readdir(tasks))
+                if (const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name)); tid > 0 && tid != self)
+                    add(tid);
+            ::closedir(tasks);
+        }
+        if (m_vCounters.empty() || m_vCounters.front() < 0)
+            close();
+    }
+    void close()
+    {
+        for (int fd : m_vCounters)
+            if (fd >= 0)
+                ::close(fd);
+        m_vCounters.clear();
+    }
+    ~CThreadInstructions() { close(); }
+    bool counting() const { return !m_vCounters.empty(); }
+    // The counts so far: [0] the calling thread's, then the others'.
+    std::vector<double> read() const
+    {
+        std::vector<double> counts;
+        for (int fd : m_vCounters)
+        {
+            uint64_t value = 0;
+            counts.push_back(fd >= 0 && ::read(fd, &value, sizeof value) == sizeof value ? static_cast<double>(value) : 0);
+        }
+        return counts;
+    }
+
+private:
+    void add(pid_t tid)
+    {
+        perf_event_attr attr{};
+        attr.size = sizeof attr;
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        m_vCounters.push_back(static_cast<int>(::syscall(SYS_perf_event_open, &attr, tid, -1, -1, 0)));
+    }
+    std::vector<int> m_vCounters;
+};
+
 // The CPU time so far (ms) of the calling thread or of the whole process.
 double cpuMs(clockid_t clock)
 {
@@ -341,7 +404,36 @@ struct SRun
     unsigned reports = 0;
     // The stepping thread's mean time a tick in each pass (ms).
     double passMs[CSimulationThread::PASS_COUNT] = {};
+    // The worst ticks, the worst first: which timed tick, its time and
+    // its passes (ms), and the ticks over two budgets.
+    struct STick
+    {
+        int index = 0;
+        double ms = 0;
+        double passMs[CSimulationThread::PASS_COUNT] = {};
+        // Millions of instructions: the stepping thread's, the other
+        // threads' in all and the busiest other thread's.
+        double ownMi = 0, othersMi = 0, busiestMi = 0;
+    };
+    // The same counts' means over the timed ticks and the stepping
+    // thread's most in a tick (0: not counted).
+    double ownMi = 0, othersMi = 0, busiestMi = 0, ownMostMi = 0;
+    int ownMostTick = 0;
+    std::vector<STick> worstTicks;
+    int ticksOverTwo = 0;
 };
+
+// Keeps the kWorstShown dearest ticks, the dearest first.
+constexpr size_t kWorstShown = 5;
+void keepIfWorst(std::vector<SRun::STick>& worst, const SRun::STick& tick)
+{
+    const auto at = std::find_if(worst.begin(), worst.end(), [&](const SRun::STick& t) { return t.ms < tick.ms; });
+    if (at == worst.end() && worst.size() >= kWorstShown)
+        return;
+    worst.insert(at, tick);
+    if (worst.size() > kWorstShown)
+        worst.pop_back();
+}
 
 // The passes as the print names them, in the step's order.
 constexpr const char* kPassNames[CSimulationThread::PASS_COUNT] = {
@@ -440,6 +532,12 @@ SRun runMission(int aircraft)
     for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
         passStart[p] = thread.getPassSeconds(static_cast<CSimulationThread::EPass>(p));
     CALLGRIND_START_INSTRUMENTATION;
+    SRun::STick tick;
+    for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
+        tick.passMs[p] = passStart[p];
+    CThreadInstructions instructions;
+    instructions.open();
+    std::vector<double> counted = instructions.read();
     for (int i = 0; i < ticks; ++i)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -447,6 +545,38 @@ SRun runMission(int aircraft)
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         total += ms;
         run.worstMs = std::max(run.worstMs, ms);
+        run.ticksOverTwo += ms > 2 * kBudgetMs;
+        // The passes of this tick: the totals' moves since the tick before.
+        SRun::STick passes;
+        passes.index = i;
+        passes.ms = ms;
+        for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
+        {
+            const double seconds = thread.getPassSeconds(static_cast<CSimulationThread::EPass>(p));
+            passes.passMs[p] = (seconds - tick.passMs[p]) * 1000.0;
+            tick.passMs[p] = seconds;
+        }
+        if (instructions.counting())
+        {
+            const std::vector<double> counts = instructions.read();
+            passes.ownMi = (counts[0] - counted[0]) / 1e6;
+            for (size_t t = 1; t < counts.size(); ++t)
+            {
+                const double mi = (counts[t] - counted[t]) / 1e6;
+                passes.othersMi += mi;
+                passes.busiestMi = std::max(passes.busiestMi, mi);
+            }
+            counted = counts;
+            run.ownMi += passes.ownMi / ticks;
+            run.othersMi += passes.othersMi / ticks;
+            run.busiestMi += passes.busiestMi / ticks;
+            if (passes.ownMi > run.ownMostMi)
+            {
+                run.ownMostMi = passes.ownMi;
+                run.ownMostTick = i;
+            }
+        }
+        keepIfWorst(run.worstTicks, passes);
         int apartAircraft = 0, apartPilots = 0;
         countApart(mission.planes(), pilots, apartAircraft, apartPilots);
         run.apartAircraftMean += static_cast<double>(apartAircraft) / ticks;
@@ -539,6 +669,22 @@ void BM_WholeMissionTick(benchmark::State& state)
     for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
         std::printf("%s %s %.2f (%.2f)", p ? "," : "", kPassNames[p], full.passMs[p], ground.passMs[p]);
     std::printf("\n");
+    if (full.ownMi > 0)
+        std::printf("  instructions a tick (millions; the ground alone): the stepping thread %.1f (%.1f), most %.1f in tick "
+                    "%d (%.1f); the other threads %.1f (%.1f), the busiest of them %.1f (%.1f)\n",
+                    full.ownMi, ground.ownMi, full.ownMostMi, full.ownMostTick, ground.ownMostMi, full.othersMi,
+                    ground.othersMi, full.busiestMi, ground.busiestMi);
+    std::printf("  ticks over 2 budgets: %d of %d; the worst, with the passes over their mean by 0.5 ms or more:\n",
+                full.ticksOverTwo, timedTicks());
+    for (const SRun::STick& tick : full.worstTicks)
+    {
+        std::printf("    tick %d: %.2f ms (%.2f), instructions %.1f M here, %.1f M the others", tick.index, tick.ms,
+                    tick.ms / kBudgetMs, tick.ownMi, tick.othersMi);
+        for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
+            if (tick.passMs[p] >= full.passMs[p] + 0.5)
+                std::printf(", %s %.2f", kPassNames[p], tick.passMs[p]);
+        std::printf("\n");
+    }
     std::printf("  AI aircraft on the workers a tick: mean %.1f, fewest %d of %d; their AI pilots on the workers: mean %.1f, "
                 "fewest %d\n",
                 full.apartAircraftMean, full.apartAircraftFewest, full.aircraft, full.apartPilotsMean,

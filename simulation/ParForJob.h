@@ -7,7 +7,9 @@
 // State word of a worker, always changed by exchange:
 //   0 idle, 1 finished (or nothing to do), 2 work pending or running, 3 quit.
 // The dispatcher sets 2 under the worker's mutex and signals it; the worker
-// sets 1 when its queue is done; wait() observes 1 and resets to 0.
+// sets 1 when its queue is done; wait() observes 1 and resets to 0. A
+// worker that is done watches its word for the next dispatch a short while
+// before it sleeps on its condition.
 //
 // Only one thread (the owner) calls create, run, wait and the destructor.
 #include "platform/common/Processors.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -164,6 +167,15 @@ public:
     }
 
     bool isRunning() const { return m_bRunning; }
+    // True when every worker has finished the current dispatch (or there is
+    // none); does not wait and leaves the states as they are.
+    bool isDone() const
+    {
+        for (const auto& desc : m_vWorkers)
+            if (desc->state->load(std::memory_order_acquire) > STATE_FINISHED)
+                return false;
+        return true;
+    }
     const std::vector<std::unique_ptr<SThreadDesc>>& getWorkers() const { return m_vWorkers; }
     size_t getWorkerCount() const { return m_vWorkers.size(); }
 
@@ -176,12 +188,46 @@ private:
             SetThreadIdealProcessor(GetCurrentThread(), static_cast<DWORD>(desc.idealProcessor));
         for (;;)
         {
+            awaitDispatch(desc);
             std::unique_lock<std::mutex> lock(*desc.mutex);
             desc.condition->wait(lock, [&] { return desc.state->load() >= STATE_WORKING; });
             if (desc.state->load() == STATE_QUIT)
                 return;
             runQueue(desc);
         }
+    }
+
+    // Dispatches come in quick succession within a step: a worker looks
+    // for the next one a short while before it sleeps, so that it starts
+    // at once instead of after a wake-up, which on a busy machine can take
+    // longer than the work. The state is only read here; the hand-over
+    // stays the one under the mutex.
+    static void awaitDispatch(const SThreadDesc& desc)
+    {
+        using Clock = std::chrono::steady_clock;
+        constexpr auto kLookout = std::chrono::microseconds(200);
+        constexpr int kReadsPerClock = 64;
+        const Clock::time_point until = Clock::now() + kLookout;
+        for (;;)
+        {
+            for (int k = 0; k < kReadsPerClock; ++k)
+            {
+                if (desc.state->load(std::memory_order_relaxed) >= STATE_WORKING)
+                    return;
+                relax();
+            }
+            if (Clock::now() >= until)
+                return;
+        }
+    }
+
+    static void relax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
     }
 
     // A throwing item is reported and the queue goes on with the next one.

@@ -4,6 +4,8 @@
 // warning, the debris cap, removal and the render copy.
 #include "simulation/SimulationThread.h"
 
+#include "simulation/PoolShare.h"
+
 #include "ballistics/BatchFactory.h"
 #include "objects/ApartPosts.h"
 #include "objects/BodyContact.h"
@@ -17,6 +19,7 @@
 #include "platform/sound/Sound.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <span>
@@ -435,37 +438,44 @@ void CSimulationThread::formUpdateGroups()
     std::swap(m_StepRoots, m_FormedRoots);
     m_StepMarks.assign(size, 0);
     m_StepGroups.assign(size, kSerialGroup);
+    m_StepRootGroups.assign(size, kSerialGroup);
     m_StepRoots.assign(size, nullptr);
-    // Each root's group is asked of it alone, reading only what it is; then
-    // each other body's, which reads its root's unit: with workers both are
-    // asked on them, as are the bodies' own flags written. This thread only
-    // reads the answers in registration order.
-    runSharedPass(count, &CSimulationThread::decideUpdateGroups);
-    // The groups and units are made of the bodies and these answers alone:
+    // The groups and units are made of the bodies and the answers alone:
     // while the same bodies answer the same, they stand as they are.
     const bool sameBodies = m_bGroupsFormed && m_FormedBodies.size() == size &&
                             std::equal(m_FormedBodies.begin(), m_FormedBodies.end(), m_vBodies.begin());
-    const bool rootsHold = sameBodies && m_FormedRootGroups == m_StepGroups;
+    // Each root's group is asked of it alone, reading only what it is; then
+    // each other body's, which reads its root's unit: with workers both are
+    // asked on them, as are the bodies' own flags written. This thread only
+    // reads the answers in registration order. While the same bodies are
+    // registered, the units of the step before answer for the other bodies
+    // in the same pass: they stand unless a root's group has changed.
+    m_bUnitsAnswer = sameBodies;
+    runSharedPass(count, &CSimulationThread::decideUpdateGroups);
+    const bool rootsHold = sameBodies && m_FormedRootGroups == m_StepRootGroups;
     if (!rootsHold)
     {
         // The roots of pool groups head units...
         m_Units.clear();
         for (int i = 0; i < count; ++i)
-            if (m_StepGroups[static_cast<size_t>(i)] != kSerialGroup)
+            if (m_StepRootGroups[static_cast<size_t>(i)] != kSerialGroup)
                 m_Units.addRoot(m_vBodies[i], i, m_vBodies[i]);
         m_Units.sealRoots();
-        m_FormedRootGroups = m_StepGroups;
+        m_FormedRootGroups = m_StepRootGroups;
         m_FormedBodies.assign(m_vBodies.begin(), m_vBodies.end());
+        // ...which take what hangs on them along; every other body goes by
+        // its own group.
+        m_StepGroups = m_StepRootGroups;
+        std::fill(m_StepRoots.begin(), m_StepRoots.end(), nullptr);
+        runSharedPass(count, &CSimulationThread::decideUnitMembers);
     }
-    // ...which take what hangs on them along; every other body goes by its
-    // own group. The lists keep the registration order.
-    runSharedPass(count, &CSimulationThread::decideUnitMembers);
     if (rootsHold && m_FormedMarks == m_StepMarks && m_FormedGroups == m_StepGroups && m_FormedRoots == m_StepRoots)
         return;
     m_bGroupsFormed = true;
     m_Units.clearMembers();
     for (std::vector<CPhysicsBody*>& group : m_aGroups)
         group.clear();
+    // The lists keep the registration order.
     for (int i = 0; i < count; ++i)
     {
         const auto at = static_cast<size_t>(i);
@@ -482,39 +492,46 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
     for (int32_t i = share.first; i < share.end; ++i)
     {
         const CPhysicsBody* body = m_vBodies[i];
-        if (!body->isEnabled() || body->getParent())
-            continue;
-        const int32_t group = body->getUpdateGroup();
-        m_StepGroups[static_cast<size_t>(i)] = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
+        const auto at = static_cast<size_t>(i);
+        if (body->isEnabled() && !body->getParent())
+        {
+            const int32_t group = body->getUpdateGroup();
+            m_StepRootGroups[at] = m_StepGroups[at] = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
+        }
+        if (m_bUnitsAnswer)
+            decideUnitMember(i);
     }
 }
 
 void CSimulationThread::decideUnitMembers(SPassShare& share)
 {
     for (int32_t i = share.first; i < share.end; ++i)
+        decideUnitMember(i);
+}
+
+void CSimulationThread::decideUnitMember(int32_t i)
+{
+    CPhysicsBody* body = m_vBodies[i];
+    const auto at = static_cast<size_t>(i);
+    bool onPool = false;
+    if (body->isEnabled() && body->getParent())
     {
-        CPhysicsBody* body = m_vBodies[i];
-        const auto at = static_cast<size_t>(i);
-        bool onPool = false;
-        if (body->isEnabled() && body->getParent())
+        const CPhysicsBody* root = body->getRootBody();
+        if (m_Units.headsUnit(root))
         {
-            const CPhysicsBody* root = body->getRootBody();
-            if (m_Units.headsUnit(root))
-            {
-                m_StepRoots[at] = root;
-                onPool = true;
-            }
-            else if (const int32_t group = body->getUpdateGroup(); isPoolGroup(group))
-            {
-                m_StepGroups[at] = static_cast<int8_t>(group);
-                onPool = true;
-            }
+            m_StepRoots[at] = root;
+            onPool = true;
         }
-        else if (body->isEnabled())
-            onPool = isPoolGroup(m_StepGroups[at]);
-        m_StepMarks[at] = onPool ? 1 : 0;
-        body->setStepsOnPool(onPool);
+        else if (const int32_t group = body->getUpdateGroup(); isPoolGroup(group))
+        {
+            m_StepGroups[at] = static_cast<int8_t>(group);
+            onPool = true;
+        }
     }
+    else if (body->isEnabled())
+        onPool = isPoolGroup(m_StepGroups[at]);
+    m_StepMarks[at] = onPool ? 1 : 0;
+    body->setStepsOnPool(onPool);
 }
 
 bool CSimulationThread::stepsOnPool(int i) const
@@ -528,9 +545,10 @@ bool CSimulationThread::stepsOnPool(int i) const
 void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, bool ownerShare)
 {
     const size_t workers = m_Pool.getWorkerCount();
+    const size_t slot = &group == &m_aGroups[4] ? 1 : 0;
     // As many bodies as a worker gets: none of a group smaller than the
     // workers and this thread together.
-    const size_t own = ownerShare ? group.size() / (workers + 1) : 0;
+    const size_t own = ownerShare ? ownPoolShare(slot, group.size()) : 0;
     if (workers > 0 && own == 0)
     {
         m_Pool.run(group);
@@ -543,12 +561,29 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
         m_Pool.wait();
         m_vWorkerShare.assign(group.begin() + static_cast<std::ptrdiff_t>(own), group.end());
         m_Pool.run(m_vWorkerShare);
+        const auto begun = std::chrono::steady_clock::now();
+        // The bodies this thread still had to step when the workers were
+        // done (0: they were not).
+        size_t leftAtDone = 0;
+        bool workersDone = false;
         for (size_t k = 0; k < own; ++k)
         {
             prefetchAhead(group, k + 1 < own ? k + 1 : group.size());
             CPhysicsBody* body = group[k];
             CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
+            if (!workersDone && m_Pool.isDone())
+            {
+                workersDone = true;
+                leftAtDone = own - k - 1;
+            }
         }
+        const auto ownEnd = std::chrono::steady_clock::now();
+        // What follows waits for the workers anyway: here the wait is timed.
+        if (!workersDone)
+            m_Pool.wait();
+        const std::chrono::duration<double> ownSeconds = ownEnd - begun;
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - ownEnd;
+        balancePoolShare(slot, group.size(), own, ownSeconds.count(), waited.count(), leftAtDone);
         return;
     }
     // No workers while the thread does not run: the owner steps the group,
@@ -559,6 +594,23 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
         CPhysicsBody* body = group[k];
         CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
     }
+}
+
+size_t CSimulationThread::ownPoolShare(size_t slot, size_t size) const
+{
+    return ownPoolBodies(m_aPoolOwnShare[slot], size, m_Pool.getWorkerCount());
+}
+
+void CSimulationThread::balancePoolShare(size_t slot, size_t size, size_t own, double ownSeconds, double waited,
+                                         size_t leftAtDone)
+{
+    const size_t workers = m_Pool.getWorkerCount();
+    if (workers == 0 || size < kBalancedGroup * (workers + 1))
+        return;
+    double& share = m_aPoolOwnShare[slot];
+    if (share < 0)
+        share = static_cast<double>(size / (workers + 1)) / static_cast<double>(size);
+    share = balancedPoolShare(share, size, workers, own, ownSeconds, waited, leftAtDone);
 }
 
 void CSimulationThread::stepPoolItem(CPhysicsBody** body, void* thread)

@@ -665,12 +665,15 @@ public:
     // the bodies have stepped; placeBodies over a share of the bodies.
     void placeBody(CPhysicsBody* body, bool single);
     void placeBodies(SPassShare& share);
-    // The update group of each enabled root body of the share.
+    // The update group of each enabled root body of the share; with
+    // m_bUnitsAnswer, each body's answers of decideUnitMembers too, by the
+    // units formed before.
     void decideUpdateGroups(SPassShare& share);
     // Whether each enabled body of the share with a parent steps with its
     // root's unit (m_StepRoots) or by its own group, each body's mark and
     // flag of a step on the pool; the roots' units are sealed.
     void decideUnitMembers(SPassShare& share);
+    void decideUnitMember(int32_t index);
     // A share of runItemShares: the part it was given over the share.
     void runItemShare(SPassShare& share);
     // A bullet's handler and item by its number in the pass.
@@ -1150,6 +1153,14 @@ private:
     // worker's share of the group itself, the first bodies, after the
     // dispatch before has ended.
     void runGroupOnPool(const std::vector<CPhysicsBody*>& group, bool ownerShare = false);
+    // How many of a group's first bodies this thread steps itself: a
+    // worker's part by count, or, for a large group, the part its steps and
+    // the workers' took the same time for in the step before.
+    size_t ownPoolShare(size_t slot, size_t size) const;
+    // Moves the part towards the one with which this thread and the workers
+    // end together: by the time it waited for them, or by the bodies it had
+    // left when they were done.
+    void balancePoolShare(size_t slot, size_t size, size_t own, double ownSeconds, double waited, size_t leftAtDone);
     // The common qualification of a target of the queries, and the
     // distance, view-range and coalition tests (distance measured from point).
     bool qualifiesAsTarget(const CPhysicsBody* body, int32_t type) const;
@@ -1385,6 +1396,9 @@ private:
     static constexpr int32_t kSerialGroup = 2;
     std::vector<CPhysicsBody*> m_aGroups[5];
     std::vector<CPhysicsBody*> m_vWorkerShare; // the part of a group the workers take
+    // The part of groups 3 and 4 this thread steps, a share of the group's
+    // bodies (negative: not measured yet, a worker's part by count).
+    double m_aPoolOwnShare[2] = {-1, -1};
     CParForJob<CPhysicsBody*> m_Pool;
     // The same number of workers for the passes over many items (the
     // bullet pass's first part, the bullets' flight, the placement).
@@ -1392,6 +1406,9 @@ private:
     CStepUnits m_Units;
     std::vector<uint8_t> m_StepMarks;
     std::vector<int8_t> m_StepGroups;
+    std::vector<int8_t> m_StepRootGroups; // the roots' alone, the others serial
+    // The units formed before answer for the members in the roots' pass.
+    bool m_bUnitsAnswer = false;
     // The root whose unit each registered body steps with (null: none).
     std::vector<const CPhysicsBody*> m_StepRoots;
     // What the groups and units were last formed of: the bodies, the roots'

@@ -3,6 +3,8 @@
 // time controls, the update groups on the pool and the neighbours' calls.
 #include "simulation/SimulationThread.h"
 
+#include "simulation/PoolShare.h"
+
 #include "SimulationNeighbourDoubles.h"
 
 #include "platform/net/NetLoopback.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -368,6 +372,60 @@ TEST_F(SimulationStepTest, TheThreadStepsAShareOfTheGroupsAfterTheSerialOne)
             earliest4 = std::min(earliest4, body.order);
     }
     EXPECT_LT(latest3, earliest4) << "group 4 began before group 3 had ended";
+    EXPECT_FALSE(thread.getPool().isRunning());
+    thread.stopMission();
+}
+
+// In a large group this thread's part follows the times of the steps
+// before (here its first bodies are dear): whatever part it takes, every
+// body steps once a step, group 4 after all of group 3, and this thread
+// steps at least each group's first body.
+TEST_F(SimulationStepTest, ABalancedShareOfALargeGroupStepsEveryBodyOnceAStep)
+{
+    CRegistryThread thread;
+    thread.createObjectFactory();
+    thread.getPool().create([](CPhysicsBody** body) { (*body)->simulate(0.02f); }, nullptr, nullptr, 2);
+    const size_t workers = thread.getPool().getWorkerCount();
+    ASSERT_GT(workers, 0u);
+    const int perGroup = static_cast<int>(kBalancedGroup * (workers + 1)) + 7;
+    std::atomic<int> sequence{0};
+    std::atomic<uint64_t> sink{0};
+    std::function<void()> dear = [&sink] {
+        uint64_t x = 1;
+        for (int k = 0; k < 20000; ++k)
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+        sink.fetch_add(x, std::memory_order_relaxed);
+    };
+    std::vector<CTestBody*> bodies;
+    for (int32_t group : {3, 4})
+        for (int i = 0; i < perGroup; ++i)
+        {
+            auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+            ASSERT_NE(body, nullptr);
+            body->group = group;
+            body->sequence = &sequence;
+            if (i < perGroup / 4)
+                body->onStep = &dear;
+            bodies.push_back(body);
+        }
+    constexpr int kSteps = 12;
+    for (int step = 1; step <= kSteps; ++step)
+    {
+        thread.simulateStep(0.02f);
+        int latest3 = 0, earliest4 = INT32_MAX;
+        for (int i = 0; i < perGroup * 2; ++i)
+        {
+            const CTestBody& body = *bodies[static_cast<size_t>(i)];
+            ASSERT_EQ(body.steps, step) << "body " << i << ", step " << step;
+            if (i < perGroup)
+                latest3 = std::max(latest3, body.order);
+            else
+                earliest4 = std::min(earliest4, body.order);
+        }
+        EXPECT_LT(latest3, earliest4) << "step " << step;
+        EXPECT_EQ(bodies[0]->ranOn, std::this_thread::get_id()) << "step " << step;
+        EXPECT_EQ(bodies[static_cast<size_t>(perGroup)]->ranOn, std::this_thread::get_id()) << "step " << step;
+    }
     EXPECT_FALSE(thread.getPool().isRunning());
     thread.stopMission();
 }
