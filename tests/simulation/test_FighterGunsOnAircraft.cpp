@@ -9,6 +9,9 @@
 
 #include "aircraft/Plane.h"
 
+#include "objects/Bot.h"
+#include "objects/Damage.h"
+
 #include "platform/physics/Aeroplane.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,9 @@ struct SLineCase
     double speed;
     double heading; // degrees about the vertical, from the mission's start
     double bank;    // degrees about the nose
+    // The point of the target the guns' line passes through, in its own
+    // axes (x forward, y up, z right); none: the centre of its hit model.
+    const double* aim = nullptr;
 };
 
 // What a burst did: the rounds fired, the hits on the target's parts and
@@ -36,6 +42,9 @@ struct SBurst
     int32_t fired = 0;
     int32_t hits = 0;
     int down = -1;
+    float pilotHealth = 1; // of the target's pilot, when the fire ended
+    int32_t pilotAttacker = -1;
+    int32_t shooter = -1;
 };
 
 class FighterGunsOnAircraft : public WorldCreationTest
@@ -114,7 +123,18 @@ SBurst FighterGunsOnAircraft::fireOnLine(const SLineCase c, float seconds, bool 
         }
         if (place)
         {
-            const TVec3d centre = blue->getBoundsCenterWorld(true);
+            TVec3d centre = blue->getBoundsCenterWorld(true);
+            if (c.aim)
+            {
+                // The target's axes are the shooter's turned as it is.
+                const double* position = target.getPosition();
+                for (int i = 0; i < 3; ++i)
+                {
+                    centre[i] = position[i];
+                    for (int k = 0; k < 3; ++k)
+                        centre[i] += orientation[3 * k + i] * c.aim[k];
+                }
+            }
             double at[3];
             for (int i = 0; i < 3; ++i)
                 at[i] = target.getPosition()[i] + muzzle.position[i] + along[i] * c.range - centre[i];
@@ -150,6 +170,13 @@ SBurst FighterGunsOnAircraft::fireOnLine(const SLineCase c, float seconds, bool 
     for (int32_t i = 0; hit && i < hit->getNumberOfItems(); ++i)
         if (auto* item = dynamic_cast<Kestrin::CItem*>(hit->getPointersToItems()[static_cast<size_t>(i)]))
             burst.hits += item->getHits();
+    burst.shooter = red->getGID();
+    if (const CBot* seated = blue->getCrewMember())
+    {
+        burst.pilotHealth = seated->getHealth();
+        if (const CDamage* damage = CSimulationThread::damageOf(const_cast<CBot*>(seated)))
+            burst.pilotAttacker = damage->getLastAttacker();
+    }
     EXPECT_EQ(blue->getLastAttacker(), red->getGID());
     EXPECT_LT(blue->getLocalHealth(), 1.0f);
     return burst;
@@ -172,4 +199,17 @@ TEST_F(FighterGunsOnAircraft, AFewSecondsBurstOfRifleCalibreRoundsDownsTheAircra
     EXPECT_GE(burst.down, 0) << burst.hits << " hits of " << burst.fired << " rounds left it flying";
     EXPECT_GE(burst.hits, 5) << "not one round or two";
     EXPECT_LE(burst.hits, 60) << "tens of hits, not hundreds";
+}
+
+// Rounds into the cockpit from dead astern go through the linen of the tail
+// and the fuselage to the pilot's figure: they wound him, then kill him, in
+// the shooter's name.
+TEST_F(FighterGunsOnAircraft, ABurstIntoTheCockpitFromDeadAsternWoundsThePilotThenKillsHim)
+{
+    static constexpr double kCockpit[3] = {-0.3, 0.6, 0}; // his trunk, over the seat
+    const SBurst burst = fireOnLine({150, 60, 0, 0, kCockpit}, 4.0f, false);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(burst.pilotAttacker, burst.shooter) << burst.hits << " hits of " << burst.fired << " rounds, none on the pilot";
+    EXPECT_LT(burst.pilotHealth, 0.01f) << "a burst into the cockpit kills him";
+    EXPECT_GE(burst.down, 0);
 }
