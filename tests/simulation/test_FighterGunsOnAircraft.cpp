@@ -3,6 +3,7 @@
 // speed, and the rounds hit and damage the aircraft ahead.
 #include "CloseCombatPair.h"
 #include "WorldDoubles.h"
+#include "tests/support/FileText.h"
 
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
@@ -17,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 using namespace SimulationSystem;
 
@@ -33,6 +37,8 @@ struct SLineCase
     // The point of the target the guns' line passes through, in its own
     // axes (x forward, y up, z right); none: the centre of its hit model.
     const double* aim = nullptr;
+    // The target's type (its configuration under Planes/); none: a Shrike.
+    const char* target = nullptr;
 };
 
 // What a burst did: the rounds fired, the hits on the target's parts and
@@ -67,7 +73,21 @@ void FighterGunsOnAircraft::fireOnLine(const SLineCase c)
 SBurst FighterGunsOnAircraft::fireOnLine(const SLineCase c, float seconds, bool untilDown)
 {
     SBurst burst;
-    EXPECT_NE(open("Missions/CloseCombat.mission"), nullptr);
+    const char* mission = "Missions/CloseCombat.mission";
+    if (c.target)
+    {
+        // The close-combat mission with the blue aircraft of that type.
+        std::string text = test_support::readFile(mission);
+        const std::string blue = "Name = \"Blue\"\n    Script = \"LuaScripts/WorldObjects/Planes/shrike.txt\"";
+        const size_t at = text.find(blue);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos)
+            text.replace(at, blue.size(),
+                         std::string("Name = \"Blue\"\n    Script = \"LuaScripts/WorldObjects/Planes/") + c.target + ".txt\"");
+        mission = "Missions/CloseCombatTarget.mission";
+        std::ofstream(mission) << text;
+    }
+    EXPECT_NE(open(mission), nullptr);
     EXPECT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
     if (HasFailure())
         return burst;
@@ -213,3 +233,32 @@ TEST_F(FighterGunsOnAircraft, ABurstIntoTheCockpitFromDeadAsternWoundsThePilotTh
     EXPECT_LT(burst.pilotHealth, 0.01f) << "a burst into the cockpit kills him";
     EXPECT_GE(burst.down, 0);
 }
+
+// Each shipped type comes down under the two rifle-calibre guns from dead
+// astern at 100 and 150 m: the rounds meet it where it is and go through its
+// skin to what lies inside.
+class FighterGunsOnEachType : public FighterGunsOnAircraft,
+                              public ::testing::WithParamInterface<std::pair<const char*, double>>
+{
+};
+
+TEST_P(FighterGunsOnEachType, ABurstFromDeadAsternDownsIt)
+{
+    SLineCase c{GetParam().second, 60, 0, 0};
+    c.target = GetParam().first;
+    const SBurst burst = fireOnLine(c, 20.0f, true);
+    ASSERT_FALSE(HasFailure());
+    std::printf("%s from %.0f m: %d rounds fired, %d hits on its parts, down after %.2f s, its pilot's health %.2f\n",
+                c.target, c.range, burst.fired, burst.hits, burst.down >= 0 ? burst.down * kStep : -1.0,
+                burst.pilotHealth);
+    EXPECT_GE(burst.down, 0) << burst.hits << " hits of " << burst.fired << " rounds left it flying";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedTypes, FighterGunsOnEachType,
+                         ::testing::Values(std::make_pair("pipit", 100.0), std::make_pair("pipit", 150.0),
+                                           std::make_pair("curlew", 100.0), std::make_pair("curlew", 150.0),
+                                           std::make_pair("heron", 100.0), std::make_pair("heron", 150.0),
+                                           std::make_pair("shrike", 100.0), std::make_pair("shrike", 150.0)),
+                         [](const auto& info) {
+                             return std::string(info.param.first) + "At" + std::to_string(static_cast<int>(info.param.second));
+                         });
