@@ -232,7 +232,6 @@ TTable makeType3()
         {"WheelR_0", 14, 1, true, 7, 1, 0.7},
         {"Blister0", 15, 0, false, 6, 2, 0.9},
         {"~Instr_C", 15, 0, false, 0, 0, 1.0},
-        {"~pilot", 15, 1, false, 0, 0, 1.0},
         terminator(),
     };
 }
@@ -259,7 +258,6 @@ TTable makeType4()
         {"~gun01_ammo", 0, 5, false, 0, 0, 1.0},
         {"Blister0", 1, 0, false, 6, 2, 0.9},
         {"~Instr_C", 1, 0, false, 0, 0, 1.0},
-        {"~pilot", 1, 1, false, 0, 0, 1.0},
         {"WingL1_In_0", 2, 0, true, 3, 4, 0.7},
         {"WingL1_Out_0", 2, 1, true, 3, 4, 0.7},
         {"~ftank02", 2, 2, false, 0, 0, 1.0},

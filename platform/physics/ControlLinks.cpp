@@ -93,6 +93,20 @@ bool CControlSystem::getControlLinkageChannelDamageStatus(int32_t channel) const
     return false;
 }
 
+double CControlSystem::getChannelAuthority(CONTROL_CHANEL channel) const
+{
+    // The main channels and their surfaces' kinds share their numbers.
+    double carried = 0, whole = 0;
+    for (size_t i = 0; i < m_DamageableLinks.size(); ++i)
+    {
+        if (m_DamageableLinks[i].m_iSurfaceKind != channel)
+            continue;
+        whole += m_DamageableLinks[i].m_dAuthority;
+        carried += m_DamageableLinks[i].m_dAuthority * getLinkStrength(static_cast<int32_t>(i));
+    }
+    return whole > 0 ? carried / whole : 1.0;
+}
+
 bool CControlSystem::getControlSurfaceDamageStatus(int32_t kind, int32_t surface) const
 {
     for (size_t i = 0; i < m_DamageableLinks.size(); ++i)

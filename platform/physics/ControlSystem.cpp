@@ -99,8 +99,10 @@ void CControlSystem::simulation(double dt)
             CLinearFilter::linearIncrement(m_Trimmer[c], m_TrimmerRate[c], m_dTrimmerTime * 0.5, dt);
         else
             m_Trimmer[c] = CMathematics::limitValue(m_Trimmer[c] + m_TrimmerRate[c] * 2.0 * dt / m_dTrimmerTime, -1, 1);
-        // A full trimmer is worth a third of the surface's travel.
-        const double target = CMathematics::limitValue(m_Stick[c] + m_Trimmer[c] / 3.0, -1, 1);
+        // A full trimmer is worth a third of the surface's travel; a surface
+        // whose links are cut trails by their share.
+        const double target = CMathematics::limitValue(m_Stick[c] + m_Trimmer[c] / 3.0, -1, 1) *
+                              getChannelAuthority(static_cast<CONTROL_CHANEL>(c));
         CLinearFilter::linearIncrement(m_Surface[c], target, m_dSurfaceTime * 0.5, dt);
     }
     CLinearFilter::linearIncrement(m_dFlaps, getFlapsPositionCommand(), m_dFlapsTime, dt);

@@ -160,6 +160,11 @@ public:
     // 2 rudder, 3..5 their trimmers, 6 flaps, 7 stabilizer, 8 air brakes),
     // or a surface of a kind with its surface id.
     bool getControlLinkageChannelDamageStatus(int32_t channel) const;
+    // The share of a main channel's travel its links still carry to the
+    // surfaces: each link weighs by the share it carries and passes its
+    // strength; 1 for a channel without links. A surface whose cable is cut
+    // trails, so a stick or pedal moves it only by this share.
+    double getChannelAuthority(CONTROL_CHANEL channel) const;
     bool getControlSurfaceDamageStatus(int32_t kind, int32_t surface) const;
     // Formation light n: one switch works all of this model's lights.
     double getFormationLights(int32_t) const { return (m_uLights & kFormationLights) ? 1.0 : 0.0; }

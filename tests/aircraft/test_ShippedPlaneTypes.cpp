@@ -107,3 +107,25 @@ TEST_P(ShippedPlaneTypes, EveryFaceOfTheHitModelFacesOutOfItsPart)
             EXPECT_GT(face.normal.dot(vertices[static_cast<size_t>(face.a)] - centre), 0) << part->getName();
     }
 }
+
+// A rifle round goes through each shipped type's skin (fabric or light
+// alloy, worth less than the 3 mm of steel the round pierces at its slowest)
+// to the parts inside, each of which names its own material's cost and is a
+// part of the hit model.
+TEST_P(ShippedPlaneTypes, ARifleRoundGoesThroughTheSkinToThePartsInsideWhichCostTheirOwnMaterial)
+{
+    CDamageHost host;
+    SPlane plane(host, shippedConfig(GetParam().second));
+    ASSERT_TRUE(plane.initialised);
+    EXPECT_LT(plane->getDefaultEnergyLoss().m_fArmor, 3.0f) << "the skin stops a rifle round";
+    EXPECT_GT(plane->getDefaultEnergyLoss().m_fArmor, 0.0f);
+    ASSERT_FALSE(plane->getEnergyLossMap().empty()) << "no part inside costs its own material";
+    Collision::CShapeSet shapes;
+    const std::string path = (shippedData() / "graphics/Planes" / (std::string(GetParam().first) + ".col")).string();
+    ASSERT_TRUE(shapes.load(nullptr, nullptr, path.c_str())) << path;
+    for (const auto& [name, loss] : plane->getEnergyLossMap())
+    {
+        EXPECT_NE(shapes.findPart(name), nullptr) << name << " is no part of the hit model";
+        EXPECT_GT(loss.m_fSecond, 0.0f) << name;
+    }
+}

@@ -71,7 +71,8 @@ protected:
         std::filesystem::copy(shipped / "Missions", "Missions", std::filesystem::copy_options::recursive);
         // What the shipped aircraft read (their types, profiles and hit
         // models) and the hit models of the shipped blocks and vehicles.
-        for (const char* folder : {"Physics", "LuaScripts/AI", "graphics/Planes", "graphics/blocks", "graphics/vehicles"})
+        for (const char* folder : {"Physics", "LuaScripts/AI", "graphics/Planes", "graphics/Bots", "graphics/blocks",
+                                   "graphics/vehicles"})
         {
             std::filesystem::create_directories(folder);
             std::filesystem::copy(shipped / folder, folder, std::filesystem::copy_options::recursive |

@@ -3,17 +3,24 @@
 // speed, and the rounds hit and damage the aircraft ahead.
 #include "CloseCombatPair.h"
 #include "WorldDoubles.h"
+#include "tests/support/FileText.h"
 
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
 
+#include "objects/Bot.h"
+#include "objects/Damage.h"
+
 #include "platform/physics/Aeroplane.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 using namespace SimulationSystem;
 
@@ -27,6 +34,11 @@ struct SLineCase
     double speed;
     double heading; // degrees about the vertical, from the mission's start
     double bank;    // degrees about the nose
+    // The point of the target the guns' line passes through, in its own
+    // axes (x forward, y up, z right); none: the centre of its hit model.
+    const double* aim = nullptr;
+    // The target's type (its configuration under Planes/); none: a Shrike.
+    const char* target = nullptr;
 };
 
 // What a burst did: the rounds fired, the hits on the target's parts and
@@ -36,6 +48,9 @@ struct SBurst
     int32_t fired = 0;
     int32_t hits = 0;
     int down = -1;
+    float pilotHealth = 1; // of the target's pilot, when the fire ended
+    int32_t pilotAttacker = -1;
+    int32_t shooter = -1;
 };
 
 class FighterGunsOnAircraft : public WorldCreationTest
@@ -58,7 +73,21 @@ void FighterGunsOnAircraft::fireOnLine(const SLineCase c)
 SBurst FighterGunsOnAircraft::fireOnLine(const SLineCase c, float seconds, bool untilDown)
 {
     SBurst burst;
-    EXPECT_NE(open("Missions/CloseCombat.mission"), nullptr);
+    const char* mission = "Missions/CloseCombat.mission";
+    if (c.target)
+    {
+        // The close-combat mission with the blue aircraft of that type.
+        std::string text = test_support::readFile(mission);
+        const std::string blue = "Name = \"Blue\"\n    Script = \"LuaScripts/WorldObjects/Planes/shrike.txt\"";
+        const size_t at = text.find(blue);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos)
+            text.replace(at, blue.size(),
+                         std::string("Name = \"Blue\"\n    Script = \"LuaScripts/WorldObjects/Planes/") + c.target + ".txt\"");
+        mission = "Missions/CloseCombatTarget.mission";
+        std::ofstream(mission) << text;
+    }
+    EXPECT_NE(open(mission), nullptr);
     EXPECT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
     if (HasFailure())
         return burst;
@@ -114,7 +143,18 @@ SBurst FighterGunsOnAircraft::fireOnLine(const SLineCase c, float seconds, bool 
         }
         if (place)
         {
-            const TVec3d centre = blue->getBoundsCenterWorld(true);
+            TVec3d centre = blue->getBoundsCenterWorld(true);
+            if (c.aim)
+            {
+                // The target's axes are the shooter's turned as it is.
+                const double* position = target.getPosition();
+                for (int i = 0; i < 3; ++i)
+                {
+                    centre[i] = position[i];
+                    for (int k = 0; k < 3; ++k)
+                        centre[i] += orientation[3 * k + i] * c.aim[k];
+                }
+            }
             double at[3];
             for (int i = 0; i < 3; ++i)
                 at[i] = target.getPosition()[i] + muzzle.position[i] + along[i] * c.range - centre[i];
@@ -150,6 +190,13 @@ SBurst FighterGunsOnAircraft::fireOnLine(const SLineCase c, float seconds, bool 
     for (int32_t i = 0; hit && i < hit->getNumberOfItems(); ++i)
         if (auto* item = dynamic_cast<Kestrin::CItem*>(hit->getPointersToItems()[static_cast<size_t>(i)]))
             burst.hits += item->getHits();
+    burst.shooter = red->getGID();
+    if (const CBot* seated = blue->getCrewMember())
+    {
+        burst.pilotHealth = seated->getHealth();
+        if (const CDamage* damage = CSimulationThread::damageOf(const_cast<CBot*>(seated)))
+            burst.pilotAttacker = damage->getLastAttacker();
+    }
     EXPECT_EQ(blue->getLastAttacker(), red->getGID());
     EXPECT_LT(blue->getLocalHealth(), 1.0f);
     return burst;
@@ -173,3 +220,45 @@ TEST_F(FighterGunsOnAircraft, AFewSecondsBurstOfRifleCalibreRoundsDownsTheAircra
     EXPECT_GE(burst.hits, 5) << "not one round or two";
     EXPECT_LE(burst.hits, 60) << "tens of hits, not hundreds";
 }
+
+// Rounds into the cockpit from dead astern go through the linen of the tail
+// and the fuselage to the pilot's figure: they wound him, then kill him, in
+// the shooter's name.
+TEST_F(FighterGunsOnAircraft, ABurstIntoTheCockpitFromDeadAsternWoundsThePilotThenKillsHim)
+{
+    static constexpr double kCockpit[3] = {-0.3, 0.6, 0}; // his trunk, over the seat
+    const SBurst burst = fireOnLine({150, 60, 0, 0, kCockpit}, 4.0f, false);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(burst.pilotAttacker, burst.shooter) << burst.hits << " hits of " << burst.fired << " rounds, none on the pilot";
+    EXPECT_LT(burst.pilotHealth, 0.01f) << "a burst into the cockpit kills him";
+    EXPECT_GE(burst.down, 0);
+}
+
+// Each shipped type comes down under the two rifle-calibre guns from dead
+// astern at 100 and 150 m: the rounds meet it where it is and go through its
+// skin to what lies inside.
+class FighterGunsOnEachType : public FighterGunsOnAircraft,
+                              public ::testing::WithParamInterface<std::pair<const char*, double>>
+{
+};
+
+TEST_P(FighterGunsOnEachType, ABurstFromDeadAsternDownsIt)
+{
+    SLineCase c{GetParam().second, 60, 0, 0};
+    c.target = GetParam().first;
+    const SBurst burst = fireOnLine(c, 20.0f, true);
+    ASSERT_FALSE(HasFailure());
+    std::printf("%s from %.0f m: %d rounds fired, %d hits on its parts, down after %.2f s, its pilot's health %.2f\n",
+                c.target, c.range, burst.fired, burst.hits, burst.down >= 0 ? burst.down * kStep : -1.0,
+                burst.pilotHealth);
+    EXPECT_GE(burst.down, 0) << burst.hits << " hits of " << burst.fired << " rounds left it flying";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedTypes, FighterGunsOnEachType,
+                         ::testing::Values(std::make_pair("pipit", 100.0), std::make_pair("pipit", 150.0),
+                                           std::make_pair("curlew", 100.0), std::make_pair("curlew", 150.0),
+                                           std::make_pair("heron", 100.0), std::make_pair("heron", 150.0),
+                                           std::make_pair("shrike", 100.0), std::make_pair("shrike", 150.0)),
+                         [](const auto& info) {
+                             return std::string(info.param.first) + "At" + std::to_string(static_cast<int>(info.param.second));
+                         });

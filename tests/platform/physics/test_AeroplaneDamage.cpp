@@ -1,7 +1,13 @@
 // The aeroplane's life under its parts' damage: no sounder than its base
 // item and the wings and tail it cannot fly without; a wing shot away
-// brings it down, a part it can fly without does not.
+// brings it down, a part it can fly without does not; a cut control cable
+// leaves its surface trailing.
 #include "FlightFixture.h"
+
+#include "platform/physics/ControlSystem.h"
+#include "platform/physics/Damage.h"
+
+#include <cmath>
 
 using physics_test::FlightTest;
 
@@ -60,4 +66,41 @@ TEST_F(FlightTest, aWingShotAwayBringsTheAeroplaneDownAndAnAileronShotAwayDoesNo
         m_Plane->simulateDamage(0.02);
         EXPECT_EQ(m_Plane->getLife(), part == 1 ? 0.0 : 1.0);
     }
+}
+
+// The flight model feels a cut aileron cable: with one of the two cut the
+// full stick rolls the aeroplane at about half the rate, with both it barely
+// rolls it, whatever the stick says.
+TEST_F(FlightTest, aCutAileronCableRollsTheAeroplaneByWhatTheWholeCablesStillCarry)
+{
+    const auto rollRate = [this](int cut) {
+        fly("Pipit", 1000, 250);
+        Kestrin::CControlSystem& controls = *m_Plane->getPointerToControlSystem();
+        const char* ailerons[] = {"Ailer_L_0", "Ailer_R_0"};
+        for (int32_t line = 0; line < 2; ++line)
+        {
+            Kestrin::CControlSystem::SControlLinkDescription link;
+            link.m_sConvexName = ailerons[line];
+            link.m_iSurfaceKind = Kestrin::CControlSystem::SURFACE_AILERON;
+            link.m_iLineId = line;
+            link.m_dDiameter = 0.003;
+            link.m_dAuthority = 1;
+            EXPECT_EQ(controls.addDamageableLink(link), 0);
+        }
+        for (int i = 0; i < cut; ++i)
+        {
+            Kestrin::SUnitPart part;
+            part.setName(ailerons[i], true);
+            EXPECT_EQ(controls.directHit(part, Kestrin::SDirectHitToArmored{}), 0);
+        }
+        m_Pilot.setRollSignal(1);
+        run(0.6);
+        return m_Plane->getPointerToDynamicBody()->getAngularVelocity()[0];
+    };
+    const double whole = rollRate(0);
+    ASSERT_GT(std::fabs(whole), 0.2) << "full stick rolls a whole aeroplane";
+    const double oneCut = rollRate(1);
+    EXPECT_GT(oneCut / whole, 0.35);
+    EXPECT_LT(oneCut / whole, 0.65);
+    EXPECT_LT(std::fabs(rollRate(2)), 0.1 * std::fabs(whole));
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace Kestrin;
 
@@ -194,6 +195,73 @@ TEST(ControlLinks, ACutLinkDamagesItsChannelAndSurface)
     EXPECT_FALSE(controls.getControlSurfaceDamageStatus(CControlSystem::SURFACE_RUDDER, 0));
     controls.repair(1);
     EXPECT_FALSE(controls.getControlLinkageChannelDamageStatus(8)) << "repaired whole";
+}
+
+// The shipped types' links: each aileron's cable carries its aileron's whole
+// travel, each elevator half's cable half the elevator, the rudder's cable
+// all of it. A cut cable leaves its surface trailing: the stick and pedals
+// move the channel by what the whole links still carry, and a repair gives
+// it back.
+TEST(ControlLinks, ACutCableLeavesItsSurfaceTrailingByTheShareItCarried)
+{
+    CControlSystem controls;
+    const struct
+    {
+        const char* convex;
+        int32_t kind, line;
+        double share;
+    } links[] = {{"Ailer_L_0", CControlSystem::SURFACE_AILERON, 0, 1.0},
+                 {"Ailer_R_0", CControlSystem::SURFACE_AILERON, 1, 1.0},
+                 {"Elev_L_0", CControlSystem::SURFACE_ELEVATOR, 0, 0.5},
+                 {"Elev_R_0", CControlSystem::SURFACE_ELEVATOR, 1, 0.5},
+                 {"Rudder_Ctl_0", CControlSystem::SURFACE_RUDDER, 0, 1.0}};
+    for (const auto& l : links)
+    {
+        CControlSystem::SControlLinkDescription link;
+        link.m_sConvexName = l.convex;
+        link.m_iSurfaceKind = l.kind;
+        link.m_iLineId = l.line;
+        link.m_dDiameter = 0.003;
+        link.m_dAuthority = l.share;
+        link.m_dResidualStrength = 0;
+        ASSERT_EQ(controls.addDamageableLink(link), 0);
+    }
+    const CControlSystem::CONTROL_CHANEL channels[] = {CControlSystem::CHANNEL_ROLL, CControlSystem::CHANNEL_PITCH,
+                                                       CControlSystem::CHANNEL_YAW};
+    // The surfaces at full stick and pedal, after their running time.
+    const auto surfaces = [&] {
+        std::vector<double> out;
+        for (const auto c : channels)
+            controls.setStickSignal(c, 1);
+        for (int i = 0; i < 200; ++i)
+            controls.simulation(0.02);
+        for (const auto c : channels)
+            out.push_back(controls.getSurface(c));
+        return out;
+    };
+    const auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-9) << "channel " << i;
+    };
+    near(surfaces(), {1, 1, 1});
+    const struct
+    {
+        const char* cut;
+        std::vector<double> after;
+    } cuts[] = {{"Ailer_L_0", {0.5, 1, 1}},   {"Elev_R_0", {0.5, 0.5, 1}}, {"Rudder_Ctl_0", {0.5, 0.5, 0}},
+                {"Ailer_R_0", {0, 0.5, 0}},   {"Elev_L_0", {0, 0, 0}},     {"Fuse_Ctl_0", {0, 0, 0}}};
+    for (const auto& c : cuts)
+    {
+        SCOPED_TRACE(c.cut);
+        SUnitPart part;
+        part.setName(c.cut, true);
+        controls.directHit(part, SDirectHitToArmored{});
+        near(surfaces(), c.after);
+    }
+    controls.repair(0.5);
+    near(surfaces(), {0.5, 0.5, 0.5});
+    controls.repair(1);
+    near(surfaces(), {1, 1, 1});
 }
 
 TEST(ContentType, TheTypeFileGivesTheContentPackage)
