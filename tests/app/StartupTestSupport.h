@@ -9,10 +9,10 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Process.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ThreadCount.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,20 +22,6 @@
 
 namespace startuptest
 {
-// The threads of this process.
-inline int threadCount()
-{
-    int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task"))
-    {
-        while (dirent* entry = readdir(tasks))
-            if (entry->d_name[0] != '.')
-                ++count;
-        closedir(tasks);
-    }
-    return count;
-}
-
 struct SBox
 {
     std::string text;
@@ -90,7 +76,7 @@ protected:
         // The companion watcher scans an empty process table of its own.
         std::filesystem::create_directories(m_folder.path() / "proc");
         win::setProcessTableRoot((m_folder.path() / "proc").string());
-        m_iThreadsBefore = threadCount();
+        m_iThreadsBefore = countAllThreads();
     }
     void TearDown() override
     {

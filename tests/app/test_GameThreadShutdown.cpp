@@ -25,7 +25,7 @@ TEST_F(StartupTest, AQuitBeforeTheStartUpWritesTheSettingsAndNothingElse)
     EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(m_folder.path()),
                             std::filesystem::recursive_directory_iterator()),
               static_cast<std::ptrdiff_t>(filesBefore + 1));
-    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore);
+    EXPECT_EQ(waitForAllThreads(m_iThreadsBefore), m_iThreadsBefore);
 }
 
 // Quitting from a state: whether the mission is ended (the player's object
@@ -68,7 +68,7 @@ TEST_P(ShutdownStateTest, EndsWhatTheStateHoldsThenEverythingInOrder)
     EXPECT_TRUE(startuptest::inOrder(m_print.text(), {"Shutdown\n", "mission and scenes released",
                                                       "simulation thread ended", "online-service thread ended",
                                                       "Shutdown done"}));
-    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore) << "a service thread is still running";
+    EXPECT_EQ(waitForAllThreads(m_iThreadsBefore), m_iThreadsBefore) << "a service thread is still running";
     EXPECT_NE(savedSettings().find("fps_limit = 60"), std::string::npos);
 }
 

@@ -80,7 +80,7 @@ TEST_F(StartupTest, BuildsEveryServiceInOrderAndTheShutdownLeavesNothingRunning)
 
     m_game.shutdown();
     EXPECT_FALSE(m_game.m_bInitialised);
-    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore) << "a service thread is still running";
+    EXPECT_EQ(waitForAllThreads(m_iThreadsBefore), m_iThreadsBefore) << "a service thread is still running";
     EXPECT_EQ(RendAPI::pRenderApi, nullptr);
     EXPECT_EQ(g_pTexCache, nullptr);
     EXPECT_EQ(SoundEngine::pSoundManager, nullptr);
@@ -138,7 +138,7 @@ TEST_F(StartupTest, TheFirstFrameMovesToTheLoginStateAndTheUIScriptEndsTheRun)
     EXPECT_EQ(m_game.m_iGameState, GTS_LOGIN);
     EXPECT_TRUE(m_print.contains("SetThreadState: 0 -> 2\n"));
     m_game.shutdown();
-    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore);
+    EXPECT_EQ(waitForAllThreads(m_iThreadsBefore), m_iThreadsBefore);
 }
 
 TEST_F(StartupTest, StoredSettingsAndTheCommandLineShapeTheStartUp)
@@ -269,7 +269,7 @@ TEST_P(StartupFailureTest, EndsTheStartUpAndTheShutdownStillSavesAndEndsEverythi
 
     m_game.shutdown();
     EXPECT_NE(savedSettings().find("fps_limit = 60"), std::string::npos) << "settings saved after the failure";
-    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore) << "a thread the start-up began is still running";
+    EXPECT_EQ(waitForAllThreads(m_iThreadsBefore), m_iThreadsBefore) << "a thread the start-up began is still running";
     EXPECT_EQ(m_game.m_pSimulationThread, nullptr);
     EXPECT_EQ(RendAPI::pRenderApi, nullptr);
 }
@@ -448,7 +448,7 @@ TEST_F(ShippedDataTest, StartsLogsInOfflineFliesTheShippedMissionAndEndsThroughT
     EXPECT_FALSE(running) << "the shipped interface movie ends the run through \"onQuitGame\"";
     EXPECT_EQ(m_game.m_iGameState, GTS_MAIN_MENU) << "the walk ends in the main menu";
     m_game.shutdown();
-    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore);
+    EXPECT_EQ(waitForAllThreads(m_iThreadsBefore), m_iThreadsBefore);
     EXPECT_TRUE(std::filesystem::exists(m_folder.path() / "graphics/filter_settings.inc"));
     const std::string log = startuptest::readFile(m_folder.path() / TRACE_LOG_FILE);
     // The menu movie's walk: login, the single-mission list and the start
@@ -522,7 +522,7 @@ TEST_F(ShippedDataTest, ACommandLineMissionLoadsRunsAndEndsBeforeTheMenuQuits)
     EXPECT_NEAR(windInFlight[1], 0.0f, 1e-5f);
     EXPECT_NEAR(windInFlight[2], 2.5f, 1e-5f) << "the effects' wind handler gives the mission's wind";
     m_game.shutdown();
-    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore);
+    EXPECT_EQ(waitForAllThreads(m_iThreadsBefore), m_iThreadsBefore);
     const std::string log = startuptest::readFile(m_folder.path() / TRACE_LOG_FILE);
     EXPECT_TRUE(startuptest::inOrder(
         log, {"SetThreadState: 2 -> 1", "Command line: mission Missions/Quiet for 2000 ms",

@@ -15,7 +15,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-using startuptest::threadCount;
 
 // One scan per row: presence at that tick, whether an appearance is counted.
 struct SScan
@@ -91,7 +90,7 @@ TEST(CompanionWatcher, RunsItsThreadAndEndsItAtOnceWhenDeleted)
 {
     // A watcher that would wait an hour between scans: deleting it must not
     // wait that out (the bound below is far from any load's delay).
-    const int before = threadCount();
+    const int before = countAllThreads();
     const auto start = std::chrono::steady_clock::now();
     {
         CSRSProcess watcher(3600u * 1000u);
@@ -100,6 +99,6 @@ TEST(CompanionWatcher, RunsItsThreadAndEndsItAtOnceWhenDeleted)
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(5))
         << "deleting does not wait out the hour between scans";
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(waitForAllThreads(before), before);
 }
 } // namespace

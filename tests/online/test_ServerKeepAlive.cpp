@@ -2,6 +2,8 @@
 
 #include "online/ServerKeepAlive.h"
 
+#include "tests/support/ThreadCount.h"
+
 using namespace InetService;
 
 namespace
@@ -13,15 +15,6 @@ int takeKeepAlives(CInetServiceThread& service)
     for (int side = 0; side < 2; ++side)
         while (const CThreadBuffer::SMessage* message = service.nextMessage())
             count += message->uId == MSG_KEEPALIVE_SERVER && message->length() == 0;
-    return count;
-}
-
-int countThreads()
-{
-    int count = 0;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
-        count += !task.path().empty();
     return count;
 }
 } // namespace
@@ -89,7 +82,7 @@ TEST(ServerKeepAlive, StartedAndStoppedWithTheHostedServer)
 {
     CTestClock clock; // sleeps advance it: the thread runs through the intervals at once
     win::IClock* previous = win::setClock(&clock);
-    const int before = countThreads();
+    const int before = countAllThreads();
     {
         CInetServiceThread service;
         CServerKeepAlive keepAlive(&service);
@@ -110,6 +103,6 @@ TEST(ServerKeepAlive, StartedAndStoppedWithTheHostedServer)
         EXPECT_TRUE(waitUntil([&] { return takeKeepAlives(service) > 0; }));
         // The destructor stops a running thread.
     }
-    EXPECT_EQ(countThreads(), before);
+    EXPECT_EQ(waitForAllThreads(before), before);
     win::setClock(previous);
 }

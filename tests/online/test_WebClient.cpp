@@ -30,7 +30,7 @@ SWebAction action(const std::string& verb, const std::string& body, const std::s
 
 std::string writeFile(const std::string& name, const std::string& bytes)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }

@@ -14,6 +14,8 @@
 #include "platform/settings/CommonSettings.h"
 #include "recording/MissionLogger.h"
 
+#include <gtest/gtest.h>
+
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SettingsScope.h"
 #include "tests/support/FileText.h"
@@ -142,12 +144,12 @@ inline std::vector<std::string> fileLines(const std::filesystem::path& path)
 }
 
 // A scratch working directory for the files the loggers write, named below
-// the system's temporary folder.
+// the test process's own scratch folder.
 class CLogScratchFolder : public CScratchFolder
 {
 public:
     explicit CLogScratchFolder(const std::string& name)
-        : CScratchFolder(std::filesystem::temp_directory_path() / name)
+        : CScratchFolder(std::filesystem::path(testing::TempDir()) / name)
     {
     }
 };

@@ -183,7 +183,7 @@ TEST(CompileMessages, ReporterPrefixesCountsAndKeepsEachLineOnce)
 
 TEST(CompileMessages, FlushAppendsKeptLinesToTheLogAndForgetsThem)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "compile_messages_log";
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "compile_messages_log";
     std::filesystem::create_directories(folder);
     const std::string log = (folder / "exp.log").string();
     std::filesystem::remove(log);

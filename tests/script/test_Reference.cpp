@@ -477,7 +477,7 @@ TEST(Reference, SourceFilesAndStamps)
     EXPECT_EQ(creator.openSource("no/such/file.txt"), nullptr);
     creator.closeSource(nullptr);
 
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "script_reference_stamp.src";
+    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "script_reference_stamp.src";
     {
         std::ofstream out(path, std::ios::binary);
         out << "int x;";

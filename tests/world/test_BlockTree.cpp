@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "collision/Convex.h"
 #include "collision/ConvexInstance.h"
@@ -14,6 +12,8 @@
 #include "world/BlockTree.h"
 #include "world/BlockTreeBuilder.h"
 #include "world/BlockType.h"
+
+#include "tests/support/Wait.h"
 
 using namespace SimulationSystem;
 
@@ -47,18 +47,7 @@ STreeJob jobFor(SBlockTree& type)
     return job;
 }
 
-// Waits for a flag the worker sets, at most `limit`.
-template <class Pred> bool waitFor(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(5))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!pred())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
+using test_support::waitFor;
 
 bool encloses(const float c[3], float r, const float inner[3], float ri)
 {

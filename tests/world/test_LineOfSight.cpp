@@ -5,10 +5,11 @@
 #include "world/LineTests.h"
 #include "world/TerrainArray.h"
 
+#include "tests/support/ThreadCount.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -19,15 +20,7 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr int kWaitMs = 5000;
-
-int countThreads()
-{
-    int n = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        ++n;
-    return n;
-}
+using test_support::kWaitMs;
 
 // Flat ground at 0 with forest nodes 10 m apart along x (21 nodes, 0 to
 // 200 m) and z (11 nodes); dense (1) where forest(x) says so, open (0)
@@ -248,12 +241,12 @@ TEST_F(LineOfSightTest, ForestBlocksAsItsOwnKindAndTheWorkerEndsWithTheArray)
     EXPECT_EQ(record.obstacle, LOS_OBSTACLE_FOREST);
     EXPECT_NEAR(record.hitPoint[0], 60, 1e-6);
 
-    const int running = countThreads();
+    const int running = countAllThreads();
     {
         CTerrainArray second(0x301, 0, &host);
-        EXPECT_EQ(countThreads(), running + 1);
+        EXPECT_EQ(waitForAllThreads(running + 1), running + 1);
     }
-    EXPECT_EQ(countThreads(), running);
+    EXPECT_EQ(waitForAllThreads(running), running);
 }
 
 TEST_F(LineOfSightTest, TheAnswersComeInTheSameStepsWhetherTheWorkerIsAheadHeldOrBusy)

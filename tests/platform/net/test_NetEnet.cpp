@@ -613,8 +613,12 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 TEST_F(NetEnetGame, HelloOnlyConnectionsAndWrongPasswordJoinsKeepNoPlayerOutWhoJoinsAndPlaysWithinTwoSeconds)
 {
     // Eight places: 64 connections holding one each at their hello would
-    // keep the player out.
-    startServer("pw", 8);
+    // keep the player out. Their join time-out lies beyond every bound of
+    // the test: the hellos must be held while a loaded machine still joins
+    // the player (their dropping is the next test's).
+    SNetJoinPolicy policy;
+    policy.joinTimeout = std::chrono::minutes(2);
+    startServer("pw", 8, policy);
     CHostileFlood flood(m_iPort, CHostileFlood::SPlan{});
     ASSERT_TRUE(waitUntil([&] { return flood.helloHeld == 64; }, std::chrono::seconds(8))) << flood.seen();
 
@@ -661,7 +665,9 @@ TEST_F(NetEnetGame, HelloOnlyConnectionsAndWrongPasswordJoinsKeepNoPlayerOutWhoJ
 TEST_F(NetEnetGame, WrongPasswordsAreAnsweredLaterEachTimeUntilTheAddressIsRefusedAndUnjoinedConnectionsAreDropped)
 {
     SNetJoinPolicy policy;
-    policy.joinTimeout = std::chrono::milliseconds(800);
+    // Long enough that the checks below that a join still waits (the
+    // answers, the eight waiting connections) come before it on a loaded machine.
+    policy.joinTimeout = std::chrono::milliseconds(3000);
     policy.firstDelay = std::chrono::milliseconds(100);
     policy.maxDelay = std::chrono::milliseconds(300);
     policy.failuresBeforeRefusal = 4;

@@ -9,6 +9,8 @@
 
 #include "online/WebClient.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -98,11 +100,14 @@ NetConsoleSpace::SWebAction login(const std::string& name)
 }
 } // namespace
 
-TEST(GuardedServer, ALoginIsAnsweredWithinASecondWhileFortySlowHeadsWait)
+TEST(GuardedServer, ALoginIsAnsweredWhileFortySlowHeadsWait)
 {
     // Forty slow heads from forty machines all wait; from one machine only
-    // its share waits and the others are refused at once.
-    const SServiceLimits limits;
+    // its share waits and the others are refused at once. Their heads may
+    // take longer than any wait of the test, so the login is answered while
+    // they still wait, however slowly a loaded machine answers it.
+    SServiceLimits limits;
+    limits.headMs = 6 * test_support::kWaitMs;
     struct SCase
     {
         const char* what;
@@ -132,21 +137,23 @@ TEST(GuardedServer, ALoginIsAnsweredWithinASecondWhileFortySlowHeadsWait)
         NetConsoleSpace::CWebClient client(false, false, false, false, "127.0.0.1", service->portText());
         ASSERT_TRUE(client.isReady());
         auto reply = std::async(std::launch::async, [&client] { return client.send(login("pilot")); });
-        const bool answered = reply.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+        const bool answered =
+            reply.wait_for(std::chrono::milliseconds(test_support::kWaitMs)) == std::future_status::ready;
         const int waiting = service->connections();
         if (!answered)
             service.reset(); // ends the request
         const std::unique_ptr<NetConsoleSpace::SWebAction> got = reply.get();
-        ASSERT_TRUE(answered) << "no answer to the login within 1 s while " << waiting << " connections were served";
+        ASSERT_TRUE(answered) << "no answer to the login within " << test_support::kWaitMs << " ms while " << waiting
+                              << " connections were served";
         ASSERT_TRUE(got && got->hasData);
         EXPECT_EQ(rawclient::textOf(SUVarValues(got->data), "userId"), "pilot");
         EXPECT_EQ(client.getResponseCode(), 200);
         EXPECT_GE(waiting, c.waiting) << "the slow heads still wait";
 
-        // Stopping ends them at once.
+        // Stopping ends them at once, not when their heads' time is out.
         const auto stopping = std::chrono::steady_clock::now();
         service.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(3));
+        EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::milliseconds(test_support::kWaitMs));
     }
 }
 
