@@ -151,6 +151,41 @@ TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its
     EXPECT_LT(horizontalDistance(point), 400);
 }
 
+// An aircraft standing away from every field (one come down in the
+// country, say) given a waypoint: the departure finds no field and takes
+// off straight ahead, its dialogue letting it leave without a tower; no
+// clearance is given by anybody else.
+TEST_F(SortieTest, A_departure_with_no_field_near_leaves_without_the_tower_and_flies_its_route)
+{
+    start("Missions/AIColdStart.mission");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_LT(height(), 5) << "on the ground";
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    ASSERT_EQ(ai->getAirfieldDialogue()->m_uFlags & DIALOGUE_TAKEOFF_CLEARED, 0u) << "nobody cleared it";
+    float heading[3];
+    shrike->getHeadingVectorHorizontal(heading);
+    const double* at = shrike->getPosition();
+    const float point[3] = {static_cast<float>(at[0] + heading[0] * 6000), 600,
+                            static_cast<float>(at[2] + heading[2] * 6000)};
+    // What a waypoint order to a standing aircraft pushes: the cruise, then the departure in front of it.
+    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 20, 300));
+    ai->getMainSchedule().push(std::make_unique<AI::CPlaneTakeOffFromAirfield>(ai, 0, 30, p.takeOffCAS));
+    ASSERT_EQ(ai->getCurrentManeuver()->getKind(), AI::EManeuverKind::TAKE_OFF_FROM_AIRFIELD);
+    int airborne = -1, done = -1;
+    for (int i = 0; i < 240 * 50 && done < 0; ++i)
+    {
+        thread.simulateStep(kStep);
+        if (airborne < 0 && height() > 3)
+            airborne = i;
+        if (ai->getCurrentManeuver() && ai->getCurrentManeuver()->getKind() == AI::EManeuverKind::FLY_TO)
+            done = i;
+    }
+    EXPECT_NE(ai->getAirfieldDialogue()->m_uFlags & DIALOGUE_TAKEOFF_CLEARED, 0u) << "left without the tower";
+    ASSERT_GE(airborne, 0) << "lifted off; still " << height() << " m up";
+    ASSERT_GE(done, 0) << "the take-off finished and the route took over; height " << height();
+    std::printf("lift-off %.1f s, done %.1f s\n", airborne * kStep, done * kStep);
+}
+
 TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_clearance)
 {
     start("Missions/AIDeparture.mission");

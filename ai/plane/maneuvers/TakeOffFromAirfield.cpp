@@ -109,6 +109,12 @@ void CPlaneTakeOffFromAirfield::chooseAirfield(CPlane& aircraft)
         }
         if (m_fAirfieldDistance > kFieldRange)
             m_pAirfield = nullptr;
+        // With no field to ask, the dialogue's take-off step still has to
+        // run: finding no tower there either, it lets the aircraft leave
+        // without one (all four clearances), or the run straight ahead
+        // would hold on its brakes for a clearance nobody gives.
+        if (!m_pAirfield)
+            dialogue->setTaxiMode(true);
     }
     m_bAirfieldSearched = 1;
     if (Kestrin::CAeroplane* aeroplane = aircraft.getAeroplane())
