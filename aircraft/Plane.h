@@ -1349,6 +1349,9 @@ public:
     // The guns' fire by shot sound type (0..5) and gun sound index (1..10).
     int32_t setShootingExternalSound();
     int32_t setShootingInternalSound();
+    // Sound variable id takes value (flag 0 when it is created), through
+    // the aircraft's slots of the sound variables' ids.
+    void setSoundVariable(int32_t id, float value);
 
 private:
     // The guns' sound records from the physics guns.
@@ -1367,5 +1370,8 @@ private:
     double getFuelFireTotal() const;
     // A copy's engine sound state from what it replicates.
     void netEngineSoundState(int32_t slot, bool jet);
+
+    // The table's entries of the sound variables the aircraft publishes.
+    CCommandSlots m_SoundSlots{kSoundVariableFirst, kSoundVariableLast - kSoundVariableFirst + 1};
 };
 } // namespace SimulationSystem

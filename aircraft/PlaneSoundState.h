@@ -19,6 +19,10 @@ constexpr int32_t kSoundShotTypes = 6;
 constexpr int32_t kSoundGunIndices = 10;
 constexpr int32_t kSoundLandingGearValues = 4;
 constexpr int32_t kSoundTrackedEngineControls = 9;
+// The ids of the sound variables the aircraft publishes lie within these
+// (the radio volume, the first, to the wheels' rolling value, the last).
+constexpr int32_t kSoundVariableFirst = 5004;
+constexpr int32_t kSoundVariableLast = 5371;
 
 // The cockpit devices in the order of their triggers.
 enum ESoundCockpitDevice : int32_t

@@ -16,6 +16,7 @@
 #include "platform/sound/Sound.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -215,33 +216,33 @@ const SInitialSoundVariable* getEngineSoundVariables(int32_t engine, int32_t& co
 
 namespace SoundWrite
 {
-void toSwitch(CPhysicsBody& body, int32_t id, bool on)
+void toSwitch(CPlane& plane, int32_t id, bool on)
 {
-    body.setCommand(id, on ? kSoundOn : kSoundOff, 0);
+    plane.setSoundVariable(id, on ? kSoundOn : kSoundOff);
 }
 
-void toValue(CPhysicsBody& body, int32_t id, double value)
+void toValue(CPlane& plane, int32_t id, double value)
 {
-    body.setCommand(id, static_cast<float>(value), 0);
+    plane.setSoundVariable(id, static_cast<float>(value));
 }
 
-float toRandomTrigger(CPhysicsBody& body, int32_t id, int32_t second)
+float toRandomTrigger(CPlane& plane, int32_t id, int32_t second)
 {
     const float value =
         static_cast<float>(std::min(kSoundOn + (stepRand() & kRandomTriggerBits) * kRandomTriggerScale, kSoundVolumeLimit));
-    body.setCommand(id, value, 0);
+    plane.setSoundVariable(id, value);
     if (second)
-        body.setCommand(second, value, 0);
+        plane.setSoundVariable(second, value);
     return value;
 }
 
-float toToggledTrigger(CPhysicsBody& body, uint8_t& toggle, int32_t id, int32_t second)
+float toToggledTrigger(CPlane& plane, uint8_t& toggle, int32_t id, int32_t second)
 {
     const float value = toggle ? kSoundToggledSet : kSoundToggledClear;
     toggle = toggle ? 0 : 1;
-    body.setCommand(id, value, 0);
+    plane.setSoundVariable(id, value);
     if (second)
-        body.setCommand(second, value, 0);
+        plane.setSoundVariable(second, value);
     return value;
 }
 
@@ -256,6 +257,11 @@ double centreSpeed(const CPhysicsBody& body)
     return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
 }
 } // namespace SoundWrite
+
+void CPlane::setSoundVariable(int32_t id, float value)
+{
+    setCommandInSlots(m_SoundSlots, id, std::bit_cast<uint32_t>(value), 0);
+}
 
 void CPlane::prepareSoundArguments(float dt)
 {
@@ -330,11 +336,11 @@ void CPlane::allSoundsMute()
         }
         for (int32_t i = 0; i < count; ++i)
             if (rows[i].step != 0 && rows[i].muted && engine <= rows[i].engines)
-                setCommand(SEngineSoundId{rows[i].id, rows[i].step}(engine), SoundWrite::muteValue(rows[i].kind), 0);
+                setSoundVariable(SEngineSoundId{rows[i].id, rows[i].step}(engine), SoundWrite::muteValue(rows[i].kind));
     }
     for (int32_t i = 0; i < count; ++i)
         if (rows[i].step == 0 && rows[i].muted)
-            setCommand(rows[i].id, SoundWrite::muteValue(rows[i].kind), 0);
+            setSoundVariable(rows[i].id, SoundWrite::muteValue(rows[i].kind));
     // What already plays stops at once: the variables reach the sound object
     // only at its next sound step, which a destroyed aircraft has no more.
     if (SoundEngine::ISoundObject* sound = getSoundObject())

@@ -14,6 +14,7 @@
 //   trigger flips, and the variable takes 0.9 when the bit was set before
 //   the flip, 0.8 when it was clear.
 // The mute writes 0.5 to every switch and trigger and 0 to every value.
+#include "aircraft/PlaneSoundState.h"
 #include "aircraft/PlaneTypeData.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 namespace SimulationSystem
 {
 class CPhysicsBody;
+class CPlane;
 
 enum ESoundVariableKind : uint8_t
 {
@@ -207,6 +209,8 @@ enum EPlaneSoundVariable : int32_t
     SOUND_WHEEL_ROLLING_SPEED = 5370,
     SOUND_WHEEL_ROLLING_VALUE = 5371,
 };
+static_assert(kSoundVariableFirst == SOUND_RADIO_VOLUME && kSoundVariableLast == SOUND_WHEEL_ROLLING_VALUE,
+              "the sound variables' slots cover every id the aircraft publishes");
 
 // One variable of the table: for an engine variable (engines 1 or 3 of
 // them) the id is engine 1's and engine n's follows by step.
@@ -226,12 +230,12 @@ const SSoundVariableRow* getSoundVariableRows(int32_t& count);
 // The writers of the kinds, with flag 0.
 namespace SoundWrite
 {
-void toSwitch(CPhysicsBody& body, int32_t id, bool on);
-void toValue(CPhysicsBody& body, int32_t id, double value);
+void toSwitch(CPlane& plane, int32_t id, bool on);
+void toValue(CPlane& plane, int32_t id, double value);
 // The random trigger's value written to one id, or to two.
-float toRandomTrigger(CPhysicsBody& body, int32_t id, int32_t second = 0);
+float toRandomTrigger(CPlane& plane, int32_t id, int32_t second = 0);
 // The trigger's bit flips; its value written to one id, or to two.
-float toToggledTrigger(CPhysicsBody& body, uint8_t& toggle, int32_t id, int32_t second = 0);
+float toToggledTrigger(CPlane& plane, uint8_t& toggle, int32_t id, int32_t second = 0);
 // The mute value of a kind.
 float muteValue(ESoundVariableKind kind);
 // The speed (m/s) of the body's centre, which several sounds follow.

@@ -43,7 +43,7 @@ constexpr double kControlsLeastLevel = 0.1;
 // The toggle switch's trigger: 0.75 and a spread over the randomizer's draw.
 constexpr double kToggleSwitchSpread = 4.166666666666667;
 
-void toSwitchWithValue(CPhysicsBody& body, int32_t id, bool on, double value)
+void toSwitchWithValue(CPlane& body, int32_t id, bool on, double value)
 {
     SoundWrite::toSwitch(body, id, on);
     if (on)
@@ -51,7 +51,7 @@ void toSwitchWithValue(CPhysicsBody& body, int32_t id, bool on, double value)
 }
 
 // A pending trigger is written as a random trigger (to a second id too) and cleared.
-void publishRandom(CPhysicsBody& body, uint8_t& event, int32_t id, int32_t second = 0)
+void publishRandom(CPlane& body, uint8_t& event, int32_t id, int32_t second = 0)
 {
     if (!event)
         return;
@@ -96,7 +96,7 @@ void CPlane::publishFlightModel()
         SoundWrite::toValue(*this, SOUND_STALL_VALUE, s.stall);
     toSwitchWithValue(*this, SOUND_AIR_BRAKES, s.airBrakesVolume > kSoundThreshold, s.airBrakesVolume);
     const bool noise = s.gearAirNoise > kSoundThreshold;
-    setCommand(SOUND_GEAR_AIR_NOISE, noise ? kSoundGearNoiseOn : kSoundOff, 0);
+    setSoundVariable(SOUND_GEAR_AIR_NOISE, noise ? kSoundGearNoiseOn : kSoundOff);
     if (noise)
         SoundWrite::toValue(*this, SOUND_GEAR_AIR_NOISE_LEVEL, s.gearAirNoise);
     publishSirens();

@@ -75,7 +75,7 @@ constexpr SSoundPair kStarterStartPair{E::kStarterStartExternal,       E::kStart
                                        SoundText::kStarterStartInternalOff, SoundText::kStarterStartInternalOff};
 
 // The pair on with value, or off; whether it is on.
-bool publishPair(CPhysicsBody& body, int32_t engine, const SSoundPair& pair, bool on, double value, bool player)
+bool publishPair(CPlane& body, int32_t engine, const SSoundPair& pair, bool on, double value, bool player)
 {
     if (!on)
     {
@@ -108,7 +108,7 @@ bool publishPair(CPhysicsBody& body, int32_t engine, const SSoundPair& pair, boo
 // A pending toggled trigger is consumed: cleared, its bit flipped and, for
 // an engine with variables, its value written (to a second id too); the
 // value, or 0 when nothing was pending.
-float publishToggled(CPhysicsBody& body, int32_t engine, uint8_t& event, uint8_t& toggle, SEngineSoundId id,
+float publishToggled(CPlane& body, int32_t engine, uint8_t& event, uint8_t& toggle, SEngineSoundId id,
                      SEngineSoundId second, const char* step)
 {
     if (!event)
@@ -142,7 +142,7 @@ int32_t CPlane::setEnginesSound()
 
 void CPlane::publishEngineSound(int32_t n, SPlaneEngineSound& s, bool player)
 {
-    CPhysicsBody& body = *this;
+    CPlane& body = *this;
     publishPair(body, n, kStartPair, s.startVolume > kSoundThreshold, volume(s.startVolume), player);
     if (publishPair(body, n, kEnginePair, s.engineVolume > kSoundThreshold, volume(s.engineVolume), player))
     {
@@ -217,7 +217,7 @@ void CPlane::publishEngineSound(int32_t n, SPlaneEngineSound& s, bool player)
     const float clutch =
         publishToggled(body, n, s.clutch.event, s.clutch.toggle, E::kClutchExternal, {0, 0}, SoundText::kClutchExternal);
     if (clutchEvent && player && hasEngineSlot(n, SoundText::kClutchInternal))
-        setCommand(E::kClutchInternal(n), clutch, 0);
+        setSoundVariable(E::kClutchInternal(n), clutch);
 
     const double range = m_iContentType == kContentWW1 ? kPropellerRangeWW1 : kPropellerRange;
     const double propeller = std::min(std::fabs(s.propellerRPM), range - kRangeMargin);

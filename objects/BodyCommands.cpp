@@ -156,6 +156,29 @@ void CPhysicsBody::resolveCommandPlan(CCommandWritePlan& plan) const
     }
 }
 
+void CPhysicsBody::setCommandInSlots(CCommandSlots& slots, int32_t id, uint32_t value, uint16_t flags)
+{
+    if (!slots.resolvedFor(m_uCommandLayout))
+        resolveCommandSlots(slots);
+    const int32_t at = slots.entry(id);
+    if (at >= 0)
+        writeCommandEntry(m_Commands.value(at), value);
+    else
+        setCommandValue(id, value, flags);
+}
+
+void CPhysicsBody::resolveCommandSlots(CCommandSlots& slots) const
+{
+    // The table's keys are sorted: the run's entries follow one another.
+    int32_t* entries = slots.entriesToResolve(m_uCommandLayout);
+    std::fill(entries, entries + slots.count(), -1);
+    const int32_t* keys = m_Commands.keys().data();
+    const int size = m_Commands.size();
+    const int64_t last = int64_t(slots.first()) + slots.count();
+    for (int i = firstCommandFrom(slots.first()); i < size && keys[i] < last; ++i)
+        entries[keys[i] - slots.first()] = i;
+}
+
 void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, SAnimationVal* entry)
 {
     const CCommandWritePlan::SWrite& write = plan.write(k);

@@ -79,4 +79,39 @@ private:
     std::vector<uint32_t> m_Words;
     uint32_t m_uLayout = kUnresolved;
 };
+
+// The entries of a run of command ids [first, first + count) in a body's
+// table, by id: what a writer whose ids change with its state (which
+// switch and which value it writes depends on what is heard) uses in place
+// of a look-up per write. Resolved again, all at once, only after the
+// table's layout has changed (an insert); -1 for an id the table does not
+// hold yet. It belongs to the one body that writes through it.
+class CCommandSlots
+{
+public:
+    CCommandSlots(int32_t first, int32_t count) : m_iFirst(first), m_Entries(static_cast<size_t>(count), -1) {}
+
+    int32_t first() const { return m_iFirst; }
+    int count() const { return static_cast<int>(m_Entries.size()); }
+    bool resolvedFor(uint32_t layout) const { return m_uLayout == layout; }
+    // The entry's index of id, -1 when the table does not hold it or id
+    // lies outside the run.
+    int32_t entry(int32_t id) const
+    {
+        const uint32_t k = static_cast<uint32_t>(id) - static_cast<uint32_t>(m_iFirst);
+        return k < m_Entries.size() ? m_Entries[k] : -1;
+    }
+    int32_t* entriesToResolve(uint32_t layout)
+    {
+        m_uLayout = layout;
+        return m_Entries.data();
+    }
+
+private:
+    static constexpr uint32_t kUnresolved = 0xFFFFFFFFu;
+
+    int32_t m_iFirst;
+    std::vector<int32_t> m_Entries;
+    uint32_t m_uLayout = kUnresolved;
+};
 } // namespace SimulationSystem

@@ -232,6 +232,10 @@ public:
     // it with the word's fields (flags only when a write inserts its entry),
     // on the entries the plan resolved for the table as it is.
     void writeCommandPlan(CCommandWritePlan& plan);
+    // setCommandValue for an id of the slots' run, on the entry they
+    // resolved for the table as it is (an id outside the run, or one not
+    // in the table yet, through the look-up).
+    void setCommandInSlots(CCommandSlots& slots, int32_t id, uint32_t value, uint16_t flags);
     // The index of the command in the table, or -1.
     int findCommandIndex(int32_t id) const;
     const TCommandTable& getCommandTable() const { return m_Commands; }
@@ -530,6 +534,7 @@ private:
     int firstCommandFrom(int32_t id) const;
     void insertCommand(int32_t id, uint32_t value, uint16_t flags);
     void resolveCommandPlan(CCommandWritePlan& plan) const;
+    void resolveCommandSlots(CCommandSlots& slots) const;
     // Write k of the plan as its fields, through the look-up (an entry that
     // is not there yet is inserted).
     void writePlannedFields(const CCommandWritePlan& plan, int k, SAnimationVal* entry);

@@ -144,6 +144,69 @@ TEST_F(CommandTableTest, PackedFieldsWriteAsTheFieldsOneByOne)
     EXPECT_EQ(fresh.body.getCommandOrDefault(28001, -1), 0x3412);
 }
 
+// Writes through a run's slots leave the table as the same writes made one
+// look-up each: keys, values, previous values and flags, over ticks whose
+// ids follow the state (an id written on some ticks only), with ids that
+// are missing at first and inserted by a write of the run or by another
+// writer (before the run, inside it, after it), an id outside the run,
+// and a value written twice in a tick.
+TEST_F(CommandTableTest, SlotWritesWriteAsTheLookUpsDid)
+{
+    STextBody slotted(host, ""), single(host, "");
+    for (CPhysicsBody* body : {&slotted.body, &single.body})
+    {
+        body->setCommandValue(5002, 1, CMD_DISPATCHED);
+        body->setCommandValue(5010, 2, CMD_DISPATCHED);
+        body->setCommandValue(5012, 3, 0);
+    }
+    CCommandSlots slots(5004, 10); // 5004..5013
+    const int32_t kIds[] = {5010, 5012, 5005, 5013, 5010, 5020, 5004, 5007};
+    const uint32_t kValues[] = {0x3F400000u, 0x3F000000u, 0u, 0x7FC00000u, 0x3F4CCCCDu};
+    for (int tick = 0; tick < 8; ++tick)
+    {
+        SCOPED_TRACE(tick);
+        if (tick == 3)
+            for (CPhysicsBody* body : {&slotted.body, &single.body})
+            {
+                // Other writers move the run's entries up and add one of its own.
+                body->setCommandValue(5001, 9, 0);
+                body->setCommandValue(5008, 10, CMD_STATE);
+                body->setCommandValue(5030, 11, 0);
+            }
+        for (size_t i = 0; i < std::size(kIds); ++i)
+        {
+            // Some ids are written only on some ticks; a value holds for two.
+            if ((tick + static_cast<int>(i)) % 3 == 0 && i % 2 == 1)
+                continue;
+            const uint32_t value = kValues[(static_cast<size_t>(tick / 2) + i) % std::size(kValues)];
+            const uint16_t flags = i % 2 ? CMD_DISPATCHED : 0;
+            slotted.body.setCommandInSlots(slots, kIds[i], value, flags);
+            single.body.setCommandValue(kIds[i], value, flags);
+        }
+        const CPhysicsBody::TCommandTable& a = slotted.body.getCommandTable();
+        const CPhysicsBody::TCommandTable& b = single.body.getCommandTable();
+        ASSERT_EQ(a.size(), b.size());
+        for (int e = 0; e < a.size(); ++e)
+        {
+            SCOPED_TRACE(a.key(e));
+            EXPECT_EQ(a.key(e), b.key(e));
+            EXPECT_EQ(bits(a.value(e).m_fValue), bits(b.value(e).m_fValue));
+            EXPECT_EQ(bits(a.value(e).m_fPrevValue), bits(b.value(e).m_fPrevValue));
+            EXPECT_EQ(a.value(e).m_uFlags, b.value(e).m_uFlags);
+        }
+    }
+    // The slots found the run's entries of the table as it is, and no others.
+    const CPhysicsBody::TCommandTable& table = slotted.body.getCommandTable();
+    for (int32_t id = 5000; id < 5016; ++id)
+    {
+        const int32_t at = slots.entry(id);
+        if (id < 5004 || id > 5013 || slotted.body.findCommandIndex(id) < 0)
+            EXPECT_EQ(at, -1) << id;
+        else
+            EXPECT_EQ(table.key(at), id);
+    }
+}
+
 class SoundEventTest : public CommandTableTest
 {
 protected:
