@@ -47,7 +47,7 @@ constexpr float kBackFireAliveHealth = 0.01f;
 
 // --- Default ---
 
-int32_t CTurretStateDefaultMed::selectTarget(float dt)
+template <> int32_t CTurretStateDefaultMed::selectTarget(float dt)
 {
     (void)dt;
     CTurretAI& ai = *getOwner();
@@ -78,12 +78,12 @@ int32_t CTurretStateDefaultMed::selectTarget(float dt)
     return idOf(chosen);
 }
 
-float CTurretStateDefaultMed::getSearchDistance()
+template <> float CTurretStateDefaultMed::getSearchDistance()
 {
     return ownAttackDistance() * getOwner()->getMinSearchDistanceFactor();
 }
 
-int32_t CTurretStateDefaultLow::selectTarget(float dt)
+template <> int32_t CTurretStateDefaultLow::selectTarget(float dt)
 {
     (void)dt;
     CTurretAI& ai = *getOwner();
@@ -93,7 +93,7 @@ int32_t CTurretStateDefaultLow::selectTarget(float dt)
     return idOf(ai.chooseTarget(list, kNone, 0, R));
 }
 
-float CTurretStateDefaultLow::getSearchDistance()
+template <> float CTurretStateDefaultLow::getSearchDistance()
 {
     return ownAttackDistance() * getOwner()->getSearchDistanceFactor();
 }
@@ -401,7 +401,7 @@ template <> int32_t CTurretStateCoverLow::selectTarget(float dt)
 
 // --- AttackBalloons ---
 
-int32_t CTurretStateAttackBalloons::selectTarget(float dt)
+template <> int32_t CTurretStateAttackBalloons::selectTarget(float dt)
 {
     (void)dt;
     CTurretAI& ai = *getOwner();
@@ -424,7 +424,7 @@ int32_t CTurretStateAttackBalloons::selectTarget(float dt)
     return idOf(nearest);
 }
 
-float CTurretStateAttackBalloons::getSearchDistance()
+template <> float CTurretStateAttackBalloons::getSearchDistance()
 {
     return attackDistance(true, false) * getOwner()->getMinSearchDistanceFactor();
 }

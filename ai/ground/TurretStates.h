@@ -13,31 +13,36 @@
 
 namespace AI
 {
-// Never searches, engages nothing: the gun stays at rest.
-class CTurretStateDefaultHigh : public CTurretState
+// A state of its own id, made with its owner alone.
+template <int32_t Id> class TTurretStateOf : public CTurretState
 {
 public:
-    explicit CTurretStateDefaultHigh(CTurretAI* owner) : CTurretState(TURRET_STATE_DEFAULT_HIGH, owner) {}
+    explicit TTurretStateOf(CTurretAI* owner) : CTurretState(Id, owner) {}
 };
+
+// A state of its own id that chooses its targets (selectTarget) and
+// reaches (getSearchDistance) in its own way.
+template <int32_t Id> class TTurretSearchState : public TTurretStateOf<Id>
+{
+public:
+    using TTurretStateOf<Id>::TTurretStateOf;
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+};
+
+// Never searches, engages nothing: the gun stays at rest.
+using CTurretStateDefaultHigh = TTurretStateOf<TURRET_STATE_DEFAULT_HIGH>;
 
 // Targets of priority 2 and up within K·D·M; tells the carrier's player
 // when a new target is chosen or the last one is lost.
-class CTurretStateDefaultMed : public CTurretState
-{
-public:
-    explicit CTurretStateDefaultMed(CTurretAI* owner) : CTurretState(TURRET_STATE_DEFAULT_MED, owner) {}
-    int32_t selectTarget(float dt) override;
-    float getSearchDistance() override;
-};
+using CTurretStateDefaultMed = TTurretSearchState<TURRET_STATE_DEFAULT_MED>;
+template <> int32_t CTurretStateDefaultMed::selectTarget(float dt);
+template <> float CTurretStateDefaultMed::getSearchDistance();
 
 // Every target within K·D·F.
-class CTurretStateDefaultLow : public CTurretState
-{
-public:
-    explicit CTurretStateDefaultLow(CTurretAI* owner) : CTurretState(TURRET_STATE_DEFAULT_LOW, owner) {}
-    int32_t selectTarget(float dt) override;
-    float getSearchDistance() override;
-};
+using CTurretStateDefaultLow = TTurretSearchState<TURRET_STATE_DEFAULT_LOW>;
+template <> int32_t CTurretStateDefaultLow::selectTarget(float dt);
+template <> float CTurretStateDefaultLow::getSearchDistance();
 
 // The object (or group) an attack or cover order names, read from the
 // state's stored event on entry: with the group flag, the group of the
@@ -208,31 +213,23 @@ template <> int32_t CTurretStateCoverMed::selectTarget(float dt);
 template <> int32_t CTurretStateCoverLow::selectTarget(float dt);
 
 // Holds fire: the gun stays at rest.
-class CTurretStateCeaseFire : public CTurretState
-{
-public:
-    explicit CTurretStateCeaseFire(CTurretAI* owner) : CTurretState(TURRET_STATE_CEASE_FIRE, owner) {}
-};
+using CTurretStateCeaseFire = TTurretStateOf<TURRET_STATE_CEASE_FIRE>;
 
 // Aircraft as DefaultMed does, else the nearest balloon.
-class CTurretStateAttackBalloons : public CTurretState
-{
-public:
-    explicit CTurretStateAttackBalloons(CTurretAI* owner) : CTurretState(TURRET_STATE_ATTACK_BALLOONS, owner) {}
-    int32_t selectTarget(float dt) override;
-    float getSearchDistance() override;
-};
+using CTurretStateAttackBalloons = TTurretSearchState<TURRET_STATE_ATTACK_BALLOONS>;
+template <> int32_t CTurretStateAttackBalloons::selectTarget(float dt);
+template <> float CTurretStateAttackBalloons::getSearchDistance();
 
 // Targets of priority 2 and up, else ground vehicles: tanks and
 // locomotives before the rest, the nearest of a class; a chosen ground
 // target is kept until a better class or one more than 100 m nearer comes.
-class CTurretStateAttackGround : public CTurretState
+class CTurretStateAttackGround : public TTurretStateOf<TURRET_STATE_ATTACK_GROUND>
 {
 public:
     static constexpr float kCloserBy = 100.0f;
     static constexpr float kForgottenDistance = 1000000.0f;
 
-    explicit CTurretStateAttackGround(CTurretAI* owner) : CTurretState(TURRET_STATE_ATTACK_GROUND, owner) {}
+    using TTurretStateOf::TTurretStateOf;
     int32_t selectTarget(float dt) override;
     float getSearchDistance() override;
 
@@ -251,13 +248,13 @@ private:
 // Aircraft closing in from behind the carrier (within "BackFire3DAngle"
 // of the carrier's line of sight to them), the one chosen kept for a while
 // after it leaves the cone.
-class CTurretStateBackFire : public CTurretState
+class CTurretStateBackFire : public TTurretStateOf<TURRET_STATE_BACK_FIRE>
 {
 public:
     // The loss timer grows by this many units a second.
     static constexpr float kLossRate = 100.0f;
 
-    explicit CTurretStateBackFire(CTurretAI* owner) : CTurretState(TURRET_STATE_BACK_FIRE, owner) {}
+    using TTurretStateOf::TTurretStateOf;
     int32_t selectTarget(float dt) override;
     float getSearchDistance() override;
 

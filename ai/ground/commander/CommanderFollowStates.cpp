@@ -118,7 +118,7 @@ void CCommanderFollowState::searchRouteFromVehicle(const TVec3& T)
 
 // --- FollowPoint ---
 
-void CVehicleCommanderStateFollowPoint::enter(int32_t)
+template <> void CVehicleCommanderStateFollowPoint::enter(int32_t)
 {
     CVehicleAI& ai = *getOwner();
     m_Target = flatTarget(ai);
@@ -136,7 +136,7 @@ void CVehicleCommanderStateFollowPoint::enter(int32_t)
         searchRoute(p, m_Target);
 }
 
-void CVehicleCommanderStateFollowPoint::update(double)
+template <> void CVehicleCommanderStateFollowPoint::update(double)
 {
     CVehicleAI& ai = *getOwner();
     SFollowVehicle vehicle;
@@ -246,14 +246,14 @@ bool CCommanderRoadState::driveAlongRoute(double dt, const TVec3& routeTarget, d
 
 // --- FollowPointRoad ---
 
-void CVehicleCommanderStateFollowPointRoad::enter(int32_t)
+template <> void CVehicleCommanderStateFollowPointRoad::enter(int32_t)
 {
     CVehicleAI& ai = *getOwner();
     m_Target = flatTarget(ai);
     searchRouteFromVehicle(m_Target);
 }
 
-void CVehicleCommanderStateFollowPointRoad::update(double dt)
+template <> void CVehicleCommanderStateFollowPointRoad::update(double dt)
 {
     CVehicleAI& ai = *getOwner();
     SFollowVehicle vehicle;
@@ -286,7 +286,7 @@ void CVehicleCommanderStateFollowPointRoad::update(double dt)
 
 // --- FollowObject ---
 
-void CVehicleCommanderStateFollowObject::enter(int32_t)
+template <> void CVehicleCommanderStateFollowObject::enter(int32_t)
 {
     CVehicleAI& ai = *getOwner();
     TVec3 T = flatTarget(ai);
@@ -297,7 +297,7 @@ void CVehicleCommanderStateFollowObject::enter(int32_t)
         searchRouteFromVehicle(T);
 }
 
-void CVehicleCommanderStateFollowObject::update(double)
+template <> void CVehicleCommanderStateFollowObject::update(double)
 {
     CVehicleAI& ai = *getOwner();
     SFollowVehicle vehicle;
@@ -339,7 +339,7 @@ void CVehicleCommanderStateFollowObject::update(double)
 
 // --- FollowObjectRoad ---
 
-void CVehicleCommanderStateFollowObjectRoad::enter(int32_t)
+template <> void CVehicleCommanderStateFollowObjectRoad::enter(int32_t)
 {
     CVehicleAI& ai = *getOwner();
     TVec3 T = flatTarget(ai);
@@ -348,7 +348,7 @@ void CVehicleCommanderStateFollowObjectRoad::enter(int32_t)
     searchRouteFromVehicle(T);
 }
 
-void CVehicleCommanderStateFollowObjectRoad::update(double dt)
+template <> void CVehicleCommanderStateFollowObjectRoad::update(double dt)
 {
     CVehicleAI& ai = *getOwner();
     SFollowVehicle vehicle;

@@ -46,13 +46,12 @@ protected:
     void searchRouteFromVehicle(const TVec3& T);
 };
 
-class CVehicleCommanderStateFollowPoint : public CCommanderFollowState
+// A follower of the ordered point over the base (across country or along
+// roads), with its own id: the point it drives to.
+template <class TBase, int32_t Id> class TCommanderPointFollower : public TBase
 {
 public:
-    explicit CVehicleCommanderStateFollowPoint(CVehicleAI* owner)
-        : CCommanderFollowState(VEHICLE_COMMANDER_STATE_FOLLOW_POINT, owner)
-    {
-    }
+    explicit TCommanderPointFollower(CVehicleAI* owner) : TBase(Id, owner) {}
     void enter(int32_t previousId) override;
     void update(double dt) override;
     const TVec3& getTarget() const { return m_Target; }
@@ -60,6 +59,25 @@ public:
 private:
     TVec3 m_Target;
 };
+
+// A follower of the ordered object over the base, with its own id: where
+// it last planned to.
+template <class TBase, int32_t Id> class TCommanderObjectFollower : public TBase
+{
+public:
+    explicit TCommanderObjectFollower(CVehicleAI* owner) : TBase(Id, owner) {}
+    void enter(int32_t previousId) override;
+    void update(double dt) override;
+    const TVec3& getLastPlanned() const { return m_LastPlanned; }
+
+private:
+    TVec3 m_LastPlanned;
+};
+
+using CVehicleCommanderStateFollowPoint =
+    TCommanderPointFollower<CCommanderFollowState, VEHICLE_COMMANDER_STATE_FOLLOW_POINT>;
+template <> void CVehicleCommanderStateFollowPoint::enter(int32_t previousId);
+template <> void CVehicleCommanderStateFollowPoint::update(double dt);
 
 // The road states yield to the idle sub-state while there is no route.
 class CCommanderRoadState : public CCommanderFollowState
@@ -89,47 +107,18 @@ protected:
     CRerouteTimer m_Reroute;
 };
 
-class CVehicleCommanderStateFollowPointRoad : public CCommanderRoadState
-{
-public:
-    explicit CVehicleCommanderStateFollowPointRoad(CVehicleAI* owner)
-        : CCommanderRoadState(VEHICLE_COMMANDER_STATE_FOLLOW_POINT_ROAD, owner)
-    {
-    }
-    void enter(int32_t previousId) override;
-    void update(double dt) override;
-    const TVec3& getTarget() const { return m_Target; }
+using CVehicleCommanderStateFollowPointRoad =
+    TCommanderPointFollower<CCommanderRoadState, VEHICLE_COMMANDER_STATE_FOLLOW_POINT_ROAD>;
+template <> void CVehicleCommanderStateFollowPointRoad::enter(int32_t previousId);
+template <> void CVehicleCommanderStateFollowPointRoad::update(double dt);
 
-private:
-    TVec3 m_Target;
-};
+using CVehicleCommanderStateFollowObject =
+    TCommanderObjectFollower<CCommanderFollowState, VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT>;
+template <> void CVehicleCommanderStateFollowObject::enter(int32_t previousId);
+template <> void CVehicleCommanderStateFollowObject::update(double dt);
 
-class CVehicleCommanderStateFollowObject : public CCommanderFollowState
-{
-public:
-    explicit CVehicleCommanderStateFollowObject(CVehicleAI* owner)
-        : CCommanderFollowState(VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT, owner)
-    {
-    }
-    void enter(int32_t previousId) override;
-    void update(double dt) override;
-
-private:
-    TVec3 m_LastPlanned;
-};
-
-class CVehicleCommanderStateFollowObjectRoad : public CCommanderRoadState
-{
-public:
-    explicit CVehicleCommanderStateFollowObjectRoad(CVehicleAI* owner)
-        : CCommanderRoadState(VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT_ROAD, owner)
-    {
-    }
-    void enter(int32_t previousId) override;
-    void update(double dt) override;
-    const TVec3& getLastPlanned() const { return m_LastPlanned; }
-
-private:
-    TVec3 m_LastPlanned;
-};
+using CVehicleCommanderStateFollowObjectRoad =
+    TCommanderObjectFollower<CCommanderRoadState, VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT_ROAD>;
+template <> void CVehicleCommanderStateFollowObjectRoad::enter(int32_t previousId);
+template <> void CVehicleCommanderStateFollowObjectRoad::update(double dt);
 } // namespace AI
