@@ -346,3 +346,20 @@ class CTestMonitor : public SimulationSystem::CCommandMonitor
 public:
     CTestMonitor(int32_t gid, SimulationSystem::ISimulationHost* host) : CCommandMonitor(gid, host, 40) {}
 };
+
+// A mission command that orders a family of turret states: where it keeps
+// its priority, and the state of its High variant.
+struct STurretOrderCommand
+{
+    int32_t kind;
+    size_t priorityOffset;
+    int32_t highState;
+
+    // The command's record with the priority written.
+    MissionManagerSpace::SWorldMessage record(int32_t priority) const
+    {
+        MissionManagerSpace::SWorldMessage out = commandRecord(kind);
+        out.setI32(priorityOffset, priority);
+        return out;
+    }
+};

@@ -294,13 +294,7 @@ TEST(TurretAI, PrioritiesChooseTheStatesAndTheRecordIsNeverWritten)
     SGunStation station(host);
     CGroundTarget target(host, 0x7100);
     target.place(200, 0, 0);
-    struct SCommand
-    {
-        int32_t kind;
-        size_t priorityOffset;
-        int32_t highState;
-    };
-    const SCommand commands[] = {
+    const STurretOrderCommand commands[] = {
         {MSPM_CMD_TAKEOFF, AI::TurretCommand::kPriority, AI::TURRET_STATE_DEFAULT_HIGH},
         {MSPM_CMD_MOVETO, AI::TurretCommand::kMovePriority, AI::TURRET_STATE_DEFAULT_HIGH},
         {MSPM_CMD_WAYTO, AI::TurretCommand::kMovePriority, AI::TURRET_STATE_DEFAULT_HIGH},
@@ -310,11 +304,10 @@ TEST(TurretAI, PrioritiesChooseTheStatesAndTheRecordIsNeverWritten)
     };
     // 0 low, 1 medium, 2 high; anything else, negative too, low.
     const std::pair<int32_t, int32_t> priorities[] = {{0, 2}, {1, 1}, {2, 0}, {3, 2}, {7, 2}, {-1, 2}, {INT32_MIN, 2}};
-    for (const SCommand& c : commands)
+    for (const STurretOrderCommand& c : commands)
         for (const auto& [priority, below] : priorities)
         {
-            MissionManagerSpace::SWorldMessage record = commandRecord(c.kind);
-            record.setI32(c.priorityOffset, priority);
+            MissionManagerSpace::SWorldMessage record = c.record(priority);
             if (c.kind == MSPM_CMD_ATTACK || c.kind == MSPM_CMD_COVER)
                 record.setI32(AI::TurretCommand::kObjectId, target.getGID());
             if (c.kind == MSPM_CMD_ATTACK_AREA)

@@ -139,26 +139,19 @@ TEST(TurretStates, ReportsToThePlayersCarrierComeAtMost750TicksApart)
 
 TEST(TurretStates, OrderedStatesFallBackToTheDefaultOfTheirPriorityAndTheOthersStay)
 {
-    struct SCase
-    {
-        int32_t kind;
-        size_t priorityOffset;
-        int32_t highState;
-    };
-    const SCase cases[] = {
+    const STurretOrderCommand cases[] = {
         {MSPM_CMD_ATTACK, AI::TurretCommand::kPriority, AI::TURRET_STATE_ATTACK_TARGET_HIGH},
         {MSPM_CMD_COVER, AI::TurretCommand::kPriority, AI::TURRET_STATE_COVER_HIGH},
         {MSPM_CMD_ATTACK_AREA, AI::TurretCommand::kAreaPriority, AI::TURRET_STATE_ATTACK_AREA_HIGH},
     };
-    for (const SCase& c : cases)
+    for (const STurretOrderCommand& c : cases)
         for (int32_t priority = 0; priority <= 2; ++priority)
         {
             CTurretAIHost host;
             SGunStation station(host);
             CGroundTarget object(host, 0x7100, GOT_VEHICLE, c.kind == MSPM_CMD_COVER ? kOwnCountry : kEnemyCountry);
             object.place(200, 0, 0);
-            MissionManagerSpace::SWorldMessage record = commandRecord(c.kind);
-            record.setI32(c.priorityOffset, priority);
+            MissionManagerSpace::SWorldMessage record = c.record(priority);
             record.setI32(AI::TurretCommand::kObjectId, object.getGID());
             record.set<float>(AI::TurretCommand::kAreaRadius, 500);
             record.set<float>(AI::TurretCommand::kAreaDuration, 1);
