@@ -121,7 +121,7 @@ void CCommanderFollowState::searchRouteFromVehicle(const TVec3& T)
 template <> void CVehicleCommanderStateFollowPoint::enter(int32_t)
 {
     CVehicleAI& ai = *getOwner();
-    m_Target = flatTarget(ai);
+    m_Planned = flatTarget(ai);
     MissionManagerSpace::CVehiclePathAgent* agent = ai.getCommanderPathAgent();
     SFollowVehicle vehicle;
     if (!agent || !vehicle.read(ai))
@@ -131,9 +131,9 @@ template <> void CVehicleCommanderStateFollowPoint::enter(int32_t)
     const TVec3 p = vehicle.position;
     const TVec3 ahead = p + (ai.isReverse() ? -vehicle.heading : vehicle.heading) * ai.getSearchDist();
     agent->addSegment(toAgentPoint(p), toAgentPoint(ahead));
-    ai.buildPath(*agent, toAgentPoint(ahead), toAgentPoint(m_Target));
+    ai.buildPath(*agent, toAgentPoint(ahead), toAgentPoint(m_Planned));
     if (ai.isOnRoad() && agent->isRegistered())
-        searchRoute(p, m_Target);
+        searchRoute(p, m_Planned);
 }
 
 template <> void CVehicleCommanderStateFollowPoint::update(double)
@@ -143,14 +143,14 @@ template <> void CVehicleCommanderStateFollowPoint::update(double)
     if (!vehicle.read(ai))
         return;
     const TVec3 p = vehicle.position;
-    if (horizontalDistance(m_Target, p) < ai.getSearchDist())
+    if (horizontalDistance(m_Planned, p) < ai.getSearchDist())
     {
         standAtGoal(ai);
         return;
     }
     ai.setSpeedCap(ai.getCruiseSpeed());
     ai.getCommanderBrakeDemand() = 0;
-    const TVec3 d = unitHorizontal(m_Target - p);
+    const TVec3 d = unitHorizontal(m_Planned - p);
     steerAlong(ai, ai.isReverse() ? -d : d);
 }
 
@@ -249,8 +249,8 @@ bool CCommanderRoadState::driveAlongRoute(double dt, const TVec3& routeTarget, d
 template <> void CVehicleCommanderStateFollowPointRoad::enter(int32_t)
 {
     CVehicleAI& ai = *getOwner();
-    m_Target = flatTarget(ai);
-    searchRouteFromVehicle(m_Target);
+    m_Planned = flatTarget(ai);
+    searchRouteFromVehicle(m_Planned);
 }
 
 template <> void CVehicleCommanderStateFollowPointRoad::update(double dt)
@@ -262,11 +262,11 @@ template <> void CVehicleCommanderStateFollowPointRoad::update(double dt)
     const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
     const TVec3 p = vehicle.position, current = flatTarget(ai);
     const double S = ai.getSearchDist();
-    if (horizontalDistance(current, m_Target) > S)
+    if (horizontalDistance(current, m_Planned) > S)
     {
-        m_Target = current;
+        m_Planned = current;
         if (isAgentRegistered(agent))
-            searchRoute(p, m_Target);
+            searchRoute(p, m_Planned);
     }
     if (horizontalDistance(current, p) < S)
     {
@@ -276,7 +276,7 @@ template <> void CVehicleCommanderStateFollowPointRoad::update(double dt)
     if (!isAgentRegistered(agent))
         return;
     SRoadTick tick;
-    if (!driveAlongRoute(dt, m_Target, ai.getCruiseSpeedRoad(), 0.25, 1.0, tick))
+    if (!driveAlongRoute(dt, m_Planned, ai.getCruiseSpeedRoad(), 0.25, 1.0, tick))
         return;
     const double i = std::clamp(tick.force, -1.0, 1.0);
     ai.getCommanderTurnRegulator().update(static_cast<float>(tick.blocked ? 0.0 : tick.turn), static_cast<float>(dt));
@@ -291,7 +291,7 @@ template <> void CVehicleCommanderStateFollowObject::enter(int32_t)
     CVehicleAI& ai = *getOwner();
     TVec3 T = flatTarget(ai);
     followedObjectPosition(ai, false, T);
-    m_LastPlanned = TVec3(0.0, 0.0, 0.0);
+    m_Planned = TVec3(0.0, 0.0, 0.0);
     ai.setSpeedCap(ai.getCruiseSpeed());
     if (ai.isOnRoad())
         searchRouteFromVehicle(T);
@@ -320,17 +320,17 @@ template <> void CVehicleCommanderStateFollowObject::update(double)
         const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
         if (!isAgentRegistered(agent))
             return;
-        const double u = std::min(horizontalDistance(m_LastPlanned, p), l);
+        const double u = std::min(horizontalDistance(m_Planned, p), l);
         if (u < 2 * S)
         {
             standAtGoal(ai);
             return;
         }
         ai.setSpeedCap(static_cast<float>(ai.getCruiseSpeedRoad() * followObjectSpeedFactor(u, S)));
-        if (horizontalDistance(T, m_LastPlanned) > 2 * S)
+        if (horizontalDistance(T, m_Planned) > 2 * S)
         {
             searchRoute(p, T);
-            m_LastPlanned = T;
+            m_Planned = T;
         }
     }
     const TVec3 d = unitHorizontal(T - p);
@@ -344,7 +344,7 @@ template <> void CVehicleCommanderStateFollowObjectRoad::enter(int32_t)
     CVehicleAI& ai = *getOwner();
     TVec3 T = flatTarget(ai);
     followedObjectPosition(ai, false, T);
-    m_LastPlanned = TVec3(T.x(), 0.0, T.z());
+    m_Planned = TVec3(T.x(), 0.0, T.z());
     searchRouteFromVehicle(T);
 }
 
@@ -356,9 +356,9 @@ template <> void CVehicleCommanderStateFollowObjectRoad::update(double dt)
         return;
     const double S = ai.getSearchDist();
     const TVec3 p = vehicle.position;
-    TVec3 T = m_LastPlanned;
+    TVec3 T = m_Planned;
     followedObjectPosition(ai, true, T);
-    const double l = std::min(horizontalDistance(m_LastPlanned, p), horizontalDistance(T, p));
+    const double l = std::min(horizontalDistance(m_Planned, p), horizontalDistance(T, p));
     if (l < 2 * S)
     {
         holdCommanderStill(ai, dt);
@@ -368,10 +368,10 @@ template <> void CVehicleCommanderStateFollowObjectRoad::update(double dt)
     const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
     if (!isAgentRegistered(agent))
         return;
-    if (horizontalDistance(T, m_LastPlanned) > 2 * S)
+    if (horizontalDistance(T, m_Planned) > 2 * S)
     {
         searchRoute(p, T);
-        m_LastPlanned = T;
+        m_Planned = T;
     }
     SRoadTick tick;
     if (!driveAlongRoute(dt, T, ai.getCruiseSpeedRoad(), 0.5, f, tick))

@@ -46,36 +46,23 @@ protected:
     void searchRouteFromVehicle(const TVec3& T);
 };
 
-// A follower of the ordered point over the base (across country or along
-// roads), with its own id: the point it drives to.
-template <class TBase, int32_t Id> class TCommanderPointFollower : public TBase
+// A follower of the order over the base (across country or along roads),
+// with its own id: the point it plans to, the ordered point or, following
+// an object, where the object stood when it last planned.
+template <class TBase, int32_t Id> class TCommanderFollower : public TBase
 {
 public:
-    explicit TCommanderPointFollower(CVehicleAI* owner) : TBase(Id, owner) {}
+    explicit TCommanderFollower(CVehicleAI* owner) : TBase(Id, owner) {}
     void enter(int32_t previousId) override;
     void update(double dt) override;
-    const TVec3& getTarget() const { return m_Target; }
+    const TVec3& getPlanned() const { return m_Planned; }
 
 private:
-    TVec3 m_Target;
-};
-
-// A follower of the ordered object over the base, with its own id: where
-// it last planned to.
-template <class TBase, int32_t Id> class TCommanderObjectFollower : public TBase
-{
-public:
-    explicit TCommanderObjectFollower(CVehicleAI* owner) : TBase(Id, owner) {}
-    void enter(int32_t previousId) override;
-    void update(double dt) override;
-    const TVec3& getLastPlanned() const { return m_LastPlanned; }
-
-private:
-    TVec3 m_LastPlanned;
+    TVec3 m_Planned;
 };
 
 using CVehicleCommanderStateFollowPoint =
-    TCommanderPointFollower<CCommanderFollowState, VEHICLE_COMMANDER_STATE_FOLLOW_POINT>;
+    TCommanderFollower<CCommanderFollowState, VEHICLE_COMMANDER_STATE_FOLLOW_POINT>;
 template <> void CVehicleCommanderStateFollowPoint::enter(int32_t previousId);
 template <> void CVehicleCommanderStateFollowPoint::update(double dt);
 
@@ -108,17 +95,17 @@ protected:
 };
 
 using CVehicleCommanderStateFollowPointRoad =
-    TCommanderPointFollower<CCommanderRoadState, VEHICLE_COMMANDER_STATE_FOLLOW_POINT_ROAD>;
+    TCommanderFollower<CCommanderRoadState, VEHICLE_COMMANDER_STATE_FOLLOW_POINT_ROAD>;
 template <> void CVehicleCommanderStateFollowPointRoad::enter(int32_t previousId);
 template <> void CVehicleCommanderStateFollowPointRoad::update(double dt);
 
 using CVehicleCommanderStateFollowObject =
-    TCommanderObjectFollower<CCommanderFollowState, VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT>;
+    TCommanderFollower<CCommanderFollowState, VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT>;
 template <> void CVehicleCommanderStateFollowObject::enter(int32_t previousId);
 template <> void CVehicleCommanderStateFollowObject::update(double dt);
 
 using CVehicleCommanderStateFollowObjectRoad =
-    TCommanderObjectFollower<CCommanderRoadState, VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT_ROAD>;
+    TCommanderFollower<CCommanderRoadState, VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT_ROAD>;
 template <> void CVehicleCommanderStateFollowObjectRoad::enter(int32_t previousId);
 template <> void CVehicleCommanderStateFollowObjectRoad::update(double dt);
 } // namespace AI
