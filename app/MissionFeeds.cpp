@@ -118,15 +118,19 @@ std::vector<Record> readList(const SStructMessage& message, Reader reader)
     return records;
 }
 
-// The table text of the records a list message announces: one row each,
-// filled by fill(row, record).
+// The table text of the records a list message announces, one row each
+// filled by fill(row, record), handed to the main UI's list call when
+// there is a main UI.
 template <class Record, class Reader, class Fill>
-std::string listTable(const SStructMessage& message, Reader reader, Fill fill)
+void sendListTable(CGameInterface* mainUI, void (CGameInterface::*setList)(const char*), const SStructMessage& message,
+                   Reader reader, Fill fill)
 {
     SUVarValuesTable table;
     for (const Record& record : readList<Record>(message, reader))
         fill(table[-1], record);
-    return table.getString(VARVAL_STRING);
+    const std::string text = table.getString(VARVAL_STRING);
+    if (mainUI)
+        (mainUI->*setList)(text.c_str());
 }
 } // namespace
 
@@ -340,9 +344,7 @@ void CGameThread::sendAirfieldList(const SStructMessage& message)
             addAircraftKeys(planes[-1], plane);
         row["list"] = planes.getString(VARVAL_STRING);
     };
-    const std::string table = listTable<SAirfieldInfo>(message, readAirfieldInfo, fill);
-    if (m_pMainUI)
-        m_pMainUI->setAirfieldList(table.c_str());
+    sendListTable<SAirfieldInfo>(m_pMainUI, &CGameInterface::setAirfieldList, message, readAirfieldInfo, fill);
 }
 
 void CGameThread::sendSpawnerList(const SStructMessage& message)
@@ -361,9 +363,7 @@ void CGameThread::sendSpawnerList(const SStructMessage& message)
         }
         row["objectsAmount"] = amount;
     };
-    const std::string table = listTable<SAirfieldInfo>(message, readAirfieldInfo, fill);
-    if (m_pMainUI)
-        m_pMainUI->setSpawnerList(table.c_str());
+    sendListTable<SAirfieldInfo>(m_pMainUI, &CGameInterface::setSpawnerList, message, readAirfieldInfo, fill);
 }
 
 void CGameThread::sendSpawnerInfo(const SStructMessage& message)
@@ -414,9 +414,8 @@ void CGameThread::sendInfluenceAreas(const SStructMessage& message)
         }
         row["boundary"] = boundary.getString(VARVAL_STRING);
     };
-    const std::string table = listTable<SInfluenceAreaInfo>(message, readInfluenceAreaInfo, fill);
-    if (m_pMainUI)
-        m_pMainUI->setInfluenceAreaList(table.c_str());
+    sendListTable<SInfluenceAreaInfo>(m_pMainUI, &CGameInterface::setInfluenceAreaList, message, readInfluenceAreaInfo,
+                                      fill);
 }
 
 void CGameThread::sendFlags(const SStructMessage& message)
@@ -432,9 +431,7 @@ void CGameThread::sendFlags(const SStructMessage& message)
         row["infCoalition"] = flag.leadingCoalition;
         addPositionKeys(row, flag.position);
     };
-    const std::string table = listTable<SFlagInfo>(message, readFlagInfo, fill);
-    if (m_pMainUI)
-        m_pMainUI->setFlagList(table.c_str());
+    sendListTable<SFlagInfo>(m_pMainUI, &CGameInterface::setFlagList, message, readFlagInfo, fill);
 }
 
 void CGameThread::storePlayerNames(const void* data, size_t size)
