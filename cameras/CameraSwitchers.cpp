@@ -164,28 +164,6 @@ bool CCameraExtFreeSwitcher::onRelease(CCameraConcreteSwitcher* current, int32_t
     return releaseCameraMode(*this, current, commandId, CMD_EXT_FREEPOI_MODE, &CCameraExtFree::setPoiMode);
 }
 
-// --- the views without rules of their own ----------------------------------
-
-CCameraExtFixedSwitcher::CCameraExtFixedSwitcher(CCameraManager* manager, CBaseCamera* camera)
-    : CCameraConcreteSwitcher(manager, camera, SWITCHER_EXT_FIXED, {11, 12, 13, 14, 15})
-{
-}
-
-CCameraFixedSwitcher::CCameraFixedSwitcher(CCameraManager* manager, CBaseCamera* camera)
-    : CCameraConcreteSwitcher(manager, camera, SWITCHER_DEATH, {})
-{
-}
-
-CCameraPadlockSwitcher::CCameraPadlockSwitcher(CCameraManager* manager, CBaseCamera* camera)
-    : CCameraConcreteSwitcher(manager, camera, SWITCHER_PADLOCK, {})
-{
-}
-
-CCameraCommonSwitcher::CCameraCommonSwitcher(CCameraManager* manager, CBaseCamera* camera)
-    : CCameraConcreteSwitcher(manager, camera, SWITCHER_COMMON, {})
-{
-}
-
 // --- fly-by, sight, track ---------------------------------------------------
 
 CCameraFlyBySwitcher::CCameraFlyBySwitcher(CCameraManager* manager, CBaseCamera* camera)

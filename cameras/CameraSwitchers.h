@@ -3,6 +3,7 @@
 // external free, fixed, fly-by, chase, free, fixed, padlock, death, sight,
 // track, default-operator, common and map-limit views. Each refines the
 // shared rules of CCameraConcreteSwitcher.
+#include "cameras/CameraIds.h"
 #include "cameras/CameraSwitcher.h"
 
 #include "simulation/ViewState.h"
@@ -13,6 +14,17 @@
 namespace SimulationSystem
 {
 class CCameraOperator;
+
+// A view without rules of its own: the shared rules for its switcher id and
+// its command ids.
+template <int32_t ViewId, int32_t... CommandIds> class TCameraPlainSwitcher : public CCameraConcreteSwitcher
+{
+public:
+    TCameraPlainSwitcher(CCameraManager* manager, CBaseCamera* camera)
+        : CCameraConcreteSwitcher(manager, camera, ViewId, {CommandIds...})
+    {
+    }
+};
 
 // View 2: the orbit view of an object the command picks.
 class CCameraExtFreeSwitcher : public CCameraConcreteSwitcher
@@ -32,11 +44,7 @@ private:
 };
 
 // View 3: the lagging external view (commands 11 to 15, no controls).
-class CCameraExtFixedSwitcher : public CCameraConcreteSwitcher
-{
-public:
-    CCameraExtFixedSwitcher(CCameraManager* manager, CBaseCamera* camera);
-};
+using CCameraExtFixedSwitcher = TCameraPlainSwitcher<SWITCHER_EXT_FIXED, 11, 12, 13, 14, 15>;
 
 // View 4: the fly-by view of the current camera's target.
 class CCameraFlyBySwitcher : public CCameraConcreteSwitcher
@@ -101,18 +109,10 @@ public:
 };
 
 // View 7 (key 7, switcher id 9): the fixed camera.
-class CCameraFixedSwitcher : public CCameraConcreteSwitcher
-{
-public:
-    CCameraFixedSwitcher(CCameraManager* manager, CBaseCamera* camera);
-};
+using CCameraFixedSwitcher = TCameraPlainSwitcher<SWITCHER_DEATH>;
 
 // View 8: the padlock view (fly-by camera with the padlock configuration).
-class CCameraPadlockSwitcher : public CCameraConcreteSwitcher
-{
-public:
-    CCameraPadlockSwitcher(CCameraManager* manager, CBaseCamera* camera);
-};
+using CCameraPadlockSwitcher = TCameraPlainSwitcher<SWITCHER_PADLOCK>;
 
 // View 9: the death view. It waits (in real time) and then goes to the
 // cockpit of a new body or to the default operator.
@@ -182,11 +182,7 @@ private:
 };
 
 // View 17: a fixed view with no command of its own.
-class CCameraCommonSwitcher : public CCameraConcreteSwitcher
-{
-public:
-    CCameraCommonSwitcher(CCameraManager* manager, CBaseCamera* camera);
-};
+using CCameraCommonSwitcher = TCameraPlainSwitcher<SWITCHER_COMMON>;
 
 // View 18: the target watched from the map's edge until it is back inside.
 class CCameraMapLimitSwitcher : public CCameraConcreteSwitcher
