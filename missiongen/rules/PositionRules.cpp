@@ -97,34 +97,37 @@ const LocationRecord* RandomGeneration::generate(LocationManager& locations)
     return picked;
 }
 
-RandomAtRangeGeneration::RandomAtRangeGeneration(std::string phase, float range, float arc)
-    : m_sPhase(std::move(phase)), m_fRange(range), m_fArc(arc)
+ArcGeneration::ArcGeneration(std::string phase, float distance, float arc)
+    : m_fDistance(distance), m_sPhase(std::move(phase)), m_fArc(arc)
 {
+}
+
+const LocationRecord* ArcGeneration::drawFrom(LocationManager& locations, float& theta) const
+{
+    const LocationRecord* from = locations.resolvePhase(m_sPhase);
+    if (from)
+        theta = drawnBearing(*from, m_fArc);
+    return from;
 }
 
 const LocationRecord* RandomAtRangeGeneration::generate(LocationManager& locations)
 {
-    const LocationRecord* from = locations.resolvePhase(m_sPhase);
+    float theta = 0;
+    const LocationRecord* from = drawFrom(locations, theta);
     if (!from)
         return nullptr;
-    const float theta = drawnBearing(*from, m_fArc);
-    const LocationRecord* result = addAlongBearing(locations, *from, theta, m_fRange);
+    const LocationRecord* result = addAlongBearing(locations, *from, theta, m_fDistance);
     m_fOrientation = randomDegree();
     return result;
 }
 
-RandomInRadiusGeneration::RandomInRadiusGeneration(std::string phase, float radius, float arc)
-    : m_sPhase(std::move(phase)), m_fRadius(radius), m_fArc(arc)
-{
-}
-
 const LocationRecord* RandomInRadiusGeneration::generate(LocationManager& locations)
 {
-    const LocationRecord* from = locations.resolvePhase(m_sPhase);
+    float theta = 0;
+    const LocationRecord* from = drawFrom(locations, theta);
     if (!from)
         return nullptr;
-    const float theta = drawnBearing(*from, m_fArc);
-    const float distance = m_fRadius * std::max(0.2f, draw());
+    const float distance = m_fDistance * std::max(0.2f, draw());
     return addAlongBearing(locations, *from, theta, distance);
 }
 

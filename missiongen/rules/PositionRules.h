@@ -40,33 +40,42 @@ private:
     std::vector<const LocationRecord*> m_candidates;
 };
 
-class RandomAtRangeGeneration : public Generation
+// A rule that draws its bearing within an arc about the heading of a
+// phase's location and places a point that far along it.
+class ArcGeneration : public Generation
 {
 public:
-    RandomAtRangeGeneration(std::string phase, float range, float arc);
-    const LocationRecord* generate(LocationManager& locations) override;
-    int32_t getKind() const override { return KW_RANDOM_AT_RANGE; }
-    const char* getKeyword() const override { return "random_at_range"; }
+    ArcGeneration(std::string phase, float distance, float arc);
+
+protected:
+    // The phase's location, or null; with it, theta the bearing (radians)
+    // drawn within the arc.
+    const LocationRecord* drawFrom(LocationManager& locations, float& theta) const;
+
+    float m_fDistance; // the range, or the radius
 
 private:
     std::string m_sPhase;
-    float m_fRange;
     float m_fArc;
 };
 
-class RandomInRadiusGeneration : public Generation
+class RandomAtRangeGeneration : public ArcGeneration
 {
 public:
-    RandomInRadiusGeneration(std::string phase, float radius, float arc);
+    using ArcGeneration::ArcGeneration;
+    const LocationRecord* generate(LocationManager& locations) override;
+    int32_t getKind() const override { return KW_RANDOM_AT_RANGE; }
+    const char* getKeyword() const override { return "random_at_range"; }
+};
+
+class RandomInRadiusGeneration : public ArcGeneration
+{
+public:
+    using ArcGeneration::ArcGeneration;
     const LocationRecord* generate(LocationManager& locations) override;
     // Reports the kind of "random_at_range": the range micro-placement takes both.
     int32_t getKind() const override { return KW_RANDOM_AT_RANGE; }
     const char* getKeyword() const override { return "random_in_radius"; }
-
-private:
-    std::string m_sPhase;
-    float m_fRadius;
-    float m_fArc;
 };
 
 enum EFractalSide : int32_t
