@@ -4,6 +4,7 @@
 // machine's states in the order the machines are built, the tank orders it
 // obeys and the object messages it sends and takes.
 #include "ai/ground/platformturret/CommandPriority.h"
+#include "ai/ground/vehicle/VehicleAIIds.h"
 
 #include <cstdint>
 
@@ -93,11 +94,11 @@ constexpr int32_t kShellSoftPreferred = 6;
 constexpr int32_t kShellSoftSecond = 5;
 constexpr int32_t kShellSecondaryOnly = 8;
 
-// Object messages.
-constexpr uint32_t MSG_DRIVER_SPEED_LIMIT = 0xBABA0001u; // limit in mm/s, 0
-constexpr uint32_t MSG_DRIVER_TURN_HULL = 0xBABA0003u;   // heading in degrees, turret id
-constexpr uint32_t MSG_END_COMMANDER_MODE = 0xBABA0004u;
-constexpr uint32_t MSG_DRIVER_TOGGLE_ENGINE = 0xBABA0005u;
+// Object messages: the driver's are the vehicle AI's own.
+constexpr uint32_t MSG_DRIVER_SPEED_LIMIT = VehicleMessage::kTimedSpeedLimit; // limit in mm/s, 0
+constexpr uint32_t MSG_DRIVER_TURN_HULL = VehicleMessage::kHullAim;            // heading in degrees, turret id
+constexpr uint32_t MSG_END_COMMANDER_MODE = VehicleMessage::kRelease;
+constexpr uint32_t MSG_DRIVER_TOGGLE_ENGINE = VehicleMessage::kEngineSwitch;
 constexpr uint32_t MSG_GUNNER_SHELL_SPOTTED = 0xEAAC0018u; // target id, shell type
 
 // An order to fire allows fire for so many turret ticks (5 s).
