@@ -332,7 +332,8 @@ void CSimulationThread::runPassShare(SPassShare** share)
     t_pPassingApart = previous;
 }
 
-void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share))
+void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share),
+                                      bool ownPartOnly)
 {
     // Several shares a thread, so that a slow worker leaves the rest to
     // the others.
@@ -371,12 +372,19 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
     if (workers == 0)
         takePassShares(m_PassTaker);
     else
+    {
         for (int32_t k = 0; k < own; ++k)
         {
             CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[static_cast<size_t>(k)],
                                                  &CSimulationThread::runPassShare, nullptr, nullptr);
             m_iDonePassShares.fetch_add(1, std::memory_order_relaxed);
         }
+        // A worker woken late would leave this thread waiting for shares
+        // no one has begun: it takes them as a worker does. Each share
+        // writes only its own results, so who steps it changes nothing.
+        if (!ownPartOnly)
+            takePassShares(m_PassTaker);
+    }
     while (m_iDonePassShares.load(std::memory_order_acquire) < count)
         std::this_thread::yield();
 }
@@ -578,7 +586,14 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
             }
         }
         const auto ownEnd = std::chrono::steady_clock::now();
-        // What follows waits for the workers anyway: here the wait is timed.
+        // In a large group, the bodies of a worker that is late or slow are
+        // stepped here too instead of waited for (a small one keeps to its
+        // parts by count). Each steps once, on whichever thread claims it.
+        const bool balanced = group.size() >= kBalancedGroup * (workers + 1);
+        if (!workersDone && balanced)
+            m_Pool.runLeft();
+        // What follows waits for the workers anyway: here the wait is timed
+        // (with the bodies taken from them, which it would have been).
         if (!workersDone)
             m_Pool.wait();
         const std::chrono::duration<double> ownSeconds = ownEnd - begun;
@@ -722,7 +737,11 @@ void CSimulationThread::simulateControllers(float dt)
         for (size_t first = 0; first < kApartStride && first < m_vApartSimulated.size(); ++first)
             for (size_t i = first; i < m_vApartSimulated.size(); i += kApartStride)
                 m_vApartOrder.push_back(static_cast<uint32_t>(i));
-        runPassShares(static_cast<int32_t>(m_vApartSimulated.size()), &CSimulationThread::simulateApartShare);
+        // A few keep to the parts by count; of many, this thread takes those
+        // of a late worker too, as in the pool's large groups.
+        const size_t threads = m_PassPool.getWorkerCount() + 1;
+        runPassShares(static_cast<int32_t>(m_vApartSimulated.size()), &CSimulationThread::simulateApartShare,
+                      m_vApartSimulated.size() < kBalancedGroup * threads);
         // What they posted, here, in registration order.
         for (size_t i = 0; i < m_vApartSimulated.size(); ++i)
         {
