@@ -339,8 +339,13 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
     // the others.
     const size_t workers = m_PassPool.getWorkerCount();
     // A worker of the pass before that woke after its shares were all
-    // taken may still be about to find none left.
-    m_PassPool.wait();
+    // taken may still be about to find none left. Rather than wait for it
+    // to wake, this thread takes every share of this pass (the counters
+    // stay as they are: the late worker finds nothing left), unless the
+    // workers must take their part.
+    const bool late = !ownPartOnly && workers > 0 && m_PassPool.isRunning() && !m_PassPool.isDone();
+    if (!late)
+        m_PassPool.wait();
     const int32_t count = static_cast<int32_t>(workers + 1) * kSharesPerThread;
     while (m_vPassShares.size() < static_cast<size_t>(count))
         m_vPassShares.push_back(std::make_unique<SPassShare>());
@@ -355,12 +360,18 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
         share.near.clear();
         m_vPassShareItems.push_back(&share);
     }
+    if (late)
+    {
+        for (SPassShare* share : m_vPassShareItems)
+            CParForJob<SPassShare*>::callGuarded(share, &CSimulationThread::runPassShare, nullptr, nullptr);
+        return;
+    }
     // This thread takes its own part, the first shares; the workers take
     // the rest, each the next share left until none is, so that a worker
     // that starts late leaves its part to the others. The pass ends when
     // the shares are done, not when every worker has woken: a late one
-    // finds nothing left (the next pass waits for it before it sets its
-    // shares).
+    // finds nothing left (the next pass takes all its shares here, or
+    // waits for it when the workers must take their part).
     const int32_t own = count / static_cast<int32_t>(workers + 1);
     m_iNextPassShare.store(workers > 0 ? own : 0, std::memory_order_relaxed);
     m_iDonePassShares.store(0, std::memory_order_relaxed);
