@@ -138,10 +138,12 @@ void CSimulationThread::simulateStep(float dt)
     runGroupOnPool(m_aGroups[0]);
     runGroupOnPool(m_aGroups[1]);
     // simulate may create or mark objects: walk by index over the live list.
+    // The pool's marks are asked first: they lie together, while a body on
+    // the pool, most of them, need not be read at all.
     for (int i = 0; i < m_vBodies.size(); ++i)
     {
         CPhysicsBody* body = m_vBodies[i];
-        if (body->isEnabled() && !stepsOnPool(i))
+        if (!stepsOnPool(i) && body->isEnabled())
         {
             prefetchAheadSerial(m_vBodies, i + 1, i + 1 < m_vBodies.size() && !stepsOnPool(i + 1));
             body->simulate(dt);
