@@ -49,6 +49,20 @@ void recordBox(const char* text, const char*, uint32_t)
     g_boxes.emplace_back(text);
 }
 
+// Up to two pool workers that step each body as the pool does; how many.
+size_t startPoolWorkers(CRegistryThread& thread)
+{
+    thread.createObjectFactory();
+    thread.getPool().create([](CPhysicsBody** body) { (*body)->simulate(0.02f); }, nullptr, nullptr, 2);
+    return thread.getPool().getWorkerCount();
+}
+
+// A group whose part on this thread the times of the steps set.
+int largeGroup(size_t workers)
+{
+    return static_cast<int>(kBalancedGroup * (workers + 1)) + 7;
+}
+
 using SimulationStepTest = SimulationClockTest;
 } // namespace
 
@@ -385,11 +399,9 @@ TEST_F(SimulationStepTest, TheThreadStepsAShareOfTheGroupsAfterTheSerialOne)
 TEST_F(SimulationStepTest, ABalancedShareOfALargeGroupStepsEveryBodyOnceAStep)
 {
     CRegistryThread thread;
-    thread.createObjectFactory();
-    thread.getPool().create([](CPhysicsBody** body) { (*body)->simulate(0.02f); }, nullptr, nullptr, 2);
-    const size_t workers = thread.getPool().getWorkerCount();
+    const size_t workers = startPoolWorkers(thread);
     ASSERT_GT(workers, 0u);
-    const int perGroup = static_cast<int>(kBalancedGroup * (workers + 1)) + 7;
+    const int perGroup = largeGroup(workers);
     std::atomic<int> sequence{0};
     std::atomic<uint64_t> sink{0};
     std::function<void()> dear = [&sink] {
@@ -438,11 +450,9 @@ TEST_F(SimulationStepTest, ABalancedShareOfALargeGroupStepsEveryBodyOnceAStep)
 TEST_F(SimulationStepTest, AWorkerHeldUpInALargeGroupLeavesItsOtherBodiesToTheThread)
 {
     CRegistryThread thread;
-    thread.createObjectFactory();
-    thread.getPool().create([](CPhysicsBody** body) { (*body)->simulate(0.02f); }, nullptr, nullptr, 2);
-    const size_t workers = thread.getPool().getWorkerCount();
+    const size_t workers = startPoolWorkers(thread);
     ASSERT_GT(workers, 0u);
-    const int perGroup = static_cast<int>(kBalancedGroup * (workers + 1)) + 7;
+    const int perGroup = largeGroup(workers);
     // Before a share is measured this thread takes a worker's part by count;
     // the body after it is the first worker's first.
     const int held = perGroup / static_cast<int>(workers + 1);
