@@ -9,7 +9,8 @@
 // The dispatcher sets 2 under the worker's mutex and signals it; the worker
 // sets 1 when its queue is done; wait() observes 1 and resets to 0. A
 // worker that is done watches its word for the next dispatch a short while
-// before it sleeps on its condition.
+// before it sleeps on its condition. A worker claims its queue's items one
+// by one from the front; the owner may claim the rest with it (runLeft).
 //
 // Only one thread (the owner) calls create, run, wait and the destructor.
 #include "platform/common/Processors.h"
@@ -51,6 +52,9 @@ public:
         int32_t idealProcessor = -1;
         std::vector<T> queue;
         int32_t queued = 0;
+        // The next item of the queue not yet claimed, by the worker or by
+        // the owner (runLeft).
+        std::unique_ptr<std::atomic<int32_t>> next;
         std::unique_ptr<std::thread> thread;
         Callback callback = nullptr;
         DataCallback dataCallback = nullptr;
@@ -85,6 +89,7 @@ public:
             desc->mutex = std::make_unique<std::mutex>();
             desc->condition = std::make_unique<std::condition_variable>();
             desc->state = std::make_unique<std::atomic<int32_t>>(STATE_IDLE);
+            desc->next = std::make_unique<std::atomic<int32_t>>(0);
             SThreadDesc* raw = desc.get();
             m_vWorkers.push_back(std::move(desc));
             raw->thread = std::make_unique<std::thread>([raw, threadName] { workerLoop(*raw, threadName); });
@@ -110,6 +115,7 @@ public:
         }
         for (const auto& desc : m_vWorkers)
         {
+            desc->next->store(0, std::memory_order_relaxed);
             if (desc->queue.empty())
             {
                 desc->state->exchange(STATE_FINISHED);
@@ -142,9 +148,25 @@ public:
                     std::this_thread::yield();
             }
             desc->state->exchange(STATE_IDLE);
+            desc->queue.clear(); // the storage stays for the next dispatch
+            desc->queued = 0;
         }
         m_bRunning = false;
         return true;
+    }
+
+    // The owner, while a dispatch runs, runs the items no worker has begun
+    // (those of a worker that is late or slow), in each queue's order, and
+    // returns how many it ran. A wait() still follows: a worker may be
+    // running the items it claimed.
+    size_t runLeft()
+    {
+        if (!m_bRunning)
+            return 0;
+        size_t ran = 0;
+        for (const auto& desc : m_vWorkers)
+            ran += runClaimed(*desc);
+        return ran;
     }
 
     // Waits for a running dispatch, tells every worker to quit and joins it.
@@ -231,13 +253,25 @@ private:
     }
 
     // A throwing item is reported and the queue goes on with the next one.
+    // The queue is emptied by the owner's wait, once no one reads it.
     static void runQueue(SThreadDesc& desc)
     {
-        for (T& item : desc.queue)
-            callGuarded(item, desc.callback, desc.dataCallback, desc.userData);
-        desc.queue.clear(); // the storage stays for the next dispatch
-        desc.queued = 0;
+        runClaimed(desc);
         desc.state->exchange(STATE_FINISHED);
+    }
+
+    // Claims the queue's items one at a time and runs each claimed.
+    static size_t runClaimed(SThreadDesc& desc)
+    {
+        const auto size = static_cast<int32_t>(desc.queue.size());
+        size_t ran = 0;
+        for (int32_t k = desc.next->fetch_add(1, std::memory_order_relaxed); k < size;
+             k = desc.next->fetch_add(1, std::memory_order_relaxed))
+        {
+            callGuarded(desc.queue[static_cast<size_t>(k)], desc.callback, desc.dataCallback, desc.userData);
+            ++ran;
+        }
+        return ran;
     }
 
 public:

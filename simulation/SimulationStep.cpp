@@ -138,10 +138,12 @@ void CSimulationThread::simulateStep(float dt)
     runGroupOnPool(m_aGroups[0]);
     runGroupOnPool(m_aGroups[1]);
     // simulate may create or mark objects: walk by index over the live list.
+    // The pool's marks are asked first: they lie together, while a body on
+    // the pool, most of them, need not be read at all.
     for (int i = 0; i < m_vBodies.size(); ++i)
     {
         CPhysicsBody* body = m_vBodies[i];
-        if (body->isEnabled() && !stepsOnPool(i))
+        if (!stepsOnPool(i) && body->isEnabled())
         {
             prefetchAheadSerial(m_vBodies, i + 1, i + 1 < m_vBodies.size() && !stepsOnPool(i + 1));
             body->simulate(dt);
@@ -332,14 +334,20 @@ void CSimulationThread::runPassShare(SPassShare** share)
     t_pPassingApart = previous;
 }
 
-void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share))
+void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share),
+                                      bool ownPartOnly)
 {
     // Several shares a thread, so that a slow worker leaves the rest to
     // the others.
     const size_t workers = m_PassPool.getWorkerCount();
     // A worker of the pass before that woke after its shares were all
-    // taken may still be about to find none left.
-    m_PassPool.wait();
+    // taken may still be about to find none left. Rather than wait for it
+    // to wake, this thread takes every share of this pass (the counters
+    // stay as they are: the late worker finds nothing left), unless the
+    // workers must take their part.
+    const bool late = !ownPartOnly && workers > 0 && m_PassPool.isRunning() && !m_PassPool.isDone();
+    if (!late)
+        m_PassPool.wait();
     const int32_t count = static_cast<int32_t>(workers + 1) * kSharesPerThread;
     while (m_vPassShares.size() < static_cast<size_t>(count))
         m_vPassShares.push_back(std::make_unique<SPassShare>());
@@ -354,12 +362,18 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
         share.near.clear();
         m_vPassShareItems.push_back(&share);
     }
+    if (late)
+    {
+        for (SPassShare* share : m_vPassShareItems)
+            CParForJob<SPassShare*>::callGuarded(share, &CSimulationThread::runPassShare, nullptr, nullptr);
+        return;
+    }
     // This thread takes its own part, the first shares; the workers take
     // the rest, each the next share left until none is, so that a worker
     // that starts late leaves its part to the others. The pass ends when
     // the shares are done, not when every worker has woken: a late one
-    // finds nothing left (the next pass waits for it before it sets its
-    // shares).
+    // finds nothing left (the next pass takes all its shares here, or
+    // waits for it when the workers must take their part).
     const int32_t own = count / static_cast<int32_t>(workers + 1);
     m_iNextPassShare.store(workers > 0 ? own : 0, std::memory_order_relaxed);
     m_iDonePassShares.store(0, std::memory_order_relaxed);
@@ -371,12 +385,19 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
     if (workers == 0)
         takePassShares(m_PassTaker);
     else
+    {
         for (int32_t k = 0; k < own; ++k)
         {
             CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[static_cast<size_t>(k)],
                                                  &CSimulationThread::runPassShare, nullptr, nullptr);
             m_iDonePassShares.fetch_add(1, std::memory_order_relaxed);
         }
+        // A worker woken late would leave this thread waiting for shares
+        // no one has begun: it takes them as a worker does. Each share
+        // writes only its own results, so who steps it changes nothing.
+        if (!ownPartOnly)
+            takePassShares(m_PassTaker);
+    }
     while (m_iDonePassShares.load(std::memory_order_acquire) < count)
         std::this_thread::yield();
 }
@@ -578,7 +599,14 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
             }
         }
         const auto ownEnd = std::chrono::steady_clock::now();
-        // What follows waits for the workers anyway: here the wait is timed.
+        // In a large group, the bodies of a worker that is late or slow are
+        // stepped here too instead of waited for (a small one keeps to its
+        // parts by count). Each steps once, on whichever thread claims it.
+        const bool balanced = group.size() >= kBalancedGroup * (workers + 1);
+        if (!workersDone && balanced)
+            m_Pool.runLeft();
+        // What follows waits for the workers anyway: here the wait is timed
+        // (with the bodies taken from them, which it would have been).
         if (!workersDone)
             m_Pool.wait();
         const std::chrono::duration<double> ownSeconds = ownEnd - begun;
@@ -722,7 +750,11 @@ void CSimulationThread::simulateControllers(float dt)
         for (size_t first = 0; first < kApartStride && first < m_vApartSimulated.size(); ++first)
             for (size_t i = first; i < m_vApartSimulated.size(); i += kApartStride)
                 m_vApartOrder.push_back(static_cast<uint32_t>(i));
-        runPassShares(static_cast<int32_t>(m_vApartSimulated.size()), &CSimulationThread::simulateApartShare);
+        // A few keep to the parts by count; of many, this thread takes those
+        // of a late worker too, as in the pool's large groups.
+        const size_t threads = m_PassPool.getWorkerCount() + 1;
+        runPassShares(static_cast<int32_t>(m_vApartSimulated.size()), &CSimulationThread::simulateApartShare,
+                      m_vApartSimulated.size() < kBalancedGroup * threads);
         // What they posted, here, in registration order.
         for (size_t i = 0; i < m_vApartSimulated.size(); ++i)
         {

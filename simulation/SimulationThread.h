@@ -640,8 +640,10 @@ public:
     // share (CollisionPassRecords.h), and the shares stay for the caller to
     // read in order. This thread takes the first shares, its own part;
     // each worker takes the next share not yet taken until none is left,
-    // so that a worker that starts late leaves its part to the others.
-    void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
+    // so that a worker that starts late leaves its part to the others;
+    // this thread then takes what is left with them, unless ownPartOnly
+    // (a few controllers stepped apart: the workers take all but its part).
+    void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share), bool ownPartOnly = false);
     // The same pass in shares with more than one worker; with fewer, as
     // one share over all items on this thread.
     void runSharedPass(int32_t total, void (CSimulationThread::*run)(SPassShare& share));

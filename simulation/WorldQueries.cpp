@@ -123,6 +123,10 @@ CPhysicsBody* CSimulationThread::findLocalPlayerObject(int32_t type) const
     CPhysicsBody* found = nullptr;
     for (CPhysicsBody* body : m_vBodies)
     {
+        // The player's flags first: the other tests, the map limits above
+        // all, are asked of the few bodies that carry one.
+        if (!(body->getLocalFlags() & (BOT_LOCAL_PLAYER_INPUT | BOT_LOCAL_PLAYER)))
+            continue;
         if (!body->isEnabled() || (body->getInfoFlags() & INFO_NO_ICON) || !isInsideMapLimits(body))
             continue;
         if (body->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT)
@@ -195,7 +199,7 @@ CPhysicsBody* CSimulationThread::findNextTargetFrom(CPhysicsBody* reference, int
         if (type == GOT_BOT)
             return nullptr;
         for (CPhysicsBody* body : m_vBodies)
-            if (body->isEnabled() && (body->getLocalFlags() & BOT_LOCAL_PLAYER) &&
+            if ((body->getLocalFlags() & BOT_LOCAL_PLAYER) && body->isEnabled() &&
                 !(body->getInfoFlags() & INFO_NO_ICON) && isInsideMapLimits(body))
                 return body->getParent() ? body->getParent() : body;
         return nullptr;

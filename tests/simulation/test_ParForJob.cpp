@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -26,6 +27,7 @@ struct SItem
     int runs = 0;
     bool throwStandard = false;
     bool throwOther = false;
+    std::function<void()> onRun;
 };
 using CPool = CParForJob<SItem*>;
 
@@ -35,6 +37,8 @@ void runItem(SItem** item, void* data)
     ++(*item)->runs;
     if (data)
         ++*static_cast<std::atomic<int>*>(data);
+    if ((*item)->onRun)
+        (*item)->onRun();
     if ((*item)->throwStandard)
         throw std::runtime_error("boom");
     if ((*item)->throwOther)
@@ -157,4 +161,55 @@ TEST(ParForJob, DestroyWaitsForARunningDispatch)
     for (const SItem& item : items)
         EXPECT_EQ(item.runs, 1);
     EXPECT_EQ(waitForThreadsNamed("CParForJob", 0), 0);
+}
+
+// The owner steps in for a worker held up in an item: it runs the items of
+// that queue the worker has not begun, each once, and the
+// worker's own item stays the worker's.
+TEST(ParForJob, TheOwnerRunsTheItemsAHeldUpWorkerHasNotBegun)
+{
+    CPool pool;
+    pool.create(nullptr, &runItem, nullptr, 1); // one queue holds all
+    ASSERT_EQ(pool.getWorkerCount(), 1u);
+    EXPECT_EQ(pool.runLeft(), 0u) << "nothing dispatched";
+    std::atomic<bool> started{false};
+    std::atomic<bool> released{false};
+    const auto waitFor = [](const std::atomic<bool>& flag) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!flag.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        return flag.load();
+    };
+    std::vector<SItem> items(6);
+    items[0].onRun = [&] {
+        started = true;
+        waitFor(released);
+    };
+    std::vector<SItem*> list;
+    for (SItem& item : items)
+        list.push_back(&item);
+    pool.run(list);
+    ASSERT_TRUE(waitFor(started)) << "the worker did not begin its first item";
+    EXPECT_EQ(pool.runLeft(), items.size() - 1);
+    for (size_t i = 1; i < items.size(); ++i)
+    {
+        EXPECT_EQ(items[i].runs, 1) << i;
+        EXPECT_EQ(items[i].ranOn, std::this_thread::get_id()) << i;
+    }
+    released = true;
+    EXPECT_TRUE(pool.wait());
+    EXPECT_EQ(items[0].runs, 1);
+    EXPECT_NE(items[0].ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(pool.getWorkers()[0]->queue.empty());
+    EXPECT_EQ(pool.runLeft(), 0u) << "the dispatch has ended";
+
+    // The next dispatch runs every item on the worker again.
+    items[0].onRun = nullptr;
+    pool.run(list);
+    EXPECT_TRUE(pool.wait());
+    for (const SItem& item : items)
+    {
+        EXPECT_EQ(item.runs, 2);
+        EXPECT_NE(item.ranOn, std::this_thread::get_id());
+    }
 }

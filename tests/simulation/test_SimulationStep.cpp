@@ -14,11 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 using namespace SimulationSystem;
 
@@ -45,6 +47,20 @@ void recordBox(const char* text, const char*, uint32_t)
 {
     std::lock_guard<std::mutex> lock(g_boxMutex);
     g_boxes.emplace_back(text);
+}
+
+// Up to two pool workers that step each body as the pool does; how many.
+size_t startPoolWorkers(CRegistryThread& thread)
+{
+    thread.createObjectFactory();
+    thread.getPool().create([](CPhysicsBody** body) { (*body)->simulate(0.02f); }, nullptr, nullptr, 2);
+    return thread.getPool().getWorkerCount();
+}
+
+// A group whose part on this thread the times of the steps set.
+int largeGroup(size_t workers)
+{
+    return static_cast<int>(kBalancedGroup * (workers + 1)) + 7;
 }
 
 using SimulationStepTest = SimulationClockTest;
@@ -383,11 +399,9 @@ TEST_F(SimulationStepTest, TheThreadStepsAShareOfTheGroupsAfterTheSerialOne)
 TEST_F(SimulationStepTest, ABalancedShareOfALargeGroupStepsEveryBodyOnceAStep)
 {
     CRegistryThread thread;
-    thread.createObjectFactory();
-    thread.getPool().create([](CPhysicsBody** body) { (*body)->simulate(0.02f); }, nullptr, nullptr, 2);
-    const size_t workers = thread.getPool().getWorkerCount();
+    const size_t workers = startPoolWorkers(thread);
     ASSERT_GT(workers, 0u);
-    const int perGroup = static_cast<int>(kBalancedGroup * (workers + 1)) + 7;
+    const int perGroup = largeGroup(workers);
     std::atomic<int> sequence{0};
     std::atomic<uint64_t> sink{0};
     std::function<void()> dear = [&sink] {
@@ -426,6 +440,61 @@ TEST_F(SimulationStepTest, ABalancedShareOfALargeGroupStepsEveryBodyOnceAStep)
         EXPECT_EQ(bodies[0]->ranOn, std::this_thread::get_id()) << "step " << step;
         EXPECT_EQ(bodies[static_cast<size_t>(perGroup)]->ranOn, std::this_thread::get_id()) << "step " << step;
     }
+    EXPECT_FALSE(thread.getPool().isRunning());
+    thread.stopMission();
+}
+
+// A worker held up in a body of a large group leaves the rest of its part
+// to this thread, which steps them instead of waiting: the held body is let
+// go only once every other body of the group has stepped.
+TEST_F(SimulationStepTest, AWorkerHeldUpInALargeGroupLeavesItsOtherBodiesToTheThread)
+{
+    CRegistryThread thread;
+    const size_t workers = startPoolWorkers(thread);
+    ASSERT_GT(workers, 0u);
+    const int perGroup = largeGroup(workers);
+    // Before a share is measured this thread takes a worker's part by count;
+    // the body after it is the first worker's first.
+    const int held = perGroup / static_cast<int>(workers + 1);
+    std::atomic<int> sequence{0};
+    std::atomic<int> stepped{0};
+    std::atomic<bool> heldBegun{false};
+    bool letGoByTheOthers = false;
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        return done();
+    };
+    // This thread's first body waits until the worker holds its body, so
+    // that the worker, not this thread, has begun it.
+    std::function<void()> first = [&] {
+        waitUntil([&] { return heldBegun.load(); });
+        ++stepped;
+    };
+    std::function<void()> hold = [&] {
+        heldBegun = true;
+        letGoByTheOthers = waitUntil([&] { return stepped.load() == perGroup - 1; });
+    };
+    std::function<void()> count = [&] { ++stepped; };
+    std::vector<CTestBody*> bodies;
+    for (int i = 0; i < perGroup; ++i)
+    {
+        auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+        ASSERT_NE(body, nullptr);
+        body->group = 3;
+        body->sequence = &sequence;
+        body->onStep = i == 0 ? &first : i == held ? &hold : &count;
+        bodies.push_back(body);
+    }
+    thread.simulateStep(0.02f);
+
+    EXPECT_TRUE(letGoByTheOthers) << stepped.load() << " of " << perGroup - 1 << " others stepped";
+    EXPECT_NE(bodies[static_cast<size_t>(held)]->ranOn, std::this_thread::get_id());
+    // The held worker's next body (every workers-th after the held one).
+    EXPECT_EQ(bodies[static_cast<size_t>(held) + workers]->ranOn, std::this_thread::get_id());
+    for (const CTestBody* body : bodies)
+        EXPECT_EQ(body->steps, 1);
     EXPECT_FALSE(thread.getPool().isRunning());
     thread.stopMission();
 }
