@@ -133,7 +133,7 @@ int32_t CAeroplane::init(const SDebris& debris)
     // A whole aeroplane, on the ground at the origin.
     m_iPartItem = 0;
     m_Controls.init(m_Type);
-    m_Gear.init(m_Type);
+    m_Gear.init(m_Type, m_ItemExists.get());
     m_Fuel.m_dCapacity = m_Type.fuelCapacity;
     m_Fuel.setFuel(m_Type.fuel);
     if (m_Type.injectionFluid > 0)
@@ -598,6 +598,7 @@ void CAeroplane::simulation(double dt)
     m_bStalled = airspeed > kMinAirspeed && alpha > calcStallAngle();
 
     m_Gear.calcContactForces(m_Body, m_Type.centreOfGravity, terrain, m_Controls, dt, force, moment);
+    takeGroundStrikes();
     // The items' forces hold for this step only.
     for (size_t i = 0; i < m_Items.size(); ++i)
     {

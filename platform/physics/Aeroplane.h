@@ -427,6 +427,10 @@ public:
     // The step's leaks and wear of engines, fuel and oxygen; the
     // aeroplane's life follows its base item's.
     void simulateDamage(double dt);
+    // The life the hard contact points' ground strikes took, handed to their
+    // parts (by the vulnerability) as a hit's damage is: a part whose life
+    // is gone comes off, a broken propeller turns no more.
+    void takeGroundStrikes();
 
     // State.
     double getInFlightTimer() const { return m_dInFlightTimer; }
@@ -598,6 +602,8 @@ protected:
     CAtmosphere* m_pAtmosphere = nullptr;
 
 private:
+    // The aeroplane is no sounder than its base item and its vital parts.
+    void limitLifeByParts();
     struct SAeroForces
     {
         Vec3 force{0, 0, 0};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace Kestrin
 {
@@ -99,6 +100,17 @@ void CAeroplane::simulateDamage(double dt)
         m_Fuel.leakStep(dt);
     if (m_pOxygen)
         m_pOxygen->simulation(dt);
+    limitLifeByParts();
+    const bool tanksBurst = (m_bClassicFuel && m_Fuel.isExploded()) || (m_pPipeline && m_pPipeline->isTanksExploded());
+    if (tanksBurst && !m_bExplosion)
+    {
+        m_dLife = 0;
+        explode();
+    }
+}
+
+void CAeroplane::limitLifeByParts()
+{
     if (const CItem* base = getPointerToBaseItem())
         m_dLife = std::min(m_dLife, base->getLife());
     // A whole aeroplane goes down with a wing or its tail: one shot away (off
@@ -106,11 +118,28 @@ void CAeroplane::simulateDamage(double dt)
     if (m_iPartItem == 0)
         for (const size_t i : m_VitalItems)
             m_dLife = std::min(m_dLife, m_ItemExists[i] ? m_OwnedItems[i]->getLife() : 0.0);
-    const bool tanksBurst = (m_bClassicFuel && m_Fuel.isExploded()) || (m_pPipeline && m_pPipeline->isTanksExploded());
-    if (tanksBurst && !m_bExplosion)
-    {
-        m_dLife = 0;
-        explode();
-    }
+}
+
+void CAeroplane::takeGroundStrikes()
+{
+    if (!m_Gear.hasStrikes())
+        return;
+    m_Gear.takeStrikes([this](int32_t item, double damage) {
+        const double taken = damage * m_dVulnerability;
+        if (item < 0 || static_cast<size_t>(item) >= m_OwnedItems.size())
+        {
+            setLife(m_dLife - taken);
+            return;
+        }
+        CItem& part = *m_OwnedItems[static_cast<size_t>(item)];
+        part.setLife(part.getLife() - taken);
+        // A propeller struck to pieces: "Propeller<n>" is engine n's.
+        int engine = 0;
+        if (part.getLife() <= 0 && std::sscanf(part.getName().c_str(), "Propeller%d", &engine) == 1 && engine >= 1 &&
+            engine <= static_cast<int>(m_Engines.size()) && m_Engines[static_cast<size_t>(engine - 1)])
+            if (CAirscrew* airscrew = m_Engines[static_cast<size_t>(engine - 1)]->getPointerToAirscrew())
+                airscrew->damageProp();
+    });
+    limitLifeByParts();
 }
 } // namespace Kestrin

@@ -125,6 +125,7 @@ const SField<SContactPointSpec> kContactFields[] = {
     {"stiffness", &SContactPointSpec::stiffness, 1, 1e9f},
     {"damping", &SContactPointSpec::damping, 0, 1e9f},
     {"friction", &SContactPointSpec::friction, 0, 5},
+    {"strike_limit", &SContactPointSpec::strikeLimit, 0, 100},
 };
 
 // Sets the error; false, for returning at once.
@@ -193,6 +194,19 @@ bool readPosition(const CFGREADER& reader, const char* key, double out[3], const
 {
     return readThree(reader, key, out, [](float v) { return std::fabs(v) <= 1000; }, "must lie within 1000 m",
                      where, error);
+}
+
+// A contact point's "part": one of the type's items by name (any case).
+bool readContactPart(const CFGREADER& reader, const std::vector<std::string>& items, SContactPointSpec& contact,
+                     const std::string& where, std::string& error)
+{
+    if (!reader.GetVar("part"))
+        return true;
+    contact.part = reader.GetVarString("part", "");
+    for (const std::string& item : items)
+        if (strcasecmp(item.c_str(), contact.part.c_str()) == 0)
+            return true;
+    return fail(error, keyWhere(where, reader, "part") + ": part \"" + contact.part + "\" is not an item");
 }
 
 // An engine's "prop_blur = h, t1, t2, t3, t4": the dither period (s, above
@@ -338,7 +352,8 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
             SContactPointSpec contact;
             contact.name = block.GetParam();
             if (!readFields(block, kContactFields, contact, where, error) ||
-                !readPosition(block, "position", contact.position, where, error))
+                !readPosition(block, "position", contact.position, where, error) ||
+                !readContactPart(block, type.items, contact, where, error))
                 return false;
             type.contacts.push_back(contact);
         }

@@ -18,6 +18,12 @@ struct SContactPointSpec
     float stiffness = 200000;       // N/m
     float damping = 8000;           // N s/m
     float friction = 0.6f;          // sliding
+    // The named part (an item of the type) the point belongs to; empty: the
+    // base item. Meeting the ground faster than strikeLimit (m/s along the
+    // ground's normal) damages that part, and at twice it breaks it; 0: the
+    // point never strikes.
+    std::string part;
+    float strikeLimit = 6;
 };
 
 struct SWheelSpec

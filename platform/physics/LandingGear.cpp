@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <strings.h>
 
 namespace Kestrin
 {
@@ -52,6 +53,18 @@ SProbe probe(const CDynamicBody& body, const CEarth_Terrain& terrain, const Vec3
     return p;
 }
 
+// The mass a push along the world normal at the body point r meets: the
+// body's own and its turning about the principal axes.
+double effectiveMass(const CDynamicBody& body, const Vec3& r_ocs, const Vec3& normal_wcs)
+{
+    const Vec3 arm = Math::cross(r_ocs, body.toBody(normal_wcs));
+    const double* inertia = body.getInertia();
+    double inverse = 1 / body.getMass();
+    for (int i = 0; i < 3; ++i)
+        inverse += arm[i] * arm[i] / inertia[i];
+    return 1 / inverse;
+}
+
 Vec3 alongSurface(const Vec3& v, const Vec3& normal)
 {
     return v - normal * v.dot(normal);
@@ -70,8 +83,10 @@ void addAt(const CDynamicBody& body, const Vec3& r_ocs, const Vec3& force_wcs, V
 }
 } // namespace
 
-void CLandingGear::init(const SAeroplaneType& type)
+void CLandingGear::init(const SAeroplaneType& type, const bool* partsPresent)
 {
+    m_pPartsPresent = partsPresent;
+    m_bStrikes = false;
     m_Posts.assign(type.wheels.size(), CGearPost());
     for (size_t i = 0; i < m_Posts.size(); ++i)
     {
@@ -80,7 +95,14 @@ void CLandingGear::init(const SAeroplaneType& type)
     }
     m_Contacts.assign(type.contacts.size(), SContactPoint());
     for (size_t i = 0; i < m_Contacts.size(); ++i)
-        m_Contacts[i].spec = &type.contacts[i];
+    {
+        SContactPoint& point = m_Contacts[i];
+        point.spec = &type.contacts[i];
+        point.item = type.items.empty() ? -1 : 0;
+        for (size_t k = 0; k < type.items.size(); ++k)
+            if (strcasecmp(type.items[k].c_str(), point.spec->part.c_str()) == 0)
+                point.item = static_cast<int32_t>(k);
+    }
     m_dGearTime = type.gearTime;
     m_bDown = true;
     m_dLife = 1;
@@ -252,13 +274,28 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
         const SContactPointSpec& spec = *point.spec;
         point.contact = point.water = false;
         point.normal = 0;
+        if (m_pPartsPresent && point.item >= 0 && !m_pPartsPresent[point.item])
+        {
+            point.strike = 0;
+            continue;
+        }
         const Vec3 r = Vec3(spec.position[0], spec.position[1], spec.position[2]) - cg;
         const SProbe hit = probe(body, terrain, r);
         if (!hit.touching)
+        {
+            point.strike = 0;
             continue;
+        }
         const double closing = hit.velocity.dot(hit.normal);
+        if (!hit.water)
+            noteStrike(point, -closing);
         const double scale = hit.water ? kWaterStiffness : 1.0;
         double normal = scale * (spec.stiffness * hit.depth - spec.damping * closing);
+        // Within one step the push at most lifts the point out of the ground:
+        // over a long step, at the end of a long lever (a wing tip, the
+        // tail), the stiff spring would throw it back faster than it came.
+        if (dt > 0)
+            normal = std::fmin(normal, effectiveMass(body, r, hit.normal) * (hit.depth / dt - closing) / dt);
         if (!(normal > 0))
             normal = 0;
         point.contact = true;
@@ -271,6 +308,27 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
         if (speed > 0)
             friction = slide * (-mu * normal * slipFactor(speed) / speed);
         addAt(body, r, hit.normal * normal + friction, force_ocs, moment_ocs);
+    }
+}
+
+double CLandingGear::calcStrikeDamage(double speed, double limit)
+{
+    if (!(limit > 0) || !(speed > limit))
+        return 0;
+    return (speed * speed - limit * limit) / (3 * limit * limit);
+}
+
+void CLandingGear::noteStrike(SContactPoint& point, double speed)
+{
+    if (!(speed > point.strike))
+        return;
+    const double limit = point.spec->strikeLimit;
+    const double damage = calcStrikeDamage(speed, limit) - calcStrikeDamage(point.strike, limit);
+    point.strike = speed;
+    if (damage > 0)
+    {
+        point.damage += damage;
+        m_bStrikes = true;
     }
 }
 

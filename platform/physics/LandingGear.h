@@ -71,12 +71,21 @@ struct SContactPoint
     bool contact = false;
     bool water = false;
     double normal = 0;
+    // The item the point belongs to (-1: the type has none), the fastest it
+    // has met the ground during its present touch (m/s along the normal) and
+    // the life its strikes took from that item since the aeroplane last
+    // took them.
+    int32_t item = -1;
+    double strike = 0;
+    double damage = 0;
 };
 
 class CLandingGear
 {
 public:
-    void init(const SAeroplaneType& type);
+    // partsPresent: the aeroplane's present-items flags, by item (may be
+    // null); a point whose part has come off touches nothing.
+    void init(const SAeroplaneType& type, const bool* partsPresent = nullptr);
 
     void setGearDnCommand(bool down) { m_bDown = down; }
     bool getGearDnCommand() const { return m_bDown; }
@@ -98,6 +107,24 @@ public:
     // and a moment about the centre of gravity (aircraft axes).
     void calcContactForces(const CDynamicBody& body, const double cog[3], const CEarth_Terrain& terrain,
                            const CControlSystem& controls, double dt, Vec3& force_ocs, Vec3& moment_ocs);
+
+    // Ground strikes: a hard contact point that meets solid ground faster
+    // than its part bears takes life from that part, (v² - limit²) /
+    // (3 limit²) for the fastest v of a touch, so that twice the limit
+    // breaks it. takeStrikes hands each point's item and the life taken
+    // since the last call to take(item, life) and clears them.
+    bool hasStrikes() const { return m_bStrikes; }
+    template <class Take> void takeStrikes(Take&& take)
+    {
+        for (SContactPoint& point : m_Contacts)
+            if (point.damage > 0)
+            {
+                take(point.item, point.damage);
+                point.damage = 0;
+            }
+        m_bStrikes = false;
+    }
+    static double calcStrikeDamage(double speed, double limit);
 
     int32_t getNumGearItems() const { return static_cast<int32_t>(m_Posts.size()); }
     CGearPost* getPointerToGearPost(int32_t i);
@@ -136,11 +163,15 @@ private:
     // Force (world) at a point touching the surface, null when it does not.
     struct SSurfaceHit;
     void breakLeg(CGearPost& post);
+    // A contact point meets solid ground at speed (m/s along the normal).
+    void noteStrike(SContactPoint& point, double speed);
     // A wheel or a hard contact point with the flag set.
     bool anyTouches(bool CWheel::*wheelFlag, bool SContactPoint::*pointFlag) const;
 
     std::vector<CGearPost> m_Posts;
     std::vector<SContactPoint> m_Contacts;
+    const bool* m_pPartsPresent = nullptr;
+    bool m_bStrikes = false;
     bool m_bDown = true;
     bool m_bTailWheelLock = false;
     double m_dGearTime = 7;

@@ -53,9 +53,11 @@ TEST_F(WorldCreationTest, ABellySkidRaisesDustAndAWingShotOffFallsAsAFragment)
     bool gone = false;
     for (int tick = 0; tick < 150 && !gone; ++tick)
     {
-        // Held still, so that no further cloud comes.
+        // Held still, so that no further cloud comes (and so that, held
+        // against its running propeller, it does not tip onto its nose).
         const double still[3] = {0, 0, 0};
         trainer.getPointerToDynamicBody()->setVelocity(still);
+        trainer.getPointerToDynamicBody()->setAngularVelocity(still);
         thread.simulateStep(0.02f);
         gone = thread.getObjectByGID(cloud) == nullptr;
     }
