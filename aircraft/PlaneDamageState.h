@@ -5,9 +5,11 @@
 // and reads the fields as its own.
 #include "aircraft/PlaneTypeData.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace SimulationSystem
 {
@@ -39,6 +41,24 @@ public:
     // The removal countdown (negative while not started).
     void setRemovalCountdown(double seconds) { m_dRemovalCountdown = seconds; }
     double getRemovalCountdown() const { return m_dRemovalCountdown; }
+    // One round strikes an item once, however many of the item's parts it
+    // crosses (the bays of a fuselage, the panels of a wing): true when the
+    // round of this hit id has not struck the item yet, and it now has. A
+    // round's hits come in the order it meets them, so the first is the
+    // strike with the energy it had on reaching the item.
+    bool takeRoundStrike(int32_t hitId, int32_t item)
+    {
+        if (!m_bStrikingRoundKnown || hitId != m_iStrikingRound)
+        {
+            m_bStrikingRoundKnown = true;
+            m_iStrikingRound = hitId;
+            m_vItemsStruck.clear();
+        }
+        if (std::find(m_vItemsStruck.begin(), m_vItemsStruck.end(), item) != m_vItemsStruck.end())
+            return false;
+        m_vItemsStruck.push_back(item);
+        return true;
+    }
 
 protected:
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
@@ -58,5 +78,9 @@ protected:
     double m_dRemovalCountdown = -1;
     uint8_t m_uCrewArmored = 0;
     bool m_bCrewArmoredKnown = false;
+    // The round that struck last (its hit id) and the items it struck.
+    bool m_bStrikingRoundKnown = false;
+    int32_t m_iStrikingRound = 0;
+    std::vector<int32_t> m_vItemsStruck;
 };
 } // namespace SimulationSystem

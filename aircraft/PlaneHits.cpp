@@ -150,7 +150,8 @@ void CPlane::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, co
     }
     // A round that passes through a part meets it twice, where it goes in and
     // where it comes out (the surface faces the way it flies); it strikes the
-    // part once, on its way in.
+    // part once, on its way in. Of the parts of one item it crosses it
+    // strikes the item once, at the first it meets.
     const bool leaving = normal && normal[0] * relative[0] + normal[1] * relative[1] + normal[2] * relative[2] > 0;
     if (m_dVulnerable > 0 && !leaving)
     {
@@ -170,7 +171,7 @@ void CPlane::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, co
                 record.m_fDamage2 = Kestrin::CBullet::getDamageBySpeed(params, speed, protection);
             hitSystems(attackerId, unit, &record, nullptr);
         }
-        if (name[0] != '~' && getEngineNumberByPartName(name) == 0)
+        if (name[0] != '~' && getEngineNumberByPartName(name) == 0 && takeRoundStrike(hitId, part.itemIdx))
         {
             if (!part.hitFlag)
                 record.m_iShell = 0;

@@ -389,6 +389,7 @@ void CSimulationThread::walkBulletHits(CBatchBallistics& handler, SBatchBullet& 
             }
             D = std::max(D - g * B, 0.0f);
             B = std::max(c, 0.0f);
+            impactAtEnergy(hit, v, D, m);
             if (D > 0.002f && left > 0)
             {
                 if (ricochet && i == 0)
@@ -451,6 +452,18 @@ void CSimulationThread::walkBulletHits(CBatchBallistics& handler, SBatchBullet& 
     reportBulletHits(handler, bullet, reported, count, turnedAside, stopped);
 }
 
+void CSimulationThread::impactAtEnergy(SContactPoint& hit, const float* velocity, float energy, float mass)
+{
+    // The hit strikes with the speed the round has left on reaching it, on
+    // the course it flies.
+    const float speed2 = velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2];
+    if (!(speed2 > 0) || !(mass > 0))
+        return;
+    const float share = std::sqrt(std::min(2 * energy / (mass * speed2), 1.0f));
+    for (int i = 0; i < 3; ++i)
+        hit.m_OwnVelocity[i] = velocity[i] * share;
+}
+
 void CSimulationThread::placeAfterRicochet(CBatchBallistics& handler, SBatchBullet& bullet, const SContactPoint& hit,
                                            const float* direction, float speed)
 {
@@ -511,8 +524,9 @@ void CSimulationThread::reportBulletHits(CBatchBallistics& handler, SBatchBullet
         if (bullet.m_iObjectsHit < 127)
             ++bullet.m_iObjectsHit;
     }
+    // The hits carry the round's own serial: a body tells one round's hits
+    // from another's by it.
     if (!copy && !ricochet)
-        transferBulletHits(handler.getConfigId(), static_cast<uint32_t>(bullet.m_iShooterId) >> 10, kept, keptCount,
-                           bullet.m_iShooterId, firstHits);
+        transferBulletHits(handler.getConfigId(), bullet.m_uSerial, kept, keptCount, bullet.m_iShooterId, firstHits);
 }
 } // namespace SimulationSystem

@@ -695,6 +695,9 @@ public:
     // The energy walk over the sorted hits (d the unit direction).
     void walkBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, TSegmentHits& hits, const float* d,
                         float speed);
+    // A hit's impact: the bullet's velocity at the step's start scaled to
+    // the energy (J) it has left on reaching the hit.
+    static void impactAtEnergy(SContactPoint& hit, const float* velocity, float energy, float mass);
     // A bullet turned aside at a hit flies on from there along direction;
     // off a moving body it remembers the surface and is carried with it.
     void placeAfterRicochet(CBatchBallistics& handler, SBatchBullet& bullet, const SContactPoint& hit,

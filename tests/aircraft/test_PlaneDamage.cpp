@@ -101,9 +101,13 @@ protected:
         host.setConfig(kRound, aircraft_test::fixture("hit_round.txt").c_str());
         Kestrin::CRandomizer::instance().setSeed(12345);
     }
-    // A round at a speed along +x hitting a part of the aircraft at rest.
-    void shoot(CPlane& plane, const char* part, float speed, int32_t attacker = 0x2400, float normalX = 0)
+    // A round at a speed along +x hitting a part of the aircraft at rest;
+    // each call a round of its own unless the round (its serial) is given.
+    void shoot(CPlane& plane, const char* part, float speed, int32_t attacker = 0x2400, float normalX = 0,
+               int32_t round = -1)
     {
+        if (round < 0)
+            round = m_iNextRound++;
         SHitRecord hit;
         hit.m_Part.m_pName = part;
         hit.m_Normal[0] = normalX;
@@ -113,10 +117,11 @@ protected:
         SShot shot;
         shot.m_pAmmoPath = kRound;
         SHitResult result;
-        plane.onHit(&result, attacker, &shot, &hit, hit.m_Position, hit.m_Normal, velocity, 7 << 10);
+        plane.onHit(&result, attacker, &shot, &hit, hit.m_Position, hit.m_Normal, velocity, round << 10 | (attacker & 0x3FF));
     }
 
     CEffectsHost host;
+    int32_t m_iNextRound = 7;
 };
 } // namespace
 
@@ -185,6 +190,43 @@ TEST_F(PlaneDamageTest, ARoundThroughAPartStrikesItOnceOnItsWayIn)
     EXPECT_NEAR(engine, 1 - 100.0 / 400, 1e-6);
     shoot(*pipit.plane, "~eng01", 900, 0x2400, 1);
     EXPECT_EQ(pipit->getAeroplane()->getPointerToEngine(0)->getLife(), engine);
+}
+
+// A round along the fuselage crosses several of its bays: it strikes the
+// fuselage once, at the first bay, and the wing beyond once more; the next
+// round strikes the fuselage again.
+TEST_F(PlaneDamageTest, ARoundCrossingSeveralPartsOfAnItemStrikesTheItemOnce)
+{
+    SPlane pipit(host, aircraft_test::shippedConfig("pipit"));
+    ASSERT_TRUE(pipit->initKestrin());
+    SPlanePart bays[2], wing;
+    ASSERT_TRUE(pipit->getPlanePart(pipit->getModelName().c_str(), pipit->getCollisionMap(), "Fuse_Ctl_0", bays[0]));
+    ASSERT_TRUE(pipit->getPlanePart(pipit->getModelName().c_str(), pipit->getCollisionMap(), "Fuse_Ctl_2", bays[1]));
+    ASSERT_TRUE(pipit->getPlanePart(pipit->getModelName().c_str(), pipit->getCollisionMap(), "WingL_In_0", wing));
+    ASSERT_EQ(bays[0].itemIdx, bays[1].itemIdx) << "two bays of one fuselage";
+    ASSERT_NE(wing.itemIdx, bays[0].itemIdx);
+    const auto& items = pipit->getAeroplane()->getPointersToItems();
+    auto* fuselage = dynamic_cast<Kestrin::CItem*>(items[static_cast<size_t>(bays[0].itemIdx)]);
+    auto* wingItem = dynamic_cast<Kestrin::CItem*>(items[static_cast<size_t>(wing.itemIdx)]);
+    ASSERT_NE(fuselage, nullptr);
+    ASSERT_NE(wingItem, nullptr);
+
+    constexpr int32_t kRound = 300;
+    shoot(*pipit.plane, "Fuse_Ctl_0", 900, 0x2400, -1, kRound);
+    const double once = fuselage->getLife();
+    EXPECT_LT(once, 1.0);
+    shoot(*pipit.plane, "Fuse_Ctl_2", 900, 0x2400, -1, kRound);
+    shoot(*pipit.plane, "Fuse_Ctl_0", 900, 0x2400, -1, kRound);
+    EXPECT_EQ(fuselage->getHits(), 1);
+    EXPECT_EQ(fuselage->getLife(), once);
+    shoot(*pipit.plane, "WingL_In_0", 900, 0x2400, -1, kRound);
+    EXPECT_EQ(wingItem->getHits(), 1) << "another item the same round reaches";
+    // The same serial from another peer's shooter is another round.
+    shoot(*pipit.plane, "Fuse_Ctl_2", 900, 0x2401, -1, kRound);
+    EXPECT_EQ(fuselage->getHits(), 2);
+    shoot(*pipit.plane, "Fuse_Ctl_2", 900, 0x2400, -1, kRound + 1);
+    EXPECT_EQ(fuselage->getHits(), 3);
+    EXPECT_NEAR(fuselage->getLife(), 1 - 3 * (1 - once), 1e-9);
 }
 
 TEST_F(PlaneDamageTest, TheSystemsStagesClaimTheirPartsInOrder)

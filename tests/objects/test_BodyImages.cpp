@@ -282,3 +282,24 @@ TEST_F(BodyImagesTest, SoundFollowsTheBodyOnceItHasBeenStepped)
     stepBodies({&silent});
     silent.updateSoundPosition(0.02f); // no sound object: nothing to do
 }
+
+// A body's own hit image (apart from its collision image) is placed and
+// measured as the body is made: a segment through it meets it at once, before
+// any collision-update tick, and one beside it meets nothing.
+TEST_F(BodyImagesTest, ASegmentMeetsAHitImageOfItsOwnRightAfterTheBodyIsMade)
+{
+    const std::string hull = shape_files::boxPath(0, 0, 0, 0.2, 0.2, 0.2, "hull");
+    const std::string figure = shape_files::boxPath(0, 0, 3, 0.5, 0.5, 0.5, "figure");
+    const std::string config = "collisionbody = " + hull + "\nhitbody = " + figure + "\nCollisionUpdateDelay = 10";
+    CPosedBody body(host, config.c_str(), 0x1400);
+    EXPECT_GT(body.getRadius(true), 0.5f);
+
+    SContactPoint hits[4];
+    const double from[3] = {-10, 0, 3}, to[3] = {10, 0, 3};
+    ASSERT_GT(body.intersectSegment(from, to, hits, 4, 20, 0), 0);
+    EXPECT_EQ(hits[0].m_pHitBody, &body);
+    EXPECT_EQ(hits[0].m_pHitPart, body.part("figure", true));
+    EXPECT_NEAR(std::fabs(hits[0].m_Point[0]), 0.5, 1e-6);
+    const double besideFrom[3] = {-10, 0, 6}, besideTo[3] = {10, 0, 6};
+    EXPECT_EQ(body.intersectSegment(besideFrom, besideTo, hits, 4, 20, 0), 0);
+}

@@ -634,3 +634,40 @@ TEST_F(SimulationHitsTest, OnlyABulletFasterThan150MetresASecondWhizzesThroughTh
     thread.stopMission();
 }
 } // namespace
+
+namespace
+{
+// Through the surface 8 m ahead to a second one 12 m ahead: each hit strikes
+// with the speed the round has on reaching it, and both carry the round's
+// own serial, not its shooter's.
+TEST_F(BulletEnergyTest, EachHitStrikesWithTheSpeedTheRoundHasOnReachingItAndCarriesTheRoundsSerial)
+{
+    setSurface(-1, thin, 0, 0);
+    CGridBody* behind = make(81, 2, 1012, 1000);
+    behind->position[1] = 10;
+    behind->hitNormal[0] = -1;
+    behind->simulate(0.02f);
+    thread.updateGrid();
+    const uint16_t serial = bullet->m_uSerial;
+    ASSERT_NE(serial, static_cast<uint16_t>(bullet->m_iShooterId >> 10)) << "the test cannot tell them apart";
+    thread.collideBullets(0.02f);
+
+    const auto sent = sentOfKind(GMM_BULLET_HITS);
+    ASSERT_EQ(sent.size(), 2u);
+    float speeds[2] = {0, 0};
+    for (const auto* message : sent)
+    {
+        ASSERT_EQ(message->data.size(), sizeof(SHitTransferRecord));
+        SHitTransferRecord record{};
+        std::memcpy(&record, message->data.data(), sizeof record);
+        EXPECT_EQ(record.serial, serial);
+        float impact[3];
+        unpackHitImpact(record.impact, impact);
+        speeds[message->param1 == behind->getGID() ? 1 : 0] = impact[0];
+    }
+    EXPECT_NEAR(speeds[0], 800, 0.05) << "the first surface is met at full speed";
+    EXPECT_NEAR(speeds[1], std::sqrt(2 * (energy - handler->getEnergyLoss(thin, 800)) / mass), 0.1)
+        << "the second with what the first left";
+    EXPECT_LT(speeds[1], speeds[0] - 1);
+}
+} // namespace
