@@ -374,6 +374,9 @@ private:
     // Names the flight's phase in the trace log when it changes.
     void logFlightPhase(SimulationSystem::CPlane& aircraft);
     void breakOffIfAsked();
+    // An air attack whose own aircraft is down (neither moving nor in the
+    // air: it flies nothing then) gives way to a take-off.
+    void endAirAttackOnGround(SimulationSystem::CPlane& aircraft);
     // The messages kept while the maneuvers stepped, handled in order.
     void handleDeferredMessages();
     void dispatchMessage(int32_t senderId, const SimulationSystem::SObjectMessage& message);

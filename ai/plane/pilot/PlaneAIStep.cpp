@@ -446,6 +446,7 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
     m_bSteppingManeuvers = false;
     handleDeferredMessages();
     breakOffIfAsked();
+    endAirAttackOnGround(aircraft);
     logFlightPhase(aircraft);
     if (m_pTaskSchedule)
         return;
@@ -454,6 +455,15 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
     if (m_pMainSchedule->isEmpty() && !isObjectDisabled(&aircraft) && velocity[0] > kStandbySpeed &&
         aircraft.getTrueAltitude() > kStandbyHeight)
         pushStandby(aircraft);
+}
+
+void CPlaneAI::endAirAttackOnGround(CPlane& aircraft)
+{
+    const CManeuver* current = getActiveSchedule().getCurrent();
+    if (!current || current->getKind() != EManeuverKind::ATTACK_AIR_TARGET || isPlaneMovingOrAirborne(&aircraft))
+        return;
+    if (IPlaneAIOrders* orders = getOrders())
+        orders->takeOffFirst();
 }
 
 void CPlaneAI::logFlightPhase(CPlane& aircraft)
