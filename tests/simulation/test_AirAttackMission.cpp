@@ -11,6 +11,8 @@
 
 #include "aircraft/Plane.h"
 
+#include "platform/physics/Aeroplane.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,4 +142,32 @@ TEST_F(TailChaseFlight, AFasterTypeWithTheTargetBehindBreaksAwayAndTurnsBackWhen
             EXPECT_GT(distance(), 1490);
     }
     EXPECT_TRUE(turned) << "farthest " << farthest << " m";
+}
+
+// An aircraft that comes down with its air attack running (a forced
+// landing in a field): once it neither moves nor flies, the attack flies
+// nothing, so it gives way to a take-off, as an attack order given on the
+// ground does; the order the attack had parked waits behind the take-off.
+TEST_F(AirAttackFlight, AnAircraftDownWithItsAirAttackRunningTakesOffInstead)
+{
+    auto* redAttack = attack(redAI, blue);
+    fly(1);
+    ASSERT_EQ(redAI->getCurrentManeuver(), redAttack);
+    // Down on the flat field below it, rolling out slowly.
+    const double* at = red->getPosition();
+    const double field[3] = {at[0], 2.5, at[2]};
+    red->getAeroplane()->setInTheFlight(field, 0, 3);
+    bool tookOff = false;
+    for (int i = 0; i < 10 * 50 && !tookOff; ++i)
+    {
+        thread.simulateStep(kStep);
+        const AI::CManeuver* current = redAI->getCurrentManeuver();
+        tookOff = current && current->getKind() == AI::EManeuverKind::TAKE_OFF_FROM_AIRFIELD;
+        if (!tookOff)
+            ASSERT_TRUE(AI::isPlaneMovingOrAirborne(red) || i == 0)
+                << "the attack runs on the ground at " << red->getTrueAltitude() << " m, tick " << i;
+    }
+    EXPECT_TRUE(tookOff) << "a take-off in place of the attack";
+    EXPECT_FALSE(AI::isPlaneMovingOrAirborne(red));
+    EXPECT_EQ(redAI->getCurrentManeuver()->getPriority(), 2);
 }

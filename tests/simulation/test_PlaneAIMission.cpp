@@ -196,6 +196,42 @@ TEST_F(StandbyMissionTest, TheLostAircraftsPilotBailsOutAfterTheTimer)
     EXPECT_EQ(trace.matching("bail-out in").size(), 1u) << "armed once";
 }
 
+// A round that kills the pilot blocks his controllers: his control step no
+// longer runs, yet his flight's end shows in the trace, once; after a loss
+// already told (the bail-out armed) only the pilot's death is added.
+struct PilotKilledTest : StandbyMissionTest, testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(PilotKilledTest, APilotKilledAtHisControlsEndsHisFlightInTheTrace)
+{
+    const bool lostFirst = GetParam();
+    fly(1);
+    auto* pilot = dynamic_cast<CBotCharacter*>(shrike->getCrewMember());
+    ASSERT_NE(pilot, nullptr);
+    shrike->setOptionsDamageable(1); // its crew can be hurt, as in a fight
+    if (lostFirst)
+    {
+        shrike->getAeroplane()->getPointerToBaseItem()->setLife(0);
+        ASSERT_TRUE(flyUntil("bail-out in", 0.1));
+    }
+    ASSERT_TRUE(pilot->getBotDamage().kill());
+    ASSERT_TRUE(flyUntil("the pilot is dead", 0.1));
+    EXPECT_TRUE(ai->isInputBlocked()) << "the dead pilot's controllers take no input";
+    const uint32_t ticks = ai->getTickCount();
+    fly(3);
+    EXPECT_EQ(ai->getTickCount(), ticks) << "his control step does not run";
+    const std::string id = std::to_string(shrike->getGID());
+    const std::vector<std::string> ends = trace.matching("the pilot is dead");
+    ASSERT_EQ(ends.size(), 1u) << "told once";
+    EXPECT_EQ(ends[0], "AI " + id + (lostFirst ? " (Shrike): the pilot is dead\n"
+                                               : " (Shrike): aircraft lost, the pilot is dead\n"));
+    EXPECT_EQ(trace.matching("aircraft lost").size(), 1u) << "the aircraft's end told once";
+    EXPECT_TRUE(trace.matching("): bail-out").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(IntactOrLostFirst, PilotKilledTest, testing::Bool());
+
 TEST_F(StandbyMissionTest, AWreckOnTheGroundOnlyGetsItsEngineSwitchedOff)
 {
     fly(1);

@@ -215,6 +215,13 @@ void CPlaneAIOrders::attackPointOfInterest(int32_t poiId)
                    std::move(attack));
 }
 
+void CPlaneAIOrders::takeOffFirst()
+{
+    const SPlaneAIProfile* profile = m_AI.getProfile();
+    m_AI.getActiveSchedule().push(
+        std::make_unique<CPlaneTakeOffFromAirfield>(&m_AI, 2, kDepartureFirstSpeed, profile ? profile->takeOffCAS : 0));
+}
+
 void CPlaneAIOrders::startAttack(const SAIEvent& e)
 {
     CPlane* aircraft = m_AI.getAircraft();
@@ -224,11 +231,9 @@ void CPlaneAIOrders::startAttack(const SAIEvent& e)
     if (!target.isValidTarget())
         return;
     CPlaneSchedule& active = m_AI.getActiveSchedule();
-    const SPlaneAIProfile* profile = m_AI.getProfile();
     if (standsOnGround(*aircraft))
     {
-        active.push(std::make_unique<CPlaneTakeOffFromAirfield>(&m_AI, 2, kDepartureFirstSpeed,
-                                                                profile ? profile->takeOffCAS : 0));
+        takeOffFirst();
         return;
     }
     CPlane* plane = target.getPlane();

@@ -64,6 +64,7 @@ public:
         return m_Search.isQuiet(dt, followsNobody);
     }
 
+    void takeOffFirst() override;
     // Flight task 0xFAAC0001: the attack on the target the event names.
     void startAttack(const SAIEvent& event);
     // Flight task 0xFAAC0019: a fall-behind from the first close member ahead.

@@ -70,6 +70,10 @@ public:
     // Binds the AI's control values into the control table.
     void createInputs() override;
     void control(float timeStep) override;
+    // The controller's step, then, once, the end of the flight of a pilot
+    // killed at his controls: a dead pilot's controllers take no input, so
+    // his control step no longer runs to tell it.
+    void simulate(float timeStep) override;
     // The step keeps to the pilot, its aircraft and its own records this
     // tick, so it may run on a worker (see CSimulated and PlaneAIStep.cpp).
     bool canSimulateApart() const override;
@@ -360,6 +364,8 @@ private:
     void recordStart(SimulationSystem::CPlane& aircraft);
     void blendFormations(float dt);
     void bailOutStep(SimulationSystem::CPlane& aircraft, float dt);
+    // The pilot's figure lives (a pilot without one counts as alive).
+    bool isPilotAlive() const;
     void maneuverStep(SimulationSystem::CPlane& aircraft, float dt);
     void pushStandby(SimulationSystem::CPlane& aircraft);
     // A line for the print channel: now, or after the pass when the step
@@ -368,6 +374,9 @@ private:
     // Names the flight's phase in the trace log when it changes.
     void logFlightPhase(SimulationSystem::CPlane& aircraft);
     void breakOffIfAsked();
+    // An air attack whose own aircraft is down (neither moving nor in the
+    // air: it flies nothing then) gives way to a take-off.
+    void endAirAttackOnGround(SimulationSystem::CPlane& aircraft);
     // The messages kept while the maneuvers stepped, handled in order.
     void handleDeferredMessages();
     void dispatchMessage(int32_t senderId, const SimulationSystem::SObjectMessage& message);
@@ -444,6 +453,8 @@ private:
     float m_fMeanAoARate = 0;
     float m_fBailOutTimer = kBailOutIdle;
     bool m_bWreckReported = false;
+    bool m_bLossReported = false;        // "aircraft lost" said
+    bool m_bPilotDeathReported = false;
     int32_t m_iLoggedPhase = -1; // EFlightPhase
     int32_t m_iLoggedLeader = -1;
     double m_dNextGunReload = 0;

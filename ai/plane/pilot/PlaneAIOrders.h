@@ -33,6 +33,9 @@ public:
     // The wingman search's timers and, when due, its step; followsNobody:
     // the pilot leads its flight.
     virtual void stepWingmanSearch(float dt, bool followsNobody) = 0;
+    // An aircraft on the ground takes no attack: it takes off first (the
+    // take-off goes onto the active schedule as the attack order's does).
+    virtual void takeOffFirst() {}
     // Whether the wingman search's next step of dt keeps to its timers (does
     // not search, send or change the flight); no, unless a handler knows.
     virtual bool isWingmanSearchQuiet(float dt, bool followsNobody) const

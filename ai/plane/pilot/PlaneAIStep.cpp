@@ -141,6 +141,26 @@ void CPlaneAI::control(float timeStep)
     ++m_uTickCount;
 }
 
+void CPlaneAI::simulate(float timeStep)
+{
+    CPlaneController::simulate(timeStep);
+    if (m_bPilotDeathReported || !isActive() || !isInputBlocked() || isPilotAlive())
+        return;
+    CPlane* aircraft = getAircraft();
+    if (!aircraft)
+        return;
+    m_bPilotDeathReported = true;
+    report(m_bLossReported ? PlaneAIText::kPilotKilledAfterLoss : PlaneAIText::kPilotKilled, gidOf(*aircraft),
+           typeName(*aircraft));
+    m_bLossReported = true;
+}
+
+bool CPlaneAI::isPilotAlive() const
+{
+    const CBot* pilot = getControlledBody();
+    return !pilot || pilot->getHealth() > 0;
+}
+
 bool CPlaneAI::canSimulateApart() const
 {
     // A pilot flying a quiet aircraft (one whose own tick the workers take,
@@ -370,7 +390,7 @@ void CPlaneAI::bailOutStep(CPlane& aircraft, float dt)
         if (m_fBailOutTimer < 0)
         {
             const auto* pilot = dynamic_cast<const CBotCharacter*>(getControlledBody());
-            const bool alive = pilot && pilot->getHealth() > 0;
+            const bool alive = pilot && isPilotAlive();
             const bool high = aircraft.getTrueAltitude() > kBailOutHeight;
             if (alive && high)
             {
@@ -394,6 +414,7 @@ void CPlaneAI::bailOutStep(CPlane& aircraft, float dt)
         const float u = Kestrin::CRandomizer::instance().getRandom();
         m_fBailOutTimer = kBailOutDelay + u * (health > 0 ? kBailOutDamagedSpread : kBailOutDestroyedSpread);
         report(PlaneAIText::kBailOutArmed, gidOf(aircraft), typeName(aircraft), m_fBailOutTimer);
+        m_bLossReported = true;
     }
 }
 
@@ -425,6 +446,7 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
     m_bSteppingManeuvers = false;
     handleDeferredMessages();
     breakOffIfAsked();
+    endAirAttackOnGround(aircraft);
     logFlightPhase(aircraft);
     if (m_pTaskSchedule)
         return;
@@ -433,6 +455,15 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
     if (m_pMainSchedule->isEmpty() && !isObjectDisabled(&aircraft) && velocity[0] > kStandbySpeed &&
         aircraft.getTrueAltitude() > kStandbyHeight)
         pushStandby(aircraft);
+}
+
+void CPlaneAI::endAirAttackOnGround(CPlane& aircraft)
+{
+    const CManeuver* current = getActiveSchedule().getCurrent();
+    if (!current || current->getKind() != EManeuverKind::ATTACK_AIR_TARGET || isPlaneMovingOrAirborne(&aircraft))
+        return;
+    if (IPlaneAIOrders* orders = getOrders())
+        orders->takeOffFirst();
 }
 
 void CPlaneAI::logFlightPhase(CPlane& aircraft)

@@ -14,6 +14,9 @@ constexpr const char* kCollision = "AI %d (%s): collision with %u forecast in %.
 constexpr const char* kSpin = "AI %d (%s): spin (roll rate %.0f, yaw rate %.0f deg/s): spin recovery\n";
 constexpr const char* kEmergencyEnd = "AI %d (%s): %s over\n";
 constexpr const char* kBailOutArmed = "AI %d (%s): aircraft lost, bail-out in %.1f s\n";
+// A pilot killed at his controls: the aircraft's end, or the pilot's after it.
+constexpr const char* kPilotKilled = "AI %d (%s): aircraft lost, the pilot is dead\n";
+constexpr const char* kPilotKilledAfterLoss = "AI %d (%s): the pilot is dead\n";
 constexpr const char* kBailOut = "AI %d (%s): bail-out\n";
 constexpr const char* kBailOutRefused = "AI %d (%s): no bail-out (%s)\n";
 constexpr const char* kBailOutTooLow = "below 100 m";
