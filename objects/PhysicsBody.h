@@ -236,6 +236,9 @@ public:
     // resolved for the table as it is (an id outside the run, or one not
     // in the table yet, through the look-up).
     void setCommandInSlots(CCommandSlots& slots, int32_t id, uint32_t value, uint16_t flags);
+    // getCommandI for an id of the slots' run, on the entry they resolved
+    // for the table as it is (an id outside the run through the look-up).
+    bool getCommandInSlots(CCommandSlots& slots, int32_t id, int32_t* out) const;
     // The index of the command in the table, or -1.
     int findCommandIndex(int32_t id) const;
     const TCommandTable& getCommandTable() const { return m_Commands; }
