@@ -231,14 +231,14 @@ TEST_F(GroundVehicleTest, TheEngineCommandsAndSoundsStayOnTheirOwnEntries)
     CTestTruck& k = truck.object;
     k.setDriveInput(CONTROL_BRAKE, 0);
     k.setDriveInput(CONTROL_THROTTLE, 1);
-    truck.step(50);
-    const int32_t kOthers[] = {99, 5357, 5366, 5376, 5380};
+    truck.step(150);
+    // Ids before, inside and after the runs the vehicle writes.
+    const int32_t kBefore[] = {99, 5358, 5368}, kAfter[] = {5366, 5372, 5383};
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);
-        // Ids before, inside and after the runs the vehicle writes.
-        k.setCommand(kOthers[round] + round, 7.0f + round, 0);
-        k.setCommand(kOthers[round + 2] - round, 17.0f + round, 0);
+        k.setCommand(kBefore[round], 7.0f + round, 0);
+        k.setCommand(kAfter[round], 17.0f + round, 0);
         truck.step();
         EXPECT_EQ(command(k, CMD_ENGINE_RUNNING), 1);
         EXPECT_GT(command(k, CMD_ENGINE_LOAD), 0.1f);
@@ -249,8 +249,8 @@ TEST_F(GroundVehicleTest, TheEngineCommandsAndSoundsStayOnTheirOwnEntries)
         EXPECT_EQ(command(k, CMD_SOUND_FIRE_LEVEL), 0.0f);
         for (int r = 0; r <= round; ++r)
         {
-            EXPECT_EQ(command(k, kOthers[r] + r), 7.0f + r);
-            EXPECT_EQ(command(k, kOthers[r + 2] - r), 17.0f + r);
+            EXPECT_EQ(command(k, kBefore[r]), 7.0f + r);
+            EXPECT_EQ(command(k, kAfter[r]), 17.0f + r);
         }
     }
 }
