@@ -45,6 +45,12 @@ int32_t draw15()
 }
 constexpr int32_t kBushItemSize = 112;
 
+float commandValue(const CPhysicsBody* body, int32_t id)
+{
+    int32_t bits = 0;
+    return body && body->getCommandI(id, &bits) ? std::bit_cast<float>(bits) : 0.0f;
+}
+
 // The height (m) whose air a gun away from an aircraft fires in.
 constexpr double kStillAirHeight = 100;
 
@@ -78,30 +84,10 @@ bool CTurretsMachineGun::crewIsArtificial() const
     return controller && controller->isArtificial();
 }
 
-CCommandSlots& CTurretsMachineGun::fireSlots() const
-{
-    const int32_t id = CMD_TURRET_GUN_FIRE + m_iGunIndex;
-    if (m_pFireSlotsOwner != m_pOwner || m_FireSlots.first() != id)
-    {
-        m_FireSlots = CCommandSlots(id, 1);
-        m_pFireSlotsOwner = m_pOwner;
-    }
-    return m_FireSlots;
-}
-
-float CTurretsMachineGun::readFireCommand() const
-{
-    int32_t bits = 0;
-    return m_pOwner && m_pOwner->getCommandInSlots(fireSlots(), CMD_TURRET_GUN_FIRE + m_iGunIndex, &bits)
-               ? std::bit_cast<float>(bits)
-               : 0.0f;
-}
-
 void CTurretsMachineGun::writeFireCommand(float value)
 {
     if (m_pOwner)
-        m_pOwner->setCommandInSlots(fireSlots(), CMD_TURRET_GUN_FIRE + m_iGunIndex, std::bit_cast<uint32_t>(value),
-                                    kGunFireCommandFlags);
+        m_pOwner->setCommand(CMD_TURRET_GUN_FIRE + m_iGunIndex, value, kGunFireCommandFlags);
 }
 
 void CTurretsMachineGun::simulate(float dt)
@@ -133,7 +119,7 @@ void CTurretsMachineGun::simulate(float dt)
                                                static_cast<float>(m_pModel->getShotAnimationPeriod()))
                                     : 2.0f;
     }
-    const float value = readFireCommand();
+    const float value = commandValue(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex);
     if (m_fHoldTime != 0 && value < kFireBandFiring)
         writeFireCommand(kFireBandFiring + static_cast<float>(draw15()) * kRandUnit);
     else if (m_fHoldTime == 0 && value > kFireBandIdleTop)
@@ -161,7 +147,7 @@ void CTurretsMachineGun::simulateCopy(float dt)
 
 void CTurretsMachineGun::updateFireCycle(float dt)
 {
-    const float v = readFireCommand();
+    const float v = commandValue(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex);
     if (v != m_fLastCommand)
     {
         m_bCycleActive = v > kFireBandIdleTop;
@@ -514,6 +500,6 @@ bool CTurretsMachineGun::isQuiet() const
     if (m_pModel->isSnappingSound() || m_pModel->isMainCockingSound() || m_pModel->isLoadingAmmunitionSound() ||
         m_pModel->isUnLoadingAmmunitionSound())
         return false;
-    return readFireCommand() <= kFireBandIdleTop;
+    return commandValue(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex) <= kFireBandIdleTop;
 }
 } // namespace SimulationSystem

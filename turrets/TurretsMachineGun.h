@@ -7,10 +7,7 @@
 // bullets at the firing period, with dispersion, recoil, tracers and spent
 // cases, and animates the gun's fire and cocking arguments.
 #include "turrets/TurretGunModel.h"
-#include "turrets/TurretIds.h"
 #include "turrets/TurretsGun.h"
-
-#include "objects/CommandWritePlan.h"
 
 #include <string>
 #include <vector>
@@ -138,10 +135,6 @@ private:
     bool ownerIsCopy() const;
     bool crewIsArtificial() const;
     void writeFireCommand(float value);
-    // The owner's fire command of this gun (0 without one), read three
-    // times a step: through slots resolved for that owner and command.
-    float readFireCommand() const;
-    CCommandSlots& fireSlots() const;
     void decayDeviation(float dt);
 
     float m_fDeviation = 0;
@@ -178,8 +171,6 @@ private:
     float m_fLoaderCompleteness = 1;
     float m_fPoisoningForce = 0;
     int16_t m_iLastGroundRef = 0;
-    mutable CCommandSlots m_FireSlots{CMD_TURRET_GUN_FIRE, 1};
-    mutable const CPhysicsBody* m_pFireSlotsOwner = nullptr;
 };
 
 // The program's gun maker for turrets: a machine gun.
