@@ -156,7 +156,7 @@ void CPhysicsBody::resolveCommandPlan(CCommandWritePlan& plan) const
     }
 }
 
-void CPhysicsBody::setCommandInSlots(CCommandSlots& slots, int32_t id, uint32_t value, uint16_t flags)
+void CPhysicsBody::setCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, uint32_t value, uint16_t flags)
 {
     if (!slots.resolvedFor(m_uCommandLayout))
         resolveCommandSlots(slots);
@@ -167,7 +167,7 @@ void CPhysicsBody::setCommandInSlots(CCommandSlots& slots, int32_t id, uint32_t 
         setCommandValue(id, value, flags);
 }
 
-bool CPhysicsBody::getCommandInSlots(CCommandSlots& slots, int32_t id, int32_t* out) const
+bool CPhysicsBody::getCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, int32_t* out) const
 {
     if (static_cast<uint32_t>(id) - static_cast<uint32_t>(slots.first()) >= static_cast<uint32_t>(slots.count()))
         return getCommandI(id, out);
