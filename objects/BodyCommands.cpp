@@ -156,7 +156,7 @@ void CPhysicsBody::resolveCommandPlan(CCommandWritePlan& plan) const
     }
 }
 
-void CPhysicsBody::setCommandInSlots(CCommandSlots& slots, int32_t id, uint32_t value, uint16_t flags)
+void CPhysicsBody::setCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, uint32_t value, uint16_t flags)
 {
     if (!slots.resolvedFor(m_uCommandLayout))
         resolveCommandSlots(slots);
@@ -165,6 +165,19 @@ void CPhysicsBody::setCommandInSlots(CCommandSlots& slots, int32_t id, uint32_t 
         writeCommandEntry(m_Commands.value(at), value);
     else
         setCommandValue(id, value, flags);
+}
+
+bool CPhysicsBody::getCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, int32_t* out) const
+{
+    if (static_cast<uint32_t>(id) - static_cast<uint32_t>(slots.first()) >= static_cast<uint32_t>(slots.count()))
+        return getCommandI(id, out);
+    if (!slots.resolvedFor(m_uCommandLayout))
+        resolveCommandSlots(slots);
+    const int32_t at = slots.entry(id);
+    if (at < 0 || !out)
+        return false;
+    *out = static_cast<int32_t>(bitsOf(m_Commands.value(at).m_fValue));
+    return true;
 }
 
 void CPhysicsBody::resolveCommandSlots(CCommandSlots& slots) const

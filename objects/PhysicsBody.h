@@ -16,6 +16,7 @@
 #include "objects/QuickVector.h"
 #include "objects/ScriptValues.h"
 
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -234,8 +235,26 @@ public:
     void writeCommandPlan(CCommandWritePlan& plan);
     // setCommandValue for an id of the slots' run, on the entry they
     // resolved for the table as it is (an id outside the run, or one not
-    // in the table yet, through the look-up).
-    void setCommandInSlots(CCommandSlots& slots, int32_t id, uint32_t value, uint16_t flags);
+    // in the table yet, through the look-up). The entry found at once is
+    // written here, the rest elsewhere.
+    void setCommandInSlots(CCommandSlots& slots, int32_t id, uint32_t value, uint16_t flags)
+    {
+        const int32_t at = slots.resolvedFor(m_uCommandLayout) ? slots.entry(id) : -1;
+        if (at >= 0)
+            writeCommandEntry(m_Commands.value(at), value);
+        else
+            setCommandInSlotsElsewhere(slots, id, value, flags);
+    }
+    // getCommandI for an id of the slots' run, on the entry they resolved
+    // for the table as it is (an id outside the run through the look-up).
+    bool getCommandInSlots(CCommandSlots& slots, int32_t id, int32_t* out) const
+    {
+        const int32_t at = slots.resolvedFor(m_uCommandLayout) ? slots.entry(id) : -1;
+        if (at < 0 || !out)
+            return getCommandInSlotsElsewhere(slots, id, out);
+        *out = std::bit_cast<int32_t>(m_Commands.value(at).m_fValue);
+        return true;
+    }
     // The index of the command in the table, or -1.
     int findCommandIndex(int32_t id) const;
     const TCommandTable& getCommandTable() const { return m_Commands; }
@@ -535,6 +554,11 @@ private:
     void insertCommand(int32_t id, uint32_t value, uint16_t flags);
     void resolveCommandPlan(CCommandWritePlan& plan) const;
     void resolveCommandSlots(CCommandSlots& slots) const;
+    // The slot write and read of an id the slots did not find at once: they
+    // are resolved again for the table as it is, and an id outside the run
+    // or not in the table goes through the look-up.
+    void setCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, uint32_t value, uint16_t flags);
+    bool getCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, int32_t* out) const;
     // Write k of the plan as its fields, through the look-up (an entry that
     // is not there yet is inserted).
     void writePlannedFields(const CCommandWritePlan& plan, int k, SAnimationVal* entry);

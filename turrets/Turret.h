@@ -18,6 +18,7 @@
 #include "collision/bodies/DamageGroups.h"
 #include "collision/bodies/TrashSpawner.h"
 #include "objects/BitMemo.h"
+#include "objects/CommandWritePlan.h"
 #include "objects/Controlled.h"
 #include "vehicles/VisorController.h"
 #include "world/SignalFlares.h"
@@ -437,6 +438,8 @@ private:
     // The flare hatch of a character gunner.
     void collectFlareHatchArg(TAnimationVals& list);
     void setSound(int32_t n, float value, uint16_t flags);
+    // setCommand of a sound command (5000 + n), through m_SoundSlots.
+    void setSoundCommand(int32_t id, float value, uint16_t flags);
 
     CPhysicsBody* m_pRiffle = nullptr; // the gun-barrel body, not owned
     float m_ChildOrientation[4] = {0, 0, 0, 1}; // the last child render state's
@@ -542,6 +545,12 @@ private:
         float manual = 1;
     };
     std::vector<SJointSoundValues> m_JointSoundValues;
+    // Where the sounds the step writes (148 .. 395: the body's, the seats',
+    // the guns', the canopy's and window's, the joints') lie in the command
+    // table: resolved again only after an insert.
+    static constexpr int32_t kSoundSlotsFirst = CMD_SOUND_BASE + SOUND_TURRET_SPEED;
+    static constexpr int32_t kSoundSlotsLast = CMD_SOUND_BASE + 395;
+    CCommandSlots m_SoundSlots{kSoundSlotsFirst, kSoundSlotsLast - kSoundSlotsFirst + 1};
     std::vector<std::array<float, 4>> m_SectorLimits;
     uint8_t m_bSwapSectorAxes = 0;
     std::string m_sTargetingScript;

@@ -650,9 +650,9 @@ void CTurret::updateCanopySounds()
         if (canopy.m_fPrevious > 0.99999f)
             fireSoundEvent(CMD_CANOPY_CLOSE_SOUND);
     }
-    setCommand(CMD_CANOPY_MOVE_SOUND, moving ? 0.75f : 0.5f, 0);
+    setSoundCommand(CMD_CANOPY_MOVE_SOUND, moving ? 0.75f : 0.5f, 0);
     const STurretWindow& window = m_Window;
-    setCommand(CMD_WINDOW_OPEN_SOUND, window.m_fOpen > window.m_fPrevious ? 0.75f : 0.5f, 0);
-    setCommand(CMD_WINDOW_CLOSE_SOUND, window.m_fOpen < window.m_fPrevious ? 0.75f : 0.5f, 0);
+    setSoundCommand(CMD_WINDOW_OPEN_SOUND, window.m_fOpen > window.m_fPrevious ? 0.75f : 0.5f, 0);
+    setSoundCommand(CMD_WINDOW_CLOSE_SOUND, window.m_fOpen < window.m_fPrevious ? 0.75f : 0.5f, 0);
 }
 } // namespace SimulationSystem

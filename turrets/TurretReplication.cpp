@@ -53,7 +53,12 @@ uint8_t scaledByte(float value, float scale)
 void CTurret::setSound(int32_t n, float value, uint16_t flags)
 {
     if (n > 0)
-        setCommand(CMD_SOUND_BASE + n, value, flags);
+        setSoundCommand(CMD_SOUND_BASE + n, value, flags);
+}
+
+void CTurret::setSoundCommand(int32_t id, float value, uint16_t flags)
+{
+    setCommandInSlots(m_SoundSlots, id, std::bit_cast<uint32_t>(value), flags);
 }
 
 void CTurret::soundEvent(int32_t n)
@@ -187,8 +192,8 @@ void CTurret::updateGunLoopSounds()
 void CTurret::updateWindowSounds()
 {
     const float open = m_Window.m_fOpen;
-    setCommand(CMD_WINDOW_OPEN_SOUND, open > m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
-    setCommand(CMD_WINDOW_CLOSE_SOUND, open < m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
+    setSoundCommand(CMD_WINDOW_OPEN_SOUND, open > m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
+    setSoundCommand(CMD_WINDOW_CLOSE_SOUND, open < m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
     m_fWindowSoundValue = open;
 }
 

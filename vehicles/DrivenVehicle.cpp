@@ -19,9 +19,9 @@ void CDrivenVehicle::initSound()
 void CDrivenVehicle::simulateLocal(float timeStep)
 {
     CVehicle::simulateLocal(timeStep);
-    m_EngineRead = readEngineCommands(*this);
+    m_EngineRead = readEngineCommands(*this, m_EngineSlots);
     m_iEngineReadTick = getBodyTicks();
-    updateEngineSounds(*this, landSpeed(), m_EngineRead);
+    updateEngineSounds(*this, m_SoundSlots, landSpeed(), m_EngineRead);
 }
 
 float CDrivenVehicle::engineLoadArgNow() const

@@ -66,6 +66,8 @@ protected:
     float m_fThresholdK2 = 0.1f;
     uint8_t m_bDebugInfo = 0;
     int32_t m_iWheelSmokeArg = 61010;
+    // Where commands 100 and 101 lie in the command table.
+    CCommandSlots m_EngineSlots{CMD_ENGINE_RUNNING, CMD_ENGINE_LOAD - CMD_ENGINE_RUNNING + 1};
 
 private:
     SEngineCommands m_EngineRead; // as the local step read them

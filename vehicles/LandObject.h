@@ -22,6 +22,7 @@
 #include "vehicles/VehicleMaintenance.h"
 
 #include "objects/BitMemo.h"
+#include "objects/CommandWritePlan.h"
 #include "objects/Controlled.h"
 
 #include <map>
@@ -41,9 +42,17 @@ constexpr int32_t ARG_FIRE_FLAG = 999;
 constexpr int32_t CMD_SOUND_EXPLOSION = 5375;
 constexpr int32_t CMD_SOUND_FIRE_LOOP = 5377;
 constexpr int32_t CMD_SOUND_FIRE_LEVEL = 5378;
+// The run of sound variables a land object writes every tick (its
+// engine's from 5356 and its fire's), kept in CLandObject::m_SoundSlots.
+constexpr int32_t kLandSoundFirst = 5356;
+constexpr int32_t kLandSoundCount = CMD_SOUND_FIRE_LEVEL - kLandSoundFirst + 1;
 
 // A command's value as a float; false when the body has no such command.
 bool commandFloat(const CPhysicsBody& body, int32_t id, float& out);
+// The same for an id of the slots' run, on the entry they resolved.
+bool commandFloat(const CPhysicsBody& body, CCommandSlots& slots, int32_t id, float& out);
+// setCommand of an id of the slots' run, on the entry they resolved.
+void setSlotCommand(CPhysicsBody& body, CCommandSlots& slots, int32_t id, float value, uint16_t flags);
 
 class CLandObject : public CControlled,
                     public CDamageVehicleObj,
@@ -243,6 +252,9 @@ protected:
     std::vector<CSpotlight*> m_Spotlights;      // not owned: children
     std::map<int32_t, SFireArgState> m_FireArgs; // by argument number
     CTurretGunSounds m_GunSounds;
+    // Where the sound variables of the tick's writes lie in the command
+    // table: resolved again only after an insert.
+    CCommandSlots m_SoundSlots{kLandSoundFirst, kLandSoundCount};
     MissionManagerSpace::DBLandscape* m_pLandscape = nullptr; // the mission's
     uint8_t m_bInWater = 0;
     uint8_t m_bOnGround = 1;

@@ -46,6 +46,20 @@ bool commandFloat(const CPhysicsBody& body, int32_t id, float& out)
     return true;
 }
 
+bool commandFloat(const CPhysicsBody& body, CCommandSlots& slots, int32_t id, float& out)
+{
+    int32_t bits = 0;
+    if (!body.getCommandInSlots(slots, id, &bits))
+        return false;
+    out = std::bit_cast<float>(bits);
+    return true;
+}
+
+void setSlotCommand(CPhysicsBody& body, CCommandSlots& slots, int32_t id, float value, uint16_t flags)
+{
+    body.setCommandInSlots(slots, id, std::bit_cast<uint32_t>(value), flags);
+}
+
 // --- the turrets' fire and attack animations ---
 
 void CLandObject::updateTurretFireArgs(float timeStep)
@@ -150,11 +164,11 @@ void CLandObject::simulateLocal(float timeStep)
 {
     CControlled::simulateLocal(timeStep);
     const bool fading = m_bDead && m_fFireIntensity > kFadingFireLow && m_fFireIntensity < kFadingFireHigh;
-    setCommand(CMD_SOUND_FIRE_LOOP, fading ? kSoundOn : kSoundOff, 0);
-    setCommand(CMD_SOUND_FIRE_LEVEL, m_fFireIntensity, 0);
+    setSlotCommand(*this, m_SoundSlots, CMD_SOUND_FIRE_LOOP, fading ? kSoundOn : kSoundOff, 0);
+    setSlotCommand(*this, m_SoundSlots, CMD_SOUND_FIRE_LEVEL, m_fFireIntensity, 0);
     if (m_bExplosionSoundPending)
     {
-        setCommand(CMD_SOUND_EXPLOSION, shotSound(), 0);
+        setSlotCommand(*this, m_SoundSlots, CMD_SOUND_EXPLOSION, shotSound(), 0);
         m_bExplosionSoundPending = 0;
     }
     if (m_bDead)

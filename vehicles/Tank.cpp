@@ -122,7 +122,7 @@ void CTank::drive(float dt)
         if (m_bHasWheels)
             m_fWheelAngle = wrapInto(m_fWheelAngle + g / m_fWheelRadius * sigma * dt, kTwoPi);
     }
-    updateEngineState(*this, d, m_bKeepEngineRunning != 0, dt);
+    updateEngineState(*this, m_EngineSlots, m_SoundSlots, d, m_bKeepEngineRunning != 0, dt);
     m_bKeepEngineRunning = 0;
 }
 

@@ -67,7 +67,7 @@ void CTruck::drive(float dt)
         const float after = static_cast<float>(landSpeed());
         m_fWheelAngle = wrapInto(m_fWheelAngle + after / m_fWheelRadius * sigma * dt, kTwoPi);
     }
-    updateEngineState(*this, d, false, dt);
+    updateEngineState(*this, m_EngineSlots, m_SoundSlots, d, false, dt);
 }
 
 void CTruck::getCornerPoints(double corners[4][3]) const

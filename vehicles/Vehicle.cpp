@@ -72,22 +72,23 @@ void unitOrZero(const double* v, double* out)
         out[i] = l > 0 ? v[i] / l : 0.0;
 }
 
-// The cosine between a and b limited to -1 .. 1; 0 when either is zero.
-double cosineBetween(const double* a, const double* b)
+// The cosine between a (of length la) and b limited to -1 .. 1; 0 when
+// either is zero.
+double cosineBetween(const double* a, double la, const double* b)
 {
-    const double la = length3(a), lb = length3(b);
+    const double lb = length3(b);
     if (!(la > 0) || !(lb > 0))
         return 0;
     return std::clamp(dot3(a, b) / (la * lb), -1.0, 1.0);
 }
 
-// A resisting force at most the one that, beside the drive force fd's part
-// along the unit direction, halts the velocity along it within the step.
-void capAtHalt(double* force, const double* fd, const double* velocity, const double* direction, double mass,
-               float dt)
+// A resisting force at most the one that, beside the drive force fd (of
+// length drive)'s part along the unit direction, halts the velocity along
+// it within the step.
+void capAtHalt(double* force, const double* fd, double drive, const double* velocity, const double* direction,
+               double mass, float dt)
 {
-    const double drive = length3(fd);
-    const double c = cosineBetween(fd, direction);
+    const double c = cosineBetween(fd, drive, direction);
     double halt[3];
     for (int i = 0; i < 3; ++i)
         halt[i] = -(mass / dt) * velocity[i] - drive * c * direction[i];
@@ -279,12 +280,13 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
             fd[i] = fg[i] + load * u[i] + engineForce * entryForward[i] + e[i];
         }
         // Lateral friction never more than what cancels the sideways motion.
-        capAtHalt(flat, fd, vs, ds, mass, dt);
+        const double drive = length3(fd);
+        capAtHalt(flat, fd, drive, vs, ds, mass, dt);
         double fr[3];
         for (int i = 0; i < 3; ++i)
             fr[i] = fsl[i] + flat[i] - m_fCrrCurrent * vg[i] - brakeForce * d[i] - cd * vg[i];
         // The resistance never more than what stops the motion.
-        capAtHalt(fr, fd, vg, d, mass, dt);
+        capAtHalt(fr, fd, drive, vg, d, mass, dt);
         for (int i = 0; i < 3; ++i)
             f[i] = fd[i] + fr[i];
     }

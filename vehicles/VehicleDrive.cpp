@@ -120,7 +120,8 @@ float wrapInto(float value, float period)
     return value < 0 ? value + period : value;
 }
 
-void updateEngineState(CPhysicsBody& body, SDriveState& drive, bool keepRunning, float dt)
+void updateEngineState(CPhysicsBody& body, CCommandSlots& engineSlots, CCommandSlots& soundSlots, SDriveState& drive,
+                       bool keepRunning, float dt)
 {
     if (std::fabs(drive.engine) > kEngineOn || keepRunning)
     {
@@ -134,16 +135,17 @@ void updateEngineState(CPhysicsBody& body, SDriveState& drive, bool keepRunning,
         if (!(drive.idleTimer > 0))
         {
             float running = 0;
-            if (commandFloat(body, CMD_ENGINE_RUNNING, running) && running > kRunningCommand)
-                body.setCommand(CMD_SOUND_ENGINE_STOP, soundPitch(), 0);
+            if (commandFloat(body, engineSlots, CMD_ENGINE_RUNNING, running) && running > kRunningCommand)
+                setSlotCommand(body, soundSlots, CMD_SOUND_ENGINE_STOP, soundPitch(), 0);
             drive.idleTimer = 0;
         }
     }
-    body.setCommand(CMD_ENGINE_RUNNING, std::fabs(drive.idleTimer) > kEngineOn ? 1.0f : 0.0f, kRunningFlags);
+    setSlotCommand(body, engineSlots, CMD_ENGINE_RUNNING, std::fabs(drive.idleTimer) > kEngineOn ? 1.0f : 0.0f,
+                   kRunningFlags);
     float load = std::fabs(drive.engine);
     if (drive.idleTimer > 0)
         load = std::max(load, kLeastIdleLoad);
-    body.setCommand(CMD_ENGINE_LOAD, std::min(1.0f, load), kLoadFlags);
+    setSlotCommand(body, engineSlots, CMD_ENGINE_LOAD, std::min(1.0f, load), kLoadFlags);
 }
 
 SEngineCommands readEngineCommands(const CPhysicsBody& body)
@@ -154,17 +156,23 @@ SEngineCommands readEngineCommands(const CPhysicsBody& body)
     return engine;
 }
 
-void updateEngineSounds(CPhysicsBody& body, double speed) { updateEngineSounds(body, speed, readEngineCommands(body)); }
+SEngineCommands readEngineCommands(const CPhysicsBody& body, CCommandSlots& engineSlots)
+{
+    SEngineCommands engine;
+    engine.hasRunning = commandFloat(body, engineSlots, CMD_ENGINE_RUNNING, engine.running);
+    engine.hasLoad = commandFloat(body, engineSlots, CMD_ENGINE_LOAD, engine.load);
+    return engine;
+}
 
-void updateEngineSounds(CPhysicsBody& body, double speed, const SEngineCommands& engine)
+void updateEngineSounds(CPhysicsBody& body, CCommandSlots& soundSlots, double speed, const SEngineCommands& engine)
 {
     if (!engine.hasLoad)
         return;
     const float running = engine.hasRunning ? engine.running : 0.0f;
-    body.setCommand(CMD_SOUND_ENGINE_ON, std::fabs(running) > kEngineOn ? kOn : kOff, 0);
-    body.setCommand(CMD_SOUND_MOVING, speed > kMovingSpeed ? kOn : kOff, 0);
-    body.setCommand(CMD_SOUND_ENGINE_LOAD, std::min(std::fabs(engine.load), kMaxLevel), 0);
-    body.setCommand(CMD_SOUND_SPEED, static_cast<float>(speed * kKmh), 0);
+    setSlotCommand(body, soundSlots, CMD_SOUND_ENGINE_ON, std::fabs(running) > kEngineOn ? kOn : kOff, 0);
+    setSlotCommand(body, soundSlots, CMD_SOUND_MOVING, speed > kMovingSpeed ? kOn : kOff, 0);
+    setSlotCommand(body, soundSlots, CMD_SOUND_ENGINE_LOAD, std::min(std::fabs(engine.load), kMaxLevel), 0);
+    setSlotCommand(body, soundSlots, CMD_SOUND_SPEED, static_cast<float>(speed * kKmh), 0);
 }
 
 void registerEngineSounds(CPhysicsBody& body)

@@ -82,8 +82,10 @@ float engineForce(float engine, float startForce, float maxForce, float factor);
 float wrapInto(float value, float period);
 // The engine's running state at the end of the drive step: it starts with
 // the first throttle (or when kept running), runs on for 60 s after the
-// last one and stops with its stop sound; commands 100 and 101.
-void updateEngineState(CPhysicsBody& body, SDriveState& drive, bool keepRunning, float dt);
+// last one and stops with its stop sound; commands 100 and 101 through
+// the engine slots (their run), the stop sound through the sound slots.
+void updateEngineState(CPhysicsBody& body, CCommandSlots& engineSlots, CCommandSlots& soundSlots, SDriveState& drive,
+                       bool keepRunning, float dt);
 // Commands 100 (running) and 101 (load) as read once, and whether the body
 // has them.
 struct SEngineCommands
@@ -94,10 +96,10 @@ struct SEngineCommands
     bool hasLoad = false;
 };
 SEngineCommands readEngineCommands(const CPhysicsBody& body);
+SEngineCommands readEngineCommands(const CPhysicsBody& body, CCommandSlots& engineSlots);
 // Sound variables 5364, 5365, 5373 and 5374 from commands 100 and 101 and
-// the speed.
-void updateEngineSounds(CPhysicsBody& body, double speed);
-void updateEngineSounds(CPhysicsBody& body, double speed, const SEngineCommands& engine);
+// the speed, written through the sound slots.
+void updateEngineSounds(CPhysicsBody& body, CCommandSlots& soundSlots, double speed, const SEngineCommands& engine);
 // Registers the engine's sound commands at 0.
 void registerEngineSounds(CPhysicsBody& body);
 // The engine load argument: |command 101| while command 100 is above

@@ -129,6 +129,7 @@ void CLandscapeMap::setFlat(float height, bool water, float roughness)
     m_iColumns = m_iRows = 1;
     m_Heights.assign(1, std::isfinite(height) ? height : 0.0f);
     m_Water.assign(1, water ? WATER_SEA : WATER_NONE);
+    keepFlatAnswer();
     m_Roughness.assign(1, std::isfinite(roughness) ? std::clamp(roughness, 0.0f, 1.0f) : 0.0f);
     m_Sea = SSeaDesc{};
     m_fForestSpacing = 100.0f;
@@ -511,6 +512,7 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
     m_iRows = rows;
     m_Heights = std::move(heights);
     m_Water = water.empty() ? std::vector<uint8_t>(count, 0) : std::move(water);
+    keepFlatAnswer();
     m_Roughness = roughness.empty() ? std::vector<float>(count, 0.0f) : std::move(roughness);
     m_Sea = sea;
     m_fForestSpacing = static_cast<float>(forestSpacing);
@@ -566,13 +568,33 @@ float CLandscapeMap::bilinear(const std::vector<float>& values, const SCell& c) 
     return static_cast<float>(top + (bottom - top) * c.fz);
 }
 
+void CLandscapeMap::keepFlatAnswer()
+{
+    if (!isFlat())
+        return;
+    const SCell c{}; // where locate puts every point of such a map
+    m_Flat.height = heightIn(c, m_Flat.normal);
+    m_Flat.water = waterTypeIn(c) != WATER_NONE;
+}
+
 float CLandscapeMap::getHeight(double x, double z, float* normalOut) const
 {
+    if (isFlat())
+    {
+        if (normalOut)
+            std::copy(m_Flat.normal, m_Flat.normal + 3, normalOut);
+        return m_Flat.height;
+    }
     return heightIn(locate(x, z), normalOut);
 }
 
 float CLandscapeMap::getHeight(double x, double z, float* normalOut, bool& water) const
 {
+    if (isFlat())
+    {
+        water = m_Flat.water;
+        return getHeight(x, z, normalOut);
+    }
     const SCell c = locate(x, z);
     water = waterTypeIn(c) != WATER_NONE;
     return heightIn(c, normalOut);

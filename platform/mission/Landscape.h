@@ -143,6 +143,9 @@ private:
         double fx, fz; // 0..1 within the cell
     };
     SCell locate(double x, double z) const;
+    // A map of one sample gives every height query the same answer, worked
+    // out here whenever its samples are set.
+    void keepFlatAnswer();
     float bilinear(const std::vector<float>& values, const SCell& cell) const;
     float heightIn(const SCell& cell, float* normalOut) const;
     int32_t waterTypeIn(const SCell& cell) const;
@@ -154,6 +157,15 @@ private:
     int32_t m_iColumns = 1;
     int32_t m_iRows = 1;
     std::vector<float> m_Heights = {0.0f};
+    // What heightIn and waterTypeIn give on a map of one sample (that of a
+    // default map here).
+    struct SFlatAnswer
+    {
+        float height = 0.0f;
+        float normal[3] = {-0.0f, 1.0f, -0.0f};
+        bool water = false;
+    };
+    SFlatAnswer m_Flat;
     std::vector<uint8_t> m_Water = {0};
     std::vector<float> m_Roughness = {0.0f};
     float m_fForestSpacing = 100.0f;

@@ -207,6 +207,44 @@ TEST_F(CommandTableTest, SlotWritesWriteAsTheLookUpsDid)
     }
 }
 
+// Reads through the slots answer as the look-up does: ids of the run in
+// the table and not in it, ids outside the run, and after other writers
+// insert before, inside and after the run (the entries move up).
+TEST_F(CommandTableTest, SlotReadsReadAsTheLookUpsDid)
+{
+    STextBody b(host, "");
+    CPhysicsBody& body = b.body;
+    body.setCommandValue(5002, 1, 0);
+    body.setCommandValue(5006, 2, 0);
+    body.setCommandValue(5009, 3, 0);
+    body.setCommandValue(5020, 4, 0);
+    CCommandSlots slots(5004, 6); // 5004..5009
+    auto expectSame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int32_t id = 5000; id < 5024; ++id)
+        {
+            int32_t looked = -7, slotted = -7;
+            const bool found = body.getCommandI(id, &looked);
+            EXPECT_EQ(body.getCommandInSlots(slots, id, &slotted), found) << id;
+            EXPECT_EQ(slotted, looked) << id;
+        }
+        int32_t out = 0;
+        EXPECT_FALSE(body.getCommandInSlots(slots, 5006, nullptr));
+        EXPECT_TRUE(body.getCommandInSlots(slots, 5006, &out));
+    };
+    expectSame("first");
+    body.setCommandValue(5001, 9, 0);
+    body.setCommandValue(5005, 10, 0);
+    body.setCommandValue(5030, 11, 0);
+    body.setCommandInSlots(slots, 5009, 12, 0);
+    expectSame("after inserts");
+    int32_t out = 0;
+    ASSERT_TRUE(body.getCommandInSlots(slots, 5005, &out));
+    EXPECT_EQ(out, 10);
+    ASSERT_TRUE(body.getCommandInSlots(slots, 5009, &out));
+    EXPECT_EQ(out, 12);
+}
+
 class SoundEventTest : public CommandTableTest
 {
 protected:

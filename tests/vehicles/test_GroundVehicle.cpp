@@ -222,6 +222,39 @@ TEST_F(GroundVehicleTest, TheEngineStartsWithTheFirstThrottleAndStops60SecondsAf
     EXPECT_EQ(command(t, CMD_ENGINE_RUNNING), 1);
 }
 
+// The drive's engine commands and sounds are written where they lie in the
+// command table while other writers insert commands among them (the
+// entries move up): each command keeps its own value.
+TEST_F(GroundVehicleTest, TheEngineCommandsAndSoundsStayOnTheirOwnEntries)
+{
+    SLand<CTestTruck> truck(host, kTruck, kOrigin);
+    CTestTruck& k = truck.object;
+    k.setDriveInput(CONTROL_BRAKE, 0);
+    k.setDriveInput(CONTROL_THROTTLE, 1);
+    truck.step(150);
+    // Ids before, inside and after the runs the vehicle writes.
+    const int32_t kBefore[] = {99, 5358, 5368}, kAfter[] = {5366, 5372, 5383};
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        k.setCommand(kBefore[round], 7.0f + round, 0);
+        k.setCommand(kAfter[round], 17.0f + round, 0);
+        truck.step();
+        EXPECT_EQ(command(k, CMD_ENGINE_RUNNING), 1);
+        EXPECT_GT(command(k, CMD_ENGINE_LOAD), 0.1f);
+        EXPECT_EQ(command(k, CMD_SOUND_ENGINE_ON), 0.75f);
+        EXPECT_EQ(command(k, CMD_SOUND_MOVING), 0.75f);
+        EXPECT_FLOAT_EQ(command(k, CMD_SOUND_SPEED), static_cast<float>(speedOf(k.getLandVelocity()) * 3.6));
+        EXPECT_EQ(command(k, CMD_SOUND_FIRE_LOOP), 0.5f);
+        EXPECT_EQ(command(k, CMD_SOUND_FIRE_LEVEL), 0.0f);
+        for (int r = 0; r <= round; ++r)
+        {
+            EXPECT_EQ(command(k, kBefore[r]), 7.0f + r);
+            EXPECT_EQ(command(k, kAfter[r]), 17.0f + r);
+        }
+    }
+}
+
 TEST_F(GroundVehicleTest, TheTruckSteersItsWheels)
 {
     SLand<CTestTruck> truck(host, kTruck, kOrigin);

@@ -41,6 +41,41 @@ TEST(LandscapeTest, HeightsAreBilinearAndTheEdgesContinue)
         EXPECT_NEAR(map.getHeight(c.x, c.z, nullptr), c.height, 1e-5f) << c.x << ", " << c.z;
 }
 
+// A map of one sample answers every point alike, as its bilinear patch
+// does: the sample (a -0 sample as +0), the normal (-0, 1, -0) and its
+// water, the default map's, a flat one's and a loaded one's, again after
+// each change of the sample.
+TEST(LandscapeTest, AMapOfOneSampleAnswersEveryPointAsItsPatch)
+{
+    CLandscapeMap map;
+    const double kPoints[][2] = {{0, 0}, {3.5, -4}, {-1e7, 2e6}, {NAN, 1}, {INFINITY, -INFINITY}};
+    auto expectEverywhere = [&](float height, bool water, const char* what) {
+        SCOPED_TRACE(what);
+        for (const auto& p : kPoints)
+        {
+            float normal[3] = {7, 7, 7};
+            bool wet = !water;
+            const float h = map.getHeight(p[0], p[1], normal, wet);
+            EXPECT_EQ(std::signbit(h), std::signbit(height));
+            EXPECT_EQ(h, height);
+            EXPECT_EQ(wet, water);
+            EXPECT_EQ(map.getHeight(p[0], p[1], nullptr), height);
+            EXPECT_TRUE(normal[0] == 0 && std::signbit(normal[0]));
+            EXPECT_EQ(normal[1], 1.0f);
+            EXPECT_TRUE(normal[2] == 0 && std::signbit(normal[2]));
+        }
+    };
+    expectEverywhere(0.0f, false, "default");
+    map.setFlat(12.5f, true);
+    expectEverywhere(12.5f, true, "flat");
+    map.setFlat(-0.0f, false);
+    expectEverywhere(0.0f, false, "a -0 sample");
+    const std::string text = "landscape 1\nsize 1 1\nheights\n-3.25\nwater\n1\n";
+    std::string error;
+    ASSERT_TRUE(map.parse(text.data(), text.size(), "one", error)) << error;
+    expectEverywhere(-3.25f, true, "loaded");
+}
+
 TEST(LandscapeTest, TheNormalLeansAgainstTheSlope)
 {
     const CLandscapeMap map = harbour();
