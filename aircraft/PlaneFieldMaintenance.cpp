@@ -106,6 +106,20 @@ enum class CPlane::ERepairRun : int32_t
     kFinished, // the repair has ended
 };
 
+namespace
+{
+// The end of a component's step that has taken v of its work: working
+// below 1, else on to the next component, from no progress, at once.
+template <class TRun> TRun componentStepEnd(double v, uint32_t& index, double& progress)
+{
+    if (v < 1)
+        return TRun::kWorking;
+    ++index;
+    progress = 0;
+    return TRun::kAgain;
+}
+} // namespace
+
 double CPlane::calcServiceRate(uint32_t word, int32_t k)
 {
     return static_cast<double>(decodeLogNibble(word, k));
@@ -750,11 +764,7 @@ CPlane::ERepairRun CPlane::repairFires(double rate, double dt, double time)
                 damage->setFire(1 - v);
         setEngineFireIntensity(engine, std::min(getEngineFireIntensity(engine), 1 - v));
     }
-    if (v < 1)
-        return ERepairRun::kWorking;
-    ++m_uRepairIndex;
-    m_dRepairProgress = 0;
-    return ERepairRun::kAgain;
+    return componentStepEnd<ERepairRun>(v, m_uRepairIndex, m_dRepairProgress);
 }
 
 CPlane::ERepairRun CPlane::repairFuelSystem(double rate, double dt, double time)
@@ -798,11 +808,7 @@ CPlane::ERepairRun CPlane::repairFuelSystem(double rate, double dt, double time)
     if (v >= 1)
         tank.leakLevel = 0, tank.holes = 0;
     classic->repair(std::min((m_uRepairIndex + v) / tanks, 1.0));
-    if (v < 1)
-        return ERepairRun::kWorking;
-    ++m_uRepairIndex;
-    m_dRepairProgress = 0;
-    return ERepairRun::kAgain;
+    return componentStepEnd<ERepairRun>(v, m_uRepairIndex, m_dRepairProgress);
 }
 
 CPlane::ERepairRun CPlane::repairCockpit(double rate, double dt, double time)
@@ -826,11 +832,7 @@ CPlane::ERepairRun CPlane::repairCockpit(double rate, double dt, double time)
     m_dRepairProgress += rate * dt;
     const double v = progressValue(zones, m_dRepairProgress, time);
     m_pAeroplane->repairCockpit(zone, v);
-    if (v < 1)
-        return ERepairRun::kWorking;
-    ++m_uRepairIndex;
-    m_dRepairProgress = 0;
-    return ERepairRun::kAgain;
+    return componentStepEnd<ERepairRun>(v, m_uRepairIndex, m_dRepairProgress);
 }
 
 CPlane::ERepairRun CPlane::repairStageStep(double rate, double dt)
@@ -850,11 +852,7 @@ CPlane::ERepairRun CPlane::repairStageStep(double rate, double dt)
         m_dRepairProgress += rate * dt;
         const double v = progressValue(scale, m_dRepairProgress, time);
         work(static_cast<int32_t>(m_uRepairIndex), v);
-        if (v < 1)
-            return ERepairRun::kWorking;
-        ++m_uRepairIndex;
-        m_dRepairProgress = 0;
-        return ERepairRun::kAgain;
+        return componentStepEnd<ERepairRun>(v, m_uRepairIndex, m_dRepairProgress);
     };
     auto item = [&](int32_t i) { return dynamic_cast<Kestrin::CItem*>((*m_apItems)[static_cast<size_t>(i)]); };
     auto engine = [&](int32_t i) { return aeroplane.getPointerToEngine(i); };

@@ -82,6 +82,25 @@ SContactPoint& addRecord(SContactPoint* records, int32_t& written, const Collisi
     }
     return record;
 }
+
+// Hands each queryable part of a list whose centre passes `reaches` to
+// `hit`, which writes its records, until max records are written.
+template <class TReaches, class THit>
+void forReachedParts(const std::vector<Collision::CConvexInstance*>& parts, int32_t max, const int32_t& written,
+                     const TReaches& reaches, const THit& hit)
+{
+    for (Collision::CConvexInstance* part : parts)
+    {
+        if (written >= max)
+            break;
+        if (!isQueryablePart(part))
+            continue;
+        double partCentre[3];
+        copy3(partCentre, part->getPosition());
+        if (reaches(partCentre, *part))
+            hit(part);
+    }
+}
 } // namespace
 
 TVec3f CPhysicsBody::getVelocityAt(const double* point) const
@@ -315,28 +334,24 @@ uint16_t CPhysicsBody::intersectSegment(const double from[3], const double to[3]
     int32_t written = 0;
     if (const std::vector<Collision::CConvexInstance*>* parts = getHitParts())
     {
-        for (Collision::CConvexInstance* part : *parts)
-        {
-            if (written >= max)
-                break;
-            if (!isQueryablePart(part))
-                continue;
-            double partCentre[3];
-            copy3(partCentre, part->getPosition());
-            if (!isPointInCapsule(from, to, partCentre, part->getRadius(false)))
-                continue;
-            Collision::Vec3d points[kHitsPerPart];
-            Collision::Vec3d normals[kHitsPerPart];
-            const int32_t room = std::min(kHitsPerPart, max - written);
-            const Collision::Vec3d a(from[0], from[1], from[2]), b(to[0], to[1], to[2]);
-            const int32_t found = std::min(part->intersectSegment(a, b, points, normals, room, flag), room);
-            for (int32_t k = 0; k < found; ++k)
-            {
-                SContactPoint& hit = addRecord(hits, written, points[k], normals[k]);
-                hit.m_pHitPart = part;
-                hit.m_pHitBody = this;
-            }
-        }
+        const auto reaches = [&](const double partCentre[3], const Collision::CConvexInstance& part)
+        { return isPointInCapsule(from, to, partCentre, part.getRadius(false)); };
+        forReachedParts(*parts, max, written, reaches,
+                        [&](Collision::CConvexInstance* part)
+                        {
+                            Collision::Vec3d points[kHitsPerPart];
+                            Collision::Vec3d normals[kHitsPerPart];
+                            const int32_t room = std::min(kHitsPerPart, max - written);
+                            const Collision::Vec3d a(from[0], from[1], from[2]), b(to[0], to[1], to[2]);
+                            const int32_t found =
+                                std::min(part->intersectSegment(a, b, points, normals, room, flag), room);
+                            for (int32_t k = 0; k < found; ++k)
+                            {
+                                SContactPoint& hit = addRecord(hits, written, points[k], normals[k]);
+                                hit.m_pHitPart = part;
+                                hit.m_pHitBody = this;
+                            }
+                        });
     }
     for (const auto& [child, info] : m_Children)
     {
@@ -366,26 +381,22 @@ uint16_t CPhysicsBody::intersectSphere(const double centre[3], float radius, SCo
         return 0;
 
     int32_t written = 0;
-    for (Collision::CConvexInstance* part : *parts)
-    {
-        if (written >= max)
-            break;
-        if (!isQueryablePart(part))
-            continue;
-        double partCentre[3];
-        copy3(partCentre, part->getPosition());
-        if (std::sqrt(distance2(partCentre, centre)) >= static_cast<double>(part->getRadius(false)) + radius)
-            continue;
-        Collision::Vec3d nearest;
-        Collision::Vec3f direction;
-        const float distance = part->distanceToPoint(Collision::Vec3d(centre[0], centre[1], centre[2]), radius, nearest, direction);
-        if (!(distance < 0))
-            continue;
-        SContactPoint& hit = addRecord(hits, written, nearest, direction);
-        hit.m_fDepth = distance;
-        hit.m_pHitPart = part;
-        hit.m_pHitBody = this;
-    }
+    const auto reaches = [&](const double partCentre[3], const Collision::CConvexInstance& part)
+    { return !(std::sqrt(distance2(partCentre, centre)) >= static_cast<double>(part.getRadius(false)) + radius); };
+    forReachedParts(*parts, max, written, reaches,
+                    [&](Collision::CConvexInstance* part)
+                    {
+                        Collision::Vec3d nearest;
+                        Collision::Vec3f direction;
+                        const float distance = part->distanceToPoint(Collision::Vec3d(centre[0], centre[1], centre[2]),
+                                                                     radius, nearest, direction);
+                        if (!(distance < 0))
+                            return;
+                        SContactPoint& hit = addRecord(hits, written, nearest, direction);
+                        hit.m_fDepth = distance;
+                        hit.m_pHitPart = part;
+                        hit.m_pHitBody = this;
+                    });
     for (const auto& [child, info] : m_Children)
     {
         if (written >= max)

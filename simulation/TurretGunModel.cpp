@@ -13,17 +13,7 @@ namespace
 // mode joined by straight lines, held beyond the first and the last.
 double drawValue(const Kestrin::CGunDrawAnimation& animation, int32_t mode, double phase)
 {
-    const Kestrin::SGunDrawAnimationPoint* before = nullptr;
-    const Kestrin::SGunDrawAnimationPoint* after = nullptr;
-    for (const Kestrin::SGunDrawAnimationPoint& point : animation.getPoints())
-    {
-        if (point.mode != mode)
-            continue;
-        if (point.phase <= phase && (!before || point.phase >= before->phase))
-            before = &point;
-        if (point.phase >= phase && (!after || point.phase < after->phase))
-            after = &point;
-    }
+    const auto [before, after] = animation.keysAround(mode, phase);
     if (!before)
         return after ? after->value : 0.0;
     if (!after || after->phase <= before->phase)

@@ -135,7 +135,7 @@ int32_t CPhysPlatformRadioTurretCommanderStateAttackMy::targetAtLeaderBearing(CP
         return -1;
     const float R = ownAttackDistance() * ai.getSearchDistanceFactor();
     TTurretTargets candidates;
-    ai.gatherTargets(turretPosition(), R, false, candidates, ai.searchAirTargets(), ai.searchLandTargets());
+    gatherOwnKinds(R, candidates);
     std::vector<const double*> positions;
     for (const CPhysicsBody* candidate : candidates)
         positions.push_back(candidate->getPosition());

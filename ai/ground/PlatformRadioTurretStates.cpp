@@ -37,7 +37,7 @@ int32_t CPhysPlatformRadioTurretStateDefaultMed::selectTarget(float dt)
     CTurretAI& ai = *getOwner();
     const float R = ai.getSearchRangeScale() * ownAttackDistance() * ai.getMinSearchDistanceFactor();
     TTurretTargets list;
-    ai.gatherTargets(turretPosition(), R, false, list, ai.searchAirTargets(), ai.searchLandTargets());
+    gatherOwnKinds(R, list);
     return relaxedChoice(ai, list, kNone, R);
 }
 
@@ -47,7 +47,7 @@ int32_t CPhysPlatformRadioTurretStateDefaultLow::selectTarget(float dt)
     CTurretAI& ai = *getOwner();
     const float R = ai.getSearchRangeScale() * ownAttackDistance() * ai.getSearchDistanceFactor();
     TTurretTargets list;
-    ai.gatherTargets(turretPosition(), R, false, list, ai.searchAirTargets(), ai.searchLandTargets());
+    gatherOwnKinds(R, list);
     return idOf(ai.chooseTarget(list, kNone, -1, R));
 }
 
@@ -60,8 +60,7 @@ int32_t CPhysPlatformRadioTurretStateAttackTargetMed::selectTarget(float dt)
     const float D = ownAttackDistance();
     TTurretTargets ordered, list;
     collectOrderedTargets(ordered, ai.getSearchRangeScale() * D * ai.getSearchDistanceFactor());
-    ai.gatherTargets(turretPosition(), D * ai.getMinSearchDistanceFactor(), false, list, ai.searchAirTargets(),
-                     ai.searchLandTargets());
+    gatherOwnKinds(D * ai.getMinSearchDistanceFactor(), list);
     return relaxedChoice(ai, list, ordered, ai.getSearchRangeScale() * D * ai.getSearchDistanceFactor());
 }
 

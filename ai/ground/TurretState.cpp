@@ -86,6 +86,12 @@ float CTurretState::ownAttackDistance() const
     return attackDistance(getOwner()->searchAirTargets(), getOwner()->searchLandTargets());
 }
 
+void CTurretState::gatherOwnKinds(float radius, TTurretTargets& list) const
+{
+    CTurretAI& ai = *getOwner();
+    ai.gatherTargets(turretPosition(), radius, false, list, ai.searchAirTargets(), ai.searchLandTargets());
+}
+
 CPhysicsBody* CTurretState::bodyOf(int32_t id) const
 {
     ISimulationHost* h = host();

@@ -116,6 +116,9 @@ protected:
     float attackDistance(bool air, bool ground) const;
     // The same with the AI's own search kinds.
     float ownAttackDistance() const;
+    // The targets of the AI's own search kinds within the radius of the
+    // turret, added to the list.
+    void gatherOwnKinds(float radius, TTurretTargets& list) const;
     // The body of an object id, or null.
     SimulationSystem::CPhysicsBody* bodyOf(int32_t id) const;
     // The id of a body, -1 for none.

@@ -53,7 +53,7 @@ template <> int32_t CTurretStateDefaultMed::selectTarget(float dt)
     CTurretAI& ai = *getOwner();
     const float R = ai.getSearchRangeScale() * ownAttackDistance() * ai.getMinSearchDistanceFactor();
     TTurretTargets list;
-    ai.gatherTargets(turretPosition(), R, false, list, ai.searchAirTargets(), ai.searchLandTargets());
+    gatherOwnKinds(R, list);
     const CPhysicsBody* chosen = ai.chooseTarget(list, kNone, 2, R);
 
     CTurret& t = *turret();
@@ -89,7 +89,7 @@ template <> int32_t CTurretStateDefaultLow::selectTarget(float dt)
     CTurretAI& ai = *getOwner();
     const float R = ai.getSearchRangeScale() * ownAttackDistance() * ai.getSearchDistanceFactor();
     TTurretTargets list;
-    ai.gatherTargets(turretPosition(), R, false, list, ai.searchAirTargets(), ai.searchLandTargets());
+    gatherOwnKinds(R, list);
     return idOf(ai.chooseTarget(list, kNone, 0, R));
 }
 
@@ -211,8 +211,7 @@ template <> int32_t CTurretStateAttackTargetMed::selectTarget(float dt)
     const float D = ownAttackDistance();
     TTurretTargets ordered, list;
     collectOrderedTargets(ordered, D * ai.getSearchDistanceFactor());
-    ai.gatherTargets(turretPosition(), D * ai.getMinSearchDistanceFactor(), false, list, ai.searchAirTargets(),
-                     ai.searchLandTargets());
+    gatherOwnKinds(D * ai.getMinSearchDistanceFactor(), list);
     return idOf(ai.chooseTarget(list, ordered, 2, D * ai.getSearchDistanceFactor()));
 }
 
@@ -228,7 +227,7 @@ template <> int32_t CTurretStateAttackTargetLow::selectTarget(float dt)
     const float R = ownAttackDistance() * ai.getSearchDistanceFactor();
     TTurretTargets ordered, list;
     collectOrderedTargets(ordered, R);
-    ai.gatherTargets(turretPosition(), R, false, list, ai.searchAirTargets(), ai.searchLandTargets());
+    gatherOwnKinds(R, list);
     return idOf(ai.chooseTarget(list, ordered, 0, R));
 }
 
@@ -294,8 +293,7 @@ template <> int32_t CTurretStateAttackAreaMed::selectTarget(float dt)
     (void)dt;
     CTurretAI& ai = *getOwner();
     TTurretTargets list, area;
-    ai.gatherTargets(turretPosition(), areaDistance() * ai.getMinSearchDistanceFactor(), false, list,
-                     ai.searchAirTargets(), ai.searchLandTargets());
+    gatherOwnKinds(areaDistance() * ai.getMinSearchDistanceFactor(), list);
     gatherArea(area);
     return idOf(ai.chooseTarget(list, area, 2, areaDistance() * ai.getSearchDistanceFactor()));
 }
@@ -311,7 +309,7 @@ template <> int32_t CTurretStateAttackAreaLow::selectTarget(float dt)
     CTurretAI& ai = *getOwner();
     const float R = areaDistance() * ai.getSearchDistanceFactor();
     TTurretTargets list, area;
-    ai.gatherTargets(turretPosition(), R, false, list, ai.searchAirTargets(), ai.searchLandTargets());
+    gatherOwnKinds(R, list);
     gatherArea(area);
     return idOf(ai.chooseTarget(list, area, 0, R));
 }
@@ -369,7 +367,7 @@ template <> int32_t CTurretStateCoverHigh::selectTarget(float dt)
     const float D = ownAttackDistance();
     const float F = ai.getSearchDistanceFactor();
     TTurretTargets list;
-    ai.gatherTargets(turretPosition(), D * F * F, false, list, ai.searchAirTargets(), ai.searchLandTargets());
+    gatherOwnKinds(D * F * F, list);
     float score = 0;
     return idOf(bestAttacker(list, 2, D * F * ai.getMinSearchDistanceFactor(), score));
 }
@@ -379,8 +377,7 @@ int32_t CTurretStateCover::attackerOrOwnThreat(float ownMinPriority, float ownRe
     CTurretAI& ai = *getOwner();
     const float D = ownAttackDistance();
     TTurretTargets list;
-    ai.gatherTargets(turretPosition(), D * ai.getSearchDistanceFactor(), false, list, ai.searchAirTargets(),
-                     ai.searchLandTargets());
+    gatherOwnKinds(D * ai.getSearchDistanceFactor(), list);
     float attackerScore = 0, ownScore = 0;
     CPhysicsBody* attacker = bestAttacker(list, 2, D * ai.getMinSearchDistanceFactor(), attackerScore);
     CPhysicsBody* own = ai.chooseCoverTarget(turret(), list, ownMinPriority, D * ownReachFactor, 30, ownScore);
@@ -408,7 +405,7 @@ template <> int32_t CTurretStateAttackBalloons::selectTarget(float dt)
     const float scaled = ai.getSearchRangeScale() * attackDistance(true, false);
     const float R = scaled * ai.getMinSearchDistanceFactor();
     TTurretTargets list;
-    ai.gatherTargets(turretPosition(), R, false, list, ai.searchAirTargets(), ai.searchLandTargets());
+    gatherOwnKinds(R, list);
     if (const CPhysicsBody* chosen = ai.chooseTarget(list, kNone, 2, R))
         return chosen->getGID();
     list.clear();
@@ -437,7 +434,7 @@ int32_t CTurretStateAttackGround::selectTarget(float dt)
     CTurretAI& ai = *getOwner();
     const float R = ai.getSearchRangeScale() * attackDistance(false, true) * ai.getMinSearchDistanceFactor();
     TTurretTargets list;
-    ai.gatherTargets(turretPosition(), R, false, list, ai.searchAirTargets(), ai.searchLandTargets());
+    gatherOwnKinds(R, list);
     if (const CPhysicsBody* chosen = ai.chooseTarget(list, kNone, 2, R))
         return chosen->getGID();
     return chooseGroundTarget();

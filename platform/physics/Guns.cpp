@@ -316,6 +316,21 @@ int32_t CGunDrawAnimation::addPoint(const SGunDrawAnimationPoint& point)
     return 0;
 }
 
+CGunDrawAnimation::SKeys CGunDrawAnimation::keysAround(int32_t mode, double phase) const
+{
+    SKeys keys;
+    for (const SGunDrawAnimationPoint& point : m_Points)
+    {
+        if (point.mode != mode)
+            continue;
+        if (point.phase <= phase && (!keys.before || point.phase >= keys.before->phase))
+            keys.before = &point;
+        if (point.phase >= phase && (!keys.after || point.phase < keys.after->phase))
+            keys.after = &point;
+    }
+    return keys;
+}
+
 int32_t CGun::addGunDrawAnimation(std::unique_ptr<CGunDrawAnimation> animation)
 {
     if (!animation || animation->getID() < 0 || findGunDrawAnimation(animation->getID()))
@@ -584,17 +599,7 @@ double CGun::getGunDrawAnimationValue(int32_t index) const
     else if (m_Action == ACTION_RELOADING)
         mode = GUN_MODE_RELOADING;
     const double phase = getActionPhase();
-    const SGunDrawAnimationPoint* before = nullptr;
-    const SGunDrawAnimationPoint* after = nullptr;
-    for (const SGunDrawAnimationPoint& point : animation->getPoints())
-    {
-        if (point.mode != mode)
-            continue;
-        if (point.phase <= phase && (!before || point.phase >= before->phase))
-            before = &point;
-        if (point.phase >= phase && (!after || point.phase < after->phase))
-            after = &point;
-    }
+    const auto [before, after] = animation->keysAround(mode, phase);
     if (!before && !after)
         return 0.0;
     if (!before || !after || after->phase - before->phase <= 0)

@@ -205,6 +205,14 @@ public:
     // -1 for a mode outside the gun's modes or a phase outside 0..1.
     int32_t addPoint(const SGunDrawAnimationPoint& point);
     const std::vector<SGunDrawAnimationPoint>& getPoints() const { return m_Points; }
+    // The keys of a mode on either side of a phase: the last at or before
+    // it and the first at or after it (null where there is none).
+    struct SKeys
+    {
+        const SGunDrawAnimationPoint* before = nullptr;
+        const SGunDrawAnimationPoint* after = nullptr;
+    };
+    SKeys keysAround(int32_t mode, double phase) const;
     void setDrawArgumentIdx(int32_t argument) { m_iDrawArgument = argument; }
     int32_t getDrawArgumentIdx() const { return m_iDrawArgument; }
 

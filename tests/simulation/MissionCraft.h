@@ -36,6 +36,16 @@ inline void findTrainers(SimulationSystem::CSimulationThread& thread, Simulation
     ASSERT_NE(heron->getAeroplane(), nullptr);
 }
 
+// The trainers' mission opened, its single player's craft started and its
+// two aircraft found as findTrainers finds them, asserted:
+// ASSERT_NO_FATAL_FAILURE(openTrainers(*this, ...)) in a world test.
+inline void openTrainers(SWorldTestSet& world, SimulationSystem::CPlane*& pipit, SimulationSystem::CPlane*& heron)
+{
+    ASSERT_NE(world.open("Missions/Trainers.mission"), nullptr);
+    world.mission->startSinglePlayerCraft();
+    findTrainers(world.thread, pipit, heron);
+}
+
 // Every aircraft of the thread put on one side or the other by the rule (the
 // last of each side kept).
 inline void splitPlanes(SimulationSystem::CSimulationThread& thread,

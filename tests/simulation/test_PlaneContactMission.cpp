@@ -36,11 +36,9 @@ int32_t ramHits(CPlane& plane) { return aircraft_test::ramHits(*plane.getAeropla
 
 TEST_F(WorldCreationTest, ABellyLandingThenANoseOverIntoTheParkedTwinStrikeItWithThePropeller)
 {
-    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
-    mission->startSinglePlayerCraft();
     CPlane* pipit = nullptr;
     CPlane* heron = nullptr;
-    ASSERT_NO_FATAL_FAILURE(findTrainers(thread, pipit, heron));
+    ASSERT_NO_FATAL_FAILURE(openTrainers(*this, pipit, heron));
     SSeatedPlayer player(thread, *pipit, 0x7F001);
     ASSERT_TRUE(player.seated);
     inputinterface::InputBuffer& input = *thread.getInputBuffer();

@@ -24,11 +24,9 @@ namespace
 
 TEST_F(WorldCreationTest, ABellySkidRaisesDustAndAWingShotOffFallsAsAFragment)
 {
-    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
-    mission->startSinglePlayerCraft();
     CPlane* pipit = nullptr;
     CPlane* heron = nullptr;
-    ASSERT_NO_FATAL_FAILURE(findTrainers(thread, pipit, heron));
+    ASSERT_NO_FATAL_FAILURE(openTrainers(*this, pipit, heron));
     const MissionManagerSpace::DBLandscape* landscape = manager.getDBLandscape();
     ASSERT_NE(landscape, nullptr);
     // Old enough to raise dust.

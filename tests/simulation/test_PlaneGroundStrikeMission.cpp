@@ -42,11 +42,9 @@ double speedOf(const CPlane& plane)
 
 TEST_F(WorldCreationTest, ATrainerStalledNoseUpIntoTheFieldAt43MetresASecondIsWrecked)
 {
-    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
-    mission->startSinglePlayerCraft();
     CPlane* pipit = nullptr;
     CPlane* heron = nullptr;
-    ASSERT_NO_FATAL_FAILURE(findTrainers(thread, pipit, heron));
+    ASSERT_NO_FATAL_FAILURE(openTrainers(*this, pipit, heron));
     SSeatedPlayer player(thread, *pipit, 0x7F001);
     ASSERT_TRUE(player.seated);
     Kestrin::CAeroplane& trainer = *pipit->getAeroplane();

@@ -154,13 +154,8 @@ void CVehicleStateFollowColumn::update(double dt)
     recordLeaderTrack(*agent, m_Previous, m_Last, Lp);
 
     // 6: the look-ahead.
-    MissionManagerSpace::TPathPoint ahead{}, direction{};
     TVec3 A = p, dA = h;
-    if (agent->getPointAhead(S, toAgentPoint(p), 1.0, ahead, direction, true, false))
-    {
-        A = fromAgentPoint(ahead);
-        dA = unitHorizontal(fromAgentPoint(direction));
-    }
+    roadPointAhead(*agent, S, p, A, dA);
 
     // 7: the distance to the predecessor along the path.
     const TVec3 q = flatPosition(*predecessor);

@@ -242,13 +242,8 @@ void CVehicleStateFollowRoad::update(double dt)
     const TVec3 p = vehicle.position, h = vehicle.heading;
     double v = ai.getCruiseSpeedRoad();
 
-    MissionManagerSpace::TPathPoint ahead{}, direction{};
     TVec3 A = p, dA = h;
-    if (agent->getPointAhead(S, toAgentPoint(p), 1.0, ahead, direction, true, false))
-    {
-        A = fromAgentPoint(ahead);
-        dA = unitHorizontal(fromAgentPoint(direction));
-    }
+    roadPointAhead(*agent, S, p, A, dA);
 
     if (m_Reroute.advance(static_cast<float>(dt), m_bArrived) &&
         !agent->isPosInPath(toAgentPoint(p), r * 0.5, r * 2.0))

@@ -113,6 +113,17 @@ bool hasRoadPath(const MissionManagerSpace::CPathAgent* agent)
     return agent && agent->isPathSearched();
 }
 
+void roadPointAhead(const MissionManagerSpace::CPathAgent& agent, double distance, const TVec3& p, TVec3& A,
+                    TVec3& dA)
+{
+    MissionManagerSpace::TPathPoint ahead{}, direction{};
+    if (agent.getPointAhead(distance, toAgentPoint(p), 1.0, ahead, direction, true, false))
+    {
+        A = fromAgentPoint(ahead);
+        dA = unitHorizontal(fromAgentPoint(direction));
+    }
+}
+
 int32_t takeFollowRequest(int32_t& requested, int32_t ownId)
 {
     int32_t next = ownId;

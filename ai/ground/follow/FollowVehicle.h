@@ -75,6 +75,11 @@ void stopForTick(CVehicleAI& ai, double dt, double brake);
 bool isAgentRegistered(const MissionManagerSpace::CPathAgent* agent);
 void clearRoadPath(MissionManagerSpace::CPathAgent* agent);
 bool hasRoadPath(const MissionManagerSpace::CPathAgent* agent);
+// The road states' look-ahead: the point one distance ahead of p along the
+// agent's path and the path's horizontal unit direction there; A and dA
+// are left as they are when the agent has no path.
+void roadPointAhead(const MissionManagerSpace::CPathAgent& agent, double distance, const TVec3& p, TVec3& A,
+                    TVec3& dA);
 
 // The state a follow state hands over to: the state a listed request code
 // names (the code is consumed, also when it names the state itself), the

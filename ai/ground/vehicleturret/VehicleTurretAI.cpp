@@ -311,6 +311,16 @@ void CVehicleTurretAI::updateVehicleAILink()
         m_pVehicleAI = ai;
 }
 
+bool CVehicleTurretAI::standDownIfUnfit()
+{
+    if (!isCarrierUnfit() && (m_bSubmergedAiming || !isSubmerged()))
+        return false;
+    m_iMode = m_iDefaultMode;
+    m_iTargetId = -1;
+    resetAim();
+    return true;
+}
+
 bool CVehicleTurretAI::isCarrierUnfit() const
 {
     CPhysicsBody* parent = getParentBody();
@@ -416,13 +426,8 @@ void CVehicleTurretAI::control(float timeStep)
     updateVehicleAILink();
     if (!m_bTablesBuilt)
         buildFiringTables();
-    if (isCarrierUnfit() || (!m_bSubmergedAiming && isSubmerged()))
-    {
-        m_iMode = m_iDefaultMode;
-        m_iTargetId = -1;
-        resetAim();
+    if (standDownIfUnfit())
         return;
-    }
     if (stepAreaTime(timeStep))
         reportAreaAttacked();
     bool searchDue = m_bSearchNow;

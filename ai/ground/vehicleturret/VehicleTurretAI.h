@@ -238,6 +238,10 @@ protected:
     // The carrier is damaged past attacking, or under the surface.
     bool isCarrierUnfit() const;
     bool isSubmerged() const;
+    // A carrier unfit, or under the surface without submerged aiming: the
+    // turret goes back to its default mode, drops its target and rests its
+    // aim (true).
+    bool standDownIfUnfit();
     void updateVehicleAILink();
     // The attack-area clock; true when the area ended this tick.
     bool stepAreaTime(float timeStep);

@@ -150,13 +150,8 @@ void CVehicleRangefinderTurretAI::control(float timeStep)
         if (auto* rangefinder = dynamic_cast<CVehicleRangefinderTurret*>(m_pTurret); rangefinder && rangefinder->isOnlySearch())
             m_fAirPriority = m_fLandPriority = 0;
     }
-    if (isCarrierUnfit() || (!m_bSubmergedAiming && isSubmerged()))
-    {
-        m_iMode = m_iDefaultMode;
-        m_iTargetId = -1;
-        resetAim();
+    if (standDownIfUnfit())
         return;
-    }
     stepAreaTime(timeStep);
     const float interval =
         m_iMode == VTAI_MODE_FREE && m_iTargetId < 0 ? 3 * m_fMinSearchTime : m_fSearchInterval;

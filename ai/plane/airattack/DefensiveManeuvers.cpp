@@ -53,9 +53,7 @@ float CPlaneHeadingTurn::wantedRoll(float a, float refAngle, float refRollFactor
 
 void CPlaneHeadingTurn::update(double dt)
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, profile] = getAIPilot();
     if (!aircraft || !profile)
         return;
     float heading[3];
@@ -95,9 +93,7 @@ int32_t CPlaneSinusDefence::reversalSteps(float distance, float headingCos, floa
 
 void CPlaneSinusDefence::update(double dt)
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, profile] = getAIPilot();
     const CPlane* attacker = aircraft ? CObjectRef(aircraft->getOwner(), m_nTargetID).getPlane() : nullptr;
     if (!aircraft || !attacker || !profile)
     {

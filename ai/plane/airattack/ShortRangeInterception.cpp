@@ -215,9 +215,7 @@ void CPlaneShortRangeInterception::update(double dt)
     const float step = static_cast<float>(dt);
     if (m_pIgnition)
         m_pIgnition->update(dt);
-    CPlaneAI* ai = getAI();
-    CPlane* own = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    const auto [ai, own, profile] = getAIPilot();
     if (!own || !profile || !(step > 0))
         return;
     const SPlaneAIProfile& p = *profile;

@@ -187,9 +187,7 @@ void CPlaneHoldFormation::keepTurnCentre(const CPlane& leader, double dt)
 void CPlaneHoldFormation::update(double dt)
 {
     CPlaneIgnitionController::update(dt);
-    CPlaneAI* ai = getAI();
-    CPlane* own = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    const auto [ai, own, profile] = getAIPilot();
     if (!own || !profile || !(dt > 0))
         return;
     const SPlaneAIProfile& p = *profile;

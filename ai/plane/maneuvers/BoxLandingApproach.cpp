@@ -407,9 +407,7 @@ void CPlaneBoxLandingApproach::nextCorner(CPlane& aircraft)
 
 void CPlaneBoxLandingApproach::update(double dt)
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, profile] = getAIPilot();
     CAirfieldDialogue* dialogue = ai ? ai->getAirfieldDialogue() : nullptr;
     if (!aircraft || !profile || !dialogue)
         return;

@@ -154,9 +154,7 @@ float CPlaneFlyTo::getTargetAltitude()
 
 void CPlaneFlyTo::update(double dt)
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, profile] = getAIPilot();
     if (!aircraft || !profile || !isPlaneMovingOrAirborne(aircraft))
         return;
     const float step = static_cast<float>(dt);

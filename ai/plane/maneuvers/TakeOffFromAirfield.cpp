@@ -144,9 +144,7 @@ bool CPlaneTakeOffFromAirfield::startEngines(CPlane& aircraft)
 void CPlaneTakeOffFromAirfield::update(double dt)
 {
     CPlaneIgnitionController::update(dt);
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, profile] = getAIPilot();
     if (!aircraft || !profile)
         return;
     const float step = static_cast<float>(dt);

@@ -95,9 +95,7 @@ int32_t CPlaneTaxiing::status()
 void CPlaneTaxiing::update(double dt)
 {
     CPlaneIgnitionController::update(dt);
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* profileOrNull = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, profileOrNull] = getAIPilot();
     if (!aircraft || !profileOrNull)
         return;
     const SPlaneAIProfile& p = *profileOrNull;
@@ -263,9 +261,7 @@ void CPlaneTaxiing::update(double dt)
 
 CPlaneTaxiingAside::CPlaneTaxiingAside(CController* owner, int32_t priority) : CPlaneIgnitionController(owner, priority)
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, profile] = getAIPilot();
     if (!aircraft || !profile)
         return;
     const double* at = aircraft->getPosition();
@@ -302,9 +298,7 @@ CPlaneTaxiingAside::~CPlaneTaxiingAside() = default;
 void CPlaneTaxiingAside::update(double dt)
 {
     CPlaneIgnitionController::update(dt);
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, profile] = getAIPilot();
     if (!aircraft || !profile)
         return;
     const float step = static_cast<float>(dt);

@@ -172,9 +172,7 @@ void CPlaneCollisionEvasion::chooseSense(const CPlane& aircraft, const CObjectRe
 
 void CPlaneCollisionEvasion::update(double dt)
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* p = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, p] = getAIPilot();
     if (!aircraft || !p)
         return;
     const float step = static_cast<float>(dt);
@@ -275,9 +273,7 @@ int32_t CPlaneBraking::status()
 
 void CPlaneBraking::update(double dt)
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* p = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, p] = getAIPilot();
     if (!aircraft || !p)
         return;
     aircraft->setDesiredPoint(false, nullptr);
@@ -325,9 +321,7 @@ int32_t CPlaneSpinRecovery::status()
 
 void CPlaneSpinRecovery::update(double dt)
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* p = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, p] = getAIPilot();
     if (!aircraft || !p)
         return;
     const float wr = aircraft->getRollRate(), wy = aircraft->getYawRate();

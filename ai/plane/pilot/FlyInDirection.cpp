@@ -160,9 +160,7 @@ CPlaneFlyInDirection::SFormationAssessment CPlaneFlyInDirection::assessFormation
 void CPlaneFlyInDirection::update(double dt)
 {
     CPlaneIgnitionController::update(dt);
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* p = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, p] = getAIPilot();
     if (!aircraft || !p)
         return;
     const float step = static_cast<float>(dt);

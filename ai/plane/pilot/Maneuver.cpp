@@ -29,6 +29,11 @@ CPlaneManeuver::CPlaneManeuver(CController* owner, int32_t priority)
 {
 }
 
+CPlaneManeuver::SAIPilot CPlaneManeuver::getAIPilot() const
+{
+    return {m_pAI, m_pAI ? m_pAI->getAircraft() : nullptr, m_pAI ? m_pAI->getProfile() : nullptr};
+}
+
 bool CPlaneManeuver::isSalvoAllWeaponSet() const { return isListed(m_pAI, &SPlaneAIProfile::salvoAllWeaponSet); }
 bool CPlaneManeuver::isSalvo2WeaponSet() const { return isListed(m_pAI, &SPlaneAIProfile::salvo2WeaponSet); }
 bool CPlaneManeuver::isSalvo4WeaponSet() const { return isListed(m_pAI, &SPlaneAIProfile::salvo4WeaponSet); }

@@ -21,6 +21,7 @@ namespace AI
 {
 class CPlaneAI;
 class CPlaneSchedule;
+struct SPlaneAIProfile;
 
 // An event a maneuver receives: the object message (code, two integers,
 // payload) an AI pilot was sent; the sender's object id travels beside it.
@@ -88,6 +89,16 @@ public:
 
     // The AI pilot the owner is, or null when the owner is another controller.
     CPlaneAI* getAI() const { return m_pAI; }
+
+    // The AI pilot with its aircraft and its profile, read together; the
+    // aircraft and the profile are null without the AI pilot.
+    struct SAIPilot
+    {
+        CPlaneAI* ai;
+        SimulationSystem::CPlane* aircraft;
+        const SPlaneAIProfile* profile;
+    };
+    SAIPilot getAIPilot() const;
 
     // Whether the aircraft's payload variant is one of the profile's
     // "SalvoAllWeaponSet", "Salvo2WeaponSet" or "Salvo4WeaponSet"; false
