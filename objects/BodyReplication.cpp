@@ -674,7 +674,7 @@ void CPhysicsBody::sendCommandStates(TCommandTable& table)
     size_t k = 0;
     for (int i = 0; i < table.size(); ++i)
     {
-        const SAnimationVal& entry = table.value(i);
+        const CCommandTable::SEntry entry = table.value(i);
         const int32_t id = table.key(i);
         if (!(entry.m_uFlags & REPLICATED_MASK) || ((entry.m_uFlags & CMD_PARENT_REPLICA) && !parentIsCopy))
             continue;
