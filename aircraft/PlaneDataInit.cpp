@@ -200,29 +200,18 @@ void initRadiators(const CFGREADER* config, SPlaneRadiator (&radiators)[kPlaneRa
         CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, typeText,
                                  Kestrin::CAeroplane::getPlaneTypesTotal(), planeType);
 }
-
-// One past the last radiator set up.
-int32_t radiatorsSetUp(const SPlaneRadiator (&radiators)[kPlaneRadiators])
-{
-    int32_t count = kPlaneRadiators;
-    while (count > 0 && radiators[count - 1].part < 0)
-        --count;
-    return count;
-}
 } // namespace
 
 void CPlane::initOilRadiators(const CFGREADER* config)
 {
     initRadiators(config, m_aOilRadiators, m_planeType, &getPlaneTypeOilRadiators, PlaneFunction::kInitOilRadiators,
                   PlaneText::kOilConfigNull, PlaneText::kPlaneTypeOutOfRange);
-    m_nOilRadiatorsSetUp = radiatorsSetUp(m_aOilRadiators);
 }
 
 void CPlane::initWaterRadiators(const CFGREADER* config)
 {
     initRadiators(config, m_aWaterRadiators, m_planeType, &getPlaneTypeWaterRadiators,
                   PlaneFunction::kInitWaterRadiators, PlaneText::kWaterConfigNull, PlaneText::kWaterTypeOutOfRange);
-    m_nWaterRadiatorsSetUp = radiatorsSetUp(m_aWaterRadiators);
 }
 
 void CPlane::initSound()

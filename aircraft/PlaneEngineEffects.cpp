@@ -293,8 +293,7 @@ void CPlane::radiatorsEffects(bool oil, bool fast, double fade, SEngineAirspeeds
     const SPlaneRadiator* radiators = oil ? m_aOilRadiators : m_aWaterRadiators;
     const auto& damages = oil ? m_aOilRadiatorDamage : m_aWaterRadiatorDamage;
     auto& coolers = oil ? m_ExteriorAnimation.oilCoolers : m_ExteriorAnimation.waterCoolers;
-    const int32_t setUp = oil ? m_nOilRadiatorsSetUp : m_nWaterRadiatorsSetUp;
-    for (int32_t r = 0; r < setUp; ++r)
+    for (int32_t r = 0; r < kPlaneRadiators; ++r)
     {
         const SPlaneRadiator& radiator = radiators[r];
         const int32_t k = r + 1;

@@ -28,10 +28,6 @@ struct SPlaneSystemsState
     SClassicFuelTank m_aFuelTanks[kClassicFuelTanks];
     SPlaneRadiator m_aOilRadiators[kPlaneRadiators];
     SPlaneRadiator m_aWaterRadiators[kPlaneRadiators];
-    // One past the last radiator of each kind set up (a part of its own):
-    // the tick's walks stop there, not at the end of the records.
-    int32_t m_nOilRadiatorsSetUp = 0;
-    int32_t m_nWaterRadiatorsSetUp = 0;
     SPlaneWheel m_aWheels[kPlaneWheels];
     int32_t m_nWheels = 0;
     bool m_bSpecialWheelSet = false;
