@@ -10,6 +10,7 @@
 #include "objects/QuickVector.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace SimulationSystem
 {
@@ -24,17 +25,6 @@ public:
     };
     static_assert(sizeof(SWord) == 8, "two words an entry");
 
-    // Entry i read as an animation value: its words are the table's own.
-    struct SEntry
-    {
-        int32_t m_iId;
-        const float& m_fValue;
-        const float& m_fPrevValue;
-        uint16_t m_uFlags;
-
-        operator SAnimationVal() const { return SAnimationVal{m_iId, m_fValue, m_fPrevValue, m_uFlags, 0, 0}; }
-    };
-
     int size() const { return m_Words.size(); }
     bool empty() const { return m_Words.empty(); }
     int32_t key(int i) const { return m_Words.key(i); }
@@ -48,10 +38,18 @@ public:
     const SWord* words() const { return m_Words.values().data(); }
     uint16_t flags(int i) const { return m_Flags[i]; }
     const uint16_t* flagsData() const { return m_Flags.data(); }
-    SEntry value(int i) const
+    // Entry i as its animation value record, written out for the reader
+    // into a side array (apart from what the tick reads and writes): it
+    // holds the entry as it is now, until the table is written again. For
+    // the readers of the body's own thread.
+    const SAnimationVal& value(int i) const
     {
+        if (m_Records.size() < static_cast<size_t>(size()))
+            m_Records.resize(static_cast<size_t>(size()));
         const SWord& w = m_Words.value(i);
-        return SEntry{m_Words.key(i), w.m_fValue, w.m_fPrevValue, m_Flags[i]};
+        SAnimationVal& record = m_Records[static_cast<size_t>(i)];
+        record = SAnimationVal{m_Words.key(i), w.m_fValue, w.m_fPrevValue, m_Flags[i], 0, 0};
+        return record;
     }
 
     // The index of the new entry, or -1 (and no change) when id is present.
@@ -66,5 +64,6 @@ public:
 private:
     CQuickVectorMap<int32_t, SWord, 16> m_Words;
     CQuickVector<uint16_t, 16> m_Flags;
+    mutable std::vector<SAnimationVal> m_Records;
 };
 } // namespace SimulationSystem
