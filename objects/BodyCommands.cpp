@@ -47,7 +47,7 @@ bool CPhysicsBody::getCommandI(int32_t id, int32_t* out) const
     const int i = findCommandIndex(id);
     if (i < 0 || !out)
         return false;
-    *out = static_cast<int32_t>(bitsOf(m_Commands.value(i).m_fValue));
+    *out = static_cast<int32_t>(bitsOf(m_Commands.word(i).m_fValue));
     return true;
 }
 
@@ -71,12 +71,12 @@ void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
 {
     const int i = findWriteIndex(id);
     if (i >= 0)
-        writeCommandEntry(m_Commands.value(i), value);
+        writeCommandEntry(m_Commands.word(i), value);
     else
         insertCommand(id, value, flags);
 }
 
-void CPhysicsBody::writeCommandEntry(SAnimationVal& entry, uint32_t value)
+void CPhysicsBody::writeCommandEntry(CCommandTable::SWord& entry, uint32_t value)
 {
     // The flags were fixed by the first write. Written again with the value
     // it holds twice over, an entry stays as it is.
@@ -91,7 +91,7 @@ void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
 {
     // A new entry's previous value is 0, for local and received entries
     // alike: an event command inserted at 0.75 plays at its first dispatch.
-    const int at = m_Commands.insert(id, SAnimationVal{id, floatOf(value), floatOf(0), flags, 0, 0});
+    const int at = m_Commands.insert(id, floatOf(value), floatOf(0), flags);
     if (at < 0)
         return;
     m_CommandIndex.tableChanged();
@@ -108,7 +108,7 @@ void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
         if (!plan.resolvedFor(m_uCommandLayout))
             resolveCommandPlan(plan);
         const int32_t* entries = plan.entries();
-        SAnimationVal* table = m_Commands.size() > 0 ? &m_Commands.value(0) : nullptr;
+        CCommandTable::SWord* table = m_Commands.size() > 0 ? &m_Commands.word(0) : nullptr;
         // Until a write inserts an entry (and the table's layout changes).
         for (; k < count; ++k)
         {
@@ -117,7 +117,7 @@ void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
                 break;
             // Mostly the entry is steady and its fields hold what they are
             // given: nothing is written.
-            SAnimationVal& entry = table[at];
+            CCommandTable::SWord& entry = table[at];
             const uint32_t value = bitsOf(entry.m_fValue);
             if (value == bitsOf(entry.m_fPrevValue) && ((value & ~clearMasks[k]) | words[k]) == value)
                 continue;
@@ -162,7 +162,7 @@ void CPhysicsBody::setCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, 
         resolveCommandSlots(slots);
     const int32_t at = slots.entry(id);
     if (at >= 0)
-        writeCommandEntry(m_Commands.value(at), value);
+        writeCommandEntry(m_Commands.word(at), value);
     else
         setCommandValue(id, value, flags);
 }
@@ -176,23 +176,23 @@ bool CPhysicsBody::getCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, 
     const int32_t at = slots.entry(id);
     if (at < 0 || !out)
         return false;
-    *out = static_cast<int32_t>(bitsOf(m_Commands.value(at).m_fValue));
+    *out = static_cast<int32_t>(bitsOf(m_Commands.word(at).m_fValue));
     return true;
 }
 
 void CPhysicsBody::resolveCommandSlots(CCommandSlots& slots) const
 {
     // The table's keys are sorted: the run's entries follow one another.
-    int32_t* entries = slots.entriesToResolve(m_uCommandLayout);
-    std::fill(entries, entries + slots.count(), -1);
+    int16_t* entries = slots.entriesToResolve(m_uCommandLayout);
+    std::fill(entries, entries + slots.count(), int16_t{-1});
     const int32_t* keys = m_Commands.keys().data();
-    const int size = m_Commands.size();
+    const int size = std::min(m_Commands.size(), CCommandSlots::kMostEntry + 1);
     const int64_t last = int64_t(slots.first()) + slots.count();
     for (int i = firstCommandFrom(slots.first()); i < size && keys[i] < last; ++i)
-        entries[keys[i] - slots.first()] = i;
+        entries[keys[i] - slots.first()] = static_cast<int16_t>(i);
 }
 
-void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, SAnimationVal* entry)
+void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, CCommandTable::SWord* entry)
 {
     const CCommandWritePlan::SWrite& write = plan.write(k);
     const uint32_t word = plan.words()[k];
@@ -216,7 +216,7 @@ void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMa
     const int i = findWriteIndex(id);
     if (i >= 0)
     {
-        SAnimationVal& entry = m_Commands.value(i);
+        CCommandTable::SWord& entry = m_Commands.word(i);
         writeCommandEntry(entry, (bitsOf(entry.m_fValue) & ~clearMask) | setBits);
     }
     else
@@ -237,10 +237,10 @@ void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const u
             setCommandBits(id, setBits[k], clearMasks[k], flags);
         return;
     }
-    writeCommandFields(m_Commands.value(i), setBits, clearMasks, count);
+    writeCommandFields(m_Commands.word(i), setBits, clearMasks, count);
 }
 
-void CPhysicsBody::writeCommandFields(SAnimationVal& entry, const uint32_t* setBits, const uint32_t* clearMasks,
+void CPhysicsBody::writeCommandFields(CCommandTable::SWord& entry, const uint32_t* setBits, const uint32_t* clearMasks,
                                       int count)
 {
     // Each field as writeCommandEntry would write it, on the entry's two
@@ -278,7 +278,7 @@ bool CPhysicsBody::isCommandChanged(int32_t id) const
     const int i = findCommandIndex(id);
     if (i < 0)
         return false;
-    const SAnimationVal& entry = m_Commands.value(i);
+    const CCommandTable::SWord& entry = m_Commands.word(i);
     return bitsOf(entry.m_fValue) != bitsOf(entry.m_fPrevValue);
 }
 
@@ -291,9 +291,9 @@ void CPhysicsBody::dispatchChangedCommands(int32_t base)
         const int32_t id = m_Commands.key(i);
         if (id >= end)
             break;
-        SAnimationVal& entry = m_Commands.value(i);
-        if (!(entry.m_uFlags & CMD_DISPATCHED))
+        if (!(m_Commands.flags(i) & CMD_DISPATCHED))
             continue;
+        CCommandTable::SWord& entry = m_Commands.word(i);
         const float old = entry.m_fPrevValue;
         entry.m_fPrevValue = entry.m_fValue;
         if (bitsOf(entry.m_fValue) != bitsOf(old))

@@ -674,9 +674,9 @@ void CPhysicsBody::sendCommandStates(TCommandTable& table)
     size_t k = 0;
     for (int i = 0; i < table.size(); ++i)
     {
-        const SAnimationVal& entry = table.value(i);
+        const uint16_t flags = table.flags(i);
         const int32_t id = table.key(i);
-        if (!(entry.m_uFlags & REPLICATED_MASK) || ((entry.m_uFlags & CMD_PARENT_REPLICA) && !parentIsCopy))
+        if (!(flags & REPLICATED_MASK) || ((flags & CMD_PARENT_REPLICA) && !parentIsCopy))
             continue;
         bool isNew = false;
         if (net.m_CommandMarks.size() < k + 1 || net.m_CommandMarks[k].m_iId != id)
@@ -688,9 +688,9 @@ void CPhysicsBody::sendCommandStates(TCommandTable& table)
             isNew = true;
         }
         SCommandSendMark& mark = net.m_CommandMarks[k++];
-        const uint32_t value = bitsOf(entry.m_fValue);
+        const uint32_t value = bitsOf(table.word(i).m_fValue);
 
-        if (entry.m_uFlags & CMD_STATE)
+        if (flags & CMD_STATE)
         {
             if (!stateDue)
                 continue;
@@ -705,7 +705,7 @@ void CPhysicsBody::sendCommandStates(TCommandTable& table)
             }
             continue;
         }
-        if (!onPeriod(tick, sendPeriod(entry.m_uFlags, kCommandPeriods)) || (!isNew && value == mark.m_uLastSent))
+        if (!onPeriod(tick, sendPeriod(flags, kCommandPeriods)) || (!isNew && value == mark.m_uLastSent))
             continue;
         mark.m_uBefore = mark.m_uLastSent;
         mark.m_uLastSent = value;

@@ -85,10 +85,14 @@ private:
 // switch and which value it writes depends on what is heard) uses in place
 // of a look-up per write. Resolved again, all at once, only after the
 // table's layout has changed (an insert); -1 for an id the table does not
-// hold yet. It belongs to the one body that writes through it.
+// hold yet. It belongs to the one body that writes through it. The
+// entries are 16-bit (a run of hundreds of ids reads few lines): an entry
+// beyond them is left -1 and found through the look-up.
 class CCommandSlots
 {
 public:
+    static constexpr int32_t kMostEntry = INT16_MAX;
+
     CCommandSlots(int32_t first, int32_t count) : m_iFirst(first), m_Entries(static_cast<size_t>(count), -1) {}
 
     int32_t first() const { return m_iFirst; }
@@ -101,7 +105,7 @@ public:
         const uint32_t k = static_cast<uint32_t>(id) - static_cast<uint32_t>(m_iFirst);
         return k < m_Entries.size() ? m_Entries[k] : -1;
     }
-    int32_t* entriesToResolve(uint32_t layout)
+    int16_t* entriesToResolve(uint32_t layout)
     {
         m_uLayout = layout;
         return m_Entries.data();
@@ -111,7 +115,7 @@ private:
     static constexpr uint32_t kUnresolved = 0xFFFFFFFFu;
 
     int32_t m_iFirst;
-    std::vector<int32_t> m_Entries;
+    std::vector<int16_t> m_Entries;
     uint32_t m_uLayout = kUnresolved;
 };
 } // namespace SimulationSystem

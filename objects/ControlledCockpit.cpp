@@ -242,7 +242,7 @@ void CControlled::setArgCommandBytes(int32_t position, int32_t firstByte, const 
     const int bits = width * fields;
     const uint32_t allClear = (bits >= 32 ? ~0u : (1u << bits) - 1u) << firstShift;
     const int32_t id = CMD_COCKPIT_ARG_BASE + position;
-    SAnimationVal* entry = findCommandEntryToWrite(id);
+    CCommandTable::SWord* entry = findCommandEntryToWrite(id);
     if (entry)
     {
         // Mostly the entry is steady and its fields hold what they are

@@ -668,7 +668,7 @@ void CPhysicsBody::updateSoundVariables(float)
             break;
         const int32_t index = id - CMD_SOUND_BASE;
         if (!manager || manager->getVariableEvent(index) == SoundEngine::SOUND_TYPE_NONE)
-            m_pSoundObject->setLVar(index, m_Commands.value(i).m_fValue);
+            m_pSoundObject->setLVar(index, m_Commands.word(i).m_fValue);
     }
     dispatchChangedCommands(CMD_SOUND_BASE);
 }
@@ -863,8 +863,8 @@ void prefetchBytesToSecondLevel(const void* data, size_t bytes)
 void CPhysicsBody::prefetchForNextTick() const
 {
     prefetchBytesToSecondLevel(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));
-    prefetchBytesToSecondLevel(m_Commands.values().data(),
-                               static_cast<size_t>(m_Commands.size()) * sizeof(SAnimationVal));
+    prefetchBytesToSecondLevel(m_Commands.words(), static_cast<size_t>(m_Commands.size()) * sizeof(CCommandTable::SWord));
+    prefetchBytesToSecondLevel(m_Commands.flagsData(), static_cast<size_t>(m_Commands.size()) * sizeof(uint16_t));
     // The look-ups' places lie apart from the table: a read of a command
     // the writes did not remember lands on any of their lines.
     prefetchBytesToSecondLevel(m_CommandIndex.placesData(), m_CommandIndex.placesBytes());
@@ -886,7 +886,8 @@ void CPhysicsBody::prefetchObjectLines() const
 void CPhysicsBody::prefetchTickData() const
 {
     prefetchBytes(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));
-    prefetchBytes(m_Commands.values().data(), static_cast<size_t>(m_Commands.size()) * sizeof(SAnimationVal));
+    prefetchBytes(m_Commands.words(), static_cast<size_t>(m_Commands.size()) * sizeof(CCommandTable::SWord));
+    prefetchBytes(m_Commands.flagsData(), static_cast<size_t>(m_Commands.size()) * sizeof(uint16_t));
     prefetchBytes(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
 }
 

@@ -10,6 +10,7 @@
 #include "objects/BodyReplication.h"
 #include "objects/BodyContact.h"
 #include "objects/CommandIndex.h"
+#include "objects/CommandTable.h"
 #include "objects/CommandWritePlan.h"
 #include "objects/HashedString.h"
 #include "objects/NetSimulated.h"
@@ -149,7 +150,7 @@ void prefetchBytesToSecondLevel(const void* data, size_t bytes);
 class CPhysicsBody : public CNetSimulated
 {
 public:
-    using TCommandTable = CQuickVectorMap<int32_t, SAnimationVal, 16>;
+    using TCommandTable = CCommandTable;
     // Arguments by id: what a network copy last received of each.
     using TArgTable = CQuickVectorMap<int32_t, SAnimationVal, 16>;
 
@@ -241,7 +242,7 @@ public:
     {
         const int32_t at = slots.resolvedFor(m_uCommandLayout) ? slots.entry(id) : -1;
         if (at >= 0)
-            writeCommandEntry(m_Commands.value(at), value);
+            writeCommandEntry(m_Commands.word(at), value);
         else
             setCommandInSlotsElsewhere(slots, id, value, flags);
     }
@@ -252,7 +253,7 @@ public:
         const int32_t at = slots.resolvedFor(m_uCommandLayout) ? slots.entry(id) : -1;
         if (at < 0 || !out)
             return getCommandInSlotsElsewhere(slots, id, out);
-        *out = std::bit_cast<int32_t>(m_Commands.value(at).m_fValue);
+        *out = std::bit_cast<int32_t>(m_Commands.word(at).m_fValue);
         return true;
     }
     // The index of the command in the table, or -1.
@@ -488,13 +489,13 @@ protected:
     // Arguments to the images, and attach sites after moved parts.
     void imageStep();
     // The command's entry in the table for a write of this tick, or null.
-    SAnimationVal* findCommandEntryToWrite(int32_t id)
+    CCommandTable::SWord* findCommandEntryToWrite(int32_t id)
     {
         const int i = findWriteIndex(id);
-        return i >= 0 ? &m_Commands.value(i) : nullptr;
+        return i >= 0 ? &m_Commands.word(i) : nullptr;
     }
     // setCommandBits of each field in turn on an existing entry.
-    static void writeCommandFields(SAnimationVal& entry, const uint32_t* setBits, const uint32_t* clearMasks, int count);
+    static void writeCommandFields(CCommandTable::SWord& entry, const uint32_t* setBits, const uint32_t* clearMasks, int count);
 
 private:
     void registerScriptFace();
@@ -548,7 +549,7 @@ private:
     int findWriteIndexElsewhere(int32_t id);
     // An existing entry takes value (its previous value the one it held);
     // a new one is inserted with flags.
-    void writeCommandEntry(SAnimationVal& entry, uint32_t value);
+    void writeCommandEntry(CCommandTable::SWord& entry, uint32_t value);
     // The index of the first command whose id is id or above.
     int firstCommandFrom(int32_t id) const;
     void insertCommand(int32_t id, uint32_t value, uint16_t flags);
@@ -561,7 +562,7 @@ private:
     bool getCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, int32_t* out) const;
     // Write k of the plan as its fields, through the look-up (an entry that
     // is not there yet is inserted).
-    void writePlannedFields(const CCommandWritePlan& plan, int k, SAnimationVal* entry);
+    void writePlannedFields(const CCommandWritePlan& plan, int k, CCommandTable::SWord* entry);
     // Counts the inserts into m_Commands: the layout a plan was resolved for.
     uint32_t m_uCommandLayout = 0;
     int32_t m_iOnSimulate = -1;

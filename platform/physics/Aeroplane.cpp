@@ -599,16 +599,32 @@ void CAeroplane::simulation(double dt)
 
     m_Gear.calcContactForces(m_Body, m_Type.centreOfGravity, terrain, m_Controls, dt, force, moment);
     takeGroundStrikes();
-    // The items' forces hold for this step only.
-    for (size_t i = 0; i < m_Items.size(); ++i)
+    // The items' forces hold for this step only. Cleared by the step
+    // before and given none since, each is zero: the walk would add +0 (as
+    // often as there are items; once is the same) and clear what is clear.
+    const uint32_t given = CSimpleObject::externalForcesGiven();
+    if (m_bItemForcesClear && given == m_uItemForcesGiven)
     {
-        if (m_ItemExists[i])
+        if (std::find(m_ItemExists.get(), m_ItemExists.get() + m_Items.size(), true) != m_ItemExists.get() + m_Items.size())
         {
-            force += position(m_Items[i]->getExternalForce_ocs());
-            moment += position(m_Items[i]->getExternalMoment_ocs());
+            force += Vec3(0.0, 0.0, 0.0);
+            moment += Vec3(0.0, 0.0, 0.0);
         }
-        m_Items[i]->setExternalForce_ocs(nullptr);
-        m_Items[i]->setExternalMoment_ocs(nullptr);
+    }
+    else
+    {
+        for (size_t i = 0; i < m_Items.size(); ++i)
+        {
+            if (m_ItemExists[i])
+            {
+                force += position(m_Items[i]->getExternalForce_ocs());
+                moment += position(m_Items[i]->getExternalMoment_ocs());
+            }
+            m_Items[i]->setExternalForce_ocs(nullptr);
+            m_Items[i]->setExternalMoment_ocs(nullptr);
+        }
+        m_bItemForcesClear = true;
+        m_uItemForcesGiven = given;
     }
     m_Body.integrate(force, moment, dt, calcRotorAngularMomentum());
     for (auto& siren : m_Sirens)

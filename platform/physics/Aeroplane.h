@@ -686,6 +686,10 @@ private:
     std::vector<double> m_ItemMass; // added to each item
     int32_t m_nAdditionalElements = 0;
     std::unique_ptr<bool[]> m_ItemExists;
+    // The step cleared every item's force and moment when the count of
+    // forces given stood at m_uItemForcesGiven.
+    bool m_bItemForcesClear = false;
+    uint32_t m_uItemForcesGiven = 0;
     CEarth_Terrain m_FlatGround;
     int32_t m_iAtmosphereZone = 0;
     bool m_bPlayerPresence = false;

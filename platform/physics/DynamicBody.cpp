@@ -4,6 +4,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Transform.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace Kestrin
@@ -103,16 +104,30 @@ void CStaticObject::calcPosition_ocsByPosition_bcs(const double bcs[3], double o
     calcVector_ocsByVector_bcs(d, ocs);
 }
 
+namespace
+{
+std::atomic<uint32_t> g_uExternalForcesGiven{0};
+} // namespace
+
 void CSimpleObject::setExternalForce_ocs(const double force[3])
 {
+    if (force)
+        g_uExternalForcesGiven.fetch_add(1, std::memory_order_relaxed);
     for (int i = 0; i < 3; ++i)
         m_Force[i] = force ? force[i] : 0.0;
 }
 
 void CSimpleObject::setExternalMoment_ocs(const double moment[3])
 {
+    if (moment)
+        g_uExternalForcesGiven.fetch_add(1, std::memory_order_relaxed);
     for (int i = 0; i < 3; ++i)
         m_Moment[i] = moment ? moment[i] : 0.0;
+}
+
+uint32_t CSimpleObject::externalForcesGiven()
+{
+    return g_uExternalForcesGiven.load(std::memory_order_relaxed);
 }
 
 void CDynamicBody::setInertia(const double inertia[3])

@@ -51,6 +51,10 @@ public:
     // Null clears it.
     void setExternalForce_ocs(const double force[3]);
     void setExternalMoment_ocs(const double moment[3]);
+    // Counts the forces and moments given to any object (by all threads;
+    // a clear is not counted): a holder that cleared its objects' forces
+    // knows them all still zero while the count stands.
+    static uint32_t externalForcesGiven();
     const double* getExternalForce_ocs() const { return m_Force; }
     const double* getExternalMoment_ocs() const { return m_Moment; }
 

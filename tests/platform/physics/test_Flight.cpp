@@ -302,6 +302,43 @@ TEST_F(FlightTest, twoRunsFromTheSameStartGiveTheSameStateHash)
     EXPECT_TRUE(m_Plane->isInFlight());
 }
 
+// A part's force acts on the step after it is given, however long the
+// parts went without one; a zero force given every tick leaves the flight
+// bit for bit as it was (the steps that read the parts and those that
+// know them clear agree).
+TEST_F(FlightTest, aForceGivenToAPartActsOnTheNextStepAndAZeroOneChangesNothing)
+{
+    constexpr int kPushTick = 100;
+    uint64_t hashes[3] = {0, 0, 0};
+    double climbAfterPush[3] = {0, 0, 0};
+    for (int run = 0; run < 3; ++run)
+    {
+        fly("Pipit", 1000, 200);
+        ASSERT_FALSE(m_Plane->getPointersToItems().empty());
+        Kestrin::CSimpleObject* part = m_Plane->getPointersToItems().back();
+        for (int n = 0; n < 150; ++n)
+        {
+            const double zero[3] = {0, 0, 0};
+            const double push[3] = {0, 20000, 0};
+            if (run == 1)
+            {
+                part->setExternalForce_ocs(zero);
+                part->setExternalMoment_ocs(zero);
+            }
+            if (run == 2 && n == kPushTick)
+                part->setExternalForce_ocs(push);
+            tick();
+            if (n == kPushTick)
+                climbAfterPush[run] = m_Plane->getPointerToDynamicBody()->getVelocity()[1];
+        }
+        hashes[run] = stateHash();
+    }
+    EXPECT_EQ(hashes[1], hashes[0]);
+    EXPECT_NE(hashes[2], hashes[0]);
+    // 20 kN for 0.02 s on the trainer: some 0.4 m/s upwards.
+    EXPECT_GT(climbAfterPush[2] - climbAfterPush[0], 0.1);
+}
+
 TEST_F(FlightTest, theWingTipsDynamicPressuresMatchTheCentreInLevelFlightAndSplitInARoll)
 {
     fly("Pipit", 1000, 300);

@@ -1,0 +1,69 @@
+#pragma once
+// A body's command table: its commands by ascending id, each with its
+// value word, the value before the last write and its flags. A tick reads
+// and writes the two words of hundreds of entries and the flags of fewer:
+// the words of all entries lie side by side in one array of 8-byte pairs,
+// the flags in another, the ids in a third (what the look-ups read). An
+// entry read whole is the animation value record of its fields (id, value,
+// previous value, flags; the other fields 0).
+#include "objects/AnimationVal.h"
+#include "objects/QuickVector.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace SimulationSystem
+{
+class CCommandTable
+{
+public:
+    // The two words a write compares and stores.
+    struct SWord
+    {
+        float m_fValue;     // command entries may carry integer bits
+        float m_fPrevValue; // the value before the last write
+    };
+    static_assert(sizeof(SWord) == 8, "two words an entry");
+
+    int size() const { return m_Words.size(); }
+    bool empty() const { return m_Words.empty(); }
+    int32_t key(int i) const { return m_Words.key(i); }
+    const CQuickVector<int32_t, 16>& keys() const { return m_Words.keys(); }
+    // The index of id, or -1.
+    int findIndex(int32_t id) const { return m_Words.findIndex(id); }
+
+    SWord& word(int i) { return m_Words.value(i); }
+    const SWord& word(int i) const { return m_Words.value(i); }
+    // The words of entry 0 onwards (null when empty), for the caches.
+    const SWord* words() const { return m_Words.values().data(); }
+    uint16_t flags(int i) const { return m_Flags[i]; }
+    const uint16_t* flagsData() const { return m_Flags.data(); }
+    // Entry i as its animation value record, written out for the reader
+    // into a side array (apart from what the tick reads and writes): it
+    // holds the entry as it is now, until the table is written again. For
+    // the readers of the body's own thread.
+    const SAnimationVal& value(int i) const
+    {
+        if (m_Records.size() < static_cast<size_t>(size()))
+            m_Records.resize(static_cast<size_t>(size()));
+        const SWord& w = m_Words.value(i);
+        SAnimationVal& record = m_Records[static_cast<size_t>(i)];
+        record = SAnimationVal{m_Words.key(i), w.m_fValue, w.m_fPrevValue, m_Flags[i], 0, 0};
+        return record;
+    }
+
+    // The index of the new entry, or -1 (and no change) when id is present.
+    int insert(int32_t id, float value, float previous, uint16_t flags)
+    {
+        const int at = m_Words.insert(id, SWord{value, previous});
+        if (at >= 0)
+            m_Flags.insert(at, flags);
+        return at;
+    }
+
+private:
+    CQuickVectorMap<int32_t, SWord, 16> m_Words;
+    CQuickVector<uint16_t, 16> m_Flags;
+    mutable std::vector<SAnimationVal> m_Records;
+};
+} // namespace SimulationSystem
