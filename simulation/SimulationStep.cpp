@@ -51,6 +51,10 @@ constexpr int32_t kSharesPerThread = 6;
 // several drivers'), and the stepping thread's share is the first one.
 constexpr size_t kApartStride = 16;
 
+// The walks over every body ask for the lines they read of the body this
+// many ahead (CPhysicsBody::prefetchPassLines).
+constexpr int32_t kPassAhead = 8;
+
 // A simulated object's mark in the controllers' pass.
 constexpr uint8_t kMarkSerial = 0; // new objects too
 constexpr uint8_t kMarkApart = 1;
@@ -70,6 +74,14 @@ void prefetchAhead(const TBodies& bodies, size_t next)
 // steps on the pool steps long after, in the pool's own walk, and asking
 // for it here costs as much as the ask and gains nothing when it is the
 // only body (its lines are those its last tick left in the caches).
+// The same for a walk over a share of the bodies.
+template <typename TBodies>
+void prefetchPassAhead(const TBodies& bodies, int32_t i, int32_t end)
+{
+    if (i + kPassAhead < end)
+        bodies[i + kPassAhead]->prefetchPassLines();
+}
+
 template <typename TBodies>
 void prefetchAheadSerial(const TBodies& bodies, size_t next, bool nextStepsHere)
 {
@@ -261,12 +273,21 @@ void CSimulationThread::renderCopy()
 {
     std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
     m_iFilledFrame = 1 - m_iFilledFrame;
-    for (CPhysicsBody* body : m_vBodies)
-        if (body->isEnabled())
-            body->rotateRenderRecords();
+    // Each body turns its own records: with workers, on them.
+    runSharedPass(m_vBodies.size(), &CSimulationThread::rotateRenderShare);
     endBatchStep(true);
     m_dLastStepTime = m_dPassTime;
     m_uTicks.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CSimulationThread::rotateRenderShare(SPassShare& share)
+{
+    for (int32_t i = share.first; i < share.end; ++i)
+    {
+        prefetchPassAhead(m_vBodies, i, share.end);
+        if (CPhysicsBody* body = m_vBodies[i]; body->isEnabled())
+            body->rotateRenderRecords();
+    }
 }
 
 void CSimulationThread::updateSoundAndView(float dt)
@@ -435,7 +456,10 @@ void CSimulationThread::placeBodies(SPassShare& share)
 {
     const bool single = m_eNetworkMode == NET_SINGLE;
     for (int32_t i = share.first; i < share.end; ++i)
+    {
+        prefetchPassAhead(m_vBodies, i, share.end);
         placeBody(m_vBodies[i], single);
+    }
 }
 
 void CSimulationThread::placeBody(CPhysicsBody* body, bool single)
@@ -512,6 +536,7 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
 {
     for (int32_t i = share.first; i < share.end; ++i)
     {
+        prefetchPassAhead(m_vBodies, i, share.end);
         const CPhysicsBody* body = m_vBodies[i];
         const auto at = static_cast<size_t>(i);
         if (body->isEnabled() && !body->getParent())
@@ -527,7 +552,10 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
 void CSimulationThread::decideUnitMembers(SPassShare& share)
 {
     for (int32_t i = share.first; i < share.end; ++i)
+    {
+        prefetchPassAhead(m_vBodies, i, share.end);
         decideUnitMember(i);
+    }
 }
 
 void CSimulationThread::decideUnitMember(int32_t i)
@@ -677,8 +705,17 @@ void CSimulationThread::markControllers(SPassShare& share)
     for (int32_t i = share.first; i < share.end; ++i)
     {
         CSimulated* simulated = m_vSimulated[i];
-        simulated->setPassMark(simulated->isEnabled() && simulated->canSimulateApart() ? kMarkApart : kMarkSerial);
+        const uint8_t mark = simulated->isEnabled() && simulated->canSimulateApart() ? kMarkApart : kMarkSerial;
+        simulated->setPassMark(mark);
+        m_ControllerMarks[static_cast<size_t>(i)] = mark;
     }
+}
+
+uint8_t CSimulationThread::controllerMark(int i, uint32_t erased) const
+{
+    if (erased == m_uSimulatedErased && i < static_cast<int>(m_ControllerMarks.size()))
+        return m_ControllerMarks[static_cast<size_t>(i)];
+    return m_vSimulated[i]->getPassMark();
 }
 
 void CSimulationThread::checkApartControllers(SPassShare& share)
@@ -697,16 +734,20 @@ void CSimulationThread::simulateControllers(float dt)
     // answer differently from one run to the next. Each answer reads the
     // object asked and what it steers, and writes only the object's own
     // mark: with workers they are asked on them.
+    m_ControllerMarks.resize(static_cast<size_t>(m_vSimulated.size()));
+    const uint32_t erased = m_uSimulatedErased;
     runSharedPass(m_vSimulated.size(), &CSimulationThread::markControllers);
     // The serial ones first, in registration order: what they deliver
     // (a monitor's orders to a driver) is acted on in this step. A step may
-    // create or remove objects: walk by index over the live list.
+    // create or remove objects: walk by index over the live list. The
+    // marks are read from their list while it lines up, so that only the
+    // objects that step here are read.
     const double passStart = now();
     m_uSerialSimulated = 0;
-    for (int i = 0; i < m_vSimulated.size(); ++i)
+    for (int i = nextSerialController(0, erased); i < m_vSimulated.size(); i = nextSerialController(i + 1, erased))
     {
         CSimulated* simulated = m_vSimulated[i];
-        if (simulated->getPassMark() == kMarkSerial && simulated->isEnabled())
+        if (simulated->isEnabled())
         {
             simulated->simulate(dt);
             ++m_uSerialSimulated;
@@ -722,9 +763,9 @@ void CSimulationThread::simulateControllers(float dt)
     runSharedPass(m_vSimulated.size(), &CSimulationThread::checkApartControllers);
     for (int i = 0; i < m_vSimulated.size(); ++i)
     {
-        CSimulated* simulated = m_vSimulated[i];
-        if (simulated->getPassMark() != kMarkApart)
+        if (controllerMark(i, erased) != kMarkApart)
             continue;
+        CSimulated* simulated = m_vSimulated[i];
         if (m_ApartStill[static_cast<size_t>(i)])
             m_vApartSimulated.push_back(simulated);
         else
@@ -781,6 +822,22 @@ void CSimulationThread::simulateControllers(float dt)
         }
     }
     m_aPassSeconds[PASS_CONTROLS_SERIAL] += now() - lateStart;
+}
+
+int CSimulationThread::nextSerialController(int from, uint32_t erased) const
+{
+    int i = from;
+    if (erased == m_uSimulatedErased)
+    {
+        const int marked = std::min(static_cast<int>(m_ControllerMarks.size()), m_vSimulated.size());
+        while (i < marked && m_ControllerMarks[static_cast<size_t>(i)] != kMarkSerial)
+            ++i;
+        if (i < marked)
+            return i;
+    }
+    while (i < m_vSimulated.size() && m_vSimulated[i]->getPassMark() != kMarkSerial)
+        ++i;
+    return i;
 }
 
 void CSimulationThread::simulateApartShare(SPassShare& share)
