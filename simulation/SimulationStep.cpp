@@ -273,21 +273,16 @@ void CSimulationThread::renderCopy()
 {
     std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
     m_iFilledFrame = 1 - m_iFilledFrame;
-    // Each body turns its own records: with workers, on them.
-    runSharedPass(m_vBodies.size(), &CSimulationThread::rotateRenderShare);
-    endBatchStep(true);
-    m_dLastStepTime = m_dPassTime;
-    m_uTicks.fetch_add(1, std::memory_order_relaxed);
-}
-
-void CSimulationThread::rotateRenderShare(SPassShare& share)
-{
-    for (int32_t i = share.first; i < share.end; ++i)
+    const int32_t count = m_vBodies.size();
+    for (int32_t i = 0; i < count; ++i)
     {
-        prefetchPassAhead(m_vBodies, i, share.end);
+        prefetchPassAhead(m_vBodies, i, count);
         if (CPhysicsBody* body = m_vBodies[i]; body->isEnabled())
             body->rotateRenderRecords();
     }
+    endBatchStep(true);
+    m_dLastStepTime = m_dPassTime;
+    m_uTicks.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CSimulationThread::updateSoundAndView(float dt)

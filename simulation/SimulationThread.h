@@ -1219,8 +1219,6 @@ private:
     uint8_t controllerMark(int i, uint32_t erased) const;
     int nextSerialController(int from, uint32_t erased) const;
     void simulateApartShare(SPassShare& share);
-    // The render records' turn of the share's bodies (renderCopy).
-    void rotateRenderShare(SPassShare& share);
     static void simulateApartItem(CSimulated** simulated);
     void postEmpty(int32_t kind);
     // The part of a stop that runs only while a mission is open (also from
