@@ -273,13 +273,9 @@ void CSimulationThread::renderCopy()
 {
     std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
     m_iFilledFrame = 1 - m_iFilledFrame;
-    const int32_t count = m_vBodies.size();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        prefetchPassAhead(m_vBodies, i, count);
-        if (CPhysicsBody* body = m_vBodies[i]; body->isEnabled())
+    for (CPhysicsBody* body : m_vBodies)
+        if (body->isEnabled())
             body->rotateRenderRecords();
-    }
     endBatchStep(true);
     m_dLastStepTime = m_dPassTime;
     m_uTicks.fetch_add(1, std::memory_order_relaxed);
