@@ -883,17 +883,6 @@ void CPhysicsBody::prefetchObjectLines() const
     prefetchBytesToSecondLevel(this, sizeof(CPhysicsBody));
 }
 
-void CPhysicsBody::prefetchPassLines() const
-{
-    prefetchBytes(this, sizeof(CSimulated));
-    __builtin_prefetch(m_GridEntry, 1, 3);
-    __builtin_prefetch(&m_pWrite, 1, 3);
-    prefetchBytes(m_LocalTransform, sizeof m_LocalTransform);
-    prefetchBytes(m_WorldTransform, sizeof m_WorldTransform);
-    __builtin_prefetch(&m_bStepsOnPool, 1, 3);
-    __builtin_prefetch(&m_pParent, 1, 3);
-}
-
 void CPhysicsBody::prefetchTickData() const
 {
     prefetchBytes(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));

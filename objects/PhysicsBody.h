@@ -209,11 +209,6 @@ public:
     // once. prefetchForNextTick asks for it for each body hanging on this
     // one (a crew member in his seat, his head), as they step with it.
     virtual void prefetchObjectLines() const;
-    // Asks the first-level cache for what the thread's walks over every
-    // body read of one (its bases' flags, its grid entry, its records'
-    // heads and transforms, its step mark, parent and children), a few
-    // bodies ahead.
-    void prefetchPassLines() const;
 
     // Command table.
     virtual void dispatchChangedCommands(int32_t base);

@@ -44,10 +44,6 @@ SContactPoint mirrored(const SContactPoint& contact, CPhysicsBody* own)
     return out;
 }
 
-// The walks over the bodies ask for the lines they read of a body this
-// many ahead: each reads a few lines of each, far apart.
-constexpr int32_t kRootsAhead = 8;
-
 // (larger GID << 32) | smaller GID, GIDs compared as unsigned.
 uint64_t pairKey(int32_t a, int32_t b)
 {
@@ -137,11 +133,7 @@ CSimulationThread::EGridMove CSimulationThread::gridMoveOf(CPhysicsBody* body)
 void CSimulationThread::gridMoves(SPassShare& share)
 {
     for (int32_t i = share.first; i < share.end; ++i)
-    {
-        if (i + kRootsAhead < share.end)
-            m_vBodies[i + kRootsAhead]->prefetchPassLines();
         m_GridMoves[static_cast<size_t>(i)] = gridMoveOf(m_vBodies[i]);
-    }
 }
 
 void CSimulationThread::updateGrid()
@@ -185,8 +177,6 @@ void CSimulationThread::collideAll(float dt)
     m_mLinkPairs.clear();
     for (int32_t r = 0; r < roots; ++r)
     {
-        if (r + kRootsAhead < roots)
-            __builtin_prefetch(&m_vRootBodies[r + kRootsAhead]->getLinks());
         for (CLink* link : m_vRootBodies[r]->getLinks())
         {
             CPhysicsLink* physical = link->asPhysicsLink();
@@ -212,8 +202,6 @@ void CSimulationThread::collideAll(float dt)
     // The cell pass: each occupied cell once, from its first root body.
     for (int32_t r = 0; r < roots; ++r)
     {
-        if (r + kRootsAhead < roots)
-            __builtin_prefetch(m_vRootBodies[r + kRootsAhead]->getGridEntry());
         const SGridEntry& entry = CGridDB::entryOf(m_vRootBodies[r]);
         if (entry.count == 0)
             continue;

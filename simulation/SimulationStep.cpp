@@ -51,10 +51,6 @@ constexpr int32_t kSharesPerThread = 6;
 // several drivers'), and the stepping thread's share is the first one.
 constexpr size_t kApartStride = 16;
 
-// The walks over every body ask for the lines they read of the body this
-// many ahead (CPhysicsBody::prefetchPassLines).
-constexpr int32_t kPassAhead = 8;
-
 // A simulated object's mark in the controllers' pass.
 constexpr uint8_t kMarkSerial = 0; // new objects too
 constexpr uint8_t kMarkApart = 1;
@@ -74,14 +70,6 @@ void prefetchAhead(const TBodies& bodies, size_t next)
 // steps on the pool steps long after, in the pool's own walk, and asking
 // for it here costs as much as the ask and gains nothing when it is the
 // only body (its lines are those its last tick left in the caches).
-// The same for a walk over a share of the bodies.
-template <typename TBodies>
-void prefetchPassAhead(const TBodies& bodies, int32_t i, int32_t end)
-{
-    if (i + kPassAhead < end)
-        bodies[i + kPassAhead]->prefetchPassLines();
-}
-
 template <typename TBodies>
 void prefetchAheadSerial(const TBodies& bodies, size_t next, bool nextStepsHere)
 {
@@ -447,10 +435,7 @@ void CSimulationThread::placeBodies(SPassShare& share)
 {
     const bool single = m_eNetworkMode == NET_SINGLE;
     for (int32_t i = share.first; i < share.end; ++i)
-    {
-        prefetchPassAhead(m_vBodies, i, share.end);
         placeBody(m_vBodies[i], single);
-    }
 }
 
 void CSimulationThread::placeBody(CPhysicsBody* body, bool single)
@@ -527,7 +512,6 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
 {
     for (int32_t i = share.first; i < share.end; ++i)
     {
-        prefetchPassAhead(m_vBodies, i, share.end);
         const CPhysicsBody* body = m_vBodies[i];
         const auto at = static_cast<size_t>(i);
         if (body->isEnabled() && !body->getParent())
@@ -543,10 +527,7 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
 void CSimulationThread::decideUnitMembers(SPassShare& share)
 {
     for (int32_t i = share.first; i < share.end; ++i)
-    {
-        prefetchPassAhead(m_vBodies, i, share.end);
         decideUnitMember(i);
-    }
 }
 
 void CSimulationThread::decideUnitMember(int32_t i)
