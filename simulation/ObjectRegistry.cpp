@@ -126,6 +126,9 @@ void CSimulationThread::addObject(CGameObject* object, bool asRoot)
     default:
         break;
     }
+    // One marked before it came into the lists goes at the next sweep.
+    if (object->isMarkedForRemoval())
+        noteRemovalMark();
     if (CPhysicsBody* body = dynamic_cast<CPhysicsBody*>(object))
     {
         if (body->getType() == GOT_DEBRIS)
