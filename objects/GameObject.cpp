@@ -96,6 +96,13 @@ bool CGameObject::uninit()
     return true;
 }
 
+void CGameObject::markForRemoval(bool remove)
+{
+    m_bRemove = remove;
+    if (remove && m_pOwner)
+        m_pOwner->noteRemovalMark();
+}
+
 void CGameObject::setName(const char* name)
 {
     m_Name.set(name);

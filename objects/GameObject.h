@@ -40,7 +40,8 @@ public:
     // reader. Names, hashes and attributes stay.
     virtual bool uninit();
     virtual void setName(const char* name);
-    virtual void markForRemoval(bool remove) { m_bRemove = remove; }
+    // A mark tells the owner too.
+    virtual void markForRemoval(bool remove);
     virtual void setEnabled(bool enabled) { m_bEnabled = enabled; }
     // The reader's file name, or "" without a reader.
     virtual const char* getConfigFileName() const;

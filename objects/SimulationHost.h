@@ -125,6 +125,9 @@ public:
     }
     // Whether collision outlines are drawn.
     virtual bool isOutlineOn() const { return false; }
+    // One of the host's objects was marked for removal, on whichever thread
+    // steps it.
+    virtual void noteRemovalMark() {}
     // The answer to a crew-site request goes to the client the record
     // names; nothing happens between missions.
     virtual void answerCrewSiteRequest(int32_t code, const SCrewSiteAnswer& answer)

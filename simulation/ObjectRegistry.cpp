@@ -126,6 +126,9 @@ void CSimulationThread::addObject(CGameObject* object, bool asRoot)
     default:
         break;
     }
+    // One marked before it came into the lists goes at the next sweep.
+    if (object->isMarkedForRemoval())
+        noteRemovalMark();
     if (CPhysicsBody* body = dynamic_cast<CPhysicsBody*>(object))
     {
         if (body->getType() == GOT_DEBRIS)
@@ -187,7 +190,8 @@ void CSimulationThread::unregisterObject(CGameObject* object)
     }
     else if (CSimulated* simulated = dynamic_cast<CSimulated*>(object))
     {
-        eraseValue(m_vSimulated, simulated);
+        if (eraseValue(m_vSimulated, simulated))
+            ++m_uSimulatedErased;
     }
 }
 
@@ -282,6 +286,10 @@ void CSimulationThread::removeMarkedObjects()
 {
     // Removal keeps the order of the rest: the index stays on a removal,
     // so objects marked during the pass further on go in the same pass.
+    // Without a mark since the last sweep there is nothing to find; one
+    // made during this sweep has the next look again.
+    if (!m_bRemovalMarked.exchange(false, std::memory_order_acq_rel))
+        return;
     auto sweep = [this](auto& list) {
         for (int i = 0; i < list.size();)
         {
@@ -343,6 +351,7 @@ void CSimulationThread::rebuildRegistry()
     m_vBodies.clear();
     m_iDebrisCount = 0;
     m_vSimulated.clear();
+    ++m_uSimulatedErased;
     for (CGameObject* object : m_pFactory->getObjects())
         addObject(object, false);
     rebuildRootBodyList();

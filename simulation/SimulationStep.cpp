@@ -677,8 +677,17 @@ void CSimulationThread::markControllers(SPassShare& share)
     for (int32_t i = share.first; i < share.end; ++i)
     {
         CSimulated* simulated = m_vSimulated[i];
-        simulated->setPassMark(simulated->isEnabled() && simulated->canSimulateApart() ? kMarkApart : kMarkSerial);
+        const uint8_t mark = simulated->isEnabled() && simulated->canSimulateApart() ? kMarkApart : kMarkSerial;
+        simulated->setPassMark(mark);
+        m_ControllerMarks[static_cast<size_t>(i)] = mark;
     }
+}
+
+uint8_t CSimulationThread::controllerMark(int i, uint32_t erased) const
+{
+    if (erased == m_uSimulatedErased && i < static_cast<int>(m_ControllerMarks.size()))
+        return m_ControllerMarks[static_cast<size_t>(i)];
+    return m_vSimulated[i]->getPassMark();
 }
 
 void CSimulationThread::checkApartControllers(SPassShare& share)
@@ -697,16 +706,20 @@ void CSimulationThread::simulateControllers(float dt)
     // answer differently from one run to the next. Each answer reads the
     // object asked and what it steers, and writes only the object's own
     // mark: with workers they are asked on them.
+    m_ControllerMarks.resize(static_cast<size_t>(m_vSimulated.size()));
+    const uint32_t erased = m_uSimulatedErased;
     runSharedPass(m_vSimulated.size(), &CSimulationThread::markControllers);
     // The serial ones first, in registration order: what they deliver
     // (a monitor's orders to a driver) is acted on in this step. A step may
-    // create or remove objects: walk by index over the live list.
+    // create or remove objects: walk by index over the live list. The
+    // marks are read from their list while it lines up, so that only the
+    // objects that step here are read.
     const double passStart = now();
     m_uSerialSimulated = 0;
-    for (int i = 0; i < m_vSimulated.size(); ++i)
+    for (int i = nextSerialController(0, erased); i < m_vSimulated.size(); i = nextSerialController(i + 1, erased))
     {
         CSimulated* simulated = m_vSimulated[i];
-        if (simulated->getPassMark() == kMarkSerial && simulated->isEnabled())
+        if (simulated->isEnabled())
         {
             simulated->simulate(dt);
             ++m_uSerialSimulated;
@@ -722,9 +735,9 @@ void CSimulationThread::simulateControllers(float dt)
     runSharedPass(m_vSimulated.size(), &CSimulationThread::checkApartControllers);
     for (int i = 0; i < m_vSimulated.size(); ++i)
     {
-        CSimulated* simulated = m_vSimulated[i];
-        if (simulated->getPassMark() != kMarkApart)
+        if (controllerMark(i, erased) != kMarkApart)
             continue;
+        CSimulated* simulated = m_vSimulated[i];
         if (m_ApartStill[static_cast<size_t>(i)])
             m_vApartSimulated.push_back(simulated);
         else
@@ -781,6 +794,22 @@ void CSimulationThread::simulateControllers(float dt)
         }
     }
     m_aPassSeconds[PASS_CONTROLS_SERIAL] += now() - lateStart;
+}
+
+int CSimulationThread::nextSerialController(int from, uint32_t erased) const
+{
+    int i = from;
+    if (erased == m_uSimulatedErased)
+    {
+        const int marked = std::min(static_cast<int>(m_ControllerMarks.size()), m_vSimulated.size());
+        while (i < marked && m_ControllerMarks[static_cast<size_t>(i)] != kMarkSerial)
+            ++i;
+        if (i < marked)
+            return i;
+    }
+    while (i < m_vSimulated.size() && m_vSimulated[i]->getPassMark() != kMarkSerial)
+        ++i;
+    return i;
 }
 
 void CSimulationThread::simulateApartShare(SPassShare& share)

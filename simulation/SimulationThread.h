@@ -1035,6 +1035,8 @@ public:
     CGameObject* getObjectByGID(int32_t gid) override;
     void requestReattachment(CGameObject* body, int32_t parentId, int32_t site) override;
     void postObjectWarning(const char* text, CGameObject* object) override;
+    // The step's removal sweeps the lists only after a mark.
+    void noteRemovalMark() override { m_bRemovalMarked.store(true, std::memory_order_relaxed); }
     // A local craft's crew-site answer goes to the server through the mission.
     void answerCrewSiteRequest(int32_t code, const SCrewSiteAnswer& answer) override;
     // A body's event for the scenario, handed to the mission (its event
@@ -1210,6 +1212,12 @@ private:
     // m_ApartStill).
     void markControllers(SPassShare& share);
     void checkApartControllers(SPassShare& share);
+    // Simulated object i's pass mark, from m_ControllerMarks while no
+    // object has left the list since `erased` was read of
+    // m_uSimulatedErased; the first marked serial at `from` or after (the
+    // list's size: none).
+    uint8_t controllerMark(int i, uint32_t erased) const;
+    int nextSerialController(int from, uint32_t erased) const;
     void simulateApartShare(SPassShare& share);
     static void simulateApartItem(CSimulated** simulated);
     void postEmpty(int32_t kind);
@@ -1429,6 +1437,14 @@ private:
     // carries its pass mark) and the count of serial steps.
     std::vector<CSimulated*> m_vApartSimulated;
     std::vector<uint8_t> m_ApartStill; // by registration index
+    // The marks as markControllers wrote them, by registration index, so
+    // that the walks in order read them without the objects; they line up
+    // with m_vSimulated while no object has left it since
+    // (m_uSimulatedErased counts those that left).
+    std::vector<uint8_t> m_ControllerMarks;
+    uint32_t m_uSimulatedErased = 0;
+    // An object was marked for removal since the last sweep (noteRemovalMark).
+    std::atomic<bool> m_bRemovalMarked{false};
     // What each of them posted (objects/ApartPosts.h), by the same index.
     std::vector<ApartPosts> m_vApartPosts;
     // The order the shares take them in (indexes into m_vApartSimulated).

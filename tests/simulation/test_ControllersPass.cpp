@@ -190,6 +190,40 @@ TEST_F(ControllersPassTest, OneThatASerialStepChangedStepsSeriallyAfterTheOthers
             EXPECT_LT(object->order, changed.order) << object->getGID();
 }
 
+TEST_F(ControllersPassTest, TheSerialWalkFollowsTheListThroughARemovalAndANewObject)
+{
+    thread.startWorkers(2);
+    // The first serial one takes the second (one apart) out of the list and
+    // puts a new one at its end: the serial ones after it still step here,
+    // in order, and the new one with them.
+    CPassDouble& removed = *objects[1];
+    ASSERT_TRUE(removed.apart);
+    CPassDouble added(0x7200, thread, clock, false);
+    objects.front()->onStep = [&] {
+        thread.unregisterObject(&removed);
+        thread.addObject(&added, false);
+    };
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(removed.order, -1);
+    int serialSeen = -1;
+    for (const auto& object : objects)
+    {
+        if (object.get() == &removed || object->apart)
+            continue;
+        EXPECT_EQ(object->ranOn, std::this_thread::get_id()) << object->getGID();
+        EXPECT_FALSE(object->steppingApart) << object->getGID();
+        EXPECT_GT(object->order, serialSeen) << object->getGID();
+        serialSeen = object->order;
+    }
+    EXPECT_EQ(added.order, serialSeen + 1) << "the new one steps after the serial ones, before those apart";
+    EXPECT_FALSE(added.steppingApart);
+    for (const auto& object : objects)
+        if (object->apart && object.get() != &removed)
+            EXPECT_TRUE(object->steppingApart) << object->getGID();
+    thread.stopWorkers();
+    thread.unregisterObject(&added);
+}
+
 TEST_F(ControllersPassTest, DisabledOnesDoNotStepAndNoneStepsApartWhileNoneMay)
 {
     objects[1]->setEnabled(false);

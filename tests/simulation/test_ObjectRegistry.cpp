@@ -151,6 +151,30 @@ TEST_F(ObjectRegistryTest, MarkedObjectsLaterInTheListGoInTheSamePass)
     EXPECT_TRUE(thread.getSimulatedList().empty());
 }
 
+TEST_F(ObjectRegistryTest, EachSweepFindsWhatWasMarkedSinceTheLastWhereverItWasMarked)
+{
+    std::vector<CTestBody*> bodies;
+    for (int i = 0; i < 3; ++i)
+        bodies.push_back(create<CTestBody>(thread, kBody));
+    auto* local = create<CTestLocalObject>(thread, kLocal);
+    bodies[0]->markForRemoval(true);
+    thread.removeMarkedObjects();
+    ASSERT_EQ(thread.getObjectList().size(), 2);
+    // Nothing marked since: the next sweep keeps them all.
+    thread.removeMarkedObjects();
+    EXPECT_EQ(thread.getObjectList().size(), 2);
+    EXPECT_EQ(thread.getSimulatedList().size(), 1);
+    // A mark made on another thread, as a body stepping on a worker makes
+    // it, and one taken back before the sweep.
+    std::thread([&] { local->markForRemoval(true); }).join();
+    bodies[1]->markForRemoval(true);
+    bodies[1]->markForRemoval(false);
+    thread.removeMarkedObjects();
+    ASSERT_EQ(thread.getObjectList().size(), 2);
+    EXPECT_EQ(thread.getObjectList()[0]->getGID(), bodies[1]->getGID());
+    EXPECT_TRUE(thread.getSimulatedList().empty());
+}
+
 TEST_F(ObjectRegistryTest, AnAttachRequestWaitsForAParentCreatedLater)
 {
     CTestBody* child = create<CTestBody>(thread, kBody);
