@@ -373,8 +373,9 @@ int CConvex::intersectConvex(const CConvexInstance& a, const CConvexInstance& b,
     // Hidden or empty parts touch nothing.
     if (!a.hasFaces() || !b.hasFaces())
         return 0;
-    // The pair is served by the set first in address order.
-    CConvexSet* chosen = std::less<const CConvexSet*>()(setB, setA) ? setB : setA;
+    // The pair is served by the older set: an order that, unlike the sets'
+    // addresses, does not hang on what the heap held before.
+    CConvexSet* chosen = setB->getSerial() < setA->getSerial() ? setB : setA;
     float d;
     if (setA->getExtrusionLength() > 0 || setB->getExtrusionLength() > 0)
     {

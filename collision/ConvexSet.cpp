@@ -12,9 +12,12 @@ namespace
 {
 const Vec4f kPalette[8] = {{1, 0, 0, 1},       {0, 1, 0, 1}, {0.25f, 0.25f, 1, 1}, {1, 1, 0, 1},
                            {1, 0, 1, 1},       {0, 1, 1, 1}, {1, 0.5f, 0.5f, 1},   {0.5f, 1, 0.5f, 1}};
+// Sets are made on one thread at a time, as their instances are.
+uint64_t g_setSerials = 0;
 } // namespace
 
-CConvexSet::CConvexSet(CShapeSet* shapeSet) : m_pShapeSet(shapeSet), m_fRadius(shapeSet ? shapeSet->getRadius() : 0)
+CConvexSet::CConvexSet(CShapeSet* shapeSet)
+    : m_uSerial(g_setSerials++), m_pShapeSet(shapeSet), m_fRadius(shapeSet ? shapeSet->getRadius() : 0)
 {
     if (!shapeSet)
         return;

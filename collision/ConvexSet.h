@@ -57,10 +57,14 @@ public:
     float getExtrusionLength() const { return m_fExtrusionLength; }
     const Vec3f& getExtrusionVector() const { return m_Extrusion; }
     uint16_t getChangeCounter() const { return m_uChangeCounter; }
+    // The set's place in the order the sets were made: unlike their
+    // addresses, the same in every run of the same events.
+    uint64_t getSerial() const { return m_uSerial; }
     uint64_t getOwnerValue() const { return m_uOwner; }
     void setOwnerValue(uint64_t value) { m_uOwner = value; }
 
 private:
+    uint64_t m_uSerial;
     uint64_t m_uOwner = 0;
     int32_t m_iUpdateTick = 0;
     CPairCache m_PairCache;

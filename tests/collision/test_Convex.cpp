@@ -2,6 +2,8 @@
 // the extrusion, segment and point queries and the convex-versus-convex test.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "CollisionTestUtil.h"
 
 using namespace CollisionTest;
@@ -183,6 +185,37 @@ TEST(Convex, ContactInsideTheSkin)
     Vec3f normal;
     float depth = 0;
     EXPECT_EQ(ia.getConvex()->intersectConvex(ia, ib, point, normal, depth), 0);
+}
+
+// The pair's warm start lives in the older of the two sets, wherever the
+// heap put either: were it the set at the lower address, a run's contacts
+// would hang on what the process had allocated before.
+TEST(Convex, TheOlderSetServesThePairWhereverEitherLies)
+{
+    auto shapes = twoCubes();
+    for (const bool olderBelow : {true, false})
+    {
+        SCOPED_TRACE(olderBelow ? "older set at the lower address" : "older set at the higher address");
+        alignas(CConvexSet) unsigned char storage[2][sizeof(CConvexSet)];
+        CConvexSet* older = new (storage[olderBelow ? 0 : 1]) CConvexSet(shapes.get());
+        CConvexSet* newer = new (storage[olderBelow ? 1 : 0]) CConvexSet(shapes.get());
+        EXPECT_LT(older->getSerial(), newer->getSerial());
+        older->updateInstances(identity4d());
+        newer->updateInstances(translation(1.03, 0, 0));
+        CConvexInstance& o = *older->instances()[0];
+        CConvexInstance& n = *newer->instances()[0];
+        Vec3d point;
+        Vec3f normal;
+        float depth = 0;
+        // Either way round, one slot of the older set's cache.
+        EXPECT_EQ(n.getConvex()->intersectConvex(n, o, point, normal, depth), 1);
+        EXPECT_EQ(o.getConvex()->intersectConvex(o, n, point, normal, depth), 1);
+        EXPECT_GE(older->pairCache().findSlot(o.getSerial(), n.getSerial()), 0);
+        EXPECT_EQ(older->pairCache().order().size(), static_cast<size_t>(CPairCache::kSlots));
+        EXPECT_TRUE(newer->pairCache().order().empty()) << "the newer set's cache is never used";
+        newer->~CConvexSet();
+        older->~CConvexSet();
+    }
 }
 
 TEST(Convex, OutlinesShowTheEdgesFacingTheViewer)
