@@ -1,6 +1,7 @@
 #include "collision/ConvexSet.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "collision/Convex.h"
 #include "collision/ConvexInstance.h"
@@ -12,12 +13,14 @@ namespace
 {
 const Vec4f kPalette[8] = {{1, 0, 0, 1},       {0, 1, 0, 1}, {0.25f, 0.25f, 1, 1}, {1, 1, 0, 1},
                            {1, 0, 1, 1},       {0, 1, 1, 1}, {1, 0.5f, 0.5f, 1},   {0.5f, 1, 0.5f, 1}};
-// Sets are made on one thread at a time, as their instances are.
-uint64_t g_setSerials = 0;
+// Each thread's sets take rising serials; two missions in one process
+// (a host and its joiner) may make sets at the same time.
+std::atomic<uint64_t> g_setSerials{0};
 } // namespace
 
 CConvexSet::CConvexSet(CShapeSet* shapeSet)
-    : m_uSerial(g_setSerials++), m_pShapeSet(shapeSet), m_fRadius(shapeSet ? shapeSet->getRadius() : 0)
+    : m_uSerial(g_setSerials.fetch_add(1, std::memory_order_relaxed)), m_pShapeSet(shapeSet),
+      m_fRadius(shapeSet ? shapeSet->getRadius() : 0)
 {
     if (!shapeSet)
         return;
