@@ -8,8 +8,11 @@
 // model) of the same aircraft, timed in the same run after the mission has
 // flown; "ratio" is the one over the other. Goals: aircraft_us at most 10
 // at every count, and the figure for 256 within 1.3 times the one for 1.
-// The state hash after the run is printed and is the same from run to run
-// of the same number of ticks; "plane_bytes" is the size of the aircraft
+// "empty_us" is the tick of the same mission with no aircraft in it (the
+// passes, the mission and the rest of the world), timed as aircraft_us in
+// its own run before: what a tick costs whatever the count, inside the
+// figure for 1. The state hash after the run is printed and is the same
+// from run to run of the same number of ticks; "plane_bytes" is the size of the aircraft
 // object itself (its blocks kept apart not counted); "huge_MB" is how much
 // of the process's memory lay on transparent huge pages at the end of the
 // run (the header says whether the heap asked for them).
@@ -55,9 +58,38 @@ double physicsTick(const std::vector<SimulationSystem::CPlane*>& planes)
     return fastest / (static_cast<double>(kPhysicsTicks) * static_cast<double>(planes.size()));
 }
 
+// The fastest of kRounds rounds of kRoundTicks ticks of the mission, µs a
+// tick: the machine may be shared, and a round that another program slowed
+// says nothing of ours.
+double fastestTick(CFlightMission& mission)
+{
+    double fastest = 0;
+    for (int r = 0; r < kRounds; ++r)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int t = 0; t < kRoundTicks; ++t)
+            mission.step();
+        const double round = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        fastest = r == 0 ? round : std::min(fastest, round);
+    }
+    return fastest / kRoundTicks;
+}
+
+// The tick of the mission without aircraft, warmed up as the measured one.
+double emptyTick()
+{
+    CFlightMission mission(0);
+    if (!mission.started(0))
+        return 0;
+    for (int i = 0; i < kWarmUpTicks; ++i)
+        mission.step();
+    return fastestTick(mission);
+}
+
 void BM_AircraftTick(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
+    const double empty = emptyTick();
     CFlightMission mission(count);
     if (!mission.started(count))
     {
@@ -86,6 +118,7 @@ void BM_AircraftTick(benchmark::State& state)
     const double physics = physicsTick(mission.planes());
     state.counters["aircraft_us"] = aircraft;
     state.counters["physics_us"] = physics;
+    state.counters["empty_us"] = empty;
     state.counters["ratio"] = physics > 0 ? aircraft / physics : 0;
     state.counters["reports"] = mission.errors().reports();
     state.counters["plane_bytes"] = static_cast<double>(sizeof(SimulationSystem::CPlane));
