@@ -8,10 +8,11 @@
 // model) of the same aircraft, timed in the same run after the mission has
 // flown; "ratio" is the one over the other. Goals: aircraft_us at most 10
 // at every count, and the figure for 256 within 1.3 times the one for 1.
-// "empty_us" is the tick of the same mission with no aircraft in it (the
-// passes, the mission and the rest of the world), timed as aircraft_us in
-// its own run before: what a tick costs whatever the count, inside the
-// figure for 1. The state hash after the run is printed and is the same
+// "empty_us" (the last row) is the tick of the same mission with no
+// aircraft in it (the passes, the mission and the rest of the world):
+// what a tick costs whatever the count, all of it inside the figure for 1.
+// It runs after the others, so that their missions draw the same random
+// numbers as without it. The state hash after the run is printed and is the same
 // from run to run of the same number of ticks; "plane_bytes" is the size of the aircraft
 // object itself (its blocks kept apart not counted); "huge_MB" is how much
 // of the process's memory lay on transparent huge pages at the end of the
@@ -75,21 +76,9 @@ double fastestTick(CFlightMission& mission)
     return fastest / kRoundTicks;
 }
 
-// The tick of the mission without aircraft, warmed up as the measured one.
-double emptyTick()
-{
-    CFlightMission mission(0);
-    if (!mission.started(0))
-        return 0;
-    for (int i = 0; i < kWarmUpTicks; ++i)
-        mission.step();
-    return fastestTick(mission);
-}
-
 void BM_AircraftTick(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const double empty = emptyTick();
     CFlightMission mission(count);
     if (!mission.started(count))
     {
@@ -118,7 +107,6 @@ void BM_AircraftTick(benchmark::State& state)
     const double physics = physicsTick(mission.planes());
     state.counters["aircraft_us"] = aircraft;
     state.counters["physics_us"] = physics;
-    state.counters["empty_us"] = empty;
     state.counters["ratio"] = physics > 0 ? aircraft / physics : 0;
     state.counters["reports"] = mission.errors().reports();
     state.counters["plane_bytes"] = static_cast<double>(sizeof(SimulationSystem::CPlane));
@@ -130,4 +118,22 @@ void BM_AircraftTick(benchmark::State& state)
                 static_cast<long long>(state.iterations()) + kWarmUpTicks);
 }
 BENCHMARK(BM_AircraftTick)->Arg(1)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond)->Iterations(kRounds * kRoundTicks);
+
+// The mission without aircraft, warmed up and timed as the ones with them.
+void BM_AircraftTickEmpty(benchmark::State& state)
+{
+    CFlightMission mission(0);
+    if (!mission.started(0))
+    {
+        state.SkipWithError("the mission without aircraft did not start");
+        return;
+    }
+    for (int i = 0; i < kWarmUpTicks; ++i)
+        mission.step();
+    double fastest = 0;
+    for (auto _ : state)
+        fastest = fastestTick(mission);
+    state.counters["empty_us"] = fastest;
+}
+BENCHMARK(BM_AircraftTickEmpty)->Unit(benchmark::kMicrosecond)->Iterations(1);
 } // namespace

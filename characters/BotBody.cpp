@@ -8,6 +8,7 @@
 #include "objects/BodyReplication.h"
 #include "objects/Controlled.h"
 #include "objects/Controller.h"
+#include "objects/ExactCast.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -204,7 +205,7 @@ void CBotBody::update(float timeStep)
             input.vehicleOxygenSupply = getSeat()->getSupply();
         input.inAircraft = getRootBody()->getType() == GOT_PLANE;
         input.localPlayerInput = (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) != 0;
-        auto* head = dynamic_cast<CBotHead*>(getHead());
+        auto* head = castExpecting<CBotHead, CBotHead>(getHead());
         bindHeadEffects(head ? head->getEffectValues() : nullptr);
         CBotPhysiology::simulate(timeStep, input);
         setKnockedOut(isKnockedOut());

@@ -7,6 +7,7 @@
 #include "characters/HandGun.h"
 
 #include "objects/Controlled.h"
+#include "objects/ExactCast.h"
 #include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
@@ -168,7 +169,7 @@ bool CBotHead::getViewAngles(float* fov) const
 
 void CBotHead::updateGunAnimation(float dt)
 {
-    auto* character = dynamic_cast<CBotCharacter*>(m_pOwnerBot);
+    auto* character = castExpecting<CBotCharacter, CBotCharacter>(m_pOwnerBot);
     if (!character || !m_pAnimator)
         return;
     CCharacterAnimator& animator = *m_pAnimator;
@@ -248,7 +249,7 @@ void CBotHead::collectDropsAndCue()
             cueFactor = drops;
         m_afEffects[HEAD_EFFECT_DROPS] = drops * vehicle->getDropsLevel();
     }
-    const auto* person = dynamic_cast<const CBotBody*>(m_pOwnerBot);
+    const CBotBody* person = botBodyOf(m_pOwnerBot);
     const float cue = (person ? person->getVehicleCue() : 0.0f) * cueFactor;
     m_afEffects[HEAD_EFFECT_CUE] = m_Motion.stepBlink(cue, getTickCount());
 }

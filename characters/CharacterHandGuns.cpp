@@ -268,7 +268,7 @@ void CBotCharacter::updateHandGuns(float dt)
     bool delegated = false;
     if (getCurrentHandGun())
     {
-        const auto* vehicle = dynamic_cast<const CControlled*>(getParent());
+        const CControlled* vehicle = controlledOf(getParent());
         const bool open = isOpen(vehicle);
         delegated = vehicle && m_bGunInClosedCockpit && (!open || m_bGunAlwaysDelegated) &&
                     (!getCurrentHandGun()->needsOpenCockpit() || open);

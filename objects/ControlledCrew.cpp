@@ -275,7 +275,7 @@ void CControlled::collectSiteStates()
     std::vector<uint16_t> seen;
     for (const auto& [child, info] : getChildren())
     {
-        auto* site = dynamic_cast<CControlled*>(child);
+        CControlled* site = controlledOf(child);
         if (!site || !site->isCrewSite() || !site->isEnabled() || info.m_iAttachSiteID < 0 || info.m_iAttachSiteID > 0xFFFF)
             continue;
         const auto siteId = static_cast<uint16_t>(info.m_iAttachSiteID);
