@@ -65,7 +65,7 @@ void stepFilter(Kestrin::CSecondOrderFilter& filter, double input, double timeCo
 double SSicknessChannel::step(double input, double dt)
 {
     halfSwingTime += dt;
-    CAperiodicFilter::aperiodicIncrement(output, input, 0.1, dt);
+    CAperiodicFilter::aperiodicIncrement(output, input, 0.1, dt, outputGain);
     bool ended = false;
     if (falling)
     {
@@ -334,7 +334,7 @@ void CBotPhysiology::stepFullG(float dt, const SPhysiologyInput& input)
         x = turnedX;
     }
     CAperiodicFilter::aperiodicIncrement(m_dAntiGPressure, m_bAntiGSuit ? 0.15 * input.antiGSuitPressure : 0.0,
-                                         3.0 * g_AperiodicRate, dt);
+                                         3.0 * g_AperiodicRate, dt, m_AntiGPressureGain);
     const double G = 0.2 * std::fabs(x) + y + 0.5 * std::fabs(m_adLoad[2]);
 
     // Endurance: sustained load uses the reserve and the recovery up.
@@ -362,7 +362,7 @@ void CBotPhysiology::stepFullG(float dt, const SPhysiologyInput& input)
     const double rateRate = G > 1.5 ? 1.0 : (G > 1.0 ? -0.3 * (G - 1.5) : 0.15);
     CSimulatedObject::simulateValue(m_dPressureRate, rateTarget, rateRate, dt);
     CAperiodicFilter::aperiodicIncrement(m_dPressureTimeConstant, 60.0 - 55.0 * clamp01(-P / 22.0),
-                                         m_dPressureRate * g_AperiodicRate, dt);
+                                         m_dPressureRate * g_AperiodicRate, dt, m_PressureTimeGain);
 
     double f = 1.0;
     if (P < 0.0)
@@ -377,7 +377,8 @@ void CBotPhysiology::stepFullG(float dt, const SPhysiologyInput& input)
     const double I = std::max(0.0, m_BloodPressure.getOutput() + m_dAntiGPressure - 22.0 * G);
     const double X = I + 120.0 - D;
     if (X > 43.0)
-        CAperiodicFilter::aperiodicIncrement(m_dBrainOxygen, 1.0, 30.0 * g_AperiodicRate / std::min((X - 43.0) / 55.0, 1.0), dt);
+        CAperiodicFilter::aperiodicIncrement(m_dBrainOxygen, 1.0, 30.0 * g_AperiodicRate / std::min((X - 43.0) / 55.0, 1.0),
+                                             dt, m_BrainOxygenGain);
     else if (X < 43.0)
         CSimulatedObject::simulateValue(m_dBrainOxygen, 0.0, (43.0 - X) * 0.0021428571, dt);
 
@@ -390,10 +391,11 @@ void CBotPhysiology::stepFullG(float dt, const SPhysiologyInput& input)
     if (i > 1.239)
     {
         const double k = 0.145 * (i - 1.239) + (i > 1.54 ? 0.53 * std::sqrt(i - 1.54) : 0.0);
-        CAperiodicFilter::aperiodicIncrement(m_dRedout, 1.0, g_AperiodicRate / std::min(k, 0.4), dt);
+        CAperiodicFilter::aperiodicIncrement(m_dRedout, 1.0, g_AperiodicRate / std::min(k, 0.4), dt, m_RedoutGain);
     }
     else if (i < 1.239)
-        CAperiodicFilter::aperiodicIncrement(m_dRedout, 0.0, 60.0 * g_AperiodicRate / (4.1841 * (1.239 - i)), dt);
+        CAperiodicFilter::aperiodicIncrement(m_dRedout, 0.0, 60.0 * g_AperiodicRate / (4.1841 * (1.239 - i)), dt,
+                                             m_RedoutGain);
 
     const double flow = m_BrainFlow.getOutput();
     const double Q = (0.0060606 + 0.0023717 * m_dRecovery) * m_dGReserve - 0.0118788;

@@ -66,6 +66,7 @@ struct SSicknessChannel
     double lowerThreshold = 0.0, upperThreshold = 0.0;
     double amplitudeCap = 0.0;
     double gainFalling = 0.0, gainRising = 0.0;
+    Kestrin::CLagGain outputGain; // the lag's, kept from step to step
 
     // One step with the input; the sickness the swing adds (0 most steps).
     double step(double input, double dt);
@@ -239,6 +240,11 @@ private:
     double m_dLastBrainFlow = 1.0;
     double m_dVisionHold = 1.0;
     double m_dEnduranceLoad = 1.0; // the endurance step's l: 0 while the load uses the reserve up
+    // The gains of the g model's first-order lags, each kept from step to step.
+    Kestrin::CLagGain m_AntiGPressureGain;
+    Kestrin::CLagGain m_PressureTimeGain;
+    Kestrin::CLagGain m_BrainOxygenGain;
+    Kestrin::CLagGain m_RedoutGain;
     bool m_bBlackoutLoss = false;
     int32_t m_iLastErrorCode = 0;
     std::string m_sLastErrorFunction;

@@ -15,6 +15,31 @@ void CAperiodicFilter::aperiodicIncrement(double& x, double target, double timeC
     x += (target - x) * (1.0 - std::exp(-dt / timeConstant));
 }
 
+double CLagGain::get(double timeConstant, double dt)
+{
+    // A time constant of 0 is never asked, so the first ask works it out;
+    // NaN is unequal to itself and worked out every time, as without the
+    // memo. Only zeros compare equal with other bits, and +0 and -0 give
+    // the same gain.
+    if (timeConstant != m_dTimeConstant || dt != m_dDt)
+    {
+        m_dTimeConstant = timeConstant;
+        m_dDt = dt;
+        m_dGain = 1.0 - std::exp(-dt / timeConstant);
+    }
+    return m_dGain;
+}
+
+void CAperiodicFilter::aperiodicIncrement(double& x, double target, double timeConstant, double dt, CLagGain& gain)
+{
+    if (!(timeConstant > 0.0))
+    {
+        x = target;
+        return;
+    }
+    x += (target - x) * gain.get(timeConstant, dt);
+}
+
 void CAperiodicFilter::aperiodicIncrement(float& x, float target, float timeConstant, float dt)
 {
     double value = x;
@@ -57,8 +82,8 @@ bool CSimulatedObject::simulateValue(double& x, double target, double rate, doub
 void CSecondOrderFilter::step(double dt)
 {
     const double half = 0.5 * m_dTimeConstant;
-    CAperiodicFilter::aperiodicIncrement(m_dMiddle, m_dInput, half, dt);
-    CAperiodicFilter::aperiodicIncrement(m_dOutput, m_dMiddle, half, dt);
+    CAperiodicFilter::aperiodicIncrement(m_dMiddle, m_dInput, half, dt, m_Gain);
+    CAperiodicFilter::aperiodicIncrement(m_dOutput, m_dMiddle, half, dt, m_Gain);
 }
 
 void CSimulatedRandomizer::init(double amplitude, double frequency, double timeConstant)

@@ -9,6 +9,21 @@ namespace Kestrin
 constexpr double g_AperiodicRate = 1.0; // standard time-constant rate of the first-order lag
 constexpr double g_SecondOrderRate = 1.0; // the same for the second-order filter
 
+// The gain 1 - e^(-dt / T) of a first-order lag over dt with time constant
+// T > 0, worked out again only when dt or T is not the last one asked: the
+// models step with the same dt and mostly the same T tick after tick, and
+// the same inputs give the same gain to the bit.
+class CLagGain
+{
+public:
+    double get(double timeConstant, double dt);
+
+private:
+    double m_dTimeConstant = 0.0; // never a time constant it is asked for
+    double m_dDt = 0.0;
+    double m_dGain = 0.0;
+};
+
 class CAperiodicFilter
 {
 public:
@@ -16,6 +31,8 @@ public:
     // constant target over dt); T <= 0 jumps to the target.
     static void aperiodicIncrement(double& x, double target, double timeConstant, double dt);
     static void aperiodicIncrement(float& x, float target, float timeConstant, float dt);
+    // The same step with the gain kept in gain (the same result).
+    static void aperiodicIncrement(double& x, double target, double timeConstant, double dt, CLagGain& gain);
     // The implicit first-order lag the aeroplane's engines and wheels use:
     // value + (target - value) * dt / (tau + dt), stable at any step; tau <= 0
     // gives the target.
@@ -32,7 +49,7 @@ public:
     int32_t setTimeConstant(double timeConstant);
     double getTimeConstant() const { return m_dTimeConstant; }
     void setIn(double input) { m_dIn = input; }
-    void simulate(double dt) { aperiodicIncrement(m_dOut, m_dIn, m_dTimeConstant, dt); }
+    void simulate(double dt) { aperiodicIncrement(m_dOut, m_dIn, m_dTimeConstant, dt, m_Gain); }
     double getOut() const { return m_dOut; }
     // Input and output at the value.
     void reset(double value) { m_dIn = m_dOut = value; }
@@ -41,6 +58,7 @@ private:
     double m_dTimeConstant = g_AperiodicRate;
     double m_dIn = 0.0;
     double m_dOut = 0.0;
+    CLagGain m_Gain;
 };
 
 class CLinearFilter
@@ -79,6 +97,7 @@ private:
     double m_dMiddle = 0.0;
     double m_dOutput = 0.0;
     double m_dTimeConstant = g_SecondOrderRate;
+    CLagGain m_Gain; // both stages' (the same half time constant)
 };
 
 // Filtered noise 0..1: a fresh uniform draw frequency times a second, the
