@@ -43,6 +43,7 @@
 #include "platform/physics/Shake.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -1351,7 +1352,10 @@ public:
     int32_t setShootingInternalSound();
     // Sound variable id takes value (flag 0 when it is created), through
     // the aircraft's slots of the sound variables' ids.
-    void setSoundVariable(int32_t id, float value);
+    void setSoundVariable(int32_t id, float value)
+    {
+        setCommandInSlots(m_SoundSlots, id, std::bit_cast<uint32_t>(value), 0);
+    }
 
 private:
     // The guns' sound records from the physics guns.

@@ -216,16 +216,6 @@ const SInitialSoundVariable* getEngineSoundVariables(int32_t engine, int32_t& co
 
 namespace SoundWrite
 {
-void toSwitch(CPlane& plane, int32_t id, bool on)
-{
-    plane.setSoundVariable(id, on ? kSoundOn : kSoundOff);
-}
-
-void toValue(CPlane& plane, int32_t id, double value)
-{
-    plane.setSoundVariable(id, static_cast<float>(value));
-}
-
 float toRandomTrigger(CPlane& plane, int32_t id, int32_t second)
 {
     const float value =
@@ -257,11 +247,6 @@ double centreSpeed(const CPhysicsBody& body)
     return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
 }
 } // namespace SoundWrite
-
-void CPlane::setSoundVariable(int32_t id, float value)
-{
-    setCommandInSlots(m_SoundSlots, id, std::bit_cast<uint32_t>(value), 0);
-}
 
 void CPlane::prepareSoundArguments(float dt)
 {

@@ -14,6 +14,7 @@
 //   trigger flips, and the variable takes 0.9 when the bit was set before
 //   the flip, 0.8 when it was clear.
 // The mute writes 0.5 to every switch and trigger and 0 to every value.
+#include "aircraft/Plane.h"
 #include "aircraft/PlaneSoundState.h"
 #include "aircraft/PlaneTypeData.h"
 
@@ -230,8 +231,16 @@ const SSoundVariableRow* getSoundVariableRows(int32_t& count);
 // The writers of the kinds, with flag 0.
 namespace SoundWrite
 {
-void toSwitch(CPlane& plane, int32_t id, bool on);
-void toValue(CPlane& plane, int32_t id, double value);
+// Some hundred writes an aircraft a tick, most leaving their entry as it
+// was: inline.
+inline void toSwitch(CPlane& plane, int32_t id, bool on)
+{
+    plane.setSoundVariable(id, on ? kSoundOn : kSoundOff);
+}
+inline void toValue(CPlane& plane, int32_t id, double value)
+{
+    plane.setSoundVariable(id, static_cast<float>(value));
+}
 // The random trigger's value written to one id, or to two.
 float toRandomTrigger(CPlane& plane, int32_t id, int32_t second = 0);
 // The trigger's bit flips; its value written to one id, or to two.

@@ -76,17 +76,6 @@ void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
         insertCommand(id, value, flags);
 }
 
-void CPhysicsBody::writeCommandEntry(CCommandTable::SWord& entry, uint32_t value)
-{
-    // The flags were fixed by the first write. Written again with the value
-    // it holds twice over, an entry stays as it is.
-    const uint32_t old = bitsOf(entry.m_fValue);
-    if (old == value && bitsOf(entry.m_fPrevValue) == value)
-        return;
-    entry.m_fPrevValue = entry.m_fValue;
-    entry.m_fValue = floatOf(value);
-}
-
 void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
 {
     // A new entry's previous value is 0, for local and received entries

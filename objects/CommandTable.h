@@ -9,6 +9,7 @@
 #include "objects/AnimationVal.h"
 #include "objects/QuickVector.h"
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,17 @@ public:
     {
         float m_fValue;     // command entries may carry integer bits
         float m_fPrevValue; // the value before the last write
+
+        // Takes the bits value, the previous value the one it held; written
+        // again with the value it holds twice over, it stays as it is.
+        void write(uint32_t value)
+        {
+            const uint32_t old = std::bit_cast<uint32_t>(m_fValue);
+            if (old == value && std::bit_cast<uint32_t>(m_fPrevValue) == value)
+                return;
+            m_fPrevValue = m_fValue;
+            m_fValue = std::bit_cast<float>(value);
+        }
     };
     static_assert(sizeof(SWord) == 8, "two words an entry");
 

@@ -549,7 +549,7 @@ private:
     int findWriteIndexElsewhere(int32_t id);
     // An existing entry takes value (its previous value the one it held);
     // a new one is inserted with flags.
-    void writeCommandEntry(CCommandTable::SWord& entry, uint32_t value);
+    void writeCommandEntry(CCommandTable::SWord& entry, uint32_t value) { entry.write(value); }
     // The index of the first command whose id is id or above.
     int firstCommandFrom(int32_t id) const;
     void insertCommand(int32_t id, uint32_t value, uint16_t flags);
