@@ -289,19 +289,42 @@ void CBotHead::fillChildRenderState(SBodyRenderRecord& record)
         s.m_Position[i] = shake.output[i] + m_Motion.getViewOffset()[i];
     float correction[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     stepAntiShake(s.m_Position, correction);
+    const SHeadShake& spin = m_Motion.getRotationShake();
+    const double angles[3] = {spin.output[0] + m_Motion.getViewRoll(), spin.output[2] - m_Motion.getViewPitch(),
+                              spin.output[1] + m_Motion.getViewYaw()};
+    SViewRotation& kept = m_ViewRotation;
+    const bool same = kept.valid && std::memcmp(kept.angles, angles, sizeof angles) == 0 &&
+                      std::memcmp(kept.turn, correction, sizeof correction) == 0 &&
+                      kept.lookOverride == m_bLookOverride &&
+                      (!m_bLookOverride || std::memcmp(kept.look, m_afLookOverride, sizeof kept.look) == 0);
+    if (!same)
+    {
+        viewRotation(angles, correction, kept.rows, kept.orientation);
+        std::copy(angles, angles + 3, kept.angles);
+        std::copy(correction, correction + 4, kept.turn);
+        kept.lookOverride = m_bLookOverride;
+        std::copy(m_afLookOverride, m_afLookOverride + 4, kept.look);
+        kept.valid = true;
+    }
+    for (int i = 0; i < 4; ++i)
+        s.m_Orientation[i] = kept.orientation[i];
+    setCockpitFocus(kept.rows);
+}
+
+void CBotHead::viewRotation(const double angles[3], const float correction[4], double m[9], float orientation[4]) const
+{
     const Math::Vector<4, float> turn(correction[0], correction[1], correction[2], correction[3]);
     // M = Rx(roll) Rz(pitch) Ry(yaw), rows first.
-    const SHeadShake& spin = m_Motion.getRotationShake();
-    const double phi = spin.output[0] + m_Motion.getViewRoll();
-    const double theta = spin.output[2] - m_Motion.getViewPitch();
-    const double psi = spin.output[1] + m_Motion.getViewYaw();
+    const double phi = angles[0];
+    const double theta = angles[1];
+    const double psi = angles[2];
     const double cx = std::cos(phi), sx = std::sin(phi);
     const double cz = std::cos(theta), sz = std::sin(theta);
     const double cy = std::cos(psi), sy = std::sin(psi);
     const double rx[9] = {1, 0, 0, 0, cx, -sx, 0, sx, cx};
     const double rz[9] = {cz, sz, 0, -sz, cz, 0, 0, 0, 1};
     const double ry[9] = {cy, 0, sy, 0, 1, 0, -sy, 0, cy};
-    double xz[9], m[9];
+    double xz[9];
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             xz[r * 3 + c] = rx[r * 3] * rz[c] + rx[r * 3 + 1] * rz[3 + c] + rx[r * 3 + 2] * rz[6 + c];
@@ -318,8 +341,7 @@ void CBotHead::fillChildRenderState(SBodyRenderRecord& record)
     const Math::Vector<4, float> q =
         Math::quaternionProduct(Math::Vector<4, float>(view[0], view[1], view[2], view[3]), turn).normalized();
     for (int i = 0; i < 4; ++i)
-        s.m_Orientation[i] = q[i];
-    setCockpitFocus(m);
+        orientation[i] = q[i];
 }
 
 void CBotHead::setCockpitFocus(const double view[9])

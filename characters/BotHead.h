@@ -120,6 +120,10 @@ private:
     // The anti-shake: the position correction subtracted from the pose and
     // the correction rotation (identity while off).
     void stepAntiShake(double position[3], float correction[4]);
+    // The view rotation m (3x3, rows) of the pose's angles (roll, pitch,
+    // yaw) and the pose's quaternion: the view (or the look override) turned
+    // by the anti-shake correction.
+    void viewRotation(const double angles[3], const float correction[4], double m[9], float orientation[4]) const;
     // Commands 20000 and 20002 by how far the view (3x3, rows) looks from
     // the vehicle's cockpit focus; 20000 = 0 without a focus.
     void setCockpitFocus(const double view[9]);
@@ -154,6 +158,20 @@ private:
     double m_adShakeAnchor[3] = {};  // slow follower of the person's position
     double m_adShakeFollow[3] = {};  // slower follower of its displacement, person's frame
     float m_afRotationAnchor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The view rotation of the last pose and what it was made of: a seated
+    // head mostly holds its angles from tick to tick, and the same inputs
+    // to the bit give the same rotation.
+    struct SViewRotation
+    {
+        bool valid = false;
+        double angles[3] = {}; // roll, pitch and yaw as the pose turns them
+        float turn[4] = {};    // the anti-shake correction
+        bool lookOverride = false;
+        float look[4] = {};
+        double rows[9] = {};      // the view rotation, rows first
+        float orientation[4] = {}; // the pose's quaternion
+    };
+    SViewRotation m_ViewRotation;
     float m_afEffects[HEAD_EFFECT_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
 };
 // A head that turns toward what the robot camera operator looks at: the
