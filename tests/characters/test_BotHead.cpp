@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -99,6 +100,45 @@ TEST_F(BotHeadTest, ThePlayersHeadFollowsTheLookAnOtherKeepsItsPose)
     head.fillChildRenderState(record);
     EXPECT_FLOAT_EQ(q[2], 0.6f);
     EXPECT_FLOAT_EQ(q[3], 0.8f);
+}
+
+// The pose's rotation is kept while what it is made of holds: each change
+// of the angles or of the look override is seen at the next pose, and
+// coming back to earlier inputs gives the earlier pose to the bit.
+TEST_F(BotHeadTest, ThePoseFollowsEveryChangeOfItsAnglesAndLookOverride)
+{
+    bot.setPlayerControlled(true);
+    const auto pose = [&](std::array<float, 4>& out) {
+        SBodyRenderRecord record;
+        head.fillChildRenderState(record);
+        std::copy(record.m_State.m_Orientation, record.m_State.m_Orientation + 4, out.begin());
+    };
+    head.setLookAngles(0.0f, 0.5f, 0.2f);
+    for (int t = 0; t < 5; ++t)
+        head.update(kDt);
+    std::array<float, 4> first{}, again{}, other{};
+    pose(first);
+    pose(again);
+    EXPECT_EQ(first, again);
+    head.setLookAngles(0.0f, -0.4f, 0.2f);
+    for (int t = 0; t < 5; ++t)
+        head.update(kDt);
+    pose(other);
+    EXPECT_NE(other, first);
+    const float over[4] = {0.0f, 0.0f, 0.6f, 0.8f};
+    head.setLookOverride(true, over);
+    pose(other);
+    EXPECT_FLOAT_EQ(other[2], 0.6f);
+    const float turned[4] = {0.0f, 0.6f, 0.0f, 0.8f};
+    head.setLookOverride(true, turned);
+    pose(other);
+    EXPECT_FLOAT_EQ(other[1], 0.6f);
+    head.setLookOverride(false, turned);
+    head.setLookAngles(0.0f, 0.5f, 0.2f);
+    for (int t = 0; t < 5; ++t)
+        head.update(kDt);
+    pose(again);
+    EXPECT_EQ(std::memcmp(first.data(), again.data(), sizeof(float) * 4), 0);
 }
 
 TEST_F(BotHeadTest, EffectValuesAndTheGunTiltAreArguments)
