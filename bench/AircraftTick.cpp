@@ -12,9 +12,10 @@
 // aircraft in it (the passes, the mission and the rest of the world):
 // what a tick costs whatever the count, all of it inside the figure for 1.
 // It runs after the others, so that their missions draw the same random
-// numbers as without it. The state hash after the run is printed and is the same
-// from run to run of the same number of ticks; "plane_bytes" is the size of the aircraft
-// object itself (its blocks kept apart not counted); "huge_MB" is how much
+// numbers as without it. The state hash after the run is printed and is
+// the same from run to run of the same number of ticks; "plane_bytes" is
+// the size of the aircraft object itself (its blocks kept apart not
+// counted); "huge_MB" is how much
 // of the process's memory lay on transparent huge pages at the end of the
 // run (the header says whether the heap asked for them).
 #include "BenchMission.h"
