@@ -435,7 +435,7 @@ TEST_F(DepotRaidTest, Ordered_as_the_mission_orders_them_the_wingmen_release_aft
     }
 }
 
-// The raid as the mission's route brings it on: the leader sent from 12 km
+// The raid as the mission's route brings it on: the leader sent from 8 km
 // east of the depot to its waypoint as the mission sends him there, the
 // wingmen in formation on him, and the area attack given to each aircraft
 // once he has arrived at the waypoint (within its area), as the scenario
@@ -447,7 +447,7 @@ TEST_F(DepotRaidTest, Ordered_where_the_missions_route_brings_them_the_flight_ru
     if (HasFatalFailure())
         return;
     const MissionManagerSpace::MCU_CMD_AttackArea* order = nullptr;
-    placeTheFlight(12000, true, order);
+    placeTheFlight(8000, true, order);
     if (HasFatalFailure())
         return;
     const MissionManagerSpace::MCU_Waypoint* waypoint = nullptr;
