@@ -39,7 +39,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -122,16 +124,27 @@ protected:
     // it.
     void sendTheRaid(bool fromTheEast = false, bool asTheMissionDoes = false)
     {
-        const MissionManagerSpace::MCU_CMD_AttackArea* order = areaOrder("bomb the depot");
+        const MissionManagerSpace::MCU_CMD_AttackArea* order = nullptr;
+        placeTheFlight(6000, fromTheEast, order);
+        if (HasFatalFailure())
+            return;
+        orderTheRaid(*order, asTheMissionDoes);
+    }
+
+    // The flight put in the air that far short of the depot, as above; the
+    // order the mission gives over it.
+    void placeTheFlight(double distance, bool fromTheEast, const MissionManagerSpace::MCU_CMD_AttackArea*& order)
+    {
+        order = areaOrder("bomb the depot");
         ASSERT_NE(order, nullptr);
         std::copy(order->getPosition(), order->getPosition() + 3, area);
         for (size_t k = 0; k < bombers.size(); ++k)
         {
             CPlane* heron = bombers[k];
             // The mission's bombers come from the east; the west run starts
-            // 6 km short of the depot, its wingmen's places off the map.
+            // short of the depot, its wingmen's places off the map.
             const double east = fromTheEast ? -1 : 1;
-            const double at[3] = {area[0] - east * (6000 + 60.0 * k), area[1] + 20.0 * k, area[2] + 60.0 * k};
+            const double at[3] = {area[0] - east * (distance + 60.0 * k), area[1] + 20.0 * k, area[2] + 60.0 * k};
             heron->getAeroplane()->setInTheFlight(at, east > 0 ? 0 : M_PI, 220 / 3.6);
             AI::CPlaneAI* ai = AI::findPlaneAI(heron);
             ASSERT_NE(ai, nullptr);
@@ -141,15 +154,38 @@ protected:
             if (fromTheEast && k > 0)
                 ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyFor>(ai, 0));
         }
-        const MissionManagerSpace::SWorldMessage record = areaOrderRecord(*order);
+    }
+
+    // The area attack to each pilot, as the scenario sends it, or to each
+    // aircraft, as the mission delivers it.
+    void orderTheRaid(const MissionManagerSpace::MCU_CMD_AttackArea& order, bool asTheMissionDoes)
+    {
+        const MissionManagerSpace::SWorldMessage record = areaOrderRecord(order);
         // The mission delivers the order to each aircraft of the flight,
         // whose flight monitor takes it and hands it on to the pilot.
         if (asTheMissionDoes)
             for (CPlane* heron : bombers)
-                heron->onMissionCommand(order->getId(), reinterpret_cast<const SScenarioMessage*>(record.bytes));
+                heron->onMissionCommand(order.getId(), reinterpret_cast<const SScenarioMessage*>(record.bytes));
         else
             for (CPlane* heron : bombers)
                 heron->getCrewMember()->propagateCommand(reinterpret_cast<const SScenarioMessage*>(record.bytes));
+    }
+
+    // The store kills in a bomber's name the mission log holds, each
+    // printed when asked.
+    int storeKillsByBombers(bool print = true) const
+    {
+        int kills = 0;
+        for (const std::vector<uint8_t>& record : log.events)
+            if (record.size() >= kEventRecordSize && CWorldTestLog::at<int32_t>(record, 0) == kKillEventKind)
+            {
+                const int32_t victim = CWorldTestLog::at<int32_t>(record, 164), attacker = CWorldTestLog::at<int32_t>(record, 32);
+                if (print)
+                    std::printf("kill: %d by %d\n", victim, attacker);
+                kills += std::any_of(stores.begin(), stores.end(), [&](auto* s) { return s->getGID() == victim; }) &&
+                         std::any_of(bombers.begin(), bombers.end(), [&](auto* b) { return b->getGID() == attacker; });
+            }
+        return kills;
     }
 
     // The pits' anti-aircraft mounts, in the pits' order.
@@ -257,16 +293,7 @@ TEST_F(DepotRaidTest, The_bombers_run_over_the_depot_at_the_areas_height_their_b
                     store->getPartDamage().empty() ? 0 : store->getPartDamage().begin()->second);
         EXPECT_FALSE(store->getPartDamage().empty()) << "store " << store->getGID() << " hit";
     }
-    int storeKills = 0;
-    for (const std::vector<uint8_t>& record : log.events)
-        if (record.size() >= kEventRecordSize && CWorldTestLog::at<int32_t>(record, 0) == kKillEventKind)
-        {
-            const int32_t victim = CWorldTestLog::at<int32_t>(record, 164), attacker = CWorldTestLog::at<int32_t>(record, 32);
-            std::printf("kill: %d by %d\n", victim, attacker);
-            storeKills += std::any_of(stores.begin(), stores.end(), [&](auto* s) { return s->getGID() == victim; }) &&
-                          std::any_of(bombers.begin(), bombers.end(), [&](auto* b) { return b->getGID() == attacker; });
-        }
-    EXPECT_GE(storeKills, 1) << "a store destroyed by the bombs";
+    EXPECT_GE(storeKillsByBombers(), 1) << "a store destroyed by the bombs";
     // The pits reach the run's height: each fired at the bombers overhead.
     for (size_t k = 0; k < mounts.size(); ++k)
     {
@@ -406,4 +433,72 @@ TEST_F(DepotRaidTest, Ordered_as_the_mission_orders_them_the_wingmen_release_aft
             EXPECT_LT(fromLead, 100) << "bomber " << k + 1;
         }
     }
+}
+
+// The raid as the mission's route brings it on: the leader sent from 8 km
+// east of the depot to its waypoint as the mission sends him there, the
+// wingmen in formation on him, and the area attack given to each aircraft
+// once he has arrived at the waypoint (within its area), as the scenario
+// gives it. The run begins where the order finds the flight: in formation,
+// heading for the depot, far enough out to line up without turning away,
+// so that every bomb bursts on the depot and a store breaks.
+TEST_F(DepotRaidTest, Ordered_where_the_missions_route_brings_them_the_flight_runs_in_and_breaks_a_store)
+{
+    if (HasFatalFailure())
+        return;
+    const MissionManagerSpace::MCU_CMD_AttackArea* order = nullptr;
+    placeTheFlight(8000, true, order);
+    if (HasFatalFailure())
+        return;
+    const MissionManagerSpace::MCU_Waypoint* waypoint = nullptr;
+    for (int32_t i = 0; i < manager.getObjectCount() && !waypoint; ++i)
+        if (manager.getObjectByIndex(i)->getName() == "target run")
+            waypoint = dynamic_cast<const MissionManagerSpace::MCU_Waypoint*>(manager.getObjectByIndex(i));
+    ASSERT_NE(waypoint, nullptr);
+    // The waypoint's route order to the leader, as the scenario sends it.
+    {
+        using namespace MissionManagerSpace;
+        SWorldMessage route;
+        route.setKind(ScenarioOrder::kWayTo);
+        route.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
+        for (int k = 0; k < 3; ++k)
+            route.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), waypoint->getPosition()[k]);
+        const std::string& name = waypoint->getName();
+        std::memcpy(route.bytes + ScenarioOrder::kName, name.data(), std::min(name.size(), ScenarioOrder::kNameLength));
+        route.set<float>(ScenarioOrder::kArea, static_cast<float>(waypoint->getArea()));
+        route.set<float>(ScenarioOrder::kSpeed, static_cast<float>(waypoint->getSpeed()));
+        route.set<uint32_t>(ScenarioOrder::kPriority, waypoint->getPriority());
+        bombers[0]->onMissionCommand(waypoint->getId(), reinterpret_cast<const SScenarioMessage*>(route.bytes));
+    }
+    const auto fromWaypoint = [&](const CPlane& heron) {
+        return std::hypot(heron.getPosition()[0] - waypoint->getPosition()[0],
+                          heron.getPosition()[2] - waypoint->getPosition()[2]);
+    };
+    double orderedAt = -1;
+    const auto allBurst = [&] {
+        return bombs.size() == bombers.size() &&
+               std::all_of(bombs.begin(), bombs.end(), [](const auto& b) { return b.second.gone; });
+    };
+    for (int i = 0; i < 300 * 50 && !(allBurst() && storeKillsByBombers(false) > 0); ++i)
+    {
+        fly();
+        followBombs(i);
+        if (orderedAt < 0 && fromWaypoint(*bombers[0]) <= waypoint->getArea())
+        {
+            orderedAt = fromWaypoint(*bombers[0]);
+            std::printf("ordered %.1f s, %.0f m from the depot\n", i * kStep, orderedAt);
+            orderTheRaid(*order, true);
+        }
+    }
+    ASSERT_GE(orderedAt, 0) << "the leader reached the waypoint";
+    ASSERT_EQ(bombs.size(), bombers.size()) << "every bomber released its bomb";
+    for (const auto& [bomb, track] : bombs)
+    {
+        const double off = std::hypot(track.last[0] - centre[0], track.last[2] - centre[2]);
+        std::printf("bomb released %.1f s, %.0f m up, burst %.0f m from the depot's centre\n", track.releasedAt * kStep,
+                    track.releaseHeight, off);
+        EXPECT_TRUE(track.gone);
+        EXPECT_LT(off, 100);
+    }
+    EXPECT_GE(storeKillsByBombers(), 1) << "a store destroyed by the bombs";
 }
