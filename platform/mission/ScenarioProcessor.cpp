@@ -51,10 +51,17 @@ void MissionScenarioProcessor::setTRPosition(int32_t entityId, double x, double 
         {
             at = m_Positions.emplace(entityId, std::array<double, 3>{}).first;
             m_bWatchesChanged = true;
+            ++m_uPositionSlotsVersion;
         }
     }
     at->second = {x, y, z};
     m_NextPosition = std::next(at);
+}
+
+std::array<double, 3>* MissionScenarioProcessor::findTRPositionSlot(int32_t entityId)
+{
+    const auto found = m_Positions.find(entityId);
+    return found == m_Positions.end() ? nullptr : &found->second;
 }
 
 bool MissionScenarioProcessor::getTRPosition(int32_t entityId, double out[3]) const
@@ -89,6 +96,7 @@ void MissionScenarioProcessor::destroyID(int32_t entityId, bool destroy)
     m_Destroyed.insert(entityId);
     m_Positions.erase(entityId);
     m_NextPosition = m_Positions.end();
+    ++m_uPositionSlotsVersion;
     m_bWatchesChanged = true;
 }
 
