@@ -216,7 +216,10 @@ void CSimulationThread::collideAll(float dt)
             m_vCellOrder.push_back(cell);
     }
     runPassShares(static_cast<int32_t>(m_vCellOrder.size()), &CSimulationThread::findCellPairs);
-    for (const SPassShare* share : m_vPassShareItems)
+    // Taken apart from the pass's list, which a pass run from a contact
+    // would fill anew (its shares leave the pairs alone).
+    m_vCellShares.assign(m_vPassShareItems.begin(), m_vPassShareItems.end());
+    for (const SPassShare* share : m_vCellShares)
     {
         // Each candidate's turn: whether it is live is asked as its turn
         // begins, that of each other body as their pair comes up.

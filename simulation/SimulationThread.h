@@ -1295,6 +1295,7 @@ private:
     std::vector<uint8_t> m_GridMoves; // the grid's upkeep, by registration index
     std::vector<int32_t> m_vRootCells; // by root, its first cell (the lowest int: none)
     std::vector<int32_t> m_vCellOrder; // the cells to visit, in order
+    std::vector<const SPassShare*> m_vCellShares; // the shares of their pairs
     CQuickVector<CPhysicsBody*> m_vExplosionCandidates;
     // The bullet pass: its handlers in order with the number of their first
     // bullet, the class mask, and the shares of its first part (their
