@@ -21,10 +21,19 @@ struct SSegmentHit
 };
 using TSegmentHits = CQuickVector<SSegmentHit>;
 
+// A step of the cell pass as the workers find it: a body's turn begins
+// (other null), a pair of it with another body, or its test against the
+// static arrays and wires (body null, other the body).
+struct SCellPair
+{
+    CPhysicsBody* body;
+    CPhysicsBody* other;
+};
+
 // One share of a pass over many items that reach nothing but themselves:
 // the items [first, end) and what the share keeps for the caller (the
 // bullet pass: the bullets the second part tests against the bodies
-// around them).
+// around them; the cell pass: the pairs of its cells).
 struct SPassShare
 {
     CSimulationThread* thread = nullptr;
@@ -32,6 +41,9 @@ struct SPassShare
     int32_t first = 0;
     int32_t end = 0;
     std::vector<int32_t> near;
+    // The cell pass: the bodies met (null: not live) and the pairs found.
+    std::vector<CPhysicsBody*> bodies;
+    std::vector<SCellPair> pairs;
 };
 
 // A body a bullet may hit, as the bullet pass's first part reads it: its

@@ -42,6 +42,7 @@ class MCUObject;
 class MDamageableStatic;
 class MDamageSettings;
 class MissionObject;
+class MissionScenarioProcessor;
 class MPlane;
 class MTrain;
 class MVehicle;
@@ -529,6 +530,8 @@ public:
                          const MissionManagerSpace::SWorldMessage* message);
     // One processor cycle of the started mission.
     void runScenarioCycle();
+    // The positions of the entities' bodies to the processor (each cycle).
+    void feedEntityPositions(MissionManagerSpace::MissionScenarioProcessor& processor);
     void processMspOutput();
     void deliverMspMessage(const MissionManagerSpace::SWorldMessage& message);
     void sendMcuStates();
@@ -677,6 +680,18 @@ private:
     int16_t m_iCraftSlotCount = 0;
     std::map<int32_t, CGameObject*> m_EntityObjects;       // mission entity id: game object
     std::map<const CGameObject*, int32_t> m_ObjectEntities; // game object: mission entity id
+    uint32_t m_uEntitiesVersion = 0;                        // counts the changes of the two maps
+    // Each entity's body and the processor's slot for its position, as the
+    // feed found them (for these versions of the maps and that processor).
+    struct SFedPosition
+    {
+        const CPhysicsBody* body;
+        std::array<double, 3>* slot;
+    };
+    std::vector<SFedPosition> m_FedPositions;
+    uint32_t m_uFedEntities = 0;
+    uint32_t m_uFedSlots = 0;
+    const MissionManagerSpace::MissionScenarioProcessor* m_pFedProcessor = nullptr;
     std::vector<CSharedGroup*> m_Groups;                    // not owned: game objects of the mission
     std::set<std::string> m_MissingClasses;                 // configurations whose class does not exist
     std::vector<std::array<char, kPersonageIdField>> m_Banned;

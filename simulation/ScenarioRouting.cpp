@@ -186,14 +186,44 @@ void CGameMission::runScenarioCycle()
         return;
     MissionScenarioProcessor* processor = m_pManager->getMSP();
     processor->update(m_fLastStep, m_MspQueue.data(), m_iMspQueueCount);
-    for (const auto& [entity, object] : m_EntityObjects)
-        if (const CPhysicsBody* body = object ? object->asPhysicsBody() : nullptr)
-        {
-            const double* position = body->getPosition();
-            processor->setTRPosition(entity, position[0], position[1], position[2]);
-        }
+    feedEntityPositions(*processor);
     m_iMspQueueCount = 0;
     processMspOutput();
+}
+
+void CGameMission::feedEntityPositions(MissionScenarioProcessor& processor)
+{
+    // While the same entities have the same bodies and the processor keeps
+    // the same positions, each body's position goes straight to its slot:
+    // each reads its body and writes its own slot, with workers on them.
+    if (m_uFedEntities != m_uEntitiesVersion || m_pFedProcessor != &processor ||
+        m_uFedSlots != processor.getPositionSlotsVersion())
+    {
+        m_FedPositions.clear();
+        for (const auto& [entity, object] : m_EntityObjects)
+            if (const CPhysicsBody* body = object ? object->asPhysicsBody() : nullptr)
+            {
+                const double* position = body->getPosition();
+                processor.setTRPosition(entity, position[0], position[1], position[2]);
+                m_FedPositions.push_back({body, processor.findTRPositionSlot(entity)});
+            }
+        m_uFedEntities = m_uEntitiesVersion;
+        m_pFedProcessor = &processor;
+        m_uFedSlots = processor.getPositionSlotsVersion();
+        return;
+    }
+    const auto feed = [this](int32_t first, int32_t end) {
+        for (int32_t k = first; k < end; ++k)
+        {
+            const SFedPosition& fed = m_FedPositions[static_cast<size_t>(k)];
+            const double* position = fed.body->getPosition();
+            *fed.slot = {position[0], position[1], position[2]};
+        }
+    };
+    const auto count = static_cast<int32_t>(m_FedPositions.size());
+    CSimulationThread* owner = thread();
+    if (!owner || !owner->runItemShares(count, feed))
+        feed(0, count);
 }
 
 void CGameMission::processMspOutput()

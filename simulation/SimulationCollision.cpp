@@ -200,61 +200,52 @@ void CSimulationThread::collideAll(float dt)
     clearVisitedCells(m_vVisitedCells, roots);
 
     // The cell pass: each occupied cell once, from its first root body.
+    // Which cells, and in what order, the roots' entries tell: read on the
+    // workers, each root's first cell in its slot. Then each cell's pairs
+    // are found on the workers, reading only (the grid, the bodies by GID
+    // and whether they are live): the shares keep them in the cells'
+    // order, and this thread tests them in that order, as it would have
+    // met them cell by cell.
+    m_vRootCells.assign(static_cast<size_t>(roots), kNoCell);
+    runPassShares(roots, &CSimulationThread::findRootCells);
+    m_vCellOrder.clear();
     for (int32_t r = 0; r < roots; ++r)
     {
-        const SGridEntry& entry = CGridDB::entryOf(m_vRootBodies[r]);
-        if (entry.count == 0)
-            continue;
-        const int32_t cell = entry.cells[0];
-        if (!visitCell(m_vVisitedCells, cell))
-            continue;
-
-        m_vCellCandidates.clear();
-        int32_t own = 0;
+        const int32_t cell = m_vRootCells[static_cast<size_t>(r)];
+        if (cell != kNoCell && visitCell(m_vVisitedCells, cell))
+            m_vCellOrder.push_back(cell);
+    }
+    runPassShares(static_cast<int32_t>(m_vCellOrder.size()), &CSimulationThread::findCellPairs);
+    // Taken apart from the pass's list, which a pass run from a contact
+    // would fill anew (its shares leave the pairs alone).
+    m_vCellShares.assign(m_vPassShareItems.begin(), m_vPassShareItems.end());
+    for (const SPassShare* share : m_vCellShares)
+    {
+        // Each candidate's turn: whether it is live is asked as its turn
+        // begins, that of each other body as their pair comes up.
+        bool live = false;
+        for (const SCellPair& pair : share->pairs)
         {
-            const auto lock = lockGridForReading();
-            auto addCell = [this](int32_t index) {
-                const int32_t* items = nullptr;
-                for (int32_t k = m_Grid.peekCell(index, items); k-- > 0;)
-                    m_vCellCandidates.pushBack(items[k]);
-            };
-            if (cell >= 0)
+            if (!pair.other)
             {
-                int32_t ix, iz;
-                m_Grid.getCellOfIndex(cell, ix, iz);
-                for (const auto& offset : kForwardCells)
-                {
-                    const int32_t neighbour = m_Grid.getCellIndex(ix + offset[0], iz + offset[1]);
-                    if (neighbour >= 0)
-                        addCell(neighbour);
-                    if (offset[0] == 0 && offset[1] == 0)
-                        own = m_vCellCandidates.size();
-                }
-            }
-            else
-            {
-                addCell(-1);
-                own = m_vCellCandidates.size();
-            }
-        }
-
-        for (int32_t u = 0; u < own; ++u)
-        {
-            CPhysicsBody* a = findBody(m_vCellCandidates[u]);
-            if (!isLive(a))
+                live = isLive(pair.body);
                 continue;
-            for (int32_t v = u + 1; v < m_vCellCandidates.size(); ++v)
+            }
+            if (!live)
+                continue;
+            if (pair.body)
             {
-                CPhysicsBody* b = findBody(m_vCellCandidates[v]);
-                if (!isLive(b) || b == a)
+                CPhysicsBody* a = pair.body;
+                CPhysicsBody* b = pair.other;
+                if (!isLive(b))
                     continue;
                 const auto link = m_mLinkPairs.find(pairKey(a->getGID(), b->getGID()));
                 testBodyPair(a, b, link != m_mLinkPairs.end() ? &link->second : nullptr);
                 if (link != m_mLinkPairs.end())
                     m_mLinkPairs.erase(link);
-            }
-            if (cell < 0)
                 continue;
+            }
+            CPhysicsBody* a = pair.other;
             for (CPhysicsBody* array : m_vStaticArrays)
                 testBodyPair(array, a, nullptr);
             for (CGameObject* wire : m_vWires)
@@ -278,6 +269,74 @@ void CSimulationThread::collideAll(float dt)
 
     if (m_pContactRegistry)
         m_pContactRegistry->endPass();
+}
+
+void CSimulationThread::findRootCells(SPassShare& share)
+{
+    for (int32_t r = share.first; r < share.end; ++r)
+    {
+        const SGridEntry& entry = CGridDB::entryOf(m_vRootBodies[r]);
+        if (entry.count != 0)
+            m_vRootCells[static_cast<size_t>(r)] = entry.cells[0];
+    }
+}
+
+void CSimulationThread::findCellPairs(SPassShare& share)
+{
+    share.pairs.clear();
+    for (int32_t k = share.first; k < share.end; ++k)
+    {
+        const int32_t cell = m_vCellOrder[static_cast<size_t>(k)];
+        // The cell's own bodies first, then those of its forward
+        // neighbours; each by GID once.
+        share.near.clear();
+        int32_t own = 0;
+        auto addCell = [this, &share](int32_t index) {
+            const int32_t* items = nullptr;
+            for (int32_t i = m_Grid.peekCell(index, items); i-- > 0;)
+                share.near.push_back(items[i]);
+        };
+        if (cell >= 0)
+        {
+            int32_t ix, iz;
+            m_Grid.getCellOfIndex(cell, ix, iz);
+            for (const auto& offset : kForwardCells)
+            {
+                const int32_t neighbour = m_Grid.getCellIndex(ix + offset[0], iz + offset[1]);
+                if (neighbour >= 0)
+                    addCell(neighbour);
+                if (offset[0] == 0 && offset[1] == 0)
+                    own = static_cast<int32_t>(share.near.size());
+            }
+        }
+        else
+        {
+            addCell(-1);
+            own = static_cast<int32_t>(share.near.size());
+        }
+        share.bodies.clear();
+        for (const int32_t gid : share.near)
+        {
+            CPhysicsBody* body = findBody(gid);
+            share.bodies.push_back(isLive(body) ? body : nullptr);
+        }
+        // Each own body's turn, with its pairs and, in the grid, its test
+        // against the static arrays and wires. A body that is not live now
+        // does not become live in the pass: it is left out.
+        const auto candidates = static_cast<int32_t>(share.bodies.size());
+        for (int32_t u = 0; u < own; ++u)
+        {
+            CPhysicsBody* a = share.bodies[static_cast<size_t>(u)];
+            if (!a)
+                continue;
+            share.pairs.push_back({a, nullptr});
+            for (int32_t v = u + 1; v < candidates; ++v)
+                if (CPhysicsBody* b = share.bodies[static_cast<size_t>(v)]; b && b != a)
+                    share.pairs.push_back({a, b});
+            if (cell >= 0)
+                share.pairs.push_back({nullptr, a});
+        }
+    }
 }
 
 bool CSimulationThread::testBodyPair(CPhysicsBody* a, CPhysicsBody* b, const CQuickVector<CLink*, 4>* links)

@@ -735,6 +735,11 @@ public:
     };
     static EGridMove gridMoveOf(CPhysicsBody* body);
     void gridMoves(SPassShare& share);
+    // The cell pass's parts on the workers: each root's first cell (into
+    // m_vRootCells), and the pairs of a share of the cells to visit
+    // (m_vCellOrder), in the order the cell pass meets them.
+    void findRootCells(SPassShare& share);
+    void findCellPairs(SPassShare& share);
     // Whether the grid files the body at all (a body with a collision
     // shape that has stepped, is enabled, has a position and is of a filed
     // kind).
@@ -1288,7 +1293,9 @@ private:
     std::map<uint64_t, CQuickVector<CLink*, 4>> m_mLinkPairs;
     std::vector<int32_t> m_vVisitedCells;
     std::vector<uint8_t> m_GridMoves; // the grid's upkeep, by registration index
-    CQuickVector<int32_t> m_vCellCandidates;
+    std::vector<int32_t> m_vRootCells; // by root, its first cell (the lowest int: none)
+    std::vector<int32_t> m_vCellOrder; // the cells to visit, in order
+    std::vector<const SPassShare*> m_vCellShares; // the shares of their pairs
     CQuickVector<CPhysicsBody*> m_vExplosionCandidates;
     // The bullet pass: its handlers in order with the number of their first
     // bullet, the class mask, and the shares of its first part (their

@@ -343,6 +343,7 @@ void CGameMission::mapEntity(int32_t entityId, CGameObject* object)
 {
     m_EntityObjects[entityId] = object;
     m_ObjectEntities[object] = entityId;
+    ++m_uEntitiesVersion;
 }
 
 CPhysicsBody* CGameMission::createStaticBlock(const MDamageableStatic* placed)
@@ -491,6 +492,7 @@ void CGameMission::onObjectRemoved(CGameObject* object)
     {
         m_EntityObjects.erase(entity->second);
         m_ObjectEntities.erase(entity);
+        ++m_uEntitiesVersion;
     }
     for (auto it = m_Groups.begin(); it != m_Groups.end(); ++it)
         if (*it == object)

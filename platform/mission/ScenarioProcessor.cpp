@@ -8,11 +8,24 @@
 #include "platform/mission/MissionObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 
 namespace MissionManagerSpace
 {
+namespace
+{
+// The versions of every processor's position slots, drawn from one count so
+// that no two processors' versions meet (one made where another was gone).
+std::atomic<uint32_t> g_uPositionSlotChanges{0};
+
+uint32_t nextPositionSlotsVersion()
+{
+    return g_uPositionSlotChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+} // namespace
+
 std::string SWorldMessage::getText() const
 {
     const char* text = reinterpret_cast<const char*>(bytes + kTextOffset);
@@ -51,10 +64,17 @@ void MissionScenarioProcessor::setTRPosition(int32_t entityId, double x, double 
         {
             at = m_Positions.emplace(entityId, std::array<double, 3>{}).first;
             m_bWatchesChanged = true;
+            m_uPositionSlotsVersion = nextPositionSlotsVersion();
         }
     }
     at->second = {x, y, z};
     m_NextPosition = std::next(at);
+}
+
+std::array<double, 3>* MissionScenarioProcessor::findTRPositionSlot(int32_t entityId)
+{
+    const auto found = m_Positions.find(entityId);
+    return found == m_Positions.end() ? nullptr : &found->second;
 }
 
 bool MissionScenarioProcessor::getTRPosition(int32_t entityId, double out[3]) const
@@ -89,6 +109,7 @@ void MissionScenarioProcessor::destroyID(int32_t entityId, bool destroy)
     m_Destroyed.insert(entityId);
     m_Positions.erase(entityId);
     m_NextPosition = m_Positions.end();
+    m_uPositionSlotsVersion = nextPositionSlotsVersion();
     m_bWatchesChanged = true;
 }
 

@@ -191,6 +191,12 @@ public:
     // The position of an entity's game object, as the game last gave it.
     void setTRPosition(int32_t entityId, double x, double y, double z);
     bool getTRPosition(int32_t entityId, double out[3]) const;
+    // Where an entity's position is kept (null: none yet), to be written in
+    // place; the slot stands while getPositionSlotsVersion does not change
+    // (it moves on with every position added or ended, to a value no
+    // processor of this process has had).
+    std::array<double, 3>* findTRPositionSlot(int32_t entityId);
+    uint32_t getPositionSlotsVersion() const { return m_uPositionSlotsVersion; }
     // Two entities trade places: events of one count as the other's and
     // commands for one go to the other.
     void swapIds(int32_t a, int32_t b, int32_t flags);
@@ -228,6 +234,7 @@ private:
     // Where the next position is likely set: the one after the last, since
     // the game gives them in the order of the entities.
     std::map<int32_t, std::array<double, 3>>::iterator m_NextPosition = m_Positions.end();
+    uint32_t m_uPositionSlotsVersion = 0; // 0: no position yet
     std::map<int32_t, int32_t> m_Aliases;
     std::set<int32_t> m_Destroyed;
     // Entity: the waypoint whose way-to order it drives to; its arrival

@@ -112,6 +112,8 @@ public:
     uint16_t collideWith(CPhysicsBody* other, SimulationSystem::SContactPoint* out, int32_t max) override
     {
         tested.push_back(other);
+        if (pairLog)
+            pairLog->emplace_back(this, other);
         return CTestBody::collideWith(other, out, max);
     }
     // The nearest point of the segment when it passes within the radius.
@@ -168,6 +170,8 @@ public:
     bool withDamage = true;
     CRecordingDamage damage;
     std::vector<CPhysicsBody*> tested;
+    // When set, every pair test of any body that shares it, in turn.
+    std::vector<std::pair<const CPhysicsBody*, const CPhysicsBody*>>* pairLog = nullptr;
 
 private:
     SimulationSystem::CSimulationThread& m_Thread;

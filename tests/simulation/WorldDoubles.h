@@ -44,6 +44,16 @@ public:
         ++placements;
     }
     void setOrientation(const float angles[4]) override { std::memcpy(orientation, angles, sizeof(orientation)); }
+    // Where the body stands in the world, once told (before, its world
+    // transform's origin).
+    void standAt(double x, double y, double z)
+    {
+        stand = {x, y, z};
+        standing = true;
+    }
+    const double* getPosition() const override { return standing ? stand.data() : CPhysicsBody::getPosition(); }
+    std::array<double, 3> stand{};
+    bool standing = false;
     double position[3] = {-1, -1, -1};
     float orientation[4] = {-1, -1, -1, -1};
     int placements = 0;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -106,6 +107,38 @@ TEST_F(ScenarioRoutingTest, TheShippedMissionsScenarioRuns)
     const std::vector<uint8_t>& objective = log.events[kinds.size() - 2];
     EXPECT_EQ(CWorldTestLog::at<int32_t>(objective, 32), 53);
     EXPECT_EQ(CWorldTestLog::at<double>(objective, 40), 1060.0);
+}
+
+TEST_F(ScenarioRoutingTest, EachCycleGivesTheProcessorWhereTheEntitiesStand)
+{
+    CClassStandIns classes(standIns());
+    ASSERT_NE(openShipped(), nullptr);
+    auto* hangar = entityObject<CWorldTestBody>(13);
+    ASSERT_NE(hangar, nullptr);
+    MissionManagerSpace::MissionScenarioProcessor& processor = *manager.getMSP();
+    const auto given = [&processor]() {
+        std::array<double, 3> at{};
+        EXPECT_TRUE(processor.getTRPosition(13, at.data()));
+        return at;
+    };
+    // Moves between cycles, and one after the entity's position ended (it
+    // is given again, anew).
+    const std::array<double, 3> moves[] = {{10, 20, 30}, {11, 21, 31}, {-5, 0, 7}};
+    for (const auto& move : moves)
+    {
+        hangar->standAt(move[0], move[1], move[2]);
+        mission->runScenarioCycle();
+        EXPECT_EQ(given(), move);
+    }
+    processor.destroyID(13, true);
+    double none[3];
+    EXPECT_FALSE(processor.getTRPosition(13, none));
+    for (const auto& move : moves)
+    {
+        hangar->standAt(move[2], move[0], move[1]);
+        mission->runScenarioCycle();
+        EXPECT_EQ(given(), (std::array<double, 3>{move[2], move[0], move[1]}));
+    }
 }
 
 TEST_F(ScenarioRoutingTest, EventsAreFilteredBeforeTheQueue)

@@ -139,6 +139,38 @@ TEST_F(SimulationGridTest, TheCellPassPairsNeighboursInEveryDirectionExactlyOnce
     }
 }
 
+TEST_F(SimulationGridTest, TheCellPassTestsItsPairsInOneOrderWhateverTheWorkers)
+{
+    // Bodies crowded over a block of cells and a few outside the grid;
+    // every seventh is disabled once filed (it stays in its cell, not live).
+    std::vector<std::pair<const CPhysicsBody*, const CPhysicsBody*>> order;
+    for (int i = 0; i < 240; ++i)
+    {
+        const double x = i % 31 == 0 ? -50.0 - i : centre(3 + i % 5) + (i * 37 % 200) - 100;
+        const double z = centre(3 + i / 5 % 6) + (i * 53 % 200) - 100;
+        make(x, z)->pairLog = &order;
+    }
+    thread.collideAll(0.02f);
+    for (size_t i = 0; i < m_Bodies.size(); i += 7)
+        m_Bodies[i]->setEnabled(false);
+    std::vector<std::vector<std::pair<const CPhysicsBody*, const CPhysicsBody*>>> runs;
+    for (const int32_t workers : {0, 2, 4})
+    {
+        if (workers > 0)
+            thread.startWorkers(workers);
+        order.clear();
+        thread.collideAll(0.02f);
+        thread.stopWorkers();
+        runs.push_back(order);
+    }
+    ASSERT_GT(runs[0].size(), 240u);
+    EXPECT_EQ(runs[1], runs[0]) << "2 workers";
+    EXPECT_EQ(runs[2], runs[0]) << "4 workers";
+    for (size_t i = 0; i < m_Bodies.size(); i += 7)
+        for (const auto& [a, b] : runs[0])
+            ASSERT_TRUE(a != m_Bodies[i].get() && b != m_Bodies[i].get()) << "a disabled body was tested";
+}
+
 TEST_F(SimulationGridTest, BodiesInsideTheGridMeetTheStaticArraysAndBodiesOutsideMeetEachOther)
 {
     CGridBody* array = make(0, 0, GOT_STATICARRAY);
