@@ -72,6 +72,7 @@ bool CPhysicsBody::attachChild(CPhysicsBody* child, int32_t siteId)
     if (child->m_pParent && child->m_pParent != this)
         child->m_pParent->detachChild(child);
     m_Children[child] = SAttachInfo{child, siteId};
+    listChildren();
     child->setParent(this);
     if (getOwner())
         getOwner()->onHierarchyChanged();
@@ -86,10 +87,16 @@ void CPhysicsBody::detachChild(CPhysicsBody* child)
         return;
     child->clearParent();
     m_Children.erase(found);
+    listChildren();
     if (getOwner())
         getOwner()->onHierarchyChanged();
     getRootBody()->onHierarchyChanged();
     child->onHierarchyChanged();
+}
+
+void CPhysicsBody::listChildren()
+{
+    m_ChildList.assign(m_Children.begin(), m_Children.end());
 }
 
 void CPhysicsBody::setParent(CPhysicsBody* parent)

@@ -23,6 +23,7 @@
 #include "script/CodeUnit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -117,6 +118,8 @@ CPhysicsBody::CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* o
 {
     setIdentity(m_LocalTransform);
     setIdentity(m_WorldTransform);
+    static std::atomic<uint32_t> s_uSerials{0};
+    m_uLocalStamp = m_uWorldStamp = static_cast<uint64_t>(++s_uSerials) << 32;
     {
         std::lock_guard<std::mutex> lock(sharedRefMutex());
         m_pVisualImages = std::make_shared<TVisualImages>();
@@ -135,6 +138,7 @@ CPhysicsBody::~CPhysicsBody()
     if (m_pParent)
     {
         m_pParent->m_Children.erase(this);
+        m_pParent->listChildren();
         m_pParent->forgetDeletedChild(this);
     }
     for (auto& [child, info] : m_Children)
@@ -739,15 +743,28 @@ void CPhysicsBody::computeLocalTransform()
     }
     std::memcpy(m_LocalPlace, s.m_Position, sizeof m_LocalPlace);
     std::memcpy(m_LocalTurn, s.m_Orientation, sizeof m_LocalTurn);
+    ++m_uLocalStamp;
 }
 
 void CPhysicsBody::updateWorldTransforms()
 {
-    if (!m_pParent)
-        std::memcpy(m_WorldTransform, m_LocalTransform, sizeof m_WorldTransform);
-    for (auto& [child, info] : m_Children)
+    if (!m_pParent && (m_uWorldMadeOfLocal != m_uLocalStamp || m_uWorldMadeOfParent != 0))
     {
-        multiply4d(child->m_WorldTransform, child->m_LocalTransform, m_WorldTransform);
+        std::memcpy(m_WorldTransform, m_LocalTransform, sizeof m_WorldTransform);
+        m_uWorldMadeOfLocal = m_uLocalStamp;
+        m_uWorldMadeOfParent = 0;
+        ++m_uWorldStamp;
+    }
+    for (const auto& [child, info] : m_ChildList)
+    {
+        // The same product of the same factors stands.
+        if (child->m_uWorldMadeOfLocal != child->m_uLocalStamp || child->m_uWorldMadeOfParent != m_uWorldStamp)
+        {
+            multiply4d(child->m_WorldTransform, child->m_LocalTransform, m_WorldTransform);
+            child->m_uWorldMadeOfLocal = child->m_uLocalStamp;
+            child->m_uWorldMadeOfParent = m_uWorldStamp;
+            ++child->m_uWorldStamp;
+        }
         child->updateWorldTransforms();
     }
 }
@@ -871,7 +888,7 @@ void CPhysicsBody::prefetchForNextTick() const
     prefetchBytesToSecondLevel(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
     // What hangs on a body steps with it (a crew member in his seat, his
     // head): their objects and tables are asked for with the body's.
-    for (const auto& [child, info] : m_Children)
+    for (const auto& [child, info] : m_ChildList)
     {
         child->prefetchObjectLines();
         child->prefetchForNextTick();
