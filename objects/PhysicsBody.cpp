@@ -142,7 +142,10 @@ CPhysicsBody::~CPhysicsBody()
         m_pParent->forgetDeletedChild(this);
     }
     for (auto& [child, info] : m_Children)
+    {
         child->m_pParent = nullptr;
+        child->m_pPlacedOn = nullptr;
+    }
     for (CPhysicsBody* dependent : m_Dependents)
         dependent->m_Supports.erase(this);
     for (CPhysicsBody* support : m_Supports)
@@ -677,12 +680,22 @@ void CPhysicsBody::updateSoundVariables(float)
     dispatchChangedCommands(CMD_SOUND_BASE);
 }
 
-void CPhysicsBody::computeLocalTransform()
+const SAttachInfo* CPhysicsBody::placeOnParent(const SAttachSite** site)
 {
-    SBodyState& s = m_pWrite->m_State;
+    if (m_pParent && m_pPlacedOn == m_pParent)
+    {
+        *site = m_pPlacedSite;
+        return m_pPlacedInfo;
+    }
     // A child on a site its parent lacks sits on an identity site.
     const SAttachInfo* info = m_pParent ? m_pParent->getAttachInfo(this) : nullptr;
-    const SAttachSite* site = info ? &m_pParent->m_AttachSites[info->m_iAttachSiteID] : nullptr;
+    *site = info ? &m_pParent->m_AttachSites[info->m_iAttachSiteID] : nullptr;
+    return info;
+}
+
+void CPhysicsBody::computeLocalTransform(const SAttachSite* site)
+{
+    SBodyState& s = m_pWrite->m_State;
     SLocalTransformInputs inputs;
     std::memcpy(inputs.m_Position, s.m_Position, sizeof inputs.m_Position);
     std::memcpy(inputs.m_Orientation, s.m_Orientation, sizeof inputs.m_Orientation);
@@ -852,11 +865,12 @@ void CPhysicsBody::simulate(float timeStep)
             fillRootRenderState(*m_pWrite);
     }
 
-    computeLocalTransform();
+    const SAttachSite* site = nullptr;
+    const SAttachInfo* info = placeOnParent(&site);
+    computeLocalTransform(site);
 
     m_pWrite->m_uAnimation = m_uAnimation;
     m_pWrite->m_iParentId = m_pParent ? m_pParent->getGID() : -1;
-    const SAttachInfo* info = m_pParent ? m_pParent->getAttachInfo(this) : nullptr;
     m_pWrite->m_uAttachSite = info ? static_cast<uint8_t>(info->m_iAttachSiteID) : 255;
     m_PendingArgs.clear();
 }

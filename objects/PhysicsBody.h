@@ -491,7 +491,8 @@ public:
 protected:
     // A configuration error of this body, posted as text to the game thread.
     void reportConfigError(const char* what, const char* path) const;
-    void computeLocalTransform();
+    // site: the one the body sits on (null for a root).
+    void computeLocalTransform(const SAttachSite* site);
     // Arguments to the images, and attach sites after moved parts.
     void imageStep();
     // The command's entry in the table for a write of this tick, or null.
@@ -618,6 +619,16 @@ private:
     CPhysicsBody* m_pParent = nullptr; // not owned
     std::map<CPhysicsBody*, SAttachInfo> m_Children;
     std::vector<TChildEntry> m_ChildList; // m_Children's entries in its order
+    // Where attachChild put this body: the parent, its entry in the
+    // parent's children and the site (kept while that parent holds it, so
+    // that the tick does not look them up in the parent's maps).
+    const CPhysicsBody* m_pPlacedOn = nullptr;
+    const SAttachInfo* m_pPlacedInfo = nullptr;
+    const SAttachSite* m_pPlacedSite = nullptr;
+    // This body's entry in its parent's children and the site it sits on
+    // (a site the parent lacks is made, as the identity); nulls for a root
+    // or a body its parent does not list.
+    const SAttachInfo* placeOnParent(const SAttachSite** site);
     // Makes m_ChildList anew after m_Children changed.
     void listChildren();
     std::map<int32_t, SAttachSite> m_AttachSites;
