@@ -693,6 +693,13 @@ const SAttachInfo* CPhysicsBody::placeOnParent(const SAttachSite** site)
     return info;
 }
 
+void CPhysicsBody::computeLocalTransform()
+{
+    const SAttachSite* site = nullptr;
+    placeOnParent(&site);
+    computeLocalTransform(site);
+}
+
 void CPhysicsBody::computeLocalTransform(const SAttachSite* site)
 {
     SBodyState& s = m_pWrite->m_State;

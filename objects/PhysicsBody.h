@@ -491,7 +491,9 @@ public:
 protected:
     // A configuration error of this body, posted as text to the game thread.
     void reportConfigError(const char* what, const char* path) const;
-    // site: the one the body sits on (null for a root).
+    // The local transform on the site the body sits on.
+    void computeLocalTransform();
+    // The same on site, the one the body sits on (null for a root).
     void computeLocalTransform(const SAttachSite* site);
     // Arguments to the images, and attach sites after moved parts.
     void imageStep();
