@@ -15,7 +15,7 @@ namespace SimulationSystem
 {
 bool hasQuietCrew(const CPhysicsBody& carrier)
 {
-    for (const auto& [child, info] : carrier.getChildren())
+    for (const auto& [child, info] : carrier.getChildList())
     {
         (void)info;
         if (child->getScriptInstance())

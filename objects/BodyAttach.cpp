@@ -45,12 +45,16 @@ CPhysicsBody* CPhysicsBody::getRootBody()
 
 const SAttachInfo* CPhysicsBody::getAttachInfo(const CPhysicsBody* child) const
 {
+    if (child && child->m_pPlacedOn == this && child->m_pParent == this)
+        return child->m_pPlacedInfo;
     auto found = m_Children.find(const_cast<CPhysicsBody*>(child));
     return found == m_Children.end() ? nullptr : &found->second;
 }
 
 const SAttachSite* CPhysicsBody::getAttachSite(const CPhysicsBody* child) const
 {
+    if (child && child->m_pPlacedOn == this && child->m_pParent == this)
+        return child->m_pPlacedSite;
     const SAttachInfo* info = getAttachInfo(child);
     if (!info)
         return nullptr;
@@ -71,7 +75,12 @@ bool CPhysicsBody::attachChild(CPhysicsBody* child, int32_t siteId)
     // A child has one parent: the old parent's map must not keep it.
     if (child->m_pParent && child->m_pParent != this)
         child->m_pParent->detachChild(child);
-    m_Children[child] = SAttachInfo{child, siteId};
+    SAttachInfo& info = m_Children[child];
+    info = SAttachInfo{child, siteId};
+    listChildren();
+    child->m_pPlacedOn = this;
+    child->m_pPlacedInfo = &info;
+    child->m_pPlacedSite = &m_AttachSites.find(siteId)->second;
     child->setParent(this);
     if (getOwner())
         getOwner()->onHierarchyChanged();
@@ -85,11 +94,18 @@ void CPhysicsBody::detachChild(CPhysicsBody* child)
     if (found == m_Children.end())
         return;
     child->clearParent();
+    child->m_pPlacedOn = nullptr;
     m_Children.erase(found);
+    listChildren();
     if (getOwner())
         getOwner()->onHierarchyChanged();
     getRootBody()->onHierarchyChanged();
     child->onHierarchyChanged();
+}
+
+void CPhysicsBody::listChildren()
+{
+    m_ChildList.assign(m_Children.begin(), m_Children.end());
 }
 
 void CPhysicsBody::setParent(CPhysicsBody* parent)

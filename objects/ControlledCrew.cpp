@@ -33,7 +33,7 @@ void collectSeated(CPhysicsBody* body, TFewBots<const CBot>& out)
     if (const CControlled* controlled = body->asControlled())
         if (const CBot* crew = controlled->getCrewMember())
             out.pushBack(crew);
-    for (const auto& [child, info] : body->getChildren())
+    for (const auto& [child, info] : body->getChildList())
         collectSeated(child, out);
 }
 

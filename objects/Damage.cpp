@@ -175,6 +175,7 @@ bool CDamage::init(CFGREADER* config, CPhysicsBody* body)
 {
     (void)config; // the body's own configuration carries the keys
     m_pBody = body;
+    m_HealthSlot = CCommandSlots(CMD_HEALTH, 1);
     if (!body)
         return true;
     const CFGREADER* reader = body->getConfig();
@@ -237,31 +238,48 @@ bool CDamage::uninit()
 {
     m_pReflectArmorBox.reset();
     m_pBody = nullptr;
+    m_HealthSlot = CCommandSlots(CMD_HEALTH, 1);
     return true;
 }
 
 // --- health and the per-tick step ---
+
+namespace
+{
+float healthOfWord(int32_t word)
+{
+    return static_cast<float>(static_cast<uint32_t>(word) & kHealthScale) / static_cast<float>(kHealthScale);
+}
+
+uint32_t healthWord(float health, uint8_t status)
+{
+    // In double: full health must give 16777215, not round up into the status byte.
+    const auto bits = static_cast<uint32_t>(static_cast<double>(clamp01(health)) * kHealthScale + 0.5);
+    return static_cast<uint32_t>(status) << 24 | std::min(bits, kHealthScale);
+}
+} // namespace
 
 float CDamage::getBodyHealth(const CPhysicsBody* body)
 {
     int32_t word = 0;
     if (!body || !body->getCommand(CMD_HEALTH, &word))
         return 1.0f;
-    return static_cast<float>(static_cast<uint32_t>(word) & kHealthScale) / static_cast<float>(kHealthScale);
+    return healthOfWord(word);
 }
 
 float CDamage::getHealth() const
 {
-    return getBodyHealth(m_pBody);
+    int32_t word = 0;
+    if (!m_pBody || !m_pBody->getCommandInSlots(m_HealthSlot, CMD_HEALTH, &word))
+        return 1.0f;
+    return healthOfWord(word);
 }
 
 void CDamage::setHealthCommand(CPhysicsBody* body, float health, uint8_t status)
 {
     if (!body)
         return;
-    // In double: full health must give 16777215, not round up into the status byte.
-    const auto bits = static_cast<uint32_t>(static_cast<double>(clamp01(health)) * kHealthScale + 0.5);
-    body->setCommandValue(CMD_HEALTH, static_cast<uint32_t>(status) << 24 | std::min(bits, kHealthScale), CMD_STATE);
+    body->setCommandValue(CMD_HEALTH, healthWord(health, status), CMD_STATE);
 }
 
 bool CDamage::crossesReportStep(float x)
@@ -290,7 +308,7 @@ void CDamage::simulate()
     if (!m_pBody)
         return;
     const float h = clamp01(getLocalHealth());
-    setHealthCommand(m_pBody, h, isBeingRepaired() ? 1 : 0);
+    m_pBody->setCommandInSlots(m_HealthSlot, CMD_HEALTH, healthWord(h, isBeingRepaired() ? 1 : 0), CMD_STATE);
     if (crossesReportStep(h))
         reportDamagedToMission();
     if (isDeathTransition(h))

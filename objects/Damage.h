@@ -8,6 +8,7 @@
 // and answers the ballistics' energy-loss questions. The base keeps no life
 // of its own (its local health is always 1): derived classes supply it.
 #include "objects/CommandMonitor.h"
+#include "objects/CommandWritePlan.h"
 #include "objects/QuickVector.h"
 
 #include <cstdint>
@@ -337,5 +338,8 @@ private:
     int32_t m_iLastAttacker = -1;
     int32_t m_iLastRepairTick = -10;
     CPhysicsBody* m_pBody = nullptr; // not owned
+    // The health command's entry in the bound body's table: read several
+    // times a tick and written every tick.
+    mutable CCommandSlots m_HealthSlot{CMD_HEALTH, 1};
 };
 } // namespace SimulationSystem

@@ -23,6 +23,7 @@
 #include "script/CodeUnit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -117,6 +118,8 @@ CPhysicsBody::CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* o
 {
     setIdentity(m_LocalTransform);
     setIdentity(m_WorldTransform);
+    static std::atomic<uint32_t> s_uSerials{0};
+    m_uLocalStamp = m_uWorldStamp = static_cast<uint64_t>(++s_uSerials) << 32;
     {
         std::lock_guard<std::mutex> lock(sharedRefMutex());
         m_pVisualImages = std::make_shared<TVisualImages>();
@@ -135,10 +138,14 @@ CPhysicsBody::~CPhysicsBody()
     if (m_pParent)
     {
         m_pParent->m_Children.erase(this);
+        m_pParent->listChildren();
         m_pParent->forgetDeletedChild(this);
     }
     for (auto& [child, info] : m_Children)
+    {
         child->m_pParent = nullptr;
+        child->m_pPlacedOn = nullptr;
+    }
     for (CPhysicsBody* dependent : m_Dependents)
         dependent->m_Supports.erase(this);
     for (CPhysicsBody* support : m_Supports)
@@ -673,12 +680,29 @@ void CPhysicsBody::updateSoundVariables(float)
     dispatchChangedCommands(CMD_SOUND_BASE);
 }
 
-void CPhysicsBody::computeLocalTransform()
+const SAttachInfo* CPhysicsBody::placeOnParent(const SAttachSite** site)
 {
-    SBodyState& s = m_pWrite->m_State;
+    if (m_pParent && m_pPlacedOn == m_pParent)
+    {
+        *site = m_pPlacedSite;
+        return m_pPlacedInfo;
+    }
     // A child on a site its parent lacks sits on an identity site.
     const SAttachInfo* info = m_pParent ? m_pParent->getAttachInfo(this) : nullptr;
-    const SAttachSite* site = info ? &m_pParent->m_AttachSites[info->m_iAttachSiteID] : nullptr;
+    *site = info ? &m_pParent->m_AttachSites[info->m_iAttachSiteID] : nullptr;
+    return info;
+}
+
+void CPhysicsBody::computeLocalTransform()
+{
+    const SAttachSite* site = nullptr;
+    placeOnParent(&site);
+    computeLocalTransform(site);
+}
+
+void CPhysicsBody::computeLocalTransform(const SAttachSite* site)
+{
+    SBodyState& s = m_pWrite->m_State;
     SLocalTransformInputs inputs;
     std::memcpy(inputs.m_Position, s.m_Position, sizeof inputs.m_Position);
     std::memcpy(inputs.m_Orientation, s.m_Orientation, sizeof inputs.m_Orientation);
@@ -739,15 +763,28 @@ void CPhysicsBody::computeLocalTransform()
     }
     std::memcpy(m_LocalPlace, s.m_Position, sizeof m_LocalPlace);
     std::memcpy(m_LocalTurn, s.m_Orientation, sizeof m_LocalTurn);
+    ++m_uLocalStamp;
 }
 
 void CPhysicsBody::updateWorldTransforms()
 {
-    if (!m_pParent)
-        std::memcpy(m_WorldTransform, m_LocalTransform, sizeof m_WorldTransform);
-    for (auto& [child, info] : m_Children)
+    if (!m_pParent && (m_uWorldMadeOfLocal != m_uLocalStamp || m_uWorldMadeOfParent != 0))
     {
-        multiply4d(child->m_WorldTransform, child->m_LocalTransform, m_WorldTransform);
+        std::memcpy(m_WorldTransform, m_LocalTransform, sizeof m_WorldTransform);
+        m_uWorldMadeOfLocal = m_uLocalStamp;
+        m_uWorldMadeOfParent = 0;
+        ++m_uWorldStamp;
+    }
+    for (const auto& [child, info] : m_ChildList)
+    {
+        // The same product of the same factors stands.
+        if (child->m_uWorldMadeOfLocal != child->m_uLocalStamp || child->m_uWorldMadeOfParent != m_uWorldStamp)
+        {
+            multiply4d(child->m_WorldTransform, child->m_LocalTransform, m_WorldTransform);
+            child->m_uWorldMadeOfLocal = child->m_uLocalStamp;
+            child->m_uWorldMadeOfParent = m_uWorldStamp;
+            ++child->m_uWorldStamp;
+        }
         child->updateWorldTransforms();
     }
 }
@@ -835,11 +872,12 @@ void CPhysicsBody::simulate(float timeStep)
             fillRootRenderState(*m_pWrite);
     }
 
-    computeLocalTransform();
+    const SAttachSite* site = nullptr;
+    const SAttachInfo* info = placeOnParent(&site);
+    computeLocalTransform(site);
 
     m_pWrite->m_uAnimation = m_uAnimation;
     m_pWrite->m_iParentId = m_pParent ? m_pParent->getGID() : -1;
-    const SAttachInfo* info = m_pParent ? m_pParent->getAttachInfo(this) : nullptr;
     m_pWrite->m_uAttachSite = info ? static_cast<uint8_t>(info->m_iAttachSiteID) : 255;
     m_PendingArgs.clear();
 }
@@ -871,7 +909,7 @@ void CPhysicsBody::prefetchForNextTick() const
     prefetchBytesToSecondLevel(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
     // What hangs on a body steps with it (a crew member in his seat, his
     // head): their objects and tables are asked for with the body's.
-    for (const auto& [child, info] : m_Children)
+    for (const auto& [child, info] : m_ChildList)
     {
         child->prefetchObjectLines();
         child->prefetchForNextTick();

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,11 @@ public:
     const SAttachInfo* getAttachInfo(const CPhysicsBody* child) const;
     const SAttachSite* getAttachSite(const CPhysicsBody* child) const;
     const std::map<CPhysicsBody*, SAttachInfo>& getChildren() const { return m_Children; }
+    // The children as getChildren has them, in its order, in one array: for
+    // the walks of every tick, which need not step through the map's nodes.
+    // A walk that may attach or detach a child walks the map.
+    using TChildEntry = std::pair<CPhysicsBody*, SAttachInfo>;
+    std::span<const TChildEntry> getChildList() const { return m_ChildList; }
     const std::map<int32_t, SAttachSite>& getAttachSites() const { return m_AttachSites; }
     // One "attach" block: declares its site and creates its object. The
     // created body, or null.
@@ -485,7 +491,10 @@ public:
 protected:
     // A configuration error of this body, posted as text to the game thread.
     void reportConfigError(const char* what, const char* path) const;
+    // The local transform on the site the body sits on.
     void computeLocalTransform();
+    // The same on site, the one the body sits on (null for a root).
+    void computeLocalTransform(const SAttachSite* site);
     // Arguments to the images, and attach sites after moved parts.
     void imageStep();
     // The command's entry in the table for a write of this tick, or null.
@@ -531,6 +540,15 @@ private:
     bool m_bChanged = true;
     double m_LocalTransform[16];
     double m_WorldTransform[16];
+    // Each transform's stamp moves on whenever it takes new values (the
+    // body's serial in the high half, so that no other body's stamp is
+    // ever the same); the world transform keeps the stamps of the local
+    // one and of the parent's world one it was made of, and stands while
+    // both hold (a root keeps 0 as its parent's).
+    uint64_t m_uLocalStamp;
+    uint64_t m_uWorldStamp;
+    uint64_t m_uWorldMadeOfLocal = ~0ull;
+    uint64_t m_uWorldMadeOfParent = ~0ull;
     CBitMemo<SLocalTransformInputs> m_LocalTransformInputs;
     double m_LocalPlace[3]; // the state's position and orientation the transform gave
     float m_LocalTurn[4];
@@ -602,6 +620,19 @@ private:
     bool m_bExtrudeCollisions = false;
     CPhysicsBody* m_pParent = nullptr; // not owned
     std::map<CPhysicsBody*, SAttachInfo> m_Children;
+    std::vector<TChildEntry> m_ChildList; // m_Children's entries in its order
+    // Where attachChild put this body: the parent, its entry in the
+    // parent's children and the site (kept while that parent holds it, so
+    // that the tick does not look them up in the parent's maps).
+    const CPhysicsBody* m_pPlacedOn = nullptr;
+    const SAttachInfo* m_pPlacedInfo = nullptr;
+    const SAttachSite* m_pPlacedSite = nullptr;
+    // This body's entry in its parent's children and the site it sits on
+    // (a site the parent lacks is made, as the identity); nulls for a root
+    // or a body its parent does not list.
+    const SAttachInfo* placeOnParent(const SAttachSite** site);
+    // Makes m_ChildList anew after m_Children changed.
+    void listChildren();
     std::map<int32_t, SAttachSite> m_AttachSites;
     std::shared_ptr<TVisualImages> m_pVisualImages;
     std::string m_sSoundScript;

@@ -64,7 +64,7 @@ void setSlotCommand(CPhysicsBody& body, CCommandSlots& slots, int32_t id, float 
 
 void CLandObject::updateTurretFireArgs(float timeStep)
 {
-    for (const auto& [child, info] : getChildren())
+    for (const auto& [child, info] : getChildList())
     {
         (void)info;
         IVehicleTurret* turret = child->asVehicleTurret();

@@ -357,7 +357,7 @@ bool CStaticBlock::canStepApart() const
         return false;
     if (!getContactMarks().empty() || !getSupports().empty() || !getDependents().empty())
         return false;
-    for (const auto& [child, info] : getChildren())
+    for (const auto& [child, info] : getChildList())
     {
         (void)info;
         if (!child->canStepApartWithCarrier())

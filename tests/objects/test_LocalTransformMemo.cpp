@@ -1,12 +1,17 @@
 // A body keeps its local transform while what it is made of (its pose,
 // centre of mass and site) holds bit for bit, and makes it again from any
-// change: the kept transform never outlives its inputs.
+// change: the kept transform never outlives its inputs. So does its world
+// transform, while its local one and its parent's world one hold.
 #include "BodyTestHost.h"
+
+#include "objects/MathHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -18,6 +23,26 @@ TTransform localOf(const CPhysicsBody& body)
 {
     TTransform m;
     std::memcpy(m.data(), body.getLocalTransform(), sizeof(double) * 16);
+    return m;
+}
+
+TTransform worldOf(const CPhysicsBody& body)
+{
+    TTransform m;
+    std::memcpy(m.data(), body.getWorldTransform(), sizeof(double) * 16);
+    return m;
+}
+
+// The world transform made anew: the local one, times each ancestor's local one.
+TTransform madeWorld(const CPhysicsBody& body)
+{
+    TTransform m = localOf(body);
+    for (const CPhysicsBody* up = body.getParent(); up; up = up->getParent())
+    {
+        TTransform product;
+        multiply4d(product.data(), m.data(), up->getLocalTransform());
+        m = product;
+    }
     return m;
 }
 
@@ -97,4 +122,83 @@ TEST_F(LocalTransformMemoTest, AChildFollowsItsSiteAndLeavingIt)
     root.detachChild(&child);
     stepBodies({&child});
     EXPECT_EQ(localOf(child), freshLocal(host, child, nullptr, 0)) << "on its own";
+}
+
+TEST_F(LocalTransformMemoTest, AWorldTransformFollowsItsBodyItsAncestorsAndItsParentsChanging)
+{
+    CPosedBody root(host, "attach 1 { position = 1, 2, 3 }\n", 0x1000);
+    CPosedBody other(host, "attach 1 { rotation = 0, 90, 0\n position = 0, 4, 0 }\n", 0x1001);
+    CPosedBody child(host, "attach 1 { position = 0, 0, 2 }\n", 0x1002);
+    CPosedBody grandchild(host, "", 0x1003);
+    ASSERT_TRUE(root.attachChild(&child, 1));
+    ASSERT_TRUE(child.attachChild(&grandchild, 1));
+    const auto step = [&] { stepBodies({&root, &other, &child, &grandchild}); };
+    const auto expectMade = [&](const char* what) {
+        for (const CPhysicsBody* body : {static_cast<CPhysicsBody*>(&root), static_cast<CPhysicsBody*>(&other),
+                                         static_cast<CPhysicsBody*>(&child), static_cast<CPhysicsBody*>(&grandchild)})
+            EXPECT_EQ(worldOf(*body), madeWorld(*body)) << what << ", body " << body->getGID();
+    };
+    step();
+    step();
+    expectMade("at rest");
+
+    const struct
+    {
+        const char* what;
+        void (*change)(CPosedBody& root, CPosedBody& child, CPosedBody& grandchild, CPosedBody& other);
+    } cases[] = {
+        {"the root moved", [](CPosedBody& r, CPosedBody&, CPosedBody&, CPosedBody&) { r.position[0] = 7; }},
+        {"the root turned",
+         [](CPosedBody& r, CPosedBody&, CPosedBody&, CPosedBody&) { r.orientation[1] = 0.6f, r.orientation[3] = 0.8f; }},
+        {"the child turned on its site",
+         [](CPosedBody&, CPosedBody& c, CPosedBody&, CPosedBody&) { c.orientation[0] = 0.6f, c.orientation[3] = 0.8f; }},
+        {"the grandchild moved", [](CPosedBody&, CPosedBody&, CPosedBody& g, CPosedBody&) { g.position[1] = 0.5f; }},
+        {"the child moved to another parent",
+         [](CPosedBody& r, CPosedBody& c, CPosedBody&, CPosedBody& o) {
+             r.detachChild(&c);
+             ASSERT_TRUE(o.attachChild(&c, 1));
+         }},
+        {"the child left its parent", [](CPosedBody&, CPosedBody& c, CPosedBody&, CPosedBody& o) { o.detachChild(&c); }},
+        {"the child came back", [](CPosedBody& r, CPosedBody& c, CPosedBody&, CPosedBody&) { ASSERT_TRUE(r.attachChild(&c, 1)); }},
+    };
+    for (const auto& c : cases)
+    {
+        c.change(root, child, grandchild, other);
+        step();
+        expectMade(c.what);
+        step();
+        expectMade(c.what);
+    }
+}
+
+TEST_F(LocalTransformMemoTest, TheChildListIsTheChildrenMapInItsOrder)
+{
+    CPosedBody root(host, "attach 1 { }\nattach 2 { }\n", 0x1000);
+    std::vector<std::unique_ptr<CPosedBody>> children;
+    for (int32_t k = 0; k < 5; ++k)
+        children.push_back(std::make_unique<CPosedBody>(host, "", 0x2000 + k));
+    const auto expectSame = [&](const char* what) {
+        const auto& map = root.getChildren();
+        const auto list = root.getChildList();
+        ASSERT_EQ(list.size(), map.size()) << what;
+        size_t k = 0;
+        for (const auto& [child, info] : map)
+        {
+            EXPECT_EQ(list[k].first, child) << what << ", child " << k;
+            EXPECT_EQ(list[k].second.m_iAttachSiteID, info.m_iAttachSiteID) << what << ", child " << k;
+            EXPECT_EQ(root.getAttachInfo(child), &info) << what << ", child " << k;
+            ++k;
+        }
+    };
+    for (int32_t k = 0; k < 5; ++k)
+        ASSERT_TRUE(root.attachChild(children[static_cast<size_t>(k)].get(), 1 + k % 2));
+    expectSame("attached");
+    ASSERT_TRUE(root.attachChild(children[1].get(), 1));
+    expectSame("one moved to another site");
+    EXPECT_EQ(root.getAttachSite(children[1].get()), &root.getAttachSites().at(1));
+    root.detachChild(children[3].get());
+    expectSame("one detached");
+    EXPECT_EQ(root.getAttachInfo(children[3].get()), nullptr);
+    children[0].reset();
+    expectSame("one deleted");
 }
