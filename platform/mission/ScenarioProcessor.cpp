@@ -46,6 +46,7 @@ void MissionScenarioProcessor::startProcess()
     m_bRunning = true;
     m_Timers.clear();
     m_Aliases.clear();
+    m_StandsFor.clear();
     m_Destroyed.clear();
     m_Waypoints.clear();
     m_bWatchesChanged = true;
@@ -90,16 +91,24 @@ void MissionScenarioProcessor::swapIds(int32_t a, int32_t b, int32_t)
 {
     if (a == b)
         return;
-    const int32_t first = alias(a);
-    const int32_t second = alias(b);
-    m_Aliases[a] = second;
-    m_Aliases[b] = first;
+    const int32_t first = standsFor(a);
+    const int32_t second = standsFor(b);
+    m_Aliases[first] = b;
+    m_Aliases[second] = a;
+    m_StandsFor[a] = second;
+    m_StandsFor[b] = first;
 }
 
 int32_t MissionScenarioProcessor::alias(int32_t entityId) const
 {
     const auto found = m_Aliases.find(entityId);
     return found == m_Aliases.end() ? entityId : found->second;
+}
+
+int32_t MissionScenarioProcessor::standsFor(int32_t entityId) const
+{
+    const auto found = m_StandsFor.find(entityId);
+    return found == m_StandsFor.end() ? entityId : found->second;
 }
 
 void MissionScenarioProcessor::destroyID(int32_t entityId, bool destroy)
@@ -162,7 +171,7 @@ void MissionScenarioProcessor::update(double dt, const SWorldMessage* messages, 
         }
         else
         {
-            const int32_t entityId = alias(message.getEntityId());
+            const int32_t entityId = standsFor(message.getEntityId());
             const MissionObject* reporter = getPointerById(entityId);
             const auto* entity = dynamic_cast<const MCU_TR_Entity*>(reporter);
             const auto* trigger = dynamic_cast<const MCU_TR_ComplexTrigger*>(reporter);

@@ -197,8 +197,11 @@ public:
     // processor of this process has had).
     std::array<double, 3>* findTRPositionSlot(int32_t entityId);
     uint32_t getPositionSlotsVersion() const { return m_uPositionSlotsVersion; }
-    // Two entities trade places: events of one count as the other's and
-    // commands for one go to the other.
+    // The game objects of two entities trade places: the commands that
+    // went to one go to the other, and the events of each count for the
+    // entity the other stood for. Each swap moves the objects as they
+    // stand then, so a chain of them (a flight losing one leader after
+    // another) hands the first entity's commands on down the chain.
     void swapIds(int32_t a, int32_t b, int32_t flags);
     // The entity's game object is gone: its events and commands end.
     void destroyID(int32_t entityId, bool destroy);
@@ -223,7 +226,10 @@ private:
     void runQueue();
     void emit(int32_t kind, int32_t entityId);
     SWorldMessage& emitRecord(int32_t kind, int32_t entityId);
+    // The entity whose object gets the commands for that entity now.
     int32_t alias(int32_t entityId) const;
+    // The entity whose events that entity's object reports now.
+    int32_t standsFor(int32_t entityId) const;
 
     MissionManager& m_Manager;
     int32_t m_aDateTime[6] = {};
@@ -235,7 +241,10 @@ private:
     // the game gives them in the order of the entities.
     std::map<int32_t, std::array<double, 3>>::iterator m_NextPosition = m_Positions.end();
     uint32_t m_uPositionSlotsVersion = 0; // 0: no position yet
+    // Entity: the entity whose object now stands for it, and back; only
+    // the swapped ones.
     std::map<int32_t, int32_t> m_Aliases;
+    std::map<int32_t, int32_t> m_StandsFor;
     std::set<int32_t> m_Destroyed;
     // Entity: the waypoint whose way-to order it drives to; its arrival
     // fires the waypoint's targets.

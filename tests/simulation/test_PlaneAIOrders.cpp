@@ -19,7 +19,10 @@
 
 #include "aircraft/Plane.h"
 
+#include "characters/BotCharacter.h"
+
 #include "objects/Bot.h"
+#include "objects/CommandMonitor.h"
 #include "objects/ObjectGroup.h"
 
 #include "platform/mission/ScenarioProcessor.h"
@@ -639,4 +642,53 @@ TEST_F(OrdersTest, An_order_whose_point_is_no_number_is_ignored)
         makeFlightMessage(FLIGHT_ORDER_RETURN_CRUISE, 1, kReturnCruiseRecordSize, record, sizeof record);
     leaderAI->handleMessage(-1, &excursion);
     EXPECT_EQ(current(leaderAI), EManeuverKind::ATTACK_AREA);
+}
+
+// A flight of three in the air whose leader's pilot is killed, then the
+// pilot of the one who took the lead, before the mission's waypoint for the
+// leader's entity fires: the order reaches the last one left, and none goes
+// to the dead.
+struct LostLeaderTest : WorldCreationTest
+{
+    static void killPilot(CPlane* plane)
+    {
+        auto* pilot = dynamic_cast<CBotCharacter*>(plane->getCrewMember());
+        ASSERT_NE(pilot, nullptr);
+        plane->setOptionsDamageable(1);
+        ASSERT_TRUE(pilot->getBotDamage().kill());
+    }
+    static bool ordered(const CPlane* plane)
+    {
+        const CCommandMonitor* monitor = plane->getCommandMonitor();
+        return monitor && monitor->isChannelBusy(0) &&
+               monitor->getChannel(0).task.getKind() == MissionManagerSpace::ScenarioOrder::kWayTo;
+    }
+};
+
+TEST_F(LostLeaderTest, The_missions_next_order_for_a_flight_whose_leaders_died_reaches_the_one_left)
+{
+    ASSERT_NE(open("Missions/AIFlightOfThree.mission"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startSinglePlayer());
+    auto* leader = entityObject<CPlane>(21);
+    auto* second = entityObject<CPlane>(31);
+    auto* third = entityObject<CPlane>(41);
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    auto groupLeader = [third] {
+        const IObjectGroup* group = findObjectGroup(third);
+        return group ? group->getGroupLeader() : -1;
+    };
+    ASSERT_EQ(groupLeader(), leader->getGID());
+    fly(1);
+    ASSERT_NO_FATAL_FAILURE(killPilot(leader));
+    fly(1);
+    ASSERT_EQ(groupLeader(), second->getGID()) << "the next in the flight leads it";
+    ASSERT_NO_FATAL_FAILURE(killPilot(second));
+    fly(1);
+    ASSERT_EQ(groupLeader(), third->getGID()) << "then the last one";
+    EXPECT_FALSE(ordered(third)) << "before the waypoint fires";
+    EXPECT_GE(runUntil(15, [&] { return ordered(third); }), 0) << "the waypoint's order reaches the last one";
+    EXPECT_FALSE(ordered(leader)) << "not the dead";
+    EXPECT_FALSE(ordered(second));
 }

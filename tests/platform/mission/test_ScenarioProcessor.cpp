@@ -140,6 +140,29 @@ TEST_F(ScenarioProcessorTest, ServerInputsByNameDeletesAndLoopsEnd)
     EXPECT_TRUE(output(*processor).empty());
 }
 
+// The truck's entity hands its place on twice, as a flight does that loses
+// one leader after another: its commands follow to the last object and
+// only that object's events count for it.
+TEST_F(ScenarioProcessorTest, AChainOfSwapsHandsTheEntitysCommandsAndEventsToTheLast)
+{
+    processor->swapIds(2, 30, 0);
+    processor->swapIds(30, 60, 0);
+    step(0.02, {event(MSPM_TR_SERVERINPUT, -1, "go")});
+    ASSERT_EQ(output(*processor), (std::vector<SOut>{{MSPM_CMD_DELETE, 41}}));
+    int32_t count = 0;
+    EXPECT_EQ(processor->getMessageBuffer(count)[0].getI32(16), 60) << "the last one takes the order";
+    step(0.02, {event(MSPM_EVENT_KILLED, 2), event(MSPM_EVENT_KILLED, 30)});
+    EXPECT_TRUE(output(*processor).empty()) << "those that handed it on no longer report for it";
+    step(0.02, {event(MSPM_EVENT_KILLED, 60)});
+    EXPECT_EQ(output(*processor), (std::vector<SOut>{{MSPM_TR_MISSIONEND, 20}}));
+    // Swapped back, each stands for itself again.
+    processor->swapIds(60, 2, 0);
+    processor->swapIds(30, 60, 0);
+    step(0.02, {event(MSPM_TR_SERVERINPUT, -1, "go")});
+    ASSERT_EQ(output(*processor).size(), 1u);
+    EXPECT_EQ(processor->getMessageBuffer(count)[0].getI32(16), 2);
+}
+
 TEST(ScenarioProcessor, MessagesPastAnUpdatesCapWaitForTheNextUpdatesInOrder)
 {
     // A chain of 250 commands, each to 10 icons, fired by the begin: 2,500
