@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace MissionManagerSpace
 {
@@ -97,6 +98,24 @@ void MissionScenarioProcessor::swapIds(int32_t a, int32_t b, int32_t)
     m_Aliases[second] = a;
     m_StandsFor[a] = second;
     m_StandsFor[b] = first;
+    // A waypoint either was on its way to waits for the other's arrival: a
+    // flight's new leader flies on to where the one before him was sent
+    // (his flight had the order with him).
+    const auto found = [this](int32_t object) {
+        const auto at = m_Waypoints.find(object);
+        return at == m_Waypoints.end() ? std::optional<int32_t>{} : std::optional<int32_t>{at->second};
+    };
+    const std::optional<int32_t> ofA = found(a);
+    const std::optional<int32_t> ofB = found(b);
+    if (ofA == ofB)
+        return;
+    m_Waypoints.erase(a);
+    m_Waypoints.erase(b);
+    if (ofA)
+        m_Waypoints[b] = *ofA;
+    if (ofB)
+        m_Waypoints[a] = *ofB;
+    m_bWatchesChanged = true;
 }
 
 int32_t MissionScenarioProcessor::alias(int32_t entityId) const

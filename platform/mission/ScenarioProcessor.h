@@ -201,7 +201,9 @@ public:
     // went to one go to the other, and the events of each count for the
     // entity the other stood for. Each swap moves the objects as they
     // stand then, so a chain of them (a flight losing one leader after
-    // another) hands the first entity's commands on down the chain.
+    // another) hands the first entity's commands on down the chain; a
+    // waypoint one of the two was on its way to then waits for the other's
+    // arrival.
     void swapIds(int32_t a, int32_t b, int32_t flags);
     // The entity's game object is gone: its events and commands end.
     void destroyID(int32_t entityId, bool destroy);

@@ -692,3 +692,19 @@ TEST_F(LostLeaderTest, The_missions_next_order_for_a_flight_whose_leaders_died_r
     EXPECT_FALSE(ordered(leader)) << "not the dead";
     EXPECT_FALSE(ordered(second));
 }
+
+TEST_F(LostLeaderTest, A_waypoint_the_leader_was_flying_to_is_flown_on_by_the_next)
+{
+    ASSERT_NE(open("Missions/AIFlightOfThree.mission"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startSinglePlayer());
+    auto* leader = entityObject<CPlane>(21);
+    auto* second = entityObject<CPlane>(31);
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_GE(runUntil(15, [&] { return ordered(leader); }), 0) << "the leader on his way to the waypoint";
+    EXPECT_TRUE(ordered(second)) << "his flight with him";
+    ASSERT_NO_FATAL_FAILURE(killPilot(leader));
+    fly(1);
+    ASSERT_EQ(findObjectGroup(second)->getGroupLeader(), second->getGID());
+    EXPECT_TRUE(ordered(second)) << "the new leader flies on to it";
+}

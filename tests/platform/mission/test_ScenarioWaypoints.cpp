@@ -149,6 +149,40 @@ TEST_F(ScenarioWaypointsTest, TheChecksSeeWhatChangedSinceTheTickBefore)
     EXPECT_TRUE(step().empty()) << "a waypoint no longer there fires nothing";
 }
 
+TEST_F(ScenarioWaypointsTest, AWaypointOnTheWayGoesWithASwapToTheObjectThatTakesThePlace)
+{
+    // The tank leads, on its way to the ford, when the truck takes its
+    // place (as a flight's next aircraft takes the lead from one shot down,
+    // with the order his flight had): the truck's arrival, not the tank's,
+    // fires the waypoint.
+    open(R"(Mission { Type = 0 }
+Vehicle { Index = 1; Script = "tank.txt" }
+MCU_TR_Entity { Index = 2; MisObjID = 1 }
+Vehicle { Index = 3; Script = "truck.txt" }
+MCU_TR_Entity { Index = 4; MisObjID = 3 }
+MCU_TR_MissionBegin { Index = 10; Targets = 11 }
+MCU_Waypoint { Index = 11; Name = "Ford"; Position = 100, 5, -200; Area = 25; Speed = 36; Priority = 2
+               Objects = 2; Targets = 13 }
+MCU_TR_MissionObjective { Index = 13; Position = 300, 0, 0 }
+)");
+    const std::vector<SWorldMessage> orders = step({event(MSPM_TR_MISSIONBEGIN, 0)});
+    ASSERT_EQ(orders.size(), 1u);
+    processor->swapIds(2, 4, 0);
+    EXPECT_TRUE(step().empty()) << "no new order: the truck's own flight had it";
+    processor->setTRPosition(2, 100, 0, -200);
+    processor->setTRPosition(4, 500, 0, 500);
+    EXPECT_TRUE(step({event(ScenarioOrder::kWayReached, 2)}).empty()) << "the one that left the place no longer counts";
+    processor->setTRPosition(4, 110, 0, -190);
+    const std::vector<SWorldMessage> done = step();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].getKind(), MSPM_TR_MISSIONOBJECT);
+
+    // Swapped again with none on its way: nothing.
+    processor->swapIds(4, 2, 0);
+    processor->setTRPosition(2, 100, 0, -200);
+    EXPECT_TRUE(step().empty());
+}
+
 TEST_F(ScenarioWaypointsTest, AWaypointSkipsDestroyedObjectsAndADisabledOneFiresNothing)
 {
     open(kRoute);
