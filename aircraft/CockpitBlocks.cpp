@@ -178,14 +178,12 @@ int32_t createInstrument(Kestrin::CCockpitInstruments& instruments, const CFGREA
     const char* const function = PlaneFunction::kCreateInstrument;
     SCFGBlockInfo& parent = getBlockContext().root;
     CInternalBlockLevel level(parent.child, block);
-    if (level.result() != 0)
-        return level.result();
     SCFGVariableRule rules[] = {
         {"Name", 1, 1, 1, 0},
         {"Lamp", 4, 0, 0, 0},
         {nullptr, 0, 0, 0, 0},
     };
-    if (const int32_t result = checkBlockVars(block, rules))
+    if (const int32_t result = level.checkVars(rules))
         return result;
 
     Kestrin::SCockpitElement element;
@@ -230,15 +228,13 @@ int32_t createIndicator(Kestrin::CCockpitInstrument& instrument, const CFGREADER
 {
     const char* const function = PlaneFunction::kCreateIndicator;
     CInternalBlockLevel level(parent.child, block);
-    if (level.result() != 0)
-        return level.result();
     SCFGVariableRule rules[] = {
         {"Range", 2, 1, 1, 0},
         {"DrawArgIdx", 1, 1, 1, 0},
         {"Electric", 1, 0, 1, 0},
         {nullptr, 0, 0, 0, 0},
     };
-    if (const int32_t result = checkBlockVars(block, rules))
+    if (const int32_t result = level.checkVars(rules))
         return result;
 
     Kestrin::CLinearIndicatorDescription description;
@@ -271,14 +267,12 @@ int32_t initFilterDescription(Kestrin::CProtectedFilterDescription& holder, cons
 {
     const char* const function = PlaneFunction::kInitFilterDescription;
     CInternalBlockLevel level(parent.child, block);
-    if (level.result() != 0)
-        return level.result();
     SCFGVariableRule rules[] = {
         {"Type", 1, 1, 1, 0},         {"TimeConstant", 1, 0, 1, 0}, {"ResponseTime", 1, 0, 1, 0},
         {"OutPrecision", 1, 0, 1, 0}, {"TimePrecision", 1, 0, 1, 0}, {"MaxIterations", 1, 0, 1, 0},
         {nullptr, 0, 0, 0, 0},
     };
-    if (const int32_t result = checkBlockVars(block, rules))
+    if (const int32_t result = level.checkVars(rules))
         return result;
 
     const char* typeText = block->GetVarString("Type", "");

@@ -108,6 +108,11 @@ int32_t closeInternalBlockInfo(std::unique_ptr<SCFGBlockInfo>& slot)
     return 0;
 }
 
+int32_t CInternalBlockLevel::checkVars(SCFGVariableRule* rules) const
+{
+    return m_result != 0 ? m_result : checkBlockVars(m_block, rules);
+}
+
 int32_t checkBlockVars(const CFGREADER* block, SCFGVariableRule* rules)
 {
     const char* const function = PlaneFunction::kCheckBlockVars;

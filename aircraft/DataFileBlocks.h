@@ -61,7 +61,7 @@ class CInternalBlockLevel
 {
 public:
     CInternalBlockLevel(std::unique_ptr<SCFGBlockInfo>& slot, const CFGREADER* block)
-        : m_slot(slot), m_result(createInternalBlockInfo(slot, block))
+        : m_slot(slot), m_block(block), m_result(createInternalBlockInfo(slot, block))
     {
     }
     ~CInternalBlockLevel()
@@ -73,11 +73,15 @@ public:
     CInternalBlockLevel& operator=(const CInternalBlockLevel&) = delete;
     // 0 when the level was opened.
     int32_t result() const { return m_result; }
+    // The level's result when it was not opened, else the check of the
+    // block's variables against rules (checkBlockVars below).
+    int32_t checkVars(SCFGVariableRule* rules) const;
     // The level opened (valid while result() is 0): inner levels open in its child.
     SCFGBlockInfo& info() { return *m_slot; }
 
 private:
     std::unique_ptr<SCFGBlockInfo>& m_slot;
+    const CFGREADER* m_block;
     int32_t m_result;
 };
 

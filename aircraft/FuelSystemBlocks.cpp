@@ -197,9 +197,7 @@ public:
         : m_context(context), m_block(block), m_level(parent.child, &block), m_rules(std::move(rules))
     {
         m_rules.push_back({});
-        m_result = m_level.result();
-        if (m_result == 0)
-            m_result = checkBlockVars(&block, m_rules.data());
+        m_result = m_level.checkVars(m_rules.data());
     }
     // False when the level or the check failed: nothing is built.
     bool checked() const { return m_result == 0; }
@@ -340,10 +338,8 @@ int32_t createTap(SFuelSystemContext& context, const CFGREADER& block, SCFGBlock
 int32_t createSelectorState(Kestrin::CSelectorDescription& spec, const CFGREADER& block, SCFGBlockInfo& parent)
 {
     CInternalBlockLevel level(parent.child, &block);
-    if (level.result() != 0)
-        return level.result();
     Rule rules[] = {{"Connectors", 0, 0, 0, 0}, {"ControlPosition", 2, 1, 1, 0}, {nullptr, 0, 0, 0, 0}};
-    if (const int32_t result = checkBlockVars(&block, rules))
+    if (const int32_t result = level.checkVars(rules))
         return result;
     const int32_t state = std::atoi(block.GetParam());
     Kestrin::CControlPosition position;
@@ -596,9 +592,7 @@ int32_t createTank(SFuelSystemContext& context, const CFGREADER& block, SCFGBloc
 {
     const char* const function = PlaneFunction::kCreateTank;
     CInternalBlockLevel level(parent.child, &block);
-    if (level.result() != 0)
-        return level.result();
-    if (const int32_t result = checkBlockVars(&block, g_TankRules))
+    if (const int32_t result = level.checkVars(g_TankRules))
         return result;
     Kestrin::CTankDescription spec;
     Kestrin::SConnection connection;
@@ -771,10 +765,8 @@ int32_t createSensor(SFuelSystemContext& context, const CFGREADER& block, SCFGBl
 int32_t createAutoControlState(Kestrin::CPipelineSystem& system, const CFGREADER& block, SCFGBlockInfo& parent)
 {
     CInternalBlockLevel level(parent.child, &block);
-    if (level.result() != 0)
-        return level.result();
     Rule rules[] = {{"State", 1, 1, 1, 0}, {"Element", 2, 1, 0, 0}, {nullptr, 0, 0, 0, 0}};
-    if (const int32_t result = checkBlockVars(&block, rules))
+    if (const int32_t result = level.checkVars(rules))
         return result;
     Kestrin::AEROPLANE_STATE state = Kestrin::AEROPLANE_STATE_PARKING;
     Kestrin::CPipelineSystemControlsConfiguration configuration;
@@ -798,10 +790,8 @@ int32_t createAutoControlState(Kestrin::CPipelineSystem& system, const CFGREADER
 int32_t createAutoControlProcedure(Kestrin::CPipelineSystem& system, const CFGREADER& block, SCFGBlockInfo& parent)
 {
     CInternalBlockLevel level(parent.child, &block);
-    if (level.result() != 0)
-        return level.result();
     Rule rules[] = {{"EngineProcedure", 2, 0, 1, 0}, {"LandingGear", 1, 0, 1, 0}, {"Element", 2, 1, 0, 0}, {nullptr, 0, 0, 0, 0}};
-    if (const int32_t result = checkBlockVars(&block, rules))
+    if (const int32_t result = level.checkVars(rules))
         return result;
     Kestrin::CPipelineSystemControlsProcedure procedure;
     for (int32_t i = 0; i < block.GetAllVars(); ++i)
@@ -1089,9 +1079,7 @@ int32_t initNetTank(const TPlaneCollisionMap& collisionMap, const CFGREADER* tan
     if (!tank)
         return PlaneResult::kNullPointer;
     CInternalBlockLevel level(getBlockContext().root.child, tank);
-    if (level.result() != 0)
-        return level.result();
-    if (const int32_t result = checkBlockVars(tank, g_TankRules))
+    if (const int32_t result = level.checkVars(g_TankRules))
         return result;
     if ((!dockingTank && tank->GetVarBoolean("DockingStations", false)) || tank->GetVarBoolean("InletPoint", false))
         return 0;

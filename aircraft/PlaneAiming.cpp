@@ -39,21 +39,12 @@ constexpr int32_t kCountriesPerSide = 100;
 // The AI's round leaves one tick after it asks (s).
 constexpr double kAimLeadTick = 0.02;
 
+// Aircraft, balloons and the ground and sea craft but physics platforms.
 bool isAimingTargetType(int32_t type)
 {
-    switch (type)
-    {
-    case GOT_PLANE:
-    case GOT_AEROSTAT:
-    case GOT_VEHICLE:
-    case GOT_SHIP:
-    case GOT_TANK:
-    case GOT_STATIC_VEHICLE:
-    case GOT_SUBMARINE:
+    if (type == GOT_PLANE || type == GOT_AEROSTAT)
         return true;
-    default:
-        return false;
-    }
+    return isGroundOrNavalVehicleType(type) && type != GOT_PHYS_PLATFORM;
 }
 } // namespace
 

@@ -202,6 +202,15 @@ bool isRocket(const CAttachedObject* store)
 {
     return store && store->getType() == GOT_ROCKET;
 }
+
+// A slot whose store is gone: the store (if any) removed, the slot empty.
+void emptySlot(SPayloadSlotState& slot)
+{
+    if (slot.store)
+        slot.store->markForRemoval(true);
+    slot.store = nullptr;
+    slot.state = SLOT_EMPTY;
+}
 } // namespace
 
 // Controls.
@@ -409,13 +418,7 @@ void CPlane::racksStep()
         if (m_Stores->slots[static_cast<size_t>(r)].state != SLOT_EMPTY)
             continue;
         for (int32_t k = 1; k <= depth && r + 2 * k < kPayloadSlots; ++k)
-        {
-            SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(r + 2 * k)];
-            if (slot.store)
-                slot.store->markForRemoval(true);
-            slot.store = nullptr;
-            slot.state = SLOT_EMPTY;
-        }
+            emptySlot(m_Stores->slots[static_cast<size_t>(r + 2 * k)]);
     }
 }
 
@@ -436,10 +439,7 @@ void CPlane::lostHoldersStep()
         SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(holder)];
         if (slot.state == SLOT_EMPTY)
             continue;
-        if (slot.store)
-            slot.store->markForRemoval(true);
-        slot.store = nullptr;
-        slot.state = SLOT_EMPTY;
+        emptySlot(slot);
     }
     release.resetBombHoldersToDetach();
 }

@@ -24,16 +24,7 @@ constexpr uint16_t kAttachLocksFlags = 0x201;
 constexpr float kLandedSpeed = 1.0f; // m/s
 
 // The canopy spin damping: x 0.97 above |w|^2 1, 0.98 above 0.2, 0.99 above 0.06.
-float canopySpinDamping(float spinSquared)
-{
-    if (spinSquared > 1.0f)
-        return 0.97f;
-    if (spinSquared > 0.2f)
-        return 0.98f;
-    if (spinSquared > 0.06f)
-        return 0.99f;
-    return 1.0f;
-}
+constexpr SSpinDampingSteps kCanopySpinDamping{{1.0f, 0.2f, 0.06f}, {0.97f, 0.98f, 0.99f}};
 } // namespace
 
 IStoreCarrier* carrierOf(const CPhysicsBody& store) { return dynamic_cast<IStoreCarrier*>(store.getParent()); }
@@ -123,7 +114,7 @@ void CParachutedContainer::parachutePhase(float dt, float speed)
                 m_fCanopyRadius =
                     std::clamp(m_fCanopyRadius + dt * params.maxRad / params.pDuration, 0.0f, params.maxRad);
             Vec3f& spin = getState().spin;
-            spin = spin * canopySpinDamping(spin.lengthSquared());
+            spin = spin * spinDamping(spin.lengthSquared(), kCanopySpinDamping);
             const Vec3f& v = getState().velocity;
             const float vs = v.length(), ws = spin.length();
             if (vs > 0.0f && ws > 0.0f)

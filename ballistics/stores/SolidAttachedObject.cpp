@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace SimulationSystem
 {
@@ -32,15 +33,18 @@ int32_t storeTicks(float seconds)
     return std::isfinite(ticks) && ticks > 0.0f ? static_cast<int32_t>(std::min(ticks, 1e9f)) : 0;
 }
 
+float spinDamping(float spinSquared, const SSpinDampingSteps& steps)
+{
+    for (size_t i = 0; i < std::size(steps.above); ++i)
+        if (spinSquared > steps.above[i])
+            return steps.factor[i];
+    return 1.0f;
+}
+
 float solidSpinDamping(float spinSquared)
 {
-    if (spinSquared > 1.0f)
-        return 0.98f;
-    if (spinSquared > 0.2f)
-        return 0.99f;
-    if (spinSquared > 0.02f)
-        return 0.999f;
-    return 1.0f;
+    constexpr SSpinDampingSteps kSolidSpinDamping{{1.0f, 0.2f, 0.02f}, {0.98f, 0.99f, 0.999f}};
+    return spinDamping(spinSquared, kSolidSpinDamping);
 }
 
 CSolidAttachedObject::CSolidAttachedObject(int32_t gid, uint32_t networkType, ISimulationHost* owner,

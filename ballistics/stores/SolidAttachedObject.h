@@ -36,6 +36,15 @@ struct SMachDrag
 // exceeds 1e9 ticks, so that tick counts plus delays stay in range.
 int32_t storeTicks(float seconds);
 
+// A store's spin damping in three steps: the factor of the first step whose
+// |w|^2 threshold the spin exceeds (thresholds falling), none below the last.
+struct SSpinDampingSteps
+{
+    float above[3];
+    float factor[3];
+};
+float spinDamping(float spinSquared, const SSpinDampingSteps& steps);
+
 // The spin damping of a free store: x 0.98 above |w|^2 1, 0.99 above 0.2,
 // 0.999 above 0.02, none below.
 float solidSpinDamping(float spinSquared);

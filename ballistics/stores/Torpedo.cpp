@@ -49,16 +49,7 @@ std::string limited(const char* text) { return std::string(text ? text : "").sub
 float uniform(float range) { return static_cast<float>(win::rand()) / 32767.0f * range; }
 
 // The run's spin damping: x 0.7 above |w|^2 0.3, 0.9 above 0.12, 0.99 above 0.06.
-float runSpinDamping(float spinSquared)
-{
-    if (spinSquared > 0.3f)
-        return 0.7f;
-    if (spinSquared > 0.12f)
-        return 0.9f;
-    if (spinSquared > 0.06f)
-        return 0.99f;
-    return 1.0f;
-}
+constexpr SSpinDampingSteps kRunSpinDamping{{0.3f, 0.12f, 0.06f}, {0.7f, 0.9f, 0.99f}};
 
 void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
 {
@@ -332,7 +323,7 @@ void CTorpedo::runInWater(float dt)
     }
     // 8. Spin damping.
     Vec3f& spin = getState().spin;
-    spin = spin * runSpinDamping(spin.lengthSquared());
+    spin = spin * spinDamping(spin.lengthSquared(), kRunSpinDamping);
 }
 
 void CTorpedo::updateFloatPoints()

@@ -95,6 +95,33 @@ TEST(DataFileBlocks, LevelsShowInThePathAndCloseWithTheirInnerLevels)
               }));
 }
 
+TEST(DataFileBlocks, ALevelChecksItsBlockOnlyWhenItOpened)
+{
+    CReports reports;
+    SParsed file("B { L 4 { Foo = 1 } }\n");
+    SCFGVariableRule rules[] = {{"Name", 1, 0, 1, 0}, {nullptr, 0, 0, 0, 0}};
+    CFGREADER* top = findTopLevelBlock(&file.reader, "B");
+    ASSERT_NE(top, nullptr);
+    const CFGREADER* inner = top->GetBlock(0);
+    SCFGBlockInfo& root = getBlockContext().root;
+    {
+        CInternalBlockLevel level(root.child, inner);
+        ASSERT_EQ(level.result(), 0);
+        // Opened: the block's check, its faults under the level's path.
+        EXPECT_EQ(level.checkVars(rules), 15);
+        // Not opened (the slot is taken): the level's fault, no check.
+        CInternalBlockLevel again(root.child, inner);
+        EXPECT_EQ(again.checkVars(rules), 26);
+    }
+    expectNoInnerLevel();
+    const std::string path = "File name:\n\"Plane.txt\"\n\nBlock [B]->[L=4]:\n\n";
+    EXPECT_EQ(reports.texts,
+              (std::vector<std::string>{
+                  "checkBlockVars: " + path + "Unknown variable #1 found!\nVariable name: \"Foo\" (result 19)",
+                  "createInternalBlockInfo: " + path + "InternalBlock already exists! (result 26)",
+              }));
+}
+
 TEST(DataFileBlocks, ALongFileNameKeepsEveryByteOfThePrefix)
 {
     CReports reports;
