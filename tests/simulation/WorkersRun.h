@@ -1,0 +1,33 @@
+#pragma once
+// The run of a world on the step's workers, as the tests that compare it
+// over worker counts make it: the workers started, and what the pass apart
+// did in the last tick.
+#include "simulation/SimulationThread.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// Starts <workers> workers (none: the owner steps alone); the thread has
+// some exactly when it was given some.
+inline void startStepWorkers(SimulationSystem::CSimulationThread& thread, int workers)
+{
+    if (workers > 0)
+        thread.startWorkers(workers);
+    EXPECT_EQ(thread.getWorkerCount() > 0, workers > 0);
+}
+
+// The last tick's pass apart: the bodies whose steps ran apart, the bodies
+// of the workers' group, and the calls that reached the rest of the world.
+struct SApartPass
+{
+    size_t simulated = 0;
+    size_t bodies = 0;
+    uint32_t calls = 0;
+};
+
+inline SApartPass lastApartPass(const SimulationSystem::CSimulationThread& thread)
+{
+    return {thread.getApartSimulatedCount(), thread.getGroupList(3).size(), thread.getApartCalls()};
+}
