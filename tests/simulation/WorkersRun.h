@@ -2,12 +2,15 @@
 // The run of a world on the step's workers, as the tests that compare it
 // over worker counts make it: the workers started, and what the pass apart
 // did in the last tick.
+#include "WorldDoubles.h"
+
 #include "simulation/SimulationThread.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 // Starts <workers> workers (none: the owner steps alone); the thread has
 // some exactly when it was given some.
@@ -31,3 +34,15 @@ inline SApartPass lastApartPass(const SimulationSystem::CSimulationThread& threa
 {
     return {thread.getApartSimulatedCount(), thread.getGroupList(3).size(), thread.getApartCalls()};
 }
+
+// The world of a mission, the C library's sequence as a fresh process has
+// it, stepped by <workers> workers once open (none: the owner alone).
+struct SWorkersWorld : SWorldTestSet
+{
+    SWorkersWorld(const char* missionPath, int workers, int32_t networkMode = 0)
+    {
+        std::srand(1);
+        if (open(missionPath, networkMode))
+            startStepWorkers(thread, workers);
+    }
+};

@@ -84,10 +84,7 @@ protected:
     SRun drive(int workers, int networkMode = 0)
     {
         SRun run;
-        // The C library's sequence as a fresh process has it.
-        std::srand(1);
-        SWorldTestSet world;
-        world.open(kMission, networkMode);
+        SWorkersWorld world(kMission, workers, networkMode);
         CSimulationThread& thread = world.thread;
         if (!world.mission)
             return run;
@@ -95,7 +92,6 @@ protected:
         std::vector<std::array<double, 3>> starts;
         for (const CTruck* lorry : lorries)
             starts.push_back({lorry->getPosition()[0], lorry->getPosition()[1], lorry->getPosition()[2]});
-        startStepWorkers(thread, workers);
         // The single player's mission begins, as the world tests start it.
         if (!networkMode)
         {

@@ -69,15 +69,12 @@ protected:
     SRun fly(int workers, int networkMode = 0)
     {
         SRun run;
-        std::srand(1);
-        SWorldTestSet world;
-        world.open(kMission, networkMode);
+        SWorkersWorld world(kMission, workers, networkMode);
         CSimulationThread& thread = world.thread;
         if (!world.mission)
             return run;
         const std::vector<CPlane*> planes =
             bodiesOf<CPlane>(thread, [](const CPlane& plane) { return plane.getAeroplane() != nullptr; });
-        startStepWorkers(thread, workers);
         core::setPrintSink(&keepPrinted, &run.printed);
         run.fewestApartPilots = planes.size();
         for (int t = 0; t < kTicks; ++t)
