@@ -42,26 +42,13 @@ constexpr unsigned kSeed = 7;
 // The interceptors on the player's field, as the shipped template puts
 // them (the player stands cold beside the runway, clear of the landing
 // funnel).
-constexpr const char* kInterceptorsTemplate = R"(# The interceptors at home, of the tests.
-blocks_set;player;trainer(scg\1\blocks\quick_player.Group);
-blocks_set;interceptors;fighters(scg\1\blocks\quick_interceptors.Group);
+const SQuickGroup kPlayer{"player", R"(trainer(scg\1\blocks\quick_player.Group))", "random()",
+                          {"coalition(f)", "location_type(Airfield)"}};
+const std::string kInterceptorsTemplate = quickTemplate(
+    "The interceptors at home, of the tests.",
+    {kPlayer, {kQuickInterceptors.name, kQuickInterceptors.blocks, "at(player)", {}}});
 
-phase;player;random();player;
-phase;interceptors;at(player);interceptors;
-
-check;player;coalition(f);
-check;player;location_type(Airfield);
-)";
-
-constexpr const char* kBombersTemplate = R"(# The bombers at home, of the tests.
-blocks_set;bombers;bombers(scg\1\blocks\quick_bombers.Group);
-
-phase;bombers;random();bombers;
-
-check;bombers;coalition(e);
-check;bombers;location_type(Airfield);
-check;bombers;free();
-)";
+const std::string kBombersTemplate = quickTemplate("The bombers at home, of the tests.", {kQuickBombers});
 
 // Down: below this height above the terrain (m) and slower than this (m/s).
 constexpr double kDownHeight = 3;
@@ -92,7 +79,7 @@ class QuickMissionLandingTest : public GeneratedQuickMissionTest
 {
 protected:
     // Generates the mission of the template and starts it.
-    void openHome(const char* templateText)
+    void openHome(const std::string& templateText)
     {
         openGenerated("home", templateText, kSeed);
         if (HasFatalFailure())
@@ -248,7 +235,7 @@ protected:
     // The flight of the template ("<name> 1" to "<name> 4") sent home: each
     // member lands at its field, the leader first and each wingman after the
     // one ahead of him and within his turn of him, all within the bound.
-    void expectFlightLandsInTurn(const char* templateText, const std::string& name)
+    void expectFlightLandsInTurn(const std::string& templateText, const std::string& name)
     {
         openHome(templateText);
         if (HasFatalFailure())
