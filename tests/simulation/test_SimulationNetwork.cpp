@@ -65,6 +65,14 @@ void dropMessages(CSimulationThread& thread)
     freeMessages(raw);
 }
 
+// The thread's server started from a plain start record: whether it
+// answered the request as started.
+bool startServer(CProbeThread& thread)
+{
+    SServerStartRecord start;
+    return thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }) == 1u;
+}
+
 class SimulationNetworkTest : public SimulationFolderTest
 {
 protected:
@@ -333,8 +341,7 @@ TEST_F(SimulationNetworkTest, KicksBansAndTrafficLimitsReachTheServerAndTheGameT
 {
     CFakeRoleMaker maker(m_log);
     CProbeThread thread;
-    SServerStartRecord start;
-    ASSERT_EQ(thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }), 1u);
+    ASSERT_TRUE(startServer(thread));
     CGameMission mission((9 << 10) | 0, &thread);
     SPlayerRecord player;
     player.clientIndex = (7 << 10) | 5;
@@ -389,8 +396,7 @@ TEST_F(SimulationNetworkTest, TheGameThreadsKickNamesAPlayerOfTheTable)
 {
     CFakeRoleMaker maker(m_log);
     CProbeThread thread;
-    SServerStartRecord start;
-    ASSERT_EQ(thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }), 1u);
+    ASSERT_TRUE(startServer(thread));
     CGameMission mission((9 << 10) | 0, &thread);
     SPlayerRecord player;
     player.clientIndex = 5;
