@@ -4,7 +4,11 @@
 // did in the last tick.
 #include "WorldDoubles.h"
 
+#include "aircraft/Plane.h"
 #include "simulation/SimulationThread.h"
+
+#include "platform/physics/Aeroplane.h"
+#include "tests/support/StateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -46,3 +50,15 @@ struct SWorkersWorld : SWorldTestSet
             startStepWorkers(thread, workers);
     }
 };
+
+// An aircraft's motion and commands into a run's hash: its flight model's
+// velocity and spin, then every command value.
+inline void hashAircraftMotion(uint64_t& hash, const SimulationSystem::CPlane& plane)
+{
+    const Kestrin::CDynamicBody& motion = *plane.getAeroplane()->getPointerToDynamicBody();
+    test_support::hashBytes(hash, motion.getVelocity(), 3 * sizeof(double));
+    test_support::hashBytes(hash, motion.getAngularVelocity(), 3 * sizeof(double));
+    const auto& commands = plane.getCommandTable();
+    for (int i = 0; i < commands.size(); ++i)
+        test_support::hashBytes(hash, &commands.value(i), sizeof(SimulationSystem::SAnimationVal));
+}

@@ -105,12 +105,7 @@ protected:
         {
             ++run.aircraft;
             hashBytes(run.hash, plane->getWorldTransform(), 16 * sizeof(double));
-            const Kestrin::CDynamicBody& motion = *plane->getAeroplane()->getPointerToDynamicBody();
-            hashBytes(run.hash, motion.getVelocity(), 3 * sizeof(double));
-            hashBytes(run.hash, motion.getAngularVelocity(), 3 * sizeof(double));
-            const auto& commands = plane->getCommandTable();
-            for (int i = 0; i < commands.size(); ++i)
-                hashBytes(run.hash, &commands.value(i), sizeof(SAnimationVal));
+            hashAircraftMotion(run.hash, *plane);
             if (const AI::CPlaneAI* ai = AI::findPlaneAI(plane))
             {
                 const float outputs[] = {ai->getLastRoll(), ai->getLastPitch(), ai->getLastYaw(),

@@ -144,13 +144,8 @@ protected:
                 continue;
             run.aiFlown += plane->getControlMode() == 1;
             run.damaged += CDamage::getBodyHealth(plane) < 0.999f ? 1 : 0;
-            const Kestrin::CDynamicBody& motion = *plane->getAeroplane()->getPointerToDynamicBody();
-            hashBytes(run.hash, motion.getPosition(), 3 * sizeof(double));
-            hashBytes(run.hash, motion.getVelocity(), 3 * sizeof(double));
-            hashBytes(run.hash, motion.getAngularVelocity(), 3 * sizeof(double));
-            const auto& commands = plane->getCommandTable();
-            for (int i = 0; i < commands.size(); ++i)
-                hashBytes(run.hash, &commands.value(i), sizeof(SAnimationVal));
+            hashBytes(run.hash, plane->getAeroplane()->getPointerToDynamicBody()->getPosition(), 3 * sizeof(double));
+            hashAircraftMotion(run.hash, *plane);
         }
         // Every round's place and velocity, and what the pass did to it.
         if (auto* factory = dynamic_cast<CBatchFactory*>(thread.getBatchFactory()))
