@@ -4,6 +4,7 @@
 // hands over to the route it had parked; in the air it flies to points,
 // keeps a direction and regains speed.
 #include "MissionCraft.h"
+#include "ThreadBodies.h"
 #include "WatchedManeuver.h"
 #include "WorldDoubles.h"
 
@@ -688,16 +689,10 @@ TEST_F(SortieTest, The_landing_queue_orders_the_arrivals_and_spaces_them_by_heig
 {
     ASSERT_NE(open("Missions/AITraffic.mission"), nullptr);
     thread.simulateStep(kStep);
-    CAirfield* field = nullptr;
-    CPlane* low = nullptr;
-    CPlane* high = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-    {
-        if (auto* airfield = dynamic_cast<CAirfield*>(body))
-            field = airfield;
-        if (auto* plane = dynamic_cast<CPlane*>(body))
-            (plane->getPosition()[0] < 2750 ? low : high) = plane;
-    }
+    CAirfield* field = lastBodyOf<CAirfield>(thread);
+    const auto west = [](const CPlane& plane) { return plane.getPosition()[0] < 2750; };
+    CPlane* low = lastBodyOf<CPlane>(thread, west);
+    CPlane* high = lastBodyOf<CPlane>(thread, [&west](const CPlane& plane) { return !west(plane); });
     ASSERT_NE(field, nullptr);
     ASSERT_NE(low, nullptr);
     ASSERT_NE(high, nullptr);
