@@ -18,6 +18,7 @@
 #include "platform/mission/MissionObject.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/win/MessageBox.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +64,8 @@ void recordBox(const char* text, const char* caption, uint32_t) { boxes.push_bac
 // a drawing argument and the turret of site 3) and a payload that needs it.
 void writeModdedPlane()
 {
-    std::ifstream in("LuaScripts/WorldObjects/Planes/pipit.txt");
     std::stringstream text;
-    text << in.rdbuf();
+    text << test_support::readFile("LuaScripts/WorldObjects/Planes/pipit.txt");
     text << "attach 0 { object = \"" << kBareBot << "\" }\n"
          << "weaponmode 2 { planemodarg = 120; turretid = 3; turretdefault = \"LuaScripts/WorldObjects/t0.txt\";"
             " turretmod = \"LuaScripts/WorldObjects/t2.txt\" }\n"

@@ -22,6 +22,7 @@
 #include "platform/physics/Aeroplane.h"
 
 #include "world/Airfield.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -281,11 +282,9 @@ TEST_F(QuickMissionLandingTest, The_players_fighter_on_the_friendly_field_leaves
 {
     const std::filesystem::path shipped =
         std::filesystem::path(GAME_TEST_DATA) / "../../../data/scg/1/templates/default/default/default.mt";
-    std::ifstream file(shipped);
-    std::stringstream text;
-    text << file.rdbuf();
-    ASSERT_FALSE(text.str().empty()) << shipped;
-    openHome(text.str().c_str());
+    const std::string text = test_support::readFile(shipped);
+    ASSERT_FALSE(text.empty()) << shipped;
+    openHome(text);
     if (HasFatalFailure())
         return;
     const std::vector<CAirfield*> fields = placed<CAirfield>("North field");
