@@ -10,6 +10,7 @@
 #include "platform/net/NetLoopback.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Time.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -470,21 +471,15 @@ TEST_F(SimulationStepTest, AWorkerHeldUpInALargeGroupLeavesItsOtherBodiesToTheTh
     std::atomic<int> stepped{0};
     std::atomic<bool> heldBegun{false};
     bool letGoByTheOthers = false;
-    const auto waitUntil = [](const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
-        return done();
-    };
     // This thread's first body waits until the worker holds its body, so
     // that the worker, not this thread, has begun it.
     std::function<void()> first = [&] {
-        waitUntil([&] { return heldBegun.load(); });
+        test_support::waitFor([&] { return heldBegun.load(); });
         ++stepped;
     };
     std::function<void()> hold = [&] {
         heldBegun = true;
-        letGoByTheOthers = waitUntil([&] { return stepped.load() == perGroup - 1; });
+        letGoByTheOthers = test_support::waitFor([&] { return stepped.load() == perGroup - 1; });
     };
     std::function<void()> count = [&] { ++stepped; };
     std::vector<CTestBody*> bodies;
