@@ -79,8 +79,7 @@ struct SortieTest : AiCraftMissionTest
 
 TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its_route)
 {
-    start("Missions/AIColdStart.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIColdStart.mission"));
     ASSERT_LT(height(), 5) << "on the ground";
     ASSERT_NE(shrike->getEngineState(1), 1) << "engines off";
     const AI::SPlaneAIProfile& p = *ai->getProfile();
@@ -158,8 +157,7 @@ TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its
 // clearance is given by anybody else.
 TEST_F(SortieTest, A_departure_with_no_field_near_leaves_without_the_tower_and_flies_its_route)
 {
-    start("Missions/AIColdStart.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIColdStart.mission"));
     ASSERT_LT(height(), 5) << "on the ground";
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     ASSERT_EQ(ai->getAirfieldDialogue()->m_uFlags & DIALOGUE_TAKEOFF_CLEARED, 0u) << "nobody cleared it";
@@ -189,8 +187,7 @@ TEST_F(SortieTest, A_departure_with_no_field_near_leaves_without_the_tower_and_f
 
 TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_clearance)
 {
-    start("Missions/AIDeparture.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIDeparture.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     CManeuverWatch watch;
     auto departure = watch.make<AI::CPlaneTakeOffFromAirfield>(ai, 0, 30, p.takeOffCAS);
@@ -247,8 +244,7 @@ TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_cleara
 
 TEST_F(SortieTest, A_landing_flies_the_box_touches_down_taxies_aside_and_removes_the_aircraft)
 {
-    start("Missions/AILanding.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AILanding.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     const float touchDown[3] = {1000, 0, 2000};
     auto landing = std::make_unique<AI::CPlaneLanding>(ai, 0, touchDown, 180);
@@ -323,8 +319,7 @@ TEST_F(SortieTest, A_landing_flies_the_box_touches_down_taxies_aside_and_removes
 
 TEST_F(SortieTest, In_a_gale_the_taxiing_aside_stays_on_its_brakes_and_removes_the_aircraft_after_20_s)
 {
-    start("Missions/AIColdStart.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIColdStart.mission"));
     // The process's atmosphere blows 25 m/s while the test runs.
     struct SGale
     {
@@ -368,8 +363,7 @@ TEST_F(SortieTest, In_a_gale_the_taxiing_aside_stays_on_its_brakes_and_removes_t
 // too fast, the landing goes round into a new approach with gear and flaps up.
 TEST_F(SortieTest, At_the_end_of_the_approach_a_high_or_fast_aircraft_goes_round)
 {
-    start("Missions/AILanding.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AILanding.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     struct Case
     {
@@ -405,8 +399,7 @@ TEST_F(SortieTest, At_the_end_of_the_approach_a_high_or_fast_aircraft_goes_round
 // at any altitude.
 TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within_its_radius)
 {
-    start("Missions/AIStandby.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIStandby.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     struct Case
     {
@@ -460,8 +453,7 @@ TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within
 
 TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when_the_speed_is_back)
 {
-    start("Missions/AIStandby.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIStandby.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     // Keep direction: 30 s north-east at 900 m.
     const float direction[3] = {0.7071f, 0.3f, 0.7071f};
@@ -512,8 +504,7 @@ TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when
 // near it the formation hold.
 TEST_F(SortieTest, A_wingmans_fly_for_chooses_by_its_table)
 {
-    startFlight();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(startFlight());
     CPlane* leader = this->leader;
     CPlane* wingman = shrike;
     ASSERT_NE(ai->getProfile(), nullptr);
@@ -563,8 +554,7 @@ TEST_F(SortieTest, A_wingmans_fly_for_chooses_by_its_table)
 // holds the formation, and the wingman closes on its place.
 TEST_F(SortieTest, A_wingmans_cruise_closes_on_its_formation_place)
 {
-    startFlight();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(startFlight());
     CPlane* leader = this->leader;
     CPlane* wingman = shrike;
     AI::CPlaneAI* leaderAI = AI::findPlaneAI(leader);
@@ -614,8 +604,7 @@ TEST_F(SortieTest, A_wingmans_cruise_closes_on_its_formation_place)
 // its first height-rate sample (negative: it does not climb away).
 TEST_F(SortieTest, A_wingmans_stabilize_keeps_its_place_in_seconds_and_a_keep_direction_below_its_target_ends)
 {
-    startFlight();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(startFlight());
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     const int32_t place = ai->getPositionInGroup();
     ASSERT_GT(place, 1) << "a wingman";
@@ -652,8 +641,7 @@ TEST_F(SortieTest, A_wingmans_stabilize_keeps_its_place_in_seconds_and_a_keep_di
 // distance at any speed; ahead only within it and below 1 km/h.
 TEST_F(SortieTest, A_taxiing_leg_ends_with_its_target_close_behind_or_reached_at_a_standstill)
 {
-    start("Missions/AIColdStart.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIColdStart.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     float heading[3];
     shrike->getHeadingVectorHorizontal(heading);
@@ -730,8 +718,7 @@ TEST_F(SortieTest, The_landing_queue_orders_the_arrivals_and_spaces_them_by_heig
 // and 2000 m to the side, 3000 m before, then final.
 TEST_F(SortieTest, Without_airfield_data_the_approach_flies_its_own_racetrack)
 {
-    start("Missions/AIStandby.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIStandby.mission"));
     ASSERT_FALSE(ai->getAirfieldDialogue()->m_bPatternReady) << "no field was ever chosen";
     const float touchDown[3] = {3000, 0, 2000};
     auto box = std::make_unique<AI::CPlaneBoxLandingApproach>(ai, 0, touchDown, 0.0f, false);
@@ -777,8 +764,7 @@ TEST_F(SortieTest, Without_airfield_data_the_approach_flies_its_own_racetrack)
 // progress goes over to the next one through its state record.
 TEST_F(SortieTest, A_take_off_in_the_air_waits_for_no_clearance_and_a_departure_carries_its_state_over)
 {
-    start("Missions/AIStandby.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIStandby.mission"));
     ASSERT_EQ(ai->getAirfieldDialogue()->m_uFlags & DIALOGUE_TAKEOFF_CLEARED, 0u) << "not cleared";
     // Between 10 and 200 m: airborne, and the run not yet finished.
     const double low[3] = {2000, 120, 2000};
