@@ -6,6 +6,7 @@
 // The world and the print channel after the run are the same, to the bit,
 // whether the owner stepped them or one or two workers did. In a network
 // game the pilots stay serial.
+#include "MissionCraft.h"
 #include "ThreadBodies.h"
 #include "TrainersMission.h"
 #include "WorkersRun.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -83,14 +85,10 @@ protected:
                 for (size_t i = 0; i < planes.size(); i += 2)
                     if (AI::CPlaneAI* ai = AI::findPlaneAI(planes[i]))
                     {
-                        const double* at = planes[i]->getPosition();
-                        float heading[3];
-                        planes[i]->getHeadingVectorHorizontal(heading);
-                        const float point[3] = {static_cast<float>(at[0] + 20000 * heading[0]),
-                                                static_cast<float>(at[1]),
-                                                static_cast<float>(at[2] + 20000 * heading[2])};
+                        const std::array<float, 3> point =
+                            pointAlong(*planes[i], 20000, static_cast<float>(planes[i]->getPosition()[1]));
                         ai->getMainSchedule().clear();
-                        ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, 200.0f, 200));
+                        ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point.data(), 200.0f, 200));
                     }
             thread.simulateStep(0.02f);
             // Past the sortie's first tick (which the fly-to's set-up

@@ -89,9 +89,8 @@ TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its
     float heading[3];
     shrike->getHeadingVectorHorizontal(heading);
     const double* at = shrike->getPosition();
-    const float point[3] = {static_cast<float>(at[0] + heading[0] * 6000), 600,
-                            static_cast<float>(at[2] + heading[2] * 6000)};
-    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 20, 300));
+    const std::array<float, 3> point = pointAlong(*shrike, 6000, 600);
+    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point.data(), p.minCruiseCAS + 20, 300));
     ai->getMainSchedule().push(std::make_unique<AI::CPlaneTakeOffAgainstWind>(ai, 0, 20, p.takeOffCAS));
     ASSERT_EQ(ai->getCurrentManeuver()->getKind(), AI::EManeuverKind::TAKE_OFF_AGAINST_WIND)
         << "the route waits behind the take-off";
@@ -147,8 +146,8 @@ TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its
         thread.simulateStep(kStep);
         arrived = !ai->getCurrentManeuver() || ai->getCurrentManeuver()->getKind() != AI::EManeuverKind::FLY_TO;
     }
-    EXPECT_TRUE(arrived) << "reached the point; " << horizontalDistance(point) << " m from it";
-    EXPECT_LT(horizontalDistance(point), 400);
+    EXPECT_TRUE(arrived) << "reached the point; " << horizontalDistance(point.data()) << " m from it";
+    EXPECT_LT(horizontalDistance(point.data()), 400);
 }
 
 // An aircraft standing away from every field (one come down in the
@@ -161,13 +160,9 @@ TEST_F(SortieTest, A_departure_with_no_field_near_leaves_without_the_tower_and_f
     ASSERT_LT(height(), 5) << "on the ground";
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     ASSERT_EQ(ai->getAirfieldDialogue()->m_uFlags & DIALOGUE_TAKEOFF_CLEARED, 0u) << "nobody cleared it";
-    float heading[3];
-    shrike->getHeadingVectorHorizontal(heading);
-    const double* at = shrike->getPosition();
-    const float point[3] = {static_cast<float>(at[0] + heading[0] * 6000), 600,
-                            static_cast<float>(at[2] + heading[2] * 6000)};
+    const std::array<float, 3> point = pointAlong(*shrike, 6000, 600);
     // What a waypoint order to a standing aircraft pushes: the cruise, then the departure in front of it.
-    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 20, 300));
+    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point.data(), p.minCruiseCAS + 20, 300));
     ai->getMainSchedule().push(std::make_unique<AI::CPlaneTakeOffFromAirfield>(ai, 0, 30, p.takeOffCAS));
     ASSERT_EQ(ai->getCurrentManeuver()->getKind(), AI::EManeuverKind::TAKE_OFF_FROM_AIRFIELD);
     int airborne = -1, done = -1;
@@ -413,14 +408,10 @@ TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within
         const double at[3] = {2000, 800, 2000};
         shrike->getAeroplane()->setInTheFlight(at, 0, 200 / 3.6);
         thread.simulateStep(kStep);
-        float heading[3];
-        shrike->getHeadingVectorHorizontal(heading);
-        const double* now = shrike->getPosition();
         // Behind, 300 m higher.
-        const float point[3] = {static_cast<float>(now[0] - heading[0] * c.behind), 1100,
-                                static_cast<float>(now[2] - heading[2] * c.behind)};
+        const std::array<float, 3> point = pointAlong(*shrike, -c.behind, 1100);
         CManeuverWatch watch;
-        auto fly = watch.make<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 30, 150);
+        auto fly = watch.make<AI::CPlaneFlyTo>(ai, 0, point.data(), p.minCruiseCAS + 30, 150);
         AI::CPlaneFlyTo* watched = fly.get();
         ai->getMainSchedule().clear();
         ai->getMainSchedule().push(std::move(fly));
@@ -564,14 +555,13 @@ TEST_F(SortieTest, A_wingmans_cruise_closes_on_its_formation_place)
     float heading[3];
     leader->getHeadingVectorHorizontal(heading);
     const double* at = leader->getPosition();
-    const float far[3] = {static_cast<float>(at[0] + heading[0] * 40000), 800,
-                          static_cast<float>(at[2] + heading[2] * 40000)};
+    const std::array<float, 3> far = pointAlong(*leader, 40000, 800);
     leaderAI->getMainSchedule().clear();
-    leaderAI->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(leaderAI, 0, far, p.cruiseCAS, 200));
+    leaderAI->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(leaderAI, 0, far.data(), p.cruiseCAS, 200));
     const double start[3] = {at[0] - heading[0] * 600 - heading[2] * 150, 780, at[2] - heading[2] * 600 + heading[0] * 150};
     wingman->getAeroplane()->setInTheFlight(start, std::atan2(-heading[2], heading[0]), p.cruiseCAS / 3.6);
     thread.simulateStep(kStep);
-    auto cruise = std::make_unique<AI::CPlaneCruise>(ai, 0, far, p.cruiseCAS, 200);
+    auto cruise = std::make_unique<AI::CPlaneCruise>(ai, 0, far.data(), p.cruiseCAS, 200);
     AI::CPlaneCruise* watched = cruise.get();
     ai->getMainSchedule().clear();
     ai->getMainSchedule().push(std::move(cruise));
