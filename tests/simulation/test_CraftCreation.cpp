@@ -2,6 +2,7 @@
 // settings on the aircraft, the weapon modifications, the player's craft
 // selection and difficulty options, the player craft's messages and the
 // human-craft check.
+#include "SelectionBot.h"
 #include "WorldDoubles.h"
 
 #include "simulation/CraftSelection.h"
@@ -31,23 +32,7 @@ using namespace SimulationSystem;
 namespace
 {
 // The pilot: what the mission asks of his controllers.
-class CCraftTestBot : public CBot
-{
-public:
-    CCraftTestBot(int32_t gid, uint32_t hash, ISimulationHost* owner) : CBot(gid, hash, owner, GOT_BOT) {}
-    bool selectController(bool artificial) override
-    {
-        selections.push_back(artificial);
-        return CBot::selectController(artificial);
-    }
-    void setControllersAISkill(uint8_t level) override
-    {
-        skills.push_back(level);
-        CBot::setControllersAISkill(level);
-    }
-    std::vector<bool> selections;
-    std::vector<int> skills;
-};
+using CCraftTestBot = CSelectionBot;
 
 const bool g_craftTestClasses = [] {
     registerCreator("TestCraftBot", &makeSimulationTestCreator<CNetCreator<CCraftTestBot>>);
