@@ -22,21 +22,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-class CProbeThread : public CSimulationThread
-{
-public:
-    using CSimulationThread::storeCommand;
-
-    // Runs the pass that answers the code the request left in the word.
-    template <class Request> uint32_t answer(Request&& request)
-    {
-        request();
-        stepCommand();
-        EXPECT_EQ(getCommand(), CMD_IDLE);
-        return getResult();
-    }
-};
-
 class CQuitMission : public IGameMission
 {
 public:
