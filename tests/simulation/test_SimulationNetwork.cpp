@@ -4,6 +4,7 @@
 // connect's index wait sleeps 10 ms per attempt).
 #include "simulation/SimulationThread.h"
 
+#include "FakeMission.h"
 #include "SimulationNetDoubles.h"
 #include "SimulationTestSupport.h"
 
@@ -22,18 +23,9 @@ using namespace SimulationSystem;
 
 namespace
 {
-class CQuitMission : public IGameMission
+struct CQuitMission : CFakeMission
 {
-public:
-    void startSinglePlayerCraft() override {}
-    void sendMediaFinished(int32_t) override {}
-    void onPlayerQuit(int16_t clientIndex) override { quits.push_back(clientIndex); }
-    int32_t getServerState() const override { return GMS_STARTED; }
-    const CCraftSlot* getCraftSlots() const override { return nullptr; }
-    int16_t getCraftSlotCount() const override { return 0; }
-    const std::vector<SPlayerRecord>& getPlayers() const override { return players; }
-    std::vector<int16_t> quits;
-    std::vector<SPlayerRecord> players;
+    CQuitMission() { state = GMS_STARTED; }
 };
 
 // The caller frees the messages.
