@@ -39,6 +39,15 @@ inline SApartPass lastApartPass(const SimulationSystem::CSimulationThread& threa
     return {thread.getApartSimulatedCount(), thread.getGroupList(3).size(), thread.getApartCalls()};
 }
 
+// All <count> bodies stepped apart, each on the workers' group, and nothing
+// they did reached the rest of the world.
+inline void expectAllApart(const SApartPass& pass, size_t count)
+{
+    EXPECT_EQ(pass.simulated, count);
+    EXPECT_EQ(pass.bodies, count);
+    EXPECT_EQ(pass.calls, 0u);
+}
+
 // The world of a mission, the C library's sequence as a fresh process has
 // it, stepped by <workers> workers once open (none: the owner alone).
 struct SWorkersWorld : SWorldTestSet

@@ -142,9 +142,7 @@ TEST_F(DriversOnWorkersTest, LorriesAndTheirDriversStepOnTheWorkersWithTheSameWo
     EXPECT_EQ(owner.moved, (1 << kLorries) - 1) << "not every lorry drove";
     // Every driver stepped apart, his lorry on the workers' group, and
     // nothing they did reached the rest of the world.
-    EXPECT_EQ(owner.apart.simulated, static_cast<size_t>(kLorries));
-    EXPECT_EQ(owner.apart.bodies, static_cast<size_t>(kLorries));
-    EXPECT_EQ(owner.apart.calls, 0u);
+    expectAllApart(owner.apart, kLorries);
     for (int workers : {0, 1, 2})
     {
         const SRun run = drive(workers);

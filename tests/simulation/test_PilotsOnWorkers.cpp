@@ -126,9 +126,7 @@ TEST_F(PilotsOnWorkersTest, AIPilotsStepOnTheWorkersWithTheSameWorldAndPrintsFor
     // workers' group, and nothing reached the rest of the world but
     // through the posts after the pass.
     EXPECT_EQ(owner.fewestApartPilots, static_cast<size_t>(kTrainers));
-    EXPECT_EQ(owner.apart.simulated, static_cast<size_t>(kTrainers));
-    EXPECT_EQ(owner.apart.bodies, static_cast<size_t>(kTrainers));
-    EXPECT_EQ(owner.apart.calls, 0u);
+    expectAllApart(owner.apart, kTrainers);
     // The pilots' lines came out: the circles and the flight's phases.
     const auto names = [](const std::vector<std::string>& lines, const char* what) {
         return std::count_if(lines.begin(), lines.end(),
