@@ -8,6 +8,7 @@
 
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Pilot.h"
+#include "tests/support/StateHash.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,11 +37,7 @@ uint64_t hashState(const std::vector<SFlight>& flights)
         const Kestrin::CDynamicBody& body = *f.plane->getPointerToDynamicBody();
         const double* parts[] = {body.getPosition(), body.getVelocity(), body.getAngularVelocity()};
         for (const double* p : parts)
-        {
-            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(p);
-            for (size_t i = 0; i < 3 * sizeof(double); ++i)
-                h = (h ^ bytes[i]) * 1099511628211ull;
-        }
+            test_support::hashBytes(h, p, 3 * sizeof(double));
     }
     return h;
 }

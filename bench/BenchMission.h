@@ -12,6 +12,7 @@
 
 #include "platform/core/GlobalError.h"
 #include "platform/physics/Aeroplane.h"
+#include "tests/support/StateHash.h"
 
 #include <chrono>
 #include <cstdio>
@@ -194,12 +195,7 @@ private:
     bool m_bPilotsOff = false;
 };
 
-inline void hashBytes(uint64_t& h, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ bytes[i]) * 1099511628211ull;
-}
+using test_support::hashBytes;
 
 // Position, velocity and spin of every aeroplane, in order.
 inline uint64_t hashAeroplanes(uint64_t h, const std::vector<SimulationSystem::CPlane*>& planes)

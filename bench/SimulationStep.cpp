@@ -16,6 +16,7 @@
 #include "ballistics/BatchBallistics.h"
 #include "ballistics/BatchFactory.h"
 #include "ballistics/BatchHandler.h"
+#include "tests/support/FileText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,13 +69,10 @@ template <int N> std::unique_ptr<CBatchHandler> makeRound(CBatchFactory* factory
 // The three configurations: the shipped round's text under the classes.
 bool writeRounds()
 {
-    std::ifstream in(kShippedRound);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string shipped = text.str();
+    const std::string shipped = test_support::readFile(kShippedRound);
     const std::string line = "class_name = CBatchBallistics";
     const size_t at = shipped.find(line);
-    if (!in || at == std::string::npos)
+    if (at == std::string::npos)
         return false;
     for (int i = 0; i < 3; ++i)
     {

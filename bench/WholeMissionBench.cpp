@@ -43,6 +43,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/core/LimitedInt.h"
+#include "tests/support/FileText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,14 +115,6 @@ constexpr const char* kShippedMount = "LuaScripts/WorldObjects/Turrets/aa_mg_7_9
 constexpr const char* kTrainerProfile = "LuaScripts/AI/Pipit.txt";
 constexpr const char* kShippedRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
 
-std::string readText(const char* path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return in ? text.str() : std::string();
-}
-
 bool writeText(const char* path, const std::string& text)
 {
     std::ofstream out(path);
@@ -134,8 +127,8 @@ bool writeText(const char* path, const std::string& text)
 // pit with a command monitor.
 bool writeConfigs()
 {
-    std::string truck = readText(kShippedTruck);
-    std::string mount = readText(kShippedMount);
+    std::string truck = test_support::readFile(kShippedTruck);
+    std::string mount = test_support::readFile(kShippedMount);
     const std::string emptySeat = "attach 0 { }";
     const size_t seat = mount.find(emptySeat);
     if (truck.empty() || seat == std::string::npos)
@@ -144,7 +137,7 @@ bool writeConfigs()
     // fighter to the AI as 0 is), so that the gunners' default state, which
     // takes targets of priority 2 or more, takes them: a trainer's type 0
     // has priority 0.
-    std::string profile = readText(kTrainerProfile);
+    std::string profile = test_support::readFile(kTrainerProfile);
     const std::string trainerType = "PriorityType = 0";
     const size_t type = profile.find(trainerType);
     if (type == std::string::npos)
@@ -181,7 +174,7 @@ bool writeConfigs()
 bool writeGround()
 {
     // The pits' side beside the trainers' in the mission's header.
-    std::string mission = readText(kMissionName);
+    std::string mission = test_support::readFile(kMissionName);
     const std::string side = "Country = 101, 1\n";
     const size_t at = mission.find(side);
     if (!writeConfigs() || at == std::string::npos)

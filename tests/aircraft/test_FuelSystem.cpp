@@ -495,6 +495,22 @@ int32_t firstClassicTank(CPlane& plane)
             return t;
     return -1;
 }
+
+// Each case on a fresh trainer with its flight model, its first classic
+// tank and the reports made meanwhile: body(test, reports, plane, tank).
+template <class Case, size_t N, class Body>
+void forEachOnClassicTank(CDamageHost& host, const Case (&cases)[N], Body&& body)
+{
+    for (const Case& test : cases)
+    {
+        CReports reports;
+        SPlane plane(host, aircraft_test::shippedConfig("pipit"));
+        ASSERT_TRUE(plane->initKestrin()) << test.name;
+        const int32_t t = firstClassicTank(*plane.plane);
+        ASSERT_GE(t, 0) << test.name;
+        ASSERT_NO_FATAL_FAILURE(body(test, reports, plane, t)) << test.name;
+    }
+}
 } // namespace
 
 TEST_F(FuelSystemTest, ClassicTankFiresGrowFadeAndBurnFuel)
@@ -526,14 +542,9 @@ TEST_F(FuelSystemTest, ClassicTankFiresGrowFadeAndBurnFuel)
         {"an old fire is not knocked down", 0.5, true, false, false, 150, 600, 60, 1, 0.599},
         {"burning tanks light it whatever the flow", 0.02, true, false, true, 0, 600, 0, 1, 0.119},
     };
-    for (const SCase& test : cases)
-    {
-        CReports reports;
-        SPlane plane(host, aircraft_test::shippedConfig("pipit"));
-        ASSERT_TRUE(plane->initKestrin()) << test.name;
+    ASSERT_NO_FATAL_FAILURE(forEachOnClassicTank(host, cases, [&](const SCase& test, CReports& reports, SPlane& plane,
+                                                                   int32_t t) {
         Kestrin::CAeroplane& aeroplane = *plane->getAeroplane();
-        const int32_t t = firstClassicTank(*plane.plane);
-        ASSERT_GE(t, 0);
         SClassicFuelTank& tank = plane->getClassicFuelTank(t);
         if (test.water)
         {
@@ -574,7 +585,7 @@ TEST_F(FuelSystemTest, ClassicTankFiresGrowFadeAndBurnFuel)
         }
         else
             EXPECT_EQ(tank.fireValue, 0) << test.name;
-    }
+    }));
 }
 
 TEST_F(FuelSystemTest, ClassicTankLeaksFollowTheirHoles)
@@ -600,13 +611,9 @@ TEST_F(FuelSystemTest, ClassicTankLeaksFollowTheirHoles)
         {"a part that came off", 5, false, 150, 0, 0.3, 0, 0.1},
         {"one hole, nearly dry", 1, true, 0.5, 0, 0.05, 0, 0},
     };
-    for (const SCase& test : cases)
-    {
-        CReports reports;
-        SPlane plane(host, aircraft_test::shippedConfig("pipit"));
-        ASSERT_TRUE(plane->initKestrin()) << test.name;
+    ASSERT_NO_FATAL_FAILURE(forEachOnClassicTank(host, cases, [&](const SCase& test, CReports& reports, SPlane& plane,
+                                                                   int32_t t) {
         Kestrin::CAeroplane& aeroplane = *plane->getAeroplane();
-        const int32_t t = firstClassicTank(*plane.plane);
         SClassicFuelTank& tank = plane->getClassicFuelTank(t);
         aeroplane.getPointerToFuelSystem()->setFuel(test.fuel);
         aeroplane.setItemExists(tank.part, test.attached);
@@ -628,7 +635,7 @@ TEST_F(FuelSystemTest, ClassicTankLeaksFollowTheirHoles)
         }
         else
             EXPECT_EQ(tank.leakValue, 0) << test.name;
-    }
+    }));
 }
 
 TEST_F(FuelSystemTest, AClassicTankWithoutItsPartIsReportedAndPassedOver)

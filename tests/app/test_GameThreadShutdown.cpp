@@ -6,6 +6,7 @@
 #include "platform/scene/SceneManager.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/SimulationThread.h"
+#include "tests/simulation/FakeMission.h"
 
 namespace
 {
@@ -146,19 +147,7 @@ TEST_F(StartupTest, AQuitDuringAMissionDownloadReleasesTheClient)
 
 namespace
 {
-class CQuitLog : public SimulationSystem::IGameMission
-{
-public:
-    void startSinglePlayerCraft() override {}
-    void sendMediaFinished(int32_t) override {}
-    void onPlayerQuit(int16_t clientIndex) override { quits.push_back(clientIndex); }
-    int32_t getServerState() const override { return 0; }
-    const SimulationSystem::CCraftSlot* getCraftSlots() const override { return nullptr; }
-    int16_t getCraftSlotCount() const override { return 0; }
-    const std::vector<SimulationSystem::SPlayerRecord>& getPlayers() const override { return players; }
-    std::vector<int16_t> quits;
-    std::vector<SimulationSystem::SPlayerRecord> players;
-};
+using CQuitLog = CFakeMission;
 
 TEST_F(StartupTest, EndingASinglePlayerMissionTellsItTheLocalPlayerLeaves)
 {

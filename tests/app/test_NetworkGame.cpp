@@ -8,6 +8,8 @@
 // sides wait on the real clock, every wait bounded.
 #include "MissionLoadTestSupport.h"
 #include "tests/support/GameRun.h"
+#include "tests/support/Wait.h"
+
 
 #include "app/NetworkServices.h"
 #include "platform/common/CRC.h"
@@ -44,15 +46,7 @@ constexpr auto WAIT_LIMIT = std::chrono::seconds(30);
 // Polls until done or the limit, on the real clock.
 bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step = [] {})
 {
-    const auto until = std::chrono::steady_clock::now() + WAIT_LIMIT;
-    while (std::chrono::steady_clock::now() < until)
-    {
-        step();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
+    return test_support::waitFor(done, step, static_cast<int>(std::chrono::milliseconds(WAIT_LIMIT).count()));
 }
 
 std::string readText(const std::filesystem::path& path)

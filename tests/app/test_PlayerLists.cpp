@@ -3,6 +3,7 @@
 
 #include "objects/TypeCodes.h"
 #include "simulation/MissionRecords.h"
+#include "tests/simulation/FakeMission.h"
 
 #include <cstring>
 #include <string>
@@ -127,20 +128,9 @@ TEST_F(PlayersListTest, EachClientGetsItsVotesItsCraftTheNearestFlagAndItsStatis
 }
 
 // A mission in a server state with its slots and players.
-class CLobbyMission : public SimulationSystem::IGameMission
+struct CLobbyMission : CFakeMission
 {
-public:
-    void startSinglePlayerCraft() override {}
-    void sendMediaFinished(int32_t) override {}
-    void onPlayerQuit(int16_t) override {}
-    int32_t getServerState() const override { return state; }
-    const SimulationSystem::CCraftSlot* getCraftSlots() const override { return slots.data(); }
-    int16_t getCraftSlotCount() const override { return static_cast<int16_t>(slots.size()); }
-    const std::vector<SPlayerRecord>& getPlayers() const override { return players; }
-
-    int32_t state = SimulationSystem::GMS_LOBBY;
-    std::vector<SimulationSystem::CCraftSlot> slots;
-    std::vector<SPlayerRecord> players;
+    CLobbyMission() { state = SimulationSystem::GMS_LOBBY; }
 };
 
 TEST_F(PlayersListTest, TheLobbyListsEverySlotThenThePlayersInNoSlot)

@@ -3,6 +3,8 @@
 // complete block, never one the simulation side is writing.
 #include "cameras/ParamHandOver.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -85,9 +87,7 @@ TEST(ParamHandOver, ARenderThreadNeverSeesAHalfWrittenBlock)
             std::this_thread::yield();
     }
     // The render side takes the last block within a bound.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (last.load() != kSteps && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test_support::waitFor([&] { return last.load() == kSteps; });
     stop.store(true);
     render.join();
     EXPECT_EQ(last.load(), kSteps) << "the render side last saw step " << last.load() << " of " << written.load();

@@ -44,17 +44,25 @@ bool startEngine(SPlatform& p, CEngineCommon& engine)
         p.step();
     return engine.isWorking();
 }
+// The crew seated (as seat does), the hub (device 0) and the engine
+// (device 1) found; a fatal failure says what is missing.
+void seatAtDevices(SPlatform& p, CCrewBot& crew, CHubAuto*& hub, CEngineCommon*& engine)
+{
+    ASSERT_TRUE(seat(p, crew));
+    hub = p.device<CHubAuto>(0);
+    engine = p.device<CEngineCommon>(1);
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(engine, nullptr);
+}
 } // namespace
 
 TEST_F(WheelTest, ATruckUnparksDrivesAndShiftsUnderItsCrewsGas)
 {
     CCrewBot crew(host, 0x2000);
     SPlatform p(host, truck());
-    ASSERT_TRUE(seat(p, crew));
-    auto* hub = p.device<CHubAuto>(0);
-    auto* engine = p.device<CEngineCommon>(1);
-    ASSERT_NE(hub, nullptr);
-    ASSERT_NE(engine, nullptr);
+    CHubAuto* hub = nullptr;
+    CEngineCommon* engine = nullptr;
+    ASSERT_NO_FATAL_FAILURE(seatAtDevices(p, crew, hub, engine));
     ASSERT_EQ(p->getWheels().size(), 4u);
     ASSERT_TRUE(engine->canRun()) << p->getState().position[1] << " up " << p->getWorldTransform()[5];
     ASSERT_TRUE(startEngine(p, *engine));
@@ -86,11 +94,9 @@ TEST_F(WheelTest, ATankDrivesAndBrakesASideToTurn)
 {
     CCrewBot crew(host, 0x2000);
     SPlatform p(host, tank());
-    ASSERT_TRUE(seat(p, crew));
-    auto* hub = p.device<CHubAuto>(0);
-    auto* engine = p.device<CEngineCommon>(1);
-    ASSERT_NE(hub, nullptr);
-    ASSERT_NE(engine, nullptr);
+    CHubAuto* hub = nullptr;
+    CEngineCommon* engine = nullptr;
+    ASSERT_NO_FATAL_FAILURE(seatAtDevices(p, crew, hub, engine));
     ASSERT_EQ(p->getWheels().size(), 2u);
     ASSERT_TRUE(startEngine(p, *engine));
     crew.setAxis(controls::VC_GAS, 1.0);
@@ -140,9 +146,9 @@ TEST_F(WheelTest, ATanksHeavyTracksHaltItUnderTheBrakesAndTurnItOnTheSpot)
 {
     CCrewBot crew(host, 0x2000);
     SPlatform p(host, heavyTrackTank());
-    ASSERT_TRUE(seat(p, crew));
-    auto* engine = p.device<CEngineCommon>(1);
-    ASSERT_NE(engine, nullptr);
+    CHubAuto* hub = nullptr;
+    CEngineCommon* engine = nullptr;
+    ASSERT_NO_FATAL_FAILURE(seatAtDevices(p, crew, hub, engine));
     std::vector<const CEngineCommonAxle*> sides;
     for (const auto& device : p->getDevices())
         if (const auto* side = dynamic_cast<const CEngineCommonAxle*>(device.get()))

@@ -27,25 +27,13 @@
 #include "simulation/GameMissionLink.h"
 #include "simulation/RadioPhraseGenerator.h"
 #include "simulation/SimulationThread.h"
+#include "tests/simulation/FakeMission.h"
 
 namespace
 {
 using namespace SimulationSystem;
 
-class CFuzzMission : public IGameMission
-{
-public:
-    void startSinglePlayerCraft() override {}
-    void sendMediaFinished(int32_t) override {}
-    void onPlayerQuit(int16_t) override {}
-    int32_t getServerState() const override { return 0; }
-    const CCraftSlot* getCraftSlots() const override { return nullptr; }
-    int16_t getCraftSlotCount() const override { return 0; }
-    const std::vector<SPlayerRecord>& getPlayers() const override { return m_Players; }
-
-private:
-    std::vector<SPlayerRecord> m_Players;
-};
+using CFuzzMission = CFakeMission;
 
 class CFuzzThread : public CSimulationThread
 {

@@ -1,6 +1,7 @@
 #pragma once
-// A mission object that records what the thread asks of it and answers its
-// queries from the fields the test fills.
+// A mission object that records what the thread asks of it (the starts,
+// the media finished, the players who quit) and answers its queries from
+// the fields the test fills.
 #include "simulation/GameMissionLink.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@ class CFakeMission : public SimulationSystem::IGameMission
 public:
     void startSinglePlayerCraft() override { ++starts; }
     void sendMediaFinished(int32_t entityId) override { media.push_back(entityId); }
-    void onPlayerQuit(int16_t) override {}
+    void onPlayerQuit(int16_t clientIndex) override { quits.push_back(clientIndex); }
     int32_t getServerState() const override { return state; }
     const SimulationSystem::CCraftSlot* getCraftSlots() const override { return slots.data(); }
     int16_t getCraftSlotCount() const override { return static_cast<int16_t>(slots.size()); }
@@ -19,6 +20,7 @@ public:
 
     int starts = 0;
     std::vector<int32_t> media;
+    std::vector<int16_t> quits;
     int32_t state = SimulationSystem::GMS_IDLE;
     std::vector<SimulationSystem::CCraftSlot> slots;
     std::vector<SimulationSystem::SPlayerRecord> players;

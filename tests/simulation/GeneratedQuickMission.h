@@ -20,6 +20,54 @@
 #include <string>
 #include <vector>
 
+// A group of a template of the tests: its name, the shipped block set it
+// takes, where its phase puts it and what its location is checked for.
+struct SQuickGroup
+{
+    const char* name;
+    const char* blocks;
+    const char* place;
+    std::vector<const char*> checks;
+};
+
+// The shipped theatre's groups as the tests' templates take them: the
+// enemy bombers and escort and the friendly interceptors each on a field of
+// their own, the friendly depot and the column on the road.
+inline const SQuickGroup kQuickBombers{"bombers", R"(bombers(scg\1\blocks\quick_bombers.Group))", "random()",
+                                       {"coalition(e)", "location_type(Airfield)", "free()"}};
+inline const SQuickGroup kQuickEscort{"escort", R"(fighters(scg\1\blocks\quick_escort.Group))", "random()",
+                                      {"coalition(e)", "location_type(Airfield)", "free()"}};
+inline const SQuickGroup kQuickInterceptors{"interceptors", R"(fighters(scg\1\blocks\quick_interceptors.Group))",
+                                            "random()", {"coalition(f)", "location_type(Airfield)"}};
+inline const SQuickGroup kQuickDepot{"depot", R"(depot(scg\1\blocks\quick_depot.Group))", "random()",
+                                     {"coalition(f)", "location_type(GroundObjective,SupplyDump)"}};
+inline const SQuickGroup kQuickColumn{"column", R"(column(scg\1\blocks\quick_column.Group))", "random()",
+                                      {"location_type(GroundObjective,Transport)"}};
+
+// The links that send a flight at the depot through the depot's gate <gate>.
+inline std::string linkedToDepot(const char* flight, int gate)
+{
+    const std::string n = std::to_string(gate);
+    return std::string("tlink;") + flight + "(out_1);depot(in_" + n + ");\nolink;depot(out_" + n + ");" + flight +
+           "(in_1);\n";
+}
+
+// The template's text: its title, each group's block set, then their
+// phases, then their checks, then the links.
+inline std::string quickTemplate(const char* title, const std::vector<SQuickGroup>& groups, const std::string& links = {})
+{
+    std::string sets, phases, checks;
+    for (const SQuickGroup& group : groups)
+    {
+        sets += std::string("blocks_set;") + group.name + ";" + group.blocks + ";\n";
+        phases += std::string("phase;") + group.name + ";" + group.place + ";" + group.name + ";\n";
+        for (const char* check : group.checks)
+            checks += std::string("check;") + group.name + ";" + check + ";\n";
+    }
+    std::string text = std::string("# ") + title + "\n" + sets + "\n" + phases + "\n" + checks;
+    return links.empty() ? text : text + "\n" + links;
+}
+
 class GeneratedQuickMissionTest : public WorldCreationTest
 {
 protected:
@@ -27,7 +75,7 @@ protected:
 
     // Generates "Missions/Generated/<name>" from the template text (theatre
     // 1, mission type <name>) and opens it; a fatal failure says why not.
-    void openGenerated(const std::string& name, const char* templateText, unsigned seed)
+    void openGenerated(const std::string& name, const std::string& templateText, unsigned seed)
     {
         copyShippedData();
         const std::string folder = "scg/1/templates/" + name + "/default";

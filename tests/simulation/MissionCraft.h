@@ -13,7 +13,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+
+// The point <along> metres along the aircraft's horizontal heading from
+// where it is (behind it for a negative one), at <height>.
+inline std::array<float, 3> pointAlong(const SimulationSystem::CPlane& plane, float along, float height)
+{
+    float heading[3];
+    plane.getHeadingVectorHorizontal(heading);
+    const double* at = plane.getPosition();
+    return {static_cast<float>(at[0] + heading[0] * along), height, static_cast<float>(at[2] + heading[2] * along)};
+}
 
 // The first aircraft of that "plane_class" in registration order; null
 // without one.

@@ -90,6 +90,25 @@ inline const bool g_simulationTestClasses = [] {
 }();
 
 // Works in a temporary copy of the fixture data.
+// A thread of its own (not bound to the test's) with its command word and
+// sound manager open to the test; answer runs the pass that answers the
+// code a request left in the word, which the pass clears.
+class CProbeThread : public SimulationSystem::CSimulationThread
+{
+public:
+    using CSimulationThread::CSimulationThread;
+    using CSimulationThread::setSoundManager;
+    using CSimulationThread::storeCommand;
+
+    template <class Request> uint32_t answer(Request&& request)
+    {
+        request();
+        stepCommand();
+        EXPECT_EQ(getCommand(), SimulationSystem::CMD_IDLE);
+        return getResult();
+    }
+};
+
 class SimulationFolderTest : public ::testing::Test
 {
 protected:

@@ -182,12 +182,16 @@ struct SWorldTestSet
 {
     static constexpr const char* kWorldMission = "LuaScripts/WorldObjects/WorldMission.txt";
 
-    // Opens the mission in the manager, makes the factory and the mission
-    // object and hands it the manager (which creates the world).
-    CWorldTestMission* open(const char* missionPath, int32_t networkMode = 0)
+    // Opens the mission in the manager (<opened> sets it up before the
+    // thread takes it), makes the factory and the mission object and hands
+    // it the manager (which creates the world).
+    CWorldTestMission* open(const char* missionPath, int32_t networkMode = 0,
+                            const std::function<void(MissionManagerSpace::MissionManager&)>& opened = {})
     {
         thread.createObjectFactory();
         EXPECT_EQ(manager.openMission(missionPath), 0) << manager.getLastError();
+        if (opened)
+            opened(manager);
         thread.setMissionManager(&manager);
         thread.setMissionLogManager(&log);
         if (networkMode)

@@ -38,7 +38,6 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
-constexpr const char* kWorldMission = "LuaScripts/WorldObjects/WorldMission.txt";
 constexpr const char* kFieldMission = "Missions/AAField.mission";
 constexpr int kTicks = 2250; // 45 s: the approach, the pass and the fall
 
@@ -82,23 +81,16 @@ struct SOutcome
 // state and the process's C generator (a round's ricochet draws on it)
 // seeded before the world (and the gunners) are made, as the command line
 // seeds them.
-struct SField
+struct SField : SWorldTestSet
 {
     explicit SField(uint32_t seed, int workers = 0, int32_t networkMode = 0)
     {
         win::srand(seed);
         if (workers > 0)
             thread.startWorkers(workers);
-        thread.createObjectFactory();
-        EXPECT_EQ(manager.openMission(kFieldMission), 0) << manager.getLastError();
-        manager.getMission()->getPhysicsRandom() = seed;
-        thread.setMissionManager(&manager);
-        thread.setMissionLogManager(&log);
-        if (networkMode)
-            thread.setNetworkPeer(&peer, static_cast<CSimulationThread::ENetworkMode>(networkMode));
-        mission = dynamic_cast<CWorldTestMission*>(thread.createObject(kWorldMission));
-        if (mission)
-            mission->attachMissionManager(&manager);
+        open(kFieldMission, networkMode, [seed](MissionManagerSpace::MissionManager& opened) {
+            opened.getMission()->getPhysicsRandom() = seed;
+        });
     }
 
     // The mounts, after the first step has placed the field.
@@ -190,13 +182,6 @@ struct SField
         thread.stopWorkers();
         return out;
     }
-
-    MissionManagerSpace::MissionManager manager{true, nullptr, 0};
-    CWorldTestLog log;
-    CNetLoopback medium;
-    CNetLoopbackPeer& peer = *medium.addPeer(0);
-    CRegistryThread thread;
-    CWorldTestMission* mission = nullptr;
 };
 
 SOutcome flyOverTheField(uint32_t seed, int workers = 0, int32_t networkMode = 0, int ticks = kTicks)

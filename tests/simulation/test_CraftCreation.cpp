@@ -2,6 +2,7 @@
 // settings on the aircraft, the weapon modifications, the player's craft
 // selection and difficulty options, the player craft's messages and the
 // human-craft check.
+#include "SelectionBot.h"
 #include "WorldDoubles.h"
 
 #include "simulation/CraftSelection.h"
@@ -18,6 +19,7 @@
 #include "platform/mission/MissionObject.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/win/MessageBox.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +32,7 @@ using namespace SimulationSystem;
 namespace
 {
 // The pilot: what the mission asks of his controllers.
-class CCraftTestBot : public CBot
-{
-public:
-    CCraftTestBot(int32_t gid, uint32_t hash, ISimulationHost* owner) : CBot(gid, hash, owner, GOT_BOT) {}
-    bool selectController(bool artificial) override
-    {
-        selections.push_back(artificial);
-        return CBot::selectController(artificial);
-    }
-    void setControllersAISkill(uint8_t level) override
-    {
-        skills.push_back(level);
-        CBot::setControllersAISkill(level);
-    }
-    std::vector<bool> selections;
-    std::vector<int> skills;
-};
+using CCraftTestBot = CSelectionBot;
 
 const bool g_craftTestClasses = [] {
     registerCreator("TestCraftBot", &makeSimulationTestCreator<CNetCreator<CCraftTestBot>>);
@@ -63,9 +49,8 @@ void recordBox(const char* text, const char* caption, uint32_t) { boxes.push_bac
 // a drawing argument and the turret of site 3) and a payload that needs it.
 void writeModdedPlane()
 {
-    std::ifstream in("LuaScripts/WorldObjects/Planes/pipit.txt");
     std::stringstream text;
-    text << in.rdbuf();
+    text << test_support::readFile("LuaScripts/WorldObjects/Planes/pipit.txt");
     text << "attach 0 { object = \"" << kBareBot << "\" }\n"
          << "weaponmode 2 { planemodarg = 120; turretid = 3; turretdefault = \"LuaScripts/WorldObjects/t0.txt\";"
             " turretmod = \"LuaScripts/WorldObjects/t2.txt\" }\n"

@@ -20,6 +20,7 @@
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -108,10 +109,7 @@ class DFMissionTest : public MissionPeersTest
 protected:
     std::string missionText() const override
     {
-        std::ifstream in(std::filesystem::path(GAME_TEST_DATA) / "../../../data/Missions/Skirmish.mission");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return test_support::readFile(std::filesystem::path(GAME_TEST_DATA) / "../../../data/Missions/Skirmish.mission");
     }
     void writeFixtures() override
     {

@@ -50,22 +50,8 @@ namespace
 {
 constexpr unsigned kSeed = 7;
 
-constexpr const char* kTemplate = R"(# The depot raid of the tests.
-blocks_set;bombers;bombers(scg\1\blocks\quick_bombers.Group);
-blocks_set;depot;depot(scg\1\blocks\quick_depot.Group);
-
-phase;bombers;random();bombers;
-phase;depot;random();depot;
-
-check;bombers;coalition(e);
-check;bombers;location_type(Airfield);
-check;bombers;free();
-check;depot;coalition(f);
-check;depot;location_type(GroundObjective,SupplyDump);
-
-tlink;bombers(out_1);depot(in_1);
-olink;depot(out_1);bombers(in_1);
-)";
+const std::string kTemplate =
+    quickTemplate("The depot raid of the tests.", {kQuickBombers, kQuickDepot}, linkedToDepot("bombers", 1));
 
 int32_t roundsLeft(const CTurret& turret)
 {

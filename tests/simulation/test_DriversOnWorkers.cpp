@@ -5,6 +5,8 @@
 // stepped them or one or two workers did. In a network game they stay
 // serial, drivers and all.
 #include "GroundMotion.h"
+#include "ThreadBodies.h"
+#include "WorkersRun.h"
 #include "WorldDoubles.h"
 
 #include "ai/ground/vehicle/VehicleAI.h"
@@ -72,10 +74,8 @@ struct SRun
 {
     uint64_t hash = test_support::kHashStart;
     int lorries = 0;
-    int moved = 0;           // a bit for each lorry that came 100 m from where it stood
-    size_t apartDrivers = 0; // drivers that stepped apart in the last tick
-    size_t apartBodies = 0;  // bodies of the workers' group in the last tick
-    uint32_t apartCalls = 0;
+    int moved = 0; // a bit for each lorry that came 100 m from where it stood
+    SApartPass apart; // the drivers that stepped apart, their lorries
 };
 
 class DriversOnWorkersTest : public WorldCreationTest
@@ -84,24 +84,14 @@ protected:
     SRun drive(int workers, int networkMode = 0)
     {
         SRun run;
-        // The C library's sequence as a fresh process has it.
-        std::srand(1);
-        SWorldTestSet world;
-        world.open(kMission, networkMode);
+        SWorkersWorld world(kMission, workers, networkMode);
         CSimulationThread& thread = world.thread;
         if (!world.mission)
             return run;
-        std::vector<CTruck*> lorries;
+        const std::vector<CTruck*> lorries = bodiesOf<CTruck>(thread);
         std::vector<std::array<double, 3>> starts;
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* lorry = dynamic_cast<CTruck*>(body))
-            {
-                lorries.push_back(lorry);
-                starts.push_back({lorry->getPosition()[0], lorry->getPosition()[1], lorry->getPosition()[2]});
-            }
-        if (workers > 0)
-            thread.startWorkers(workers);
-        EXPECT_EQ(thread.getWorkerCount() > 0, workers > 0);
+        for (const CTruck* lorry : lorries)
+            starts.push_back({lorry->getPosition()[0], lorry->getPosition()[1], lorry->getPosition()[2]});
         // The single player's mission begins, as the world tests start it.
         if (!networkMode)
         {
@@ -121,9 +111,7 @@ protected:
                 if (horizontal(lorries[i]->getPosition(), starts[i].data()) >= 100)
                     run.moved |= 1 << i;
         }
-        run.apartDrivers = thread.getApartSimulatedCount();
-        run.apartBodies = thread.getGroupList(3).size();
-        run.apartCalls = thread.getApartCalls();
+        run.apart = lastApartPass(thread);
         // Every lorry's place and motion, its driver's inputs and timers.
         for (CTruck* lorry : lorries)
         {
@@ -154,16 +142,14 @@ TEST_F(DriversOnWorkersTest, LorriesAndTheirDriversStepOnTheWorkersWithTheSameWo
     EXPECT_EQ(owner.moved, (1 << kLorries) - 1) << "not every lorry drove";
     // Every driver stepped apart, his lorry on the workers' group, and
     // nothing they did reached the rest of the world.
-    EXPECT_EQ(owner.apartDrivers, static_cast<size_t>(kLorries));
-    EXPECT_EQ(owner.apartBodies, static_cast<size_t>(kLorries));
-    EXPECT_EQ(owner.apartCalls, 0u);
+    expectAllApart(owner.apart, kLorries);
     for (int workers : {0, 1, 2})
     {
         const SRun run = drive(workers);
         EXPECT_EQ(run.moved, owner.moved) << workers << " workers";
-        EXPECT_EQ(run.apartDrivers, owner.apartDrivers) << workers << " workers";
-        EXPECT_EQ(run.apartBodies, owner.apartBodies) << workers << " workers";
-        EXPECT_EQ(run.apartCalls, 0u) << workers << " workers";
+        EXPECT_EQ(run.apart.simulated, owner.apart.simulated) << workers << " workers";
+        EXPECT_EQ(run.apart.bodies, owner.apart.bodies) << workers << " workers";
+        EXPECT_EQ(run.apart.calls, 0u) << workers << " workers";
         EXPECT_EQ(run.hash, owner.hash) << workers << " workers";
     }
 }
@@ -173,6 +159,6 @@ TEST_F(DriversOnWorkersTest, InANetworkGameTheDriversStaySerial)
     writeMission();
     const SRun server = drive(2, 1);
     ASSERT_EQ(server.lorries, kLorries);
-    EXPECT_EQ(server.apartDrivers, 0u);
-    EXPECT_EQ(server.apartBodies, 0u);
+    EXPECT_EQ(server.apart.simulated, 0u);
+    EXPECT_EQ(server.apart.bodies, 0u);
 }

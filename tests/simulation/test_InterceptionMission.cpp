@@ -37,35 +37,9 @@ namespace
 {
 constexpr unsigned kSeed = 7;
 
-constexpr const char* kTemplate = R"(# The air fight of the tests.
-blocks_set;interceptors;fighters(scg\1\blocks\quick_interceptors.Group);
-blocks_set;bombers;bombers(scg\1\blocks\quick_bombers.Group);
-blocks_set;escort;fighters(scg\1\blocks\quick_escort.Group);
-blocks_set;depot;depot(scg\1\blocks\quick_depot.Group);
-
-phase;interceptors;random();interceptors;
-phase;bombers;random();bombers;
-phase;escort;random();escort;
-phase;depot;random();depot;
-
-check;interceptors;coalition(f);
-check;interceptors;location_type(Airfield);
-check;bombers;coalition(e);
-check;bombers;location_type(Airfield);
-check;bombers;free();
-check;escort;coalition(e);
-check;escort;location_type(Airfield);
-check;escort;free();
-check;depot;coalition(f);
-check;depot;location_type(GroundObjective,SupplyDump);
-
-tlink;bombers(out_1);depot(in_1);
-olink;depot(out_1);bombers(in_1);
-tlink;interceptors(out_1);depot(in_2);
-olink;depot(out_2);interceptors(in_1);
-tlink;escort(out_1);depot(in_3);
-olink;depot(out_3);escort(in_1);
-)";
+const std::string kTemplate =
+    quickTemplate("The air fight of the tests.", {kQuickInterceptors, kQuickBombers, kQuickEscort, kQuickDepot},
+                  linkedToDepot("bombers", 1) + linkedToDepot("interceptors", 2) + linkedToDepot("escort", 3));
 
 int32_t roundsLeft(const CPlane& plane)
 {

@@ -66,9 +66,7 @@ std::ostream& operator<<(std::ostream& out, const SSeen& s)
 std::vector<SSeen> runDownload(CMissionDownloadClient& client, bool withProgress = false, int ms = 10000)
 {
     std::vector<SSeen> seen;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until)
-    {
+    const auto step = [&] {
         client.update();
         std::vector<SStructMessage> messages;
         client.PeekOutMessages(messages);
@@ -77,10 +75,8 @@ std::vector<SSeen> runDownload(CMissionDownloadClient& client, bool withProgress
                 seen.push_back({m.kind, m.param1,
                                 m.data ? std::string(static_cast<const char*>(m.data), static_cast<size_t>(m.size) - 1) : ""});
         freeMessages(messages);
-        if (client.getState() == CMissionDownloadClient::IDLE)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    };
+    test_support::waitFor([&] { return client.getState() == CMissionDownloadClient::IDLE; }, step, ms);
     return seen;
 }
 

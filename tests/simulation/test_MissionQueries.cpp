@@ -22,11 +22,7 @@ using namespace SimulationSystem;
 
 namespace
 {
-class CQueryThread : public CSimulationThread
-{
-public:
-    using CSimulationThread::CSimulationThread;
-};
+using CQueryThread = CProbeThread;
 
 class MissionQueriesTest : public SimulationFolderTest
 {

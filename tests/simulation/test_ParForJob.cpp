@@ -1,6 +1,7 @@
 #include "simulation/ParForJob.h"
 
 #include "tests/support/ThreadCount.h"
+#include "tests/support/Wait.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -174,12 +175,7 @@ TEST(ParForJob, TheOwnerRunsTheItemsAHeldUpWorkerHasNotBegun)
     EXPECT_EQ(pool.runLeft(), 0u) << "nothing dispatched";
     std::atomic<bool> started{false};
     std::atomic<bool> released{false};
-    const auto waitFor = [](const std::atomic<bool>& flag) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!flag.load() && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
-        return flag.load();
-    };
+    const auto waitFor = [](const std::atomic<bool>& flag) { return test_support::waitFor([&flag] { return flag.load(); }); };
     std::vector<SItem> items(6);
     items[0].onRun = [&] {
         started = true;

@@ -6,7 +6,10 @@
 // The world and the print channel after the run are the same, to the bit,
 // whether the owner stepped them or one or two workers did. In a network
 // game the pilots stay serial.
+#include "MissionCraft.h"
+#include "ThreadBodies.h"
 #include "TrainersMission.h"
+#include "WorkersRun.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/maneuvers/FlyTo.h"
@@ -17,10 +20,12 @@
 
 #include "platform/core/Print.h"
 #include "platform/physics/Aeroplane.h"
+#include "tests/support/StateHash.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,21 +49,14 @@ void writeMission()
     simulation_test::writeTrainersMission(kMission, {"Pilots", kTrainers, 1000, 600, 900, 150, 60});
 }
 
-void hashBytes(uint64_t& h, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ bytes[i]) * 1099511628211ull;
-}
+using test_support::hashBytes;
 
 struct SRun
 {
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = test_support::kHashStart;
     size_t aircraft = 0;
     size_t fewestApartPilots = 0; // over the ticks after the sortie
-    size_t apartPilots = 0;       // in the last tick
-    size_t apartBodies = 0;
-    uint32_t apartCalls = 0;
+    SApartPass apart;             // the pilots apart in the last tick, their aircraft
     std::vector<std::string> printed;
 };
 
@@ -73,19 +71,12 @@ protected:
     SRun fly(int workers, int networkMode = 0)
     {
         SRun run;
-        std::srand(1);
-        SWorldTestSet world;
-        world.open(kMission, networkMode);
+        SWorkersWorld world(kMission, workers, networkMode);
         CSimulationThread& thread = world.thread;
         if (!world.mission)
             return run;
-        std::vector<CPlane*> planes;
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getAeroplane())
-                planes.push_back(plane);
-        if (workers > 0)
-            thread.startWorkers(workers);
-        EXPECT_EQ(thread.getWorkerCount() > 0, workers > 0);
+        const std::vector<CPlane*> planes =
+            bodiesOf<CPlane>(thread, [](const CPlane& plane) { return plane.getAeroplane() != nullptr; });
         core::setPrintSink(&keepPrinted, &run.printed);
         run.fewestApartPilots = planes.size();
         for (int t = 0; t < kTicks; ++t)
@@ -94,14 +85,10 @@ protected:
                 for (size_t i = 0; i < planes.size(); i += 2)
                     if (AI::CPlaneAI* ai = AI::findPlaneAI(planes[i]))
                     {
-                        const double* at = planes[i]->getPosition();
-                        float heading[3];
-                        planes[i]->getHeadingVectorHorizontal(heading);
-                        const float point[3] = {static_cast<float>(at[0] + 20000 * heading[0]),
-                                                static_cast<float>(at[1]),
-                                                static_cast<float>(at[2] + 20000 * heading[2])};
+                        const std::array<float, 3> point =
+                            pointAlong(*planes[i], 20000, static_cast<float>(planes[i]->getPosition()[1]));
                         ai->getMainSchedule().clear();
-                        ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, 200.0f, 200));
+                        ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point.data(), 200.0f, 200));
                     }
             thread.simulateStep(0.02f);
             // Past the sortie's first tick (which the fly-to's set-up
@@ -110,20 +97,13 @@ protected:
                 run.fewestApartPilots = std::min(run.fewestApartPilots, thread.getApartSimulatedCount());
         }
         core::setPrintSink(nullptr, nullptr);
-        run.apartPilots = thread.getApartSimulatedCount();
-        run.apartBodies = thread.getGroupList(3).size();
-        run.apartCalls = thread.getApartCalls();
+        run.apart = lastApartPass(thread);
         // Every aircraft's place, motion and commands, its pilot's outputs.
         for (CPlane* plane : planes)
         {
             ++run.aircraft;
             hashBytes(run.hash, plane->getWorldTransform(), 16 * sizeof(double));
-            const Kestrin::CDynamicBody& motion = *plane->getAeroplane()->getPointerToDynamicBody();
-            hashBytes(run.hash, motion.getVelocity(), 3 * sizeof(double));
-            hashBytes(run.hash, motion.getAngularVelocity(), 3 * sizeof(double));
-            const auto& commands = plane->getCommandTable();
-            for (int i = 0; i < commands.size(); ++i)
-                hashBytes(run.hash, &commands.value(i), sizeof(SAnimationVal));
+            hashAircraftMotion(run.hash, *plane);
             if (const AI::CPlaneAI* ai = AI::findPlaneAI(plane))
             {
                 const float outputs[] = {ai->getLastRoll(), ai->getLastPitch(), ai->getLastYaw(),
@@ -146,9 +126,7 @@ TEST_F(PilotsOnWorkersTest, AIPilotsStepOnTheWorkersWithTheSameWorldAndPrintsFor
     // workers' group, and nothing reached the rest of the world but
     // through the posts after the pass.
     EXPECT_EQ(owner.fewestApartPilots, static_cast<size_t>(kTrainers));
-    EXPECT_EQ(owner.apartPilots, static_cast<size_t>(kTrainers));
-    EXPECT_EQ(owner.apartBodies, static_cast<size_t>(kTrainers));
-    EXPECT_EQ(owner.apartCalls, 0u);
+    expectAllApart(owner.apart, kTrainers);
     // The pilots' lines came out: the circles and the flight's phases.
     const auto names = [](const std::vector<std::string>& lines, const char* what) {
         return std::count_if(lines.begin(), lines.end(),
@@ -159,8 +137,8 @@ TEST_F(PilotsOnWorkersTest, AIPilotsStepOnTheWorkersWithTheSameWorldAndPrintsFor
     {
         const SRun run = fly(workers);
         EXPECT_EQ(run.fewestApartPilots, owner.fewestApartPilots) << workers << " workers";
-        EXPECT_EQ(run.apartBodies, owner.apartBodies) << workers << " workers";
-        EXPECT_EQ(run.apartCalls, 0u) << workers << " workers";
+        EXPECT_EQ(run.apart.bodies, owner.apart.bodies) << workers << " workers";
+        EXPECT_EQ(run.apart.calls, 0u) << workers << " workers";
         EXPECT_EQ(run.hash, owner.hash) << workers << " workers";
         EXPECT_EQ(run.printed, owner.printed) << workers << " workers";
     }
@@ -171,6 +149,6 @@ TEST_F(PilotsOnWorkersTest, InANetworkGameThePilotsStaySerial)
     writeMission();
     const SRun server = fly(2, 1);
     ASSERT_EQ(server.aircraft, static_cast<size_t>(kTrainers));
-    EXPECT_EQ(server.apartPilots, 0u);
-    EXPECT_EQ(server.apartBodies, 0u);
+    EXPECT_EQ(server.apart.simulated, 0u);
+    EXPECT_EQ(server.apart.bodies, 0u);
 }

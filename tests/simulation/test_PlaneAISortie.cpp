@@ -4,6 +4,7 @@
 // hands over to the route it had parked; in the air it flies to points,
 // keeps a direction and regains speed.
 #include "MissionCraft.h"
+#include "ThreadBodies.h"
 #include "WatchedManeuver.h"
 #include "WorldDoubles.h"
 
@@ -78,8 +79,7 @@ struct SortieTest : AiCraftMissionTest
 
 TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its_route)
 {
-    start("Missions/AIColdStart.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIColdStart.mission"));
     ASSERT_LT(height(), 5) << "on the ground";
     ASSERT_NE(shrike->getEngineState(1), 1) << "engines off";
     const AI::SPlaneAIProfile& p = *ai->getProfile();
@@ -89,9 +89,8 @@ TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its
     float heading[3];
     shrike->getHeadingVectorHorizontal(heading);
     const double* at = shrike->getPosition();
-    const float point[3] = {static_cast<float>(at[0] + heading[0] * 6000), 600,
-                            static_cast<float>(at[2] + heading[2] * 6000)};
-    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 20, 300));
+    const std::array<float, 3> point = pointAlong(*shrike, 6000, 600);
+    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point.data(), p.minCruiseCAS + 20, 300));
     ai->getMainSchedule().push(std::make_unique<AI::CPlaneTakeOffAgainstWind>(ai, 0, 20, p.takeOffCAS));
     ASSERT_EQ(ai->getCurrentManeuver()->getKind(), AI::EManeuverKind::TAKE_OFF_AGAINST_WIND)
         << "the route waits behind the take-off";
@@ -147,8 +146,8 @@ TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its
         thread.simulateStep(kStep);
         arrived = !ai->getCurrentManeuver() || ai->getCurrentManeuver()->getKind() != AI::EManeuverKind::FLY_TO;
     }
-    EXPECT_TRUE(arrived) << "reached the point; " << horizontalDistance(point) << " m from it";
-    EXPECT_LT(horizontalDistance(point), 400);
+    EXPECT_TRUE(arrived) << "reached the point; " << horizontalDistance(point.data()) << " m from it";
+    EXPECT_LT(horizontalDistance(point.data()), 400);
 }
 
 // An aircraft standing away from every field (one come down in the
@@ -157,18 +156,13 @@ TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its
 // clearance is given by anybody else.
 TEST_F(SortieTest, A_departure_with_no_field_near_leaves_without_the_tower_and_flies_its_route)
 {
-    start("Missions/AIColdStart.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIColdStart.mission"));
     ASSERT_LT(height(), 5) << "on the ground";
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     ASSERT_EQ(ai->getAirfieldDialogue()->m_uFlags & DIALOGUE_TAKEOFF_CLEARED, 0u) << "nobody cleared it";
-    float heading[3];
-    shrike->getHeadingVectorHorizontal(heading);
-    const double* at = shrike->getPosition();
-    const float point[3] = {static_cast<float>(at[0] + heading[0] * 6000), 600,
-                            static_cast<float>(at[2] + heading[2] * 6000)};
+    const std::array<float, 3> point = pointAlong(*shrike, 6000, 600);
     // What a waypoint order to a standing aircraft pushes: the cruise, then the departure in front of it.
-    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 20, 300));
+    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point.data(), p.minCruiseCAS + 20, 300));
     ai->getMainSchedule().push(std::make_unique<AI::CPlaneTakeOffFromAirfield>(ai, 0, 30, p.takeOffCAS));
     ASSERT_EQ(ai->getCurrentManeuver()->getKind(), AI::EManeuverKind::TAKE_OFF_FROM_AIRFIELD);
     int airborne = -1, done = -1;
@@ -188,8 +182,7 @@ TEST_F(SortieTest, A_departure_with_no_field_near_leaves_without_the_tower_and_f
 
 TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_clearance)
 {
-    start("Missions/AIDeparture.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIDeparture.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     CManeuverWatch watch;
     auto departure = watch.make<AI::CPlaneTakeOffFromAirfield>(ai, 0, 30, p.takeOffCAS);
@@ -246,8 +239,7 @@ TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_cleara
 
 TEST_F(SortieTest, A_landing_flies_the_box_touches_down_taxies_aside_and_removes_the_aircraft)
 {
-    start("Missions/AILanding.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AILanding.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     const float touchDown[3] = {1000, 0, 2000};
     auto landing = std::make_unique<AI::CPlaneLanding>(ai, 0, touchDown, 180);
@@ -322,8 +314,7 @@ TEST_F(SortieTest, A_landing_flies_the_box_touches_down_taxies_aside_and_removes
 
 TEST_F(SortieTest, In_a_gale_the_taxiing_aside_stays_on_its_brakes_and_removes_the_aircraft_after_20_s)
 {
-    start("Missions/AIColdStart.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIColdStart.mission"));
     // The process's atmosphere blows 25 m/s while the test runs.
     struct SGale
     {
@@ -367,8 +358,7 @@ TEST_F(SortieTest, In_a_gale_the_taxiing_aside_stays_on_its_brakes_and_removes_t
 // too fast, the landing goes round into a new approach with gear and flaps up.
 TEST_F(SortieTest, At_the_end_of_the_approach_a_high_or_fast_aircraft_goes_round)
 {
-    start("Missions/AILanding.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AILanding.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     struct Case
     {
@@ -404,8 +394,7 @@ TEST_F(SortieTest, At_the_end_of_the_approach_a_high_or_fast_aircraft_goes_round
 // at any altitude.
 TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within_its_radius)
 {
-    start("Missions/AIStandby.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIStandby.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     struct Case
     {
@@ -419,14 +408,10 @@ TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within
         const double at[3] = {2000, 800, 2000};
         shrike->getAeroplane()->setInTheFlight(at, 0, 200 / 3.6);
         thread.simulateStep(kStep);
-        float heading[3];
-        shrike->getHeadingVectorHorizontal(heading);
-        const double* now = shrike->getPosition();
         // Behind, 300 m higher.
-        const float point[3] = {static_cast<float>(now[0] - heading[0] * c.behind), 1100,
-                                static_cast<float>(now[2] - heading[2] * c.behind)};
+        const std::array<float, 3> point = pointAlong(*shrike, -c.behind, 1100);
         CManeuverWatch watch;
-        auto fly = watch.make<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 30, 150);
+        auto fly = watch.make<AI::CPlaneFlyTo>(ai, 0, point.data(), p.minCruiseCAS + 30, 150);
         AI::CPlaneFlyTo* watched = fly.get();
         ai->getMainSchedule().clear();
         ai->getMainSchedule().push(std::move(fly));
@@ -459,8 +444,7 @@ TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within
 
 TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when_the_speed_is_back)
 {
-    start("Missions/AIStandby.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIStandby.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     // Keep direction: 30 s north-east at 900 m.
     const float direction[3] = {0.7071f, 0.3f, 0.7071f};
@@ -511,8 +495,7 @@ TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when
 // near it the formation hold.
 TEST_F(SortieTest, A_wingmans_fly_for_chooses_by_its_table)
 {
-    startFlight();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(startFlight());
     CPlane* leader = this->leader;
     CPlane* wingman = shrike;
     ASSERT_NE(ai->getProfile(), nullptr);
@@ -562,8 +545,7 @@ TEST_F(SortieTest, A_wingmans_fly_for_chooses_by_its_table)
 // holds the formation, and the wingman closes on its place.
 TEST_F(SortieTest, A_wingmans_cruise_closes_on_its_formation_place)
 {
-    startFlight();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(startFlight());
     CPlane* leader = this->leader;
     CPlane* wingman = shrike;
     AI::CPlaneAI* leaderAI = AI::findPlaneAI(leader);
@@ -573,14 +555,13 @@ TEST_F(SortieTest, A_wingmans_cruise_closes_on_its_formation_place)
     float heading[3];
     leader->getHeadingVectorHorizontal(heading);
     const double* at = leader->getPosition();
-    const float far[3] = {static_cast<float>(at[0] + heading[0] * 40000), 800,
-                          static_cast<float>(at[2] + heading[2] * 40000)};
+    const std::array<float, 3> far = pointAlong(*leader, 40000, 800);
     leaderAI->getMainSchedule().clear();
-    leaderAI->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(leaderAI, 0, far, p.cruiseCAS, 200));
+    leaderAI->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(leaderAI, 0, far.data(), p.cruiseCAS, 200));
     const double start[3] = {at[0] - heading[0] * 600 - heading[2] * 150, 780, at[2] - heading[2] * 600 + heading[0] * 150};
     wingman->getAeroplane()->setInTheFlight(start, std::atan2(-heading[2], heading[0]), p.cruiseCAS / 3.6);
     thread.simulateStep(kStep);
-    auto cruise = std::make_unique<AI::CPlaneCruise>(ai, 0, far, p.cruiseCAS, 200);
+    auto cruise = std::make_unique<AI::CPlaneCruise>(ai, 0, far.data(), p.cruiseCAS, 200);
     AI::CPlaneCruise* watched = cruise.get();
     ai->getMainSchedule().clear();
     ai->getMainSchedule().push(std::move(cruise));
@@ -613,8 +594,7 @@ TEST_F(SortieTest, A_wingmans_cruise_closes_on_its_formation_place)
 // its first height-rate sample (negative: it does not climb away).
 TEST_F(SortieTest, A_wingmans_stabilize_keeps_its_place_in_seconds_and_a_keep_direction_below_its_target_ends)
 {
-    startFlight();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(startFlight());
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     const int32_t place = ai->getPositionInGroup();
     ASSERT_GT(place, 1) << "a wingman";
@@ -651,8 +631,7 @@ TEST_F(SortieTest, A_wingmans_stabilize_keeps_its_place_in_seconds_and_a_keep_di
 // distance at any speed; ahead only within it and below 1 km/h.
 TEST_F(SortieTest, A_taxiing_leg_ends_with_its_target_close_behind_or_reached_at_a_standstill)
 {
-    start("Missions/AIColdStart.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIColdStart.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     float heading[3];
     shrike->getHeadingVectorHorizontal(heading);
@@ -688,16 +667,10 @@ TEST_F(SortieTest, The_landing_queue_orders_the_arrivals_and_spaces_them_by_heig
 {
     ASSERT_NE(open("Missions/AITraffic.mission"), nullptr);
     thread.simulateStep(kStep);
-    CAirfield* field = nullptr;
-    CPlane* low = nullptr;
-    CPlane* high = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-    {
-        if (auto* airfield = dynamic_cast<CAirfield*>(body))
-            field = airfield;
-        if (auto* plane = dynamic_cast<CPlane*>(body))
-            (plane->getPosition()[0] < 2750 ? low : high) = plane;
-    }
+    CAirfield* field = lastBodyOf<CAirfield>(thread);
+    const auto west = [](const CPlane& plane) { return plane.getPosition()[0] < 2750; };
+    CPlane* low = lastBodyOf<CPlane>(thread, west);
+    CPlane* high = lastBodyOf<CPlane>(thread, [&west](const CPlane& plane) { return !west(plane); });
     ASSERT_NE(field, nullptr);
     ASSERT_NE(low, nullptr);
     ASSERT_NE(high, nullptr);
@@ -735,8 +708,7 @@ TEST_F(SortieTest, The_landing_queue_orders_the_arrivals_and_spaces_them_by_heig
 // and 2000 m to the side, 3000 m before, then final.
 TEST_F(SortieTest, Without_airfield_data_the_approach_flies_its_own_racetrack)
 {
-    start("Missions/AIStandby.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIStandby.mission"));
     ASSERT_FALSE(ai->getAirfieldDialogue()->m_bPatternReady) << "no field was ever chosen";
     const float touchDown[3] = {3000, 0, 2000};
     auto box = std::make_unique<AI::CPlaneBoxLandingApproach>(ai, 0, touchDown, 0.0f, false);
@@ -782,8 +754,7 @@ TEST_F(SortieTest, Without_airfield_data_the_approach_flies_its_own_racetrack)
 // progress goes over to the next one through its state record.
 TEST_F(SortieTest, A_take_off_in_the_air_waits_for_no_clearance_and_a_departure_carries_its_state_over)
 {
-    start("Missions/AIStandby.mission");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIStandby.mission"));
     ASSERT_EQ(ai->getAirfieldDialogue()->m_uFlags & DIALOGUE_TAKEOFF_CLEARED, 0u) << "not cleared";
     // Between 10 and 200 m: airborne, and the run not yet finished.
     const double low[3] = {2000, 120, 2000};

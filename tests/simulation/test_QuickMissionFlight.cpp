@@ -39,32 +39,9 @@ constexpr double kFormationRange = 600;
 // The short template: the shipped theatre's bombers, escort, depot and
 // column blocks, without the player, the interceptors, the train and the
 // ship.
-constexpr const char* kTemplate = R"(# The short quick mission of the tests.
-blocks_set;bombers;bombers(scg\1\blocks\quick_bombers.Group);
-blocks_set;escort;fighters(scg\1\blocks\quick_escort.Group);
-blocks_set;depot;depot(scg\1\blocks\quick_depot.Group);
-blocks_set;column;column(scg\1\blocks\quick_column.Group);
-
-phase;bombers;random();bombers;
-phase;escort;random();escort;
-phase;depot;random();depot;
-phase;column;random();column;
-
-check;bombers;coalition(e);
-check;bombers;location_type(Airfield);
-check;bombers;free();
-check;escort;coalition(e);
-check;escort;location_type(Airfield);
-check;escort;free();
-check;depot;coalition(f);
-check;depot;location_type(GroundObjective,SupplyDump);
-check;column;location_type(GroundObjective,Transport);
-
-tlink;bombers(out_1);depot(in_1);
-olink;depot(out_1);bombers(in_1);
-tlink;escort(out_1);depot(in_3);
-olink;depot(out_3);escort(in_1);
-)";
+const std::string kTemplate =
+    quickTemplate("The short quick mission of the tests.", {kQuickBombers, kQuickEscort, kQuickDepot, kQuickColumn},
+                  linkedToDepot("bombers", 1) + linkedToDepot("escort", 3));
 
 double horizontal(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 

@@ -22,6 +22,7 @@
 #include "platform/physics/Aeroplane.h"
 
 #include "world/Airfield.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -42,26 +43,13 @@ constexpr unsigned kSeed = 7;
 // The interceptors on the player's field, as the shipped template puts
 // them (the player stands cold beside the runway, clear of the landing
 // funnel).
-constexpr const char* kInterceptorsTemplate = R"(# The interceptors at home, of the tests.
-blocks_set;player;trainer(scg\1\blocks\quick_player.Group);
-blocks_set;interceptors;fighters(scg\1\blocks\quick_interceptors.Group);
+const SQuickGroup kPlayer{"player", R"(trainer(scg\1\blocks\quick_player.Group))", "random()",
+                          {"coalition(f)", "location_type(Airfield)"}};
+const std::string kInterceptorsTemplate = quickTemplate(
+    "The interceptors at home, of the tests.",
+    {kPlayer, {kQuickInterceptors.name, kQuickInterceptors.blocks, "at(player)", {}}});
 
-phase;player;random();player;
-phase;interceptors;at(player);interceptors;
-
-check;player;coalition(f);
-check;player;location_type(Airfield);
-)";
-
-constexpr const char* kBombersTemplate = R"(# The bombers at home, of the tests.
-blocks_set;bombers;bombers(scg\1\blocks\quick_bombers.Group);
-
-phase;bombers;random();bombers;
-
-check;bombers;coalition(e);
-check;bombers;location_type(Airfield);
-check;bombers;free();
-)";
+const std::string kBombersTemplate = quickTemplate("The bombers at home, of the tests.", {kQuickBombers});
 
 // Down: below this height above the terrain (m) and slower than this (m/s).
 constexpr double kDownHeight = 3;
@@ -92,7 +80,7 @@ class QuickMissionLandingTest : public GeneratedQuickMissionTest
 {
 protected:
     // Generates the mission of the template and starts it.
-    void openHome(const char* templateText)
+    void openHome(const std::string& templateText)
     {
         openGenerated("home", templateText, kSeed);
         if (HasFatalFailure())
@@ -248,7 +236,7 @@ protected:
     // The flight of the template ("<name> 1" to "<name> 4") sent home: each
     // member lands at its field, the leader first and each wingman after the
     // one ahead of him and within his turn of him, all within the bound.
-    void expectFlightLandsInTurn(const char* templateText, const std::string& name)
+    void expectFlightLandsInTurn(const std::string& templateText, const std::string& name)
     {
         openHome(templateText);
         if (HasFatalFailure())
@@ -294,11 +282,9 @@ TEST_F(QuickMissionLandingTest, The_players_fighter_on_the_friendly_field_leaves
 {
     const std::filesystem::path shipped =
         std::filesystem::path(GAME_TEST_DATA) / "../../../data/scg/1/templates/default/default/default.mt";
-    std::ifstream file(shipped);
-    std::stringstream text;
-    text << file.rdbuf();
-    ASSERT_FALSE(text.str().empty()) << shipped;
-    openHome(text.str().c_str());
+    const std::string text = test_support::readFile(shipped);
+    ASSERT_FALSE(text.empty()) << shipped;
+    openHome(text);
     if (HasFatalFailure())
         return;
     const std::vector<CAirfield*> fields = placed<CAirfield>("North field");

@@ -28,15 +28,9 @@ using namespace SimulationSystem;
 
 namespace
 {
-class CRoleThread : public CSimulationThread
+class CRoleThread : public CProbeThread
 {
 public:
-    template <class Request> uint32_t answer(Request&& request)
-    {
-        request();
-        stepCommand();
-        return getResult();
-    }
     // Starts the mission of that file in that network mode, with a factory.
     bool startMission(const char* path, ENetworkMode mode)
     {

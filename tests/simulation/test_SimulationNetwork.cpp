@@ -4,6 +4,7 @@
 // connect's index wait sleeps 10 ms per attempt).
 #include "simulation/SimulationThread.h"
 
+#include "FakeMission.h"
 #include "SimulationNetDoubles.h"
 #include "SimulationTestSupport.h"
 
@@ -22,33 +23,9 @@ using namespace SimulationSystem;
 
 namespace
 {
-class CProbeThread : public CSimulationThread
+struct CQuitMission : CFakeMission
 {
-public:
-    using CSimulationThread::storeCommand;
-
-    // Runs the pass that answers the code the request left in the word.
-    template <class Request> uint32_t answer(Request&& request)
-    {
-        request();
-        stepCommand();
-        EXPECT_EQ(getCommand(), CMD_IDLE);
-        return getResult();
-    }
-};
-
-class CQuitMission : public IGameMission
-{
-public:
-    void startSinglePlayerCraft() override {}
-    void sendMediaFinished(int32_t) override {}
-    void onPlayerQuit(int16_t clientIndex) override { quits.push_back(clientIndex); }
-    int32_t getServerState() const override { return GMS_STARTED; }
-    const CCraftSlot* getCraftSlots() const override { return nullptr; }
-    int16_t getCraftSlotCount() const override { return 0; }
-    const std::vector<SPlayerRecord>& getPlayers() const override { return players; }
-    std::vector<int16_t> quits;
-    std::vector<SPlayerRecord> players;
+    CQuitMission() { state = GMS_STARTED; }
 };
 
 // The caller frees the messages.
@@ -63,6 +40,14 @@ void dropMessages(CSimulationThread& thread)
 {
     std::vector<SStructMessage> raw = takeMessages(thread);
     freeMessages(raw);
+}
+
+// The thread's server started from a plain start record: whether it
+// answered the request as started.
+bool startServer(CProbeThread& thread)
+{
+    SServerStartRecord start;
+    return thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }) == 1u;
 }
 
 class SimulationNetworkTest : public SimulationFolderTest
@@ -333,8 +318,7 @@ TEST_F(SimulationNetworkTest, KicksBansAndTrafficLimitsReachTheServerAndTheGameT
 {
     CFakeRoleMaker maker(m_log);
     CProbeThread thread;
-    SServerStartRecord start;
-    ASSERT_EQ(thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }), 1u);
+    ASSERT_TRUE(startServer(thread));
     CGameMission mission((9 << 10) | 0, &thread);
     SPlayerRecord player;
     player.clientIndex = (7 << 10) | 5;
@@ -389,8 +373,7 @@ TEST_F(SimulationNetworkTest, TheGameThreadsKickNamesAPlayerOfTheTable)
 {
     CFakeRoleMaker maker(m_log);
     CProbeThread thread;
-    SServerStartRecord start;
-    ASSERT_EQ(thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }), 1u);
+    ASSERT_TRUE(startServer(thread));
     CGameMission mission((9 << 10) | 0, &thread);
     SPlayerRecord player;
     player.clientIndex = 5;

@@ -1,4 +1,5 @@
 #include "MissionStartSupport.h"
+#include "SelectionBot.h"
 
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
@@ -22,17 +23,7 @@ constexpr const char* kRobotOperator = "LuaScripts/WorldObjects/RobotOperator.tx
 constexpr const char* kMouseOperator = "LuaScripts/WorldObjects/MouseOperator.txt";
 
 // A person whose two controllers (human, artificial) the test gives it.
-class CTestBot : public CBot
-{
-public:
-    CTestBot(int32_t gid, uint32_t hash, ISimulationHost* owner) : CBot(gid, hash, owner, GOT_BOT) {}
-    bool selectController(bool artificial) override
-    {
-        selections.push_back(artificial);
-        return CBot::selectController(artificial);
-    }
-    std::vector<bool> selections;
-};
+using CTestBot = CSelectionBot;
 
 class CTestPlatform : public CTestBody
 {

@@ -10,6 +10,7 @@
 #include "platform/net/NetLoopback.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Time.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,44 @@ size_t startPoolWorkers(CRegistryThread& thread)
 int largeGroup(size_t workers)
 {
     return static_cast<int>(kBalancedGroup * (workers + 1)) + 7;
+}
+
+// <perGroup> test bodies in group 3, then as many in group 4, numbering
+// their steps on <sequence>; <each> sets up a body by its place in its
+// group. The bodies the factory made, in that order.
+std::vector<CTestBody*> groupBodies(CRegistryThread& thread, int perGroup, std::atomic<int>& sequence,
+                                    const std::function<void(CTestBody&, int)>& each = {})
+{
+    std::vector<CTestBody*> bodies;
+    for (int32_t group : {3, 4})
+        for (int i = 0; i < perGroup; ++i)
+            if (auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody)))
+            {
+                body->group = group;
+                body->sequence = &sequence;
+                if (each)
+                    each(*body, i);
+                bodies.push_back(body);
+            }
+    return bodies;
+}
+
+// Where group 3's last body stepped and group 4's first (the bodies of
+// groupBodies, group 3's first).
+struct SGroupOrder
+{
+    int latest3 = 0;
+    int earliest4 = INT32_MAX;
+};
+SGroupOrder groupOrder(const std::vector<CTestBody*>& bodies, int perGroup)
+{
+    SGroupOrder order;
+    for (int i = 0; i < perGroup * 2; ++i)
+        if (i < perGroup)
+            order.latest3 = std::max(order.latest3, bodies[static_cast<size_t>(i)]->order);
+        else
+            order.earliest4 = std::min(order.earliest4, bodies[static_cast<size_t>(i)]->order);
+    return order;
 }
 
 using SimulationStepTest = SimulationClockTest;
@@ -356,38 +395,24 @@ TEST_F(SimulationStepTest, TheGroupsFollowEveryChangeOfTheirBodies)
 TEST_F(SimulationStepTest, TheThreadStepsAShareOfTheGroupsAfterTheSerialOne)
 {
     CRegistryThread thread;
-    thread.createObjectFactory();
-    thread.getPool().create([](CPhysicsBody** body) { (*body)->simulate(0.02f); }, nullptr, nullptr, 2);
-    const int workers = static_cast<int>(thread.getPool().getWorkerCount());
+    const int workers = static_cast<int>(startPoolWorkers(thread));
     ASSERT_GT(workers, 0);
     const int share = 3; // bodies a worker and the thread each take, per group
     const int perGroup = share * (workers + 1);
     std::atomic<int> sequence{0};
-    std::vector<CTestBody*> bodies;
-    for (int32_t group : {3, 4})
-        for (int i = 0; i < perGroup; ++i)
-        {
-            auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
-            ASSERT_NE(body, nullptr);
-            body->group = group;
-            body->sequence = &sequence;
-            bodies.push_back(body);
-        }
+    const std::vector<CTestBody*> bodies = groupBodies(thread, perGroup, sequence);
+    ASSERT_EQ(bodies.size(), static_cast<size_t>(perGroup * 2));
     thread.simulateStep(0.02f);
 
-    int latest3 = 0, earliest4 = perGroup * 2;
     for (int i = 0; i < perGroup * 2; ++i)
     {
         const CTestBody& body = *bodies[static_cast<size_t>(i)];
         EXPECT_EQ(body.steps, 1) << i;
         const bool own = i % perGroup < share;
         EXPECT_EQ(body.ranOn == std::this_thread::get_id(), own) << i;
-        if (i < perGroup)
-            latest3 = std::max(latest3, body.order);
-        else
-            earliest4 = std::min(earliest4, body.order);
     }
-    EXPECT_LT(latest3, earliest4) << "group 4 began before group 3 had ended";
+    const SGroupOrder order = groupOrder(bodies, perGroup);
+    EXPECT_LT(order.latest3, order.earliest4) << "group 4 began before group 3 had ended";
     EXPECT_FALSE(thread.getPool().isRunning());
     thread.stopMission();
 }
@@ -410,33 +435,19 @@ TEST_F(SimulationStepTest, ABalancedShareOfALargeGroupStepsEveryBodyOnceAStep)
             x = x * 6364136223846793005ull + 1442695040888963407ull;
         sink.fetch_add(x, std::memory_order_relaxed);
     };
-    std::vector<CTestBody*> bodies;
-    for (int32_t group : {3, 4})
-        for (int i = 0; i < perGroup; ++i)
-        {
-            auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
-            ASSERT_NE(body, nullptr);
-            body->group = group;
-            body->sequence = &sequence;
-            if (i < perGroup / 4)
-                body->onStep = &dear;
-            bodies.push_back(body);
-        }
+    const std::vector<CTestBody*> bodies = groupBodies(thread, perGroup, sequence, [&dear, perGroup](CTestBody& body, int i) {
+        if (i < perGroup / 4)
+            body.onStep = &dear;
+    });
+    ASSERT_EQ(bodies.size(), static_cast<size_t>(perGroup * 2));
     constexpr int kSteps = 12;
     for (int step = 1; step <= kSteps; ++step)
     {
         thread.simulateStep(0.02f);
-        int latest3 = 0, earliest4 = INT32_MAX;
         for (int i = 0; i < perGroup * 2; ++i)
-        {
-            const CTestBody& body = *bodies[static_cast<size_t>(i)];
-            ASSERT_EQ(body.steps, step) << "body " << i << ", step " << step;
-            if (i < perGroup)
-                latest3 = std::max(latest3, body.order);
-            else
-                earliest4 = std::min(earliest4, body.order);
-        }
-        EXPECT_LT(latest3, earliest4) << "step " << step;
+            ASSERT_EQ(bodies[static_cast<size_t>(i)]->steps, step) << "body " << i << ", step " << step;
+        const SGroupOrder order = groupOrder(bodies, perGroup);
+        EXPECT_LT(order.latest3, order.earliest4) << "step " << step;
         EXPECT_EQ(bodies[0]->ranOn, std::this_thread::get_id()) << "step " << step;
         EXPECT_EQ(bodies[static_cast<size_t>(perGroup)]->ranOn, std::this_thread::get_id()) << "step " << step;
     }
@@ -460,21 +471,15 @@ TEST_F(SimulationStepTest, AWorkerHeldUpInALargeGroupLeavesItsOtherBodiesToTheTh
     std::atomic<int> stepped{0};
     std::atomic<bool> heldBegun{false};
     bool letGoByTheOthers = false;
-    const auto waitUntil = [](const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
-        return done();
-    };
     // This thread's first body waits until the worker holds its body, so
     // that the worker, not this thread, has begun it.
     std::function<void()> first = [&] {
-        waitUntil([&] { return heldBegun.load(); });
+        test_support::waitFor([&] { return heldBegun.load(); });
         ++stepped;
     };
     std::function<void()> hold = [&] {
         heldBegun = true;
-        letGoByTheOthers = waitUntil([&] { return stepped.load() == perGroup - 1; });
+        letGoByTheOthers = test_support::waitFor([&] { return stepped.load() == perGroup - 1; });
     };
     std::function<void()> count = [&] { ++stepped; };
     std::vector<CTestBody*> bodies;

@@ -3,6 +3,7 @@
 // after the run is the same, to the bit, whether the owner stepped them or
 // one, two or four workers did (as many as there are processors).
 #include "TrainersMission.h"
+#include "WorkersRun.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -62,26 +63,6 @@ struct SRun
     int hits = 0;
 };
 
-// One world with the mission open, as the world creation tests make it.
-struct SWorld
-{
-    SWorld()
-    {
-        thread.createObjectFactory();
-        EXPECT_EQ(manager.openMission(kMission), 0) << manager.getLastError();
-        thread.setMissionManager(&manager);
-        thread.setMissionLogManager(&log);
-        mission = dynamic_cast<CWorldTestMission*>(thread.createObject("LuaScripts/WorldObjects/WorldMission.txt"));
-        EXPECT_NE(mission, nullptr);
-        if (mission)
-            mission->attachMissionManager(&manager);
-    }
-    MissionManagerSpace::MissionManager manager{true, nullptr, 0};
-    CWorldTestLog log;
-    CRegistryThread thread;
-    CWorldTestMission* mission = nullptr;
-};
-
 class SimulationStepWorkersTest : public MissionStartTest
 {
 protected:
@@ -128,14 +109,13 @@ protected:
         // as a fresh process has them.
         std::srand(1);
         win::srand(1);
-        SWorld world;
+        SWorldTestSet world;
+        world.open(kMission);
         CSimulationThread& thread = world.thread;
         if (bursts && !thread.getBatchFactory())
             thread.createObject(kBatchFactory);
-        if (workers > 0)
-            thread.startWorkers(workers);
         // At most one a processor.
-        EXPECT_EQ(thread.getWorkerCount() > 0, workers > 0);
+        startStepWorkers(thread, workers);
         for (int t = 0; t < kTicks; ++t)
         {
             if (bursts && t >= kFirstBurst)
@@ -164,13 +144,8 @@ protected:
                 continue;
             run.aiFlown += plane->getControlMode() == 1;
             run.damaged += CDamage::getBodyHealth(plane) < 0.999f ? 1 : 0;
-            const Kestrin::CDynamicBody& motion = *plane->getAeroplane()->getPointerToDynamicBody();
-            hashBytes(run.hash, motion.getPosition(), 3 * sizeof(double));
-            hashBytes(run.hash, motion.getVelocity(), 3 * sizeof(double));
-            hashBytes(run.hash, motion.getAngularVelocity(), 3 * sizeof(double));
-            const auto& commands = plane->getCommandTable();
-            for (int i = 0; i < commands.size(); ++i)
-                hashBytes(run.hash, &commands.value(i), sizeof(SAnimationVal));
+            hashBytes(run.hash, plane->getAeroplane()->getPointerToDynamicBody()->getPosition(), 3 * sizeof(double));
+            hashAircraftMotion(run.hash, *plane);
         }
         // Every round's place and velocity, and what the pass did to it.
         if (auto* factory = dynamic_cast<CBatchFactory*>(thread.getBatchFactory()))

@@ -28,11 +28,6 @@ namespace
 // The system keeps 15 characters of a thread name.
 const std::string kSystemName = std::string(CSimulationThread::kThreadName).substr(0, 15);
 
-class CProbeThread : public CSimulationThread
-{
-public:
-    using CSimulationThread::storeCommand;
-};
 } // namespace
 
 TEST(SimulationThreadLifecycle, StartsOnceUnderItsNamePrefixAndEndsLeavingNothingRunning)

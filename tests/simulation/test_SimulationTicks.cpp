@@ -18,14 +18,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-class CProbeThread : public CSimulationThread
-{
-public:
-    using CSimulationThread::CSimulationThread;
-    using CSimulationThread::setSoundManager;
-    using CSimulationThread::storeCommand;
-};
-
 SPlayerRecord player(int32_t clientIndex)
 {
     SPlayerRecord p;

@@ -3,6 +3,7 @@
 // hit an enemy twin flying straight over the truck and an enemy hangar
 // with the real batched shells of the shipped 20 mm round.
 #include "PlaneWorldState.h"
+#include "ThreadBodies.h"
 #include "TurretLaying.h"
 #include "WorldDoubles.h"
 
@@ -73,21 +74,11 @@ TEST_F(WorldCreationTest, AnAATruckAndAFieldGunHitATwinAndAHangarWithTheirShells
 {
     ASSERT_NE(open(kGunsMission), nullptr);
     ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
-    CTruck* truck = nullptr;
-    CStaticVehicle* field = nullptr;
-    CPlane* heron = nullptr;
-    CStaticBlock* hangar = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-    {
-        if (auto* t = dynamic_cast<CTruck*>(body))
-            truck = t;
-        else if (auto* s = dynamic_cast<CStaticVehicle*>(body))
-            field = s;
-        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == "Heron")
-            heron = plane;
-        if (auto* block = dynamic_cast<CStaticBlock*>(body))
-            hangar = block;
-    }
+    CTruck* truck = lastBodyOf<CTruck>(thread);
+    CStaticVehicle* field = lastBodyOf<CStaticVehicle>(
+        thread, [](const CStaticVehicle& vehicle) { return dynamic_cast<const CTruck*>(&vehicle) == nullptr; });
+    CPlane* heron = lastBodyOf<CPlane>(thread, [](const CPlane& plane) { return plane.getPlaneClassName() == "Heron"; });
+    CStaticBlock* hangar = lastBodyOf<CStaticBlock>(thread);
     ASSERT_NE(truck, nullptr);
     ASSERT_NE(field, nullptr);
     ASSERT_NE(heron, nullptr);

@@ -5,6 +5,7 @@
 #include "GameLinkDouble.h"
 #include "ServiceLinkDouble.h"
 #include "UITestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -311,8 +312,7 @@ TEST(GameInterfaceSessionTest, TranscriptMatchesTheGoldenFile)
 
 TEST(GameInterfaceSessionTest, ShippedInterfaceWalksFromTheLoginThroughAMissionToTheQuitCall)
 {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::string(GAME_TEST_DATA) + "/../../../data");
+    const CWorkingFolder data(std::string(GAME_TEST_DATA) + "/../../../data");
     {
         CSettingsStore settings;
         CTranscriptOn transcript;
@@ -381,7 +381,6 @@ TEST(GameInterfaceSessionTest, ShippedInterfaceWalksFromTheLoginThroughAMissionT
         }
         host.unloadMovie();
     }
-    std::filesystem::current_path(previous);
 }
 
 TEST(GameInterfaceLoadTest, ACutScriptLineReachesTheTrace)

@@ -546,16 +546,9 @@ TEST_F(GroundVehicleTest, ItRemembersTheWallsItTouchedAndOffersTheirCornersToDri
     // A 4 m box centred at (10, 0, 0): its four base corners.
     const std::array<float, 3> local[] = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}, {-2, 3, -2}};
     const std::array<double, 3> world[] = {{8, 0, -2}, {12, 0, -2}, {12, 0, 2}, {8, 0, 2}, {8, 3, -2}};
-    SObstacleShape box;
-    box.radius = 3;
-    box.centre[0] = 10;
-    box.partName = "wall";
-    box.vertexCount = 5;
-    box.local = local;
-    box.world = world;
-    SContactPoint wall{};
-    wall.m_Normal[0] = -1;
-    wall.m_Point[0] = 8;
+    const SWallContact contact(local, world);
+    const SObstacleShape& box = contact.box;
+    const SContactPoint& wall = contact.wall;
 
     t.feedObstacle(wall, &box);
     ASSERT_TRUE(t.getObstacle(0).active);

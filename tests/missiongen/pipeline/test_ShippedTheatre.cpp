@@ -7,6 +7,7 @@
 #include "missiongen/actions/GeneratorRules.h"
 #include "tests/missiongen/template/RuleDoubles.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -183,8 +184,7 @@ TEST_F(ShippedTheatre, PlacesThePatrolOnItsDatabase)
 
 TEST_F(ShippedTheatre, LocationDatabaseHoldsItsRecordsBackToBack)
 {
-    std::ifstream in("scg/1/front.ldb", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = test_support::readFile("scg/1/front.ldb");
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(0, 4), "LDB0");
     uint32_t count = 0;

@@ -27,18 +27,11 @@ namespace
 // Waits at most ms until the service serves that many connections.
 bool waitForConnections(const CMasterService& service, int count, int ms = 10000)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (service.connections() != count)
-    {
-        if (std::chrono::steady_clock::now() > until)
-        {
-            ADD_FAILURE() << "the service did not come to " << count << " connections within " << ms
-                          << " ms; it serves " << service.connections();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    if (test_support::waitFor([&] { return service.connections() == count; }, ms))
+        return true;
+    ADD_FAILURE() << "the service did not come to " << count << " connections within " << ms << " ms; it serves "
+                  << service.connections();
+    return false;
 }
 
 // The loopback address of the n-th machine (127.0.0.2, ...).

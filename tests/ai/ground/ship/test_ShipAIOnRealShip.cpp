@@ -8,6 +8,7 @@
 #include "ai/ground/ship/ShipAI.h"
 
 #include "vehicles/ships/Ship.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,7 @@ const std::string kShipAIConfig = "controlledtype = GOT_SHIP\nForceP = 1\nTurnP 
 
 std::string boatConfig(const std::string& extra)
 {
-    std::ifstream in(GAME_TEST_FILE("/boat.txt"));
-    std::stringstream text;
-    text << in.rdbuf();
-    return extra + text.str();
+    return extra + test_support::readFile(GAME_TEST_FILE("/boat.txt"));
 }
 
 // The boat, its crew member and the ship AI, stepped as the simulation

@@ -160,18 +160,8 @@ TEST_F(VehicleAIDrivingTest, AWallTheTankTouchedTurnsItsHeadingAside)
     // A 4 m box centred 10 m ahead, a little to the right (+z): its base corners.
     const std::array<float, 3> local[] = {{-2, 0, -1}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
     const std::array<double, 3> world[] = {{8, 0, -1}, {12, 0, -1}, {12, 0, 3}, {8, 0, 3}};
-    SObstacleShape box;
-    box.radius = 3;
-    box.centre[0] = 10;
-    box.centre[2] = 1;
-    box.partName = "wall";
-    box.vertexCount = 4;
-    box.local = local;
-    box.world = world;
-    SContactPoint wall{};
-    wall.m_Normal[0] = -1;
-    wall.m_Point[0] = 8;
-    t.feedObstacle(wall, &box);
+    const SWallContact contact(local, world, 1);
+    t.feedObstacle(contact.wall, &contact.box);
     ASSERT_TRUE(t.getObstacle(0).active);
     SAvoidance out;
     tank.ai->avoidObstacles(t.getPosition(), east, 40, false, out);

@@ -14,6 +14,7 @@
 #include "ai/plane/pilot/PlaneAISettings.h"
 
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -607,13 +608,7 @@ protected:
         host.clock.hour = 9, host.clock.minute = 5, host.clock.seconds = 7.8f;
     }
     void TearDown() override { SPlaneAISettings::s_bShowAIDebugInfo = saved; }
-    static std::string read(const char* name)
-    {
-        std::ifstream in(name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string read(const char* name) { return test_support::readFile(name); }
     bool saved = false;
 };
 

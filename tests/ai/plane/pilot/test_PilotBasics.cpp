@@ -6,6 +6,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/core/GlobalError.h"
 #include "platform/win/MessageBox.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -155,9 +156,7 @@ TEST_F(PictureFixture, ThePilotLoadsItsProfileOnceWhenSeatedAndIsFoundAmongThePi
 
 TEST(ShippedPlaneAIProfile, EveryShippedAircraftLoadsEverySkillLevelWithoutAnError)
 {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    const std::filesystem::path data = std::filesystem::path(GAME_TEST_DATA) / "../../../../../data";
-    std::filesystem::current_path(data);
+    const CWorkingFolder data(std::filesystem::path(GAME_TEST_DATA) / "../../../../../data");
     // Every aircraft the game ships names its AI file.
     std::vector<std::string> aircraft;
     for (const auto& entry : std::filesystem::directory_iterator("LuaScripts/WorldObjects/Planes"))
@@ -219,5 +218,4 @@ TEST(ShippedPlaneAIProfile, EveryShippedAircraftLoadsEverySkillLevelWithoutAnErr
     EXPECT_EQ(CGlobalError::ms_pErr->count(), 0u) << CGlobalError::ms_pErr->lastMessage();
     for (const std::string& file : files)
         CCFGPool::inst().free(file.c_str());
-    std::filesystem::current_path(previous);
 }
