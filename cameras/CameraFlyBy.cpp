@@ -5,9 +5,9 @@
 #include "cameras/Orientation.h"
 
 #include "objects/PhysicsBody.h"
+#include "objects/StepRandom.h"
 
 #include "platform/common/CfgReader.h"
-#include "platform/win/Rand.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ double lengthOf(const float v[3])
 
 float randomWeight()
 {
-    return static_cast<float>(win::rand()) * (0.9f / 32767.0f) + 0.1f;
+    return static_cast<float>(effectRand()) * (0.9f / 32767.0f) + 0.1f;
 }
 } // namespace
 

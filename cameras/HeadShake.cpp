@@ -1,8 +1,9 @@
 #include "cameras/HeadShake.h"
 
+#include "objects/StepRandom.h"
+
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
-#include "platform/win/Rand.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -24,12 +25,12 @@ void CHeadShake::init(const IShakeOwner* owner, const CFGREADER* block)
         const float p0 = periods->apVal[0]->F;
         const float p1 = periods->apVal[1]->F;
         m_fPeriod[0] = p0;
-        m_fPeriod[1] = p0 * (1.0f + static_cast<float>(win::rand()) * 0.2f / 32767.0f);
+        m_fPeriod[1] = p0 * (1.0f + static_cast<float>(effectRand()) * 0.2f / 32767.0f);
         m_fPeriod[2] = p1;
-        m_fPeriod[3] = p1 * (1.0f + static_cast<float>(win::rand()) * 0.2f / 32767.0f);
+        m_fPeriod[3] = p1 * (1.0f + static_cast<float>(effectRand()) * 0.2f / 32767.0f);
     }
     for (float& phase : m_fPhase)
-        phase = static_cast<float>(win::rand()) * 6.28f / 32767.0f;
+        phase = static_cast<float>(effectRand()) * 6.28f / 32767.0f;
 }
 
 void CHeadShake::update(float dt)
@@ -64,7 +65,7 @@ void CHeadShake::update(float dt)
         }
         m_fJitter[i] += (m_fJitterTarget[i] - m_fJitter[i]) * 0.2f;
         if (m_iSteps % 16 == 0)
-            m_fJitterTarget[i] = static_cast<float>(win::rand()) * 1.5259255e-5f;
+            m_fJitterTarget[i] = static_cast<float>(effectRand()) * 1.5259255e-5f;
     }
 }
 

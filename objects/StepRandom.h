@@ -8,11 +8,14 @@
 // bodies the other workers had stepped first. The physics randomizer
 // likewise: the scope sets one of the step's own for the thread, and so
 // for the mission's shared random state (stepSharedRandom), which every
-// peer advances alike in a fixed order.
+// peer advances alike in a fixed order. What is only seen or heard (a
+// view's shake, a sound's pitch) draws from a sequence of its own
+// (effectRand), never from one the simulation's state is drawn from.
 #include "platform/mission/PhysicsRandom.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/physics/ThreadRandomizer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -22,6 +25,7 @@ namespace StepRandomDetail
 {
 inline thread_local uint32_t* t_pState = nullptr;
 inline thread_local uint32_t* t_pShared = nullptr;
+inline std::atomic<uint32_t> g_EffectState{1};
 } // namespace StepRandomDetail
 
 // A draw of 0..32767.
@@ -37,6 +41,29 @@ inline int32_t stepRand()
     x ^= x << 5;
     *state = x;
     return static_cast<int32_t>(x >> 17);
+}
+
+// A draw of 0..32767 for an effect that is only seen or heard, on any
+// thread. The views update with the real time while the simulation is
+// paused, and a body's sound may be set on whichever worker steps it: were
+// these draws taken from the C runtime's sequence, which the bodies' steps
+// draw from too, how long a pause lasted or which worker came first would
+// reach the mission.
+inline int32_t effectRand()
+{
+    std::atomic<uint32_t>& state = StepRandomDetail::g_EffectState;
+    uint32_t seed = state.load(std::memory_order_relaxed);
+    uint32_t next = 0;
+    do
+        next = seed * 214013u + 2531011u;
+    while (!state.compare_exchange_weak(seed, next, std::memory_order_relaxed));
+    return static_cast<int32_t>((next >> 16) & 0x7FFF);
+}
+
+// Restarts the effects' sequence (1 is where a process starts it).
+inline void seedEffectRand(uint32_t seed)
+{
+    StepRandomDetail::g_EffectState.store(seed, std::memory_order_relaxed);
 }
 
 // A draw of the mission's shared random state (its new state): on the

@@ -5,10 +5,10 @@
 #include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
+#include "objects/StepRandom.h"
 
 #include "platform/input/ControlValue.h"
 #include "platform/mission/Mission.h"
-#include "platform/win/Rand.h"
 
 #include <algorithm>
 #include <bit>
@@ -36,7 +36,7 @@ constexpr double kMovingSpeed = 0.1;
 constexpr float kMaxLevel = 0.99f;
 constexpr double kKmh = 3.6;
 
-float soundPitch() { return kSoundPitch + static_cast<float>(win::rand()) * kSoundSpread; }
+float soundPitch() { return kSoundPitch + static_cast<float>(effectRand()) * kSoundSpread; }
 } // namespace
 
 float limitThreshold(float value)

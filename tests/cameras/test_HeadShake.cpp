@@ -1,5 +1,7 @@
 #include "cameras/HeadShake.h"
 
+#include "objects/StepRandom.h"
+
 #include "platform/common/CfgReader.h"
 #include "platform/win/Rand.h"
 
@@ -33,11 +35,11 @@ constexpr const char* kShake = "MaxDeviation = 0.1\nHiFreqAmp = 0.3\nPeriods = 0
 TEST(HeadShake, InitReadsTheBlockAndDrawsPeriodsAndPhasesInOrder)
 {
     auto block = readText(kShake);
-    win::srand(7);
+    seedEffectRand(7);
     int r[6];
     for (int& value : r)
-        value = win::rand();
-    win::srand(7);
+        value = effectRand();
+    seedEffectRand(7);
     CHeadShake shake;
     shake.init(nullptr, block.get());
     EXPECT_FLOAT_EQ(shake.getMaxDeviation(), 0.1f);
@@ -51,6 +53,26 @@ TEST(HeadShake, InitReadsTheBlockAndDrawsPeriodsAndPhasesInOrder)
     // The second period of each pair is at most 20 % longer.
     EXPECT_LE(shake.getPeriod(1), 0.6f);
     EXPECT_LE(shake.getPeriod(3), 0.24f);
+}
+
+// A view's shakes update with the real time while the simulation is paused:
+// their draws leave the C runtime's sequence, which the bodies' steps draw
+// from, where it was, so that how long a pause lasted never reaches the
+// mission.
+TEST(HeadShake, DrawsNothingFromTheSequenceTheBodiesDrawFrom)
+{
+    auto block = readText(kShake);
+    win::srand(11);
+    const int expected[2] = {win::rand(), win::rand()};
+    win::srand(11);
+    CHeadShake shake;
+    shake.init(nullptr, block.get());
+    shake.setLevel(1);
+    // Four draws of jitter targets every 16 steps.
+    for (int step = 0; step < 64; ++step)
+        shake.update(0.02f);
+    EXPECT_EQ(win::rand(), expected[0]);
+    EXPECT_EQ(win::rand(), expected[1]);
 }
 
 TEST(HeadShake, DefaultsWithoutKeys)
@@ -104,7 +126,7 @@ TEST(HeadShake, OffsetsStayNumbersWhateverTheDeviations)
 TEST(HeadShake, UpdateTakesTheOffsetFromThePhasesBeforeTheyAdvance)
 {
     auto block = readText(kShake);
-    win::srand(3);
+    seedEffectRand(3);
     CHeadShake shake;
     shake.init(nullptr, block.get());
     shake.setAmplitude(1);
