@@ -93,11 +93,7 @@ float angleOff(const float heading[3], const double* a, const float b[3])
 
 SCollisionForecast CGroupTacticalPicture::getNearestAirCollision(float refreshPeriod)
 {
-    if (m_fAirCollisionTimer > 0)
-        return m_AirCollision;
-    m_fAirCollisionTimer = refreshPeriod;
-    m_AirCollision = SCollisionForecast{};
-    const CPlane* leader = resolveLeader();
+    const CPlane* leader = refreshingLeader(m_fAirCollisionTimer, refreshPeriod, m_AirCollision, SCollisionForecast{});
     if (!leader)
         return m_AirCollision;
     SCollisionReach reach = collisionReach(getSkillClass(leader));
@@ -126,11 +122,7 @@ SCollisionForecast CGroupTacticalPicture::getNearestAirCollision(float refreshPe
 
 SCollisionForecast CGroupTacticalPicture::getNearestGroundCollision(float refreshPeriod)
 {
-    if (m_fGroundCollisionTimer > 0)
-        return m_GroundCollision;
-    m_fGroundCollisionTimer = refreshPeriod;
-    m_GroundCollision = SCollisionForecast{};
-    const CPlane* leader = resolveLeader();
+    const CPlane* leader = refreshingLeader(m_fGroundCollisionTimer, refreshPeriod, m_GroundCollision, SCollisionForecast{});
     if (!leader)
         return m_GroundCollision;
     float heading[3];
@@ -153,11 +145,7 @@ SCollisionForecast CGroupTacticalPicture::getNearestGroundCollision(float refres
 
 bool CGroupTacticalPicture::isFireConeClear(float range, float halfAngle, float refreshPeriod)
 {
-    if (m_fFireConeTimer > 0)
-        return m_bFireConeClear;
-    m_fFireConeTimer = refreshPeriod;
-    m_bFireConeClear = true;
-    const CPlane* leader = resolveLeader();
+    const CPlane* leader = refreshingLeader(m_fFireConeTimer, refreshPeriod, m_bFireConeClear, true);
     if (!leader)
         return m_bFireConeClear;
     float h[3];
@@ -221,11 +209,7 @@ bool CGroupTacticalPicture::isLineOfFireClear(const float direction[3], float ra
 
 int32_t CGroupTacticalPicture::countFriendsNearLeader(float refreshPeriod)
 {
-    if (m_fFriendsTimer > 0)
-        return m_iFriendsNear;
-    m_fFriendsTimer = refreshPeriod;
-    m_iFriendsNear = 0;
-    const CPlane* leader = resolveLeader();
+    const CPlane* leader = refreshingLeader(m_fFriendsTimer, refreshPeriod, m_iFriendsNear, 0);
     if (!leader)
         return m_iFriendsNear;
     float sum[3];
