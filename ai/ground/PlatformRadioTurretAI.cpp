@@ -135,7 +135,7 @@ bool reportsOutOfAction(const CPhysicsBody* body)
 } // namespace
 
 CPhysPlatformRadioTurretAI::CPhysPlatformRadioTurretAI(int32_t gid, ISimulationHost* owner, int32_t typeCode)
-    : CTurretAI(gid, owner, typeCode),
+    : TRadioTurretAI(gid, owner, typeCode),
       m_pLineOfFire(std::make_unique<CLineOfFireCheck>(static_cast<float>(stepRand()) * kRandToHalfSecond))
 {
     m_StartAimError[0] = 0.48f * kRadiansPerDegree;
@@ -188,18 +188,6 @@ bool CPhysPlatformRadioTurretAI::uninit()
     const bool ok = CTurretAI::uninit();
     m_pCommanderMachine.reset();
     return ok;
-}
-
-void CPhysPlatformRadioTurretAI::attach(CBot* body)
-{
-    CTurretAI::attach(body);
-    setOwnerBody(body);
-}
-
-void CPhysPlatformRadioTurretAI::detach()
-{
-    CTurretAI::detach();
-    setOwnerBody(nullptr);
 }
 
 void CPhysPlatformRadioTurretAI::createStates()

@@ -135,17 +135,20 @@ void CRadioPhysPlatformTurretAI::update()
     reportAmmunition(*turret, *vehicle, gunnerHealth, false, m_uReportFlags);
 }
 
-void CTurretRadioAI::attach(CBot* body)
+template <class TRadio> void TRadioTurretAI<TRadio>::attach(CBot* body)
 {
     CTurretAI::attach(body);
-    setOwnerBody(body);
+    this->setOwnerBody(body);
 }
 
-void CTurretRadioAI::detach()
+template <class TRadio> void TRadioTurretAI<TRadio>::detach()
 {
     CTurretAI::detach();
-    setOwnerBody(nullptr);
+    this->setOwnerBody(nullptr);
 }
+
+template class TRadioTurretAI<CRadioPlaneTurretAI>;
+template class TRadioTurretAI<CRadioPhysPlatformTurretAI>;
 
 void CTurretRadioAI::control(float timeStep)
 {

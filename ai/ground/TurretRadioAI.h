@@ -84,17 +84,24 @@ private:
     uint32_t m_uReportFlags = 0;
 };
 
-// The aircraft gunner: the turret AI that reports his condition.
-class CTurretRadioAI : public CTurretAI, public CRadioPlaneTurretAI
+// A turret AI with one of the report mixins, whose owner body follows the
+// crew member the controller is attached to.
+template <class TRadio> class TRadioTurretAI : public CTurretAI, public TRadio
 {
 public:
-    CTurretRadioAI(int32_t gid, SimulationSystem::ISimulationHost* owner, int32_t typeCode = 0)
-        : CTurretAI(gid, owner, typeCode)
-    {
-    }
-    const char* getRuntimeClassName() const override { return "class AI::CTurretRadioAI"; }
+    using CTurretAI::CTurretAI;
     void attach(SimulationSystem::CBot* body) override;
     void detach() override;
+};
+extern template class TRadioTurretAI<CRadioPlaneTurretAI>;
+extern template class TRadioTurretAI<CRadioPhysPlatformTurretAI>;
+
+// The aircraft gunner: the turret AI that reports his condition.
+class CTurretRadioAI : public TRadioTurretAI<CRadioPlaneTurretAI>
+{
+public:
+    using TRadioTurretAI::TRadioTurretAI;
+    const char* getRuntimeClassName() const override { return "class AI::CTurretRadioAI"; }
     // The turret AI's step, then the reports.
     void control(float timeStep) override;
 };
