@@ -34,6 +34,14 @@ struct SCollisionReach
 {
     float horizon, radiusFactor;
 };
+// The offset of a body from the leader; returns its squared length.
+float offsetFrom(const CPhysicsBody* leader, const CPhysicsBody* body, float d[3])
+{
+    for (int k = 0; k < 3; ++k)
+        d[k] = static_cast<float>(body->getPosition()[k] - leader->getPosition()[k]);
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+}
+
 SCollisionReach collisionReach(int32_t skillClass)
 {
     switch (skillClass)
@@ -157,9 +165,7 @@ bool CGroupTacticalPicture::isFireConeClear(float range, float halfAngle, float 
         if (!plane || plane == leader || isObjectDisabled(plane) || areEnemies(leader, plane))
             continue;
         float d[3];
-        for (int k = 0; k < 3; ++k)
-            d[k] = static_cast<float>(plane->getPosition()[k] - leader->getPosition()[k]);
-        const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        const float d2 = offsetFrom(leader, plane, d);
         if (d2 > range * range)
             continue;
         const float r = plane->getRadius(false);
@@ -193,9 +199,7 @@ bool CGroupTacticalPicture::isLineOfFireClear(const float direction[3], float ra
             areEnemies(leader, body))
             continue;
         float d[3];
-        for (int k = 0; k < 3; ++k)
-            d[k] = static_cast<float>(body->getPosition()[k] - leader->getPosition()[k]);
-        const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        const float d2 = offsetFrom(leader, body, d);
         if (d2 > range * range)
             continue;
         const float distance = std::sqrt(d2);
