@@ -34,11 +34,20 @@ public:
     int32_t getRadioTicks() const { return m_iTickCounter; }
 
 protected:
-    // The gunner, his turret and its vehicle when this is a tick to report
-    // on: none a network copy, the vehicle of that kind, its crew member
-    // the player's. False otherwise.
-    bool findReporters(SimulationSystem::CBot*& gunner, SimulationSystem::CTurret*& turret,
-                       SimulationSystem::CPhysicsBody*& vehicle, bool aircraft) const;
+    // Who reports: the gunner, his turret and the turret's vehicle.
+    struct SReporters
+    {
+        SimulationSystem::CBot* gunner = nullptr;
+        SimulationSystem::CTurret* turret = nullptr;
+        SimulationSystem::CPhysicsBody* vehicle = nullptr;
+    };
+    // One report step: the tick counted, then the reporters when this is a
+    // tick to report on: none a network copy, the vehicle of that kind, its
+    // crew member the player's. False otherwise.
+    bool stepReporters(SReporters& out, bool aircraft);
+    // The gunner message of the kind to the vehicle, once while the flag is
+    // set.
+    static void reportOnce(const SReporters& who, uint32_t kind, uint32_t flag, uint32_t& flags);
     // The ammunition report of the current gun group: out of ammunition
     // once (while the gunner lives); again with ammunition, the flag
     // cleared, with a report when restored is set.
