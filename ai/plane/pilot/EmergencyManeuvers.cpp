@@ -302,9 +302,7 @@ float CPlaneSpinRecovery::spinMeasure(float rollRate, float yawRate, float stall
 
 int32_t CPlaneSpinRecovery::status()
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* p = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, p] = getAIPilot();
     if (!aircraft || !p)
         return MANEUVER_FINISHED;
     float a = 0, b = 0;
