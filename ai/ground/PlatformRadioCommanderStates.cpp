@@ -304,8 +304,7 @@ int32_t CPhysPlatformRadioTurretCommanderStateAttackTarget::getNextStateId()
 void CPhysPlatformRadioTurretCommanderStateAttackPoint::enter(int32_t previousId)
 {
     TCommanderState::enter(previousId);
-    m_Fire = SGroundPointFire{};
-    m_Fire.readArea(getStoredEvent());
+    m_Fire = SGroundPointFire::ofArea(getStoredEvent());
 }
 
 void CPhysPlatformRadioTurretCommanderStateAttackPoint::exit(int32_t nextId)
