@@ -130,7 +130,8 @@ SCollisionForecast CGroupTacticalPicture::getNearestAirCollision(float refreshPe
 
 SCollisionForecast CGroupTacticalPicture::getNearestGroundCollision(float refreshPeriod)
 {
-    const CPlane* leader = refreshingLeader(m_fGroundCollisionTimer, refreshPeriod, m_GroundCollision, SCollisionForecast{});
+    const CPlane* leader =
+        refreshingLeader(m_fGroundCollisionTimer, refreshPeriod, m_GroundCollision, SCollisionForecast{});
     if (!leader)
         return m_GroundCollision;
     float heading[3];
