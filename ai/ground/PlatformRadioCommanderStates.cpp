@@ -212,6 +212,17 @@ bool CPhysPlatformRadioTurretCommanderStateTargetBase::targetStands() const
     return target && (!damage || damage->getHealth() > kDestroyedHealth);
 }
 
+void CPhysPlatformRadioTurretCommanderStateTargetBase::engageTarget(bool stands)
+{
+    if (!stands)
+    {
+        m_iTarget = -1;
+        return;
+    }
+    getOwner()->setSeatFlag(true);
+    CPlatformGunnery::checkEngine(*this);
+}
+
 void CPhysPlatformRadioTurretCommanderStateAttackMyTarget::enter(int32_t previousId)
 {
     TCommanderState::enter(previousId);
@@ -229,13 +240,7 @@ void CPhysPlatformRadioTurretCommanderStateAttackMyTarget::update(double dt)
         return;
     }
     const CDamage* damage = getDamagePart(target);
-    if (!damage || damage->getHealth() <= kDestroyedHealth)
-    {
-        m_iTarget = -1;
-        return;
-    }
-    getOwner()->setSeatFlag(true);
-    CPlatformGunnery::checkEngine(*this);
+    engageTarget(damage && !(damage->getHealth() <= kDestroyedHealth));
 }
 
 int32_t CPhysPlatformRadioTurretCommanderStateAttackMyTarget::getNextStateId()
@@ -261,13 +266,7 @@ void CPhysPlatformRadioTurretCommanderStateAttackTarget::exit(int32_t nextId)
 void CPhysPlatformRadioTurretCommanderStateAttackTarget::update(double dt)
 {
     CTurretState::update(dt);
-    if (!targetStands())
-    {
-        m_iTarget = -1;
-        return;
-    }
-    getOwner()->setSeatFlag(true);
-    CPlatformGunnery::checkEngine(*this);
+    engageTarget(targetStands());
 }
 
 int32_t CPhysPlatformRadioTurretCommanderStateAttackTarget::getNextStateId()
@@ -304,8 +303,7 @@ int32_t CPhysPlatformRadioTurretCommanderStateAttackTarget::getNextStateId()
 void CPhysPlatformRadioTurretCommanderStateAttackPoint::enter(int32_t previousId)
 {
     TCommanderState::enter(previousId);
-    m_Fire = SGroundPointFire{};
-    m_Fire.readArea(getStoredEvent());
+    m_Fire = SGroundPointFire::ofArea(getStoredEvent());
 }
 
 void CPhysPlatformRadioTurretCommanderStateAttackPoint::exit(int32_t nextId)

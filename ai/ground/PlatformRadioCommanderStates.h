@@ -111,6 +111,9 @@ public:
 protected:
     // The target is alive: it exists with health above the destroyed level.
     bool targetStands() const;
+    // One tick on the target: while it stands the gunner keeps his seat and
+    // the engine is checked; else the target is dropped.
+    void engageTarget(bool stands);
     int32_t m_iTarget = -1;
 };
 

@@ -48,13 +48,6 @@ constexpr int8_t kWhoExempt = 3;
 // The line-of-fire test's first delay: 0 to 0.5 s.
 constexpr float kRandToHalfSecond = 0.000015259255f * 0.5f;
 
-// A command's priority, read unsigned: values above high count as low.
-int32_t priorityOf(const SWorldMessage& record, size_t offset)
-{
-    const auto value = static_cast<uint32_t>(record.getI32(offset));
-    return value > static_cast<uint32_t>(kPriorityHigh) ? kPriorityLow : static_cast<int32_t>(value);
-}
-
 // The skill level's entry of four values: 1 Low, 2 Med, 3 High, 4 Ace,
 // any other Med.
 float byLevel(const float values[4], int32_t level)
@@ -135,7 +128,7 @@ bool reportsOutOfAction(const CPhysicsBody* body)
 } // namespace
 
 CPhysPlatformRadioTurretAI::CPhysPlatformRadioTurretAI(int32_t gid, ISimulationHost* owner, int32_t typeCode)
-    : CTurretAI(gid, owner, typeCode),
+    : TRadioTurretAI(gid, owner, typeCode),
       m_pLineOfFire(std::make_unique<CLineOfFireCheck>(static_cast<float>(stepRand()) * kRandToHalfSecond))
 {
     m_StartAimError[0] = 0.48f * kRadiansPerDegree;
@@ -190,18 +183,6 @@ bool CPhysPlatformRadioTurretAI::uninit()
     return ok;
 }
 
-void CPhysPlatformRadioTurretAI::attach(CBot* body)
-{
-    CTurretAI::attach(body);
-    setOwnerBody(body);
-}
-
-void CPhysPlatformRadioTurretAI::detach()
-{
-    CTurretAI::detach();
-    setOwnerBody(nullptr);
-}
-
 void CPhysPlatformRadioTurretAI::createStates()
 {
     TTurretStateMachine& guns = gunMachine();
@@ -250,17 +231,17 @@ void CPhysPlatformRadioTurretAI::propagateCommand(const SScenarioMessage* comman
     case MSPM_CMD_TAKEOFF:
     case MSPM_CMD_ATTACK:
     case MSPM_CMD_COVER:
-        m_iCommandPriority = priorityOf(record, TurretCommand::kPriority);
+        m_iCommandPriority = commandPriority(record.getI32(TurretCommand::kPriority));
         break;
     case MSPM_CMD_MOVETO:
-        m_iCommandPriority = priorityOf(record, TurretCommand::kMovePriority);
+        m_iCommandPriority = commandPriority(record.getI32(TurretCommand::kMovePriority));
         break;
     case MSPM_CMD_FORCECOMPLETE:
     {
         // The running order is done: an attack order without a target,
         // which falls back to the Default state of its priority.
         CTurretController::propagateCommand(command);
-        m_iCommandPriority = priorityOf(record, TurretCommand::kObjectId);
+        m_iCommandPriority = commandPriority(record.getI32(TurretCommand::kObjectId));
         SAIStateEvent event;
         writeEvent(event, TurretEvent::kStateId,
                    stateForPriority(TURRET_STATE_ATTACK_TARGET_HIGH, m_iCommandPriority));
@@ -271,7 +252,7 @@ void CPhysPlatformRadioTurretAI::propagateCommand(const SScenarioMessage* comman
     }
     case MSPM_CMD_ATTACK_AREA:
     {
-        m_iCommandPriority = priorityOf(record, TurretCommand::kAreaPriority);
+        m_iCommandPriority = commandPriority(record.getI32(TurretCommand::kAreaPriority));
         // The ground alone: fire at ground points.
         const bool air = record.get<uint8_t>(TurretCommand::kAreaAir) != 0;
         const bool ground = record.get<uint8_t>(TurretCommand::kAreaGround) != 0 ||

@@ -31,7 +31,7 @@ struct SObjectMessage;
 
 namespace AI
 {
-class CPhysPlatformRadioTurretAI : public CTurretAI, public CRadioPhysPlatformTurretAI
+class CPhysPlatformRadioTurretAI : public TRadioTurretAI<CRadioPhysPlatformTurretAI>
 {
 public:
     // One ammunition set of the current gun.
@@ -55,8 +55,6 @@ public:
     bool init(CFGREADER* reader, const SimulationSystem::SObjectAttr& attributes) override;
     bool uninit() override;
     void control(float timeStep) override;
-    void attach(SimulationSystem::CBot* body) override;
-    void detach() override;
     void setCurrentType(int32_t typeCode) override;
     // Mission commands as the turret AI takes them; an area attack on the
     // ground alone is fired as ground fire, and force-complete (33) ends the

@@ -40,6 +40,13 @@ struct SGroundPointFire
 
     // The area of an AI event (the area layout of the turret states).
     void readArea(const SAIStateEvent& event);
+    // A fresh fire on the area of an AI event.
+    static SGroundPointFire ofArea(const SAIStateEvent& event)
+    {
+        SGroundPointFire fire;
+        fire.readArea(event);
+        return fire;
+    }
 };
 
 // The engagement part of a tank gunner's state.

@@ -69,8 +69,7 @@ int32_t CPhysPlatformRadioTurretStateAttackTargetMed::selectTarget(float dt)
 void CPhysPlatformRadioTurretStateAttackGround::enter(int32_t previousId)
 {
     CPhysPlatformRadioTurretState::enter(previousId);
-    m_Fire = SGroundPointFire{};
-    m_Fire.readArea(getStoredEvent());
+    m_Fire = SGroundPointFire::ofArea(getStoredEvent());
 }
 
 void CPhysPlatformRadioTurretStateAttackGround::exit(int32_t nextId)

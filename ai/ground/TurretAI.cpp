@@ -42,13 +42,8 @@ constexpr double kTwoToMinus32 = 1.0 / 4294967296.0;
 // (0.85, 1.15].
 constexpr double kSearchSpread = 0.3;
 
-// A command's priority: 0 low, 1 medium, 2 high; anything else (negative
-// values too, read unsigned) low.
-int32_t priorityOf(const SWorldMessage& record, size_t offset)
-{
-    const auto value = static_cast<uint32_t>(record.getI32(offset));
-    return value > static_cast<uint32_t>(kPriorityHigh) ? kPriorityLow : static_cast<int32_t>(value);
-}
+// A command's priority at a field of its record.
+int32_t priorityOf(const SWorldMessage& record, size_t offset) { return commandPriority(record.getI32(offset)); }
 
 // The skill byte a command's level gives: 0 means high; limited to a byte.
 uint8_t skillOf(int32_t level)

@@ -43,8 +43,12 @@ const char* woundPhrase(uint8_t turretType)
 }
 } // namespace
 
-bool CRadioAI::findReporters(CBot*& gunner, CTurret*& turret, CPhysicsBody*& vehicle, bool aircraft) const
+bool CRadioAI::stepReporters(SReporters& out, bool aircraft)
 {
+    CRadioAI::update();
+    CBot*& gunner = out.gunner;
+    CTurret*& turret = out.turret;
+    CPhysicsBody*& vehicle = out.vehicle;
     gunner = dynamic_cast<CBot*>(m_pOwnerBody);
     turret = gunner ? dynamic_cast<CTurret*>(gunner->getParent()) : nullptr;
     vehicle = turret ? turret->getParent() : nullptr;
@@ -55,6 +59,14 @@ bool CRadioAI::findReporters(CBot*& gunner, CTurret*& turret, CPhysicsBody*& veh
     if ((static_cast<int64_t>(turret->getGID()) + turret->getBodyTicks()) % kReportPeriod != 0)
         return false;
     return hasPlayerCrew(vehicle);
+}
+
+void CRadioAI::reportOnce(const SReporters& who, uint32_t kind, uint32_t flag, uint32_t& flags)
+{
+    if (flags & flag)
+        return;
+    sendGunnerMessage(who.vehicle, who.vehicle, kind, who.turret->getGID());
+    flags |= flag;
 }
 
 void CRadioAI::reportAmmunition(CTurret& turret, CPhysicsBody& vehicle, float gunnerHealth, bool restoredReport,
@@ -81,71 +93,60 @@ void CRadioAI::reportAmmunition(CTurret& turret, CPhysicsBody& vehicle, float gu
 
 void CRadioPlaneTurretAI::update()
 {
-    CRadioAI::update();
-    CBot* gunner = nullptr;
-    CTurret* turret = nullptr;
-    CPhysicsBody* vehicle = nullptr;
-    if (!findReporters(gunner, turret, vehicle, true))
+    SReporters who;
+    if (!stepReporters(who, true))
         return;
-    auto& plane = *static_cast<CPlane*>(vehicle);
-    const float gunnerHealth = gunner->getHealth();
-    if (!(healthOf(vehicle) > kReportingHealth) || !(gunnerHealth > kReportingHealth))
+    auto& plane = *static_cast<CPlane*>(who.vehicle);
+    const float gunnerHealth = who.gunner->getHealth();
+    if (!(healthOf(who.vehicle) > kReportingHealth) || !(gunnerHealth > kReportingHealth))
         return;
-    auto report = [&](uint32_t flag, uint32_t kind) {
-        if (m_uReportFlags & flag)
-            return;
-        sendGunnerMessage(vehicle, vehicle, kind, turret->getGID());
-        m_uReportFlags |= flag;
-    };
     if (gunnerHealth < 1)
-        report(kReportWounded, GUNNER_MSG_WOUNDED);
-    if (healthOf(turret) <= 0)
-        report(kReportTurretDestroyed, GUNNER_MSG_TURRET_DAMAGED);
+        reportOnce(who, GUNNER_MSG_WOUNDED, kReportWounded, m_uReportFlags);
+    if (healthOf(who.turret) <= 0)
+        reportOnce(who, GUNNER_MSG_TURRET_DAMAGED, kReportTurretDestroyed, m_uReportFlags);
     if (plane.isFireOnBoard())
-        report(kReportFireOnBoard, GUNNER_MSG_FIRE_ON_BOARD);
+        reportOnce(who, GUNNER_MSG_FIRE_ON_BOARD, kReportFireOnBoard, m_uReportFlags);
     for (int32_t engine = 1; engine <= plane.getNumEngines(); ++engine)
         if (plane.isEngineOnFire(engine))
         {
-            report(kReportEngineOnFire, GUNNER_MSG_ENGINE_ON_FIRE);
+            reportOnce(who, GUNNER_MSG_ENGINE_ON_FIRE, kReportEngineOnFire, m_uReportFlags);
             break;
         }
-    reportAmmunition(*turret, *vehicle, gunnerHealth, true, m_uReportFlags);
+    reportAmmunition(*who.turret, *who.vehicle, gunnerHealth, true, m_uReportFlags);
 }
 
 void CRadioPhysPlatformTurretAI::update()
 {
-    CRadioAI::update();
-    CBot* gunner = nullptr;
-    CTurret* turret = nullptr;
-    CPhysicsBody* vehicle = nullptr;
-    if (!findReporters(gunner, turret, vehicle, false))
+    SReporters who;
+    if (!stepReporters(who, false))
         return;
-    const float gunnerHealth = gunner->getHealth();
+    CTurret* turret = who.turret;
+    const float gunnerHealth = who.gunner->getHealth();
     if (gunnerHealth < 1 && !(m_uReportFlags & kReportWounded))
     {
         if (const char* phrase = woundPhrase(turret->getTurretType()); phrase && turret->getOwner())
-            turret->getOwner()->sendRadioText(phrase, gunner->getGID());
+            turret->getOwner()->sendRadioText(phrase, who.gunner->getGID());
         m_uReportFlags |= kReportWounded;
     }
-    if (healthOf(turret) <= 0 && !(m_uReportFlags & kReportTurretDestroyed))
-    {
-        sendGunnerMessage(vehicle, vehicle, GUNNER_MSG_TURRET_DAMAGED, turret->getGID());
-        m_uReportFlags |= kReportTurretDestroyed;
-    }
-    reportAmmunition(*turret, *vehicle, gunnerHealth, false, m_uReportFlags);
+    if (healthOf(turret) <= 0)
+        reportOnce(who, GUNNER_MSG_TURRET_DAMAGED, kReportTurretDestroyed, m_uReportFlags);
+    reportAmmunition(*turret, *who.vehicle, gunnerHealth, false, m_uReportFlags);
 }
 
-void CTurretRadioAI::attach(CBot* body)
+template <class TRadio> void TRadioTurretAI<TRadio>::attach(CBot* body)
 {
     CTurretAI::attach(body);
-    setOwnerBody(body);
+    this->setOwnerBody(body);
 }
 
-void CTurretRadioAI::detach()
+template <class TRadio> void TRadioTurretAI<TRadio>::detach()
 {
     CTurretAI::detach();
-    setOwnerBody(nullptr);
+    this->setOwnerBody(nullptr);
 }
+
+template class TRadioTurretAI<CRadioPlaneTurretAI>;
+template class TRadioTurretAI<CRadioPhysPlatformTurretAI>;
 
 void CTurretRadioAI::control(float timeStep)
 {

@@ -34,11 +34,20 @@ public:
     int32_t getRadioTicks() const { return m_iTickCounter; }
 
 protected:
-    // The gunner, his turret and its vehicle when this is a tick to report
-    // on: none a network copy, the vehicle of that kind, its crew member
-    // the player's. False otherwise.
-    bool findReporters(SimulationSystem::CBot*& gunner, SimulationSystem::CTurret*& turret,
-                       SimulationSystem::CPhysicsBody*& vehicle, bool aircraft) const;
+    // Who reports: the gunner, his turret and the turret's vehicle.
+    struct SReporters
+    {
+        SimulationSystem::CBot* gunner = nullptr;
+        SimulationSystem::CTurret* turret = nullptr;
+        SimulationSystem::CPhysicsBody* vehicle = nullptr;
+    };
+    // One report step: the tick counted, then the reporters when this is a
+    // tick to report on: none a network copy, the vehicle of that kind, its
+    // crew member the player's. False otherwise.
+    bool stepReporters(SReporters& out, bool aircraft);
+    // The gunner message of the kind to the vehicle, once while the flag is
+    // set.
+    static void reportOnce(const SReporters& who, uint32_t kind, uint32_t flag, uint32_t& flags);
     // The ammunition report of the current gun group: out of ammunition
     // once (while the gunner lives); again with ammunition, the flag
     // cleared, with a report when restored is set.
@@ -84,17 +93,24 @@ private:
     uint32_t m_uReportFlags = 0;
 };
 
-// The aircraft gunner: the turret AI that reports his condition.
-class CTurretRadioAI : public CTurretAI, public CRadioPlaneTurretAI
+// A turret AI with one of the report mixins, whose owner body follows the
+// crew member the controller is attached to.
+template <class TRadio> class TRadioTurretAI : public CTurretAI, public TRadio
 {
 public:
-    CTurretRadioAI(int32_t gid, SimulationSystem::ISimulationHost* owner, int32_t typeCode = 0)
-        : CTurretAI(gid, owner, typeCode)
-    {
-    }
-    const char* getRuntimeClassName() const override { return "class AI::CTurretRadioAI"; }
+    using CTurretAI::CTurretAI;
     void attach(SimulationSystem::CBot* body) override;
     void detach() override;
+};
+extern template class TRadioTurretAI<CRadioPlaneTurretAI>;
+extern template class TRadioTurretAI<CRadioPhysPlatformTurretAI>;
+
+// The aircraft gunner: the turret AI that reports his condition.
+class CTurretRadioAI : public TRadioTurretAI<CRadioPlaneTurretAI>
+{
+public:
+    using TRadioTurretAI::TRadioTurretAI;
+    const char* getRuntimeClassName() const override { return "class AI::CTurretRadioAI"; }
     // The turret AI's step, then the reports.
     void control(float timeStep) override;
 };

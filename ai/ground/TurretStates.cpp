@@ -204,15 +204,20 @@ template <> float CTurretStateAttackTargetHigh::getSearchDistance()
     return attackDistance(true, true) * getOwner()->getSearchDistanceFactor();
 }
 
-template <> int32_t CTurretStateAttackTargetMed::selectTarget(float dt)
+int32_t CTurretStateAttackTarget::chooseOrderedOrOwn(float ownFactor, float minPriority)
 {
-    (void)dt;
     CTurretAI& ai = *getOwner();
     const float D = ownAttackDistance();
     TTurretTargets ordered, list;
     collectOrderedTargets(ordered, D * ai.getSearchDistanceFactor());
-    gatherOwnKinds(D * ai.getMinSearchDistanceFactor(), list);
-    return idOf(ai.chooseTarget(list, ordered, 2, D * ai.getSearchDistanceFactor()));
+    gatherOwnKinds(D * ownFactor, list);
+    return idOf(ai.chooseTarget(list, ordered, minPriority, D * ai.getSearchDistanceFactor()));
+}
+
+template <> int32_t CTurretStateAttackTargetMed::selectTarget(float dt)
+{
+    (void)dt;
+    return chooseOrderedOrOwn(getOwner()->getMinSearchDistanceFactor(), 2);
 }
 
 template <> float CTurretStateAttackTargetMed::getSearchDistance()
@@ -223,12 +228,7 @@ template <> float CTurretStateAttackTargetMed::getSearchDistance()
 template <> int32_t CTurretStateAttackTargetLow::selectTarget(float dt)
 {
     (void)dt;
-    CTurretAI& ai = *getOwner();
-    const float R = ownAttackDistance() * ai.getSearchDistanceFactor();
-    TTurretTargets ordered, list;
-    collectOrderedTargets(ordered, R);
-    gatherOwnKinds(R, list);
-    return idOf(ai.chooseTarget(list, ordered, 0, R));
+    return chooseOrderedOrOwn(getOwner()->getSearchDistanceFactor(), 0);
 }
 
 template <> float CTurretStateAttackTargetLow::getSearchDistance()
@@ -288,14 +288,19 @@ template <> int32_t CTurretStateAttackAreaHigh::selectTarget(float dt)
 
 template <> float CTurretStateAttackAreaHigh::getSearchDistance() { return areaDistance() * getOwner()->getSearchDistanceFactor(); }
 
+int32_t CTurretStateAttackArea::chooseAreaOrOwn(float ownFactor, float minPriority)
+{
+    CTurretAI& ai = *getOwner();
+    TTurretTargets list, area;
+    gatherOwnKinds(areaDistance() * ownFactor, list);
+    gatherArea(area);
+    return idOf(ai.chooseTarget(list, area, minPriority, areaDistance() * ai.getSearchDistanceFactor()));
+}
+
 template <> int32_t CTurretStateAttackAreaMed::selectTarget(float dt)
 {
     (void)dt;
-    CTurretAI& ai = *getOwner();
-    TTurretTargets list, area;
-    gatherOwnKinds(areaDistance() * ai.getMinSearchDistanceFactor(), list);
-    gatherArea(area);
-    return idOf(ai.chooseTarget(list, area, 2, areaDistance() * ai.getSearchDistanceFactor()));
+    return chooseAreaOrOwn(getOwner()->getMinSearchDistanceFactor(), 2);
 }
 
 template <> float CTurretStateAttackAreaMed::getSearchDistance()
@@ -306,12 +311,7 @@ template <> float CTurretStateAttackAreaMed::getSearchDistance()
 template <> int32_t CTurretStateAttackAreaLow::selectTarget(float dt)
 {
     (void)dt;
-    CTurretAI& ai = *getOwner();
-    const float R = areaDistance() * ai.getSearchDistanceFactor();
-    TTurretTargets list, area;
-    gatherOwnKinds(R, list);
-    gatherArea(area);
-    return idOf(ai.chooseTarget(list, area, 0, R));
+    return chooseAreaOrOwn(getOwner()->getSearchDistanceFactor(), 0);
 }
 
 template <> float CTurretStateAttackAreaLow::getSearchDistance() { return areaDistance() * getOwner()->getSearchDistanceFactor(); }

@@ -116,6 +116,11 @@ public:
     // The ordered targets within maxDistance of the turret that a gun can
     // be laid on.
     virtual void collectOrderedTargets(TTurretTargets& list, float maxDistance);
+
+protected:
+    // The choice among the ordered targets within K·D·F and the own kinds'
+    // targets within D·ownFactor, of at least minPriority.
+    int32_t chooseOrderedOrOwn(float ownFactor, float minPriority);
 };
 
 using CTurretStateAttackTargetHigh =
@@ -154,6 +159,9 @@ protected:
     void gatherArea(TTurretTargets& list);
     // D of the area's kinds.
     float areaDistance() const { return attackDistance(m_uAir != 0, m_uGround != 0); }
+    // The choice among the area's targets and the own kinds' targets within
+    // D·ownFactor, of at least minPriority, within K·D·F.
+    int32_t chooseAreaOrOwn(float ownFactor, float minPriority);
 
 private:
     double m_Centre[3] = {0, 0, 0};

@@ -194,23 +194,12 @@ void CVehicleCommanderStateFollowFormation::updateFormation(double dt)
         return;
     }
 
-    TVec3 dS = unitHorizontal(slot - p);
-    const CFormationHoldCourse::SLook look =
-        CFormationHoldCourse::lookAt(F, dS, h, D, A, offset, S, vehicle.type == GOT_PHYS_PLATFORM);
-    const double q1 = look.ownDot;
-    if (m_HoldCourse.update(look))
+    const CFormationHoldCourse::STick course =
+        m_HoldCourse.tick(slot, F, p, h, D, A, offset, S, vehicle.type == GOT_PHYS_PLATFORM, u, leaderVelocity.length());
+    if (course.changed)
         ai.resetAvoidance();
-    const CFormationHoldCourse::SSteer held = m_HoldCourse.steer(slot, dS, u, p, D, S, leaderVelocity.length(), h);
-    TVec3 steer = held.point;
-    dS = held.slotDirection;
-    double J = held.speed;
-    if (ai.updateDriveSpeed())
-        J /= 3.0;
-    const double M = horizontalDistance(steer, p);
-    double speed = u;
-    if (m_HoldCourse.approaches(M, S, q1))
-        speed = formationApproachSpeed(J, M, S, q1);
-    steerAlong(ai, dS);
+    const double speed = m_HoldCourse.tickSpeed(course, p, S, ai.updateDriveSpeed(), u);
+    steerAlong(ai, course.steer.slotDirection);
     ai.setSpeedCap(static_cast<float>(speed));
     ai.getCommanderBrakeDemand() = 0;
 }

@@ -394,24 +394,17 @@ void CVehicleStateFollowFormation::update(double dt)
     }
 
     // 8, 9: hold course or steer for the slot.
-    TVec3 dS = unitHorizontal(slot - p);
     const bool platform = vehicle.type == GOT_PHYS_PLATFORM;
-    const CFormationHoldCourse::SLook hold = CFormationHoldCourse::lookAt(F, dS, h, D, A, offset, S, platform);
-    const double q1 = hold.ownDot;
-    if (m_HoldCourse.update(hold))
+    const CFormationHoldCourse::STick course =
+        m_HoldCourse.tick(slot, F, p, h, D, A, offset, S, platform, cruise, leaderVelocity.length());
+    if (course.changed)
         ai.resetAvoidance();
-    const CFormationHoldCourse::SSteer held = m_HoldCourse.steer(slot, dS, cruise, p, D, S, leaderVelocity.length(), h);
-    TVec3 steer = held.point;
-    dS = held.slotDirection;
-    double J = held.speed;
+    TVec3 steer = course.steer.point;
+    TVec3 dS = course.steer.slotDirection;
     const TVec3 target = steer;
 
     // 10: the speed.
-    if (ai.updateDriveSpeed())
-        J /= 3.0;
-    const double M = horizontalDistance(steer, p);
-    if (m_HoldCourse.approaches(M, S, q1))
-        d = formationApproachSpeed(J, M, S, q1);
+    d = m_HoldCourse.tickSpeed(course, p, S, ai.updateDriveSpeed(), d);
 
     // 11: the side and the avoidance.
     double B = wrapSide(-signedTurnAngle(h, dS));

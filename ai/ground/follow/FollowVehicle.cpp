@@ -126,16 +126,9 @@ void roadPointAhead(const MissionManagerSpace::CPathAgent& agent, double distanc
 
 int32_t takeFollowRequest(int32_t& requested, int32_t ownId)
 {
-    int32_t next = ownId;
-    switch (requested)
-    {
-    case DriveRequest::kSubIdle: next = VEHICLE_STATE_IDLE; break;
-    case DriveRequest::kFollow: next = VEHICLE_STATE_FOLLOW; break;
-    case DriveRequest::kFollowRoad: next = VEHICLE_STATE_FOLLOW_ROAD; break;
-    case DriveRequest::kFollowColumn: next = VEHICLE_STATE_FOLLOW_COLUMN; break;
-    case DriveRequest::kFollowFormation: next = VEHICLE_STATE_FOLLOW_FORMATION; break;
-    default: return ownId;
-    }
+    const int32_t next = requested == DriveRequest::kSubIdle ? VEHICLE_STATE_IDLE : followStateOfRequest(requested);
+    if (next < 0)
+        return ownId;
     requested = DriveRequest::kNone;
     return next;
 }

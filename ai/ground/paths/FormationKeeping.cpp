@@ -79,6 +79,28 @@ CFormationHoldCourse::SSteer CFormationHoldCourse::steer(const TVec3& slot, cons
     return {position + direction * searchDist, direction, holdCourseSpeed(leaderSpeed, direction, heading)};
 }
 
+CFormationHoldCourse::STick CFormationHoldCourse::tick(const TVec3& slot, double F, const TVec3& p, const TVec3& h,
+                                                       const TVec3& direction, double stability, const float offset[2],
+                                                       double searchDist, bool platform, double baseSpeed,
+                                                       double leaderSpeed)
+{
+    const TVec3 dS = unitHorizontal(slot - p);
+    const SLook look = lookAt(F, dS, h, direction, stability, offset, searchDist, platform);
+    STick out;
+    out.ownDot = look.ownDot;
+    out.changed = update(look);
+    out.steer = steer(slot, dS, baseSpeed, p, direction, searchDist, leaderSpeed, h);
+    return out;
+}
+
+double CFormationHoldCourse::tickSpeed(const STick& tick, const TVec3& p, double searchDist, bool paced,
+                                       double otherwise) const
+{
+    const double J = paced ? tick.steer.speed / 3.0 : tick.steer.speed;
+    const double M = horizontalDistance(tick.steer.point, p);
+    return approaches(M, searchDist, tick.ownDot) ? formationApproachSpeed(J, M, searchDist, tick.ownDot) : otherwise;
+}
+
 double holdCourseSpeed(double leaderSpeed, const TVec3& direction, const TVec3& heading)
 {
     return leaderSpeed * (2.0 - direction.dot(heading)) * 0.475;

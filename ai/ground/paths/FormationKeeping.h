@@ -68,6 +68,22 @@ public:
     SSteer steer(const TVec3& slot, const TVec3& slotDirection, double baseSpeed, const TVec3& position,
                  const TVec3& direction, double searchDist, double leaderSpeed, const TVec3& heading) const;
 
+    // One tick of a member at position p heading h toward its slot F away
+    // (the look, the mode's update, the steer): `changed` when the mode
+    // changed, ownDot the look's q1.
+    struct STick
+    {
+        SSteer steer;
+        double ownDot = 0.0;
+        bool changed = false;
+    };
+    STick tick(const TVec3& slot, double F, const TVec3& p, const TVec3& h, const TVec3& direction, double stability,
+               const float offset[2], double searchDist, bool platform, double baseSpeed, double leaderSpeed);
+    // The member's speed after a tick: the approach speed to the steer
+    // point from the tick's base speed (a third of it while the group's
+    // pacing waits) when the member approaches, else `otherwise`.
+    double tickSpeed(const STick& tick, const TVec3& p, double searchDist, bool paced, double otherwise) const;
+
 private:
     bool m_bHolding = false;
 };

@@ -375,8 +375,10 @@ private:
     bool captureFormationIn(const SimulationSystem::IObjectGroup* group);
     // The member's formation offset, the vehicle's own kept beside it.
     void setMemberOffset(int32_t id, const std::pair<float, float>& offset);
-    bool columnPacing();
-    bool formationPacing();
+    // The group pacing of the commanded vehicle: whether it waits, and its
+    // pace factor.
+    bool columnPacing(const SimulationSystem::CControlled* vehicle, const SimulationSystem::IObjectGroup* group);
+    bool formationPacing(const SimulationSystem::CControlled* vehicle, const SimulationSystem::IObjectGroup* group);
     void orderedMembers(std::vector<int32_t>& out) const;
     // The smallest speed of the group's members (from 1000), or the
     // vehicle's own without a group.

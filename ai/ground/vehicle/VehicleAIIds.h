@@ -78,6 +78,17 @@ constexpr int32_t kFollowColumn = 7;
 constexpr int32_t kFollowFormation = 8;
 } // namespace DriveRequest
 
+// The follow state a request code names (5 to 8 give the follow states 4
+// to 7), -1 for any other code.
+constexpr int32_t followStateOfRequest(int32_t code)
+{
+    static_assert(DriveRequest::kFollowFormation - DriveRequest::kFollow ==
+                  VEHICLE_STATE_FOLLOW_FORMATION - VEHICLE_STATE_FOLLOW);
+    if (code < DriveRequest::kFollow || code > DriveRequest::kFollowFormation)
+        return -1;
+    return VEHICLE_STATE_FOLLOW + (code - DriveRequest::kFollow);
+}
+
 // Where the vehicle reads the driver's demands (the input table).
 namespace VehicleInput
 {

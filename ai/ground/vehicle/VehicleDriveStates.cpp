@@ -35,28 +35,10 @@ void CVehicleStateIdle::update(double dt)
 
 int32_t CVehicleStateIdle::getNextStateId()
 {
-    int32_t next = VEHICLE_STATE_IDLE;
-    switch (m_iRequested)
-    {
-    case DriveRequest::kMoveTo:
-    case DriveRequest::kResume:
-        next = VEHICLE_STATE_MOVETO;
-        break;
-    case DriveRequest::kFollow:
-        next = VEHICLE_STATE_FOLLOW;
-        break;
-    case DriveRequest::kFollowRoad:
-        next = VEHICLE_STATE_FOLLOW_ROAD;
-        break;
-    case DriveRequest::kFollowColumn:
-        next = VEHICLE_STATE_FOLLOW_COLUMN;
-        break;
-    case DriveRequest::kFollowFormation:
-        next = VEHICLE_STATE_FOLLOW_FORMATION;
-        break;
-    default:
+    const bool move = m_iRequested == DriveRequest::kMoveTo || m_iRequested == DriveRequest::kResume;
+    const int32_t next = move ? VEHICLE_STATE_MOVETO : followStateOfRequest(m_iRequested);
+    if (next < 0)
         return VEHICLE_STATE_IDLE;
-    }
     m_iRequested = DriveRequest::kNone;
     return next;
 }

@@ -287,16 +287,13 @@ bool CVehicleAI::updateDriveSpeed()
     if (m_dTime - m_dPaceStamp < kGroupQueryPeriod)
         return m_bWait;
     m_dPaceStamp = m_dTime;
-    m_bWait = column ? columnPacing() : formationPacing();
+    if (const CControlled* vehicle = commandedVehicle())
+        m_bWait = column ? columnPacing(vehicle, findGroup()) : formationPacing(vehicle, findGroup());
     return m_bWait;
 }
 
-bool CVehicleAI::columnPacing()
+bool CVehicleAI::columnPacing(const CControlled* vehicle, const IObjectGroup* group)
 {
-    const CControlled* vehicle = commandedVehicle();
-    if (!vehicle)
-        return m_bWait;
-    const IObjectGroup* group = findGroup();
     if (!group || group->getGroupSize() <= 0)
         return false;
     if (group->getGroupSize() != m_iMemberCount)
@@ -347,12 +344,8 @@ bool CVehicleAI::columnPacing()
     return wait;
 }
 
-bool CVehicleAI::formationPacing()
+bool CVehicleAI::formationPacing(const CControlled* vehicle, const IObjectGroup* group)
 {
-    const CControlled* vehicle = commandedVehicle();
-    if (!vehicle)
-        return m_bWait;
-    const IObjectGroup* group = findGroup();
     if (!group)
     {
         m_fPaceFactor = 1;

@@ -180,9 +180,6 @@ void CPlaneSinusDefence::update(double dt)
     --m_nStepsToReverse;
     m_fDuration -= static_cast<float>(dt);
     const float step = static_cast<float>(dt);
-    ai->getRollRegulator().update(rollInput, step);
-    ai->getPitchRegulator().update(p, step);
-    ai->getYawRegulator().update(yawInput, step);
-    ai->getSpeedRegulator().update(speedInput, step);
+    ai->updateFlightRegulators(rollInput, p, yawInput, speedInput, step);
 }
 } // namespace AI

@@ -653,10 +653,7 @@ void CPlaneShortRangeInterception::update(double dt)
 
     // Regulators.
     m_afErrors[0] = Re, m_afErrors[1] = pd, m_afErrors[2] = y, m_afErrors[3] = es;
-    ai->getRollRegulator().update(Re, step);
-    ai->getPitchRegulator().update(pd, step);
-    ai->getYawRegulator().update(y, step);
-    ai->getSpeedRegulator().update(es, step);
+    ai->updateFlightRegulators(Re, pd, y, es, step);
     ai->setGunAttack(true);
 
     // The extension from a slower aircraft that is no fighter, at short

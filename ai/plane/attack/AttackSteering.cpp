@@ -408,9 +408,6 @@ void CPlaneAttackStaticTarget::feedRegulators(CPlane& aircraft, STick& t, float 
     }
     if (pointBombing && m_fReleaseTimer > 0 && t.stores == 0)
         t.ephi *= (60 - std::min(m_fReleaseTimer, 60.0f)) / 60;
-    ai.getRollRegulator().update(t.ephi, dt);
-    ai.getPitchRegulator().update(t.ep, dt);
-    ai.getYawRegulator().update(t.esig, dt);
-    ai.getSpeedRegulator().update(t.es, dt);
+    ai.updateFlightRegulators(t.ephi, t.ep, t.esig, t.es, dt);
 }
 } // namespace AI

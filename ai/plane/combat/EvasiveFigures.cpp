@@ -287,9 +287,7 @@ float CPlaneSpiralDown::bankMagnitude(bool gentle, double ny)
 
 int32_t CPlaneSpiralDown::status()
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* p = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, p] = getAIPilot();
     if (!aircraft || !p)
         return MANEUVER_CANNOT_RUN;
     if (m_bTimed && m_fDuration <= 0)

@@ -106,6 +106,19 @@ void horizontalDirection(const double a[3], const double b[3], float out[3])
         out[0] /= length, out[2] /= length;
 }
 
+float horizontalTrack(const float velocity[3], const float heading[3], float out[3])
+{
+    out[0] = velocity[0];
+    out[1] = 0;
+    out[2] = velocity[2];
+    const float length = std::sqrt(out[0] * out[0] + out[2] * out[2]);
+    if (length > 0)
+        out[0] /= length, out[2] /= length;
+    else
+        std::copy(heading, heading + 3, out);
+    return length;
+}
+
 void cross(const float a[3], const float b[3], float out[3])
 {
     const float x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
@@ -212,10 +225,7 @@ CPlane* CPlaneFigure::findAircraft(const SFigureInputs& in, int32_t id)
 void CPlaneFigure::feed(const SFigureInputs& in, float roll, float pitch, float yaw, float throttle, double dt)
 {
     const float step = static_cast<float>(dt);
-    in.ai->getRollRegulator().update(roll, step);
-    in.ai->getPitchRegulator().update(pitch, step);
-    in.ai->getYawRegulator().update(yaw, step);
-    in.ai->getSpeedRegulator().update(throttle, step);
+    in.ai->updateFlightRegulators(roll, pitch, yaw, throttle, step);
 }
 
 float CPlaneFigure::coordinatedYaw(const SFigureInputs& in, float s, float k)

@@ -68,6 +68,9 @@ float altitudeTerm(float vp, float j);
 
 // Horizontal unit direction from a to b (left as is when of zero length).
 void horizontalDirection(const double a[3], const double b[3], float out[3]);
+// The horizontal unit direction of a velocity, the heading when it has no
+// horizontal part; returns the horizontal speed.
+float horizontalTrack(const float velocity[3], const float heading[3], float out[3]);
 // The signed angle (degrees) between unit vectors about the axis n.
 float signedAngle(const float u[3], const float v[3], const float n[3]);
 // An angle beyond +-90 brought into the front half: a - 180 sgn(a), or

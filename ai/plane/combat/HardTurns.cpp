@@ -358,12 +358,8 @@ void CPlaneBreakDistance::fly(const SFigureInputs& in, double dt)
         takeReference(*in.aircraft, *target);
     float v[3];
     in.aircraft->getVelocity_wcs(v);
-    float u[3] = {v[0], 0, v[2]};
-    const float length = std::sqrt(u[0] * u[0] + u[2] * u[2]);
-    if (length > 0)
-        u[0] /= length, u[2] /= length;
-    else
-        std::copy(in.heading, in.heading + 3, u);
+    float u[3];
+    figure::horizontalTrack(v, in.heading, u);
     const float g = figure::signedAngle(u, m_afReference, figure::kUp);
     const float bankLimit = in.h >= 250 ? p.maxRoll : 40.0f;
     const float scale = lerp(p.refRoll, p.maxRoll, clamp01(in.groundVy / p.maxRollClimb));

@@ -444,9 +444,6 @@ void CPlaneHoldFormation::update(double dt)
     m_bFirst = false;
     keepTurnCentre(*leader, dt);
 
-    ai->getRollRegulator().update(eRoll, step);
-    ai->getPitchRegulator().update(ePitch, step);
-    ai->getYawRegulator().update(eYaw, step);
-    ai->getSpeedRegulator().update(eThrottle, step);
+    ai->updateFlightRegulators(eRoll, ePitch, eYaw, eThrottle, step);
 }
 } // namespace AI

@@ -177,12 +177,8 @@ void CPlaneSpiralUp::plan(const SFigureInputs& in)
     float velocity[3];
     in.aircraft->getVelocity_wcs(velocity);
     const float climbRate = velocity[1];
-    float u[3] = {velocity[0], 0, velocity[2]};
-    const float horizontal = std::sqrt(u[0] * u[0] + u[2] * u[2]);
-    if (horizontal > 0)
-        u[0] /= horizontal, u[2] /= horizontal;
-    else
-        std::copy(in.heading, in.heading + 3, u);
+    float u[3];
+    const float horizontal = figure::horizontalTrack(velocity, in.heading, u);
     const float v = std::max(horizontal, 10.0f);
     const float radius = planningRadius(v, m_bSteep);
     float n[3];

@@ -297,10 +297,7 @@ void CPlaneTouchDown::update(double dt)
     const STouchDownOutputs out = compute(*p, in);
     controlEngine(*aircraft, *p, out.throttle, in.forwardSpeed);
     const float step = static_cast<float>(dt);
-    ai->getRollRegulator().update(out.roll, step);
-    ai->getPitchRegulator().update(out.pitch, step);
-    ai->getYawRegulator().update(out.yaw, step);
-    ai->getSpeedRegulator().update(out.throttle, step);
+    ai->updateFlightRegulators(out.roll, out.pitch, out.yaw, out.throttle, step);
     ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKES).update(out.brakes, step);
     ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKE_LEFT).update(out.brakeFirst, step);
     ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKE_RIGHT).update(out.brakeSecond, step);

@@ -50,10 +50,7 @@ void CPlanePostAttackGroundTarget::update(double dt)
     if (!ai || !ai->getAircraft())
         return;
     const float step = static_cast<float>(dt);
-    ai->getRollRegulator().update(-ai->predictRoll(), step);
-    ai->getPitchRegulator().update(kClimbPitch - ai->predictPitch(), step);
-    ai->getYawRegulator().update(0, step);
-    ai->getSpeedRegulator().update(999, step);
+    ai->updateFlightRegulators(-ai->predictRoll(), kClimbPitch - ai->predictPitch(), 0, 999, step);
 }
 
 // --- The attack ---

@@ -16,16 +16,12 @@ namespace AI
 class CPlaneAttackDeepDiveBombing : public CPlaneDiveBombing
 {
 public:
+    // Its entry phases (the shared ones in EDivePhase).
     enum EPhase : int32_t
     {
-        APPROACH = 0,
         RUN_IN = 1,
         ROLL_IN = 2,
         PULL_THROUGH = 3, // over the wing only
-        DIVE = 4,
-        PULL_OUT = 5,
-        CLIMB_OUT = 6,
-        DONE = 7,
     };
     static constexpr int32_t kPitchRates = 10;
 

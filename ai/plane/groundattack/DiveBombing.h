@@ -14,6 +14,17 @@ namespace AI
 class CPlaneDiveBombing : public CPlaneManeuver
 {
 public:
+    // The phases every dive shares; each dive numbers its own entry phases
+    // between the approach and the dive.
+    enum EDivePhase : int32_t
+    {
+        APPROACH = 0,
+        DIVE = 4,
+        PULL_OUT = 5,
+        CLIMB_OUT = 6,
+        DONE = 7,
+    };
+
     CPlaneDiveBombing(SimulationSystem::CController* owner, int32_t priority, int32_t targetId, bool salvoAll,
                       bool salvo2, bool salvo4);
     ~CPlaneDiveBombing() override;

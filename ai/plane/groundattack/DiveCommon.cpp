@@ -190,10 +190,7 @@ void feedDive(const SDiveInputs& in, SDiveDemands& out, float dt)
     out.fed = true;
     if (out.verticalSpeed)
         in.ai->setVerticalSpeedMode(true);
-    in.ai->getRollRegulator().update(out.roll, dt);
-    in.ai->getPitchRegulator().update(out.pitch, dt);
-    in.ai->getYawRegulator().update(out.yaw, dt);
-    in.ai->getSpeedRegulator().update(out.speed, dt);
+    in.ai->updateFlightRegulators(out.roll, out.pitch, out.yaw, out.speed, dt);
 }
 
 SDiveTarget resolveDiveTarget(const CPlane& aircraft, int32_t targetId, const float point[3])

@@ -15,15 +15,11 @@ namespace AI
 class CPlaneAttackShallowDiveBombing : public CPlaneDiveBombing
 {
 public:
+    // Its entry phases (the shared ones in EDivePhase).
     enum EPhase : int32_t
     {
-        APPROACH = 0,
         ENTRY = 1,
         ALIGNMENT = 3, // from 41 degrees on
-        DIVE = 4,
-        PULL_OUT = 5,
-        CLIMB_OUT = 6,
-        DONE = 7,
     };
     // The dive angle from which the entry is a turn-in beside the target.
     static constexpr float kTurnInAngle = 41;

@@ -405,10 +405,7 @@ void CPlaneTakeoff::update(double dt)
         setGearDown(*aircraft, false);
         switchLightsOff(*aircraft);
     }
-    ai->getRollRegulator().update(rollError, step);
-    ai->getPitchRegulator().update(pitchError, step);
-    ai->getYawRegulator().update(yawError, step);
-    ai->getSpeedRegulator().update(U, step);
+    ai->updateFlightRegulators(rollError, pitchError, yawError, U, step);
     brakes(B, left, right);
 }
 

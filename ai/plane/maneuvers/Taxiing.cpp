@@ -67,10 +67,7 @@ CPlaneTaxiing::~CPlaneTaxiing()
 {
     if (CPlaneAI* ai = getAI())
     {
-        ai->getRollRegulator().update(0, kRestStep);
-        ai->getPitchRegulator().update(0, kRestStep);
-        ai->getYawRegulator().update(0, kRestStep);
-        ai->getSpeedRegulator().update(-1, kRestStep);
+        ai->updateFlightRegulators(0, 0, 0, -1, kRestStep);
     }
 }
 
@@ -251,10 +248,7 @@ void CPlaneTaxiing::update(double dt)
         E *= 1 + (left + right) * p.taxiBrakingThrottleUp;
 
     m_fSteering = A, m_fSpeedError = E, m_fBrake = B;
-    ai->getRollRegulator().update(0, step);
-    ai->getPitchRegulator().update(pitchError, step);
-    ai->getYawRegulator().update(yawError, step);
-    ai->getSpeedRegulator().update(E, step);
+    ai->updateFlightRegulators(0, pitchError, yawError, E, step);
     driveWheelBrakes(*ai, B, left, right, step);
     ai->setTaxiing(true);
 }

@@ -206,24 +206,13 @@ int32_t CGroupTacticalPicture::searchAirPlanes(uint32_t priority, CPlane* leader
     if (n == 0)
         return friendsNear;
 
-    SQuickCellMatrix matrix(n);
-    for (uint32_t k = 0; k < n; ++k)
-        for (uint32_t l = 0; l < n; ++l)
-        {
-            if (k == l)
-                continue;
-            const SAirTarget& a = targets[k];
-            const SAirTarget& b = targets[l];
-            const bool fighters = a.fighter && b.fighter;
-            const float speed = fighters ? (a.maxTAS - b.maxTAS) * kPerSpeed : 0.0f;
-            const float climbRate = fighters ? (a.maxClimbRate - b.maxClimbRate) * kPerClimbRate : 0.0f;
-            matrix.at(k, l) = speed + (a.time - b.time) * kPerMinute + climbRate +
-                              (a.position[1] - b.position[1]) * kPerHeight + escortRatio(skillClass, a.escorts, b.escorts) +
-                              static_cast<float>(a.type - b.type) * kPerType;
-        }
-    for (uint32_t k = 0; k < n; ++k)
-        for (uint32_t l = 0; l < n; ++l)
-            targets[k].score += matrix.at(l, k);
+    addPairScores(targets, [&](const SAirTarget& a, const SAirTarget& b) {
+        const bool fighters = a.fighter && b.fighter;
+        const float speed = fighters ? (a.maxTAS - b.maxTAS) * kPerSpeed : 0.0f;
+        const float climbRate = fighters ? (a.maxClimbRate - b.maxClimbRate) * kPerClimbRate : 0.0f;
+        return speed + (a.time - b.time) * kPerMinute + climbRate + (a.position[1] - b.position[1]) * kPerHeight +
+               escortRatio(skillClass, a.escorts, b.escorts) + static_cast<float>(a.type - b.type) * kPerType;
+    });
 
     const bool pureFighter = isPureFighterLeader(leader);
     for (SAirTarget& t : targets)
@@ -302,17 +291,10 @@ void CGroupTacticalPicture::searchAirBalloons(uint32_t priority, CPlane* leader,
         t.time = std::max(reach, climb);
         targets.push_back(t);
     }
-    const uint32_t n = static_cast<uint32_t>(targets.size());
-    SQuickCellMatrix matrix(n);
-    for (uint32_t k = 0; k < n; ++k)
-        for (uint32_t l = 0; l < n; ++l)
-            if (k != l)
-                matrix.at(k, l) = (targets[k].position[1] - targets[l].position[1]) * kPerHeight +
-                                  (targets[k].time - targets[l].time) * kPerMinute +
-                                  escortRatio(skillClass, targets[k].escorts, targets[l].escorts);
-    for (uint32_t k = 0; k < n; ++k)
-        for (uint32_t l = 0; l < n; ++l)
-            targets[k].score += matrix.at(l, k);
+    addPairScores(targets, [&](const SAirTarget& a, const SAirTarget& b) {
+        return (a.position[1] - b.position[1]) * kPerHeight + (a.time - b.time) * kPerMinute +
+               escortRatio(skillClass, a.escorts, b.escorts);
+    });
 
     for (SAirTarget& t : targets)
     {

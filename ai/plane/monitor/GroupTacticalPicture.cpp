@@ -346,23 +346,18 @@ void CGroupTacticalPicture::setAreaTask(const float centre[3], float radius, uin
     m_iTaskKind = TASK_AREA;
 }
 
-void CGroupTacticalPicture::setTargetList(const std::vector<int32_t>& ids)
+void CGroupTacticalPicture::setListTask(int32_t kind, const std::vector<int32_t>& ids)
 {
-    m_TargetIds.clear();
-    m_TargetIds.insert(ids.begin(), ids.end());
     resetArea();
+    m_TargetIds.clear();
     m_ProtectedIds.clear();
-    m_iTaskKind = TASK_TARGETS;
+    (kind == TASK_TARGETS ? m_TargetIds : m_ProtectedIds).insert(ids.begin(), ids.end());
+    m_iTaskKind = kind;
 }
 
-void CGroupTacticalPicture::setProtectedList(const std::vector<int32_t>& ids)
-{
-    m_ProtectedIds.clear();
-    m_ProtectedIds.insert(ids.begin(), ids.end());
-    resetArea();
-    m_TargetIds.clear();
-    m_iTaskKind = TASK_PROTECT;
-}
+void CGroupTacticalPicture::setTargetList(const std::vector<int32_t>& ids) { setListTask(TASK_TARGETS, ids); }
+
+void CGroupTacticalPicture::setProtectedList(const std::vector<int32_t>& ids) { setListTask(TASK_PROTECT, ids); }
 
 void CGroupTacticalPicture::clearTask()
 {

@@ -267,6 +267,21 @@ private:
     // The near-planes lists: aircraft tracks within 10 km of the leader.
     void collectNearPlanes(const SimulationSystem::CPlane* leader);
     void resetArea();
+    // A list task: the area and both lists cleared, then the ids in the
+    // task's own list (targets for TASK_TARGETS, else the protected).
+    void setListTask(int32_t kind, const std::vector<int32_t>& ids);
+    // The leader a cached query answers for: null while the query's timer
+    // runs (its cached answer stands) or without a leader; else the timer
+    // restarts with the period and the answer starts afresh.
+    template <class T>
+    const SimulationSystem::CPlane* refreshingLeader(float& timer, float period, T& answer, const T& fresh) const
+    {
+        if (timer > 0)
+            return nullptr;
+        timer = period;
+        answer = fresh;
+        return resolveLeader();
+    }
     // The air search's halves; the first answers the number of friendly
     // candidates near the leader, which the second weighs escorts against.
     int32_t searchAirPlanes(uint32_t priority, SimulationSystem::CPlane* leader);

@@ -53,6 +53,15 @@ constexpr SFormationOrder kFormations[] = {
     {CONTROL_SIGNAL_FORMATION_LEFT_ARROW, 2, "tp_ord_fleft"},
     {CONTROL_SIGNAL_FORMATION_RIGHT_ARROW, 3, "tp_ord_fright"},
 };
+
+// A mission command of the kind about one object.
+MissionManagerSpace::SWorldMessage objectCommand(int32_t kind, int32_t objectId)
+{
+    MissionManagerSpace::SWorldMessage command;
+    command.setKind(kind);
+    command.setI32(FlightCommand::kObjectId, objectId);
+    return command;
+}
 } // namespace
 
 std::vector<int32_t>& CFokkerDr1Monitor::collectMembers()
@@ -287,19 +296,13 @@ void CFokkerDr1Monitor::handleWingmanOrder(const SObjectMessage& message)
             if (m_iSpotter > 0)
             {
                 cancelAttack();
-                MissionManagerSpace::SWorldMessage cover;
-                cover.setKind(MSPM_CMD_COVER);
-                cover.setI32(FlightCommand::kObjectId, m_iSpotter);
-                setNavigationTarget(cover);
+                setNavigationTarget(objectCommand(MSPM_CMD_COVER, m_iSpotter));
             }
             break;
         case FLIGHT_ORDER_SPOTTER_TARGET:
         {
             assignTarget(owner, leader, a, false, isLeader);
-            MissionManagerSpace::SWorldMessage attack;
-            attack.setKind(MSPM_CMD_ATTACK);
-            attack.setI32(FlightCommand::kObjectId, a);
-            setNavigationTarget(attack);
+            setNavigationTarget(objectCommand(MSPM_CMD_ATTACK, a));
             break;
         }
         case FLIGHT_ORDER_JOIN_FORMATION:

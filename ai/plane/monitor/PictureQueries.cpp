@@ -34,6 +34,14 @@ struct SCollisionReach
 {
     float horizon, radiusFactor;
 };
+// The offset of a body from the leader; returns its squared length.
+float offsetFrom(const CPhysicsBody* leader, const CPhysicsBody* body, float d[3])
+{
+    for (int k = 0; k < 3; ++k)
+        d[k] = static_cast<float>(body->getPosition()[k] - leader->getPosition()[k]);
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+}
+
 SCollisionReach collisionReach(int32_t skillClass)
 {
     switch (skillClass)
@@ -93,11 +101,7 @@ float angleOff(const float heading[3], const double* a, const float b[3])
 
 SCollisionForecast CGroupTacticalPicture::getNearestAirCollision(float refreshPeriod)
 {
-    if (m_fAirCollisionTimer > 0)
-        return m_AirCollision;
-    m_fAirCollisionTimer = refreshPeriod;
-    m_AirCollision = SCollisionForecast{};
-    const CPlane* leader = resolveLeader();
+    const CPlane* leader = refreshingLeader(m_fAirCollisionTimer, refreshPeriod, m_AirCollision, SCollisionForecast{});
     if (!leader)
         return m_AirCollision;
     SCollisionReach reach = collisionReach(getSkillClass(leader));
@@ -126,11 +130,8 @@ SCollisionForecast CGroupTacticalPicture::getNearestAirCollision(float refreshPe
 
 SCollisionForecast CGroupTacticalPicture::getNearestGroundCollision(float refreshPeriod)
 {
-    if (m_fGroundCollisionTimer > 0)
-        return m_GroundCollision;
-    m_fGroundCollisionTimer = refreshPeriod;
-    m_GroundCollision = SCollisionForecast{};
-    const CPlane* leader = resolveLeader();
+    const CPlane* leader =
+        refreshingLeader(m_fGroundCollisionTimer, refreshPeriod, m_GroundCollision, SCollisionForecast{});
     if (!leader)
         return m_GroundCollision;
     float heading[3];
@@ -153,11 +154,7 @@ SCollisionForecast CGroupTacticalPicture::getNearestGroundCollision(float refres
 
 bool CGroupTacticalPicture::isFireConeClear(float range, float halfAngle, float refreshPeriod)
 {
-    if (m_fFireConeTimer > 0)
-        return m_bFireConeClear;
-    m_fFireConeTimer = refreshPeriod;
-    m_bFireConeClear = true;
-    const CPlane* leader = resolveLeader();
+    const CPlane* leader = refreshingLeader(m_fFireConeTimer, refreshPeriod, m_bFireConeClear, true);
     if (!leader)
         return m_bFireConeClear;
     float h[3];
@@ -169,9 +166,7 @@ bool CGroupTacticalPicture::isFireConeClear(float range, float halfAngle, float 
         if (!plane || plane == leader || isObjectDisabled(plane) || areEnemies(leader, plane))
             continue;
         float d[3];
-        for (int k = 0; k < 3; ++k)
-            d[k] = static_cast<float>(plane->getPosition()[k] - leader->getPosition()[k]);
-        const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        const float d2 = offsetFrom(leader, plane, d);
         if (d2 > range * range)
             continue;
         const float r = plane->getRadius(false);
@@ -205,9 +200,7 @@ bool CGroupTacticalPicture::isLineOfFireClear(const float direction[3], float ra
             areEnemies(leader, body))
             continue;
         float d[3];
-        for (int k = 0; k < 3; ++k)
-            d[k] = static_cast<float>(body->getPosition()[k] - leader->getPosition()[k]);
-        const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        const float d2 = offsetFrom(leader, body, d);
         if (d2 > range * range)
             continue;
         const float distance = std::sqrt(d2);
@@ -221,11 +214,7 @@ bool CGroupTacticalPicture::isLineOfFireClear(const float direction[3], float ra
 
 int32_t CGroupTacticalPicture::countFriendsNearLeader(float refreshPeriod)
 {
-    if (m_fFriendsTimer > 0)
-        return m_iFriendsNear;
-    m_fFriendsTimer = refreshPeriod;
-    m_iFriendsNear = 0;
-    const CPlane* leader = resolveLeader();
+    const CPlane* leader = refreshingLeader(m_fFriendsTimer, refreshPeriod, m_iFriendsNear, 0);
     if (!leader)
         return m_iFriendsNear;
     float sum[3];

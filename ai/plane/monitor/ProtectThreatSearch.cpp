@@ -97,35 +97,25 @@ void CGroupTacticalPicture::searchProtectThreats(uint32_t priority, CPlane* lead
             threats.push_back({plane, time, 0});
     }
 
-    const uint32_t n = static_cast<uint32_t>(threats.size());
     const float leaderAltitude = static_cast<float>(leader->getPosition()[1]);
-    SQuickCellMatrix matrix(n);
-    for (uint32_t k = 0; k < n; ++k)
-        for (uint32_t i = 0; i < n; ++i)
+    addPairScores(threats, [&](const SThreat& a, const SThreat& b) {
+        float speed = 0, climbRate = 0, height = 0;
+        if (isFighter(a.plane) && isFighter(b.plane))
         {
-            if (k == i)
-                continue;
-            const SThreat& a = threats[k];
-            const SThreat& b = threats[i];
-            float speed = 0, climbRate = 0, height = 0;
-            if (isFighter(a.plane) && isFighter(b.plane))
+            height = static_cast<float>(b.plane->getPosition()[1] - a.plane->getPosition()[1]) * kPerHeight;
+            if (priority == PRIORITY_LOW)
             {
-                height = static_cast<float>(b.plane->getPosition()[1] - a.plane->getPosition()[1]) * kPerHeight;
-                if (priority == PRIORITY_LOW)
-                {
-                    speed = (b.plane->getMaxTAS(leaderAltitude) - a.plane->getMaxTAS(leaderAltitude)) * kPerSpeed;
-                    climbRate = (b.plane->getMaxClimbRate() - a.plane->getMaxClimbRate()) * kPerClimbRate;
-                }
+                speed = (b.plane->getMaxTAS(leaderAltitude) - a.plane->getMaxTAS(leaderAltitude)) * kPerSpeed;
+                climbRate = (b.plane->getMaxClimbRate() - a.plane->getMaxClimbRate()) * kPerClimbRate;
             }
-            matrix.at(k, i) = speed + (b.time - a.time) * kPerTime + climbRate + height;
         }
-    for (uint32_t i = 0; i < n; ++i)
+        return speed + (b.time - a.time) * kPerTime + climbRate + height;
+    });
+    for (const SThreat& threat : threats)
     {
-        for (uint32_t k = 0; k < n; ++k)
-            threats[i].score += matrix.at(k, i);
-        const int32_t id = threats[i].plane->getGID();
+        const int32_t id = threat.plane->getGID();
         if (!m_ExcludedIds.count(id))
-            m_AirTargets.try_emplace(threats[i].score, CObjectRef(m_pThread, static_cast<uint32_t>(id)));
+            m_AirTargets.try_emplace(threat.score, CObjectRef(m_pThread, static_cast<uint32_t>(id)));
     }
 }
 

@@ -31,4 +31,20 @@ private:
     std::vector<float> m_Cells;
     float m_fSpare = 0;
 };
+
+// Ranks a list by pairs: the cell (k, l) holds pairScore(item k, item l) for
+// every two different items, and each item's score grows by its column's
+// sum, taken in list order.
+template <class TItem, class TPairScore> void addPairScores(std::vector<TItem>& items, TPairScore pairScore)
+{
+    const auto n = static_cast<uint32_t>(items.size());
+    SQuickCellMatrix matrix(n);
+    for (uint32_t k = 0; k < n; ++k)
+        for (uint32_t l = 0; l < n; ++l)
+            if (k != l)
+                matrix.at(k, l) = pairScore(items[k], items[l]);
+    for (uint32_t k = 0; k < n; ++k)
+        for (uint32_t l = 0; l < n; ++l)
+            items[k].score += matrix.at(l, k);
+}
 } // namespace AI

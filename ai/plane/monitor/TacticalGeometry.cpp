@@ -12,6 +12,7 @@
 #include "platform/math/Transform.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace AI
 {
@@ -64,37 +65,28 @@ int32_t CGroupTacticalPicture::getSkillClass(const CPlane* aircraft) const
     return m_iSkill < 3 ? 1 : 2;
 }
 
-float CGroupTacticalPicture::getAltitudeMargin(int32_t skillClass)
+namespace
 {
-    switch (skillClass)
-    {
-    case 0:
-    case 4:
-        return 100;
-    case 3:
-        return 75;
-    case 2:
-        return 50;
-    default:
-        return 0;
-    }
-}
+// A skill class's altitude margin and distance limit (m).
+struct SClassLimits
+{
+    float altitudeMargin;
+    float distanceLimit;
+};
 
-float CGroupTacticalPicture::getClassDistanceLimit(int32_t skillClass)
+// Classes 0 to 4; any other class reads as class 1.
+constexpr SClassLimits kClassLimits[] = {{100, 1000}, {0, 250}, {50, 500}, {75, 750}, {100, 1000}};
+
+const SClassLimits& classLimits(int32_t skillClass)
 {
-    switch (skillClass)
-    {
-    case 0:
-    case 4:
-        return 1000;
-    case 3:
-        return 750;
-    case 2:
-        return 500;
-    default:
-        return 250;
-    }
+    constexpr int32_t kClasses = static_cast<int32_t>(std::size(kClassLimits));
+    return kClassLimits[skillClass >= 0 && skillClass < kClasses ? skillClass : 1];
 }
+} // namespace
+
+float CGroupTacticalPicture::getAltitudeMargin(int32_t skillClass) { return classLimits(skillClass).altitudeMargin; }
+
+float CGroupTacticalPicture::getClassDistanceLimit(int32_t skillClass) { return classLimits(skillClass).distanceLimit; }
 
 int32_t CGroupTacticalPicture::classifyTarget(const CGameObject* object)
 {

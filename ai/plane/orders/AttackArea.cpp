@@ -29,13 +29,6 @@ constexpr uint32_t kEngageableSignal = 0xADDA0001;
 constexpr float kLegClearance = 100;
 constexpr float kProbeHeight = 1000;
 
-bool isAttackKind(const CManeuver* maneuver)
-{
-    const EManeuverKind kind = maneuver ? maneuver->getKind() : EManeuverKind::OTHER;
-    return kind == EManeuverKind::ATTACK_AIR_TARGET || kind == EManeuverKind::ATTACK_STATIC_TARGET ||
-           kind == EManeuverKind::ATTACK_GROUND_TARGET;
-}
-
 EManeuverKind kindOf(const CManeuver* maneuver) { return maneuver ? maneuver->getKind() : EManeuverKind::OTHER; }
 } // namespace
 
@@ -131,7 +124,7 @@ void CPlaneAttackArea::handleEvent(uint32_t senderId, const SAIEvent& event)
     {
     case FLIGHT_TASK_ATTACK: engageTarget(event); break;
     case FLIGHT_TASK_CANCEL_ATTACK:
-        if (isAttackKind(m_pSubManeuver.get()))
+        if (isTargetAttackKind(kindOf(m_pSubManeuver.get())))
         {
             CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
             if (!aircraft || aircraft->getBombsCount() <= 0 || !m_bAreaBombing)

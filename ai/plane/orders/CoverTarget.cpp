@@ -229,13 +229,9 @@ void CPlaneCoverTarget::handleEvent(uint32_t senderId, const SAIEvent& event)
     {
     case FLIGHT_TASK_ATTACK: engageTarget(event); break;
     case FLIGHT_TASK_CANCEL_ATTACK:
-    {
-        const EManeuverKind kind = m_pSubManeuver ? m_pSubManeuver->getKind() : EManeuverKind::OTHER;
-        if (kind == EManeuverKind::ATTACK_AIR_TARGET || kind == EManeuverKind::ATTACK_STATIC_TARGET ||
-            kind == EManeuverKind::ATTACK_GROUND_TARGET)
+        if (m_pSubManeuver && isTargetAttackKind(m_pSubManeuver->getKind()))
             m_pSubManeuver.reset();
         break;
-    }
     case FLIGHT_TASK_THREAT_ALERT:
         m_bWeave = event.m_iParam1 != 0;
         if (m_pSubManeuver)

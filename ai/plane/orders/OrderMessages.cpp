@@ -43,12 +43,6 @@ constexpr float kRadToDeg = 57.29577951f;
 // A departure above this true altitude (m) has left the field.
 constexpr double kAirborneHeight = 10;
 
-bool isAttackKind(EManeuverKind kind)
-{
-    return kind == EManeuverKind::ATTACK_AIR_TARGET || kind == EManeuverKind::ATTACK_STATIC_TARGET ||
-           kind == EManeuverKind::ATTACK_GROUND_TARGET;
-}
-
 bool isStoreReleaseTask(uint32_t code)
 {
     return code == FLIGHT_TASK_RELEASE_BOMBS || code == FLIGHT_TASK_BOMB_DOORS ||
@@ -82,7 +76,7 @@ void CPlaneAIOrders::onMessage(int32_t senderId, const SAIEvent& e)
     CPlaneSchedule& active = m_AI.getActiveSchedule();
     const CManeuver* current = active.getCurrent();
     const EManeuverKind kind = current ? current->getKind() : EManeuverKind::OTHER;
-    if (isStoreReleaseTask(e.m_uKind) && (isAttackKind(kind) || kind == EManeuverKind::COVER_TARGET))
+    if (isStoreReleaseTask(e.m_uKind) && (isTargetAttackKind(kind) || kind == EManeuverKind::COVER_TARGET))
         return;
     active.handleEvent(static_cast<uint32_t>(senderId), e);
     // The event may have changed what flies.
@@ -140,7 +134,7 @@ void CPlaneAIOrders::onMessage(int32_t senderId, const SAIEvent& e)
             break;
         }
         if (now == EManeuverKind::LANDING || now == EManeuverKind::LAND_AFTER_TARGET || isRouteKind(now) ||
-            isAttackKind(now) || now == EManeuverKind::ATTACK_AREA)
+            isTargetAttackKind(now) || now == EManeuverKind::ATTACK_AREA)
             startAttack(e);
         break;
     // The break-off (0xFAAC0002) is the pilot's own: it ends the attack

@@ -236,10 +236,7 @@ void CPlaneCollisionEvasion::update(double dt)
     const float eYaw = kYawDamping * aircraft->getYawRate();
     ai->setVerticalSpeedMode(true);
     aircraft->setDesiredPoint(false, nullptr);
-    ai->getRollRegulator().update(eRoll, step);
-    ai->getPitchRegulator().update(ePitch, step);
-    ai->getYawRegulator().update(eYaw, step);
-    ai->getSpeedRegulator().update(kSpeedError, step);
+    ai->updateFlightRegulators(eRoll, ePitch, eYaw, kSpeedError, step);
 }
 
 const char* emergencyName(EManeuverKind kind)
@@ -288,10 +285,7 @@ void CPlaneBraking::update(double dt)
     f = ai->limitByAttackAngle(f);
     const float eYaw = kYawDamping * aircraft->getYawRate();
     const float step = static_cast<float>(dt);
-    ai->getRollRegulator().update(eRoll, step);
-    ai->getPitchRegulator().update(f, step);
-    ai->getYawRegulator().update(eYaw, step);
-    ai->getSpeedRegulator().update(kSpeedError, step);
+    ai->updateFlightRegulators(eRoll, f, eYaw, kSpeedError, step);
 }
 
 float CPlaneSpinRecovery::spinMeasure(float rollRate, float yawRate, float stallRollRate, float stallYawRate,
@@ -308,9 +302,7 @@ float CPlaneSpinRecovery::spinMeasure(float rollRate, float yawRate, float stall
 
 int32_t CPlaneSpinRecovery::status()
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const SPlaneAIProfile* p = ai ? ai->getProfile() : nullptr;
+    const auto [ai, aircraft, p] = getAIPilot();
     if (!aircraft || !p)
         return MANEUVER_FINISHED;
     float a = 0, b = 0;
@@ -357,9 +349,6 @@ void CPlaneSpinRecovery::update(double dt)
         ai->turnAircraftTowards(axis, angle);
     }
     const float step = static_cast<float>(dt);
-    ai->getRollRegulator().update(eRoll, step);
-    ai->getPitchRegulator().update(ePitch, step);
-    ai->getYawRegulator().update(eYaw, step);
-    ai->getSpeedRegulator().update(kSpeedError, step);
+    ai->updateFlightRegulators(eRoll, ePitch, eYaw, kSpeedError, step);
 }
 } // namespace AI

@@ -11,6 +11,25 @@ void setGuns(const CPlaneAIControls& controls, int32_t first, char value)
     for (int32_t gun = 0; gun < AIControl::kGuns; ++gun)
         controls.setButton(first + gun, value);
 }
+
+// The one button a bomb or rocket request presses; -1 for any other kind.
+int32_t singleButtonOf(uint32_t kind)
+{
+    using namespace AIControl;
+    static constexpr struct
+    {
+        uint32_t kind;
+        int32_t button;
+    } kButtons[] = {{FIRE_BOMB_DOORS, kBombDoors},
+                    {FIRE_BOMB_MODE, kThrowBombsMode},
+                    {FIRE_DROP_BOMBS, kThrowBombs},
+                    {FIRE_ROCKET_MODE, kRocketsMode},
+                    {FIRE_LAUNCH_ROCKETS, kRockets}};
+    for (const auto& entry : kButtons)
+        if (entry.kind == kind)
+            return entry.button;
+    return -1;
+}
 } // namespace
 
 void SFireRequest::step(float dt, const CPlaneAIControls& controls)
@@ -43,22 +62,9 @@ void SFireRequest::step(float dt, const CPlaneAIControls& controls)
     case FIRE_GUN_TRIGGERS:
         setGuns(controls, kGunFire1, value);
         break;
-    case FIRE_BOMB_DOORS:
-        controls.setButton(kBombDoors, value);
-        break;
-    case FIRE_BOMB_MODE:
-        controls.setButton(kThrowBombsMode, value);
-        break;
-    case FIRE_DROP_BOMBS:
-        controls.setButton(kThrowBombs, value);
-        break;
-    case FIRE_ROCKET_MODE:
-        controls.setButton(kRocketsMode, value);
-        break;
-    case FIRE_LAUNCH_ROCKETS:
-        controls.setButton(kRockets, value);
-        break;
-    default: // a pause, or a kind that presses nothing
+    default: // one button, a pause or a kind that presses nothing
+        if (const int32_t button = singleButtonOf(kind); button >= 0)
+            controls.setButton(button, value);
         break;
     }
 }

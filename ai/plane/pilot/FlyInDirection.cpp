@@ -328,10 +328,7 @@ void CPlaneFlyInDirection::update(double dt)
     SErrors e{eRoll, ePitch, eYaw, eSpeed};
     if (SPlaneAISettings::s_bShowAIDebugInfo)
         applyTestMode(*ai, *aircraft, *p, step, e);
-    ai->getRollRegulator().update(e.roll, step);
-    ai->getPitchRegulator().update(e.pitch, step);
-    ai->getYawRegulator().update(e.yaw, step);
-    ai->getSpeedRegulator().update(e.speed, step);
+    ai->updateFlightRegulators(e.roll, e.pitch, e.yaw, e.speed, step);
 }
 
 float CPlaneFlyInDirection::slipError(const CPlaneAI& ai)

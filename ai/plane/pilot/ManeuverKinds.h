@@ -43,4 +43,12 @@ inline bool isRouteKind(EManeuverKind kind)
     return kind == EManeuverKind::FLY_TO || kind == EManeuverKind::FLY_AROUND || kind == EManeuverKind::FLY_FOR ||
            kind == EManeuverKind::CRUISE;
 }
+
+// The attacks on one target: an aircraft, a static target or a ground
+// target.
+inline bool isTargetAttackKind(EManeuverKind kind)
+{
+    return kind == EManeuverKind::ATTACK_AIR_TARGET || kind == EManeuverKind::ATTACK_STATIC_TARGET ||
+           kind == EManeuverKind::ATTACK_GROUND_TARGET;
+}
 } // namespace AI

@@ -104,6 +104,15 @@ public:
     CPidRegulator& getPitchRegulator() { return m_aRegulators[REG_PITCH]; }
     CPidRegulator& getYawRegulator() { return m_aRegulators[REG_YAW]; }
     CPidRegulator& getSpeedRegulator() { return m_aRegulators[REG_SPEED]; }
+    // One step of the roll, pitch, yaw and speed regulators with the step's
+    // errors.
+    void updateFlightRegulators(float roll, float pitch, float yaw, float speed, float dt)
+    {
+        getRollRegulator().update(roll, dt);
+        getPitchRegulator().update(pitch, dt);
+        getYawRegulator().update(yaw, dt);
+        getSpeedRegulator().update(speed, dt);
+    }
     // After the control outputs: taxiing gains on the ground, speed-scheduled
     // flight gains in the air (the "PitchVy" table while the pitch error of
     // the step was a vertical-speed error).

@@ -47,6 +47,15 @@ float fade(float demand, float value, float lower, float upper)
     const float k = f > 0 ? (f < 1 ? f : 1.0f) : 0.0f;
     return (1 - k) * demand;
 }
+
+// An attitude angle one lead time ahead at its present rate: the profile's
+// lead of that axis, none without a profile; 0 without an aircraft.
+float predictedAttitude(const CPlane* aircraft, const SPlaneAIProfile* profile, float (CPlane::*angle)() const,
+                        float (CPlane::*rate)() const, float SPlaneAIProfile::*lead)
+{
+    const float seconds = profile ? profile->*lead : 0.0f;
+    return aircraft ? (aircraft->*angle)() + (aircraft->*rate)() * seconds : 0.0f;
+}
 } // namespace
 
 float CPlaneAI::getCAS() const
@@ -65,23 +74,20 @@ float CPlaneAI::predictAttackAngle(float seconds) const { return getAttackAngle(
 
 float CPlaneAI::predictPitch() const
 {
-    const CPlane* aircraft = getAircraft();
-    const float lead = m_pProfile ? m_pProfile->pitchLead : 0.0f;
-    return aircraft ? aircraft->getPitch() + aircraft->getPitchRate() * lead : 0.0f;
+    return predictedAttitude(getAircraft(), m_pProfile.get(), &CPlane::getPitch, &CPlane::getPitchRate,
+                             &SPlaneAIProfile::pitchLead);
 }
 
 float CPlaneAI::predictRoll() const
 {
-    const CPlane* aircraft = getAircraft();
-    const float lead = m_pProfile ? m_pProfile->rollLead : 0.0f;
-    return aircraft ? aircraft->getRoll() + aircraft->getRollRate() * lead : 0.0f;
+    return predictedAttitude(getAircraft(), m_pProfile.get(), &CPlane::getRoll, &CPlane::getRollRate,
+                             &SPlaneAIProfile::rollLead);
 }
 
 float CPlaneAI::predictYaw() const
 {
-    const CPlane* aircraft = getAircraft();
-    const float lead = m_pProfile ? m_pProfile->yawLead : 0.0f;
-    return aircraft ? aircraft->getYaw() + aircraft->getYawRate() * lead : 0.0f;
+    return predictedAttitude(getAircraft(), m_pProfile.get(), &CPlane::getYaw, &CPlane::getYawRate,
+                             &SPlaneAIProfile::yawLead);
 }
 
 float CPlaneAI::predictSlipAngle() const

@@ -66,9 +66,7 @@ void CPlaneAI::breakOffIfAsked()
         return;
     m_bBreakOffPending = false;
     const CManeuver* current = getActiveSchedule().getCurrent();
-    const EManeuverKind kind = current ? current->getKind() : EManeuverKind::OTHER;
-    if (kind == EManeuverKind::ATTACK_AIR_TARGET || kind == EManeuverKind::ATTACK_STATIC_TARGET ||
-        kind == EManeuverKind::ATTACK_GROUND_TARGET)
+    if (current && isTargetAttackKind(current->getKind()))
         getActiveSchedule().pop();
 }
 } // namespace AI

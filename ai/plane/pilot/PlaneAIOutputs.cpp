@@ -32,8 +32,7 @@ bool isTakeOffLandingOrTaxiing(EManeuverKind kind)
 
 bool isAttack(EManeuverKind kind)
 {
-    return kind == EManeuverKind::ATTACK_AIR_TARGET || kind == EManeuverKind::ATTACK_STATIC_TARGET ||
-           kind == EManeuverKind::ATTACK_GROUND_TARGET || kind == EManeuverKind::ATTACK_AREA;
+    return isTargetAttackKind(kind) || kind == EManeuverKind::ATTACK_AREA;
 }
 } // namespace
 
