@@ -18,6 +18,7 @@
 #include "objects/BatchObject.h"
 #include "objects/Controller.h"
 #include "objects/Damage.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
 #include "world/TrashMotion.h"
@@ -193,8 +194,7 @@ void CTurretsMachineGun::computeShot(bool disperse, float speed, double position
     if (disperse)
     {
         ISimulationHost* h = host();
-        MissionManagerSpace::MissionManager* manager = h ? h->getMissionManager() : nullptr;
-        MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
+        MissionManagerSpace::Mission* mission = runningMissionOf(h);
         uint32_t local = 0;
         uint32_t& s = mission ? mission->getPhysicsRandom() : local;
         float a = 0, b = 0;

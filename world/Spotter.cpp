@@ -8,6 +8,7 @@
 #include "world/WorldHost.h"
 
 #include "objects/Damage.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -117,9 +118,7 @@ float CSpotter::getRange() const
 
 int32_t CSpotter::coalitionOfBody(const CPhysicsBody* body) const
 {
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
-    return mission && body ? mission->getMissionCountryCoalition(static_cast<int16_t>(body->getAttr().m_CountryID)) : 0;
+    return body ? missionCoalitionOf(getOwner(), static_cast<int16_t>(body->getAttr().m_CountryID)) : 0;
 }
 
 bool CSpotter::isDestroyed(const CPhysicsBody* body) const

@@ -13,6 +13,7 @@
 
 #include "objects/CommandMonitor.h"
 #include "objects/MathHelpers.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -661,8 +662,7 @@ void CShip::updatePropulsionLost()
 bool CShip::isHostile(const CPhysicsBody& other) const
 {
     ISimulationHost* host = getOwner();
-    MissionManagerSpace::MissionManager* missions = host ? host->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = missions ? missions->getMission() : nullptr;
+    const MissionManagerSpace::Mission* mission = runningMissionOf(host);
     if (!mission)
         return false;
     const int16_t own = mission->getMissionCountryCoalition(getAttr().m_CountryID);
