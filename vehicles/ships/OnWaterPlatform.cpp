@@ -3,6 +3,7 @@
 #include "vehicles/ships/ShipIds.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ constexpr double kSphereRadius = 0.2387324;           // 3 / (4 pi)
 constexpr double kSphereCap = 0.5235988;              // pi / 6
 constexpr double kPi = 3.14159265358979;
 
-double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using Math::dot;
 double length(const double* a) { return std::sqrt(dot(a, a)); }
 } // namespace
 
