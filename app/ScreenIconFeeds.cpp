@@ -17,6 +17,7 @@
 #include "simulation/SimulationThread.h"
 #include "ui/GameInterface.h"
 #include "ui/IconOverlay.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,10 +87,7 @@ bool isWagon(const std::string& name)
     return separator != std::string::npos && name.compare(separator + 1, 5, "Wagon") == 0;
 }
 
-double lengthOf(const double v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+using Math::length3;
 
 // v x orientation + position: a vector of the object's frame placed in the world.
 void placeInWorld(const SObjectRenderCopy& copy, const double v[3], double out[3])
@@ -102,7 +100,7 @@ void placeInWorld(const SObjectRenderCopy& copy, const double v[3], double out[3
 float distanceKm(const double position[3], const double* camera)
 {
     const double d[3] = {position[0] - camera[0], position[1] - camera[1], position[2] - camera[2]};
-    return static_cast<float>(lengthOf(d) * 0.001);
+    return static_cast<float>(length3(d) * 0.001);
 }
 
 void setPosition(SScreenIcon& icon, const double position[3], const double* camera)
@@ -261,7 +259,7 @@ void CGameThread::sendScreenMapIcons()
                         position[i] = marker.position[i];
                 else if (!locate(marker.objectId, position, shown))
                     std::fill(position, position + 3, 0.0);
-                if (lengthOf(position) == 0.0)
+                if (length3(position) == 0.0)
                     continue;
                 SScreenIcon icon;
                 icon.kind = point == 0 ? KIND_MARKER_POINT_0 : KIND_MARKER_POINT_1;
@@ -398,7 +396,7 @@ std::string CGameThread::buildTargetingText(bool show)
     const double* sightVector = m_adTarget + 3;
     const SObjectRenderCopy* turret = copies.find(m_iTargetId);
     text.put("&turretTarget=");
-    if (show && lengthOf(aimVector) > MIN_VECTOR && turret)
+    if (show && length3(aimVector) > MIN_VECTOR && turret)
     {
         double point[3];
         placeInWorld(*turret, aimVector, point);
@@ -412,7 +410,7 @@ std::string CGameThread::buildTargetingText(bool show)
         }
     }
     text.put("&turretSightTarget=");
-    if (show && lengthOf(sightVector) > MIN_VECTOR && (cameraType == CAMERA_COCKPIT || cameraType == CAMERA_TURRET_SIGHT) &&
+    if (show && length3(sightVector) > MIN_VECTOR && (cameraType == CAMERA_COCKPIT || cameraType == CAMERA_TURRET_SIGHT) &&
         turret)
     {
         double point[3];
@@ -431,7 +429,7 @@ std::string CGameThread::buildTargetingText(bool show)
                     toPoint[i] = point[i] - turret->position[i];
                     toLast[i] = last.position[i] - turret->position[i];
                 }
-                const double lengths = lengthOf(toPoint) * lengthOf(toLast);
+                const double lengths = length3(toPoint) * length3(toLast);
                 const double d = lengths > 0.0
                                      ? (toPoint[0] * toLast[0] + toPoint[1] * toLast[1] + toPoint[2] * toLast[2]) / lengths
                                      : 1.0;
@@ -443,7 +441,7 @@ std::string CGameThread::buildTargetingText(bool show)
     text.value("&gunFOE=%.0f", aim.foeCount);
 
     const SObjectRenderCopy* ownCopy = copies.find(aim.ownObjectId);
-    if (show && aim.aimPointSet && lengthOf(aim.aimPoint) > MIN_VECTOR)
+    if (show && aim.aimPointSet && length3(aim.aimPoint) > MIN_VECTOR)
     {
         const CIconOverlay::SProjection screen = project(aim.aimPoint);
         if (cameraType == CAMERA_FREE_AIM && ownCopy)
@@ -492,7 +490,7 @@ std::string CGameThread::buildTargetingText(bool show)
         for (int i = 0; i < 3; ++i)
             ahead[i] = ownCopy->orientation[i] * ORIENT_DISTANCE + ownCopy->position[i];
         const CIconOverlay::SProjection screen = project(ahead);
-        if (lengthOf(ahead) > MIN_VECTOR && screen.depth > 0.0f)
+        if (length3(ahead) > MIN_VECTOR && screen.depth > 0.0f)
         {
             if (cameraType == CAMERA_FREE_AIM && cameraParam == 1 &&
                 (m_targetMarks.empty() || m_targetMarks.back().kind != KIND_GUN_TARGET))
