@@ -103,6 +103,15 @@ void defaultPoint(SUVarValues& record, bool ownSpeed, const PropertyNode& parame
     record["priority"] = 1;
 }
 
+// The waypoint's point when the template has it, else the default point.
+void takePoint(SUVarValues& record, const PropertyNode* waypoint, bool ownSpeed, const PropertyNode& parameters)
+{
+    if (waypoint)
+        takeWaypoint(record, *waypoint, ownSpeed, parameters);
+    else
+        defaultPoint(record, ownSpeed, parameters);
+}
+
 void takeFormation(SUVarValues& record, const PropertyNode* formation)
 {
     record["formation"] = formation ? formation->getInt("FormationType") : 0;
@@ -143,10 +152,7 @@ void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& 
     SUVarValues record;
 
     record["type"] = 0;
-    if (nodes[0])
-        takeWaypoint(record, *nodes[0], false, parameters);
-    else
-        defaultPoint(record, false, parameters);
+    takePoint(record, nodes[0], false, parameters);
     takeFormation(record, nodes[13]);
     for (const auto& [name, key] : {std::pair{"$xposition", "x"}, {"$yposition", "y"}, {"$zposition", "z"}})
         if (parameters.hasProperty(name))
@@ -158,10 +164,7 @@ void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& 
 
     record["type"] = 1;
     record["name"] = "";
-    if (nodes[6])
-        takeWaypoint(record, *nodes[6], true, parameters);
-    else
-        defaultPoint(record, true, parameters);
+    takePoint(record, nodes[6], true, parameters);
     bool targetOverride = true;
     bool landingOverride = true;
     if (parameters.hasProperty("$missiontype"))
@@ -187,10 +190,7 @@ void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& 
 
     record["type"] = 3;
     record["name"] = "";
-    if (nodes[12])
-        takeWaypoint(record, *nodes[12], true, parameters);
-    else
-        defaultPoint(record, true, parameters);
+    takePoint(record, nodes[12], true, parameters);
     if (landingOverride)
     {
         auto either = [&](const char* first, const char* second) {
