@@ -33,6 +33,8 @@ namespace SimulationSystem
 {
 namespace
 {
+using Math::length3;
+
 // A sound event that never sounded is never held back by its gate.
 constexpr int32_t kNeverSounded = -1000000;
 constexpr float kDefaultDestroyDelay = 15.0f; // seconds
@@ -47,8 +49,6 @@ constexpr uint32_t LOCAL_PLAYER_DRIVEN = 0x2;
 constexpr uint32_t LOCAL_EVER_PLAYER = 0x10;
 // The tick on which a player's platform describes itself to the mission.
 constexpr int32_t kObjectInfoTick = 5;
-
-using Math::length3;
 
 bool isCrewPlayer(const CBot* crew) { return crew && crew->isPlayerControlled(); }
 } // namespace
