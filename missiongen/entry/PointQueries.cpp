@@ -11,6 +11,7 @@
 #include "missiongen/template/TemplateParser.h"
 #include "platform/common/CfgReader.h"
 #include "platform/common/Packages.h"
+#include "platform/common/VarKeys.h"
 #include "platform/common/VarValues.h"
 
 #include <memory>
@@ -290,12 +291,7 @@ bool targetPoint(PropertyNode* parameters, std::string& out)
     return true;
 }
 
-// A key's text; "" without it.
-std::string textOf(const SUVarValues& record, const std::string& key)
-{
-    const SUVarVal* value = record.find(key);
-    return value ? value->getString() : std::string();
-}
+using varkeys::textOf;
 
 std::string readWholeFile(CPackageFile& file)
 {
