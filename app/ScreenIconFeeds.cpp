@@ -59,12 +59,6 @@ enum EIconKind : int16_t
     KIND_GUN_TARGET = 28,
 };
 
-bool isGroundOrNaval(uint8_t type)
-{
-    return type == GOT_VEHICLE || type == GOT_SHIP || type == GOT_TANK || type == GOT_STATIC_VEHICLE ||
-           type == GOT_SUBMARINE || type == GOT_PHYS_PLATFORM;
-}
-
 int16_t iconKindOf(uint8_t type)
 {
     if (type == GOT_PLANE)
@@ -73,7 +67,7 @@ int16_t iconKindOf(uint8_t type)
         return KIND_AEROSTAT;
     if (type == GOT_FLAG)
         return KIND_FLAG;
-    if (type == GOT_VEHICLE_TURRET || isGroundOrNaval(type))
+    if (type == GOT_VEHICLE_TURRET || isGroundOrNavalVehicleType(type))
         return KIND_GROUND;
     return 0;
 }
@@ -200,7 +194,7 @@ void CGameThread::sendScreenMapIcons()
             }
             icon.shown = (copy->stateFlags & SObjectRenderCopy::STATE_SHOWN) != 0;
             const bool craft = copy->typeCode == GOT_PLANE || copy->typeCode == GOT_AEROSTAT ||
-                               copy->typeCode == GOT_VEHICLE_TURRET || isGroundOrNaval(copy->typeCode);
+                               copy->typeCode == GOT_VEHICLE_TURRET || isGroundOrNavalVehicleType(copy->typeCode);
             if (icon.shown || !craft)
                 m_screenIcons.push_back(icon);
         }
