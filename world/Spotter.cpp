@@ -7,6 +7,7 @@
 #include "world/MissionCommand.h"
 #include "world/WorldHost.h"
 
+#include "objects/CommandFloat.h"
 #include "objects/Damage.h"
 #include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
@@ -38,16 +39,6 @@ template <class T> T readAt(const SScenarioMessage* command, size_t offset)
 {
     T value{};
     std::memcpy(&value, reinterpret_cast<const uint8_t*>(command) + offset, sizeof value);
-    return value;
-}
-
-float commandFloat(const CPhysicsBody& body, int32_t id, float fallback)
-{
-    int32_t word = 0;
-    if (!body.getCommandI(id, &word))
-        return fallback;
-    float value = 0;
-    std::memcpy(&value, &word, sizeof value);
     return value;
 }
 
@@ -113,7 +104,7 @@ CPhysicsBody* CSpotter::bodyById(int32_t id) const
 
 float CSpotter::getRange() const
 {
-    return commandFloat(*this, SPOTTER_CMD_RANGE, 50000.0f);
+    return commandFloatOr(this, SPOTTER_CMD_RANGE, 50000.0f);
 }
 
 int32_t CSpotter::coalitionOfBody(const CPhysicsBody* body) const
@@ -304,7 +295,7 @@ void CSpotter::readParent()
     CPhysicsBody* parent = getParent();
     if (!parent)
         return;
-    m_bActive = commandFloat(*parent, SPOTTER_CMD_RANGE, -1.0f) > 0;
+    m_bActive = commandFloatOr(parent, SPOTTER_CMD_RANGE, -1.0f) > 0;
     if (const IWorldHost* host = world())
         host->getCallSign(parent, m_uCallSign, m_uCallNumber);
     markChanged();
@@ -480,7 +471,7 @@ void CSpotter::collectAnimArgs(TArgTable& table)
     {
         m_bRefresh = false;
         if (CPhysicsBody* parent = getParent())
-            m_bActive = commandFloat(*parent, SPOTTER_CMD_RANGE, -1.0f) > 0;
+            m_bActive = commandFloatOr(parent, SPOTTER_CMD_RANGE, -1.0f) > 0;
     }
     linkToMission();
 }
