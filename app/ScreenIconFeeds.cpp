@@ -17,6 +17,7 @@
 #include "simulation/SimulationThread.h"
 #include "ui/GameInterface.h"
 #include "ui/IconOverlay.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,12 +59,6 @@ enum EIconKind : int16_t
     KIND_GUN_TARGET = 28,
 };
 
-bool isGroundOrNaval(uint8_t type)
-{
-    return type == GOT_VEHICLE || type == GOT_SHIP || type == GOT_TANK || type == GOT_STATIC_VEHICLE ||
-           type == GOT_SUBMARINE || type == GOT_PHYS_PLATFORM;
-}
-
 int16_t iconKindOf(uint8_t type)
 {
     if (type == GOT_PLANE)
@@ -72,7 +67,7 @@ int16_t iconKindOf(uint8_t type)
         return KIND_AEROSTAT;
     if (type == GOT_FLAG)
         return KIND_FLAG;
-    if (type == GOT_VEHICLE_TURRET || isGroundOrNaval(type))
+    if (type == GOT_VEHICLE_TURRET || isGroundOrNavalVehicleType(type))
         return KIND_GROUND;
     return 0;
 }
@@ -86,10 +81,7 @@ bool isWagon(const std::string& name)
     return separator != std::string::npos && name.compare(separator + 1, 5, "Wagon") == 0;
 }
 
-double lengthOf(const double v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+using Math::length3;
 
 // v x orientation + position: a vector of the object's frame placed in the world.
 void placeInWorld(const SObjectRenderCopy& copy, const double v[3], double out[3])
@@ -102,7 +94,7 @@ void placeInWorld(const SObjectRenderCopy& copy, const double v[3], double out[3
 float distanceKm(const double position[3], const double* camera)
 {
     const double d[3] = {position[0] - camera[0], position[1] - camera[1], position[2] - camera[2]};
-    return static_cast<float>(lengthOf(d) * 0.001);
+    return static_cast<float>(length3(d) * 0.001);
 }
 
 void setPosition(SScreenIcon& icon, const double position[3], const double* camera)
@@ -202,7 +194,7 @@ void CGameThread::sendScreenMapIcons()
             }
             icon.shown = (copy->stateFlags & SObjectRenderCopy::STATE_SHOWN) != 0;
             const bool craft = copy->typeCode == GOT_PLANE || copy->typeCode == GOT_AEROSTAT ||
-                               copy->typeCode == GOT_VEHICLE_TURRET || isGroundOrNaval(copy->typeCode);
+                               copy->typeCode == GOT_VEHICLE_TURRET || isGroundOrNavalVehicleType(copy->typeCode);
             if (icon.shown || !craft)
                 m_screenIcons.push_back(icon);
         }
@@ -261,7 +253,7 @@ void CGameThread::sendScreenMapIcons()
                         position[i] = marker.position[i];
                 else if (!locate(marker.objectId, position, shown))
                     std::fill(position, position + 3, 0.0);
-                if (lengthOf(position) == 0.0)
+                if (length3(position) == 0.0)
                     continue;
                 SScreenIcon icon;
                 icon.kind = point == 0 ? KIND_MARKER_POINT_0 : KIND_MARKER_POINT_1;
@@ -398,7 +390,7 @@ std::string CGameThread::buildTargetingText(bool show)
     const double* sightVector = m_adTarget + 3;
     const SObjectRenderCopy* turret = copies.find(m_iTargetId);
     text.put("&turretTarget=");
-    if (show && lengthOf(aimVector) > MIN_VECTOR && turret)
+    if (show && length3(aimVector) > MIN_VECTOR && turret)
     {
         double point[3];
         placeInWorld(*turret, aimVector, point);
@@ -412,7 +404,7 @@ std::string CGameThread::buildTargetingText(bool show)
         }
     }
     text.put("&turretSightTarget=");
-    if (show && lengthOf(sightVector) > MIN_VECTOR && (cameraType == CAMERA_COCKPIT || cameraType == CAMERA_TURRET_SIGHT) &&
+    if (show && length3(sightVector) > MIN_VECTOR && (cameraType == CAMERA_COCKPIT || cameraType == CAMERA_TURRET_SIGHT) &&
         turret)
     {
         double point[3];
@@ -431,7 +423,7 @@ std::string CGameThread::buildTargetingText(bool show)
                     toPoint[i] = point[i] - turret->position[i];
                     toLast[i] = last.position[i] - turret->position[i];
                 }
-                const double lengths = lengthOf(toPoint) * lengthOf(toLast);
+                const double lengths = length3(toPoint) * length3(toLast);
                 const double d = lengths > 0.0
                                      ? (toPoint[0] * toLast[0] + toPoint[1] * toLast[1] + toPoint[2] * toLast[2]) / lengths
                                      : 1.0;
@@ -443,7 +435,7 @@ std::string CGameThread::buildTargetingText(bool show)
     text.value("&gunFOE=%.0f", aim.foeCount);
 
     const SObjectRenderCopy* ownCopy = copies.find(aim.ownObjectId);
-    if (show && aim.aimPointSet && lengthOf(aim.aimPoint) > MIN_VECTOR)
+    if (show && aim.aimPointSet && length3(aim.aimPoint) > MIN_VECTOR)
     {
         const CIconOverlay::SProjection screen = project(aim.aimPoint);
         if (cameraType == CAMERA_FREE_AIM && ownCopy)
@@ -492,7 +484,7 @@ std::string CGameThread::buildTargetingText(bool show)
         for (int i = 0; i < 3; ++i)
             ahead[i] = ownCopy->orientation[i] * ORIENT_DISTANCE + ownCopy->position[i];
         const CIconOverlay::SProjection screen = project(ahead);
-        if (lengthOf(ahead) > MIN_VECTOR && screen.depth > 0.0f)
+        if (length3(ahead) > MIN_VECTOR && screen.depth > 0.0f)
         {
             if (cameraType == CAMERA_FREE_AIM && cameraParam == 1 &&
                 (m_targetMarks.empty() || m_targetMarks.back().kind != KIND_GUN_TARGET))

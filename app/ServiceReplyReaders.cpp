@@ -1,5 +1,6 @@
 #include "app/ServiceReplyReaders.h"
 
+#include "platform/common/VarKeys.h"
 #include "platform/common/VarValues.h"
 
 #include <algorithm>
@@ -10,11 +11,7 @@ namespace
 // The status a statistics result carries when the service gave none.
 constexpr int32_t STATISTICS_NO_STATUS = 2;
 
-std::string textOf(const SUVarValues& record, const char* key)
-{
-    const SUVarVal* value = record.find(key);
-    return value ? value->getString() : std::string();
-}
+using varkeys::textOf;
 } // namespace
 
 SProfilePlane readProfilePlane(const SUVarValues& list)

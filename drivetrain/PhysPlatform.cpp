@@ -23,6 +23,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/input/ControlIds.h"
 #include "platform/mission/Mission.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,8 @@ namespace SimulationSystem
 {
 namespace
 {
+using Math::length3;
+
 // A sound event that never sounded is never held back by its gate.
 constexpr int32_t kNeverSounded = -1000000;
 constexpr float kDefaultDestroyDelay = 15.0f; // seconds
@@ -46,8 +49,6 @@ constexpr uint32_t LOCAL_PLAYER_DRIVEN = 0x2;
 constexpr uint32_t LOCAL_EVER_PLAYER = 0x10;
 // The tick on which a player's platform describes itself to the mission.
 constexpr int32_t kObjectInfoTick = 5;
-
-float lengthOf(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 bool isCrewPlayer(const CBot* crew) { return crew && crew->isPlayerControlled(); }
 } // namespace
@@ -265,7 +266,7 @@ void CPhysPlatform::applyAirResistance()
     if (!set)
         return;
     const float* v = getVelocity();
-    const float speed = lengthOf(v);
+    const float speed = length3(v);
     const float radius = set->getBoundingRadius();
     const float magnitude = kAirResistance * radius * radius * speed * speed * m_fAirResistanceMul;
     // Against the velocity; a body at rest gets the zero vector.
@@ -368,7 +369,7 @@ void CPhysPlatform::updateSurfaceState(bool force)
 {
     if (!force)
     {
-        if (getBodyTicks() % 64 != 0 || !(lengthOf(getVelocity()) > 0.2f))
+        if (getBodyTicks() % 64 != 0 || !(length3(getVelocity()) > 0.2f))
             return;
     }
     m_bInWater = m_bOnRiverIce = 0;

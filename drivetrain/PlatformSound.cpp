@@ -7,6 +7,7 @@
 
 #include "world/GroundSurfaceEmitter.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -76,8 +77,7 @@ void CPhysPlatform::playSoundEvent(int32_t index)
 
 bool CPhysPlatform::isRaining() const
 {
-    MissionManagerSpace::MissionManager* missions = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = missions ? missions->getMission() : nullptr;
+    const MissionManagerSpace::Mission* mission = runningMissionOf(getOwner());
     if (!mission)
         return false;
     return mission->getAtmosphereProperties().precipitationType == kPrecipitationRain;

@@ -10,6 +10,7 @@
 #include "objects/GameObject.h"
 #include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,10 +38,7 @@ double distance2(const double* a, const double* b)
     return sum;
 }
 
-float length3(const float* v)
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+using Math::length3;
 
 // v x the upper 3x3 of m (a direction, row-vector convention).
 void rotate3(float out[3], const float* v, const double* m)

@@ -3,6 +3,7 @@
 // everything resting on it.
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +20,7 @@ constexpr float kAwakeSpeed = 100.0f;        // smoothed speed of a body just wo
 
 constexpr uint8_t KIND_BOTH = SContactMark::KIND_NORMAL_DOWN | SContactMark::KIND_NORMAL_UP;
 
-float length3(const float* v)
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+using Math::length3;
 } // namespace
 
 void CPhysicsBody::registerContact(const SContactPoint& contact)

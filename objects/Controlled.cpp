@@ -18,6 +18,7 @@
 #include "platform/net/NetPacket.h"
 
 #include "script/Value.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <bit>
@@ -50,10 +51,7 @@ void identity4f(float* m)
         m[i] = i % 5 == 0 ? 1.0f : 0.0f;
 }
 
-float length3(const float* v)
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+using Math::length3;
 
 // 0..1; NaN gives 0.
 float clampUnit(float x)

@@ -4,6 +4,7 @@
 // (rain drops, humidity and fire) with the mission's weather.
 #include "objects/Controlled.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -391,7 +392,7 @@ void CControlled::updateGlass()
     CPhysicsBody* root = getRootBody();
     if (!root || !(root->getInfoFlags() & 1) || getBodyTicks() % 4 != 0 || (m_iDropsArg == 0 && m_iHumidityArg == 0))
         return;
-    MissionManagerSpace::MissionManager* missions = getOwner() ? getOwner()->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* missions = missionManagerOf(getOwner());
     MissionManagerSpace::Mission* mission = missions ? missions->getMission() : nullptr;
     if (!mission)
         return;
@@ -448,8 +449,6 @@ void CControlled::updateGlass()
 
 int16_t CControlled::missionCoalition(int16_t country) const
 {
-    MissionManagerSpace::MissionManager* missions = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    MissionManagerSpace::Mission* mission = missions ? missions->getMission() : nullptr;
-    return mission ? mission->getMissionCountryCoalition(country) : 0;
+    return missionCoalitionOf(getOwner(), country);
 }
 } // namespace SimulationSystem

@@ -18,6 +18,7 @@
 #include "platform/core/LimitedInt.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,15 +40,7 @@ float clamp01(float x)
     return x > 0 ? (x < 1 ? x : 1) : 0; // NaN reads as 0
 }
 
-float dot3(const float* a, const float* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-float length3(const float* v)
-{
-    return std::sqrt(dot3(v, v));
-}
+using Math::length3;
 
 template <typename T>
 void put(uint8_t* record, size_t offset, T value)
@@ -583,7 +576,7 @@ void CDamage::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, c
         const float m = std::max(ammo ? ammo->GetVarFloat("mass", 1.0f) : 1.0f, 0.001f);
         const float bodyMass = m_pBody->getMass();
         const float inverse = (bodyMass > 0 ? 1 / bodyMass : 0) + 1 / m;
-        const float j = dot3(velocity, normal) / inverse;
+        const float j = Math::dot(velocity, normal) / inverse;
         float data[6];
         toBodyPoint(position, data);
         for (int i = 0; i < 3; ++i)
@@ -665,7 +658,7 @@ uint16_t CDamage::decalCode(int32_t high, int32_t low)
 void CDamage::addHitDecal(const char* ammoPath, const SHitRecord* hit, const double* position, const float* normal,
                           const float* velocity, int32_t hitId)
 {
-    if (!hit || !position || !normal || !velocity || !ammoPath || !m_pBody || dot3(velocity, normal) >= 0 ||
+    if (!hit || !position || !normal || !velocity || !ammoPath || !m_pBody || Math::dot(velocity, normal) >= 0 ||
         !decalContainer())
         return;
     const int32_t partNumber = parsePartNumber(hit->m_Part.m_pName);
@@ -706,7 +699,7 @@ void CDamage::addHitDecal(const char* ammoPath, const SHitRecord* hit, const dou
     normalize3f(direction);
     float unitNormal[3] = {normal[0], normal[1], normal[2]};
     normalize3f(unitNormal);
-    const float c = std::fabs(dot3(direction, unitNormal));
+    const float c = std::fabs(Math::dot(direction, unitNormal));
     const float k = std::clamp(c > 0 ? 1 / c : 2.5f, 1.0f, 2.5f);
     float local[3];
     toBodyVector(direction, local);
@@ -726,7 +719,7 @@ void CDamage::checkBeamStop(bool valid, const double* stopPoint, int32_t hitId)
         if (decal.m_iHitId != hitId)
             continue;
         const float d[3] = {decal.m_Position[0] - point[0], decal.m_Position[1] - point[1], decal.m_Position[2] - point[2]};
-        if (std::fabs(dot3(d, decal.m_Normal)) < m_fBeamStopDistance)
+        if (std::fabs(Math::dot(d, decal.m_Normal)) < m_fBeamStopDistance)
             decal.m_bUseB = 1; // the projectile stopped in the surface
     }
 }
@@ -823,7 +816,7 @@ int32_t CDamage::countFragmentHits(const CBatchExplosion* explosion, const SExpl
     if (shape && shape->m_pFaces && direction)
         for (uint32_t i = 0; i < shape->m_uFaceCount; ++i)
         {
-            const float facing = dot3(shape->m_pFaces[i].m_Normal, direction);
+            const float facing = Math::dot(shape->m_pFaces[i].m_Normal, direction);
             if (facing > 0)
                 area += facing * shape->m_pFaces[i].m_fArea;
         }

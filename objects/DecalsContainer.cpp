@@ -6,6 +6,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/net/NetPacket.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ int32_t quantise(float value, float scale, int32_t low, int32_t high)
 
 int8_t packUnit(float value, float scale) { return static_cast<int8_t>(quantise(value, scale, -128, 127)); }
 
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+using Math::length3;
 
 void scale3(float v[3], float factor)
 {

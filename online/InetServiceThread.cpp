@@ -5,6 +5,7 @@
 #include "base/Thread.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/common/VarKeys.h"
 #include "platform/common/VarValues.h"
 #include "platform/win/Time.h"
 
@@ -36,16 +37,11 @@ enum : int32_t
     REQUEST_REPORT_STABLE = 66,
 };
 
-std::string valueText(const SUVarValues& values, const char* key)
-{
-    const SUVarVal* value = values.find(key);
-    return value ? value->getString() : std::string();
-}
+using varkeys::textOf;
 
 int32_t intValue(const SUVarValues& values, const char* key)
 {
-    const SUVarVal* value = values.find(key);
-    return value ? value->getInt() : 0;
+    return varkeys::intOr(values, key, 0);
 }
 
 // Copies text into a fixed field, cut to fit, always terminated.
@@ -313,7 +309,7 @@ void CInetServiceThread::runStandardRequest(const SServiceRequestRow& row)
     case REQUEST_SEND_STAT:
     case REQUEST_SEND_STAT_OFFLINE:
     case REQUEST_REPORT_STABLE:
-        fileName = valueText(values, "fileName"); // sent along with the request
+        fileName = textOf(values, "fileName"); // sent along with the request
         break;
     default:
         break;
@@ -329,23 +325,23 @@ void CInetServiceThread::runLogin(const SServiceRequestRow& row)
     if (sendRequest(row.replyType, row.verb, values, &replyText, "") != MIS_REQUEST_SUCCESS)
         return; // a failed login keeps the previous session
     const SUVarValues answer(replyText);
-    m_sUserId = valueText(answer, "userId");
-    m_sSessionId = valueText(answer, kSessionKey);
+    m_sUserId = textOf(answer, "userId");
+    m_sSessionId = textOf(answer, kSessionKey);
 }
 
 void CInetServiceThread::runAction(const SServiceRequestRow& row)
 {
     const SUVarValues payload(requestText());
-    const std::string verb = valueText(payload, "MS_ACTION");
+    const std::string verb = textOf(payload, "MS_ACTION");
     SUVarValues answer;
     answer["STATUS"] = 2;
     SServiceReply reply(row.replyType, MIS_REQUEST_FAILED, SERVICE_ERROR_NO_PROXY);
     if (NetConsoleSpace::CBaseTarnProxy* proxy = proxyForVerb(verb))
     {
-        SUVarValues values(valueText(payload, "MS_DATA"));
+        SUVarValues values(textOf(payload, "MS_DATA"));
         values[kSessionKey] = m_sSessionId;
         std::string replyText;
-        if (proxy->request(verb, values.getString(), replyText, valueText(payload, "MS_FILE")))
+        if (proxy->request(verb, values.getString(), replyText, textOf(payload, "MS_FILE")))
         {
             answer = SUVarValues(replyText);
             if (answer.find("STATUS"))
@@ -375,16 +371,16 @@ void CInetServiceThread::runPreconnect(const SServiceRequestRow& row)
     const SUVarVal* status = answer.find("STATUS");
     if (status && status->getInt() == 1)
     {
-        copyField(record->fullMissionName, sizeof(record->fullMissionName), valueText(answer, "fullMissionName"));
-        copyField(record->password, sizeof(record->password), valueText(answer, "password"));
+        copyField(record->fullMissionName, sizeof(record->fullMissionName), textOf(answer, "fullMissionName"));
+        copyField(record->password, sizeof(record->password), textOf(answer, "password"));
         record->missionCrc = intValue(answer, "missionCrc");
-        copyField(record->missionFlags, sizeof(record->missionFlags), valueText(answer, "missionFlags"));
+        copyField(record->missionFlags, sizeof(record->missionFlags), textOf(answer, "missionFlags"));
         record->preset = static_cast<int16_t>(intValue(answer, "preset"));
-        record->serverData = valueText(answer, "serverData");
+        record->serverData = textOf(answer, "serverData");
         record->postMissionTime = intValue(answer, "missionPostMissionTime");
         record->dogfightMode = intValue(answer, "dogfightMode") != 0;
         record->serverState = static_cast<int16_t>(intValue(answer, "serverState"));
-        record->ip = valueText(answer, "ip");
+        record->ip = textOf(answer, "ip");
         record->port = intValue(answer, "port");
         record->downloaderPort = intValue(answer, "downloaderPort");
     }

@@ -2,6 +2,7 @@
 
 #include "online/career/CareerProcessor.h"
 
+#include "platform/common/VarKeys.h"
 #include "platform/common/VarValues.h"
 
 #include <vector>
@@ -15,16 +16,11 @@ constexpr size_t kReplyCapacity = 261120;
 constexpr size_t kSecondCapacity = 32768;
 constexpr const char* kProfileText = "offline.profile.";
 
-std::string text(const SUVarValues& record, const char* key)
-{
-    const SUVarVal* value = record.find(key);
-    return value ? value->getString() : std::string();
-}
+using varkeys::textOf;
 
 int status(const SUVarValues& record)
 {
-    const SUVarVal* value = record.find("STATUS");
-    return value ? value->getInt() : 0;
+    return varkeys::intOr(record, "STATUS", 0);
 }
 
 // One career verb of the processor; an empty record when it gave no reply.
@@ -49,9 +45,9 @@ std::string settingsKey(const std::string& careerId)
 std::string existingCareer(const SUVarValues& body)
 {
     SUVarValues query;
-    query["careerId"] = text(body, "careerId");
+    query["careerId"] = textOf(body, "careerId");
     const SUVarValues state = runCareerVerb("CAREER/GETSTATE", query);
-    return status(state) == 1 ? text(state, "careerId") : std::string();
+    return status(state) == 1 ? textOf(state, "careerId") : std::string();
 }
 
 std::string careers(const SUVarValues& body)
@@ -59,11 +55,11 @@ std::string careers(const SUVarValues& body)
     const SUVarValues all = runCareerVerb("CAREER/GETCAREERS", SUVarValues());
     if (status(all) != 1)
         return all.getString();
-    const std::string personage = text(body, "personageId");
-    const SUVarValuesTable rows(text(all, "careers"));
+    const std::string personage = textOf(body, "personageId");
+    const SUVarValuesTable rows(textOf(all, "careers"));
     SUVarValuesTable own;
     for (int i = 0; i < rows.size(); ++i)
-        if (personage.empty() || text(*rows.getRow(i), "pilotName") == personage)
+        if (personage.empty() || textOf(*rows.getRow(i), "pilotName") == personage)
             own[-1] = *rows.getRow(i);
     SUVarValues answer;
     answer["STATUS"] = 1;
@@ -75,9 +71,9 @@ std::string careers(const SUVarValues& body)
 std::string startCareer(const SUVarValues& body)
 {
     SUVarValues request;
-    request["pilotName"] = text(body, "personageId");
-    request["squadronId"] = text(body, "squadId");
-    request["date"] = text(body, "startYear");
+    request["pilotName"] = textOf(body, "personageId");
+    request["squadronId"] = textOf(body, "squadId");
+    request["date"] = textOf(body, "startYear");
     return runCareerVerb("CAREER/MAKENEWCAREER", request).getString();
 }
 
@@ -102,7 +98,7 @@ std::string deleteCareer(const SUVarValues& body)
 {
     const std::string id = existingCareer(body);
     SUVarValues request;
-    request["careerId"] = text(body, "careerId");
+    request["careerId"] = textOf(body, "careerId");
     const SUVarValues answer = runCareerVerb("CAREER/DELETECAREER", request);
     if (status(answer) == 1 && !id.empty())
         storeSettings(id, ""); // the settings go with their career
@@ -114,18 +110,18 @@ std::string careerSettings(const SUVarValues& body)
     const std::string id = existingCareer(body);
     if (id.empty())
         return notFound();
-    const SUVarValues config(text(runCareerVerb("CAREER/GETCONFIG", SUVarValues()), "config"));
+    const SUVarValues config(textOf(runCareerVerb("CAREER/GETCONFIG", SUVarValues()), "config"));
     SUVarValues answer;
     answer["STATUS"] = 1;
     answer["careerId"] = id;
-    answer["list"] = text(config, settingsKey(id).c_str());
+    answer["list"] = textOf(config, settingsKey(id).c_str());
     return answer.getString();
 }
 
 std::string setCareerSettings(const SUVarValues& body)
 {
     const std::string id = existingCareer(body);
-    return id.empty() ? notFound() : storeSettings(id, text(body, "list")).getString();
+    return id.empty() ? notFound() : storeSettings(id, textOf(body, "list")).getString();
 }
 } // namespace
 
@@ -158,7 +154,7 @@ std::string answerMenuCareerVerb(const std::string& verb, const std::string& bod
 std::string offlinePersonages(const std::string& accountKey, const std::string& login)
 {
     SUVarValues profile(CareerProcessor::loadText(kProfileText + accountKey));
-    if (text(profile, "id").empty() && !login.empty())
+    if (textOf(profile, "id").empty() && !login.empty())
     {
         profile["id"] = login;
         profile["nickName"] = login;
@@ -166,7 +162,7 @@ std::string offlinePersonages(const std::string& accountKey, const std::string& 
     }
     SUVarValues answer;
     answer["STATUS"] = 1;
-    if (text(profile, "id").empty())
+    if (textOf(profile, "id").empty())
     {
         answer["personageCount"] = 0;
         answer["personages"] = "";
@@ -176,8 +172,8 @@ std::string offlinePersonages(const std::string& accountKey, const std::string& 
     list[-1] = profile;
     answer["personageCount"] = 1;
     answer["personages"] = list.getString();
-    answer["currentPersonageId"] = text(profile, "id");
-    answer["currentPersonageNick"] = text(profile, "nickName");
+    answer["currentPersonageId"] = textOf(profile, "id");
+    answer["currentPersonageNick"] = textOf(profile, "nickName");
     return answer.getString();
 }
 } // namespace NetConsoleSpace

@@ -1,6 +1,7 @@
 #include "online/PingRecord.h"
 
 #include "platform/core/LimitedInt.h"
+#include "platform/net/LittleEndian.h"
 #include "platform/win/IcmpApi.h"
 #include "platform/win/Time.h"
 #include "platform/win/Winsock.h"
@@ -18,12 +19,6 @@ namespace
 constexpr size_t kTickOffset = 28; // behind the IPv4 and the ICMP header
 constexpr const char kEchoData[] = "Data Buffer";
 constexpr size_t kEchoReplyBuffer = 52;
-
-uint32_t readLittle32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 void say(bool silent, const char* text)
 {
@@ -112,7 +107,7 @@ uint64_t SPingRecord::ping(bool silent)
         // carry the tick counts as unanswered.
         if (static_cast<size_t>(received) < kTickOffset + 4)
             continue;
-        const uint32_t trip = GetTickCount() - readLittle32(datagram + kTickOffset);
+        const uint32_t trip = GetTickCount() - LittleEndian::read<uint32_t>(datagram + kTickOffset);
         shortest = std::min(shortest, trip);
         longest = std::max(longest, trip);
         sum += trip;

@@ -2,6 +2,8 @@
 
 #include "online/ProxyList.h"
 
+#include "platform/common/VarKeys.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,8 +25,7 @@ bool isLoopback(uint32_t address)
 
 int intValue(const SUVarValues& values, const char* key)
 {
-    const SUVarVal* value = values.find(key);
-    return value ? value->getInt() : 0;
+    return varkeys::intOr(values, key, 0);
 }
 } // namespace
 

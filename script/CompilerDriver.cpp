@@ -4,6 +4,7 @@
 // constants, append default arguments, reverse the argument order and prune
 // comma operands without effect.
 #include "script/Compiler.h"
+#include "script/Converters.h"
 
 #include "script/ReferenceLiteral.h"
 #include "script/Types.h"
@@ -18,13 +19,7 @@ namespace
 // toward zero.
 int32_t conditionValue(const CConstRef& constant)
 {
-    ScriptValue value{constant.getPayload(), constant.getKind(), nullptr};
-    switch (value.kind())
-    {
-    case VK_FLOAT: return truncateToInt32(value.getFloat());
-    case VK_DOUBLE: return truncateToInt32(value.getDouble());
-    default: return int32_t(uint32_t(value.m_uPayload));
-    }
+    return scriptValueToInt(ScriptValue{constant.getPayload(), constant.getKind(), nullptr});
 }
 
 const CConstRef* constantOf(const SExpNode* node)

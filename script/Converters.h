@@ -16,6 +16,20 @@ inline int32_t scriptValueToInt(const ScriptValue& value)
     default: return static_cast<int32_t>(static_cast<uint32_t>(value.m_uPayload));
     }
 }
+// A char, short or int as its low 32 bits, a float or double truncated
+// toward 0 (an index or a dimension); false for any other kind.
+inline bool scriptValueToIndex(const ScriptValue& value, int32_t& out)
+{
+    switch (value.kind())
+    {
+    case VK_CHAR:
+    case VK_SHORT:
+    case VK_INT:
+    case VK_FLOAT:
+    case VK_DOUBLE: out = scriptValueToInt(value); return true;
+    default: return false;
+    }
+}
 // Float and double truncated toward 0, else the low 16 bits zero-extended.
 int32_t scriptValueToFloatOrShort(const ScriptValue& value);
 // Float widened, double as is, else the signed 64-bit payload converted.

@@ -2,7 +2,7 @@
 // Bound native methods: a CMethodRef is the member reference of a native
 // class's script type whose invoke moves values between the machine and one
 // native call. The three templates generate invoke from the native
-// signature:
+// signature (all three are native_detail::TDirectMethod):
 //   CDirectStructMethod<Class, Result, Args...>   non-const member function
 //   CDirectStructMethodC<Class, Result, Args...>  const member function
 //   CDirectStructMStatic<Result, Args...>         Result f(void* object, Args...)
@@ -202,105 +202,82 @@ bool callConverted(CExpVMContext* context, ScriptValue* args, ScriptValue* resul
     else
         return SNativeResult<std::remove_cvref_t<Result>>::write(context, invoke(std::get<I>(converted)...), *result);
 }
+
+// A native method called straight from the machine: its arguments converted,
+// the function called on the object, its result converted back. Target is
+// the object's type as the function sees it (const for a const method),
+// void for a static function that takes the object's address first.
+template <class Target, class Function, class Result, class... Args>
+class TDirectMethod : public CMethodRef
+{
+public:
+    TDirectMethod(const char* name, Function function, std::vector<ScriptValue> defaults)
+        : CMethodRef(name), m_function(function)
+    {
+        m_defaults = std::move(defaults);
+        m_pNativeCall = &callDirect;
+        m_iNativeArgCount = static_cast<int32_t>(sizeof...(Args));
+        m_bNativeContextFree = contextFreeResult<Target, Result>();
+    }
+
+    bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
+    {
+        return invokeWith(args, count, context, sizeof...(Args),
+                          [&](void* object, ScriptValue* at) { return callDirect(this, object, at, result, context); });
+    }
+
+private:
+    static bool callDirect(CExpReference* self, void* object, ScriptValue* args, ScriptValue* result, CExpVMContext* context)
+    {
+        const Function function = static_cast<TDirectMethod*>(self)->m_function;
+        return callConverted<Target, Result, std::tuple<std::decay_t<Args>...>>(
+            context, args, result,
+            [&](auto&&... a) -> Result {
+                if constexpr (std::is_void_v<Target>)
+                    return function(object, a...);
+                else
+                    return (static_cast<Target*>(object)->*function)(a...);
+            },
+            std::index_sequence_for<Args...>());
+    }
+
+    Function m_function;
+};
 } // namespace native_detail
 
 template <class Class, class Result, class... Args>
-class CDirectStructMethod final : public CMethodRef
+class CDirectStructMethod final : public native_detail::TDirectMethod<Class, Result (Class::*)(Args...), Result, Args...>
 {
 public:
     using Function = Result (Class::*)(Args...);
 
     CDirectStructMethod(const char* name, Function function, std::vector<ScriptValue> defaults = {})
-        : CMethodRef(name), m_function(function)
+        : native_detail::TDirectMethod<Class, Function, Result, Args...>(name, function, std::move(defaults))
     {
-        m_defaults = std::move(defaults);
-        m_pNativeCall = &callDirect;
-        m_iNativeArgCount = static_cast<int32_t>(sizeof...(Args));
-        m_bNativeContextFree = native_detail::contextFreeResult<Class, Result>();
     }
-
-    bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
-    {
-        return invokeWith(args, count, context, sizeof...(Args),
-                          [&](void* object, ScriptValue* at) { return callDirect(this, object, at, result, context); });
-    }
-
-private:
-    static bool callDirect(CExpReference* self, void* object, ScriptValue* args, ScriptValue* result, CExpVMContext* context)
-    {
-        Class* target = static_cast<Class*>(object);
-        const Function function = static_cast<CDirectStructMethod*>(self)->m_function;
-        return native_detail::callConverted<Class, Result, std::tuple<std::decay_t<Args>...>>(
-            context, args, result, [&](auto&&... a) -> Result { return (target->*function)(a...); },
-            std::index_sequence_for<Args...>());
-    }
-
-    Function m_function;
 };
 
 template <class Class, class Result, class... Args>
-class CDirectStructMethodC final : public CMethodRef
+class CDirectStructMethodC final
+    : public native_detail::TDirectMethod<const Class, Result (Class::*)(Args...) const, Result, Args...>
 {
 public:
     using Function = Result (Class::*)(Args...) const;
 
     CDirectStructMethodC(const char* name, Function function, std::vector<ScriptValue> defaults = {})
-        : CMethodRef(name), m_function(function)
+        : native_detail::TDirectMethod<const Class, Function, Result, Args...>(name, function, std::move(defaults))
     {
-        m_defaults = std::move(defaults);
-        m_pNativeCall = &callDirect;
-        m_iNativeArgCount = static_cast<int32_t>(sizeof...(Args));
-        m_bNativeContextFree = native_detail::contextFreeResult<const Class, Result>();
     }
-
-    bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
-    {
-        return invokeWith(args, count, context, sizeof...(Args),
-                          [&](void* object, ScriptValue* at) { return callDirect(this, object, at, result, context); });
-    }
-
-private:
-    static bool callDirect(CExpReference* self, void* object, ScriptValue* args, ScriptValue* result, CExpVMContext* context)
-    {
-        const Class* target = static_cast<const Class*>(object);
-        const Function function = static_cast<CDirectStructMethodC*>(self)->m_function;
-        return native_detail::callConverted<const Class, Result, std::tuple<std::decay_t<Args>...>>(
-            context, args, result, [&](auto&&... a) -> Result { return (target->*function)(a...); },
-            std::index_sequence_for<Args...>());
-    }
-
-    Function m_function;
 };
 
 template <class Result, class... Args>
-class CDirectStructMStatic final : public CMethodRef
+class CDirectStructMStatic final : public native_detail::TDirectMethod<void, Result (*)(void* object, Args...), Result, Args...>
 {
 public:
     using Function = Result (*)(void* object, Args...);
 
     CDirectStructMStatic(const char* name, Function function, std::vector<ScriptValue> defaults = {})
-        : CMethodRef(name), m_function(function)
+        : native_detail::TDirectMethod<void, Function, Result, Args...>(name, function, std::move(defaults))
     {
-        m_defaults = std::move(defaults);
-        m_pNativeCall = &callDirect;
-        m_iNativeArgCount = static_cast<int32_t>(sizeof...(Args));
-        m_bNativeContextFree = native_detail::contextFreeResult<void, Result>();
     }
-
-    bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
-    {
-        return invokeWith(args, count, context, sizeof...(Args),
-                          [&](void* object, ScriptValue* at) { return callDirect(this, object, at, result, context); });
-    }
-
-private:
-    static bool callDirect(CExpReference* self, void* object, ScriptValue* args, ScriptValue* result, CExpVMContext* context)
-    {
-        const Function function = static_cast<CDirectStructMStatic*>(self)->m_function;
-        return native_detail::callConverted<void, Result, std::tuple<std::decay_t<Args>...>>(
-            context, args, result, [&](auto&&... a) -> Result { return function(object, a...); },
-            std::index_sequence_for<Args...>());
-    }
-
-    Function m_function;
 };

@@ -46,16 +46,6 @@ bool isDirectiveNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
-
-int32_t nextLine(int32_t position)
-{
-    return makePositionWord(positionFileIndex(position), positionLine(position) + 1);
-}
-
-const char* textOf(const STokenRecord& record)
-{
-    return record.m_pText ? record.m_pText : "";
-}
 } // namespace
 
 // ---------------------------------------------------------------- the reader
@@ -268,7 +258,7 @@ int32_t CPreprocessor::preprocessFile(const std::string& name, const char* baseF
         const CSourceReader::ERead read = reader.readLine(text);
         if (read == CSourceReader::RL_END)
             break;
-        context.m_iPosition = nextLine(context.m_iPosition);
+        context.m_iPosition = nextLinePosition(context.m_iPosition);
         if (read == CSourceReader::RL_TOO_LONG)
         {
             reportAt(context.m_iPosition, CM_LINE_TOO_LONG, int32_t(MAX_LINE_LENGTH));
@@ -476,7 +466,7 @@ bool CPreprocessor::readDirective(SFileState& file, SLexContext& context, SLineB
             feed('\0');
             break;
         }
-        own.m_iPosition = nextLine(own.m_iPosition);
+        own.m_iPosition = nextLinePosition(own.m_iPosition);
         if (read == CSourceReader::RL_TOO_LONG)
         {
             reportAt(own.m_iPosition, CM_LINE_TOO_LONG, int32_t(MAX_LINE_LENGTH));
@@ -514,7 +504,7 @@ bool CPreprocessor::doPragma(const STokenList& tokens, int32_t position)
         reportAt(position, CM_UNEXPECTED_TOKEN, r[1]);
         return false;
     }
-    m_sPendingPragma = textOf(r[1]);
+    m_sPendingPragma = recordText(r[1]);
     return true;
 }
 
@@ -615,7 +605,7 @@ bool CPreprocessor::doIfdef(const STokenList& tokens, int32_t position, bool wan
         reportAt(position, CM_UNEXPECTED_TOKEN, name);
         return false;
     }
-    const bool defined = findMacro(textOf(name)) != nullptr;
+    const bool defined = findMacro(recordText(name)) != nullptr;
     pushConditional(defined == wantDefined, false);
     return true;
 }
@@ -662,7 +652,7 @@ bool CPreprocessor::buildExpression(const STokenList& tokens, SLineBuffer& line)
                 return false;
             }
             r[name].m_iKind = ETN_PREP_REST;
-            texts[name] = findMacro(textOf(r[name])) ? "1" : "0";
+            texts[name] = findMacro(recordText(r[name])) ? "1" : "0";
             r[name].m_pText = nullptr;
             if (parenthesised)
             {
@@ -676,7 +666,7 @@ bool CPreprocessor::buildExpression(const STokenList& tokens, SLineBuffer& line)
             else
                 i = name;
         }
-        else if (r[i].m_iKind == ETN_PREP_ID && !findMacro(textOf(r[i])))
+        else if (r[i].m_iKind == ETN_PREP_ID && !findMacro(recordText(r[i])))
         {
             r[i].m_iKind = ETN_PREP_REST;
             texts[i] = "0";

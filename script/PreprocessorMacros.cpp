@@ -14,16 +14,6 @@
 
 namespace
 {
-const char* textOf(const STokenRecord& record)
-{
-    return record.m_pText ? record.m_pText : "";
-}
-
-int32_t nextLine(int32_t position)
-{
-    return makePositionWord(positionFileIndex(position), positionLine(position) + 1);
-}
-
 bool isBlank(char c)
 {
     return uint8_t(c) >= 1 && uint8_t(c) <= 32;
@@ -81,7 +71,7 @@ CPreprocessor::CMacro::CMacro(CPreprocessor* preprocessor, std::string name, con
         token.m_iKind = record.m_iKind;
         token.m_bHasText = tokenCarriesText(record.m_iKind);
         if (token.m_bHasText)
-            token.m_sText = textOf(record);
+            token.m_sText = recordText(record);
         int32_t index = -1;
         if (record.m_iKind == ETN_PREP_ID)
         {
@@ -120,7 +110,7 @@ bool CPreprocessor::CMacro::expand(const std::vector<std::vector<STokenRecord>>&
             for (const STokenRecord& argument : arguments[size_t(parameter)])
             {
                 if (tokenCarriesText(argument.m_iKind))
-                    output += textOf(argument);
+                    output += recordText(argument);
                 else
                     output += m_pPreprocessor->tokenText(argument.m_iKind);
             }
@@ -202,7 +192,7 @@ bool CPreprocessor::parseDefine(const STokenList& directive)
         return fail(0);
     if (r[1].m_iKind != ETN_PREP_ID)
         return fail(1);
-    const std::string name = textOf(r[1]);
+    const std::string name = recordText(r[1]);
 
     size_t i = 2;
     auto skipSpaces = [&] {
@@ -226,7 +216,7 @@ bool CPreprocessor::parseDefine(const STokenList& directive)
             {
                 if (r[i].m_iKind != ETN_PREP_ID)
                     return unexpected();
-                parameters.push_back(textOf(r[i]));
+                parameters.push_back(recordText(r[i]));
                 ++i;
                 skipSpaces();
                 if (r[i].m_iKind == ETN_PREP_BRACEC_CLOSE)
@@ -276,7 +266,7 @@ bool CPreprocessor::parseUndef(const STokenList& directive)
         reportAt(name.m_iPosition, CM_UNEXPECTED_TOKEN, name);
         return false;
     }
-    m_Macros.erase(textOf(name));
+    m_Macros.erase(recordText(name));
     return true;
 }
 
@@ -414,7 +404,7 @@ bool CPreprocessor::readMacroArguments(CSourceReader* file, SLineBuffer& line, S
             break;
         if (read == CSourceReader::RL_TOO_LONG)
         {
-            reportAt(nextLine(context.m_iPosition), CM_LINE_TOO_LONG, int32_t(MAX_LINE_LENGTH));
+            reportAt(nextLinePosition(context.m_iPosition), CM_LINE_TOO_LONG, int32_t(MAX_LINE_LENGTH));
             return false;
         }
         size_t q = 0;
@@ -422,7 +412,7 @@ bool CPreprocessor::readMacroArguments(CSourceReader* file, SLineBuffer& line, S
             ++q;
         if (q >= next.size())
         {
-            context.m_iPosition = nextLine(context.m_iPosition);
+            context.m_iPosition = nextLinePosition(context.m_iPosition);
             continue;
         }
         if (next[q] != '(')
@@ -430,7 +420,7 @@ bool CPreprocessor::readMacroArguments(CSourceReader* file, SLineBuffer& line, S
             file->unreadLine(std::move(next));
             break;
         }
-        context.m_iPosition = nextLine(context.m_iPosition);
+        context.m_iPosition = nextLinePosition(context.m_iPosition);
         line.m_sText = std::move(next);
         p = q;
         tookLines = true;
@@ -494,7 +484,7 @@ bool CPreprocessor::readMacroArguments(CSourceReader* file, SLineBuffer& line, S
                 return false;
             break;
         }
-        context.m_iPosition = nextLine(context.m_iPosition);
+        context.m_iPosition = nextLinePosition(context.m_iPosition);
         if (read == CSourceReader::RL_TOO_LONG)
         {
             reportAt(context.m_iPosition, CM_LINE_TOO_LONG, int32_t(MAX_LINE_LENGTH));

@@ -32,6 +32,16 @@ constexpr uint32_t positionLine(int32_t position)
 {
     return uint32_t(position) & 0xFFFFFFu;
 }
+// The position word of the next line of the same file.
+constexpr int32_t nextLinePosition(int32_t position)
+{
+    return makePositionWord(positionFileIndex(position), positionLine(position) + 1);
+}
+// A token's text; "" for a kind that keeps none.
+inline const char* recordText(const STokenRecord& record)
+{
+    return record.m_pText ? record.m_pText : "";
+}
 
 class STokenList
 {

@@ -1,5 +1,7 @@
 #include "script/Types.h"
 
+#include "script/Converters.h"
+
 #include "script/TypesTypedef.h"
 #include "script/VMContext.h"
 
@@ -80,31 +82,27 @@ namespace
 // VK_DOUBLE (references, typed values) do not convert.
 bool sourceToInt32(const ScriptValue& source, int32_t& out)
 {
-    switch (source.kind())
-    {
-    case VK_FLOAT: out = truncateToInt32(source.getFloat()); return true;
-    case VK_DOUBLE: out = truncateToInt32(source.getDouble()); return true;
-    default:
-        if (source.kind() > VK_DOUBLE)
-            return false;
-        out = static_cast<int32_t>(static_cast<uint32_t>(source.m_uPayload));
-        return true;
-    }
+    if (source.kind() > VK_DOUBLE)
+        return false;
+    out = scriptValueToInt(source);
+    return true;
 }
 
 // A source value as a number: float, double or the signed 64-bit payload.
-template <class T> bool sourceToReal(const ScriptValue& source, T& out)
+bool sourceToReal(const ScriptValue& source, float& out)
 {
-    switch (source.kind())
-    {
-    case VK_FLOAT: out = static_cast<T>(source.getFloat()); return true;
-    case VK_DOUBLE: out = static_cast<T>(source.getDouble()); return true;
-    default:
-        if (source.kind() > VK_DOUBLE)
-            return false;
-        out = static_cast<T>(static_cast<int64_t>(source.m_uPayload));
-        return true;
-    }
+    if (source.kind() > VK_DOUBLE)
+        return false;
+    out = scriptValueToFloat(source);
+    return true;
+}
+
+bool sourceToReal(const ScriptValue& source, double& out)
+{
+    if (source.kind() > VK_DOUBLE)
+        return false;
+    out = scriptValueToDouble(source);
+    return true;
 }
 
 // Storage is addressed through the payload; unaligned storage is allowed
@@ -399,30 +397,7 @@ std::string getValueKindName(const ScriptValue& value)
 
 void convertValueToKind(ScriptValue& value, uint8_t kind)
 {
-    const uint8_t sourceKind = value.kind();
-    auto truncated = [&]() -> int32_t {
-        if (sourceKind == VK_FLOAT)
-            return truncateToInt32(value.getFloat());
-        if (sourceKind == VK_DOUBLE)
-            return truncateToInt32(value.getDouble());
-        return static_cast<int32_t>(static_cast<uint32_t>(value.m_uPayload));
-    };
-    auto asFloat = [&]() -> float {
-        if (sourceKind == VK_FLOAT)
-            return value.getFloat();
-        if (sourceKind == VK_DOUBLE)
-            return static_cast<float>(value.getDouble());
-        return static_cast<float>(static_cast<int64_t>(value.m_uPayload));
-    };
-    auto asDouble = [&]() -> double {
-        if (sourceKind == VK_FLOAT)
-            return value.getFloat();
-        if (sourceKind == VK_DOUBLE)
-            return value.getDouble();
-        return static_cast<double>(static_cast<int64_t>(value.m_uPayload));
-    };
-
-    const uint32_t bits = static_cast<uint32_t>(truncated());
+    const uint32_t bits = static_cast<uint32_t>(scriptValueToInt(value));
     switch (kind & VK_KIND_MASK)
     {
     case VK_CHAR:
@@ -434,8 +409,8 @@ void convertValueToKind(ScriptValue& value, uint8_t kind)
     case VK_INT:
         value.m_uPayload = (kind & VK_UNSIGNED) ? uint64_t(bits) : uint64_t(int64_t(int32_t(bits)));
         break;
-    case VK_FLOAT: value.setFloat(asFloat()); break;
-    case VK_DOUBLE: value.setDouble(asDouble()); break;
+    case VK_FLOAT: value.setFloat(scriptValueToFloat(value)); break;
+    case VK_DOUBLE: value.setDouble(scriptValueToDouble(value)); break;
     default: value.m_uPayload = 0; break;
     }
     value.m_uKind = kind;

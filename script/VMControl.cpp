@@ -205,19 +205,6 @@ bool hRet(ScriptValue*, ScriptValue*, CExpVMContext* c)
     return true;
 }
 
-// An integer dimension, floats truncated; false for anything else.
-bool dimensionOf(const ScriptValue& value, int32_t& out)
-{
-    switch (value.kind())
-    {
-    case VK_CHAR:
-    case VK_SHORT:
-    case VK_INT: out = static_cast<int32_t>(static_cast<uint32_t>(value.m_uPayload)); return true;
-    case VK_FLOAT: out = truncateToInt32(value.getFloat()); return true;
-    case VK_DOUBLE: out = truncateToInt32(value.getDouble()); return true;
-    default: return false;
-    }
-}
 
 bool hCreateArray(ScriptValue*, ScriptValue*, CExpVMContext* c)
 {
@@ -239,7 +226,7 @@ bool hCreateArray(ScriptValue*, ScriptValue*, CExpVMContext* c)
         return refuse();
     int32_t dimensions[CExpVMContext::kMaxArrayDimensions];
     for (int i = 0; i < count; ++i)
-        if (!dimensionOf(c->m_aValues[c->m_uValueCount - 1 - i], dimensions[i]))
+        if (!scriptValueToIndex(c->m_aValues[c->m_uValueCount - 1 - i], dimensions[i]))
             return refuse();
 
     const uint32_t id = elementType->getTypeId();

@@ -8,6 +8,7 @@
 // in second. Handlers also used for constant folding receive no context and
 // must not touch one.
 #include "script/CodeUnit.h"
+#include "script/Converters.h"
 #include "script/ExeInst.h"
 #include "script/Reference.h"
 #include "script/TypesTypedef.h"
@@ -400,23 +401,11 @@ bool hCallPointer(ScriptValue* top, ScriptValue*, CExpVMContext* c)
 
 // ------------------------------------------------------ element and member
 
-bool indexOf(const ScriptValue& v, int32_t& out)
-{
-    switch (v.kind())
-    {
-    case VK_CHAR:
-    case VK_SHORT:
-    case VK_INT: out = static_cast<int32_t>(static_cast<uint32_t>(v.m_uPayload)); return true;
-    case VK_FLOAT: out = truncateToInt32(v.getFloat()); return true;
-    case VK_DOUBLE: out = truncateToInt32(v.getDouble()); return true;
-    default: return false;
-    }
-}
 
 bool hArrayResolve(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 {
     int32_t index = 0;
-    if (second->kind() != VK_TYPED || !indexOf(*top, index))
+    if (second->kind() != VK_TYPED || !scriptValueToIndex(*top, index))
     {
         c->reportError(RTE_CANNOT_RESOLVE_ARRAY, getValueKindName(*second));
         return false;

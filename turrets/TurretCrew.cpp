@@ -9,10 +9,10 @@
 #include "characters/BotBody.h"
 
 #include "objects/BodyContact.h"
+#include "objects/CommandFloat.h"
 #include "objects/MathHelpers.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace SimulationSystem
@@ -20,12 +20,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
-
-float commandFloat(const CPhysicsBody* body, int32_t id)
-{
-    int32_t bits = 0;
-    return body && body->getCommandI(id, &bits) ? std::bit_cast<float>(bits) : 0.0f;
-}
 
 // v turned by angle about the unit axis k.
 void rotateAbout(double* v, const double* k, double angle)
@@ -630,7 +624,7 @@ void CTurret::updateWindow(float dt)
 void CTurret::fireSoundEvent(int32_t id)
 {
     // A one-shot rides on a command whose value changes with every event.
-    setCommand(id, commandFloat(this, id) + 1.0f, 0);
+    setCommand(id, commandFloatOr(this, id, 0.0f) + 1.0f, 0);
 }
 
 void CTurret::updateCanopySounds()

@@ -59,7 +59,7 @@ void transform3d(double* out, const double* p, const double* m, double w)
 
 double length3d(const double* v)
 {
-    return std::sqrt(Math::dot(v, v));
+    return Math::length3(v);
 }
 
 double signedAngleAroundAxisd(const double* a, const double* b, const double* axis)

@@ -9,6 +9,7 @@
 #include "characters/BotCharacter.h"
 
 #include "objects/Bot.h"
+#include "objects/CommandFloat.h"
 #include "objects/DamageVariants.h"
 #include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
@@ -31,12 +32,6 @@ constexpr float kByteScale = 254.0f;
 // A copy fires once for a fire command that rises into the single-round
 // band by less than a band.
 constexpr float kCopySingleTop = 0.3f;
-
-float commandOf(const CPhysicsBody* body, int32_t id, float fallback = 0)
-{
-    int32_t bits = 0;
-    return body && body->getCommandI(id, &bits) ? std::bit_cast<float>(bits) : fallback;
-}
 
 int32_t commandBitsOf(const CPhysicsBody* body, int32_t id)
 {
@@ -332,8 +327,8 @@ void CTurret::updateReplicaImage(float dt)
 {
     CControlled::updateReplicaImage(dt);
     m_iCurrentPosition = commandBitsOf(this, CMD_TURRET_POSITION);
-    m_fSeatedProgress = commandOf(this, CMD_TURRET_SEATED);
-    m_iPendingPosition = core::limitedInt<int32_t>(std::floor(commandOf(this, CMD_TURRET_PENDING) + 0.5f));
+    m_fSeatedProgress = commandFloatOr(this, CMD_TURRET_SEATED, 0);
+    m_iPendingPosition = core::limitedInt<int32_t>(std::floor(commandFloatOr(this, CMD_TURRET_PENDING, 0) + 0.5f));
     for (const auto& position : m_Positions)
         position->updateSeat(dt);
     updateCanopy(dt);

@@ -16,8 +16,10 @@
 #include "collision/bodies/SolidProperty.h"
 
 #include "objects/BatchObject.h"
+#include "objects/CommandFloat.h"
 #include "objects/Controller.h"
 #include "objects/Damage.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
 #include "world/TrashMotion.h"
@@ -28,7 +30,6 @@
 #include "platform/physics/Kestrin.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,12 +45,6 @@ int32_t draw15()
     return std::rand() & 0x7FFF;
 }
 constexpr int32_t kBushItemSize = 112;
-
-float commandValue(const CPhysicsBody* body, int32_t id)
-{
-    int32_t bits = 0;
-    return body && body->getCommandI(id, &bits) ? std::bit_cast<float>(bits) : 0.0f;
-}
 
 // The height (m) whose air a gun away from an aircraft fires in.
 constexpr double kStillAirHeight = 100;
@@ -119,7 +114,7 @@ void CTurretsMachineGun::simulate(float dt)
                                                static_cast<float>(m_pModel->getShotAnimationPeriod()))
                                     : 2.0f;
     }
-    const float value = commandValue(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex);
+    const float value = commandFloatOr(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex, 0.0f);
     if (m_fHoldTime != 0 && value < kFireBandFiring)
         writeFireCommand(kFireBandFiring + static_cast<float>(draw15()) * kRandUnit);
     else if (m_fHoldTime == 0 && value > kFireBandIdleTop)
@@ -147,7 +142,7 @@ void CTurretsMachineGun::simulateCopy(float dt)
 
 void CTurretsMachineGun::updateFireCycle(float dt)
 {
-    const float v = commandValue(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex);
+    const float v = commandFloatOr(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex, 0.0f);
     if (v != m_fLastCommand)
     {
         m_bCycleActive = v > kFireBandIdleTop;
@@ -193,8 +188,7 @@ void CTurretsMachineGun::computeShot(bool disperse, float speed, double position
     if (disperse)
     {
         ISimulationHost* h = host();
-        MissionManagerSpace::MissionManager* manager = h ? h->getMissionManager() : nullptr;
-        MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
+        MissionManagerSpace::Mission* mission = runningMissionOf(h);
         uint32_t local = 0;
         uint32_t& s = mission ? mission->getPhysicsRandom() : local;
         float a = 0, b = 0;
@@ -500,6 +494,6 @@ bool CTurretsMachineGun::isQuiet() const
     if (m_pModel->isSnappingSound() || m_pModel->isMainCockingSound() || m_pModel->isLoadingAmmunitionSound() ||
         m_pModel->isUnLoadingAmmunitionSound())
         return false;
-    return commandValue(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex) <= kFireBandIdleTop;
+    return commandFloatOr(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex, 0.0f) <= kFireBandIdleTop;
 }
 } // namespace SimulationSystem

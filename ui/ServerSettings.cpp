@@ -1,5 +1,6 @@
 #include "ui/ServerSettings.h"
 
+#include "platform/common/VarKeys.h"
 #include "platform/common/VarValues.h"
 
 namespace
@@ -17,11 +18,7 @@ bool flagOr(const SUVarValues& values, const char* key, bool missing)
     return value ? value->getInt() == 1 : missing;
 }
 
-std::string textOr(const SUVarValues& values, const char* key)
-{
-    const SUVarVal* value = values.find(key);
-    return value ? value->getString() : std::string();
-}
+using varkeys::textOf;
 } // namespace
 
 void SServerSettings::setPreset(uint8_t kind)
@@ -62,9 +59,9 @@ void SServerSettings::fromValues(const SUVarValues& values)
     }
 
     isDogfight = flagOr(values, "isDogfight", false);
-    serverName = textOr(values, "serverName");
-    serverDesc = textOr(values, "serverDesc");
-    srsCommServer = textOr(values, "srsCommServer");
+    serverName = textOf(values, "serverName");
+    serverDesc = textOf(values, "serverDesc");
+    srsCommServer = textOf(values, "srsCommServer");
     victoryCount = 1;
     postMissionTime = 15;
     lobbyTimer = intOr(values, "lobbyTimer", 30);
@@ -73,9 +70,9 @@ void SServerSettings::fromValues(const SUVarValues& values)
     if (maxClients < 1)
         maxClients = 1;
     maxClientPing = intOr(values, "maxClientPing", -1);
-    password = textOr(values, "password");
+    password = textOf(values, "password");
     randomRotation = flagOr(values, "randomRotation", false);
-    rotationMissions = textOr(values, "rotationMissions");
+    rotationMissions = textOf(values, "rotationMissions");
     externalIp = flagOr(values, "externalIp", false);
     registry = flagOr(values, "registry", false);
     killNotification = flagOr(values, "killNotification", true);
@@ -104,7 +101,7 @@ void SServerSettings::fromValues(const SUVarValues& values)
     rotationPosition = -1;
     allowMarshals = flagOr(values, "allowMarshals", true);
     useMarshalsRestriction = flagOr(values, "useMarshalsRestriction", true);
-    allowedMarshals = textOr(values, "allowedMarshals");
+    allowedMarshals = textOf(values, "allowedMarshals");
 }
 
 std::string SServerSettings::toText() const

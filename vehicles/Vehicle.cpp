@@ -14,6 +14,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,14 +54,13 @@ constexpr double kLeastContactHeight = 0.1;
 constexpr float kMaxPush = 0.1f;
 constexpr float kSwayAccelGain = 5;
 
-double length3(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+using Math::length3;
 double length3(const float* v) { return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]); }
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // v less its part along the unit normal n.
 void projectOnGround(double* v, const double* n)
 {
-    const double d = dot3(v, n);
+    const double d = Math::dot(v, n);
     for (int i = 0; i < 3; ++i)
         v[i] -= d * n[i];
 }
@@ -79,7 +79,7 @@ double cosineBetween(const double* a, double la, const double* b)
     const double lb = length3(b);
     if (!(la > 0) || !(lb > 0))
         return 0;
-    return std::clamp(dot3(a, b) / (la * lb), -1.0, 1.0);
+    return std::clamp(Math::dot(a, b) / (la * lb), -1.0, 1.0);
 }
 
 // A resisting force at most the one that, beside the drive force fd (of
@@ -137,7 +137,7 @@ double signedAngle4d(double* a, double* b, const double* axis)
     const double angle = x > 1 ? 0.0 : x < -1 ? std::numbers::pi : std::acos(x);
     double c[3];
     cross3d(a, b, c);
-    const double s = dot3(c, axis);
+    const double s = Math::dot(c, axis);
     return s > 0 ? -angle : s < 0 ? angle : 0.0;
 }
 
@@ -264,7 +264,7 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
         const double* s = m + 8;
         // Side velocity on the ground.
         double vs[3];
-        const double along = dot3(v, s) / std::max(length3(s), 1e-300);
+        const double along = Math::dot(v, s) / std::max(length3(s), 1e-300);
         for (int i = 0; i < 3; ++i)
             vs[i] = along * s[i];
         projectOnGround(vs, n);
@@ -362,7 +362,7 @@ void CVehicle::updateSway(float dt)
     for (int i = 0; i < 3; ++i)
         a[i] = dt > 0 ? (v[i] - m_PreviousVelocity[i]) / dt : 0.0;
 
-    const double c1 = dot3(U, m_PreviousUp), c2 = dot3(S, m_PreviousUp), c3 = dot3(F, m_PreviousUp);
+    const double c1 = Math::dot(U, m_PreviousUp), c2 = Math::dot(S, m_PreviousUp), c3 = Math::dot(F, m_PreviousUp);
     const double rollLength = std::sqrt(c1 * c1 + c2 * c2);
     const double rollDelta = std::asin(std::clamp(rollLength > 0 ? c2 / rollLength : c2, -1.0, 1.0));
     const double rollRate = rollDelta / dt * 0.2 + m_dRollRate * 0.8;
@@ -384,8 +384,8 @@ void CVehicle::updateSway(float dt)
         double fu[3], su[3];
         unitOrZero(F, fu);
         unitOrZero(S, su);
-        along = dot3(fu, a) * m_fAccelDirK;
-        side = -dot3(su, a) * m_fAccelSideK;
+        along = Math::dot(fu, a) * m_fAccelDirK;
+        side = -Math::dot(su, a) * m_fAccelSideK;
     }
     auto broken = [this](EElement which) {
         const CVehicleDmgElement* e = m_Named[which];

@@ -4,6 +4,7 @@
 
 #include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/StepRandom.h"
 
@@ -217,8 +218,7 @@ void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t fl
 bool CVehicle::isRaining() const
 {
     ISimulationHost* host = getOwner();
-    MissionManagerSpace::MissionManager* missions = host ? host->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = missions ? missions->getMission() : nullptr;
+    const MissionManagerSpace::Mission* mission = runningMissionOf(host);
     return mission && mission->getAtmosphereProperties().precipitationType == kRain;
 }
 

@@ -5,6 +5,7 @@
 #include "objects/GridSearch.h"
 #include "objects/MaintenanceLevels.h"
 #include "objects/PhysicsBody.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -23,10 +24,7 @@ constexpr uint32_t kAllSearchClasses = 0xFFFFFFFFu;
 
 int16_t coalitionOf(const CPhysicsBody& body)
 {
-    ISimulationHost* host = body.getOwner();
-    MissionManagerSpace::MissionManager* missions = host ? host->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = missions ? missions->getMission() : nullptr;
-    return mission ? mission->getMissionCountryCoalition(body.getAttr().m_CountryID) : 0;
+    return missionCoalitionOf(body.getOwner(), body.getAttr().m_CountryID);
 }
 
 uint32_t commandWord(const CPhysicsBody& body, int32_t id)

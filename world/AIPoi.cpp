@@ -2,6 +2,7 @@
 
 #include "world/MissionCommand.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/core/LimitedInt.h"
@@ -33,10 +34,7 @@ void CAIPoi::setPosition(const double position[3])
 
 void CAIPoi::bindMissionObject(int32_t missionObjectId)
 {
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    const auto* poi =
-        manager ? dynamic_cast<const MissionManagerSpace::MCU_TR_AI_Poi*>(manager->getObjectByID(missionObjectId))
-                : nullptr;
+    const auto* poi = missionObjectOf<const MissionManagerSpace::MCU_TR_AI_Poi>(getOwner(), missionObjectId);
     if (!poi)
         return;
     getAttr().m_CountryID = poi->getCountry();

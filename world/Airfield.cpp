@@ -6,6 +6,7 @@
 #include "world/WorldHost.h"
 
 #include "objects/BodyReplication.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -98,15 +99,12 @@ void CAirfield::registerPackets()
 
 MissionManagerSpace::MAirfield* CAirfield::missionAirfield() const
 {
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    return manager ? dynamic_cast<MissionManagerSpace::MAirfield*>(manager->getObjectByID(m_iMissionId)) : nullptr;
+    return missionObjectOf<MissionManagerSpace::MAirfield>(getOwner(), m_iMissionId);
 }
 
 int32_t CAirfield::coalition() const
 {
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
-    return mission ? mission->getMissionCountryCoalition(getAttr().m_CountryID) : 0;
+    return missionCoalitionOf(getOwner(), getAttr().m_CountryID);
 }
 
 void CAirfield::changed()

@@ -7,6 +7,7 @@
 #include "collision/ConvexSet.h"
 #include "collision/ShapeSet.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -55,9 +56,7 @@ void CAirfield::loadPlanes(int32_t missionId)
 {
     if (!m_vPlanes.empty())
         return;
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    auto* airfield =
-        manager ? dynamic_cast<MissionManagerSpace::MAirfield*>(manager->getObjectByID(missionId)) : nullptr;
+    auto* airfield = missionObjectOf<MissionManagerSpace::MAirfield>(getOwner(), missionId);
     if (!airfield)
         return;
     m_vPlanes = airfield->getPlanes();

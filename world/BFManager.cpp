@@ -8,6 +8,7 @@
 #include "objects/BatchObject.h"
 #include "objects/Bot.h"
 #include "objects/ObjectAttr.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -53,17 +54,6 @@ using Math::distance3;
 size_t pick(size_t n)
 {
     return (n * static_cast<size_t>(win::rand())) >> 15;
-}
-
-MissionManagerSpace::MissionManager* managerOf(ISimulationHost* host)
-{
-    return host ? host->getMissionManager() : nullptr;
-}
-
-MissionManagerSpace::MissionObject* missionObject(ISimulationHost* host, int32_t id)
-{
-    MissionManagerSpace::MissionManager* manager = managerOf(host);
-    return manager ? manager->getObjectByID(id) : nullptr;
 }
 } // namespace
 
@@ -161,7 +151,7 @@ std::string CBFManager::collisionFileOf(const std::string& modelFile)
 
 std::unique_ptr<CBFGraph> CBFManager::getGraph(int32_t modelIndex) const
 {
-    MissionManagerSpace::MissionManager* manager = managerOf(getOwner());
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(getOwner());
     const MissionManagerSpace::MissionModel* model = manager ? manager->getModelByIndex(modelIndex) : nullptr;
     if (!model)
         return std::make_unique<CBFGraph>();
@@ -173,7 +163,7 @@ std::unique_ptr<CBFGraph> CBFManager::getGraph(int32_t modelIndex) const
 
 void CBFManager::playAmbientSound(int32_t objectId)
 {
-    auto* object = dynamic_cast<MissionManagerSpace::CommonMissionObject*>(missionObject(getOwner(), objectId));
+    auto* object = missionObjectOf<MissionManagerSpace::CommonMissionObject>(getOwner(), objectId);
     if (!object || !getOwner())
         return;
     const std::string& model = object->getModelFilename();
@@ -198,7 +188,7 @@ void CBFManager::step(float dt)
 {
     if (getBodyTicks() % kScanPeriod != 0)
         return;
-    MissionManagerSpace::MissionManager* manager = managerOf(getOwner());
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(getOwner());
     const IWorldHost* world = worldHostOf(getOwner());
     if (manager && world)
     {
@@ -258,7 +248,7 @@ std::unique_ptr<CBFManager::SBotField> CBFManager::makeField(int32_t objectId, c
         const auto size = core::limitedInt<int>((maxX - minX) * (maxZ - minZ) * 0.00005 + 1.5);
         field->maxBots = static_cast<int16_t>(std::min(size, kMaxBots));
     }
-    if (MissionManagerSpace::MissionObject* object = missionObject(getOwner(), objectId))
+    if (MissionManagerSpace::MissionObject* object = missionObjectOf(getOwner(), objectId))
     {
         std::copy(object->getPosition(), object->getPosition() + 3, field->position);
         if (const auto* block = MissionManagerSpace::asDamageableStatic(object))
@@ -298,7 +288,7 @@ void CBFManager::updateBotField(SBotField& field, float elapsed, int32_t tick)
             win::rand() < core::limitedInt<int>(field.spawnProbability * 32767))
         {
             bool wrecked = false;
-            const auto* block = MissionManagerSpace::asDamageableStatic(missionObject(host, field.objectId));
+            const auto* block = MissionManagerSpace::asDamageableStatic(missionObjectOf(host, field.objectId));
             if (block && block->hasDamagedObjects() && field.graph && !field.graph->getDamagePartNumbers().empty())
             {
                 float sum = 0;
@@ -328,7 +318,7 @@ bool CBFManager::findNearExplosion(SBotField& field, double point[3]) const
     if (!world || !world->getExplosions(count, items) || count == field.lastExplosionCount)
         return false;
     field.lastExplosionCount = count;
-    const MissionManagerSpace::MissionObject* object = missionObject(getOwner(), field.objectId);
+    const MissionManagerSpace::MissionObject* object = missionObjectOf(getOwner(), field.objectId);
     const double* at = object ? object->getPosition() : field.position;
     const float reach = field.graph ? field.graph->getRadius() : 0.0f;
     double sum[3] = {0, 0, 0};
@@ -400,7 +390,7 @@ uint8_t CBFManager::buildRoute(const SBotField& field, std::vector<SBFRoutePoint
 
     double origin[3] = {field.position[0], field.position[1], field.position[2]};
     float yaw = 0;
-    if (const MissionManagerSpace::MissionObject* object = missionObject(getOwner(), field.objectId))
+    if (const MissionManagerSpace::MissionObject* object = missionObjectOf(getOwner(), field.objectId))
     {
         std::copy(object->getPosition(), object->getPosition() + 3, origin);
         yaw = static_cast<float>(object->getOrientation()[1]);

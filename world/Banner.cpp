@@ -11,6 +11,7 @@
 #include "platform/math/Geometry3D.h"
 #include "platform/net/NetPacket.h"
 #include "platform/physics/Kestrin.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,10 +26,7 @@ constexpr float kStillAir = 0.01f;   // m/s: below it only gravity pulls
 constexpr float kDrag = 0.1f;        // pull per (m/s)^2 of air stream
 constexpr float kHangSmoothing = 0.03f;
 
-float length3(const float v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+using Math::length3;
 
 float fractional(float v)
 {

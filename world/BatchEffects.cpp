@@ -5,6 +5,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 
 #include <cmath>
 #include <cstring>
@@ -18,7 +19,7 @@ constexpr float kGravity = 9.8f;
 constexpr float kSmokeShare = 0.9f;
 constexpr float kReleasedMinDelay = 0.001f;
 
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+using Math::length3;
 } // namespace
 
 CBatchRocketFireworks::CBatchRocketFireworks(CBatchFactory* factory, CBatchPool* pool)

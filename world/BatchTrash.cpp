@@ -12,6 +12,7 @@
 #include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,12 +32,7 @@ float spreadValue(float spread)
     return -spread + 2.0f * spread * static_cast<float>(win::rand()) / win::RAND_MAX15;
 }
 
-void cross(const float a[3], const float b[3], float out[3])
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
+using Math::cross;
 
 bool normalise(float v[3])
 {

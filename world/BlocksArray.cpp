@@ -14,6 +14,7 @@
 
 #include "objects/BodyContact.h"
 #include "objects/GameObject.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -166,13 +167,12 @@ float CBlocksArray::getRadius(bool) const { return 1e10f; }
 
 MissionManagerSpace::MissionManager* CBlocksArray::manager() const
 {
-    return getOwner() ? getOwner()->getMissionManager() : nullptr;
+    return missionManagerOf(getOwner());
 }
 
 MissionManagerSpace::MissionObject* CBlocksArray::missionObject(int32_t staticId) const
 {
-    MissionManagerSpace::MissionManager* missions = manager();
-    return missions ? missions->getObjectByID(staticId) : nullptr;
+    return missionObjectOf(getOwner(), staticId);
 }
 
 MissionManagerSpace::MDamageableStatic* CBlocksArray::damageable(int32_t staticId) const

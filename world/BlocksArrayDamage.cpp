@@ -17,6 +17,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
 #include "platform/physics/Kestrin.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,7 @@ constexpr float kAppliedRadius = 10.0f;
 constexpr float kHitReach = 0.1f;
 constexpr double kBlastPartReach = 0.5;
 
-float lengthOf(const float* v) { return v ? std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) : 0.0f; }
+float lengthOf(const float* v) { return v ? Math::length3(v) : 0.0f; }
 } // namespace
 
 const SStaticBlockConfig& CBlocksArray::getBlockConfig(int32_t staticId)

@@ -8,6 +8,7 @@
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -125,10 +126,8 @@ void CComplexTrigger::setPosition(const double position[3])
 
 void CComplexTrigger::bindMissionObject(int32_t missionObjectId)
 {
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
     const auto* trigger =
-        manager ? dynamic_cast<const MissionManagerSpace::MCU_TR_ComplexTrigger*>(manager->getObjectByID(missionObjectId))
-                : nullptr;
+        missionObjectOf<const MissionManagerSpace::MCU_TR_ComplexTrigger>(getOwner(), missionObjectId);
     if (!trigger)
         return;
     m_iMissionObjectId = missionObjectId;

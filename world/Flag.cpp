@@ -7,6 +7,7 @@
 #include "world/Windsock.h"
 #include "world/WorldHost.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -66,9 +67,7 @@ bool CFlag::init(CFGREADER* config, const SObjectAttr& attributes)
 
 int32_t CFlag::coalitionOf(int16_t country) const
 {
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
-    return mission ? mission->getMissionCountryCoalition(country) : 0;
+    return missionCoalitionOf(getOwner(), country);
 }
 
 void CFlag::report(int32_t kind, int32_t coalition)
@@ -82,8 +81,7 @@ void CFlag::report(int32_t kind, int32_t coalition)
 
 void CFlag::loadFromMission(int32_t missionId)
 {
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    const auto* flag = manager ? dynamic_cast<MissionManagerSpace::MFlag*>(manager->getObjectByID(missionId)) : nullptr;
+    const auto* flag = missionObjectOf<MissionManagerSpace::MFlag>(getOwner(), missionId);
     if (!flag)
         return;
     m_fRate = 0;

@@ -2,6 +2,7 @@
 // replicated state, and its command monitor.
 #include "world/InfluenceArea.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -57,13 +58,10 @@ void CInfluenceArea::update(float dt)
 
 void CInfluenceArea::countPlanes()
 {
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    const auto* trigger =
-        manager ? dynamic_cast<MissionManagerSpace::MCU_TR_InfluenceArea*>(manager->getObjectByID(getStaticId()))
-                : nullptr;
+    const auto* trigger = missionObjectOf<MissionManagerSpace::MCU_TR_InfluenceArea>(getOwner(), getStaticId());
     if (!trigger)
         return;
-    const MissionManagerSpace::Mission* mission = manager->getMission();
+    const MissionManagerSpace::Mission* mission = runningMissionOf(getOwner());
     uint8_t counts[5] = {};
     const CQuickVector<CPhysicsBody*>* bodies = getOwner()->getBodyList();
     for (int i = 0; bodies && i < bodies->size(); ++i)
@@ -96,9 +94,7 @@ SInfluenceAreaInfo& CInfluenceArea::fillInfo(SInfluenceAreaInfo& info) const
     info = SInfluenceAreaInfo{};
     info.id = getGID();
     info.country = getAttr().m_CountryID;
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
-    info.coalition = mission ? mission->getMissionCountryCoalition(getAttr().m_CountryID) : 0;
+    info.coalition = missionCoalitionOf(getOwner(), getAttr().m_CountryID);
     info.enabled = isEnabled() ? 1 : 0;
     std::memcpy(info.planes, m_Counts, sizeof m_Counts);
     info.boundary = m_vBoundary;

@@ -6,6 +6,7 @@
 #include "world/MissionCommand.h"
 #include "world/WorldHost.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -459,9 +460,7 @@ bool CSpotlight::uninit()
 
 int32_t CSpotlight::coalitionOf(int16_t country) const
 {
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
-    return mission ? mission->getMissionCountryCoalition(country) : 0;
+    return missionCoalitionOf(getOwner(), country);
 }
 
 float CSpotlight::getDaylight() const

@@ -7,7 +7,9 @@
 #include "world/MissionCommand.h"
 #include "world/WorldHost.h"
 
+#include "objects/CommandFloat.h"
 #include "objects/Damage.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -37,16 +39,6 @@ template <class T> T readAt(const SScenarioMessage* command, size_t offset)
 {
     T value{};
     std::memcpy(&value, reinterpret_cast<const uint8_t*>(command) + offset, sizeof value);
-    return value;
-}
-
-float commandFloat(const CPhysicsBody& body, int32_t id, float fallback)
-{
-    int32_t word = 0;
-    if (!body.getCommandI(id, &word))
-        return fallback;
-    float value = 0;
-    std::memcpy(&value, &word, sizeof value);
     return value;
 }
 
@@ -112,14 +104,12 @@ CPhysicsBody* CSpotter::bodyById(int32_t id) const
 
 float CSpotter::getRange() const
 {
-    return commandFloat(*this, SPOTTER_CMD_RANGE, 50000.0f);
+    return commandFloatOr(this, SPOTTER_CMD_RANGE, 50000.0f);
 }
 
 int32_t CSpotter::coalitionOfBody(const CPhysicsBody* body) const
 {
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
-    return mission && body ? mission->getMissionCountryCoalition(static_cast<int16_t>(body->getAttr().m_CountryID)) : 0;
+    return body ? missionCoalitionOf(getOwner(), static_cast<int16_t>(body->getAttr().m_CountryID)) : 0;
 }
 
 bool CSpotter::isDestroyed(const CPhysicsBody* body) const
@@ -305,7 +295,7 @@ void CSpotter::readParent()
     CPhysicsBody* parent = getParent();
     if (!parent)
         return;
-    m_bActive = commandFloat(*parent, SPOTTER_CMD_RANGE, -1.0f) > 0;
+    m_bActive = commandFloatOr(parent, SPOTTER_CMD_RANGE, -1.0f) > 0;
     if (const IWorldHost* host = world())
         host->getCallSign(parent, m_uCallSign, m_uCallNumber);
     markChanged();
@@ -481,7 +471,7 @@ void CSpotter::collectAnimArgs(TArgTable& table)
     {
         m_bRefresh = false;
         if (CPhysicsBody* parent = getParent())
-            m_bActive = commandFloat(*parent, SPOTTER_CMD_RANGE, -1.0f) > 0;
+            m_bActive = commandFloatOr(parent, SPOTTER_CMD_RANGE, -1.0f) > 0;
     }
     linkToMission();
 }

@@ -9,6 +9,7 @@
 #include "collision/ConvexInstance.h"
 #include "collision/ConvexSet.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -33,11 +34,6 @@ constexpr float kKnownDamageLevel = 0.001f;
 constexpr int kDestroyedStateSlot = 3;
 constexpr float kTicksPerSecond = 50.0f;
 const Collision::Vec4f kOutlineWhite(1, 1, 1, 1);
-
-MissionManagerSpace::MissionManager* managerOf(ISimulationHost* host)
-{
-    return host ? host->getMissionManager() : nullptr;
-}
 } // namespace
 
 CStaticBlock::CStaticBlock(int32_t gid, uint32_t networkType, ISimulationHost* owner)
@@ -45,7 +41,7 @@ CStaticBlock::CStaticBlock(int32_t gid, uint32_t networkType, ISimulationHost* o
 {
     setSearchClass(4); // the searches' class of blocks and block arrays
     replacePrototypeConvex(std::make_unique<CBlockConvex>(nullptr, nullptr));
-    if (MissionManagerSpace::MissionManager* manager = managerOf(owner))
+    if (MissionManagerSpace::MissionManager* manager = missionManagerOf(owner))
         m_pLandscape = manager->getDBLandscape();
 }
 
@@ -56,7 +52,7 @@ CStaticBlock::CStaticBlock(int32_t gid, uint32_t networkType, ISimulationHost* o
     replacePrototypeConvex(std::make_unique<CBlockConvex>(nullptr, nullptr));
     setCollisionGroup(STATIC_COLLISION_GROUP);
     setCollisionMask(TYPED_BLOCK_COLLISION_MASK);
-    if (MissionManagerSpace::MissionManager* manager = managerOf(owner))
+    if (MissionManagerSpace::MissionManager* manager = missionManagerOf(owner))
         m_pLandscape = manager->getDBLandscape();
 }
 
@@ -72,7 +68,7 @@ bool CStaticBlock::init(CFGREADER* config, const SObjectAttr& attributes)
     m_fBallisticsDurabilityK = std::isnan(k) || k < 0 ? 0.0f : k;
     m_fBallisticsMaxDurability = config->GetVarFloat("BallisticsMaxDurability", 1000.0f);
     m_fDebrisSpawnDamage = config->GetVarFloat("DebrisSpawnDamage", 0.5f);
-    m_Config = SStaticBlockConfig::read(*config, managerOf(getOwner()));
+    m_Config = SStaticBlockConfig::read(*config, missionManagerOf(getOwner()));
     const SCFGList keys("crashdelay;shield");
     for (int i = 0; i < config->GetAllVars(); ++i)
     {
@@ -116,7 +112,7 @@ void CStaticBlock::assignPartNumbers()
 
 MissionManagerSpace::MDamageableStatic* CStaticBlock::target() const
 {
-    MissionManagerSpace::MissionManager* manager = managerOf(getOwner());
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(getOwner());
     if (!manager || m_iStaticId < 0)
         return nullptr;
     return MissionManagerSpace::asDamageableStatic(manager->getObjectByID(m_iStaticId));

@@ -5,6 +5,7 @@
 #include "collision/ConvexSet.h"
 #include "collision/RigidBody.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -204,8 +205,7 @@ std::string CStaticBody::getPartObjectName(int32_t partObjectId, bool& damageabl
         text = getName().c_str();
     }
     ISimulationHost* host = getOwner();
-    MissionManagerSpace::MissionManager* missions = host ? host->getMissionManager() : nullptr;
-    MissionManagerSpace::MissionObject* object = missions ? missions->getObjectByID(partObjectId) : nullptr;
+    MissionManagerSpace::MissionObject* object = missionObjectOf(host, partObjectId);
     damageable = MissionManagerSpace::asDamageableStatic(object) != nullptr;
     if (!damageable)
         return text;

@@ -9,6 +9,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
 #include "platform/win/Rand.h"
+#include "platform/math/Transform.h"
 
 #include <cmath>
 
@@ -20,12 +21,7 @@ constexpr float kMaxTrashSpin = 4.0f;
 
 float uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(win::rand()) / win::RAND_MAX15; }
 
-void cross(const float a[3], const float b[3], float out[3])
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
+using Math::cross;
 } // namespace
 
 void STrashFlightKeys::read(const CFGREADER& config)

@@ -11,6 +11,7 @@
 #include "missiongen/template/TemplateParser.h"
 #include "platform/common/CfgReader.h"
 #include "platform/common/Packages.h"
+#include "platform/common/VarKeys.h"
 #include "platform/common/VarValues.h"
 
 #include <memory>
@@ -103,6 +104,15 @@ void defaultPoint(SUVarValues& record, bool ownSpeed, const PropertyNode& parame
     record["priority"] = 1;
 }
 
+// The waypoint's point when the template has it, else the default point.
+void takePoint(SUVarValues& record, const PropertyNode* waypoint, bool ownSpeed, const PropertyNode& parameters)
+{
+    if (waypoint)
+        takeWaypoint(record, *waypoint, ownSpeed, parameters);
+    else
+        defaultPoint(record, ownSpeed, parameters);
+}
+
 void takeFormation(SUVarValues& record, const PropertyNode* formation)
 {
     record["formation"] = formation ? formation->getInt("FormationType") : 0;
@@ -143,10 +153,7 @@ void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& 
     SUVarValues record;
 
     record["type"] = 0;
-    if (nodes[0])
-        takeWaypoint(record, *nodes[0], false, parameters);
-    else
-        defaultPoint(record, false, parameters);
+    takePoint(record, nodes[0], false, parameters);
     takeFormation(record, nodes[13]);
     for (const auto& [name, key] : {std::pair{"$xposition", "x"}, {"$yposition", "y"}, {"$zposition", "z"}})
         if (parameters.hasProperty(name))
@@ -158,10 +165,7 @@ void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& 
 
     record["type"] = 1;
     record["name"] = "";
-    if (nodes[6])
-        takeWaypoint(record, *nodes[6], true, parameters);
-    else
-        defaultPoint(record, true, parameters);
+    takePoint(record, nodes[6], true, parameters);
     bool targetOverride = true;
     bool landingOverride = true;
     if (parameters.hasProperty("$missiontype"))
@@ -187,10 +191,7 @@ void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& 
 
     record["type"] = 3;
     record["name"] = "";
-    if (nodes[12])
-        takeWaypoint(record, *nodes[12], true, parameters);
-    else
-        defaultPoint(record, true, parameters);
+    takePoint(record, nodes[12], true, parameters);
     if (landingOverride)
     {
         auto either = [&](const char* first, const char* second) {
@@ -290,12 +291,7 @@ bool targetPoint(PropertyNode* parameters, std::string& out)
     return true;
 }
 
-// A key's text; "" without it.
-std::string textOf(const SUVarValues& record, const std::string& key)
-{
-    const SUVarVal* value = record.find(key);
-    return value ? value->getString() : std::string();
-}
+using varkeys::textOf;
 
 std::string readWholeFile(CPackageFile& file)
 {

@@ -2,6 +2,7 @@
 // the Mach number through the air, and its engine's thrust along the nose.
 #include "platform/physics/Kestrin.h"
 #include "platform/physics/Terrain.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +21,7 @@ constexpr double kMaxElevation = 1.4835;    // 85°
 constexpr int kElevationSamples = 171;      // 1° apart
 constexpr int kBisections = 30;
 
-double length3(const double v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+using Math::length3;
 
 // One point-mass step: velocity from the forces of the present state, then
 // the position from the new velocity. Answers the distance moved.

@@ -2,6 +2,7 @@
 // the instrument panel: 72 bytes, little-endian, every 5th tick while a
 // human is aboard.
 #include "vehicles/platform/PlatformVehicle.h"
+#include "vehicles/platform/StatusFields.h"
 
 #include "drivetrain/EngineCommonSystems.h"
 #include "drivetrain/HubAuto.h"
@@ -19,21 +20,13 @@ namespace SimulationSystem
 {
 namespace
 {
+using statusfields::put16;
+using statusfields::put32;
+using statusfields::put8;
+
 constexpr int32_t kStatusTicks = 5;
 constexpr int32_t kRecentHitTicks = 10;
 constexpr float kLiveMember = 0.001f;
-
-void put8(uint8_t* record, size_t at, uint32_t value) { record[at] = static_cast<uint8_t>(value); }
-void put16(uint8_t* record, size_t at, uint32_t value)
-{
-    record[at] = static_cast<uint8_t>(value);
-    record[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-void put32(uint8_t* record, size_t at, uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        record[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 bool hitRecently(const CPhysicsBody* body)
 {

@@ -3,6 +3,7 @@
 // and its gunner's head, and the guns part of the main turret (rounds per
 // belt, guns, belts, damage bytes, shell types); and its maintenance flags.
 #include "vehicles/platform/PlatformTank.h"
+#include "vehicles/platform/StatusFields.h"
 
 #include "turrets/Turret.h"
 
@@ -28,25 +29,11 @@ constexpr int32_t TCMD_CURRENT_BELT = 4;
 constexpr int32_t TCMD_ROUNDS = 5;     // and onward: 16-bit halves, four commands a gun
 constexpr int32_t TCMD_AMMO_TYPES = 21; // two commands a gun, belts 0..3 in the first
 
-void put8(uint8_t* record, size_t at, uint32_t value) { record[at] = static_cast<uint8_t>(value); }
-void put16(uint8_t* record, size_t at, uint32_t value)
-{
-    record[at] = static_cast<uint8_t>(value);
-    record[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-uint32_t get16(const uint8_t* record, size_t at) { return record[at] | static_cast<uint32_t>(record[at + 1]) << 8; }
-void put32(uint8_t* record, size_t at, uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        record[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-uint32_t get32(const uint8_t* record, size_t at)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i)
-        value |= static_cast<uint32_t>(record[at + i]) << (8 * i);
-    return value;
-}
+using statusfields::get16;
+using statusfields::get32;
+using statusfields::put16;
+using statusfields::put32;
+using statusfields::put8;
 
 uint32_t command(const CPhysicsBody& body, int32_t id)
 {

@@ -3,6 +3,7 @@
 #include "vehicles/ships/ShipIds.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,8 @@ constexpr double kSphereRadius = 0.2387324;           // 3 / (4 pi)
 constexpr double kSphereCap = 0.5235988;              // pi / 6
 constexpr double kPi = 3.14159265358979;
 
-double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double length(const double* a) { return std::sqrt(dot(a, a)); }
+using Math::dot;
+using Math::length3;
 } // namespace
 
 void COnWaterPlatform::initWater(const CFGREADER* config, IWaterWorld* world)
@@ -147,7 +148,7 @@ void COnWaterPlatform::addWaves(float dt)
 void COnWaterPlatform::addHullDrag(double longitudinal[3], double dragPoint[3])
 {
     const double v[3] = {m_Velocity[0], m_Velocity[1], m_Velocity[2]};
-    const double speed = length(v);
+    const double speed = length3(v);
     double n[3] = {v[0], v[1], v[2]};
     if (speed > 0)
         for (double& x : n)
@@ -157,7 +158,7 @@ void COnWaterPlatform::addHullDrag(double longitudinal[3], double dragPoint[3])
     if (!along)
     {
         double h[3] = {v[0], 0, v[2]};
-        const double hl = length(h);
+        const double hl = length3(h);
         if (hl > 0)
         {
             for (double& x : h)
@@ -181,7 +182,7 @@ void COnWaterPlatform::addHullDrag(double longitudinal[3], double dragPoint[3])
         if (m_bShallow)
             f[1] = 0;
     }
-    const double magnitude = length(f);
+    const double magnitude = length3(f);
     const double cap = kMaxDragDeceleration * static_cast<double>(m_fMass);
     if (magnitude > 0 && magnitude / m_fMass > kMaxDragDeceleration)
         for (double& x : f)
@@ -195,7 +196,7 @@ void COnWaterPlatform::addHullDrag(double longitudinal[3], double dragPoint[3])
 void COnWaterPlatform::addPlaningLift(const double longitudinal[3], const double dragPoint[3])
 {
     double n[3] = {m_Velocity[0], m_Velocity[1], m_Velocity[2]};
-    const double speed = length(n);
+    const double speed = length3(n);
     if (speed > 0)
         for (double& x : n)
             x /= speed;
@@ -207,7 +208,7 @@ void COnWaterPlatform::addPlaningLift(const double longitudinal[3], const double
         point[j] = m_fGlidingPosK * k * (alongF * forward()[j] + alongS * side()[j]);
     point[0] += dragPoint[0];
     point[2] += dragPoint[2];
-    const double lift[3] = {0, length(longitudinal) * m_fGlidingK * k * 2 * std::min(m_fImmersion, 0.5f), 0};
+    const double lift[3] = {0, length3(longitudinal) * m_fGlidingK * k * 2 * std::min(m_fImmersion, 0.5f), 0};
     addForce(lift, point);
 }
 

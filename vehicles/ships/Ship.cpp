@@ -13,6 +13,7 @@
 
 #include "objects/CommandMonitor.h"
 #include "objects/MathHelpers.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -22,6 +23,7 @@
 #include "platform/mission/PhysicsRandom.h"
 #include "platform/mission/ScenarioProcessor.h"
 #include "platform/win/Rand.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,10 +43,9 @@ constexpr size_t kObjectiveX = 37;
 constexpr size_t kObjectiveY = 45;
 constexpr size_t kObjectiveZ = 53;
 
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 void normalize3(double* v)
 {
-    const double l = std::sqrt(dot3(v, v));
+    const double l = std::sqrt(Math::dot(v, v));
     if (l > 0)
         for (int i = 0; i < 3; ++i)
             v[i] /= l;
@@ -428,8 +429,8 @@ void CShip::applyPropulsion(const double rudderPoint[3])
     for (int j = 0; j < 3; ++j)
         direction[j] = engine >= 0 ? f[j] * std::cos(alpha) - s[j] * std::sin(alpha) : f[j];
     const double v[3] = {m_Velocity[0], m_Velocity[1], m_Velocity[2]};
-    const double speed = std::sqrt(dot3(v, v));
-    const double along = speed > 0 ? dot3(v, f) / speed : 0.0;
+    const double speed = std::sqrt(Math::dot(v, v));
+    const double along = speed > 0 ? Math::dot(v, f) / speed : 0.0;
     const double rudder = -6.0 * m_fCbraking * speed * std::sin(alpha) * along;
     double rudderForce[3], thrust[3], brake[3];
     for (int j = 0; j < 3; ++j)
@@ -470,7 +471,7 @@ void CShip::applyShallowFriction()
     if (!m_bPropInWater)
         engine = 0;
     double thrust[3] = {forward()[0] * engine, forward()[1] * engine, forward()[2] * engine};
-    const double magnitude = std::sqrt(dot3(thrust, thrust));
+    const double magnitude = std::sqrt(Math::dot(thrust, thrust));
     const double limit = kGravity * m_fMass * m_fCsf;
     double g[3];
     for (int j = 0; j < 3; ++j)
@@ -553,7 +554,7 @@ void CShip::rightHull(float dt)
     m_fRightingTimer = std::max(m_fRightingTimer - dt, 0.0f);
     // Upright with the heading kept: forward levelled, up vertical.
     double f[3] = {forward()[0], 0, forward()[2]};
-    if (dot3(f, f) < 1e-12)
+    if (Math::dot(f, f) < 1e-12)
     {
         f[0] = -up()[0];
         f[2] = -up()[2];
@@ -661,8 +662,7 @@ void CShip::updatePropulsionLost()
 bool CShip::isHostile(const CPhysicsBody& other) const
 {
     ISimulationHost* host = getOwner();
-    MissionManagerSpace::MissionManager* missions = host ? host->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = missions ? missions->getMission() : nullptr;
+    const MissionManagerSpace::Mission* mission = runningMissionOf(host);
     if (!mission)
         return false;
     const int16_t own = mission->getMissionCountryCoalition(getAttr().m_CountryID);
@@ -685,7 +685,7 @@ void CShip::checkEnemyAircraft()
             continue;
         const double* p = body->getPosition();
         const double d[3] = {p[0] - m_Position[0], p[1] - m_Position[1], p[2] - m_Position[2]};
-        if (dot3(d, d) > static_cast<double>(kAlarmRange) * kAlarmRange)
+        if (Math::dot(d, d) > static_cast<double>(kAlarmRange) * kAlarmRange)
             continue;
         seen.push_back(body->getGID());
         if (std::find(m_EnemyAircraft.begin(), m_EnemyAircraft.end(), body->getGID()) == m_EnemyAircraft.end())
@@ -761,7 +761,7 @@ bool CShip::onContact(SContactPoint& contact)
     const bool staticOther = other && (other->getType() == GOT_STATIC || other->getType() == GOT_STATICARRAY);
     const double offset[3] = {contact.m_Point[0] - m_Position[0], contact.m_Point[1] - m_Position[1],
                               contact.m_Point[2] - m_Position[2]};
-    const bool aboveKeel = dot3(offset, up()) >= 0.1;
+    const bool aboveKeel = Math::dot(offset, up()) >= 0.1;
     if (staticOther && (n[1] < -0.866 || contact.m_fDepth < 0.02f || !aboveKeel))
         return false;
     const auto inverse = [](float mass) { return mass > 0 && std::isfinite(mass) ? 1.0 / mass : 0.0; };
@@ -775,7 +775,7 @@ bool CShip::onContact(SContactPoint& contact)
         force[j] = (penalty + impulse) * n[j];
     addForce(force, contact.m_Point);
     if (isVulnerable())
-        applyDelayedCollisionDamage(static_cast<float>(std::sqrt(dot3(force, force))), contact);
+        applyDelayedCollisionDamage(static_cast<float>(std::sqrt(Math::dot(force, force))), contact);
     m_bBeachedFrozen = 0;
     return true;
 }
@@ -855,7 +855,7 @@ void CShip::onMissionCommand(int32_t sourceKey, const SScenarioMessage* message)
         {
             const double to[3] = {record.getF64(kObjectiveX) - m_Position[0], 0,
                                   record.getF64(kObjectiveZ) - m_Position[2]};
-            queueSoundCue(dot3(to, side()) > 0 ? CUE_MOVE_RIGHT : CUE_MOVE_LEFT, 0.75f);
+            queueSoundCue(Math::dot(to, side()) > 0 ? CUE_MOVE_RIGHT : CUE_MOVE_LEFT, 0.75f);
         }
     }
     else if (kind == MISSION_CMD_ORDER_A || kind == MISSION_CMD_ORDER_B)

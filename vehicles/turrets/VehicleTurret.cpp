@@ -9,6 +9,7 @@
 #include "objects/Bot.h"
 #include "objects/Controller.h"
 #include "objects/Damage.h"
+#include "objects/MissionLookup.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
@@ -364,8 +365,7 @@ void CVehicleTurret::dropVehicleAILink()
 float CVehicleTurret::drawSharedRandom()
 {
     ISimulationHost* host = getOwner();
-    MissionManagerSpace::MissionManager* missions = host ? host->getMissionManager() : nullptr;
-    MissionManagerSpace::Mission* mission = missions ? missions->getMission() : nullptr;
+    MissionManagerSpace::Mission* mission = runningMissionOf(host);
     static uint32_t s_uLocal = 0; // no mission: a sequence of this thread's own
     uint32_t& state = mission ? mission->getPhysicsRandom() : s_uLocal;
     return static_cast<float>(MissionManagerSpace::drawPhysicsRandom(state)) * 0x1p-31f;
