@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+#include <typeinfo>
 
 namespace AI
 {
@@ -20,6 +22,29 @@ using namespace SimulationSystem;
 
 namespace
 {
+// A group member's moving properties. Where that base lies in an object
+// depends on the object's class alone, so the class last cast on this
+// thread (the drivers step on the workers too) answers without the cast,
+// which walks the whole of a vehicle's many bases.
+const CMovingObjProperties* movingPropertiesOf(const CControlled* member)
+{
+    if (!member)
+        return nullptr;
+    thread_local const std::type_info* lastClass = nullptr;
+    thread_local std::ptrdiff_t lastOffset = 0;
+    thread_local bool lastMoves = false;
+    const std::type_info& type = typeid(*member);
+    const char* object = reinterpret_cast<const char*>(member);
+    if (lastClass != &type)
+    {
+        const auto* moving = dynamic_cast<const CMovingObjProperties*>(member);
+        lastClass = &type;
+        lastMoves = moving != nullptr;
+        lastOffset = moving ? reinterpret_cast<const char*>(moving) - object : 0;
+    }
+    return lastMoves ? reinterpret_cast<const CMovingObjProperties*>(object + lastOffset) : nullptr;
+}
+
 // The leader's heading angle from its horizontal forward axis: acos(x) for
 // z >= 0, else 2 pi - acos(x).
 double headingAngleOf(const CPhysicsBody& body)
@@ -395,12 +420,12 @@ float CVehicleAI::slowestOfGroup(float (CMovingObjProperties::*speedOf)() const)
     const IObjectGroup* group = findGroup();
     if (!group)
     {
-        const auto* own = dynamic_cast<const CMovingObjProperties*>(getVehicle());
+        const auto* own = movingPropertiesOf(getVehicle());
         return own ? (own->*speedOf)() : 0.0f;
     }
     float speed = 1000;
     for (int32_t i = 0; i < group->getGroupSize(); ++i)
-        if (const auto* moving = dynamic_cast<const CMovingObjProperties*>(controlledById(group->getGroupMember(i))))
+        if (const auto* moving = movingPropertiesOf(controlledById(group->getGroupMember(i))))
             speed = std::min(speed, (moving->*speedOf)());
     return speed;
 }

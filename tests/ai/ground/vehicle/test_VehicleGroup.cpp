@@ -174,6 +174,56 @@ TEST_F(VehicleGroupTest, TheCruiseSpeedIsTheGroupsSlowestCappedByTheOrder)
 
 namespace
 {
+// A group member of another class than the test's vehicles: with the moving
+// properties first among its bases (so they lie elsewhere in it), or with
+// none at all.
+template <class... TBases>
+class CMemberDouble : public TBases..., public CControlled
+{
+public:
+    CMemberDouble(CGroundTestHost& host, int32_t gid) : CControlled(gid, 77, &host, GOT_VEHICLE), m_Host(host)
+    {
+        CControlled::init(&m_Reader, SObjectAttr{});
+        host.add(this);
+    }
+    ~CMemberDouble() override
+    {
+        m_Host.objects.erase(getGID());
+        uninit();
+    }
+    void setPriority(float speed) { this->m_fPrioritySpeed = speed; }
+
+private:
+    CGroundTestHost& m_Host;
+    CFGREADER m_Reader;
+};
+} // namespace
+
+TEST_F(VehicleGroupTest, TheCruiseSpeedReadsEachMemberAsItsOwnClass)
+{
+    // The group's classes in turn: each member's speed is read where its
+    // class holds it, and one without moving properties counts for nothing.
+    CMemberDouble<> standing(host, 0x700);
+    CMemberDouble<CMovingObjProperties> other(host, 0x800);
+    group.members = {body(0).getGID(), standing.getGID(), other.getGID(), body(1).getGID(), standing.getGID(),
+                     body(2).getGID(), other.getGID(),    body(3).getGID()};
+    members[1]->command(waypointOrder(100, 0, 10, 36));
+    const struct
+    {
+        float other, third;
+        float cruise;
+    } cases[] = {{4, 10, 4}, {20, 7, 7}, {20, 12, 10}, {3, 12, 3}, {9, 6, 6}};
+    for (const auto& c : cases)
+    {
+        other.setPriority(c.other);
+        body(2).setPriority(c.third);
+        members[1]->tick(30);
+        EXPECT_FLOAT_EQ(ai(1).getCruiseSpeed(), c.cruise) << "the other class " << c.other << ", the third " << c.third;
+    }
+}
+
+namespace
+{
 // A follow state standing in for the column and formation followers: it
 // keeps itself and counts its entries.
 class CFollowerDouble : public CVehicleState
