@@ -93,6 +93,9 @@ public:
     const SRange& inputRange(int slot) const { return m_aRanges[slot]; }
     bool isHiding(int id) const { return m_Hiding.count(id) != 0; }
     bool isKeyframeArgument(int id) const { return m_Keyframe.count(id) != 0; }
+    // Every argument the part listens to through a keyframe (the slot
+    // arguments among them).
+    const std::set<int>& keyframeArguments() const { return m_Keyframe; }
     // Entries in evaluation order: higher "order" first, equal orders in file order.
     const std::multimap<int16_t, SEntry>& entries() const { return m_Entries; }
     const std::map<int, float>& defaults() const { return m_Defaults; }

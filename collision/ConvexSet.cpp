@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "collision/Animation.h"
 #include "collision/Convex.h"
 #include "collision/ConvexInstance.h"
 #include "collision/ShapeSet.h"
@@ -131,6 +132,7 @@ void CConvexSet::resetContactCaches()
 
 void CConvexSet::setAnimation(const CAnimation* animation)
 {
+    m_bListenersFound = false;
     for (size_t i = 0; i < m_vInstances.size(); ++i)
     {
         const CCAnim* anim = nullptr;
@@ -138,6 +140,38 @@ void CConvexSet::setAnimation(const CAnimation* animation)
             anim = animation->parts()[i];
         m_vInstances[i]->resetAnimation(anim);
     }
+}
+
+const std::vector<CConvexSet::SArgumentListener>* CConvexSet::listenersOf(int id)
+{
+    if (!m_bListenersFound)
+    {
+        m_Listeners.clear();
+        for (size_t l = 0; l < m_vInstances.size(); ++l)
+        {
+            const CCAnim* animation = m_vInstances[l]->getAnimation();
+            if (!animation)
+                continue;
+            const auto part = static_cast<int32_t>(l);
+            // A part listens to its slot arguments and its keyframe ones;
+            // it is listed once under each.
+            auto listen = [&](int argument) {
+                std::vector<SArgumentListener>& parts = m_Listeners[argument];
+                int slot = 0;
+                if ((parts.empty() || parts.back().part != part) && animation->findArgument(argument, &slot))
+                    parts.push_back({part, slot});
+            };
+            if (animation->hasSlotArguments())
+                for (int s = 0; s < 4; ++s)
+                    if (animation->slotId(s) >= 0)
+                        listen(animation->slotId(s));
+            for (int argument : animation->keyframeArguments())
+                listen(argument);
+        }
+        m_bListenersFound = true;
+    }
+    const auto found = m_Listeners.find(id);
+    return found == m_Listeners.end() || found->second.empty() ? nullptr : &found->second;
 }
 
 void CConvexSet::drawOutlines(const Vec4f* colour)

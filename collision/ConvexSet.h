@@ -1,6 +1,8 @@
 #pragma once
 // The convex set of one body: one instance of every part of its shape set,
 // the body-level bounds, the extrusion, the pair cache and the mass record.
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "collision/MassProperties.h"
@@ -38,6 +40,18 @@ public:
     void resetContactCaches();
     // Binds an animation of the shape set (null: every part's default).
     void setAnimation(const CAnimation* animation);
+    // A part that listens to an argument: its index in the set and the slot
+    // it listens through (CCAnim::findArgument).
+    struct SArgumentListener
+    {
+        int32_t part;
+        int32_t slot;
+    };
+    // The parts that listen to argument id, in the parts' order; null when
+    // none does. Found once for all arguments from the parts' animations
+    // (a body binds its arguments to its parts by these), and again after
+    // the animation changes.
+    const std::vector<SArgumentListener>* listenersOf(int id);
     // Outlines of the active parts in colour, or each in its palette colour.
     void drawOutlines(const Vec4f* colour);
     // The set's mass record at unit density.
@@ -70,6 +84,8 @@ private:
     CPairCache m_PairCache;
     CShapeSet* m_pShapeSet;
     std::vector<CConvexInstance*> m_vInstances; // owned, at the parts' indices
+    std::unordered_map<int, std::vector<SArgumentListener>> m_Listeners;
+    bool m_bListenersFound = false;
     uint16_t m_uChangeCounter = 0;
     uint16_t m_uBoundsCounter = 0xFFFF;
     Vec3f m_BoundsCentre;

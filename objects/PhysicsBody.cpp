@@ -577,17 +577,16 @@ bool CPhysicsBody::applyArgsToImage(TArgBindings& bindings, Collision::CConvexSe
             {
                 // The cache is positional: an argument that moved rebinds here.
                 bindings.rebind(j, arg.m_iId);
+                // The parts that listen to it, in the parts' order, as the
+                // image found them once for all its arguments.
                 const std::vector<Collision::CConvexInstance*>& parts = image->instances();
-                for (size_t l = 0; l < parts.size(); ++l)
-                {
-                    const Collision::CCAnim* animation = parts[l]->getAnimation();
-                    int slot = 0;
-                    if (!animation || !animation->findArgument(arg.m_iId, &slot))
-                        continue;
-                    const bool attach = isConvexAttachSite(parts[l]);
-                    if (!bindings.addPart(j, SArgPartBinding{-1000000.0f, static_cast<int32_t>(l), attach, slot}))
-                        break;
-                }
+                if (const auto* listeners = image->listenersOf(arg.m_iId))
+                    for (const Collision::CConvexSet::SArgumentListener& listener : *listeners)
+                    {
+                        const bool attach = isConvexAttachSite(parts[static_cast<size_t>(listener.part)]);
+                        if (!bindings.addPart(j, SArgPartBinding{-1000000.0f, listener.part, attach, listener.slot}))
+                            break;
+                    }
             }
             apply(j, arg);
         }

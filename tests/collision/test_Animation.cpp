@@ -1,8 +1,11 @@
 // Animated parts: slot mappings and input ranges, vis and inverted vis,
-// keyframe poses, their order and defaults, and the feed into instances.
+// keyframe poses, their order and defaults, the feed into instances and
+// the set's listeners of each argument.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "CollisionTestUtil.h"
 
@@ -182,4 +185,61 @@ TEST(Animation, YawTurnsThePartAboutItsPivot)
     set.updateInstances(identity4d());
     EXPECT_NEAR(arm.getPosition()[2], 2, 1e-5);
     EXPECT_EQ(arm.partState().yaw, 0);
+}
+
+namespace
+{
+// What findArgument tells part by part, for the ids 0 to 59: the parts that
+// listen to each, in the parts' order, with their slots.
+std::vector<std::vector<std::pair<int32_t, int32_t>>> listenersByAsking(const CConvexSet& set)
+{
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> byId(60);
+    for (int id = 0; id < 60; ++id)
+        for (size_t l = 0; l < set.instances().size(); ++l)
+            if (int slot = 0; set.instances()[l]->getAnimation()->findArgument(id, &slot))
+                byId[static_cast<size_t>(id)].emplace_back(static_cast<int32_t>(l), slot);
+    return byId;
+}
+
+std::vector<std::vector<std::pair<int32_t, int32_t>>> listenersFound(CConvexSet& set)
+{
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> byId(60);
+    for (int id = 0; id < 60; ++id)
+        if (const auto* listeners = set.listenersOf(id))
+            for (const CConvexSet::SArgumentListener& listener : *listeners)
+                byId[static_cast<size_t>(id)].emplace_back(listener.part, listener.slot);
+    return byId;
+}
+} // namespace
+
+TEST(Animation, TheSetsListenersOfAnArgumentFollowItsPartsAnimations)
+{
+    // Slot and keyframe arguments, one shared by two parts, one listened to
+    // both ways by a part, and a part without any.
+    const std::string base = "arg 40 { key { time = 0\n vis = 1 } key { time = 1\n vis = 0 } }\n";
+    auto shapes = shapesFromText(
+        "allobjects = 4\n" + boxObject(0, "hull", {0, 0, 0}, {1, 1, 1}, "yawanim = 10\npitchanim = 11\n") +
+        boxObject(1, "gun", {0, 0, 2}, {0.1, 0.1, 1}, "yawanim = 10\n" + base) +
+        boxObject(2, "flap", {0, 2, 0}, {0.5, 0.1, 0.5}, "rollanim = 12\narg 12 { key { time = 0 } }\n") +
+        boxObject(3, "mast", {0, 3, 0}, {0.1, 1, 0.1}));
+    CConvexSet set(shapes.get());
+    const auto asked = listenersByAsking(set);
+    EXPECT_EQ(listenersFound(set), asked);
+    EXPECT_EQ(asked[10].size(), 2u) << "the hull and the gun";
+    EXPECT_EQ(asked[40].size(), 1u);
+    EXPECT_EQ(set.listenersOf(13), nullptr);
+
+    // Another animation bound: the listeners are those of its parts.
+    auto other = parse("object { name = hull\n arg 20 { key { time = 0 } } }\n"
+                       "object { name = mast\n yawanim = 10\n }\n");
+    CAnimation animation;
+    animation.load(*other, nullptr);
+    animation.bindParts(*shapes);
+    set.setAnimation(&animation);
+    const auto rebound = listenersByAsking(set);
+    EXPECT_NE(rebound, asked);
+    EXPECT_EQ(listenersFound(set), rebound);
+    EXPECT_EQ(rebound[10].size(), 1u) << "the mast alone";
+    set.setAnimation(nullptr);
+    EXPECT_EQ(listenersFound(set), asked) << "every part's own again";
 }
