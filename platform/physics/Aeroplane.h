@@ -762,7 +762,7 @@ private:
     // What getNetDamages gave last, and what it read then: the count of
     // life changes and the parts present (valid once the count is set).
     std::vector<std::pair<int32_t, double>> m_NetDamages;
-    std::vector<bool> m_NetDamageExists;
+    std::vector<uint8_t> m_NetDamageExists;
     uint32_t m_uNetDamageLives = 0;
     bool m_bNetDamagesRead = false;
     bool m_bItemsInSystem = true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Kestrin
 {
@@ -21,10 +22,9 @@ const std::vector<std::pair<int32_t, double>>& CAeroplane::getNetDamages()
     // call stand.
     const uint32_t lives = livesChanged();
     const auto items = static_cast<size_t>(std::max(getNumberOfItems(), 0));
-    bool same = m_bNetDamagesRead && lives == m_uNetDamageLives && m_NetDamageExists.size() == items;
-    for (size_t i = 0; same && i < items; ++i)
-        same = m_NetDamageExists[i] == m_ItemExists[i];
-    if (same)
+    static_assert(sizeof(bool) == 1);
+    if (m_bNetDamagesRead && lives == m_uNetDamageLives && m_NetDamageExists.size() == items &&
+        (items == 0 || std::memcmp(m_NetDamageExists.data(), m_ItemExists.get(), items) == 0))
         return m_NetDamages;
     m_bNetDamagesRead = true;
     m_uNetDamageLives = lives;
