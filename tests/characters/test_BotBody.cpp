@@ -739,15 +739,27 @@ TEST_F(BotBodyTest, TheAimingHeadLooksAtWhatTheRobotOperatorSees)
     bot.setHead(&head);
 }
 
-TEST(BotBodyHead, AnAttachedHeadBodyIsThePersonsHeadUntilItLeaves)
+namespace
 {
+// A person with two attach sites: 0 for his head, 1 free.
+class BotBodyHead : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char text[] = "attach 0 { position = 0, 0.7, 0 }\nattach 1 { }\n";
+        reader.ParseText(text, std::strlen(text), "person.txt");
+        ASSERT_TRUE(bot.init(&reader, SObjectAttr{}));
+    }
     CBotTestHost host;
-    CBotBody bot(0x1000, 5, &host, GOT_BOT);
+    CBotBody bot{0x1000, 5, &host, GOT_BOT};
     CFGREADER reader;
-    const char text[] = "attach 0 { position = 0, 0.7, 0 }\nattach 1 { }\n";
-    reader.ParseText(text, std::strlen(text), "person.txt");
-    ASSERT_TRUE(bot.init(&reader, SObjectAttr{}));
-    CBotHead head(0x1400, 6, &host);
+    CBotHead head{0x1400, 6, &host};
+};
+} // namespace
+
+TEST_F(BotBodyHead, AnAttachedHeadBodyIsThePersonsHeadUntilItLeaves)
+{
     CPhysicsBody other(0x1800, 7, &host, 0);
     ASSERT_TRUE(bot.attachChild(&other, 1));
     EXPECT_EQ(bot.getHead(), nullptr) << "only a head body is the head";
@@ -772,15 +784,8 @@ public:
 };
 } // namespace
 
-TEST(BotBodyCrewFlags, TheSeatsVulnerabilityStillReachesThePersonAndHisPartsAfterAQuietStretch)
+TEST_F(BotBodyHead, TheSeatsVulnerabilityStillReachesThePersonAndHisPartsAfterAQuietStretch)
 {
-    CBotTestHost host;
-    CBotBody bot(0x1000, 5, &host, GOT_BOT);
-    CFGREADER reader;
-    const char text[] = "attach 0 { position = 0, 0.7, 0 }\nattach 1 { }\n";
-    reader.ParseText(text, std::strlen(text), "person.txt");
-    ASSERT_TRUE(bot.init(&reader, SObjectAttr{}));
-    CBotHead head(0x1400, 6, &host);
     ASSERT_TRUE(bot.attachChild(&head, 0));
     CControlled plane{0x3000, 5, &host, GOT_PLANE};
     bot.setParent(&plane);
