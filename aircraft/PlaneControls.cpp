@@ -19,6 +19,7 @@
 #include "platform/physics/Pilot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace SimulationSystem
@@ -363,8 +364,8 @@ void CPlane::controlsReset()
     FFB_reset();
     for (SWeaponGroup& group : m_aGroups)
         group.fire = false;
-    for (SPlaneGun& gun : m_aGuns)
-        if (gun.taken)
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
+        if (SPlaneGun& gun = m_aGuns[static_cast<size_t>(std::countr_zero(slots))]; gun.taken)
             gun.fireCommand = false;
     m_iPendingBombs = 0;
     m_iPendingRockets = 0;

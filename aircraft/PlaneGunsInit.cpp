@@ -460,6 +460,8 @@ void CPlane::initGuns()
             gun.taken = true;
         }
         if (gun.taken)
+            markGunSlotTaken(j);
+        if (gun.taken)
             for (int32_t g = 0; g < kWeaponGroups; ++g)
                 if (gun.weaponGroups[static_cast<size_t>(g)])
                     m_aGroups[static_cast<size_t>(g)].exists = true;
@@ -680,6 +682,7 @@ void CPlane::initGun(const CFGREADER* block)
     if (std::strcmp(block->GetVarString("GunType", ""), kReserved) == 0)
     {
         gun.taken = true;
+        markGunSlotTaken(slot);
         return;
     }
     Kestrin::SCarriagePerformance carriage;
@@ -701,6 +704,7 @@ void CPlane::initGun(const CFGREADER* block)
     {
         gun.carriage = std::make_unique<Kestrin::CCarriage>();
         gun.taken = true;
+        markGunSlotTaken(slot);
         if (gun.carriage->init(carriage, false) != 0)
             reportPlaneAssert(function, __LINE__);
         if (m_pAeroplane->attachCarriage(part, gun.carriage.get()) != 0)

@@ -29,10 +29,8 @@ void CPlane::collectNetDamageArgs(TAnimationVals& list)
 {
     if (!m_pAeroplane || isNetReplica())
         return;
-    std::vector<std::pair<int32_t, double>> damages;
-    m_pAeroplane->getNetDamages(damages);
     // Part of the state, so that a peer that joins later sees the damage too.
-    for (const auto& [argument, level] : damages)
+    for (const auto& [argument, level] : m_pAeroplane->getNetDamages())
         addAnimationVal(list, argument, static_cast<float>(level), CMD_STATE);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/physics/Aeroplane.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace SimulationSystem
 {
@@ -92,8 +93,8 @@ bool CPlane::canStepApart() const
     // Guns idle and silent, sirens absent, no store aboard or coming.
     if (m_bGunFired)
         return false;
-    for (const SPlaneGun& gun : m_aGuns)
-        if (gun.serviceState != kServiceIdle)
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
+        if (m_aGuns[static_cast<size_t>(std::countr_zero(slots))].serviceState != kServiceIdle)
             return false;
     for (const SSirenRecord& siren : m_aSirens)
         if (siren.siren)

@@ -99,6 +99,11 @@ protected:
     double m_dTelemetrySetupAge = -1; // the age of the last set-up; -1 none
 
     CPlaneColdBlock<std::array<SPlaneGun, kPlaneGuns>> m_aGuns;
+    // The gun slots ever taken, a bit a slot: one never taken holds no gun,
+    // no fire command and no service, and the walks of every tick pass it
+    // over without reading its record.
+    uint32_t m_uGunSlotsTaken = 0;
+    void markGunSlotTaken(int32_t slot) { m_uGunSlotsTaken |= 1u << slot; }
     CPlaneColdBlock<std::array<SGunAmmunition, kGunAmmunitionKinds>> m_aGunAmmunition;
     std::array<SPlaneWeaponGroup, kWeaponGroups> m_aGroups;
     uint32_t m_uWeaponMode = 1;

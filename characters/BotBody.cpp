@@ -384,10 +384,20 @@ void CBotBody::readCrewFlags()
         !getSeat()->getCommandByte(CMD_CREW_FLAGS, 1, &vulnerable))
         return;
     m_Motion.setVulnerable(vulnerable > 0.5f);
-    m_Damage.setVulnerable(vulnerable > 0.5f);
+    if (!holdsVulnerability(vulnerable > 0.5f))
+        m_Damage.setVulnerable(vulnerable > 0.5f);
     m_bHurtable = hurt > 0.5f;
     if (!m_bHurtable)
         m_Motion.setLife(1.0f);
+}
+
+bool CBotBody::holdsVulnerability(bool vulnerable) const
+{
+    if (m_Damage.isVulnerable() != vulnerable)
+        return false;
+    const auto children = getChildList();
+    return children.empty() || (children.size() == 1 && children[0].first == m_pPartlessChild &&
+                                m_pPartlessChild->getChildList().empty());
 }
 
 bool CBotBody::isBurning() const
@@ -714,13 +724,28 @@ bool CBotBody::attachChild(CPhysicsBody* child, int32_t siteId)
 {
     if (auto* head = dynamic_cast<CBotHead*>(child))
         setHead(head);
-    return CBot::attachChild(child, siteId);
+    if (!CBot::attachChild(child, siteId))
+        return false;
+    if (!getDamagePart(child))
+        m_pPartlessChild = child;
+    else if (child == m_pPartlessChild)
+        m_pPartlessChild = nullptr;
+    return true;
 }
 
 void CBotBody::detachChild(CPhysicsBody* child)
 {
     if (child && child == getHead())
         setHead(nullptr);
+    if (child == m_pPartlessChild)
+        m_pPartlessChild = nullptr;
     CBot::detachChild(child);
+}
+
+void CBotBody::forgetDeletedChild(CPhysicsBody* child)
+{
+    if (child == m_pPartlessChild)
+        m_pPartlessChild = nullptr;
+    CBot::forgetDeletedChild(child);
 }
 } // namespace SimulationSystem

@@ -69,6 +69,7 @@ public:
     // A head body attached to the person becomes his head until it leaves.
     bool attachChild(CPhysicsBody* child, int32_t siteId) override;
     void detachChild(CPhysicsBody* child) override;
+    void forgetDeletedChild(CPhysicsBody* child) override;
     // The head's yaw and pitch as its two animation arguments:
     // 0.5 - angle / 2 pi each.
     void collectArgValues(TAnimationVals& list) override;
@@ -160,6 +161,10 @@ private:
     float seatCanopy() const;
     bool isBurning() const;
     void readCrewFlags();
+    // True when giving the damage part the vulnerability would change
+    // nothing: it holds it already and no part hangs below it (no child, or
+    // only the childless one without a damage part).
+    bool holdsVulnerability(bool vulnerable) const;
     void stepHeadInputs(int32_t type, float rate);
     void updateHeadBox(const CControlled& seat);
     void fillState(SBodyState& state) const;
@@ -170,6 +175,9 @@ private:
     CBotHealthReport m_HealthReport;
     CBotLoad m_Load;
     bool m_bHurtable = true; // false while the vehicle's crew flags hold the life at 1
+    // The child found without a damage part when it was attached (the
+    // head), while it stays attached; null for none.
+    const CPhysicsBody* m_pPartlessChild = nullptr;
     float m_afHeadInputs[3] = {0.0f, 0.0f, 0.0f};
     float m_afHeadTranslation[3] = {0.0f, 0.0f, 0.0f};
     SHeadAngles m_HeadAngles;

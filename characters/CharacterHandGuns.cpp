@@ -11,6 +11,7 @@
 #include "objects/Controlled.h"
 #include "objects/Controller.h"
 #include "objects/Damage.h"
+#include "objects/ExactCast.h"
 #include "objects/SimulationHost.h"
 
 #include <algorithm>
@@ -321,7 +322,7 @@ void CBotCharacter::updateHandGuns(float dt)
         postHandGunReport();
         m_bHandGunStateChanged = false;
     }
-    if (auto* head = dynamic_cast<CBotHead*>(getHead()))
+    if (auto* head = castExpecting<CBotHead, CBotHead>(getHead()))
     {
         const CHandGun* drawn = getCurrentHandGun();
         head->setSightMode(drawn && drawn->isNarrowFov() ? "zoom" : "");

@@ -161,7 +161,7 @@ int32_t CAeroplane::init(const SDebris& debris)
     }
     m_Instruments = SInstruments();
     m_Instruments.markerId = -1; // no navigation marker
-    m_dLife = 1;
+    putLife(1);
     m_dFire = 0;
     m_dTime = 0;
     m_Sounds = SSounds();

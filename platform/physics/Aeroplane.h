@@ -22,6 +22,7 @@
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TestMods.h"
 
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -80,11 +81,15 @@ class CDamageModel
 public:
     virtual ~CDamageModel() = default;
     double getLife() const { return m_dLife; }
-    void setLife(double life) { m_dLife = life < 0 ? 0 : (life > 1 ? 1 : life); }
+    void setLife(double life) { putLife(life < 0 ? 0 : (life > 1 ? 1 : life)); }
+    // Counts the changes of any model's life (by all threads; a write of
+    // the same bits is not counted): a reader that read the lives knows
+    // them all as it read them while the count stands.
+    static uint32_t livesChanged();
     double getFire() const { return m_dFire; }
     // A fire of this part (0 none .. 1), as burning fuel keeps it.
     void setFire(double fire) { m_dFire = fire == fire ? (fire < 0 ? 0 : (fire > 1 ? 1 : fire)) : 0; }
-    void repair() { m_dLife = 1; m_dFire = 0; }
+    void repair() { putLife(1); m_dFire = 0; }
     // Field repair: value 0..1 is how far the work on the part has come;
     // the life rises to it, and a finished repair puts the fire out.
     bool isNeedToRepair() const { return m_dLife < 1 || m_dFire > 0; }
@@ -99,10 +104,22 @@ public:
     static double getSteelFragmentProjectionArea(double mass);
 
 protected:
-    double m_dLife = 1;
+    // The life as given, unbounded; a change of its bits is counted.
+    void putLife(double life)
+    {
+        if (std::bit_cast<uint64_t>(life) != std::bit_cast<uint64_t>(m_dLife))
+        {
+            m_dLife = life;
+            countLifeChange();
+        }
+    }
     double m_dFire = 0;
     double m_dVulnerability = 1;
     double m_dDamageability = 1;
+
+private:
+    static void countLifeChange();
+    double m_dLife = 1;
 };
 
 // A named part of the airframe; the aircraft pushes it with forces of its own
@@ -518,7 +535,10 @@ public:
     // kept as set, in it at creation.
     static constexpr int32_t kNetDamageArgument = 11000;
     static constexpr double kNetDestroyedLevel = 0.999;
-    void getNetDamages(std::vector<std::pair<int32_t, double>>& out);
+    // The shown parts' arguments and levels, in the parts' order; worked
+    // out again only after a life or a part's presence changed.
+    const std::vector<std::pair<int32_t, double>>& getNetDamages();
+    void getNetDamages(std::vector<std::pair<int32_t, double>>& out) { out = getNetDamages(); }
     void checkNetItemsConfiguration();
     int32_t checkNetAnimation(int32_t argument, double level);
     void rememberNetDamages();
@@ -739,6 +759,12 @@ private:
     std::vector<double> m_NetDamage;
     std::vector<double> m_NetDamageNoted;
     std::vector<bool> m_NetDamageShown;
+    // What getNetDamages gave last, and what it read then: the count of
+    // life changes and the parts present (valid once the count is set).
+    std::vector<std::pair<int32_t, double>> m_NetDamages;
+    std::vector<uint8_t> m_NetDamageExists;
+    uint32_t m_uNetDamageLives = 0;
+    bool m_bNetDamagesRead = false;
     bool m_bItemsInSystem = true;
     double m_aIndicators[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };

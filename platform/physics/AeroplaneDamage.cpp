@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsConstants.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -18,7 +19,19 @@ constexpr double kItemStrength = 600;
 constexpr double kSteelDensity = 7850; // kg/m³
 
 double positive(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
+
+std::atomic<uint32_t> g_uLivesChanged{0};
 } // namespace
+
+void CDamageModel::countLifeChange()
+{
+    g_uLivesChanged.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t CDamageModel::livesChanged()
+{
+    return g_uLivesChanged.load(std::memory_order_relaxed);
+}
 
 double CDamageModel::getSteelFragmentProjectionArea(double mass)
 {
@@ -33,7 +46,7 @@ int32_t CItem::directHit(int32_t zone, const SDirectHitToArmored& hit)
     (void)zone;
     ++m_nHits;
     const double damage = hit.m_iShell ? hit.m_fDamage2 : hit.m_fDamage;
-    setLife(m_dLife - positive(damage) / kItemStrength);
+    setLife(getLife() - positive(damage) / kItemStrength);
     return 0;
 }
 
@@ -42,7 +55,7 @@ int32_t CItem::explosionHit(int32_t zone, const SExplosionHitToArmored& hit)
     (void)zone;
     ++m_nHits;
     const double damage = positive(hit.m_fBlastDamage) + std::max(hit.m_iFragments, 0) * positive(hit.m_fFragmentDamage);
-    setLife(m_dLife - damage / kItemStrength);
+    setLife(getLife() - damage / kItemStrength);
     return 0;
 }
 
@@ -104,20 +117,22 @@ void CAeroplane::simulateDamage(double dt)
     const bool tanksBurst = (m_bClassicFuel && m_Fuel.isExploded()) || (m_pPipeline && m_pPipeline->isTanksExploded());
     if (tanksBurst && !m_bExplosion)
     {
-        m_dLife = 0;
+        putLife(0);
         explode();
     }
 }
 
 void CAeroplane::limitLifeByParts()
 {
+    double life = getLife();
     if (const CItem* base = getPointerToBaseItem())
-        m_dLife = std::min(m_dLife, base->getLife());
+        life = std::min(life, base->getLife());
     // A whole aeroplane goes down with a wing or its tail: one shot away (off
     // the aeroplane) counts as destroyed.
     if (m_iPartItem == 0)
         for (const size_t i : m_VitalItems)
-            m_dLife = std::min(m_dLife, m_ItemExists[i] ? m_OwnedItems[i]->getLife() : 0.0);
+            life = std::min(life, m_ItemExists[i] ? m_OwnedItems[i]->getLife() : 0.0);
+    putLife(life);
 }
 
 void CAeroplane::takeGroundStrikes()
@@ -128,7 +143,7 @@ void CAeroplane::takeGroundStrikes()
         const double taken = damage * m_dVulnerability;
         if (item < 0 || static_cast<size_t>(item) >= m_OwnedItems.size())
         {
-            setLife(m_dLife - taken);
+            setLife(getLife() - taken);
             return;
         }
         CItem& part = *m_OwnedItems[static_cast<size_t>(item)];

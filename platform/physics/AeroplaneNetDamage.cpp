@@ -3,15 +3,33 @@
 // receives and lets a destroyed part go as the owner's did.
 #include "platform/physics/Aeroplane.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Kestrin
 {
-void CAeroplane::getNetDamages(std::vector<std::pair<int32_t, double>>& out)
+const std::vector<std::pair<int32_t, double>>& CAeroplane::getNetDamages()
 {
-    out.clear();
     if (!m_bTyped || m_iPartItem > 0)
-        return;
+    {
+        m_NetDamages.clear();
+        m_bNetDamagesRead = false;
+        return m_NetDamages;
+    }
+    // The levels follow the lives and the parts present alone (the parts
+    // themselves are made once): while neither changed, those of the last
+    // call stand.
+    const uint32_t lives = livesChanged();
+    const auto items = static_cast<size_t>(std::max(getNumberOfItems(), 0));
+    static_assert(sizeof(bool) == 1);
+    if (m_bNetDamagesRead && lives == m_uNetDamageLives && m_NetDamageExists.size() == items &&
+        (items == 0 || std::memcmp(m_NetDamageExists.data(), m_ItemExists.get(), items) == 0))
+        return m_NetDamages;
+    m_bNetDamagesRead = true;
+    m_uNetDamageLives = lives;
+    m_NetDamageExists.assign(m_ItemExists.get(), m_ItemExists.get() + items);
+    m_NetDamages.clear();
     m_NetDamageShown.resize(m_OwnedItems.size(), false);
     for (int32_t i = 1; i < getNumberOfItems(); ++i)
     {
@@ -20,8 +38,9 @@ void CAeroplane::getNetDamages(std::vector<std::pair<int32_t, double>>& out)
         if (level > 0)
             m_NetDamageShown[static_cast<size_t>(i)] = true;
         if (m_NetDamageShown[static_cast<size_t>(i)])
-            out.emplace_back(kNetDamageArgument + i, level);
+            m_NetDamages.emplace_back(kNetDamageArgument + i, level);
     }
+    return m_NetDamages;
 }
 
 void CAeroplane::checkNetItemsConfiguration()

@@ -109,7 +109,7 @@ int32_t CAeroplane::initBrokenOffPart(const SDebris& debris)
         }
     m_Fuel.m_dCapacity = 0;
     m_Fuel.setFuel(0);
-    m_dLife = 1;
+    putLife(1);
     m_dFire = 0;
     m_dTime = 0;
     m_dDust = 0;

@@ -156,7 +156,7 @@ CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho, 
     }
     // A destroyed aeroplane (its life 0: a wing or its tail shot away, its
     // fuselage broken) flies no more: its wings give it no lift.
-    const double lifting = m_bTyped && m_dLife <= 0 ? 0.0 : 1.0;
+    const double lifting = m_bTyped && getLife() <= 0 ? 0.0 : 1.0;
     Vec3 panelForce(0, 0, 0), panelMoment(0, 0, 0);
     for (int i = 0; i < 4; ++i)
     {

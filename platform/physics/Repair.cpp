@@ -46,7 +46,7 @@ double warmedTemperature(double now, double value)
 void CDamageModel::repair(double value)
 {
     const double v = share(value);
-    m_dLife = std::max(m_dLife, v);
+    putLife(std::max(getLife(), v));
     if (v >= 1)
         m_dFire = 0;
 }

@@ -739,15 +739,27 @@ TEST_F(BotBodyTest, TheAimingHeadLooksAtWhatTheRobotOperatorSees)
     bot.setHead(&head);
 }
 
-TEST(BotBodyHead, AnAttachedHeadBodyIsThePersonsHeadUntilItLeaves)
+namespace
 {
+// A person with two attach sites: 0 for his head, 1 free.
+class BotBodyHead : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char text[] = "attach 0 { position = 0, 0.7, 0 }\nattach 1 { }\n";
+        reader.ParseText(text, std::strlen(text), "person.txt");
+        ASSERT_TRUE(bot.init(&reader, SObjectAttr{}));
+    }
     CBotTestHost host;
-    CBotBody bot(0x1000, 5, &host, GOT_BOT);
+    CBotBody bot{0x1000, 5, &host, GOT_BOT};
     CFGREADER reader;
-    const char text[] = "attach 0 { position = 0, 0.7, 0 }\nattach 1 { }\n";
-    reader.ParseText(text, std::strlen(text), "person.txt");
-    ASSERT_TRUE(bot.init(&reader, SObjectAttr{}));
-    CBotHead head(0x1400, 6, &host);
+    CBotHead head{0x1400, 6, &host};
+};
+} // namespace
+
+TEST_F(BotBodyHead, AnAttachedHeadBodyIsThePersonsHeadUntilItLeaves)
+{
     CPhysicsBody other(0x1800, 7, &host, 0);
     ASSERT_TRUE(bot.attachChild(&other, 1));
     EXPECT_EQ(bot.getHead(), nullptr) << "only a head body is the head";
@@ -757,5 +769,72 @@ TEST(BotBodyHead, AnAttachedHeadBodyIsThePersonsHeadUntilItLeaves)
     EXPECT_EQ(bot.getHead(), &head);
     bot.detachChild(&head);
     EXPECT_EQ(bot.getHead(), nullptr);
+    bot.uninit();
+}
+
+namespace
+{
+// A part with a damage of its own, hung on the person.
+class CDamagedPart : public CPhysicsBody, public IDamageHolder
+{
+public:
+    CDamagedPart(int32_t id, CBotTestHost* host) : CPhysicsBody(id, 7, host, 0) {}
+    CDamage* getDamage() override { return &damage; }
+    CDamage damage;
+};
+} // namespace
+
+TEST_F(BotBodyHead, TheSeatsVulnerabilityStillReachesThePersonAndHisPartsAfterAQuietStretch)
+{
+    ASSERT_TRUE(bot.attachChild(&head, 0));
+    CControlled plane{0x3000, 5, &host, GOT_PLANE};
+    bot.setParent(&plane);
+    const auto vulnerable = [&](bool on) { plane.setCommandByte(2000, 1, on ? 1.0f : 0.0f, 0); };
+    const auto tick = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            bot.update(0.02f);
+    };
+    plane.setCommandByte(2000, 0, 1.0f, 0);
+    vulnerable(true);
+    tick(20);
+    ASSERT_TRUE(bot.getDamage()->isVulnerable());
+
+    // After the quiet stretch the seat's change is seen at once.
+    vulnerable(false);
+    tick(1);
+    EXPECT_FALSE(bot.getDamage()->isVulnerable());
+    EXPECT_FALSE(bot.getMotion().isVulnerable());
+    // The seat's flags hold: a change from elsewhere lasts until the next tick.
+    bot.getDamage()->setVulnerable(true);
+    tick(1);
+    EXPECT_FALSE(bot.getDamage()->isVulnerable());
+
+    // A part with a damage hung on him takes the flags, and keeps to them.
+    CDamagedPart part(0x1800, &host);
+    ASSERT_TRUE(bot.attachChild(&part, 1));
+    ASSERT_TRUE(part.damage.isVulnerable());
+    tick(1);
+    EXPECT_FALSE(part.damage.isVulnerable());
+    part.damage.setVulnerable(true);
+    tick(1);
+    EXPECT_FALSE(part.damage.isVulnerable());
+    bot.detachChild(&part);
+    part.damage.setVulnerable(true);
+    tick(1);
+    EXPECT_TRUE(part.damage.isVulnerable()) << "a part let go is no longer his";
+
+    // Attached again after the quiet stretch at the same place.
+    tick(20);
+    ASSERT_TRUE(bot.attachChild(&part, 1));
+    vulnerable(true);
+    tick(1);
+    EXPECT_TRUE(bot.getDamage()->isVulnerable());
+    vulnerable(false);
+    tick(1);
+    EXPECT_FALSE(part.damage.isVulnerable());
+    EXPECT_FALSE(bot.getDamage()->isVulnerable());
+    bot.detachChild(&part);
+    bot.detachChild(&head);
+    bot.clearParent();
     bot.uninit();
 }

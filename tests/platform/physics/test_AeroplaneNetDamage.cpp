@@ -85,3 +85,47 @@ TEST_F(FlightTest, aCopysAeroplaneTakesTheReceivedLevelsAndOffersADestroyedPart)
     copy.checkNetItemsConfiguration();
     EXPECT_EQ(copy.getNetDamage(4), 0.0);
 }
+
+TEST_F(FlightTest, anOwnersShownDamageFollowsALifeOrAPartThatChangedAfterAQuietStretch)
+{
+    create("Pipit");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(m_Plane->getNetDamages().empty());
+
+    // A life given its own bits again is no change; other bits are.
+    const uint32_t before = Kestrin::CDamageModel::livesChanged();
+    itemOf(*m_Plane, 3).setLife(1.0);
+    EXPECT_EQ(Kestrin::CDamageModel::livesChanged(), before);
+    itemOf(*m_Plane, 3).setLife(0.75);
+    EXPECT_NE(Kestrin::CDamageModel::livesChanged(), before);
+    using TShown = std::vector<std::pair<int32_t, double>>;
+    EXPECT_EQ(m_Plane->getNetDamages(), (TShown{{argumentOf(3), 0.25}}));
+
+    // Quiet ticks of flight, then a hit, a repair and a part that comes off.
+    const auto quiet = [&] {
+        for (int i = 0; i < 5; ++i)
+        {
+            tick();
+            EXPECT_EQ(m_Plane->getNetDamages(), (TShown{{argumentOf(3), 0.25}}));
+        }
+    };
+    quiet();
+    itemOf(*m_Plane, 3).setLife(-0.0);
+    itemOf(*m_Plane, 3).setLife(0.75); // back to its bits: still worked out again
+    EXPECT_EQ(m_Plane->getNetDamages(), (TShown{{argumentOf(3), 0.25}}));
+    quiet();
+    Kestrin::SDirectHitToArmored hit{};
+    hit.m_fDamage = 1e9f;
+    itemOf(*m_Plane, 2).directHit(0, hit);
+    EXPECT_EQ(m_Plane->getNetDamages(), (TShown{{argumentOf(2), 1.0}, {argumentOf(3), 0.25}}));
+    itemOf(*m_Plane, 2).repair();
+    itemOf(*m_Plane, 3).repair(1.0);
+    EXPECT_EQ(m_Plane->getNetDamages(), (TShown{{argumentOf(2), 0.0}, {argumentOf(3), 0.0}}));
+    for (int i = 0; i < 3; ++i)
+        tick();
+    const uint32_t quietLives = Kestrin::CDamageModel::livesChanged();
+    Kestrin::SDebris debris;
+    ASSERT_TRUE(m_Plane->disconnectPart(1, debris));
+    EXPECT_EQ(Kestrin::CDamageModel::livesChanged(), quietLives) << "the part comes off with its life";
+    EXPECT_EQ(m_Plane->getNetDamages(), (TShown{{argumentOf(1), 1.0}, {argumentOf(2), 0.0}, {argumentOf(3), 0.0}}));
+}
