@@ -5,6 +5,7 @@
 #include "collision/Outliner.h"
 #include "collision/ShapeSet.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/mission/Mission.h"
@@ -22,7 +23,7 @@ void CBlockConvex::updateInstance(const Collision::Mat4d& parentWorld, Collision
     if (!getParent())
     {
         auto* host = getShapeSet() ? dynamic_cast<ISimulationHost*>(getShapeSet()->getOutliner()) : nullptr;
-        if (MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr)
+        if (MissionManagerSpace::MissionManager* manager = missionManagerOf(host))
             world.m[3][1] = manager->getDBLandscape()->getHeight(world.m[3][0], world.m[3][2], nullptr, kHeightFlags);
     }
     instance.m_World = world;

@@ -5,6 +5,7 @@
 #include "collision/Outliner.h"
 #include "collision/ShapeSet.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/mission/Mission.h"
@@ -31,7 +32,7 @@ void CGMeshConvex::updateInstance(const Collision::Mat4d& parentWorld, Collision
     }
     Collision::Mat4d world = Math::multiply(Math::convert<double>(getPivotMatrix()), parentWorld);
     auto* host = getShapeSet() ? dynamic_cast<ISimulationHost*>(getShapeSet()->getOutliner()) : nullptr;
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(host);
     if (manager)
     {
         const double x = world.m[3][0], z = world.m[3][2];

@@ -2,6 +2,7 @@
 #include "world/StaticExplosions.h"
 #include "world/WorldHost.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -76,7 +77,7 @@ void CStaticExplosions::spawnExplosions()
         return;
     ISimulationHost* host = getOwner();
     IWorldHost* world = worldHostOf(host);
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(host);
     if (!world || !manager)
         return;
     const SWorldView view = world->getWorldView();
@@ -125,8 +126,7 @@ bool CCloudSky::init(CFGREADER* config, const SObjectAttr& attributes)
     if (!CPhysicsBody::init(config, attributes))
         return false;
     ISimulationHost* host = getOwner();
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
-    MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
+    MissionManagerSpace::Mission* mission = runningMissionOf(host);
     // The third word of the atmosphere record: the cloud layer's height.
     const double h = mission ? mission->getAtmosphereProperties().cloudLevel : 0.0;
     if (Kestrin::CAtmosphere* atmosphere = Kestrin::CAtmosphere::instance())
