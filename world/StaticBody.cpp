@@ -1,6 +1,7 @@
 // The static body: placement on the landscape, the enabled state and the
 // replicated transform.
 #include "world/StaticBody.h"
+#include "world/GroundHeight.h"
 
 #include "collision/ConvexSet.h"
 #include "collision/RigidBody.h"
@@ -89,11 +90,8 @@ void CStaticBody::registerPackets()
 
 void CStaticBody::setPosition(const double position[3])
 {
-    ISimulationHost* host = getOwner();
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
     const double x = position[0], z = position[2];
-    const float h = manager ? manager->getDBLandscape()->getHeight(x, z, nullptr, STATIC_HEIGHT_FLAGS) : 0.0f;
-    const double at[3] = {x, h, z};
+    const double at[3] = {x, groundHeightOf(getOwner(), x, z), z};
     placeAt(at);
 }
 
