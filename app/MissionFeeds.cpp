@@ -6,6 +6,7 @@
 #include "app/GameThread.h"
 
 #include "app/SpawnListRecords.h"
+#include "app/TextFields.h"
 #include "objects/GameObjectFactory.h"
 #include "platform/common/BytesAt.h"
 #include "platform/common/CfgReader.h"
@@ -167,7 +168,7 @@ bool SMissionObjectRecord::read(CPayloadReader& in)
     for (float& coordinate : position)
         coordinate = in.f32();
     heading = in.f32();
-    name.assign(nameField, strnlen(nameField, 20));
+    name = fieldText(nameField, 20);
     in.skip(20);
     category = in.u8();
     flagsByte = in.u8();
@@ -251,8 +252,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
                 const uint8_t* entry = m_playerObjects.data() + offset;
                 if ((readAt<int32_t>(entry, 0) & CLIENT_INDEX_MASK) != (record.id & CLIENT_INDEX_MASK))
                     continue;
-                const char* name = reinterpret_cast<const char*>(entry + PLAYER_OBJECT_NAME);
-                icon.playerName.assign(name, strnlen(name, PLAYER_NAME_SIZE));
+                icon.playerName = fieldText(entry + PLAYER_OBJECT_NAME, PLAYER_NAME_SIZE);
                 break;
             }
         for (int i = 0; i < 3; ++i)
