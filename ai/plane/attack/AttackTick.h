@@ -15,12 +15,7 @@ class CPlaneAI;
 namespace attack
 {
 // 0..1; a value that is not a number gives 0.
-inline float clamp01(float x)
-{
-    if (!(x > 0))
-        return 0;
-    return x < 1 ? x : 1;
-}
+using ::clamp01;
 // The two-point linear ramp: y0 below x0, y1 beyond x1.
 inline float ramp(float x, float x0, float y0, float x1, float y1)
 {

@@ -21,13 +21,6 @@ namespace AI
 {
 namespace dive
 {
-float clamp01(float x)
-{
-    if (!(x > 0))
-        return 0;
-    return x < 1 ? x : 1;
-}
-
 float lin(float x0, float y0, float x1, float y1, float x)
 {
     return blendLinear(SBlendRange{x0, y0, x1, y1}, x);

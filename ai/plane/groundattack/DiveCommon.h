@@ -5,6 +5,7 @@
 // the correction for a crossing target, the bomb releases queued at the
 // drop, the notice to the flight and the leader's formation speed.
 #include "ai/plane/combat/FigureFrame.h"
+#include "ai/regulator/Curves.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,7 @@ class CPlaneAI;
 namespace dive
 {
 // x limited to 0..1; not a number gives 0.
-float clamp01(float x);
+using ::clamp01;
 // Two-point blends: y0 at x0, y1 at x1, linear or with the fraction raised.
 float lin(float x0, float y0, float x1, float y1, float x);
 float powBlend(float x0, float y0, float x1, float y1, float x, float exponent);
