@@ -4,6 +4,8 @@
 // float triples (world axes, y up).
 #include "ai/regulator/Curves.h"
 
+#include "platform/math/Transform.h"
+
 #include <cmath>
 
 namespace AI::attack
@@ -36,11 +38,7 @@ inline void normalise(float a[3])
     if (l > 0)
         a[0] /= l, a[1] /= l, a[2] /= l;
 }
-inline void cross(const float a[3], const float b[3], float out[3])
-{
-    const float x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x, out[1] = y, out[2] = z;
-}
+using Math::cross;
 // (x, 0, z) of v, normalised; zero when it has no horizontal length.
 inline void horizontalUnit(const float v[3], float out[3])
 {
