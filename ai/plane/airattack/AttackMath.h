@@ -29,7 +29,7 @@ inline float soft(float e)
 }
 inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
-inline float dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using Math::dot;
 inline float length(const float a[3]) { return std::sqrt(dot(a, a)); }
 // a normalised in place; a vector of no length stays as it is.
 inline void normalise(float a[3])

@@ -6,6 +6,8 @@
 
 #include "ai/regulator/Curves.h"
 
+#include "platform/math/Transform.h"
+
 #include <cmath>
 
 namespace AI
@@ -30,14 +32,7 @@ inline float dot3(const float a[3], const float b[3])
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
-inline float length3(const float a[3])
-{
-    return std::sqrt(dot3(a, a));
-}
-inline float sign(float x)
-{
-    return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
-}
+using Math::length3;
 inline void set3(float out[3], float x, float y, float z)
 {
     out[0] = x, out[1] = y, out[2] = z;

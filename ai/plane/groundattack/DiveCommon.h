@@ -7,6 +7,8 @@
 #include "ai/plane/combat/FigureFrame.h"
 #include "ai/regulator/Curves.h"
 
+#include "platform/math/Transform.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -22,13 +24,12 @@ using ::clamp01;
 float lin(float x0, float y0, float x1, float y1, float x);
 float powBlend(float x0, float y0, float x1, float y1, float x, float exponent);
 float limit(float v, float l);
-float sign(float v);
 // v with y = 0, normalised; unchanged (but flattened) when of no length.
 void hor(const float v[3], float out[3]);
 // v normalised; unchanged when of no length.
 void unit(const float v[3], float out[3]);
 float length(const float v[3]);
-float dot(const float a[3], const float b[3]);
+using Math::dot;
 // The signed angle (degrees) between u and v about n.
 float sAng(const float u[3], const float v[3], const float n[3]);
 // The roll-rate damping term: -rate * min(|rate| / k, 1)^2.

@@ -60,8 +60,6 @@ void normalised(float v[3])
         for (int k = 0; k < 3; ++k)
             v[k] /= length;
 }
-
-float sgn(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
 } // namespace
 
 CPlaneCollisionEvasion::CPlaneCollisionEvasion(CController* owner, int32_t priority) : CPlaneManeuver(owner, priority)
@@ -210,13 +208,13 @@ void CPlaneCollisionEvasion::update(double dt)
     }
 
     const bool high = aircraft->getTrueAltitude() >= kEvasionSteepHeight;
-    const float bank = -sgn(m_fSide) * (high ? kEvasionSteepBank : kEvasionBank);
+    const float bank = -signOf(m_fSide) * (high ? kEvasionSteepBank : kEvasionBank);
     float eRoll = clampTo(bank - aircraft->getRoll(), kEvasionRollLimit);
 
     float vHat[3] = {velocity[0], velocity[1], velocity[2]};
     normalised(vHat);
     const float pull = m_fVertical > 0 && vHat[1] < 0.1f ? kEvasionGentlePitch : kEvasionPitch;
-    const float demand = -sgn(m_fVertical) * pull;
+    const float demand = -signOf(m_fVertical) * pull;
     const float limit = ai->limitByAttackAngle(kEvasionPitch) * loadFade(ai->getLoadFactor(), p->structureAlertNy);
     float ePitch = ai->limitByAttackAngle(clampTo(demand, std::fabs(limit)));
     if (!m_threat.namesObject())
