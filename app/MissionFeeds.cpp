@@ -5,6 +5,7 @@
 // count. Main thread only.
 #include "app/GameThread.h"
 
+#include "app/MissionRotation.h"
 #include "app/SpawnListRecords.h"
 #include "app/TextFields.h"
 #include "objects/GameObjectFactory.h"
@@ -62,13 +63,6 @@ int16_t iconKindOf(uint8_t category, uint8_t subCategory)
     default:
         return 0;
     }
-}
-
-std::string lowerSlashes(std::string path)
-{
-    for (char& c : path)
-        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return path;
 }
 
 void addAircraftKeys(SUVarValues& row, const SAirfieldPlaneInfo& plane)
@@ -225,7 +219,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
             const std::string& path = m_pObjectFactory->getConfigPath(record.configHash);
             if (!path.empty())
             {
-                icon.configFile = lowerSlashes(path);
+                icon.configFile = pathNormalForm(path, path.size());
                 if (CFGREADER* config = m_pObjectFactory->getConfig(path.c_str()))
                     if (const CFGVARIABLE* objectName = config->GetVar("object_name"))
                         if (objectName->AllVals > 0 && objectName->apVal[0] && objectName->apVal[0]->Text)
