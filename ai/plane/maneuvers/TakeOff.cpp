@@ -46,7 +46,8 @@ constexpr double kHoldHeight = 5, kBrakeHeight = 3, kFreeHeight = 10, kGearUpHei
 // Several engines are ready when their revolutions differ less than this share.
 constexpr float kRpmSpread = 0.02f;
 
-float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }float limit(float x, float bound) { return std::clamp(x, -std::fabs(bound), std::fabs(bound)); }
+float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
+float limit(float x, float bound) { return std::clamp(x, -std::fabs(bound), std::fabs(bound)); }
 float positionOf(const CPlane& aircraft, int axis) { return static_cast<float>(aircraft.getPosition()[axis]); }
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Transform.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
 
@@ -41,7 +42,8 @@ constexpr float kStopForecast = 10;
 // The dialogue's target counts as moved beyond this distance (squared, m²).
 constexpr float kMovedTarget = 64;
 
-float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
+using Math::length3;
 // Horizontal unit vector from a to b, zero when they coincide.
 void towards(const float a[3], const float b[3], float out[3])
 {
