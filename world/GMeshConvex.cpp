@@ -17,7 +17,6 @@ namespace SimulationSystem
 namespace
 {
 std::atomic<int> g_iGroundAlign{0};
-constexpr int32_t kHeightFlags = 6;
 } // namespace
 
 void setMeshConvexGroundAlign(int value) { g_iGroundAlign.store(value); }
@@ -37,7 +36,7 @@ void CGMeshConvex::updateInstance(const Collision::Mat4d& parentWorld, Collision
     {
         const double x = world.m[3][0], z = world.m[3][2];
         float n[3] = {0, 1, 0};
-        const float h = manager->getDBLandscape()->getHeight(x, z, n, kHeightFlags);
+        const float h = manager->getDBLandscape()->getHeight(x, z, n, MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND);
         if (getMeshConvexGroundAlign())
         {
             // T(-x, 0, -z) x S x T(x, 0, z): the tilt about the block's own

@@ -20,7 +20,6 @@ namespace
 {
 constexpr float kHalfSpread = 0.785f; // radians either side of the view heading
 constexpr float kAltitudeSpread = 0.2f;
-constexpr int32_t kHeightFlags = 6;
 constexpr uint16_t kCloudImageAttributes = 128;
 
 double unitRandom() { return win::rand() / 32767.0; }
@@ -100,7 +99,7 @@ void CStaticExplosions::spawnExplosions()
             if (forest->getRendererID(column, row) != m_iRenderId)
                 continue;
         }
-        at[1] += landscape->getHeight(at[0], at[2], nullptr, kHeightFlags);
+        at[1] += landscape->getHeight(at[0], at[2], nullptr, MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND);
         const std::string& path =
             !emitter.waterObject.empty() && landscape->isWater(at[0], at[2]) ? emitter.waterObject : emitter.object;
         if (path.empty())
