@@ -2,6 +2,7 @@
 
 #include "platform/common/CRC.h"
 #include "platform/common/Packages.h"
+#include "platform/core/LowerCase.h"
 
 #include <cctype>
 #include <cstdio>
@@ -17,10 +18,7 @@ constexpr size_t MAX_PATH_TEXT = 2047;
 
 std::string lowerCut(const std::string& text, size_t maxLength)
 {
-    std::string result = text.substr(0, maxLength);
-    for (char& c : result)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
+    return core::lowerCase(text.substr(0, maxLength));
 }
 
 std::string normalCut(const std::string& text, size_t maxLength)

@@ -85,11 +85,6 @@ const char* roadKey(int32_t road)
     }
 }
 
-bool isHostedState(int32_t state)
-{
-    return state == GTS_HOSTED_GAME || state == GTS_HOSTED_LOBBY;
-}
-
 bool isJoinedState(int32_t state)
 {
     return state == GTS_JOINED_GAME || state == GTS_JOINED_LOBBY;
@@ -452,7 +447,7 @@ void CGameThread::stepCommandLineRoad()
         const int32_t state = m_iGameState;
         if (state == GTS_MISSION_DOWNLOAD || state == GTS_MISSION_LOADING)
             return;
-        const bool arrived = road.road == ROAD_HOST   ? isHostedState(state)
+        const bool arrived = road.road == ROAD_HOST   ? isHostingState(state)
                              : road.road == ROAD_JOIN ? isJoinedState(state)
                                                       : state == GTS_TRACK_PLAYBACK;
         if (!arrived)
@@ -490,7 +485,7 @@ void CGameThread::stepCommandLineRoad()
         // The host path reported its server while the mission was still
         // loading; once it waits in its lobby (or runs) the master service
         // is told, so that a player can join.
-        if (road.road == ROAD_HOST && !road.readyReported && m_pSimulationThread && isHostedState(m_iGameState))
+        if (road.road == ROAD_HOST && !road.readyReported && m_pSimulationThread && isHostingState(m_iGameState))
         {
             SHostedServerDescription description;
             const SHostedServerCalls* calls = getHostedServerCalls();
@@ -502,7 +497,7 @@ void CGameThread::stepCommandLineRoad()
             }
         }
         // The road's own end: the mission has run its time.
-        if (road.endTick && m_pSimulationThread && (isHostedState(m_iGameState) || isJoinedState(m_iGameState)) &&
+        if (road.endTick && m_pSimulationThread && (isHostingState(m_iGameState) || isJoinedState(m_iGameState)) &&
             m_pSimulationThread->getTickCount() >= road.endTick)
         {
             CGPrintf("Command line: the mission ran %u ticks; %s\n", m_pSimulationThread->getTickCount(),

@@ -22,11 +22,6 @@ namespace
 // The headless console: the command-line key wins over the setting.
 constexpr const char* KEY_CONSOLE_STDIN = "console_stdin";
 constexpr const char* SETTING_CONSOLE_STDIN = "system\\console_stdin";
-
-bool inMissionStates(int32_t state)
-{
-    return (state >= GTS_SINGLE_GAME && state <= GTS_JOINED_LOBBY) || state == GTS_TRACK_PLAYBACK;
-}
 } // namespace
 
 void CGameThread::createConsoleCommands()
@@ -173,7 +168,7 @@ bool CGameThread::sendConsoleMessage(int client, const char* text)
 
 bool CGameThread::endMissionCommand()
 {
-    if (!m_pMainUI || !inMissionStates(m_iGameState))
+    if (!m_pMainUI || !isMissionState(m_iGameState))
         return false;
     SetThreadState(GTS_MAIN_MENU);
     return true;

@@ -297,9 +297,7 @@ void CGameThread::setRenderSeason(const std::string& season)
 
 void CGameThread::setHangarSceneShown(bool shown)
 {
-    const bool inMission = (m_iGameState >= GTS_SINGLE_GAME && m_iGameState <= GTS_JOINED_LOBBY) ||
-                           m_iGameState == GTS_TRACK_PLAYBACK;
-    if (m_bHangarShown && !shown && inMission && m_pLandscape)
+    if (m_bHangarShown && !shown && isMissionState(m_iGameState) && m_pLandscape)
         m_pLandscape->resetTextureCache();
     m_bHangarShown = shown ? 1 : 0;
 }

@@ -1,8 +1,10 @@
 // The single-mission and track start requests of the root object, the
 // dated name of a recorded track and the content browser trees.
 #include "app/GameThread.h"
+#include "app/TextFields.h"
 
 #include "platform/common/Packages.h"
+#include "platform/core/LowerCase.h"
 #include "platform/core/Print.h"
 #include "base/CommonRecord.h"
 #include "ui/ContentTree.h"
@@ -32,10 +34,7 @@ std::string CGameThread::missionExtension(const std::string& path)
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos)
         return std::string();
-    std::string extension = path.substr(dot + 1, EXTENSION_MAX);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return core::lowerCase(path.substr(dot + 1, EXTENSION_MAX));
 }
 
 bool CGameThread::loadMission(const std::string& name, int32_t mode)
@@ -111,7 +110,7 @@ void CGameThread::makeTrackFileName()
 {
     if (m_szTrackFile[0] == '\0')
         return;
-    std::string name(m_szTrackFile, strnlen(m_szTrackFile, sizeof(m_szTrackFile)));
+    std::string name = fieldText(m_szTrackFile, sizeof(m_szTrackFile));
     name = name.substr(0, name.find('.'));
     const std::time_t now = std::time(nullptr);
     std::tm local = {};

@@ -5,6 +5,7 @@
 #include "app/GameThread.h"
 
 #include "app/MissionRotation.h"
+#include "app/TextFields.h"
 #include "online/InetServiceThread.h"
 #include "online/Preconnect.h"
 #include "platform/core/GlobalError.h"
@@ -332,14 +333,13 @@ int32_t CGameThread::queryServer(const std::string& serverId, const std::string*
     server.iPort = answer.port;
     server.iDownloaderPort = answer.downloaderPort;
     server.sMissionFile =
-        pathNormalForm(std::string(answer.fullMissionName, strnlen(answer.fullMissionName, sizeof(answer.fullMissionName))),
-                       NORMAL_PATH_MAX);
+        pathNormalForm(fieldText(answer.fullMissionName, sizeof(answer.fullMissionName)), NORMAL_PATH_MAX);
     server.uMissionCrc = static_cast<uint32_t>(answer.missionCrc);
     server.bDogfight = answer.dogfightMode;
 
     SSimulationSettings simulation = m_uiLink.getSimulationSettings();
     simulation.applyPreset(parsed.preset);
-    simulation.fromOptionString(std::string(answer.missionFlags, strnlen(answer.missionFlags, sizeof(answer.missionFlags))));
+    simulation.fromOptionString(fieldText(answer.missionFlags, sizeof(answer.missionFlags)));
     m_uiLink.setSimulationSettings(simulation);
 
     return !server.sAddress.empty() && !server.sMissionFile.empty() ? 0 : 2;

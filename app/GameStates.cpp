@@ -23,16 +23,6 @@ const char* const DEFAULT_AIRCRAFT = "LuaScripts\\WorldObjects\\Planes\\Pellionm
 
 const SMissionDownloadCalls* g_downloadCalls = nullptr;
 
-bool isGameState(int32_t state)
-{
-    return (state >= GTS_SINGLE_GAME && state <= GTS_JOINED_LOBBY) || state == GTS_TRACK_PLAYBACK;
-}
-
-bool isHostingState(int32_t state)
-{
-    return state == GTS_HOSTED_GAME || state == GTS_HOSTED_LOBBY;
-}
-
 // A setting read when it is needed: "system\reset_*" may be switched while
 // the game runs.
 int readIntSetting(const char* path)
@@ -97,7 +87,7 @@ void CGameThread::SetThreadState(int32_t state)
             reportServerState(0);
             unregisterHostedServer();
         }
-        else if (isGameState(old))
+        else if (isMissionState(old))
         {
             endMission();
             if (isHostingState(old))
@@ -226,7 +216,7 @@ void CGameThread::stepState()
     if (m_pMainUI)
         m_pMainUI->setGameState(m_iGameState);
 
-    if (m_pCompanionWatcher && isGameState(m_iGameState) && companionStarted() && m_pSimulationThread)
+    if (m_pCompanionWatcher && isMissionState(m_iGameState) && companionStarted() && m_pSimulationThread)
         postToSimulation(SIM_MSG_COMPANION_STARTED, nullptr, 0);
 }
 

@@ -39,11 +39,6 @@ int32_t frameIndex(uint32_t frameTime, uint32_t pacingStart, float target)
     return core::limitedInt<int32_t>(static_cast<double>(frameTime - pacingStart) * target * 0.001 + 0.5);
 }
 
-bool isPlayedState(int32_t state)
-{
-    return (state >= GTS_SINGLE_GAME && state <= GTS_JOINED_LOBBY) || state == GTS_TRACK_PLAYBACK;
-}
-
 // How long the eye distance stays on screen after a change.
 constexpr uint32_t IPD_TEXT_MS = 5000;
 constexpr float IPD_STEP = 0.03f;
@@ -204,7 +199,7 @@ bool CGameThread::isMissionFrameMode() const
         return false;
     if (videoCoversScreen())
         return false;
-    return isPlayedState(m_iGameState);
+    return isMissionState(m_iGameState);
 }
 
 float CGameThread::computeTargetRate()

@@ -117,6 +117,18 @@ enum EGameThreadState : int32_t
     GTS_TRACK_PLAYBACK = 13,
 };
 
+// A mission is flown, waited for in a lobby or played back: states 5 to 9 and 13.
+inline bool isMissionState(int32_t state)
+{
+    return (state >= GTS_SINGLE_GAME && state <= GTS_JOINED_LOBBY) || state == GTS_TRACK_PLAYBACK;
+}
+
+// This machine hosts the game, in its lobby or in flight.
+inline bool isHostingState(int32_t state)
+{
+    return state == GTS_HOSTED_GAME || state == GTS_HOSTED_LOBBY;
+}
+
 // How a mission is started.
 enum EMissionMode : int32_t
 {

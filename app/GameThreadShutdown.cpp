@@ -96,22 +96,10 @@ void CGameThread::shutdown()
     // 9-10: the menu scenes, then the mission by game state.
     deleteMainScene();
     deleteHangarScene();
-    switch (m_iGameState)
-    {
-    case GTS_SINGLE_GAME:
-    case GTS_HOSTED_GAME:
-    case GTS_JOINED_GAME:
-    case GTS_HOSTED_LOBBY:
-    case GTS_JOINED_LOBBY:
-    case GTS_TRACK_PLAYBACK:
+    if (isMissionState(m_iGameState))
         endMission();
-        break;
-    case GTS_BRIEFING:
+    else if (m_iGameState == GTS_BRIEFING)
         stopSimulationMission();
-        break;
-    default:
-        break;
-    }
     // A quit while the mission files download: the client goes with the
     // mission, before the simulation thread.
     releaseDownloadClient(m_pDownloadClient);

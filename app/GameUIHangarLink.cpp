@@ -5,6 +5,7 @@
 #include "app/GameUILink.h"
 
 #include "app/GameThread.h"
+#include "app/TextFields.h"
 
 #include <cstring>
 
@@ -81,7 +82,7 @@ std::string CGameUILink::getDefaultAircraft() const
 void CGameUILink::showCurrentVehicle()
 {
     const SUserObjectSettings* settings = m_game.getUserObjectSettings();
-    const std::string config(settings->config, strnlen(settings->config, sizeof(settings->config)));
+    const std::string config = fieldText(settings->config, sizeof(settings->config));
     if (config == m_shownVehicle)
         return;
     m_shownVehicle = config;

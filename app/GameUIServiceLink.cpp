@@ -8,6 +8,7 @@
 #include "online/InetServiceThread.h"
 #include "platform/common/CRC.h"
 #include "platform/common/Packages.h"
+#include "platform/core/LowerCase.h"
 #include "platform/core/Print.h"
 #include "platform/settings/CommonSettings.h"
 #include "recording/SimulationRecorders.h"
@@ -19,13 +20,6 @@
 
 namespace
 {
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string hexChecksum(uint32_t value)
 {
     char text[9];
@@ -133,8 +127,8 @@ bool CGameUILink::checkDataPackages(const SUVarValuesTable& packList) const
         for (int i = 0; i < loaded && !found && name; ++i)
         {
             const CPackage* package = packages->getPackage(i);
-            const std::string alias = lowerCase(package->getAlias());
-            if (alias != lowerCase(name->getString()))
+            const std::string alias = core::lowerCase(package->getAlias());
+            if (alias != core::lowerCase(name->getString()))
                 continue;
             const uint32_t sum = alias.find("rip") != std::string::npos ? CCRC::CalcFileCRC(package->getFileName())
                                                                          : CCRC::CalcFileFastCRC(package->getFileName());
@@ -145,12 +139,12 @@ bool CGameUILink::checkDataPackages(const SUVarValuesTable& packList) const
     }
     for (int i = 0; i < loaded; ++i)
     {
-        const std::string alias = lowerCase(packages->getPackage(i)->getAlias());
+        const std::string alias = core::lowerCase(packages->getPackage(i)->getAlias());
         bool listed = false;
         for (int row = 0; row < packList.size() && !listed; ++row)
         {
             const SUVarVal* name = packList.getRow(row)->find("name");
-            listed = name && lowerCase(name->getString()) == alias;
+            listed = name && core::lowerCase(name->getString()) == alias;
         }
         if (!listed)
             return false;

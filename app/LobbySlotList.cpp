@@ -1,6 +1,7 @@
 // The lobby's slot list for the UI: one row per slot of the mission, then one
 // per player in no slot, as a table text; and the local player's slot query.
 #include "app/GameThread.h"
+#include "app/TextFields.h"
 
 #include "platform/net/NetIndex.h"
 
@@ -14,11 +15,6 @@
 
 namespace
 {
-std::string fieldText(const char* text, size_t size)
-{
-    return std::string(text, strnlen(text, size));
-}
-
 // The largest whole number not above the streak; "?" without one.
 std::string streakText(float streak)
 {

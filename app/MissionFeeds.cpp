@@ -5,7 +5,9 @@
 // count. Main thread only.
 #include "app/GameThread.h"
 
+#include "app/MissionRotation.h"
 #include "app/SpawnListRecords.h"
+#include "app/TextFields.h"
 #include "objects/GameObjectFactory.h"
 #include "platform/common/BytesAt.h"
 #include "platform/common/CfgReader.h"
@@ -61,13 +63,6 @@ int16_t iconKindOf(uint8_t category, uint8_t subCategory)
     default:
         return 0;
     }
-}
-
-std::string lowerSlashes(std::string path)
-{
-    for (char& c : path)
-        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return path;
 }
 
 void addAircraftKeys(SUVarValues& row, const SAirfieldPlaneInfo& plane)
@@ -167,7 +162,7 @@ bool SMissionObjectRecord::read(CPayloadReader& in)
     for (float& coordinate : position)
         coordinate = in.f32();
     heading = in.f32();
-    name.assign(nameField, strnlen(nameField, 20));
+    name = fieldText(nameField, 20);
     in.skip(20);
     category = in.u8();
     flagsByte = in.u8();
@@ -224,7 +219,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
             const std::string& path = m_pObjectFactory->getConfigPath(record.configHash);
             if (!path.empty())
             {
-                icon.configFile = lowerSlashes(path);
+                icon.configFile = pathNormalForm(path, path.size());
                 if (CFGREADER* config = m_pObjectFactory->getConfig(path.c_str()))
                     if (const CFGVARIABLE* objectName = config->GetVar("object_name"))
                         if (objectName->AllVals > 0 && objectName->apVal[0] && objectName->apVal[0]->Text)
@@ -251,8 +246,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
                 const uint8_t* entry = m_playerObjects.data() + offset;
                 if ((readAt<int32_t>(entry, 0) & CLIENT_INDEX_MASK) != (record.id & CLIENT_INDEX_MASK))
                     continue;
-                const char* name = reinterpret_cast<const char*>(entry + PLAYER_OBJECT_NAME);
-                icon.playerName.assign(name, strnlen(name, PLAYER_NAME_SIZE));
+                icon.playerName = fieldText(entry + PLAYER_OBJECT_NAME, PLAYER_NAME_SIZE);
                 break;
             }
         for (int i = 0; i < 3; ++i)

@@ -4,6 +4,7 @@
 #include "app/GameThread.h"
 
 #include "app/SimulationMessages.h"
+#include "app/TextFields.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/TypeCodes.h"
 #include "platform/common/CfgReader.h"
@@ -49,12 +50,6 @@ const char* const STATISTICS_DEFAULTS[] = {
     "healthStatus", "jailStatus", "objectStatus", "flightTime", "score", "streak", "deaths", "killBuilding",
     "killBalloon", "killPlane", "killAIPlane", "killGround", "killWater", "bombingAccuracy", "gunneryAccuracy"};
 
-std::string field(const uint8_t* bytes, size_t size)
-{
-    const char* text = reinterpret_cast<const char*>(bytes);
-    return std::string(text, strnlen(text, size));
-}
-
 bool votedFor(const SUVarValuesTable& votes, const std::string& playerId)
 {
     SUVarValuesTable& table = const_cast<SUVarValuesTable&>(votes);
@@ -83,15 +78,14 @@ SUVarValuesTable CGameThread::buildPlayersList() const
     {
         SPlayerRecord client;
         std::memcpy(&client, m_playerObjects.data() + offset, sizeof(client));
-        const std::string playerId = field(reinterpret_cast<const uint8_t*>(client.userId), sizeof(client.userId));
-        const std::string profileId =
-            field(reinterpret_cast<const uint8_t*>(client.personageId), sizeof(client.personageId));
+        const std::string playerId = fieldText(client.userId, sizeof(client.userId));
+        const std::string profileId = fieldText(client.personageId, sizeof(client.personageId));
         SUVarValues& row = list[-1];
         row["cId"] = client.clientIndex;
         row["profileId"] = profileId;
         row["playerId"] = playerId;
-        row["name"] = field(reinterpret_cast<const uint8_t*>(client.name), sizeof(client.name));
-        row["nickNameColor"] = field(reinterpret_cast<const uint8_t*>(client.nickColour), sizeof(client.nickColour));
+        row["name"] = fieldText(client.name, sizeof(client.name));
+        row["nickNameColor"] = fieldText(client.nickColour, sizeof(client.nickColour));
         row["ingameStatus"] = static_cast<int32_t>(static_cast<int8_t>(client.state));
         row["isReady"] = client.state == 1 ? 1 : 0;
         row["canBan"] = client.banVoter != 0;
@@ -116,7 +110,7 @@ SUVarValuesTable CGameThread::buildPlayersList() const
         for (size_t p = 0; p + PLAYER_RECORD <= m_players.size(); p += PLAYER_RECORD)
         {
             const uint8_t* player = m_players.data() + p;
-            if (field(player + PLAYER_USER_ID, PLAYER_USER_ID_SIZE) != playerId)
+            if (fieldText(player + PLAYER_USER_ID, PLAYER_USER_ID_SIZE) != playerId)
                 continue;
             int32_t creator;
             std::memcpy(&creator, player + PLAYER_CREATOR, sizeof(creator));

@@ -5,6 +5,7 @@
 #include "app/GameThread.h"
 
 #include "app/SimulationMessages.h"
+#include "app/TextFields.h"
 #include "objects/TypeCodes.h"
 #include "platform/common/BytesAt.h"
 #include "platform/core/LimitedInt.h"
@@ -105,12 +106,6 @@ void setPosition(SScreenIcon& icon, const double position[3], const double* came
         icon.rounded[i] = core::limitedInt<int32_t>(position[i] + 0.5);
     }
     icon.distance = distanceKm(position, camera);
-}
-
-std::string fieldText(const uint8_t* bytes, size_t size)
-{
-    const char* text = reinterpret_cast<const char*>(bytes);
-    return std::string(text, strnlen(text, size));
 }
 
 // The targeting text: a piece that would not fit its buffer is left out.

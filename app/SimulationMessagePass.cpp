@@ -78,7 +78,8 @@ float floatOfBits(int32_t bits)
     return value;
 }
 
-bool isMissionState(int32_t state)
+// The mission states with the never-entered state 10 in the range.
+bool isMissionPassState(int32_t state)
 {
     return (state >= GTS_SINGLE_GAME && state <= GTS_NONE) || state == GTS_TRACK_PLAYBACK;
 }
@@ -151,7 +152,7 @@ void CGameThread::processSimulationMessages()
         handleCommonMessage(message);
     // The state is looked at once, after the first pass: a state it entered
     // decides; a state entered by the second pass does not stop it.
-    if (isMissionState(m_iGameState))
+    if (isMissionPassState(m_iGameState))
         for (const SStructMessage& message : messages)
             handleMissionMessage(message);
     freeMessages(messages);

@@ -1,6 +1,7 @@
 #include "app/SpawnListRecords.h"
 
 #include <cstring>
+#include <vector>
 
 using SimulationSystem::CPayloadReader;
 
@@ -19,6 +20,9 @@ std::string readTextField(CPayloadReader& in, size_t size)
 
 namespace
 {
+// A point of an influence area's boundary: x and z, two floats.
+constexpr size_t BOUNDARY_POINT_SIZE = 8;
+
 bool readPlane(CPayloadReader& in, SAirfieldPlaneInfo& plane)
 {
     plane.number = in.i32();
@@ -33,6 +37,25 @@ bool readPlane(CPayloadReader& in, SAirfieldPlaneInfo& plane)
     plane.availablePayloads = readTextField(in, 40);
     plane.tacticalCode = readTextField(in, 16);
     plane.tacticalColours = readTextField(in, 16);
+    return in.ok();
+}
+
+// A list of records of one size after a 32-bit count; the count comes from
+// outside: the payload bounds it, never the count.
+template <class T, class Read> bool readCountedList(CPayloadReader& in, size_t size, std::vector<T>& out, Read read)
+{
+    const int32_t count = in.i32();
+    if (!in.ok() || count < 0)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (in.remaining() < size)
+        {
+            in.skip(size); // fails the reader
+            return false;
+        }
+        read(out.emplace_back());
+    }
     return in.ok();
 }
 } // namespace
@@ -51,22 +74,8 @@ bool readAirfieldInfo(CPayloadReader& in, SAirfieldInfo& out)
     out.hydrodrome = in.u8();
     out.balanceLock = in.u8();
     out.spawnKind = in.i32();
-    const int32_t count = in.i32();
-    if (!in.ok() || count < 0)
-        return false;
-    // The count comes from outside: the payload bounds it, never the count.
-    for (int32_t i = 0; i < count; ++i)
-    {
-        if (in.remaining() < SAirfieldPlaneInfo::PACKED_SIZE)
-        {
-            in.skip(SAirfieldPlaneInfo::PACKED_SIZE);
-            return false;
-        }
-        SAirfieldPlaneInfo plane;
-        readPlane(in, plane);
-        out.planes.push_back(std::move(plane));
-    }
-    return in.ok();
+    return readCountedList(in, SAirfieldPlaneInfo::PACKED_SIZE, out.planes,
+                           [&in](SAirfieldPlaneInfo& plane) { readPlane(in, plane); });
 }
 
 bool readInfluenceAreaInfo(CPayloadReader& in, SInfluenceAreaInfo& out)
@@ -78,22 +87,10 @@ bool readInfluenceAreaInfo(CPayloadReader& in, SInfluenceAreaInfo& out)
     out.coalition = in.i16();
     for (uint8_t& planes : out.planeCounts)
         planes = in.u8();
-    const int32_t count = in.i32();
-    if (!in.ok() || count < 0)
-        return false;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        if (in.remaining() < 8)
-        {
-            in.skip(8);
-            return false;
-        }
-        SInfluenceAreaInfo::SPoint point;
+    return readCountedList(in, BOUNDARY_POINT_SIZE, out.boundary, [&in](SInfluenceAreaInfo::SPoint& point) {
         point.x = in.f32();
         point.z = in.f32();
-        out.boundary.push_back(point);
-    }
-    return in.ok();
+    });
 }
 
 bool readFlagInfo(CPayloadReader& in, SFlagInfo& out)

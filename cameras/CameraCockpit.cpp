@@ -10,6 +10,7 @@
 
 #include "characters/BotHead.h"
 
+#include "objects/CommandFloat.h"
 #include "objects/Controlled.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
@@ -59,19 +60,10 @@ void look(const double from[3], const double to[3], const double keep[3], double
 }
 } // namespace
 
-float commandValue(const CPhysicsBody& body, int32_t id)
-{
-    int32_t bits = 0;
-    float value = 0;
-    if (body.getCommand(id, &bits))
-        std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 void readFocusCommands(const CPhysicsBody& eye, float& focus, float& focusNear)
 {
-    focus = commandValue(eye, HEAD_CMD_FOCUS);
-    focusNear = commandValue(eye, HEAD_CMD_FOCUS_NEAR);
+    focus = commandFloatOr(&eye, HEAD_CMD_FOCUS, 0.0f);
+    focusNear = commandFloatOr(&eye, HEAD_CMD_FOCUS_NEAR, 0.0f);
 }
 
 double cockpitGroundHeight(const MissionManagerSpace::DBLandscape* landscape, double x, double z)

@@ -25,8 +25,6 @@ class IRecordedCamera;
 // The surface height at (x, z) as the first-person views ask it; 10 m
 // without a landscape.
 double cockpitGroundHeight(const MissionManagerSpace::DBLandscape* landscape, double x, double z);
-// A body command's value (the float its 32 bits hold); 0 when not set.
-float commandValue(const CPhysicsBody& body, int32_t id);
 // The eye head's focus commands (20000, far, and 20002, near).
 void readFocusCommands(const CPhysicsBody& eye, float& focus, float& focusNear);
 

@@ -20,6 +20,12 @@ bool CCameraConcreteSwitcher::acceptsCommand(CCameraConcreteSwitcher* current, i
     return m_pManager && m_pManager->areAllViewsAllowed();
 }
 
+int32_t cameraTypeOf(const CCameraConcreteSwitcher* switcher)
+{
+    const CBaseCamera* camera = switcher ? switcher->getCamera() : nullptr;
+    return camera ? camera->getCameraType() : CAMERA_NONE;
+}
+
 void CCameraConcreteSwitcher::update(float dt)
 {
     if (CBaseCamera* camera = getCamera())

@@ -120,4 +120,8 @@ protected:
     int32_t m_nViewId;
     CBaseCamera* m_pCamera; // the manager's
 };
+
+// The camera type of a switcher's camera; CAMERA_NONE without a switcher or
+// a camera.
+int32_t cameraTypeOf(const CCameraConcreteSwitcher* switcher);
 } // namespace SimulationSystem

@@ -41,12 +41,6 @@ SViewRequest requestOf(const CCameraManager* manager, int32_t commandId)
     return request ? *request : SViewRequest{0, 0, 0, 0, 0};
 }
 
-int32_t cameraTypeOf(const CCameraConcreteSwitcher* switcher)
-{
-    const CBaseCamera* camera = switcher ? switcher->getCamera() : nullptr;
-    return camera ? camera->getCameraType() : CAMERA_NONE;
-}
-
 // A mode of the view's camera held while its command's control is down.
 template <class Camera>
 void holdCameraMode(const CCameraConcreteSwitcher& view, void (Camera::*setMode)(bool), bool held)

@@ -25,12 +25,6 @@ namespace
 // The person leaves through a canopy open this far.
 constexpr float kBailOutCanopy = 0.99f;
 
-int32_t cameraTypeOf(const CCameraConcreteSwitcher* switcher)
-{
-    const CBaseCamera* camera = switcher ? switcher->getCamera() : nullptr;
-    return camera ? camera->getCameraType() : CAMERA_NONE;
-}
-
 bool isDead(const CCameraManager* manager)
 {
     return manager->getPlayerState() == PLAYER_DEAD;

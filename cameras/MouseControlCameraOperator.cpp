@@ -8,6 +8,7 @@
 #include "characters/BotHead.h"
 
 #include "objects/AnimationVal.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -296,7 +297,7 @@ void CMouseControlCameraOperator::frameStep(const CBotBody& bot)
 void CMouseControlCameraOperator::terrainStep(const CBotBody& bot)
 {
     ISimulationHost* host = getOwner();
-    MissionManagerSpace::MissionManager* missions = host ? host->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* missions = missionManagerOf(host);
     const MissionManagerSpace::DBLandscape* landscape = missions ? missions->getDBLandscape() : nullptr;
     if (!landscape)
         return;

@@ -5,17 +5,14 @@
 
 #include "online/PingRecord.h"
 
+#include "platform/common/VarKeys.h"
 #include "platform/common/VarValues.h"
 
 namespace InetService
 {
 namespace
 {
-std::string textOf(const SUVarValues& row, const char* key)
-{
-    const SUVarVal* value = row.find(key);
-    return value ? value->getString() : std::string();
-}
+using varkeys::textOf;
 } // namespace
 
 void CInetServiceThread::queueServerPings()

@@ -1,6 +1,7 @@
 #include "script/CodeMan.h"
 
 #include "script/ReferenceCreator.h"
+#include "platform/core/LowerCase.h"
 
 #include <cctype>
 
@@ -57,10 +58,7 @@ void CECodeMan::setUnitFolder(const std::string& folder)
 
 std::string CECodeMan::normalizePath(const std::string& path)
 {
-    std::string normal = normalizeSeparators(path);
-    for (char& c : normal)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return normal;
+    return core::lowerCase(normalizeSeparators(path));
 }
 
 CECodeUnit* CECodeMan::findUnit(const std::string& sourcePath) const

@@ -22,15 +22,6 @@ const char* const MESSAGE_FORMATS[] = {
     "Referenced rule '%s' not found",
 };
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Replaces every occurrence of a two-character escape in s from `from` on.
 // A replacement never creates an occurrence before itself, so the search
 // goes on at the replaced character.
@@ -61,7 +52,7 @@ void replaceHexEscapes(std::string& s, size_t from)
         size_t digits = 0;
         while (digits < 2 && pos + 2 + digits < s.size())
         {
-            int d = hexDigit(s[pos + 2 + digits]);
+            int d = hexDigitValue(s[pos + 2 + digits]);
             if (d < 0)
                 break;
             value = value * 16 + d;
@@ -81,6 +72,15 @@ void replaceEscapes(std::string& s, size_t from)
     replaceHexEscapes(s, from);
 }
 } // namespace
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
 SGrammarText SGrammarText::sub(size_t begin, size_t end) const
 {

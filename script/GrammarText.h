@@ -47,6 +47,10 @@ bool isBlankGrammarLine(std::string_view line);
 // quoted part are replaced.
 SGrammarText scanGrammarLine(std::string_view line);
 
+// The value of a lowercase hexadecimal digit ('0'-'9', 'a'-'f'); -1 for any
+// other character. Escapes of grammar lines and the stored grammars use it.
+int hexDigitValue(char c);
+
 // Error texts of the grammar readers, each formatted with the scanned line.
 enum EGrammarMessage
 {

@@ -4,6 +4,8 @@
 // form and store it again (xxd -p main_grammar.txt | tr -d '\n').
 #include "script/TokenGrammars.h"
 
+#include "script/GrammarText.h"
+
 namespace
 {
 const char MAIN_GRAMMAR_HEX[] =
@@ -108,15 +110,6 @@ const char MACRO_ARGUMENT_GRAMMAR_HEX[] =
     "5d3d272227207b7374725f63686172737d2a202722270a5b6c696e655f636f6d6d656e745d3d2f2f207b616e795f63686172"
     "737d2a207c20275c6e275e0a5b45544e5f434f4d4d454e545f424c4f434b5d3d222f2a22207b616e795f63686172737d2a20"
     "7c2028222a2f22295e0a";
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 } // namespace
 
 std::string_view tokenGrammarHex(ETokenGrammar grammar)
@@ -144,8 +137,8 @@ bool decodeHexText(std::string_view hex, std::string& out)
     out.reserve(hex.size() / 2);
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
     {
-        const int high = hexValue(hex[i]);
-        const int low = hexValue(hex[i + 1]);
+        const int high = hexDigitValue(hex[i]);
+        const int low = hexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0)
             return false;
         out.push_back(char(high << 4 | low));

@@ -2,6 +2,7 @@
 
 #include "platform/common/Packages.h"
 #include "platform/common/VarValues.h"
+#include "platform/core/LowerCase.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -11,13 +12,6 @@
 
 namespace
 {
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The listing of a folder of the package manager; null when it has none.
 std::unique_ptr<CFindInfo> listFolder(const std::string& packageFolder)
 {
@@ -109,7 +103,7 @@ std::string normalizeTreePath(const std::string& path)
 {
     const std::string cut = path.substr(0, CContentTree::PATH_LIMIT - 1);
     std::string out;
-    for (const char c : lowered(cut))
+    for (const char c : core::lowerCase(cut))
     {
         const char next = c == '\\' ? '/' : c;
         if (next == '/' && (out.empty() || out.back() == '/'))
@@ -268,7 +262,7 @@ bool SDTLTrack::readHeaderFrom(const std::string& packagePath)
 // ---- Folders -----------------------------------------------------------
 
 SDTreeNode::SDTreeNode(CContentTree* owner, const std::string& folderName, const std::string& shownName)
-    : name(fitTreeName(lowered(folderName))), displayName(fitTreeName(shownName)), tree(owner)
+    : name(fitTreeName(core::lowerCase(folderName))), displayName(fitTreeName(shownName)), tree(owner)
 {
 }
 
@@ -476,7 +470,7 @@ size_t CContentTree::acceptedExtension(const std::string& lowerName) const
 std::unique_ptr<SDTreeLeaf> CContentTree::createLeafForFile(const std::string& listedName, SDTreeNode* folder) const
 {
     const std::string fileName = fitTreeName(listedName);
-    const std::string lower = lowered(fileName);
+    const std::string lower = core::lowerCase(fileName);
     std::unique_ptr<SDTreeLeaf> leaf;
     size_t extension = std::string::npos;
     if (m_iKind == TREE_TRACKS)

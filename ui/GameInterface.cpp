@@ -4,6 +4,7 @@
 #include "ui/GFX4Single.h"
 #include "ui/UI4Movie.h"
 #include "platform/common/CfgReader.h"
+#include "platform/core/LowerCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -94,9 +95,7 @@ std::string normalisedFolder(const std::string& folder)
     std::replace(out.begin(), out.end(), '\\', '/');
     if (out.empty() || out.back() != '/')
         out.push_back('/');
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
+    return core::lowerCase(out);
 }
 } // namespace
 

@@ -5,11 +5,7 @@
 
 namespace
 {
-int32_t intOr(const SUVarValues& values, const char* key, int32_t missing)
-{
-    const SUVarVal* value = values.find(key);
-    return value ? value->getInt() : missing;
-}
+using varkeys::intOr;
 
 // True only for the value 1, or when absent and the default is true.
 bool flagOr(const SUVarValues& values, const char* key, bool missing)

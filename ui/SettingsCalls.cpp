@@ -6,6 +6,7 @@
 
 #include "platform/common/CfgPool.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/core/LowerCase.h"
 #include "platform/core/Pather.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderApi.h"
@@ -54,9 +55,7 @@ constexpr float DEFAULT_INERTIA = 0.01f;
 
 std::string normalisedKey(const std::string& property, size_t max = std::string::npos)
 {
-    std::string key = property.substr(0, max);
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string key = core::lowerCase(property.substr(0, max));
     std::replace(key.begin(), key.end(), '\\', '/');
     return key;
 }

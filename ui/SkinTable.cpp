@@ -2,6 +2,7 @@
 
 #include "platform/common/CRC.h"
 #include "platform/common/Packages.h"
+#include "platform/core/LowerCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,10 +23,7 @@ std::string fitted(const std::string& text, size_t size)
 
 std::string lowered(const char* text)
 {
-    std::string out = std::string(text).substr(0, WORK_LENGTH);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
+    return core::lowerCase(std::string(text).substr(0, WORK_LENGTH));
 }
 
 std::string loweredSlashes(const char* text)

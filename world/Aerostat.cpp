@@ -1,4 +1,5 @@
 #include "world/Aerostat.h"
+#include "world/GroundHeight.h"
 
 #include "collision/bodies/Rope.h"
 
@@ -7,6 +8,7 @@
 #include "collision/ConvexSet.h"
 #include "collision/ShapeSet.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -30,8 +32,6 @@ constexpr float kMaxCord = 1500.0f;
 constexpr float kCordWithoutTerrain = 100.0f;
 constexpr double kHookSearchRadius = 20.0;
 constexpr double kPi = 3.14159265358979323846;
-// Landscape height query of the balloon and its monitor.
-constexpr int32_t kHeightFlags = 6;
 constexpr const char* kDefaultRope = "LuaScripts\\WorldObjects\\Ropes\\Rope1600.txt";
 
 using Math::cross;
@@ -108,7 +108,7 @@ bool CAerostat::init(CFGREADER* config, const SObjectAttr& attributes)
     if (!m_pTerrain)
     {
         m_pTerrain = std::make_unique<Kestrin::CEarth_Terrain>();
-        MissionManagerSpace::MissionManager* missions = getOwner() ? getOwner()->getMissionManager() : nullptr;
+        MissionManagerSpace::MissionManager* missions = missionManagerOf(getOwner());
         m_pTerrain->init(missions ? missions->getDBLandscape() : nullptr);
     }
     if (!m_pTerrainPoint)
@@ -172,9 +172,7 @@ float CAerostat::getHeightAboveGround()
         m_pTerrainPoint->setPosition(p);
         return static_cast<float>(p[1] - m_pTerrain->getGeneralSurfaceHeight(*m_pTerrainPoint));
     }
-    MissionManagerSpace::MissionManager* missions = getOwner() ? getOwner()->getMissionManager() : nullptr;
-    const float ground = missions ? missions->getDBLandscape()->getHeight(p[0], p[2], nullptr, kHeightFlags) : 0.0f;
-    return static_cast<float>(p[1] - ground);
+    return static_cast<float>(p[1] - groundHeightOf(getOwner(), p[0], p[2]));
 }
 
 void CAerostat::setCordTargetLength(float length)

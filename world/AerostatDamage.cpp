@@ -9,6 +9,7 @@
 #include "collision/ConvexSet.h"
 
 #include "objects/BatchObject.h"
+#include "objects/CommandFloat.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/physics/Aerostat.h"
@@ -29,16 +30,6 @@ constexpr double kRepairLift = 6.5;
 constexpr int32_t kInfoPeriod = 56;
 constexpr float kTouchDownCloudDuration = 1.0f;
 constexpr uint16_t kCommandFlags = 2;
-
-float commandValue(const CPhysicsBody& body, int32_t id)
-{
-    int32_t bits = 0;
-    if (!body.getCommand(id, &bits))
-        return 0.0f;
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
 {
@@ -310,7 +301,7 @@ void CAerostat::collectArgValues(TAnimationVals& list)
 void CAerostat::collectAnimArgs(TArgTable& table)
 {
     CControlled::collectAnimArgs(table);
-    if (commandValue(*this, AEROSTAT_CMD_INTACT) > 0.5f)
+    if (commandFloatOr(this, AEROSTAT_CMD_INTACT, 0.0f) > 0.5f)
         setArg(table, AEROSTAT_ARG_DAMAGE, 0.0f, 0);
     m_bCordAnglesValid = false;
     if (m_bAnchorKnown)
@@ -326,7 +317,7 @@ void CAerostat::collectAnimArgs(TArgTable& table)
     setArg(table, AEROSTAT_ARG_CORD_ANGLE_1, static_cast<float>(m_CordAngles[1]), 0);
     setArg(table, AEROSTAT_ARG_CORD_HIDDEN, m_bCordAnglesValid ? 0.0f : 1.0f, 0);
     const int fire = table.findIndex(AEROSTAT_ARG_FIRE);
-    if (commandValue(*this, AEROSTAT_CMD_FIRE) > 0.5f)
+    if (commandFloatOr(this, AEROSTAT_CMD_FIRE, 0.0f) > 0.5f)
     {
         if (fire >= 0 && table.value(fire).m_fValue < 0.1f)
             table.value(fire).m_fValue = 0.1f;

@@ -1,6 +1,7 @@
 #include "world/AerostatMonitor.h"
 
 #include "world/Aerostat.h"
+#include "world/GroundHeight.h"
 
 #include "objects/SimulationHost.h"
 
@@ -8,11 +9,6 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-constexpr int32_t kHeightFlags = 6;
-} // namespace
-
 CAerostatMonitor::~CAerostatMonitor() = default;
 
 float CAerostatMonitor::setDamageAmount(int32_t level, bool damage)
@@ -37,11 +33,7 @@ void CAerostatMonitor::onMissionCommand(int32_t sourceKey, const SScenarioMessag
     case MSPM_CMD_WAYTO:
     {
         const double* at = balloon->getPosition();
-        ISimulationHost* host = getOwner();
-        MissionManagerSpace::MissionManager* missions = host ? host->getMissionManager() : nullptr;
-        double target = command.m_Point[1];
-        if (missions)
-            target -= missions->getDBLandscape()->getHeight(at[0], at[2], nullptr, kHeightFlags);
+        const double target = command.m_Point[1] - groundHeightOf(getOwner(), at[0], at[2]);
         balloon->setCordTargetLength(static_cast<float>(target));
         break;
     }

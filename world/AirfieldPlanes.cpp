@@ -129,7 +129,7 @@ void CAirfield::collectSpawnPoints()
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             world.m[r][c] = t.matrix[r * 4 + c];
-    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(getOwner());
     const Collision::CShapeSet& shapes = *image->getShapeSet();
     for (const std::vector<Collision::CConvex*>* list : {&shapes.parts(), &shapes.dummies()})
         for (const Collision::CConvex* part : *list)

@@ -5,6 +5,7 @@
 
 #include "ballistics/BatchFactory.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -160,7 +161,7 @@ bool CBatchTrash::updateItem(float dt, uint8_t* record)
 CBatchTrashAnimated::CBatchTrashAnimated(CBatchFactory* factory, CBatchPool* pool)
     : TBatchHandlerClass(factory, pool, GOT_TRASH), m_pHost(factory ? factory->getHost() : nullptr)
 {
-    MissionManagerSpace::MissionManager* manager = m_pHost ? m_pHost->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(m_pHost);
     m_pLandscape = manager ? manager->getDBLandscape() : nullptr;
 }
 

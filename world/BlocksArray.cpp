@@ -4,6 +4,7 @@
 #include "world/BlockConvex.h"
 #include "world/BlocksArray.h"
 #include "world/GroundContacts.h"
+#include "world/GroundHeight.h"
 #include "world/StaticPartDamage.h"
 
 #include "collision/Convex.h"
@@ -387,10 +388,7 @@ void CBlocksArray::invalidateSlot(int32_t staticId)
 
 bool CBlocksArray::nearGround(const double point[3]) const
 {
-    MissionManagerSpace::MissionManager* missions = manager();
-    const double ground =
-        missions ? missions->getDBLandscape()->getHeight(point[0], point[2], nullptr, STATIC_HEIGHT_FLAGS) : 0.0;
-    return point[1] - ground < kMaxQueryHeight;
+    return point[1] - groundHeightOf(getOwner(), point[0], point[2]) < kMaxQueryHeight;
 }
 
 uint16_t CBlocksArray::collideWith(CPhysicsBody* other, SContactPoint* contacts, int32_t max)
@@ -482,9 +480,7 @@ uint16_t CBlocksArray::intersectSegment(const double from[3], const double to[3]
     for (int k = 0; k < 3; ++k)
         same = same && std::fabs(from[k] - to[k]) <= kSameEnd;
     const double middle[3] = {(from[0] + to[0]) / 2, (from[1] + to[1]) / 2, (from[2] + to[2]) / 2};
-    MissionManagerSpace::MissionManager* missions = manager();
-    const double ground =
-        missions ? missions->getDBLandscape()->getHeight(middle[0], middle[2], nullptr, STATIC_HEIGHT_FLAGS) : 0.0;
+    const double ground = groundHeightOf(getOwner(), middle[0], middle[2]);
     if (same || (from[1] - ground >= kMaxQueryHeight && to[1] - ground >= kMaxQueryHeight))
         return 0;
     const float half = static_cast<float>(distance3(from, to) / 2);

@@ -1,5 +1,6 @@
 #include "world/DistantLOD.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -80,7 +81,7 @@ void CDistantLOD::collectArgValues(TAnimationVals& list)
         m_Values[i] += (nibble * 0.06666667f - m_Values[i]) * kValueSmoothing;
         addAnimationVal(list, m_ArgIds[i], m_Values[i], 0);
     }
-    MissionManagerSpace::MissionManager* missions = getOwner() ? getOwner()->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* missions = missionManagerOf(getOwner());
     const MissionManagerSpace::DBLandscape* land = missions ? missions->getDBLandscape() : nullptr;
     const double* m = getWorldTransform();
     for (const SFloatHook& hook : m_Hooks)

@@ -13,11 +13,6 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-constexpr int32_t kHeightFlags = 6;
-} // namespace
-
 void updateDropTankWaterContact(CPhysicsBody& tank, CSolidProperty& solid, SDropTankWater& state)
 {
     if (tank.getParent())
@@ -28,7 +23,7 @@ void updateDropTankWaterContact(CPhysicsBody& tank, CSolidProperty& solid, SDrop
     const double* world = tank.getWorldTransform();
     const double x = world[12], y = world[13], z = world[14];
     float normal[3];
-    const double h = landscape->getHeight(x, z, normal, kHeightFlags);
+    const double h = landscape->getHeight(x, z, normal, MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND);
     if (h + kTankWaterSurface < y)
     {
         state.inWater = 0;
@@ -50,7 +45,7 @@ void updateDropTankWaterContact(CPhysicsBody& tank, CSolidProperty& solid, SDrop
             CGameObject* splash = host->createObject(state.splashScript.c_str(), 0, SObjectAttr{});
             if (auto* body = dynamic_cast<CPhysicsBody*>(splash))
             {
-                const double h2 = landscape->getHeight(x, z, normal, kHeightFlags);
+                const double h2 = landscape->getHeight(x, z, normal, MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND);
                 const double at[3] = {x, std::max(y, h2), z};
                 body->setPosition(at);
             }

@@ -2,6 +2,7 @@
 // in its zone, rising, sinking and changing hands with the mission's
 // events, its cloth and arguments, commands and replicated state.
 #include "world/Flag.h"
+#include "world/GroundHeight.h"
 #include "world/OwnArgs.h"
 #include "world/MissionCommand.h"
 #include "world/Windsock.h"
@@ -116,11 +117,10 @@ bool CFlag::isInCaptureZone(const CPhysicsBody& body) const
         const CPhysicsBody* plane = body.getType() == GOT_VEHICLE_TURRET ? body.getParent() : &body;
         if (body.getType() == GOT_PLANE || body.getType() == GOT_VEHICLE_TURRET)
         {
-            MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
             if (!plane)
                 return false;
             const double* at = plane->getPosition();
-            const double ground = manager ? manager->getDBLandscape()->getHeight(at[0], at[2], nullptr, 6) : 0.0;
+            const double ground = groundHeightOf(getOwner(), at[0], at[2]);
             if (!(at[1] - ground < kGroundedHeight && speedOf(*plane) < kGroundedSpeed))
                 return false;
         }

@@ -7,6 +7,7 @@
 #include "collision/ConvexSet.h"
 
 #include "objects/GameObject.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -45,7 +46,7 @@ CForestBody::CForestBody(int32_t gid, uint32_t networkType, ISimulationHost* own
     m_vBlocks.reserve(kBlockCount);
     for (int i = 0; i < kBlockCount; ++i)
         m_vBlocks.push_back(std::make_unique<SForestBlock>());
-    MissionManagerSpace::MissionManager* manager = owner ? owner->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(owner);
     if (manager)
     {
         m_pForest = manager->getDBForest();

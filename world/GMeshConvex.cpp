@@ -5,6 +5,7 @@
 #include "collision/Outliner.h"
 #include "collision/ShapeSet.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/mission/Mission.h"
@@ -16,7 +17,6 @@ namespace SimulationSystem
 namespace
 {
 std::atomic<int> g_iGroundAlign{0};
-constexpr int32_t kHeightFlags = 6;
 } // namespace
 
 void setMeshConvexGroundAlign(int value) { g_iGroundAlign.store(value); }
@@ -31,12 +31,12 @@ void CGMeshConvex::updateInstance(const Collision::Mat4d& parentWorld, Collision
     }
     Collision::Mat4d world = Math::multiply(Math::convert<double>(getPivotMatrix()), parentWorld);
     auto* host = getShapeSet() ? dynamic_cast<ISimulationHost*>(getShapeSet()->getOutliner()) : nullptr;
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(host);
     if (manager)
     {
         const double x = world.m[3][0], z = world.m[3][2];
         float n[3] = {0, 1, 0};
-        const float h = manager->getDBLandscape()->getHeight(x, z, n, kHeightFlags);
+        const float h = manager->getDBLandscape()->getHeight(x, z, n, MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND);
         if (getMeshConvexGroundAlign())
         {
             // T(-x, 0, -z) x S x T(x, 0, z): the tilt about the block's own

@@ -18,7 +18,6 @@ using Vec3d = Math::Vector<3, double>;
 
 constexpr double kBoundaryEpsilon = 0.0001;
 constexpr double kArrival = 0.01;
-constexpr int32_t kHeightFlags = 6;
 
 // Height of the grid surface at the corner (i, j) (x index, z index).
 using TCornerHeight = std::function<double(int64_t i, int64_t j)>;
@@ -161,7 +160,7 @@ double forestSurfaceHeight(const MissionManagerSpace::DBLandscape& landscape,
 {
     const double density = forest.getGlobalForest(x, z);
     const double canopy = std::clamp((density - 0.5) * 10.0 + 0.5, -5.0, 1.0);
-    return landscape.getHeight(x, z, nullptr, kHeightFlags) + 15.0 * canopy;
+    return landscape.getHeight(x, z, nullptr, MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND) + 15.0 * canopy;
 }
 
 bool forestBlocksLine(const MissionManagerSpace::DBLandscape& landscape, const MissionManagerSpace::CDBForest& forest,

@@ -1,6 +1,7 @@
 // The static body: placement on the landscape, the enabled state and the
 // replicated transform.
 #include "world/StaticBody.h"
+#include "world/GroundHeight.h"
 
 #include "collision/ConvexSet.h"
 #include "collision/RigidBody.h"
@@ -8,6 +9,7 @@
 #include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/common/BytesAt.h"
 #include "platform/common/CfgReader.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
@@ -27,8 +29,6 @@ namespace
 constexpr float kImmovable = 1e15f;
 // Names in the kill message: at most this many characters and a zero.
 constexpr size_t kEventNameLength = 126;
-
-template <class T> void put(uint8_t* record, size_t offset, T value) { std::memcpy(record + offset, &value, sizeof value); }
 
 void putName(uint8_t* record, size_t offset, const std::string& name)
 {
@@ -89,11 +89,8 @@ void CStaticBody::registerPackets()
 
 void CStaticBody::setPosition(const double position[3])
 {
-    ISimulationHost* host = getOwner();
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
     const double x = position[0], z = position[2];
-    const float h = manager ? manager->getDBLandscape()->getHeight(x, z, nullptr, STATIC_HEIGHT_FLAGS) : 0.0f;
-    const double at[3] = {x, h, z};
+    const double at[3] = {x, groundHeightOf(getOwner(), x, z), z};
     placeAt(at);
 }
 
@@ -235,14 +232,14 @@ void CStaticBody::postPartDamageEvent(int32_t attackerId, int32_t victimId, floa
     if (!getBody() || !getOwner())
         return;
     uint8_t record[kEventRecordSize] = {};
-    put<int32_t>(record, 0, kDamageEventKind);
-    put<int32_t>(record, 32, attackerId);
-    put<int32_t>(record, 36, victimId);
-    put<int32_t>(record, 40, partObjectId);
-    put<int16_t>(record, 44, partIndex);
-    put<float>(record, 48, damage);
+    writeAt<int32_t>(record, 0, kDamageEventKind);
+    writeAt<int32_t>(record, 32, attackerId);
+    writeAt<int32_t>(record, 36, victimId);
+    writeAt<int32_t>(record, 40, partObjectId);
+    writeAt<int16_t>(record, 44, partIndex);
+    writeAt<float>(record, 48, damage);
     for (int i = 0; position && i < 3; ++i)
-        put<double>(record, 56 + 8 * i, position[i]);
+        writeAt<double>(record, 56 + 8 * i, position[i]);
     getOwner()->sendGameMissionMessage(GMM_DAMAGE_EVENT, record, kEventRecordSize);
 }
 
@@ -253,8 +250,8 @@ void CStaticBody::postPartKillEvent(int32_t attackerId, int32_t victimId, const 
     if (!getBody() || !host)
         return;
     uint8_t record[kEventRecordSize] = {};
-    put<int32_t>(record, 0, kKillEventKind);
-    put<int32_t>(record, 32, attackerId);
+    writeAt<int32_t>(record, 0, kKillEventKind);
+    writeAt<int32_t>(record, 32, attackerId);
     std::string attacker;
     if (const auto* body = dynamic_cast<const CPhysicsBody*>(host->getObjectByGID(attackerId)))
     {
@@ -262,15 +259,15 @@ void CStaticBody::postPartKillEvent(int32_t attackerId, int32_t victimId, const 
         attacker = body->getName().c_str();
     }
     putName(record, 36, attacker);
-    put<int32_t>(record, 164, victimId);
+    writeAt<int32_t>(record, 164, victimId);
     std::string victim;
     if (const auto* body = dynamic_cast<const CStaticBody*>(host->getObjectByGID(victimId)))
         victim = body->getPartName(partObjectId, partIndex);
     putName(record, 168, victim);
-    put<int32_t>(record, 296, partObjectId);
-    put<int16_t>(record, 300, partIndex);
+    writeAt<int32_t>(record, 296, partObjectId);
+    writeAt<int16_t>(record, 300, partIndex);
     for (int i = 0; position && i < 3; ++i)
-        put<double>(record, 304 + 8 * i, position[i]);
+        writeAt<double>(record, 304 + 8 * i, position[i]);
     host->sendGameMissionMessage(GMM_DAMAGE_EVENT, record, kEventRecordSize);
 }
 } // namespace SimulationSystem

@@ -2,6 +2,7 @@
 #include "world/StaticExplosions.h"
 #include "world/WorldHost.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -19,7 +20,6 @@ namespace
 {
 constexpr float kHalfSpread = 0.785f; // radians either side of the view heading
 constexpr float kAltitudeSpread = 0.2f;
-constexpr int32_t kHeightFlags = 6;
 constexpr uint16_t kCloudImageAttributes = 128;
 
 double unitRandom() { return win::rand() / 32767.0; }
@@ -76,7 +76,7 @@ void CStaticExplosions::spawnExplosions()
         return;
     ISimulationHost* host = getOwner();
     IWorldHost* world = worldHostOf(host);
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(host);
     if (!world || !manager)
         return;
     const SWorldView view = world->getWorldView();
@@ -99,7 +99,7 @@ void CStaticExplosions::spawnExplosions()
             if (forest->getRendererID(column, row) != m_iRenderId)
                 continue;
         }
-        at[1] += landscape->getHeight(at[0], at[2], nullptr, kHeightFlags);
+        at[1] += landscape->getHeight(at[0], at[2], nullptr, MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND);
         const std::string& path =
             !emitter.waterObject.empty() && landscape->isWater(at[0], at[2]) ? emitter.waterObject : emitter.object;
         if (path.empty())
@@ -125,8 +125,7 @@ bool CCloudSky::init(CFGREADER* config, const SObjectAttr& attributes)
     if (!CPhysicsBody::init(config, attributes))
         return false;
     ISimulationHost* host = getOwner();
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
-    MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
+    MissionManagerSpace::Mission* mission = runningMissionOf(host);
     // The third word of the atmosphere record: the cloud layer's height.
     const double h = mission ? mission->getAtmosphereProperties().cloudLevel : 0.0;
     if (Kestrin::CAtmosphere* atmosphere = Kestrin::CAtmosphere::instance())

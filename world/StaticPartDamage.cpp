@@ -8,6 +8,7 @@
 #include "collision/bodies/SolidDebris.h"
 
 #include "objects/BodyContact.h"
+#include "objects/MissionLookup.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
 
@@ -31,7 +32,7 @@ bool writeStaticLevel(ISimulationHost* host, int32_t staticId, int32_t part, flo
 {
     if (IWorldHost* world = worldHostOf(host))
         return world->setStaticDamage(staticId, part, level);
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(host);
     if (!manager || !manager->getMission())
         return false;
     manager->lockObjects();

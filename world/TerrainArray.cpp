@@ -10,6 +10,7 @@
 #include "collision/ShapeSet.h"
 
 #include "objects/GameObject.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -86,7 +87,7 @@ CTerrainArray::~CTerrainArray()
 void CTerrainArray::takeDatabases()
 {
     ISimulationHost* host = getOwner();
-    m_pManager = host ? host->getMissionManager() : nullptr;
+    m_pManager = missionManagerOf(host);
     m_pLandscape.store(m_pManager ? m_pManager->getDBLandscape() : nullptr);
     m_pForest.store(m_pManager ? m_pManager->getDBForest() : nullptr);
 }

@@ -3,6 +3,7 @@
 #include "world/Trash.h"
 #include "world/TrashMotion.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -94,7 +95,7 @@ void CTrash::fillRootRenderState(SBodyRenderRecord& record)
 CTrashAnimated::CTrashAnimated(int32_t gid, uint32_t networkType, ISimulationHost* owner)
     : CPhysicsBody(gid, networkType, owner, GOT_TRASH)
 {
-    MissionManagerSpace::MissionManager* manager = owner ? owner->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(owner);
     m_pLandscape = manager ? manager->getDBLandscape() : nullptr;
 }
 

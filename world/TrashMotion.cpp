@@ -2,6 +2,7 @@
 #include "world/TrashMotion.h"
 
 #include "objects/MathHelpers.h"
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/StepRandom.h"
 
@@ -86,8 +87,7 @@ void quaternionOfRows(const float x[3], const float y[3], const float z[3], floa
 
 uint32_t drawPhysicsRandom(ISimulationHost* host)
 {
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
-    MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
+    MissionManagerSpace::Mission* mission = runningMissionOf(host);
     if (!mission)
         return 0;
     // On a worker, the step's own sequence (objects/StepRandom.h).

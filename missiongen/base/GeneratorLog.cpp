@@ -70,6 +70,12 @@ void closeFile()
 
 namespace MissionGeneratorSpace
 {
+bool logCoreError(const char* words)
+{
+    mgen_Log("[core]:error: %s\n", words);
+    return false;
+}
+
 std::string perRunLogName(int32_t kind, uint16_t counter)
 {
     char date[16] = {};

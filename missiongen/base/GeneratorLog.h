@@ -34,4 +34,6 @@ namespace MissionGeneratorSpace
 std::string perRunLogName(int32_t kind, uint16_t counter);
 // The run counter as it stands (for the checks of the log's callers).
 uint16_t logRunCounter();
+// A failed step's "[core]:error:" line; always false, for the step to return.
+bool logCoreError(const char* words);
 } // namespace MissionGeneratorSpace

@@ -217,12 +217,12 @@ std::string templateName(const std::string& path)
 
 namespace
 {
-bool routePoints(PropertyNode* parameters, std::string& out)
+// A point query's parameters name the theatre ("$tvd"); what is missing is logged.
+bool hasTheatreParameters(const PropertyNode* parameters, const char* noParameters)
 {
-    mgen_Log("\n[core]: mgen_GetRoutePoints started. \n\n");
     if (!parameters)
     {
-        mgen_Log("[core]: no get route points params, aborting\n");
+        mgen_Log("%s", noParameters);
         return false;
     }
     if (!parameters->hasProperty("$tvd"))
@@ -230,6 +230,14 @@ bool routePoints(PropertyNode* parameters, std::string& out)
         mgen_Log("[core]: no tvd provided! \n");
         return false;
     }
+    return true;
+}
+
+bool routePoints(PropertyNode* parameters, std::string& out)
+{
+    mgen_Log("\n[core]: mgen_GetRoutePoints started. \n\n");
+    if (!hasTheatreParameters(parameters, "[core]: no get route points params, aborting\n"))
+        return false;
     const std::string folder = parameters->getString("$tvd") + "templates\\" +
                                parameterOr(*parameters, "$missiontype", "103") + "\\" +
                                parameterOr(*parameters, "$checkrange", "5000") + "\\1\\route";
@@ -254,16 +262,8 @@ bool routePoints(PropertyNode* parameters, std::string& out)
 
 bool targetPoint(PropertyNode* parameters, std::string& out)
 {
-    if (!parameters)
-    {
-        mgen_Log("[core]: no get target params, aborting\n");
+    if (!hasTheatreParameters(parameters, "[core]: no get target params, aborting\n"))
         return false;
-    }
-    if (!parameters->hasProperty("$tvd"))
-    {
-        mgen_Log("[core]: no tvd provided! \n");
-        return false;
-    }
     const std::string folder =
         parameters->getString("$tvd") + "templates\\" + parameterOr(*parameters, "$missiontype", "103");
     QueryRun run;

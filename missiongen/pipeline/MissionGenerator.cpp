@@ -17,13 +17,6 @@ constexpr const char* kDefaultDate = "06.06.1918";
 // Shorter "$date" texts hold no day, month and year: the default date serves.
 constexpr size_t kShortestDate = 6;
 constexpr int32_t kMaxLoggedSquadrons = 9;
-
-// The pass's "[core]:error:" line; always false.
-bool fail(const char* words)
-{
-    mgen_Log("[core]:error: %s\n", words);
-    return false;
-}
 } // namespace
 
 void countryFromSquad(std::string_view squad, std::string& countryName, uint32_t& countryId,
@@ -80,7 +73,7 @@ bool MissionGenerator::runMainPass(const std::string& locationName, const std::s
     m_uPlayerCountryId = 201;
 
     if (!loadParameters(parameterFolder))
-        return fail("failed to load mission parameters");
+        return logCoreError("failed to load mission parameters");
     mgen_Log("[core]: received from server\n");
     m_pParameters->dumpProperties();
     normaliseParameters(*m_pParameters);
@@ -89,9 +82,9 @@ bool MissionGenerator::runMainPass(const std::string& locationName, const std::s
 
     settlePlayerCountry();
     if (!m_stages.createLocationManager(*this, *m_countries, m_uPlayerCountryId))
-        return fail("failed to create location manager");
+        return logCoreError("failed to create location manager");
     if (!openLocations(locationName, additionalLocations))
-        return fail("location database not found");
+        return logCoreError("location database not found");
     loadSquadronsAndObjects();
     readMissionDate();
     return runStages(locationName);
@@ -178,13 +171,13 @@ bool MissionGenerator::runStages(const std::string& locationName)
     if (!m_uQuickMission)
         m_stages.runCareerStep(*this, m_sBaseFolder + locationName + "bin", m_pParameters->getString("$aliveaces"));
     if (!m_stages.applySwitches(*this))
-        return fail("randomizer failed");
+        return logCoreError("randomizer failed");
     for (size_t slot = 0; slot < kRoutePointSlots; ++slot)
         m_routePointDescriptions[slot] = m_stages.buildRoutePointDescription(*this, static_cast<int32_t>(slot));
     if (!m_stages.resolveLocations(*this))
-        return fail("failed to correct geo");
+        return logCoreError("failed to correct geo");
     if (!m_stages.importGroups(*this))
-        return fail("blocks import failed");
+        return logCoreError("blocks import failed");
     if (!runGroupStages())
         return false;
     m_stages.importOverlays(*this);
@@ -196,11 +189,11 @@ bool MissionGenerator::runGroupStages()
 {
     m_stages.clearUniqueModelPools();
     if (!m_stages.runActions(*this) || !m_stages.removeDeletedObjects(*this))
-        return fail("failed perform actions");
+        return logCoreError("failed perform actions");
     if (!m_stages.processUnlinks(*this))
-        return fail("failed to process unlinks");
+        return logCoreError("failed to process unlinks");
     if (!m_stages.linkPhases(*this))
-        return fail("failed to link phases");
+        return logCoreError("failed to link phases");
     m_stages.mergeGroups(*this);
     return true;
 }

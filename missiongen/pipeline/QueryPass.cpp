@@ -12,12 +12,6 @@ constexpr const char* kRouteNames[kRoutePointSlots] = {
     "WP_TAKEOFF", "WP1_IN",  "WP2_IN",  "WP3_IN",  "WP4_IN",  "WP5_IN", "WP_ACTION",
     "WP1_OUT",    "WP2_OUT", "WP3_OUT", "WP4_OUT", "WP5_OUT", "WP_LAND",
 };
-
-bool fail(const char* words)
-{
-    mgen_Log("[core]:error: %s\n", words);
-    return false;
-}
 } // namespace
 
 PropertyNode* firstWaypointOfPhase(const Phase& phase)
@@ -39,7 +33,7 @@ bool MissionGenerator::runQueryPass(const std::string& locationName,
                                     const std::vector<std::string>* additionalLocations)
 {
     if (!m_pParameters)
-        return fail("failed to load misison parameters");
+        return logCoreError("failed to load misison parameters");
     mgen_Log("[core]: received from server\n");
     m_pParameters->dumpProperties();
     mgen_Log("[core]: using\n");
@@ -57,16 +51,16 @@ bool MissionGenerator::runQueryPass(const std::string& locationName,
         parameters.setInt("$playercountryid", static_cast<int32_t>(m_uPlayerCountryId));
     }
     if (!m_stages.createLocationManager(*this, *m_countries, m_uPlayerCountryId))
-        return fail("failed to create location manager");
+        return logCoreError("failed to create location manager");
     if (!openLocations(locationName, additionalLocations))
-        return fail("location database not found");
+        return logCoreError("location database not found");
 
     if (!m_stages.applySwitches(*this))
-        return fail("randomizer failed");
+        return logCoreError("randomizer failed");
     if (!m_stages.importGroups(*this))
-        return fail("blocks import failed");
+        return logCoreError("blocks import failed");
     if (!m_stages.resolveLocations(*this))
-        return fail("failed to correct geo");
+        return logCoreError("failed to correct geo");
     return runGroupStages();
 }
 

@@ -4,6 +4,8 @@
 // float triples (world axes, y up).
 #include "ai/regulator/Curves.h"
 
+#include "platform/math/Transform.h"
+
 #include <cmath>
 
 namespace AI::attack
@@ -27,7 +29,7 @@ inline float soft(float e)
 }
 inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
-inline float dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using Math::dot;
 inline float length(const float a[3]) { return std::sqrt(dot(a, a)); }
 // a normalised in place; a vector of no length stays as it is.
 inline void normalise(float a[3])
@@ -36,11 +38,7 @@ inline void normalise(float a[3])
     if (l > 0)
         a[0] /= l, a[1] /= l, a[2] /= l;
 }
-inline void cross(const float a[3], const float b[3], float out[3])
-{
-    const float x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x, out[1] = y, out[2] = z;
-}
+using Math::cross;
 // (x, 0, z) of v, normalised; zero when it has no horizontal length.
 inline void horizontalUnit(const float v[3], float out[3])
 {

@@ -79,7 +79,7 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
         const float d[3] = {t.A[0] - t.P[0], t.A[1] - t.P[1], t.A[2] - t.P[2]};
         const float along = t.dT[0] * d[0] + t.dT[2] * d[2];
         const float lateral[3] = {d[0] - along * t.dT[0], 0, d[2] - along * t.dT[2]};
-        const float side = sign(dot3(lateral, t.z));
+        const float side = signOf(dot3(lateral, t.z));
         const float Da = std::hypot(d[0], d[2]);
         t.TA -= ramp(length3(lateral), 0, 0, 100, 30) * ramp(Da, 1500, 1, 2500, 0) * side *
                 ramp(Da, t.p * profile.attackDistance, 0, t.p * profile.engageDistance, 1);
@@ -110,7 +110,7 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
 
     // 3. Bank demand.
     const float absTA = std::fabs(t.TA);
-    t.phi = -sign(t.TA) * rampPow(absTA, 0, 0, profile.refAngle, profile.refRoll, profile.refRollFactor) *
+    t.phi = -signOf(t.TA) * rampPow(absTA, 0, 0, profile.refAngle, profile.refRoll, profile.refRollFactor) *
             rampPow(absTA, 0, 0, 5, 1, 2);
     t.phi = std::clamp(t.phi, -60.0f, 60.0f);
 
@@ -312,7 +312,7 @@ void CPlaneAttackStaticTarget::protectFromGround(CPlane& aircraft, STick& t)
         const float a = clamp01((t.H - t.Smin) / (t.Smax - t.Smin));
         const float allowance = (1 - a) * 10 + a * 90;
         const float kS = ramp(t.H, t.Smin, 1, t.Smax, 0);
-        const float phiB = ramp(t.H, t.Smin, sign(t.phiP) * allowance, t.Smax, t.phiP);
+        const float phiB = ramp(t.H, t.Smin, signOf(t.phiP) * allowance, t.Smax, t.phiP);
         t.phi = limited(t.phi, phiB);
         const float dPhi = std::fabs(phiB - t.phiP);
         const float c0 = ramp(t.Vy, -150, 2, -40, 1);

@@ -6,6 +6,8 @@
 
 #include "ai/regulator/Curves.h"
 
+#include "platform/math/Transform.h"
+
 #include <cmath>
 
 namespace AI
@@ -15,12 +17,7 @@ class CPlaneAI;
 namespace attack
 {
 // 0..1; a value that is not a number gives 0.
-inline float clamp01(float x)
-{
-    if (!(x > 0))
-        return 0;
-    return x < 1 ? x : 1;
-}
+using ::clamp01;
 // The two-point linear ramp: y0 below x0, y1 beyond x1.
 inline float ramp(float x, float x0, float y0, float x1, float y1)
 {
@@ -35,14 +32,7 @@ inline float dot3(const float a[3], const float b[3])
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
-inline float length3(const float a[3])
-{
-    return std::sqrt(dot3(a, a));
-}
-inline float sign(float x)
-{
-    return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
-}
+using Math::length3;
 inline void set3(float out[3], float x, float y, float z)
 {
     out[0] = x, out[1] = y, out[2] = z;

@@ -11,6 +11,7 @@
 
 #include "objects/Bot.h"
 
+#include "platform/math/Transform.h"
 #include "platform/physics/Instruments.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ namespace
 {
 constexpr float kKmhPerMs = 3.6f;
 
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+using Math::length3;
 float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // From a to b, in floats.

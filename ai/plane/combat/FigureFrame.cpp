@@ -119,12 +119,6 @@ float horizontalTrack(const float velocity[3], const float heading[3], float out
     return length;
 }
 
-void cross(const float a[3], const float b[3], float out[3])
-{
-    const float x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x, out[1] = y, out[2] = z;
-}
-
 float signedAngle(const float u[3], const float v[3], const float n[3])
 {
     const float dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];

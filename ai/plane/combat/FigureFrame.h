@@ -7,6 +7,8 @@
 // throttle regulators with errors, never the controls.
 #include "ai/plane/pilot/Maneuver.h"
 
+#include "platform/math/Transform.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
@@ -83,7 +85,7 @@ float wrapHeading(float a);
 // the roll that flies it (a positive roll turns to the right, where the yaw
 // falls); the yaw reads -180..180, a wanted heading 0..360.
 float headingError(float wanted, float yaw);
-void cross(const float a[3], const float b[3], float out[3]);
+using Math::cross;
 extern const float kUp[3];
 extern const float kDown[3];
 } // namespace figure

@@ -9,6 +9,7 @@
 
 #include "aircraft/Plane.h"
 
+#include "platform/math/Transform.h"
 #include "platform/physics/Aeroplane.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ constexpr float kHalfPi = 1.5707963f;
 
 float dot2(const float a[3], const float b[3]) { return a[0] * b[0] + a[2] * b[2]; }
 float length2(const float v[3]) { return std::sqrt(v[0] * v[0] + v[2] * v[2]); }
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+using Math::length3;
 
 // The horizontal unit of v (zero when it has no horizontal part).
 void flatUnit(const float v[3], float out[3])

@@ -9,6 +9,7 @@
 
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Transform.h"
 #include "platform/physics/Aeroplane.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ void horizontalUnit(const float v[3], float out[3])
     out[2] = length > 0 ? v[2] / length : 0;
 }
 
-float dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using Math::dot;
 
 // x within +-(k clamp01(|x| / 15)): small errors kept small.
 float softLimit(float x, float k) { return clampTo(x, k * clamp01(std::fabs(x) / 15)); }

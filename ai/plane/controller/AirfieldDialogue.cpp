@@ -18,6 +18,7 @@
 #include "objects/Damage.h"
 #include "objects/GridSearch.h"
 #include "objects/MathHelpers.h"
+#include "objects/MissionLookup.h"
 #include "objects/ObjectGroup.h"
 #include "objects/TypeCodes.h"
 
@@ -275,8 +276,7 @@ void CAirfieldDialogue::selectAirfield(const float position[3], float radius, fl
         grid->collectBodiesInArea(position[0] - radius, position[2] - radius, position[0] + radius,
                                   position[2] + radius, nearby))
         bodies = &nearby;
-    MissionManagerSpace::MissionManager* manager = m_pThread ? m_pThread->getMissionManager() : nullptr;
-    const MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
+    const MissionManagerSpace::Mission* mission = runningMissionOf(m_pThread);
     const int16_t country = m_pAircraft ? m_pAircraft->getAttr().m_CountryID : 0;
     float limit = radius;
     for (size_t i = 0; bodies && i < bodies->size(); ++i)

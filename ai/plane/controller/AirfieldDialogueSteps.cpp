@@ -17,6 +17,8 @@
 #include "objects/Damage.h"
 #include "objects/MathHelpers.h"
 
+#include "platform/math/Transform.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,17 +47,7 @@ constexpr float kLandedSpeed = 60; // km/h
 constexpr float kPlayerTaxiInOffset = 30;
 constexpr uint32_t kInfoFlightLeader = 0x2;
 
-double distance3(const double* a, const float* b)
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-double distance3(const double* a, const double* b)
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using Math::distance3;
 
 double distance3(const double* a, const TRoutePoint& p)
 {

@@ -230,7 +230,7 @@ void CPlaneAttackGroundTarget::approachLeg(CPlane& aircraft, const SPlaneAIProfi
     }
     else if (g.r > 3 * p.approachDistance && g.b != 0)
     {
-        const float s = sign(g.b);
+        const float s = signOf(g.b);
         const float perp[3] = {-g.u[2] * s, 0, g.u[0] * s};
         const float d = g.hT > p.approachDistance ? 1.2f * g.hT : p.approachDistance;
         const float centre[3] = {T[0] - d * g.u[0] + p.approachRadius * perp[0], T[1] + m_fPointAltitudeOffset,
@@ -337,7 +337,7 @@ void CPlaneAttackGroundTarget::newApproach(CPlane& aircraft, const SPlaneAIProfi
     if (m_nTargetID == -1)
     {
         // A point is approached from beyond it.
-        const float s = sign(g.b);
+        const float s = signOf(g.b);
         const float perp[3] = {-g.u[2] * s, 0, g.u[0] * s};
         const float d = g.hT > p.approachDistance ? 1.2f * g.hT : p.approachDistance;
         m_vApproachPoint[0] = T[0] + d * g.u[0] + p.approachRadius * perp[0];

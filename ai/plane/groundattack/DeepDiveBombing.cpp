@@ -27,7 +27,7 @@ float shapedBank(const SPlaneAIProfile& p, float x)
 {
     const float q = std::min(0.2f * std::fabs(x), 1.0f);
     const float ratio = p.refAngle > 0 ? std::min(std::fabs(x) / p.refAngle, 1.0f) : 1.0f;
-    return limit(-sign(x) * q * q * p.refRoll * std::pow(ratio, p.refRollFactor), 60);
+    return limit(-signOf(x) * q * q * p.refRoll * std::pow(ratio, p.refRollFactor), 60);
 }
 
 // The air brakes and the attack siren of an aircraft to a wanted state.
@@ -133,12 +133,12 @@ float CPlaneAttackDeepDiveBombing::rollDemand(const SDiveInputs& in, const SDive
     {
     case ROLL_IN:
         if (p.owerWingDive)
-            err = sign(in.R) * 180 - in.R;
+            err = signOf(in.R) * 180 - in.R;
         else
             err = std::fabs(in.P) > 60 ? damping : -in.R;
         break;
     case PULL_THROUGH:
-        err = std::fabs(in.P) >= 60 ? damping : sign(in.R) * 180 - in.R;
+        err = std::fabs(in.P) >= 60 ? damping : signOf(in.R) * 180 - in.R;
         break;
     case DIVE:
         if (m_bReleased)

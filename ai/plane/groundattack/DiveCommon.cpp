@@ -21,13 +21,6 @@ namespace AI
 {
 namespace dive
 {
-float clamp01(float x)
-{
-    if (!(x > 0))
-        return 0;
-    return x < 1 ? x : 1;
-}
-
 float lin(float x0, float y0, float x1, float y1, float x)
 {
     return blendLinear(SBlendRange{x0, y0, x1, y1}, x);
@@ -42,11 +35,6 @@ float limit(float v, float l)
 {
     l = std::fabs(l);
     return std::clamp(v, -l, l);
-}
-
-float sign(float v)
-{
-    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
 }
 
 void hor(const float v[3], float out[3])
@@ -67,11 +55,6 @@ void unit(const float v[3], float out[3])
     const float l = length(v);
     for (int k = 0; k < 3; ++k)
         out[k] = l > 0 ? v[k] / l : v[k];
-}
-
-float dot(const float a[3], const float b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
 float sAng(const float u[3], const float v[3], const float n[3])
@@ -118,7 +101,7 @@ float crossingTargetCorrection(const float D[3], const float vT[3], const float 
     hor(vT, hv);
     const float s = D[0] * hv[0] + D[2] * hv[2];
     const float perp[3] = {D[0] - s * hv[0], 0, D[2] - s * hv[2]};
-    const float side = sign(dot(perp, W));
+    const float side = signOf(dot(perp, W));
     return -30 * std::min(length(perp) * 0.01f, 1.0f) * (1 - clamp01((hd - 1500) * 0.001f)) * side *
            clamp01((hd - attackDistance) / (engageDistance - attackDistance));
 }

@@ -5,6 +5,9 @@
 // the correction for a crossing target, the bomb releases queued at the
 // drop, the notice to the flight and the leader's formation speed.
 #include "ai/plane/combat/FigureFrame.h"
+#include "ai/regulator/Curves.h"
+
+#include "platform/math/Transform.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,18 +19,17 @@ class CPlaneAI;
 namespace dive
 {
 // x limited to 0..1; not a number gives 0.
-float clamp01(float x);
+using ::clamp01;
 // Two-point blends: y0 at x0, y1 at x1, linear or with the fraction raised.
 float lin(float x0, float y0, float x1, float y1, float x);
 float powBlend(float x0, float y0, float x1, float y1, float x, float exponent);
 float limit(float v, float l);
-float sign(float v);
 // v with y = 0, normalised; unchanged (but flattened) when of no length.
 void hor(const float v[3], float out[3]);
 // v normalised; unchanged when of no length.
 void unit(const float v[3], float out[3]);
 float length(const float v[3]);
-float dot(const float a[3], const float b[3]);
+using Math::dot;
 // The signed angle (degrees) between u and v about n.
 float sAng(const float u[3], const float v[3], const float n[3]);
 // The roll-rate damping term: -rate * min(|rate| / k, 1)^2.

@@ -166,7 +166,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     // The course turns toward the aim point, faster when near.
     const float a = sAng(m_vCourse, hD, kUp) - c;
     const float rate = lin(400, 60, 5000, 5, hd);
-    horizontal::turn(m_vCourse, sign(a) * rate * step * std::min(std::fabs(a), 1.0f));
+    horizontal::turn(m_vCourse, signOf(a) * rate * step * std::min(std::fabs(a), 1.0f));
 
     float ta = sAng(Vh, m_vCourse, kUp);
     float hF[3];
@@ -193,14 +193,14 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     else if (m_nPhase == DIVE)
         plTA += 0.5f * p.diveSoftness;
 
-    float s = sign(ta);
+    float s = signOf(ta);
     if (theta > kTurnInAngle && m_nPhase == APPROACH)
     {
         const float toEntry[3] = {A[0] + m_vEntryOffset[0] - P[0], 0, A[2] + m_vEntryOffset[2] - P[2]};
         float e[3];
         hor(toEntry, e);
         ta = sAng(Vh, e, kUp);
-        s = sign(ta);
+        s = signOf(ta);
     }
 
     // Roll.
@@ -223,7 +223,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
         }
         break;
     case ENTRY:
-        err = turnIn ? sign(bankDefault) * B - in.R : -in.R;
+        err = turnIn ? signOf(bankDefault) * B - in.R : -in.R;
         break;
     case ALIGNMENT:
         err = errDefault - c;

@@ -13,6 +13,7 @@
 
 #include "aircraft/Plane.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/ObjectGroup.h"
 #include "objects/SimulationHost.h"
 
@@ -241,8 +242,7 @@ float CPlaneBoxLandingApproach::holdStretch(const CAirfieldDialogue& dialogue) c
     float stretch = static_cast<float>(place - 1) * kHoldLag * profile->landRoundCAS0 / kKmh / 2;
     // The far corners stay on the map, a margin inside its edges.
     const CPlane* aircraft = ai->getAircraft();
-    ISimulationHost* host = aircraft ? aircraft->getOwner() : nullptr;
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(aircraft ? aircraft->getOwner() : nullptr);
     double limits[4];
     if (!manager || !manager->getDBLandscape() ||
         !manager->getDBLandscape()->getMapLimits(limits[0], limits[1], limits[2], limits[3]))

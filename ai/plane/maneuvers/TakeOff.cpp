@@ -47,7 +47,6 @@ constexpr double kHoldHeight = 5, kBrakeHeight = 3, kFreeHeight = 10, kGearUpHei
 constexpr float kRpmSpread = 0.02f;
 
 float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
-float sgn(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
 float limit(float x, float bound) { return std::clamp(x, -std::fabs(bound), std::fabs(bound)); }
 float positionOf(const CPlane& aircraft, int axis) { return static_cast<float>(aircraft.getPosition()[axis]); }
 } // namespace
@@ -266,7 +265,7 @@ void CPlaneTakeoff::update(double dt)
     {
         const float side = signedAngleDeg(toFar, toFoot, horizontal::kUp);
         const float share = clamp01(offLine / 15);
-        a = sgn(side) * 5 * share * share;
+        a = signOf(side) * 5 * share * share;
     }
 
     const float rollError = -ai->predictRoll();
@@ -319,7 +318,7 @@ void CPlaneTakeoff::update(double dt)
         const float w = p.criticalTakeoffRoll > 0 ? clamp01(std::fabs(predictedRoll) / p.criticalTakeoffRoll) : 0.0f;
         const float rollTerm = predictedRoll * (1 - clamp01((H - 1) / 14)) * p.takeoffYawFactor * 0.125f;
         const float share = clamp01(std::fabs(steer) / 15);
-        const float rateWanted = -(1 - w) * share * share * rMax * sgn(steer) + w * rollTerm;
+        const float rateWanted = -(1 - w) * share * share * rMax * signOf(steer) + w * rollTerm;
         const float E = rateWanted - yawRate * (p.yawLead + 1) - a;
         yawError = limit(E, groundYawLimit(E, cas, first, p.taxiingPIDSpeed, second));
     }

@@ -14,6 +14,7 @@
 #include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Transform.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
 
@@ -42,8 +43,7 @@ constexpr float kStopForecast = 10;
 constexpr float kMovedTarget = 64;
 
 float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
-float sgn(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
-float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+using Math::length3;
 // Horizontal unit vector from a to b, zero when they coincide.
 void towards(const float a[3], const float b[3], float out[3])
 {
@@ -152,7 +152,7 @@ void CPlaneTaxiing::update(double dt)
     const float w = clamp01(R > 0 ? (dist - 3 * R) / (7 * R) : 1.0f) * std::pow(aside, 2.25f) *
                     lerp(0.25f, 1, clamp01((std::fabs(g) - 45) / 40));
     const float near = clamp01(L / 10);
-    g = std::clamp(g + sgn(g) * (70 * near * near - 70), -70.0f, 70.0f);
+    g = std::clamp(g + signOf(g) * (70 * near * near - 70), -70.0f, 70.0f);
     const float aT = signedAngleDeg(h, uT, kUp);
     const float m = signedAngleDeg(h, m_vPath, kUp);
     const float A = lerp(m, lerp(aT, g, w), clamp01(R > 0 ? dist / (3 * R) : 1.0f));
@@ -165,7 +165,7 @@ void CPlaneTaxiing::update(double dt)
     float t = r * p.yawLead - A;
     t *= lerp(0.1f, 1, clamp01((std::fabs(A) - 1) / 4));
     const float u = lerp(0.125f, 1, clamp01((std::fabs(A) - 5.5f) / 34.5f)) * lerp(40, 15, clamp01((v - 10) / 30));
-    if (sgn(r) == sgn(t))
+    if (signOf(r) == signOf(t))
         t *= 1 - 1.5f * clamp01(std::fabs(r) / u);
     const float yawError = std::clamp(t, -15.0f, 15.0f);
 

@@ -16,6 +16,7 @@
 
 #include "objects/Bot.h"
 #include "objects/BodyReplication.h"
+#include "objects/MissionLookup.h"
 #include "objects/ObjectGroup.h"
 #include "objects/SimulationHost.h"
 
@@ -102,7 +103,7 @@ CFokkerDr1Monitor::CFokkerDr1Monitor(int32_t gid, ISimulationHost* owner) : CCom
     m_CurrentTarget = AI::CObjectRef(owner, AI::kNoObject);
     m_SecondTarget = AI::CObjectRef(owner, AI::kNoObject);
     m_Poi = AI::CObjectRef(owner, AI::kNoObject);
-    MissionManagerSpace::MissionManager* manager = owner ? owner->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = missionManagerOf(owner);
     double limits[4];
     if (manager && manager->getDBLandscape()->getMapLimits(limits[0], limits[1], limits[2], limits[3]))
         setMapLimits(limits[0], limits[1], limits[2], limits[3]);

@@ -10,6 +10,7 @@
 
 #include "objects/Bot.h"
 #include "objects/MathHelpers.h"
+#include "objects/MissionLookup.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
@@ -60,12 +61,6 @@ bool isTrackable(CPhysicsBody* body)
     default:
         return false;
     }
-}
-
-const MissionManagerSpace::Mission* missionOf(ISimulationHost* thread)
-{
-    MissionManagerSpace::MissionManager* manager = thread ? thread->getMissionManager() : nullptr;
-    return manager ? manager->getMission() : nullptr;
 }
 } // namespace
 
@@ -137,7 +132,7 @@ CPlane* CGroupTacticalPicture::resolveLeader() const
 
 bool CGroupTacticalPicture::areEnemies(const CGameObject* a, const CGameObject* b) const
 {
-    const MissionManagerSpace::Mission* mission = missionOf(m_pThread);
+    const MissionManagerSpace::Mission* mission = runningMissionOf(m_pThread);
     return mission && a && b && mission->areEnemies(a->getAttr().m_CountryID, b->getAttr().m_CountryID);
 }
 
@@ -464,7 +459,7 @@ CObjectRef CGroupTacticalPicture::findNearestFriendlyPoi(float interval)
     m_fPoiTimer = interval;
     m_Poi = CObjectRef(m_pThread, kNoObject);
     const CPlane* leader = resolveLeader();
-    const MissionManagerSpace::Mission* mission = missionOf(m_pThread);
+    const MissionManagerSpace::Mission* mission = runningMissionOf(m_pThread);
     const CQuickVector<CPhysicsBody*>* bodies = m_pThread ? m_pThread->getBodyList() : nullptr;
     if (!leader || !bodies)
         return m_Poi;

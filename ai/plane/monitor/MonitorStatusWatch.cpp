@@ -22,6 +22,7 @@
 
 #include "objects/Bot.h"
 #include "objects/BodyReplication.h"
+#include "objects/MissionLookup.h"
 #include "objects/ObjectGroup.h"
 #include "objects/SimulationHost.h"
 
@@ -477,8 +478,7 @@ void CFokkerDr1Monitor::findNearestFriendlyPoi(CPlane* plane)
     std::memset(m_NavigationBlock.data() + NavigationBlock::kPoiPosition, 0, 24);
     std::memset(m_NavigationBlock.data() + NavigationBlock::kPoiTitle, 0, 32);
     const CQuickVector<CPhysicsBody*>* bodies = getOwner()->getBodyList();
-    MissionManagerSpace::MissionManager* manager = getOwner()->getMissionManager();
-    MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
+    MissionManagerSpace::Mission* mission = runningMissionOf(getOwner());
     if (!bodies || !mission)
         return;
     const int16_t coalition = mission->getMissionCountryCoalition(plane->getAttr().m_CountryID);

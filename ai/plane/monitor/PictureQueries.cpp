@@ -76,14 +76,6 @@ float friendsRadius(int32_t skill)
     }
 }
 
-bool isAirborneRef(const CObjectRef& ref)
-{
-    if (ref.getAerostat())
-        return true;
-    const CPlane* plane = ref.getPlane();
-    return plane && isPlaneMovingOrAirborne(plane);
-}
-
 // The angle (degrees) between a unit heading and the line from a to b;
 // 0 for one point.
 float angleOff(const float heading[3], const double* a, const float b[3])
@@ -113,7 +105,7 @@ SCollisionForecast CGroupTacticalPicture::getNearestAirCollision(float refreshPe
     for (const auto& [id, track] : m_Tracks)
     {
         const CObjectRef& other = track.object;
-        if (other.getId() == m_uLeaderId || !isAirborneRef(other) || other.isDestroyed())
+        if (other.getId() == m_uLeaderId || !other.isInAir() || other.isDestroyed())
             continue;
         float at[3];
         other.getPosition(at);
@@ -222,7 +214,7 @@ int32_t CGroupTacticalPicture::countFriendsNearLeader(float refreshPeriod)
     const float radius = friendsRadius(m_iSkill);
     for (const auto& [id, track] : m_Tracks)
     {
-        if (track.object.getId() == m_uLeaderId || !isAirborneRef(track.object))
+        if (track.object.getId() == m_uLeaderId || !track.object.isInAir())
             continue;
         float at[3];
         track.object.getPosition(at);

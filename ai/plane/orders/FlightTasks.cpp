@@ -14,6 +14,7 @@
 
 #include "world/Airfield.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -193,8 +194,7 @@ CAirfield* CPlaneAIOrders::findReturnAirfield(CPlaneAI& ai, const CPlane& aircra
     const CQuickVector<CPhysicsBody*>* bodies = host ? host->getBodyList() : nullptr;
     if (!bodies)
         return nullptr;
-    MissionManagerSpace::MissionManager* manager = host->getMissionManager();
-    const MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
+    const MissionManagerSpace::Mission* mission = runningMissionOf(host);
     const int16_t country = aircraft.getAttr().m_CountryID;
     CAirfield* best = nullptr;
     bool bestMatches = false;

@@ -7,6 +7,8 @@
 
 #include "aircraft/Plane.h"
 
+#include "platform/math/Transform.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -48,12 +50,7 @@ constexpr float kEvasionPitch = 15, kEvasionGentlePitch = 5;
 
 float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-void cross3(const float a[3], const float b[3], float out[3])
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
+using Math::cross;
 
 // Normalised in place; a zero vector stays as it is.
 void normalised(float v[3])
@@ -62,16 +59,6 @@ void normalised(float v[3])
     if (length > 0)
         for (int k = 0; k < 3; ++k)
             v[k] /= length;
-}
-
-float sgn(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
-
-bool isInTheAir(const CObjectRef& ref)
-{
-    if (ref.getAerostat())
-        return true;
-    const CPlane* plane = ref.getPlane();
-    return plane && isPlaneMovingOrAirborne(plane);
 }
 } // namespace
 
@@ -123,9 +110,9 @@ void CPlaneCollisionEvasion::chooseSense(const CPlane& aircraft, const CObjectRe
     normalised(wing);
     float h[3], normal[3], lateral[3];
     aircraft.getHeadingVectorHorizontal(h);
-    cross3(wing, h, normal);
+    cross(wing, h, normal);
     normalised(normal);
-    cross3(h, normal, lateral);
+    cross(h, normal, lateral);
     normalised(lateral);
 
     float line[3] = {d[0], d[1], d[2]};
@@ -183,7 +170,7 @@ void CPlaneCollisionEvasion::update(double dt)
         m_iLastThreatId = m_threat.object.getId();
     if (!m_threat.namesObject())
         m_fTimeLeft -= step;
-    else if (!isInTheAir(m_threat.object))
+    else if (!m_threat.object.isInAir())
         m_threat = SCollisionForecast{};
 
     // The threat itself, or the last one the forecast named.
@@ -191,7 +178,7 @@ void CPlaneCollisionEvasion::update(double dt)
     bool fromForecast = false;
     if (m_threat.namesObject())
         reference = m_threat.object, fromForecast = true;
-    else if (m_iLastThreatId != kNoObject && isInTheAir(CObjectRef(aircraft->getOwner(), m_iLastThreatId)))
+    else if (m_iLastThreatId != kNoObject && CObjectRef(aircraft->getOwner(), m_iLastThreatId).isInAir())
         reference = CObjectRef(aircraft->getOwner(), m_iLastThreatId);
     else
     {
@@ -221,13 +208,13 @@ void CPlaneCollisionEvasion::update(double dt)
     }
 
     const bool high = aircraft->getTrueAltitude() >= kEvasionSteepHeight;
-    const float bank = -sgn(m_fSide) * (high ? kEvasionSteepBank : kEvasionBank);
+    const float bank = -signOf(m_fSide) * (high ? kEvasionSteepBank : kEvasionBank);
     float eRoll = clampTo(bank - aircraft->getRoll(), kEvasionRollLimit);
 
     float vHat[3] = {velocity[0], velocity[1], velocity[2]};
     normalised(vHat);
     const float pull = m_fVertical > 0 && vHat[1] < 0.1f ? kEvasionGentlePitch : kEvasionPitch;
-    const float demand = -sgn(m_fVertical) * pull;
+    const float demand = -signOf(m_fVertical) * pull;
     const float limit = ai->limitByAttackAngle(kEvasionPitch) * loadFade(ai->getLoadFactor(), p->structureAlertNy);
     float ePitch = ai->limitByAttackAngle(clampTo(demand, std::fabs(limit)));
     if (!m_threat.namesObject())

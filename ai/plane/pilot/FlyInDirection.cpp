@@ -45,8 +45,6 @@ constexpr float kEvasiveBank = 30;
 constexpr float kCollisionRefresh = 0.5f;
 
 float clampTo(float x, float limit) { return std::clamp(x, -limit, limit); }
-float sgn(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
-
 // The weave's amplitude (degrees) by skill level.
 float weaveAmplitude(int32_t skill)
 {
@@ -96,7 +94,7 @@ float CPlaneFlyInDirection::evadeCollision(const CPlaneAI& ai, const CPlane& air
     const double* m = aircraft.getWorldTransform();
     float lateral[3] = {static_cast<float>(m[8]), static_cast<float>(m[9]), static_cast<float>(m[10])};
     normalize3f(lateral);
-    const float side = sgn(to[0] * lateral[0] + to[1] * lateral[1] + to[2] * lateral[2]);
+    const float side = signOf(to[0] * lateral[0] + to[1] * lateral[1] + to[2] * lateral[2]);
     const float evasive = -side * ((1 - w) * kEvasiveBank + w * (predictedRoll + rollError));
     return w * rollError + (1 - w) * (evasive - predictedRoll);
 }
@@ -222,7 +220,7 @@ void CPlaneFlyInDirection::update(double dt)
 
     const double height = aircraft->getTrueAltitude();
     const float lowLimit = height >= kLowHeight ? p->maxRoll : kLowBank;
-    float bank = sgn(alpha) * std::sqrt(clamp01(std::fabs(alpha) * 0.2f)) *
+    float bank = signOf(alpha) * std::sqrt(clamp01(std::fabs(alpha) * 0.2f)) *
                  std::pow(clamp01(std::fabs(alpha) / p->refAngle), p->refRollFactor) * bankLimit;
     bank = clampTo(bank, lowLimit);
 

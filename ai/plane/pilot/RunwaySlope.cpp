@@ -2,6 +2,7 @@
 
 #include "world/Airfield.h"
 
+#include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/mission/Mission.h"
@@ -21,8 +22,7 @@ void endInWorld(const SimulationSystem::CAirfield& airfield, const MissionManage
     const double* m = airfield.getStaticTransform().matrix;
     for (int k = 0; k < 3; ++k)
         out[k] = m[12 + k] + p.x * m[k] + p.y * m[4 + k] + p.z * m[8 + k];
-    SimulationSystem::ISimulationHost* host = airfield.getOwner();
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* manager = SimulationSystem::missionManagerOf(airfield.getOwner());
     if (manager)
         out[1] = manager->getDBLandscape()->getHeight(out[0], out[2], nullptr, MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND);
 }
