@@ -822,6 +822,15 @@ private:
     uint32_t m_uCollisionMask = 16;
 };
 
+// Sets an argument of a table, adding it when the table lacks it.
+inline void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
+{
+    SAnimationVal& entry = table.findOrInsert(id);
+    entry.m_iId = id;
+    entry.m_fValue = value;
+    entry.m_uFlags = flags;
+}
+
 // The body as a controlled body, null for none or any other.
 inline CControlled* controlledOf(CPhysicsBody* body) { return body ? body->asControlled() : nullptr; }
 inline const CControlled* controlledOf(const CPhysicsBody* body) { return body ? body->asControlled() : nullptr; }

@@ -207,14 +207,6 @@ constexpr double kDustStep = 2; // probe heights this far apart: no dust
 constexpr int32_t kRain = 1;     // the precipitation type of rain
 } // namespace
 
-void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
-{
-    SAnimationVal& entry = table.findOrInsert(id);
-    entry.m_iId = id;
-    entry.m_fValue = value;
-    entry.m_uFlags = flags;
-}
-
 bool CVehicle::isRaining() const
 {
     ISimulationHost* host = getOwner();

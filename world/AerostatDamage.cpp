@@ -31,14 +31,6 @@ constexpr int32_t kInfoPeriod = 56;
 constexpr float kTouchDownCloudDuration = 1.0f;
 constexpr uint16_t kCommandFlags = 2;
 
-void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
-{
-    SAnimationVal& entry = table.findOrInsert(id);
-    entry.m_iId = id;
-    entry.m_fValue = value;
-    entry.m_uFlags = flags;
-}
-
 // The 4 x 4 matrix m (row vectors) times the rotation by angle about the
 // unit axis; the translation row turns with it.
 void rotateMatrix(double m[16], const double axis[3], double angle)
