@@ -81,6 +81,12 @@ const CDamage* getDamagePart(const CPhysicsBody* body)
     return getDamagePart(const_cast<CPhysicsBody*>(body));
 }
 
+float bodyHealth(const CPhysicsBody* body)
+{
+    const CDamage* damage = getDamagePart(body);
+    return damage ? damage->getHealth() : 1.0f;
+}
+
 CDamage::CDamage() : m_iMaintenancePhase(win::rand() * 50 / 32767) {}
 
 CDamage::~CDamage() = default;

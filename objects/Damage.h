@@ -142,6 +142,8 @@ public:
 // The damage part of a body (a base or a held member), or null.
 CDamage* getDamagePart(CPhysicsBody* body);
 const CDamage* getDamagePart(const CPhysicsBody* body);
+// The health of the body's damage part; 1 for a body without one (or none).
+float bodyHealth(const CPhysicsBody* body);
 
 class CDamage
 {

@@ -23,12 +23,6 @@ namespace
 // Below this an aircraft or its gunner no longer reports.
 constexpr float kReportingHealth = 0.0001f;
 
-float healthOf(const CPhysicsBody* body)
-{
-    const CDamage* damage = body ? getDamagePart(body) : nullptr;
-    return damage ? damage->getHealth() : 1.0f;
-}
-
 const char* woundPhrase(uint8_t turretType)
 {
     switch (turretType)
@@ -98,11 +92,11 @@ void CRadioPlaneTurretAI::update()
         return;
     auto& plane = *static_cast<CPlane*>(who.vehicle);
     const float gunnerHealth = who.gunner->getHealth();
-    if (!(healthOf(who.vehicle) > kReportingHealth) || !(gunnerHealth > kReportingHealth))
+    if (!(bodyHealth(who.vehicle) > kReportingHealth) || !(gunnerHealth > kReportingHealth))
         return;
     if (gunnerHealth < 1)
         reportOnce(who, GUNNER_MSG_WOUNDED, kReportWounded, m_uReportFlags);
-    if (healthOf(who.turret) <= 0)
+    if (bodyHealth(who.turret) <= 0)
         reportOnce(who, GUNNER_MSG_TURRET_DAMAGED, kReportTurretDestroyed, m_uReportFlags);
     if (plane.isFireOnBoard())
         reportOnce(who, GUNNER_MSG_FIRE_ON_BOARD, kReportFireOnBoard, m_uReportFlags);
@@ -128,7 +122,7 @@ void CRadioPhysPlatformTurretAI::update()
             turret->getOwner()->sendRadioText(phrase, who.gunner->getGID());
         m_uReportFlags |= kReportWounded;
     }
-    if (healthOf(turret) <= 0)
+    if (bodyHealth(turret) <= 0)
         reportOnce(who, GUNNER_MSG_TURRET_DAMAGED, kReportTurretDestroyed, m_uReportFlags);
     reportAmmunition(*turret, *who.vehicle, gunnerHealth, false, m_uReportFlags);
 }

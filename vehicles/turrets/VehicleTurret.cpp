@@ -391,8 +391,7 @@ void CVehicleTurret::updateHealth()
         m_fGunHealth = m_pGunElement ? m_pGunElement->getElementHealth() : vehicle->getGunHealth();
         return;
     }
-    const CDamage* damage = carrier ? getDamagePart(carrier) : nullptr;
-    m_fTurretHealth = m_fGunHealth = damage ? damage->getHealth() : 1.0f;
+    m_fTurretHealth = m_fGunHealth = bodyHealth(carrier);
 }
 
 void CVehicleTurret::stepAim(float timeStep)

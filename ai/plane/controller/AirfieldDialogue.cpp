@@ -59,12 +59,6 @@ void toFloat(const double in[3], float out[3])
     for (int k = 0; k < 3; ++k)
         out[k] = static_cast<float>(in[k]);
 }
-
-float bodyHealth(CPhysicsBody* body)
-{
-    const CDamage* damage = getDamagePart(body);
-    return damage ? damage->getHealth() : 1.0f;
-}
 } // namespace
 
 bool readRoutePoints(const uint8_t* data, size_t length, int32_t count, std::vector<TRoutePoint>& out)

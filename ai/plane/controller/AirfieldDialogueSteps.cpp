@@ -79,12 +79,6 @@ void assign(float out[3], const TRoutePoint& p)
     out[1] = static_cast<float>(p.y);
     out[2] = static_cast<float>(p.z);
 }
-
-float health(CPhysicsBody* body)
-{
-    const CDamage* damage = getDamagePart(body);
-    return damage ? damage->getHealth() : 1.0f;
-}
 } // namespace
 
 // ---- take-off ----------------------------------------------------------------
@@ -133,7 +127,7 @@ bool CAirfieldDialogue::dropFirstLostMate(float maxAgl)
     for (auto it = m_Mates.begin(); it != m_Mates.end(); ++it)
     {
         CPlane* mate = findPlane(*it);
-        if (!mate || health(mate) < kMateHealth || mate->getTrueAltitude() > maxAgl)
+        if (!mate || bodyHealth(mate) < kMateHealth || mate->getTrueAltitude() > maxAgl)
         {
             m_Mates.erase(it);
             return true;
@@ -173,7 +167,7 @@ void CAirfieldDialogue::leaderTakeoff(double agl)
                 for (auto it = m_Mates.begin(); it != m_Mates.end(); ++it)
                 {
                     CPlane* mate = findPlane(*it);
-                    const float mateHealth = mate ? health(mate) : 0;
+                    const float mateHealth = mate ? bodyHealth(mate) : 0;
                     const double mateAgl = mate ? mate->getTrueAltitude() : 0;
                     if (!mate || mateHealth < kMateHealth || mateAgl > kMateOnGround)
                     {
