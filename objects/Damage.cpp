@@ -81,7 +81,7 @@ const CDamage* getDamagePart(const CPhysicsBody* body)
     return getDamagePart(const_cast<CPhysicsBody*>(body));
 }
 
-float bodyHealth(const CPhysicsBody* body)
+float damagePartHealth(const CPhysicsBody* body)
 {
     const CDamage* damage = getDamagePart(body);
     return damage ? damage->getHealth() : 1.0f;

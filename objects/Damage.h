@@ -143,7 +143,7 @@ public:
 CDamage* getDamagePart(CPhysicsBody* body);
 const CDamage* getDamagePart(const CPhysicsBody* body);
 // The health of the body's damage part; 1 for a body without one (or none).
-float bodyHealth(const CPhysicsBody* body);
+float damagePartHealth(const CPhysicsBody* body);
 
 class CDamage
 {

@@ -92,11 +92,11 @@ void CRadioPlaneTurretAI::update()
         return;
     auto& plane = *static_cast<CPlane*>(who.vehicle);
     const float gunnerHealth = who.gunner->getHealth();
-    if (!(bodyHealth(who.vehicle) > kReportingHealth) || !(gunnerHealth > kReportingHealth))
+    if (!(damagePartHealth(who.vehicle) > kReportingHealth) || !(gunnerHealth > kReportingHealth))
         return;
     if (gunnerHealth < 1)
         reportOnce(who, GUNNER_MSG_WOUNDED, kReportWounded, m_uReportFlags);
-    if (bodyHealth(who.turret) <= 0)
+    if (damagePartHealth(who.turret) <= 0)
         reportOnce(who, GUNNER_MSG_TURRET_DAMAGED, kReportTurretDestroyed, m_uReportFlags);
     if (plane.isFireOnBoard())
         reportOnce(who, GUNNER_MSG_FIRE_ON_BOARD, kReportFireOnBoard, m_uReportFlags);
@@ -122,7 +122,7 @@ void CRadioPhysPlatformTurretAI::update()
             turret->getOwner()->sendRadioText(phrase, who.gunner->getGID());
         m_uReportFlags |= kReportWounded;
     }
-    if (bodyHealth(turret) <= 0)
+    if (damagePartHealth(turret) <= 0)
         reportOnce(who, GUNNER_MSG_TURRET_DAMAGED, kReportTurretDestroyed, m_uReportFlags);
     reportAmmunition(*turret, *who.vehicle, gunnerHealth, false, m_uReportFlags);
 }

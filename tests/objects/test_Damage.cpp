@@ -64,6 +64,19 @@ TEST(DamageHealth, theHealthWordCarriesStatusAndRoundedHealth)
     unbound.simulate(); // nothing without a body
 }
 
+TEST(DamageHealth, theDamagePartsHealthOrOneWithoutABody)
+{
+    CDamageHost host;
+    CVehicle v(host, "");
+    for (float health : {0.25f, 1.0f, 0.0f})
+    {
+        CDamage::setHealthCommand(&v, health, 0);
+        EXPECT_FLOAT_EQ(damagePartHealth(&v), v.damage.getHealth()) << health;
+        EXPECT_FLOAT_EQ(damagePartHealth(static_cast<CPhysicsBody*>(&v)), health) << health;
+    }
+    EXPECT_EQ(damagePartHealth(nullptr), 1.0f);
+}
+
 TEST(DamageHealth, eachTickPublishesTheLocalHealthWithTheRepairStatus)
 {
     CDamageHost host;

@@ -391,7 +391,7 @@ void CVehicleTurret::updateHealth()
         m_fGunHealth = m_pGunElement ? m_pGunElement->getElementHealth() : vehicle->getGunHealth();
         return;
     }
-    m_fTurretHealth = m_fGunHealth = bodyHealth(carrier);
+    m_fTurretHealth = m_fGunHealth = damagePartHealth(carrier);
 }
 
 void CVehicleTurret::stepAim(float timeStep)

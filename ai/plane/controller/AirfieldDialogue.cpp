@@ -286,7 +286,7 @@ void CAirfieldDialogue::selectAirfield(const float position[3], float radius, fl
         const double* at = airfield->getPosition();
         const double dx = at[0] - position[0], dz = at[2] - position[2];
         const float distance = static_cast<float>(std::sqrt(dx * dx + dz * dz));
-        if (distance >= limit || bodyHealth(airfield) <= kMinAirfieldHealth)
+        if (distance >= limit || damagePartHealth(airfield) <= kMinAirfieldHealth)
             continue;
         m_pAirfield = airfield;
         limit = distance;

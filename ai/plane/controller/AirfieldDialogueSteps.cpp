@@ -127,7 +127,7 @@ bool CAirfieldDialogue::dropFirstLostMate(float maxAgl)
     for (auto it = m_Mates.begin(); it != m_Mates.end(); ++it)
     {
         CPlane* mate = findPlane(*it);
-        if (!mate || bodyHealth(mate) < kMateHealth || mate->getTrueAltitude() > maxAgl)
+        if (!mate || damagePartHealth(mate) < kMateHealth || mate->getTrueAltitude() > maxAgl)
         {
             m_Mates.erase(it);
             return true;
@@ -167,7 +167,7 @@ void CAirfieldDialogue::leaderTakeoff(double agl)
                 for (auto it = m_Mates.begin(); it != m_Mates.end(); ++it)
                 {
                     CPlane* mate = findPlane(*it);
-                    const float mateHealth = mate ? bodyHealth(mate) : 0;
+                    const float mateHealth = mate ? damagePartHealth(mate) : 0;
                     const double mateAgl = mate ? mate->getTrueAltitude() : 0;
                     if (!mate || mateHealth < kMateHealth || mateAgl > kMateOnGround)
                     {
