@@ -135,8 +135,6 @@ struct SObservedMotion
     void observe(const double* position, const double* forward, float dt, float axleBase, bool turnOnlyMoving);
 };
 
-// Sets one entry of a copy's argument table.
-void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags);
 // Whether a horizontal heading and the horizontal part of a velocity are
 // more than pi / 2 apart (false for a zero velocity).
 bool headingAgainst(const float heading[3], const float* velocity);

@@ -51,7 +51,7 @@ float uniform(float range) { return static_cast<float>(win::rand()) / 32767.0f *
 // The run's spin damping: x 0.7 above |w|^2 0.3, 0.9 above 0.12, 0.99 above 0.06.
 constexpr SSpinDampingSteps kRunSpinDamping{{0.3f, 0.12f, 0.06f}, {0.7f, 0.9f, 0.99f}};
 
-void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
+void resetArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
 {
     SAnimationVal& entry = table.findOrInsert(id);
     entry = SAnimationVal{id, value, 0.0f, flags, 0, 0};
@@ -434,10 +434,10 @@ void CTorpedo::collectAnimArgs(TArgTable& table)
     if (getParent())
         return;
     const float* v = getVelocity();
-    setArg(table, m_iBackTrailArg, backTrailValue(std::sqrt(v[0] * v[0] + v[2] * v[2])), 0);
+    resetArg(table, m_iBackTrailArg, backTrailValue(std::sqrt(v[0] * v[0] + v[2] * v[2])), 0);
     for (const STorpedoFloatPoint& point : m_FloatPoints)
         if (point.arg)
-            setArg(table, point.arg, point.immersion, kImmersionFlags);
+            resetArg(table, point.arg, point.immersion, kImmersionFlags);
 }
 
 bool CTorpedo::resolveContact(SContactPoint& contact)

@@ -29,7 +29,7 @@ constexpr uint16_t kReplicaFlags = 512;
 constexpr int32_t SND_BURNING = 5377;
 constexpr int32_t SND_BURNING_LEVEL = 5378;
 
-void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
+void resetArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
 {
     table.findOrInsert(id) = SAnimationVal{id, value, 0.0f, flags, 0, 0};
 }
@@ -192,12 +192,12 @@ void CPlatformVehicle::collectAnimArgs(TArgTable& table)
     CPhysPlatform::collectAnimArgs(table);
     CTacticalCodeAnimator::update(table);
     for (const SSpringAnim& spring : m_SpringAnims)
-        setArg(table, spring.argument, spring.state, kReplicaSpringFlags);
+        resetArg(table, spring.argument, spring.state, kReplicaSpringFlags);
     for (const STireAnim& tyre : m_TireAnims)
-        setArg(table, tyre.argument, tyre.state, kReplicaSpringFlags);
-    setArg(table, m_iTiltArgBase, (m_fDirTilt + 1.0f) / 2.0f, kReplicaFlags);
-    setArg(table, m_iTiltArgBase + 1, (m_fSideTilt + 1.0f) / 2.0f, kReplicaFlags);
-    setArg(table, m_iTiltArgBase + 2, (m_fBotDirTilt + 1.0f) / 2.0f, kReplicaFlags);
-    setArg(table, m_iTiltArgBase + 3, (m_fBotSideTilt + 1.0f) / 2.0f, kReplicaFlags);
+        resetArg(table, tyre.argument, tyre.state, kReplicaSpringFlags);
+    resetArg(table, m_iTiltArgBase, (m_fDirTilt + 1.0f) / 2.0f, kReplicaFlags);
+    resetArg(table, m_iTiltArgBase + 1, (m_fSideTilt + 1.0f) / 2.0f, kReplicaFlags);
+    resetArg(table, m_iTiltArgBase + 2, (m_fBotDirTilt + 1.0f) / 2.0f, kReplicaFlags);
+    resetArg(table, m_iTiltArgBase + 3, (m_fBotSideTilt + 1.0f) / 2.0f, kReplicaFlags);
 }
 } // namespace SimulationSystem
