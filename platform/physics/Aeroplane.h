@@ -538,7 +538,6 @@ public:
     // The shown parts' arguments and levels, in the parts' order; worked
     // out again only after a life or a part's presence changed.
     const std::vector<std::pair<int32_t, double>>& getNetDamages();
-    void getNetDamages(std::vector<std::pair<int32_t, double>>& out) { out = getNetDamages(); }
     void checkNetItemsConfiguration();
     int32_t checkNetAnimation(int32_t argument, double level);
     void rememberNetDamages();

@@ -22,11 +22,11 @@ TEST_F(FlightTest, anOwnerShowsAPartsDamageFromItsFirstDamageOnAndAPartThatCameO
 {
     create("Pipit");
     std::vector<std::pair<int32_t, double>> shown;
-    m_Plane->getNetDamages(shown);
+    shown = m_Plane->getNetDamages();
     EXPECT_TRUE(shown.empty()) << "a whole aeroplane shows nothing";
 
     itemOf(*m_Plane, 2).setLife(0.5);
-    m_Plane->getNetDamages(shown);
+    shown = m_Plane->getNetDamages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, argumentOf(2));
     EXPECT_DOUBLE_EQ(shown[0].second, 0.5);
@@ -37,7 +37,7 @@ TEST_F(FlightTest, anOwnerShowsAPartsDamageFromItsFirstDamageOnAndAPartThatCameO
     itemOf(*m_Plane, 1).setLife(0);
     Kestrin::SDebris debris;
     ASSERT_TRUE(m_Plane->disconnectPart(1, debris));
-    m_Plane->getNetDamages(shown);
+    shown = m_Plane->getNetDamages();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], std::make_pair(argumentOf(1), 1.0));
     EXPECT_EQ(shown[1], std::make_pair(argumentOf(2), 0.0));
