@@ -30,12 +30,10 @@ function(game_test_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Sanitize>:-O0>)
 endfunction()
 
-# game_test(<target> DIR <folder> DEPS <targets>... [ALLOCATOR_MAY_FAIL <gtest filter>])
-# One GoogleTest program per mirrored source folder under tests/. The tests the
-# filter names see a failed allocation as the code does without sanitizers (a
-# null pointer) instead of the sanitizer's own abort.
+# game_test(<target> DIR <folder> DEPS <targets>...)
+# One GoogleTest program per mirrored source folder under tests/.
 function(game_test target)
-  cmake_parse_arguments(ARG "" "DIR;ALLOCATOR_MAY_FAIL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -56,12 +54,5 @@ function(game_test target)
   set(scratch ${CMAKE_BINARY_DIR}/tests/scratch)
   file(MAKE_DIRECTORY ${scratch})
   set(scratch_env "TEST_TMPDIR=set:${scratch}/")
-  if(ARG_ALLOCATOR_MAY_FAIL)
-    gtest_discover_tests(${target} ${discover} TEST_FILTER "-${ARG_ALLOCATOR_MAY_FAIL}" PROPERTIES TIMEOUT 300
-                         ENVIRONMENT_MODIFICATION "${scratch_env}")
-    gtest_discover_tests(${target} ${discover} TEST_FILTER "${ARG_ALLOCATOR_MAY_FAIL}" PROPERTIES TIMEOUT 300
-                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::allocator_may_return_null=1;${scratch_env}")
-  else()
-    gtest_discover_tests(${target} ${discover} PROPERTIES TIMEOUT 300 ENVIRONMENT_MODIFICATION "${scratch_env}")
-  endif()
+  gtest_discover_tests(${target} ${discover} PROPERTIES TIMEOUT 300 ENVIRONMENT_MODIFICATION "${scratch_env}")
 endfunction()

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 using SimulationSystem::SAnimationVal;
@@ -134,6 +136,15 @@ void reserveBeyondAnyAddressSpace()
 
 TEST(QuickVectorDeathTest, FailedAllocationIsFatalWithAReport)
 {
+    // The dying child is started afresh with this environment, so that an
+    // address sanitizer in it hands the failed allocation back as a null
+    // pointer, as the allocator does without it, instead of ending the program
+    // itself. Run on its own or under CTest, the test sees the same.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string mayFail = (options && *options ? std::string(options) + ":" : std::string()) +
+                                "allocator_may_return_null=1";
+    ASSERT_EQ(setenv("ASAN_OPTIONS", mayFail.c_str(), 1), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(reserveBeyondAnyAddressSpace(), "CQuickVector::reserve: out of memory");
 }
 
