@@ -99,6 +99,7 @@ void CBatchFactory::releaseHandlersAndPools()
         delete entry.m_pHandler;
     }
     m_HandlerTable.clear();
+    ++m_uHandlerTableChanges;
     m_RemovalQueue.clear();
     for (SPoolEntry& entry : m_PoolList)
         delete entry.m_pPool;
@@ -143,10 +144,10 @@ void CBatchFactory::simulate(float timeStep)
 {
     CNetSimulated::simulate(timeStep);
     const int32_t total = listShareHandlers([](CBatchHandler& handler) { return handler.beginAloneSteps(); });
-    const auto alone = [timeStep](CBatchHandler& handler, int32_t first, int32_t end) {
-        handler.stepItemsAlone(timeStep, first, end);
+    const auto alone = [](CBatchHandler& handler, int32_t first, int32_t end, float dt) {
+        handler.stepItemsAlone(dt, first, end);
     };
-    if (!runHandlerShares(total, alone))
+    if (!runHandlerShares(total, alone, timeStep))
         for (CBatchHandler* handler : m_vShareHandlers)
             handler->dropAloneSteps();
     // A handler made by a step below steps its own alone ones.
@@ -169,18 +170,27 @@ int32_t CBatchFactory::listShareHandlers(const std::function<int32_t(CBatchHandl
     return total;
 }
 
-bool CBatchFactory::runHandlerShares(int32_t total, const THandlerPart& part)
+bool CBatchFactory::runHandlerShares(int32_t total, THandlerPart part, float timeStep)
 {
     if (!m_pBatchHost || total == 0)
         return false;
-    return m_pBatchHost->runItemShares(total, [&](int32_t first, int32_t end) {
+    // The share function takes the factory and the pass by two pointers:
+    // small enough to be held without an allocation each pass.
+    const struct
+    {
+        int32_t total;
+        THandlerPart part;
+        float timeStep;
+    } pass{total, part, timeStep};
+    return m_pBatchHost->runItemShares(total, [this, &pass](int32_t first, int32_t end) {
         const auto after = std::upper_bound(m_vShareStarts.begin(), m_vShareStarts.end(), first);
         for (size_t k = static_cast<size_t>(after - m_vShareStarts.begin()) - 1;
              k < m_vShareHandlers.size() && m_vShareStarts[k] < end; ++k)
         {
             const int32_t start = m_vShareStarts[k];
-            const int32_t stop = k + 1 < m_vShareStarts.size() ? m_vShareStarts[k + 1] : total;
-            part(*m_vShareHandlers[k], std::max(first, start) - start, std::min(end, stop) - start);
+            const int32_t stop = k + 1 < m_vShareStarts.size() ? m_vShareStarts[k + 1] : pass.total;
+            pass.part(*m_vShareHandlers[k], std::max(first, start) - start, std::min(end, stop) - start,
+                      pass.timeStep);
         }
     });
 }
@@ -230,6 +240,7 @@ bool CBatchFactory::createHandler(const char* name)
         return false;
     entry.m_pHandler = handler.release();
     m_HandlerTable.pushBack(entry);
+    ++m_uHandlerTableChanges;
     return true;
 }
 
@@ -281,8 +292,10 @@ void CBatchFactory::swapRenderBuffers()
         entry.m_pPool->swapRenderCopies();
     // Each handle's record goes to a place of its own.
     const int32_t total = listShareHandlers([](CBatchHandler& handler) { return handler.getItemCount(); });
-    const auto copy = [](CBatchHandler& handler, int32_t first, int32_t end) { handler.copyToRenderBuffer(first, end); };
-    if (!runHandlerShares(total, copy))
+    const auto copy = [](CBatchHandler& handler, int32_t first, int32_t end, float) {
+        handler.copyToRenderBuffer(first, end);
+    };
+    if (!runHandlerShares(total, copy, 0.0f))
         for (CBatchHandler* handler : m_vShareHandlers)
             handler->copyToRenderBuffer(0, handler->getItemCount());
 }

@@ -113,11 +113,16 @@ public:
 
     const CQuickVector<SRemoval>& getRemovalQueue() const { return m_RemovalQueue; }
     const CQuickVector<SHandlerEntry>& getHandlerTable() const { return m_HandlerTable; }
+    // Moves whenever a handler joins the table or the table is emptied:
+    // what was found out about the table's handlers holds while it stands.
+    uint32_t getHandlerTableChanges() const { return m_uHandlerTableChanges; }
     const CQuickVector<SPoolEntry>& getPoolList() const { return m_PoolList; }
     const std::map<std::string, std::unique_ptr<CBatchHandler>>& getPrototypes() const { return m_Prototypes; }
 
 private:
-    using THandlerPart = std::function<void(CBatchHandler& handler, int32_t first, int32_t end)>;
+    // A pass's work on the handles [first, end) of one handler, with what
+    // it needs beside (the step's time).
+    using THandlerPart = void (*)(CBatchHandler& handler, int32_t first, int32_t end, float timeStep);
     CBatchHandler* findHandler(const std::string& normalised) const;
     // The handlers in table order with the handles count answers (none
     // with 0) as m_vShareHandlers and m_vShareStarts; answers the total.
@@ -126,13 +131,14 @@ private:
     // m_vShareStarts up to total, in shares on the host's workers: part
     // gets each share's handles handler by handler. False, having run
     // nothing, where the host takes no shares.
-    bool runHandlerShares(int32_t total, const THandlerPart& part);
+    bool runHandlerShares(int32_t total, THandlerPart part, float timeStep);
     // Every handler's items released, the handlers deleted, then the pools.
     void releaseHandlersAndPools();
 
     IBatchHost* m_pBatchHost = nullptr;
     std::map<std::string, std::unique_ptr<CBatchHandler>> m_Prototypes;
     CQuickVector<SHandlerEntry> m_HandlerTable;
+    uint32_t m_uHandlerTableChanges = 0;
     CQuickVector<SRemoval> m_RemovalQueue;
     CQuickVector<SPoolEntry> m_PoolList;
     // The handlers of a shared pass and where each one's handles start.

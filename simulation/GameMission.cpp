@@ -50,7 +50,8 @@ bool CGameMission::s_bHumanCraftCreated = false;
 CGameMission::CGameMission(int32_t gid, ISimulationHost* owner) : CGameMission(gid, 0, owner) {}
 
 CGameMission::CGameMission(int32_t gid, uint32_t networkType, ISimulationHost* owner)
-    : CNetSimulated(gid, networkType, owner, GOT_MISSION), m_iOwnNetIndex(static_cast<int16_t>(gid & 0x3FF))
+    : CNetSimulated(gid, networkType, owner, GOT_MISSION), m_iOwnNetIndex(static_cast<int16_t>(gid & 0x3FF)),
+      m_pThread(dynamic_cast<CSimulationThread*>(owner))
 {
     initMspmNames();
     m_aRecentIds.fill(-1);

@@ -588,7 +588,7 @@ protected:
     // track is open).
     void postOut(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size);
     // The owning thread; null under another host.
-    CSimulationThread* thread() const;
+    CSimulationThread* thread() const { return m_pThread; }
     // An event record into the thread's mission log.
     void logMissionEvent(const CMissionLogEvent& event);
     // The thread's mission log where this copy is the authoritative one.
@@ -748,5 +748,8 @@ private:
     uint32_t m_uLastWhizTick = 0;
     static constexpr float kIdleTimer = 5.0f;
     float m_fIdleTimer = kIdleTimer;
+    // The owner as the simulation thread, found once: the mission asks
+    // for it several times a tick.
+    CSimulationThread* m_pThread = nullptr;
 };
 } // namespace SimulationSystem

@@ -18,6 +18,8 @@ void CGameMission::deliverSoundEvents()
 {
     std::vector<SStructMessage> events;
     m_SoundEvents.PeekOutMessages(events);
+    if (events.empty())
+        return;
     CSimulationThread* owner = thread();
     auto* chat = owner ? dynamic_cast<CGameChat*>(owner->getGameChat()) : nullptr;
     for (const SStructMessage& event : events)

@@ -96,7 +96,7 @@ void CSimulationThread::fillLobbyRecord(SLobbyRecord& record) const
 void CSimulationThread::requestAddBannedPersonage(const char* personageId)
 {
     holdFor([&] {
-        if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
+        if (auto* mission = m_pGameMission)
             mission->addBannedPersonage(personageId);
     });
 }

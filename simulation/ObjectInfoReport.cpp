@@ -14,7 +14,7 @@ namespace SimulationSystem
 {
 void CSimulationThread::reportObjectInfo(int32_t objectId)
 {
-    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    auto* mission = m_pGameMission;
     const auto* body = dynamic_cast<const CPhysicsBody*>(getObjectByGID(objectId));
     if (!mission || !body)
         return;

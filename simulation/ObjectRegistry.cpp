@@ -112,14 +112,14 @@ void CSimulationThread::addObject(CGameObject* object, bool asRoot)
         m_pGameChat = object;
         break;
     case GOT_BATCHFACTORY:
-        m_pBatchFactory = object;
+        setBatchFactory(object);
         break;
     case GOT_MISSION:
     {
         // The mission object is in no list: the step drives it itself.
         m_pMissionObject = object;
         if (IGameMission* mission = dynamic_cast<IGameMission*>(object))
-            m_pMission = mission;
+            setMission(mission);
         postEmpty(OUT_MSG_MISSION_OBJECT);
         return;
     }
@@ -151,11 +151,11 @@ void CSimulationThread::unregisterObject(CGameObject* object)
     if (slot >= 0 && *m_mObjectsByGid.lookup(object->getGID()) == object)
         m_mObjectsByGid.erase(slot);
     if (m_pBatchFactory == object)
-        m_pBatchFactory = nullptr;
+        setBatchFactory(nullptr);
     else if (m_pMissionObject == object)
     {
         m_pMissionObject = nullptr;
-        m_pMission = nullptr;
+        setMission(nullptr);
     }
     else if (m_pTerrainArray == object)
         m_pTerrainArray = nullptr;
@@ -314,7 +314,7 @@ void CSimulationThread::removeAllObjects()
         removeObject(m_vBodies[0]);
     CGameObject* mission = m_pMissionObject;
     m_pMissionObject = nullptr;
-    m_pMission = nullptr;
+    setMission(nullptr);
     removeObject(mission);
     // What the factory still holds outside the lists (objects of no list,
     // or a registry not rebuilt off the simulation thread) is uninitialised
@@ -338,9 +338,9 @@ void CSimulationThread::rebuildRegistry()
     // Other threads look objects up meanwhile: the map is rebuilt under
     // the lock, never seen half filled.
     std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
-    m_pBatchFactory = nullptr;
+    setBatchFactory(nullptr);
     m_pMissionObject = nullptr;
-    m_pMission = nullptr;
+    setMission(nullptr);
     m_pTerrainArray = nullptr;
     m_pGameChat = nullptr;
     m_vStaticArrays.clear();

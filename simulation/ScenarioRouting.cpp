@@ -436,7 +436,7 @@ bool CSimulationThread::routeMissionMessage(int32_t uniqueId, CGameObject* objec
                                             const SScenarioMessage* message)
 {
     const std::unique_lock<std::mutex> apart = serializeApartCall("routeMissionMessage");
-    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    auto* mission = m_pGameMission;
     if (!mission || !message)
         return false;
     SWorldMessage record;
@@ -448,7 +448,7 @@ bool CSimulationThread::routeMissionMessage(int32_t uniqueId, CGameObject* objec
 bool CSimulationThread::sendGameMissionMessage(uint32_t kind, const void* data, uint32_t length)
 {
     const std::unique_lock<std::mutex> apart = serializeApartCall("sendGameMissionMessage");
-    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    auto* mission = m_pGameMission;
     if (!mission)
         return false;
     mission->deliverGameMissionMessage(mission->getOwnerIndex(),
@@ -460,7 +460,7 @@ bool CSimulationThread::sendGameMissionMessage(uint32_t kind, const void* data, 
 bool CSimulationThread::sendGameMissionMessageTo(int32_t client, uint32_t kind, int32_t a, int32_t b,
                                                  const void* data, uint32_t length)
 {
-    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    auto* mission = m_pGameMission;
     if (!mission)
         return false;
     mission->deliverGameMissionMessage(
@@ -470,7 +470,7 @@ bool CSimulationThread::sendGameMissionMessageTo(int32_t client, uint32_t kind, 
 
 int32_t CSimulationThread::getMissionTickCount() const
 {
-    const auto* mission = dynamic_cast<const CGameMission*>(m_pMission);
+    const auto* mission = m_pGameMission;
     // The count wraps as the mission's own unsigned counter does.
     return mission ? static_cast<int32_t>(mission->getTickCount()) : 0;
 }

@@ -17,13 +17,19 @@ const bool g_bBallisticsRegistered = (registerBallisticsClasses(), true);
 const bool g_bStoresRegistered = (registerStoreClasses(), true);
 } // namespace
 
+void CSimulationThread::setBatchFactory(CGameObject* object)
+{
+    m_pBatchFactory = object;
+    m_pBatches = dynamic_cast<CBatchFactory*>(object);
+    m_KeptHandlers.factory = nullptr;
+}
+
 void* CSimulationThread::createBatchItem(const char* name, uint32_t expectedSize)
 {
-    auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory);
-    if (!factory)
+    if (!m_pBatches)
         return nullptr;
     std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
-    uint8_t* item = factory->createItem(name, expectedSize);
+    uint8_t* item = m_pBatches->createItem(name, expectedSize);
     // A refused item changes nothing; a made one takes a place in a pool.
     if (item && isSteppingApart())
         serializeApartCall("createBatchItem");
@@ -79,8 +85,8 @@ void CSimulationThread::runItemShare(SPassShare& share)
 void CSimulationThread::endBatchStep(bool render)
 {
     (void)g_bBallisticsRegistered;
-    if (auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory))
-        factory->endStep(m_RemovedBodies[m_iRemovedCurrent], render);
+    if (m_pBatches)
+        m_pBatches->endStep(m_RemovedBodies[m_iRemovedCurrent], render);
 }
 } // namespace SimulationSystem
 

@@ -163,18 +163,14 @@ void CSimulationThread::siftBullets(SPassShare& share)
 void CSimulationThread::collideBullets(float dt)
 {
     (void)dt;
-    auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory);
-    if (!factory)
+    if (!m_pBatches)
         return;
     m_uBulletMask = (m_bDedicated || m_bHeadless) ? ~kUndrawnClass : 0xFFFFFFFFu;
     m_vBulletHandlers.clear();
     m_vBulletStarts.clear();
     int32_t total = 0;
-    for (const CBatchFactory::SHandlerEntry& entry : factory->getHandlerTable())
+    for (CBatchBallistics* handler : keptBatchHandlers().bullets)
     {
-        auto* handler = dynamic_cast<CBatchBallistics*>(entry.m_pHandler);
-        if (!handler || handler->getTypeCode() != GOT_AMMO)
-            continue;
         m_vBulletHandlers.push_back(handler);
         m_vBulletStarts.push_back(total);
         total += handler->getItemCount();

@@ -3,6 +3,7 @@
 // cells did not meet and the explosion pass; and the contact test of one pair.
 #include "simulation/SimulationThread.h"
 
+#include "ballistics/BatchBallistics.h"
 #include "ballistics/BatchExplosion.h"
 #include "ballistics/BatchFactory.h"
 #include "collision/bodies/PhysicsLink.h"
@@ -399,11 +400,31 @@ bool CSimulationThread::testBodyPair(CPhysicsBody* a, CPhysicsBody* b, const CQu
     return true;
 }
 
+const CSimulationThread::SKeptHandlers& CSimulationThread::keptBatchHandlers()
+{
+    SKeptHandlers& kept = m_KeptHandlers;
+    if (kept.factory == m_pBatches && kept.changes == m_pBatches->getHandlerTableChanges())
+        return kept;
+    kept.factory = m_pBatches;
+    kept.changes = m_pBatches->getHandlerTableChanges();
+    kept.bullets.clear();
+    kept.explosions.clear();
+    for (const CBatchFactory::SHandlerEntry& entry : m_pBatches->getHandlerTable())
+    {
+        CBatchHandler* handler = entry.m_pHandler;
+        if (auto* bullets = dynamic_cast<CBatchBallistics*>(handler); bullets && handler->getTypeCode() == GOT_AMMO)
+            kept.bullets.push_back(bullets);
+        auto* explosions = dynamic_cast<CBatchExplosionHandler*>(handler);
+        if (explosions && handler->getTypeCode() == GOT_EXPLOSION)
+            kept.explosions.push_back(explosions);
+    }
+    return kept;
+}
+
 void CSimulationThread::collideExplosions(float dt)
 {
     (void)dt;
-    auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory);
-    if (!factory)
+    if (!m_pBatches)
         return;
     // The blocks for each owner's client index; a local victim's block
     // carries its hits, another peer's lets that peer find them.
@@ -411,11 +432,8 @@ void CSimulationThread::collideExplosions(float dt)
     SContactPoint hits[192];
     int32_t candidatesCell = INT32_MIN;
     bool candidatesFilled = false;
-    for (const CBatchFactory::SHandlerEntry& entry : factory->getHandlerTable())
+    for (CBatchExplosionHandler* handler : keptBatchHandlers().explosions)
     {
-        auto* handler = dynamic_cast<CBatchExplosionHandler*>(entry.m_pHandler);
-        if (!handler || handler->getTypeCode() != GOT_EXPLOSION)
-            continue;
         const float radius = handler->getRadius();
         for (int32_t i = 0; i < handler->getItemCount(); ++i)
         {

@@ -33,19 +33,24 @@ void CSimulationThread::messagePass()
     }
 }
 
+void CSimulationThread::setMission(IGameMission* mission)
+{
+    m_pMission = mission;
+    m_pGameMission = dynamic_cast<CGameMission*>(mission);
+}
+
 bool CSimulationThread::getMissionClock(SMissionClock& clock) const
 {
-    const CGameMission* mission = dynamic_cast<const CGameMission*>(m_pMission);
-    if (!mission)
+    if (!m_pGameMission)
         return false;
-    mission->fillClock(clock);
+    m_pGameMission->fillClock(clock);
     return true;
 }
 
 bool CSimulationThread::postMissionMessage(uint32_t kind, const void* data, uint32_t length)
 {
     const std::unique_lock<std::mutex> apart = serializeApartCall("postMissionMessage");
-    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    auto* mission = m_pGameMission;
     if (!mission)
         return false;
     SStructMessage message;
@@ -59,7 +64,7 @@ bool CSimulationThread::postMissionMessage(uint32_t kind, const void* data, uint
 bool CSimulationThread::postMissionEvent(int32_t kind, int32_t objectId, const double* position)
 {
     const std::unique_lock<std::mutex> apart = serializeApartCall("postMissionEvent");
-    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    auto* mission = m_pGameMission;
     if (!mission)
         return false;
     mission->logObjectEvent(kind, objectId, position);
@@ -68,7 +73,7 @@ bool CSimulationThread::postMissionEvent(int32_t kind, int32_t objectId, const d
 
 void CSimulationThread::sendPlayerState()
 {
-    if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
+    if (auto* mission = m_pGameMission)
         mission->sendPlayerState();
 }
 
@@ -129,7 +134,7 @@ void CSimulationThread::traceShortPayload(uint32_t id, size_t length)
 void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size_t length)
 {
     CPayloadReader in(data, length);
-    CGameMission* mission = dynamic_cast<CGameMission*>(m_pMission);
+    CGameMission* mission = m_pGameMission;
     CDFMission* dogfight = dynamic_cast<CDFMission*>(m_pMission);
     const bool running = getCommand() == CMD_RUNNING;
     const int32_t state = m_pMission ? m_pMission->getServerState() : 0;

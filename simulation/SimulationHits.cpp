@@ -312,7 +312,7 @@ bool CSimulationThread::receiveExplosionHits(int32_t blockCount, const uint8_t* 
 {
     std::vector<SExplosionHits> blocks;
     const bool whole = readExplosionHits(data, length, blockCount, blocks);
-    auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory);
+    auto* factory = m_pBatches;
     SContactPoint hits[kSphereHitCapacity];
     for (const SExplosionHits& block : blocks)
     {

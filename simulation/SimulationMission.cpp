@@ -316,14 +316,14 @@ bool CSimulationThread::startMission()
         CGameObject* missionObject = createObject(record.dogfight ? kDogfightMission : kGameMission, &defaults);
         if (IGameMission* game = dynamic_cast<IGameMission*>(missionObject))
         {
-            m_pMission = game;
+            setMission(game);
             game->attachMissionManager(m_pMissionManager);
         }
         CGameObject* chat = createObject(kGameChat, &defaults);
         if (m_eNetworkMode == NET_SERVER && chat && CCommonRecord<int>("system\\chatlog", 0).getValue() != 0)
             openChatLog(dynamic_cast<IGameChat*>(chat));
     }
-    m_pBatchFactory = nullptr;
+    setBatchFactory(nullptr);
     if (m_eNetworkMode == NET_SINGLE || m_eNetworkMode == NET_SERVER)
         createObject(kBatchFactory, &defaults);
     createObject(kRobotCameraOperator, &defaults);
@@ -412,12 +412,12 @@ void CSimulationThread::closeMission()
     {
         if (m_pMissionManager)
             m_pMissionManager->getMSP()->stopProcess();
-        if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
+        if (auto* mission = m_pGameMission)
             mission->endMissionLog();
         if (!m_bDedicated)
             logPlayerCraft(findLocalPlayerObject(::GOT_VEHICLE));
         removeAllObjects();
-        m_pMission = nullptr; // it went with the objects
+        setMission(nullptr); // it went with the objects
         for (IRecorderFactory* recorder : m_pRecorders)
             if (recorder && recorder->isOpen())
                 recorder->closeTrack();

@@ -329,7 +329,7 @@ void CSimulationThread::kickClient(int16_t clientIndex)
 
 void CSimulationThread::banClient(int32_t playerId, bool byUserId)
 {
-    CGameMission* mission = dynamic_cast<CGameMission*>(m_pMission);
+    CGameMission* mission = m_pGameMission;
     if (!mission)
         return;
     for (SPlayerRecord& player : mission->players())

@@ -277,8 +277,8 @@ void CSimulationThread::updateSoundAndView(float dt)
         m_pCameraManager->update(dt, m_ViewState);
     for (CPhysicsBody* body : m_vBodies)
         body->updateSoundPosition(dt);
-    if (auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory))
-        factory->updateSoundPositions();
+    if (m_pBatches)
+        m_pBatches->updateSoundPositions();
     // The listener's matrix carries the view position in its last row.
     for (int i = 0; i < 3; ++i)
         m_ViewState.matrix[12 + i] = m_ViewState.position[i];

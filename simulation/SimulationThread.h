@@ -87,8 +87,11 @@ namespace SimulationSystem
 {
 class CBallistics;
 class CBatchBallistics;
+class CBatchExplosionHandler;
+class CBatchFactory;
 class CDamage;
 class CBatchExplosion;
+class CGameMission;
 class CExpressionMan;
 class CGameObject;
 class CLink;
@@ -242,7 +245,7 @@ public:
     // The mission object of the running mission (owned by the mission's
     // factory), or null; cleared when the mission stops. Registering an
     // object of type 23 that is an IGameMission sets it too.
-    void setMission(IGameMission* mission) { m_pMission = mission; }
+    void setMission(IGameMission* mission);
     IGameMission* getMission() const { return m_pMission; }
 
     // --- the command state machine (SimulationThread.cpp) and the running state
@@ -1268,6 +1271,10 @@ private:
     CGameObject* m_pGameChat = nullptr;
     CGameObject* m_pTerrainArray = nullptr;
     CGameObject* m_pBatchFactory = nullptr;
+    // m_pBatchFactory as the batch factory it is (null when it is not one),
+    // found once where it is set: the step reads it several times a tick.
+    CBatchFactory* m_pBatches = nullptr;
+    void setBatchFactory(CGameObject* object);
     struct SAttachRequest
     {
         int32_t parentGid;
@@ -1302,6 +1309,19 @@ private:
     // storage kept from step to step).
     std::vector<CBatchBallistics*> m_vBulletHandlers;
     std::vector<int32_t> m_vBulletStarts;
+    // The batch factory's handlers of bullets and of explosions, in table
+    // order, as found when the factory's table last changed: the two
+    // collision passes read them every tick.
+    struct SKeptHandlers
+    {
+        const CBatchFactory* factory = nullptr;
+        uint32_t changes = 0;
+        std::vector<CBatchBallistics*> bullets;
+        std::vector<CBatchExplosionHandler*> explosions;
+    };
+    SKeptHandlers m_KeptHandlers;
+    // Finds them again once the table has changed.
+    const SKeptHandlers& keptBatchHandlers();
     uint32_t m_uBulletMask = 0xFFFFFFFFu;
     int32_t m_iBulletViewerCell = -1;
     // The bodies as the bullet pass's first part reads them, by GID.
@@ -1390,6 +1410,10 @@ private:
     std::atomic<uint8_t> m_uCollisionVisible{0};
     SServerSettings m_ServerSettings;
     IGameMission* m_pMission = nullptr;
+    // m_pMission as this game's mission class (null for another mission),
+    // found once by setMission: the aircraft read the mission clock through
+    // it every tick.
+    CGameMission* m_pGameMission = nullptr;
 
     // Clock of the running state, in seconds of real time (timeGetTime).
     double m_dStepPeriod = -1; // no step period set yet

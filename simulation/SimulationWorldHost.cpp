@@ -34,7 +34,7 @@ SWorldView CSimulationThread::getWorldView() const
 int32_t CSimulationThread::placeGroundStatic(int32_t kind, const char* name, const double point[3], float heightOffset,
                                              float yaw, float maxHeight)
 {
-    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    auto* mission = m_pGameMission;
     const MissionManagerSpace::MissionObject* placed =
         mission ? mission->placeGroundStatic(kind, name ? name : "", point, heightOffset, yaw, maxHeight) : nullptr;
     return placed ? placed->getId() : -1;
@@ -61,7 +61,7 @@ bool CSimulationThread::getMissionObjectPosition(int32_t id, double out[3]) cons
 
 bool CSimulationThread::getMissionTime(float& seconds) const
 {
-    const auto* mission = dynamic_cast<const CGameMission*>(m_pMission);
+    const auto* mission = m_pGameMission;
     if (!mission)
         return false;
     seconds = static_cast<float>(mission->getMissionTime());
@@ -70,7 +70,7 @@ bool CSimulationThread::getMissionTime(float& seconds) const
 
 bool CSimulationThread::setStaticDamage(int32_t staticId, int32_t part, float level)
 {
-    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    auto* mission = m_pGameMission;
     if (!mission)
         return false;
     mission->setStaticDamage(staticId, part, level);
@@ -78,17 +78,17 @@ bool CSimulationThread::setStaticDamage(int32_t staticId, int32_t part, float le
 }
 void CSimulationThread::addSpotterLink(int32_t parentId, int32_t spotterId)
 {
-    if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
+    if (auto* mission = m_pGameMission)
         mission->addSpotterLink(spotterId, parentId);
 }
 int32_t CSimulationThread::getLocalPlayerCountry() const
 {
-    const auto* mission = dynamic_cast<const CGameMission*>(m_pMission);
+    const auto* mission = m_pGameMission;
     return mission ? mission->getPlayerCountry() : 0;
 }
 void CSimulationThread::sendPositionReport(int32_t objectId, const double position[3])
 {
-    if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
+    if (auto* mission = m_pGameMission)
         mission->sendPositionLogEntry(objectId, position);
 }
 void CSimulationThread::sendChatPhrase(const char* key, int32_t speakerId, int32_t addresseeId,

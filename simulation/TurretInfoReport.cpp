@@ -11,7 +11,7 @@ namespace SimulationSystem
 {
 void CSimulationThread::reportTurretInfo(int32_t turretId)
 {
-    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    auto* mission = m_pGameMission;
     if (!mission)
         return;
     std::vector<uint8_t> record;

@@ -137,11 +137,6 @@ void bindWorldObject(CSimulationThread* owner, CGameObject* object, const Missio
 }
 } // namespace
 
-CSimulationThread* CGameMission::thread() const
-{
-    return dynamic_cast<CSimulationThread*>(getOwner());
-}
-
 void CGameMission::logMissionEvent(const CMissionLogEvent& event)
 {
     if (CSimulationThread* owner = thread())

@@ -603,6 +603,63 @@ TEST_F(SimulationHitsTest, AnExplosionShakesTheViewOnceAndOnlyALocalOneFindsItsV
     thread.setCameraManager(nullptr);
     thread.stopMission();
 }
+
+// The passes keep the factory's bullet and explosion handlers from tick to
+// tick: a handler made after a pass, and the handlers of a factory made
+// anew, are met by the next pass all the same.
+TEST_F(SimulationHitsTest, TheCollisionPassesMeetHandlersMadeSinceTheLastPassAndThoseOfANewFactory)
+{
+    CShakingCameras cameras;
+    thread.setCameraManager(&cameras);
+    thread.createObjectFactory();
+    CGameObject* factory = thread.createObject(kFactoryConfig);
+    ASSERT_NE(dynamic_cast<CBatchFactory*>(factory), nullptr);
+    auto blast = [&](double x) {
+        auto* item = static_cast<SBatchExplosionItem*>(thread.createBatchItem(kBlast, 208));
+        ASSERT_NE(item, nullptr);
+        item->m_Header.m_Position[0] = x;
+        item->m_Header.m_Position[1] = 0;
+        item->m_Header.m_Position[2] = 500;
+        item->m_fElapsed = 0;
+        item->m_fDelay = 0;
+    };
+    CGridBody* target = make(80, 1, 1008, 1000);
+    target->position[1] = 10;
+    target->simulate(0.02f);
+    thread.updateGrid();
+    // Passes over a table without handlers first.
+    thread.collideBullets(0.02f);
+    thread.collideExplosions(0.02f);
+    blast(500);
+    thread.collideExplosions(0.02f);
+    ASSERT_EQ(cameras.shakes.size(), 1u);
+    EXPECT_EQ(cameras.shakes[0].x, 500);
+    // The explosion handler is in the table now; the round's joins it.
+    thread.collideBullets(0.02f);
+    auto* bullet = static_cast<SBatchBullet*>(thread.createBatchItem(kRound, 288));
+    ASSERT_NE(bullet, nullptr);
+    const double start[3] = {1000, 10, 1000};
+    const float velocity[3] = {800, 0, 0};
+    SBatchBullet::setMotion(bullet, start, velocity, nullptr);
+    thread.collideBullets(0.02f);
+    ASSERT_EQ(sentOfKind(GMM_BULLET_HITS).size(), 1u);
+    EXPECT_EQ(sentOfKind(GMM_BULLET_HITS)[0]->param1, target->getGID());
+
+    // Another factory in the place of the first (perhaps at its address):
+    // its own handlers only.
+    thread.removeObject(factory);
+    ASSERT_EQ(thread.getBatchFactory(), nullptr);
+    ASSERT_NE(dynamic_cast<CBatchFactory*>(thread.createObject(kFactoryConfig)), nullptr);
+    thread.collideExplosions(0.02f);
+    thread.collideBullets(0.02f);
+    EXPECT_EQ(cameras.shakes.size(), 1u);
+    blast(700);
+    thread.collideExplosions(0.02f);
+    ASSERT_EQ(cameras.shakes.size(), 2u);
+    EXPECT_EQ(cameras.shakes[1].x, 700);
+    thread.setCameraManager(nullptr);
+    thread.stopMission();
+}
 } // namespace
 
 namespace
