@@ -2,6 +2,7 @@
 
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
@@ -21,7 +22,6 @@ using namespace dive;
 namespace
 {
 const float kUp[3] = {0, 1, 0};
-constexpr float kDegToRad = 0.017453292519943295f;
 
 float ratioPow(const SPlaneAIProfile& p, float x)
 {
