@@ -31,12 +31,6 @@ float powBlend(float x0, float y0, float x1, float y1, float x, float exponent)
     return blendPower(SBlendRange{x0, y0, x1, y1}, x, exponent);
 }
 
-float limit(float v, float l)
-{
-    l = std::fabs(l);
-    return std::clamp(v, -l, l);
-}
-
 void hor(const float v[3], float out[3])
 {
     const float l = std::sqrt(v[0] * v[0] + v[2] * v[2]);
