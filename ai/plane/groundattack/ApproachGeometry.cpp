@@ -13,8 +13,6 @@ using namespace dive;
 
 namespace
 {
-const float kUp[3] = {0, 1, 0};
-
 bool listed(const std::vector<uint8_t>& sets, int32_t variant)
 {
     return std::any_of(sets.begin(), sets.end(), [variant](uint8_t set) { return set == variant; });

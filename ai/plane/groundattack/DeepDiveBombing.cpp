@@ -20,8 +20,6 @@ using namespace dive;
 
 namespace
 {
-const float kUp[3] = {0, 1, 0};
-
 // The bank wanted for a bearing error x, within 60 degrees.
 float shapedBank(const SPlaneAIProfile& p, float x)
 {

@@ -125,7 +125,6 @@ std::vector<float> bombReleasePresses(int32_t bombs, bool pointTarget, bool salv
 SDiveSight diveSight(const SDiveInputs& in, const float A[3], const float lastMiss[3], float dt)
 {
     using namespace dive;
-    static const float kUp[3] = {0, 1, 0};
     const SPlaneAIProfile& p = *in.profile;
     SDiveSight s;
     const float P[3] = {static_cast<float>(in.position[0]), static_cast<float>(in.position[1]),

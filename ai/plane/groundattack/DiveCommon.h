@@ -18,6 +18,8 @@ class CPlaneAI;
 
 namespace dive
 {
+// The world's up: y.
+inline constexpr float kUp[3] = {0, 1, 0};
 // x limited to 0..1; not a number gives 0.
 using ::clamp01;
 // Two-point blends: y0 at x0, y1 at x1, linear or with the fraction raised.

@@ -21,8 +21,6 @@ using namespace dive;
 
 namespace
 {
-const float kUp[3] = {0, 1, 0};
-
 float ratioPow(const SPlaneAIProfile& p, float x)
 {
     const float ratio = p.refAngle > 0 ? std::min(std::fabs(x) / p.refAngle, 1.0f) : 1.0f;
