@@ -124,7 +124,8 @@ float CPlaneAttackDeepDiveBombing::rollDemand(const SDiveInputs& in, const SDive
     float bank = shapedBank(p, hA);
     const float skill = in.skillLevel == 1 ? 10.0f : in.skillLevel == 2 ? 8.0f : in.skillLevel == 3 ? 6.0f : 4.0f;
     const float E = skill * p.groundEngageDistance;
-    bank = clampTo(bank * clamp01((1 - clamp01((std::fabs(hA) - 45) / 45)) + clamp01((hd - 0.5f * E) / (0.5f * E))), 60);
+    bank = clampTo(bank * clamp01((1 - clamp01((std::fabs(hA) - 45) / 45)) + clamp01((hd - 0.5f * E) / (0.5f * E))),
+                   60);
     const float damping = rollDamping(in.rollRate, 8);
     float err = 0;
     switch (m_nPhase)
