@@ -7,6 +7,7 @@
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
 #include "platform/core/Print.h"
+#include "platform/net/LittleEndian.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Module.h"
 #include "platform/win/Mutex.h"
@@ -50,8 +51,7 @@ std::string installationFolder(const std::string& executable)
 uint32_t firstWideCharacter(WPARAM wParam)
 {
     unsigned char bytes[sizeof(WPARAM)];
-    for (size_t i = 0; i < sizeof(WPARAM); ++i)
-        bytes[i] = static_cast<unsigned char>((wParam >> (8 * i)) & 0xff);
+    LittleEndian::write(bytes, wParam);
     size_t length = 0;
     while (length < sizeof(bytes) && bytes[length])
         ++length;

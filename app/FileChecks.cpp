@@ -4,7 +4,6 @@
 #include "platform/common/Packages.h"
 #include "platform/core/LowerCase.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace
@@ -23,13 +22,7 @@ std::string lowerCut(const std::string& text, size_t maxLength)
 
 std::string normalCut(const std::string& text, size_t maxLength)
 {
-    std::string result = lowerCut(text, maxLength);
-    for (char& c : result)
-    {
-        if (c == '\\')
-            c = '/';
-    }
-    return result;
+    return core::lowerSlashes(text, maxLength);
 }
 
 const std::string& field(const SUVarValues& row, const char* key)

@@ -1,9 +1,9 @@
 #include "app/MissionRotation.h"
 
 #include "platform/common/VarValues.h"
+#include "platform/core/LowerCase.h"
 #include "ui/ServerSettings.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <vector>
 
@@ -14,10 +14,7 @@ int CMissionRotation::systemRandom()
 
 std::string pathNormalForm(const std::string& path, size_t maxLength)
 {
-    std::string form = path.substr(0, maxLength);
-    for (char& c : form)
-        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return form;
+    return core::lowerSlashes(path, maxLength);
 }
 
 std::string CMissionRotation::step(SServerSettings& settings, std::string& nextRequest, const Random& random)

@@ -4,10 +4,10 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/common/Packages.h"
+#include "platform/core/LowerCase.h"
 #include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -31,9 +31,7 @@ void pointOrientation(double pitch, double yaw, double roll, double out[16])
 
 std::string readFixedCameraFile(const CFGREADER& reader, std::vector<SFixedCameraPoint>& points)
 {
-    std::string object = reader.GetVarString("object", "");
-    for (char& c : object)
-        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string object = core::lowerSlashes(reader.GetVarString("object", ""));
     points.clear();
     for (int i = 0; i < reader.GetAllBlocks(); ++i)
     {

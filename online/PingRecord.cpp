@@ -46,8 +46,7 @@ void SPingRecord::buildEcho(uint8_t (&echo)[kEchoSize], uint32_t tick)
     echo[0] = 8; // echo request, code 0
     echo[4] = 1; // identifier 1, low byte first
     echo[6] = 1; // sequence number 1, low byte first
-    for (int i = 0; i < 4; ++i)
-        echo[8 + i] = static_cast<uint8_t>(tick >> (8 * i));
+    LittleEndian::write(echo + 8, tick);
     for (size_t i = 0; i < 32; ++i)
         echo[12 + i] = static_cast<uint8_t>(32 + i);
     const uint16_t checksum = win::internetChecksum(echo, sizeof(echo));

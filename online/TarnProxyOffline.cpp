@@ -4,10 +4,10 @@
 #include "online/OfflineCareerVerbs.h"
 #include "online/career/CareerProcessor.h"
 
+#include "platform/core/LowerCase.h"
 #include "platform/win/ProcessStart.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,17 +28,9 @@ std::mutex g_campaignMutex;
 std::string g_sCampaignAnswer;
 bool g_bCampaignLoaded = false;
 
-std::string lowerFolder(std::string text, bool slashes)
+std::string lowerFolder(const std::string& text, bool slashes)
 {
-    if (text.size() > kFolderLimit)
-        text.resize(kFolderLimit);
-    for (char& c : text)
-    {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (slashes && c == '\\')
-            c = '/';
-    }
-    return text;
+    return slashes ? core::lowerSlashes(text, kFolderLimit) : core::lowerCase(text.substr(0, kFolderLimit));
 }
 
 std::string statusOnly(int status)

@@ -2,10 +2,11 @@
 
 #include "simulation/MissionFiles.h"
 
+#include "platform/core/LowerCase.h"
+
 #include <poll.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -112,11 +113,9 @@ void nr_Server::stop()
 
 namespace
 {
-std::string normalName(std::string name)
+std::string normalName(const std::string& name)
 {
-    for (char& c : name)
-        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
+    return core::lowerSlashes(name);
 }
 } // namespace
 

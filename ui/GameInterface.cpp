@@ -7,7 +7,6 @@
 #include "platform/core/LowerCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -91,11 +90,10 @@ const char* stateText(int32_t state)
 // A campaign folder as progress rows and tree requests compare it.
 std::string normalisedFolder(const std::string& folder)
 {
-    std::string out = folder;
-    std::replace(out.begin(), out.end(), '\\', '/');
+    std::string out = core::lowerSlashes(folder);
     if (out.empty() || out.back() != '/')
         out.push_back('/');
-    return core::lowerCase(out);
+    return out;
 }
 } // namespace
 

@@ -3,24 +3,9 @@
 // video being played and the interface sounds.
 #include "ui/GameInterface.h"
 
+#include "platform/net/LittleEndian.h"
+
 #include <cstring>
-
-namespace
-{
-void putInt32(std::vector<uint8_t>& out, size_t offset, int32_t value)
-{
-    const uint32_t bits = static_cast<uint32_t>(value);
-    for (size_t i = 0; i < 4; ++i)
-        out[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
-void putFloat(std::vector<uint8_t>& out, size_t offset, float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    putInt32(out, offset, static_cast<int32_t>(bits));
-}
-} // namespace
 
 SMediaCommand CGameInterface::makeShowMedia(const SUVarValues& arguments)
 {
@@ -35,12 +20,12 @@ SMediaCommand CGameInterface::makeShowMedia(const SUVarValues& arguments)
     // The payload: 8 reserved bytes, the fade and colour values, the file
     // name with its terminating zero.
     command.payload.assign(SMediaCommand::PAYLOAD_FILE + file.size() + 1, 0);
-    putFloat(command.payload, SMediaCommand::PAYLOAD_FADE_IN, value("fadeIn").getFloat());
-    putFloat(command.payload, SMediaCommand::PAYLOAD_FADE_TIME, value("fadeTime").getFloat());
-    putInt32(command.payload, SMediaCommand::PAYLOAD_OPACITY, value("opacity").getInt());
-    putInt32(command.payload, SMediaCommand::PAYLOAD_RED, value("r").getInt());
-    putInt32(command.payload, SMediaCommand::PAYLOAD_GREEN, value("g").getInt());
-    putInt32(command.payload, SMediaCommand::PAYLOAD_BLUE, value("b").getInt());
+    LittleEndian::write<float>(command.payload.data() + SMediaCommand::PAYLOAD_FADE_IN, value("fadeIn").getFloat());
+    LittleEndian::write<float>(command.payload.data() + SMediaCommand::PAYLOAD_FADE_TIME, value("fadeTime").getFloat());
+    LittleEndian::write<int32_t>(command.payload.data() + SMediaCommand::PAYLOAD_OPACITY, value("opacity").getInt());
+    LittleEndian::write<int32_t>(command.payload.data() + SMediaCommand::PAYLOAD_RED, value("r").getInt());
+    LittleEndian::write<int32_t>(command.payload.data() + SMediaCommand::PAYLOAD_GREEN, value("g").getInt());
+    LittleEndian::write<int32_t>(command.payload.data() + SMediaCommand::PAYLOAD_BLUE, value("b").getInt());
     std::memcpy(command.payload.data() + SMediaCommand::PAYLOAD_FILE, file.data(), file.size());
     return command;
 }

@@ -4,6 +4,8 @@
 // of the UI's own master-service requests.
 #include "ui/GameInterface.h"
 
+#include "platform/net/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,13 +16,6 @@ namespace
 constexpr uint32_t SIM_MSG_SHARED_STORAGE = 53;
 // 1024 values, one byte each, after a 16-byte header.
 constexpr int SHARED_STORAGE_MESSAGE_BYTES = 16 + CGameInterface::SHARED_STORAGE_SIZE;
-
-void putInt32(uint8_t* out, int32_t value)
-{
-    const uint32_t bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(bits >> (8 * i));
-}
 
 void setList(SUVarValues& record, const char* text)
 {
@@ -188,10 +183,10 @@ void CGameInterface::forwardSharedStorage(int32_t storageId, int32_t targetPeer)
     if (read <= 0 || !m_pLink)
         return;
     uint8_t message[SHARED_STORAGE_MESSAGE_BYTES] = {};
-    putInt32(message, SHARED_STORAGE_SIZE);
-    putInt32(message + 4, storageId);
-    putInt32(message + 8, targetPeer);
-    putInt32(message + 12, -1); // no coalition
+    LittleEndian::write<int32_t>(message, SHARED_STORAGE_SIZE);
+    LittleEndian::write<int32_t>(message + 4, storageId);
+    LittleEndian::write<int32_t>(message + 8, targetPeer);
+    LittleEndian::write<int32_t>(message + 12, -1); // no coalition
     for (int i = 0; i < SHARED_STORAGE_SIZE; ++i)
         message[16 + i] = static_cast<uint8_t>(values[static_cast<size_t>(i)].getInt());
     m_pLink->postSimulationMessage(SIM_MSG_SHARED_STORAGE, message, sizeof(message));

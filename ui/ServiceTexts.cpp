@@ -1,16 +1,12 @@
 #include "ui/ServiceTexts.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/core/LowerCase.h"
 
 namespace servicetexts
 {
 std::string planeConfigForm(const std::string& path)
 {
-    std::string out = path.substr(0, std::min(path.size(), PLANE_CONFIG_CHARS - 1));
-    for (char& c : out)
-        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    return core::lowerSlashes(path, PLANE_CONFIG_CHARS - 1);
 }
 
 void normalisePlaneConfigs(SUVarValuesTable& planes)

@@ -13,7 +13,6 @@
 #include "platform/sound/Sound.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -55,9 +54,7 @@ constexpr float DEFAULT_INERTIA = 0.01f;
 
 std::string normalisedKey(const std::string& property, size_t max = std::string::npos)
 {
-    std::string key = core::lowerCase(property.substr(0, max));
-    std::replace(key.begin(), key.end(), '\\', '/');
-    return key;
+    return core::lowerSlashes(property, max);
 }
 
 // Nearest integer, halves away from zero.

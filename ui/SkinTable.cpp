@@ -5,7 +5,6 @@
 #include "platform/core/LowerCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,9 +27,7 @@ std::string lowered(const char* text)
 
 std::string loweredSlashes(const char* text)
 {
-    std::string out = lowered(text);
-    std::replace(out.begin(), out.end(), '\\', '/');
-    return out;
+    return core::lowerSlashes(text, WORK_LENGTH);
 }
 
 bool packagesHold(const char* path)

@@ -6,6 +6,7 @@
 #include "platform/common/FileReplace.h"
 #include "platform/common/Packages.h"
 #include "platform/mission/Mission.h"
+#include "platform/net/LittleEndian.h"
 #include "ui/ContentTree.h"
 #include "ui/FileCalls.h"
 
@@ -26,13 +27,6 @@ constexpr uint32_t SIM_MSG_LOAD_STORAGE = 54;
 constexpr int STORAGE_HEADER = 16;
 // The lower-cased copy of a file name the tree text looks at.
 constexpr size_t TREE_NAME_LIMIT = 2047;
-
-void putInt32(std::vector<uint8_t>& out, size_t at, int32_t value)
-{
-    const auto bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(bits >> (8 * i));
-}
 
 bool flag(const SUVarValues& arguments, const char* key, bool fallback)
 {
@@ -182,10 +176,10 @@ void CGameInterface::saveSharedStorage(SUVarValues& arguments)
     if (read <= 0)
         return;
     std::vector<uint8_t> payload(static_cast<size_t>(STORAGE_HEADER + size), 0);
-    putInt32(payload, 0, size);
-    putInt32(payload, 4, id);
-    putInt32(payload, 8, -1);
-    putInt32(payload, 12, coalition);
+    LittleEndian::write<int32_t>(payload.data(), size);
+    LittleEndian::write<int32_t>(payload.data() + 4, id);
+    LittleEndian::write<int32_t>(payload.data() + 8, -1);
+    LittleEndian::write<int32_t>(payload.data() + 12, coalition);
     // Values beyond the movie's array count as 0.
     for (int i = 0; i < std::min(read, size); ++i)
         payload[static_cast<size_t>(STORAGE_HEADER + i)] = static_cast<uint8_t>(values[static_cast<size_t>(i)].getInt());
@@ -198,7 +192,7 @@ void CGameInterface::loadSharedStorage(SUVarValues& arguments)
     if (id < 0 || !m_pLink)
         return;
     std::vector<uint8_t> payload(8, 0);
-    putInt32(payload, 0, id);
-    putInt32(payload, 4, -1);
+    LittleEndian::write<int32_t>(payload.data(), id);
+    LittleEndian::write<int32_t>(payload.data() + 4, -1);
     m_pLink->postSimulationMessage(SIM_MSG_LOAD_STORAGE, payload.data(), static_cast<uint32_t>(payload.size()));
 }

@@ -1,5 +1,7 @@
 #include "missiongen/data/LocationDatabase.h"
 
+#include "platform/common/BytesAt.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,14 +9,6 @@ namespace MissionGeneratorSpace
 {
 namespace
 {
-template <class Value>
-Value readAt(const uint8_t* bytes, size_t at)
-{
-    Value value;
-    std::memcpy(&value, bytes + at, sizeof(Value));
-    return value;
-}
-
 template <class Value>
 void put(std::string& out, Value value)
 {

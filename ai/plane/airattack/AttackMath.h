@@ -2,6 +2,7 @@
 // The arithmetic the air attack's maneuvers share: the two-point blends of
 // a value onto a range, the soft error limit, and small vector helpers on
 // float triples (world axes, y up).
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/regulator/Curves.h"
 
 #include "platform/math/Transform.h"
@@ -11,8 +12,6 @@
 namespace AI::attack
 {
 constexpr float kUp[3] = {0, 1, 0};
-constexpr float kDegToRad = 0.017453292519943295f;
-constexpr float kRadToDeg = 57.29577951308232f;
 
 // p at x <= a, q at x >= b, linear between (the ends swap for a > b).
 inline float ramp(float x, float a, float p, float b, float q) { return blendLinear({a, p, b, q}, x); }

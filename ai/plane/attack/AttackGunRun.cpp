@@ -13,6 +13,7 @@
 
 #include "objects/MathHelpers.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/Kestrin.h"
 
 #include <algorithm>
@@ -340,7 +341,7 @@ void CPlaneAttackStaticTarget::fireGuns(CPlane& aircraft, STick& t)
                              m_vTargetHeadingSample[0] * heading[1] - m_vTargetHeadingSample[1] * heading[0]};
             normalize3f(axis);
             const float turn = std::fabs(signedAngleDeg(m_vTargetHeadingSample, heading, axis));
-            if (turn * 57.2957763671875f < 10)
+            if (turn * Math::kDegreesPerRadianF < 10)
                 reachFactor = 2;
         }
         copy3(m_vTargetHeadingSample, heading);

@@ -4,6 +4,7 @@
 
 #include "ai/plane/combat/EvasiveFigures.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
@@ -29,7 +30,6 @@ using namespace attack;
 
 namespace
 {
-constexpr float kDegToRad = 0.017453292f;
 
 float wobblePhase()
 {

@@ -10,6 +10,7 @@
 #include "ai/plane/combat/EvasiveFigures.h"
 #include "ai/plane/maneuvers/FlyTo.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
@@ -42,10 +43,6 @@ float turnBlendFactor(uint8_t skill)
     }
 }
 
-float limited(float value, float limit)
-{
-    return std::clamp(value, -std::fabs(limit), std::fabs(limit));
-}
 } // namespace
 
 bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
@@ -151,7 +148,7 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
             maxSafe = ramp(theta, 0, profile.maxSafeAltitude0, -45, profile.maxSafeAltitude45);
         }
         const float L = ramp(t.H, minSafe, 0, maxSafe, 60);
-        t.phi = limited(Phi, L) * t.c;
+        t.phi = clampTo(Phi, L) * t.c;
     }
 
     // 7. Wanted altitude.
@@ -193,7 +190,7 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
         kNose = clamp01((t.Dh - 0.5f * t.E) / (t.p * t.E - 0.5f * t.E));
     const float nose = (1 - kNose) * profile.vfAngle + kNose * (-0.5f * profile.refNoseAngle);
     float ea = (1 - clamp01(absTA / 45)) * (t.pitchPlaneAngle - nose);
-    ea = limited(ea, (m_bRocketMode ? 15 : 5) * clamp01(std::fabs(ea) / 15));
+    ea = clampTo(ea, (m_bRocketMode ? 15 : 5) * clamp01(std::fabs(ea) / 15));
     const float w1 = clamp01((absTA - 15) / 30);
     float x0 = 0.25f * t.p * gad, x1 = 0.33f * t.p * gad;
     if (t.aerostat)
@@ -226,7 +223,7 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
 
     // 12. Sideslip, and the angle to the aim point in the wings' plane.
     t.esig = -0.25f * t.sigmaP;
-    t.esig = ai.limitBySlipAngle(limited(t.esig, 5 * clamp01(std::fabs(t.esig) / 15)));
+    t.esig = ai.limitBySlipAngle(clampTo(t.esig, 5 * clamp01(std::fabs(t.esig) / 15)));
     {
         float toA[3];
         sub3(toA, t.A, t.P);
@@ -313,7 +310,7 @@ void CPlaneAttackStaticTarget::protectFromGround(CPlane& aircraft, STick& t)
         const float allowance = (1 - a) * 10 + a * 90;
         const float kS = ramp(t.H, t.Smin, 1, t.Smax, 0);
         const float phiB = ramp(t.H, t.Smin, signOf(t.phiP) * allowance, t.Smax, t.phiP);
-        t.phi = limited(t.phi, phiB);
+        t.phi = clampTo(t.phi, phiB);
         const float dPhi = std::fabs(phiB - t.phiP);
         const float c0 = ramp(t.Vy, -150, 2, -40, 1);
         t.Smin = c0 * ramp(t.Vy, -40, profile.minSafeAltitudeVP, 0, t.Smin);
@@ -402,7 +399,7 @@ void CPlaneAttackStaticTarget::feedRegulators(CPlane& aircraft, STick& t, float 
         const Kestrin::CAeroplane* aeroplane = aircraft.getAeroplane();
         const float ny = aeroplane ? static_cast<float>(aeroplane->getPilotNy()) : 1.0f;
         const float L = ramp(ny, 0.9f * profile.structureAlertNy, L15, profile.structureAlertNy, 0);
-        ai.getPitchRegulator().update(limited(eh, L), dt);
+        ai.getPitchRegulator().update(clampTo(eh, L), dt);
         ai.getRollRegulator().update(-t.phiP, dt);
         return;
     }

@@ -56,7 +56,7 @@ float angleBetweenDeg(const float a[3], const float b[3])
     if (!(la > 0) || !(lb > 0))
         return 0;
     const float c = std::clamp(dot3(a, b) / (la * lb), -1.0f, 1.0f);
-    return std::acos(c) * figure::kRadToDeg;
+    return std::acos(c) * kRadToDeg;
 }
 
 float bearingDeg(const float heading[3], const float direction[3])

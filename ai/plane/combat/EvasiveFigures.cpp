@@ -18,8 +18,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-using figure::clampTo;
-using figure::kRadToDeg;
 
 // The bank of the standard safe band at the aircraft's state.
 float standardRollLimit(const SFigureInputs& in)

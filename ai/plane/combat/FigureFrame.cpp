@@ -21,8 +21,6 @@ namespace figure
 const float kUp[3] = {0, 1, 0};
 const float kDown[3] = {0, -1, 0};
 
-float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
-float clampTo(float x, float limit) { return std::clamp(x, -std::fabs(limit), std::fabs(limit)); }
 
 float reverseHeading(float yaw)
 {

@@ -6,6 +6,7 @@
 // the figure's own step. A figure feeds the AI pilot's roll, pitch, yaw and
 // throttle regulators with errors, never the controls.
 #include "ai/plane/pilot/Maneuver.h"
+#include "ai/plane/pilot/PilotMath.h"
 
 #include "platform/math/Transform.h"
 
@@ -22,12 +23,6 @@ struct SPlaneAIProfile;
 
 namespace figure
 {
-constexpr float kRadToDeg = 57.29577951308232f;
-constexpr float kDegToRad = 0.017453292519943295f;
-
-float lerp(float a, float b, float t);
-// x within +-|limit|.
-float clampTo(float x, float limit);
 // Heading + 180, less 360 above 360.
 float reverseHeading(float yaw);
 

@@ -16,10 +16,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-using figure::kRadToDeg;
-using figure::kDegToRad;
-using figure::clampTo;
-using figure::lerp;
 
 figure::SSafeBand standardBand(const SFigureInputs& in)
 {

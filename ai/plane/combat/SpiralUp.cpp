@@ -1,5 +1,6 @@
 #include "ai/plane/combat/SpiralUp.h"
 
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
 
@@ -19,7 +20,6 @@ namespace
 constexpr float kPi = 3.14159265358979f;
 constexpr float kInverseG = 0.101936795f; // 1 / 9.81
 constexpr float kQuarterSteepFactor = 0.07137691f; // kInverseG / tan 55
-constexpr float kDegToRad = kPi / 180;
 
 bool strictlySmallest(float x, float a, float b, float c) { return x < a && x < b && x < c; }
 } // namespace
@@ -130,7 +130,7 @@ void CPlaneSpiralUp::fly(const SFigureInputs& in, double dt)
     const float climbCAS = in.aircraft->getMaxClimbCAS();
     float ePitch = 25 * clamp01((in.cas - (climbCAS - 30)) / 110) - in.P;
     const float limit = in.ai->limitByAttackAngle(20) * figure::loadFade(in.ny, 0.9f, in.na);
-    ePitch = in.ai->limitByAttackAngle(figure::clampTo(ePitch, limit));
+    ePitch = in.ai->limitByAttackAngle(clampTo(ePitch, limit));
     feed(in, m_fRollTarget - in.R, ePitch, coordinatedYaw(in, -in.S, 5), kFullThrottle, dt);
 }
 

@@ -18,8 +18,6 @@
 namespace AI
 {
 using namespace SimulationSystem;
-using figure::clampTo;
-using figure::lerp;
 
 namespace
 {

@@ -16,9 +16,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-using figure::kRadToDeg;
-using figure::kDegToRad;
-using figure::lerp;
 // The nose beyond this pitch starts the roll-in over.
 constexpr float kRollInPitch = 15;
 // A target this far off the nose (dot product) and this close (squared

@@ -15,8 +15,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-using figure::clampTo;
-using figure::lerp;
 
 // The candle's and the hammerhead's climb: 80 degrees, less while banked
 // below 45 degrees of pitch.

@@ -1,6 +1,7 @@
 #include "ai/plane/groundattack/ApproachGeometry.h"
 
 #include "ai/plane/groundattack/DiveCommon.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
 #include <algorithm>
@@ -12,9 +13,6 @@ using namespace dive;
 
 namespace
 {
-constexpr float kDegToRad = 0.017453292519943295f;
-const float kUp[3] = {0, 1, 0};
-
 bool listed(const std::vector<uint8_t>& sets, int32_t variant)
 {
     return std::any_of(sets.begin(), sets.end(), [variant](uint8_t set) { return set == variant; });

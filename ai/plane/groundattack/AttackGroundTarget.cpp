@@ -10,6 +10,7 @@
 #include "ai/plane/maneuvers/KeepDirection.h"
 #include "ai/plane/pilot/FlyAround.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
@@ -280,7 +281,7 @@ void CPlaneAttackGroundTarget::approachLeg(CPlane& aircraft, const SPlaneAIProfi
             if (!(trueAltitude >= 0.8f * legHeight && trueAltitude <= 2 * legHeight))
                 return;
         }
-        const float sight = std::atan2(g.hT, g.r) * 57.29577951308232f;
+        const float sight = std::atan2(g.hT, g.r) * kRadToDeg;
         if (0.3f * far <= g.r && g.r <= far && g.c > 0.95f &&
             sight <= 15 + 60 * std::clamp((trueAltitude - 200) / 1800, 0.0f, 1.0f))
         {

@@ -20,14 +20,12 @@ using namespace dive;
 
 namespace
 {
-const float kUp[3] = {0, 1, 0};
-
 // The bank wanted for a bearing error x, within 60 degrees.
 float shapedBank(const SPlaneAIProfile& p, float x)
 {
     const float q = std::min(0.2f * std::fabs(x), 1.0f);
     const float ratio = p.refAngle > 0 ? std::min(std::fabs(x) / p.refAngle, 1.0f) : 1.0f;
-    return limit(-signOf(x) * q * q * p.refRoll * std::pow(ratio, p.refRollFactor), 60);
+    return clampTo(-signOf(x) * q * q * p.refRoll * std::pow(ratio, p.refRollFactor), 60);
 }
 
 // The air brakes and the attack siren of an aircraft to a wanted state.
@@ -126,7 +124,8 @@ float CPlaneAttackDeepDiveBombing::rollDemand(const SDiveInputs& in, const SDive
     float bank = shapedBank(p, hA);
     const float skill = in.skillLevel == 1 ? 10.0f : in.skillLevel == 2 ? 8.0f : in.skillLevel == 3 ? 6.0f : 4.0f;
     const float E = skill * p.groundEngageDistance;
-    bank = limit(bank * clamp01((1 - clamp01((std::fabs(hA) - 45) / 45)) + clamp01((hd - 0.5f * E) / (0.5f * E))), 60);
+    bank = clampTo(bank * clamp01((1 - clamp01((std::fabs(hA) - 45) / 45)) + clamp01((hd - 0.5f * E) / (0.5f * E))),
+                   60);
     const float damping = rollDamping(in.rollRate, 8);
     float err = 0;
     switch (m_nPhase)
@@ -164,7 +163,7 @@ float CPlaneAttackDeepDiveBombing::rollDemand(const SDiveInputs& in, const SDive
         err = bank - in.R;
         break;
     }
-    return limit(err, softLimit(err));
+    return clampTo(err, softLimit(err));
 }
 
 float CPlaneAttackDeepDiveBombing::pitchDemand(const SDiveInputs& in, const SDiveSight& s, float pTA, float plTA,
@@ -208,7 +207,7 @@ float CPlaneAttackDeepDiveBombing::pitchDemand(const SDiveInputs& in, const SDiv
         else
         {
             const float err = (hd - p.pushDiveEntranceDistance) * p.pushDiveEntranceK - in.P;
-            return limit(err, fadeLimit(lin(0, 0, 15, 10, std::fabs(err))));
+            return clampTo(err, fadeLimit(lin(0, 0, 15, 10, std::fabs(err))));
         }
     case PULL_THROUGH:
         demand = p.minAttackAngle - dtAoA;
@@ -220,7 +219,7 @@ float CPlaneAttackDeepDiveBombing::pitchDemand(const SDiveInputs& in, const SDiv
         const float f3 = lin(1, -0.5f, 7, -5, pTA);
         demand = f2 * plTA + f1 * pTA - 0.2f * (f3 - (p.pitchLead + 1) * avgRate);
         const float top = demand < 0 ? lin(200, 10, p.structureAlertTAS, 15, in.cas) : 5.0f;
-        return limit(demand, fadeLimit(lin(0, 0, 15, top, std::fabs(demand))));
+        return clampTo(demand, fadeLimit(lin(0, 0, 15, top, std::fabs(demand))));
     }
     case PULL_OUT:
     {
@@ -239,7 +238,7 @@ float CPlaneAttackDeepDiveBombing::pitchDemand(const SDiveInputs& in, const SDiv
     }
     float l = in.ai->limitByAttackAngle(softLimit(demand));
     l *= 1 - clamp01((static_cast<float>(in.ny) - 0.9f * p.structureAlertNy) / (0.1f * p.structureAlertNy));
-    return in.ai->limitByAttackAngle(limit(demand, l));
+    return in.ai->limitByAttackAngle(clampTo(demand, l));
 }
 
 void CPlaneAttackDeepDiveBombing::fly(const SDiveInputs& in, double dt)
@@ -271,7 +270,7 @@ void CPlaneAttackDeepDiveBombing::fly(const SDiveInputs& in, double dt)
     float pTA = sight.pTA;
     float plTA = sight.plTA;
     const float a = sAng(hD, sight.hIP, kUp);
-    const float c = limit(a * std::min(std::fabs(a), 1.0f), 10);
+    const float c = clampTo(a * std::min(std::fabs(a), 1.0f), 10);
     if (near)
     {
         if (m_nPhase < DIVE)
@@ -312,7 +311,7 @@ void CPlaneAttackDeepDiveBombing::fly(const SDiveInputs& in, double dt)
     if (m_nPhase == APPROACH || m_nPhase == RUN_IN)
     {
         const float x = (1 - clamp01(std::fabs(hA) / 15)) * hA + lineYaw(in, sight);
-        const float raw = limit(x, 5 * clamp01(std::fabs(x) / 15));
+        const float raw = clampTo(x, 5 * clamp01(std::fabs(x) / 15));
         const float q = 1 - clamp01(std::fabs(hA) / 45);
         yaw = (1 - q) * base + q * raw;
     }
@@ -323,7 +322,7 @@ void CPlaneAttackDeepDiveBombing::fly(const SDiveInputs& in, double dt)
         hor(missLine, ml);
         hor(in.U, up);
         const float x = sAng(ml, up, kUp) * 0.1f * (1 - clamp01(pTA / 3));
-        const float raw = limit(x, 5 * clamp01(std::fabs(x) / 15));
+        const float raw = clampTo(x, 5 * clamp01(std::fabs(x) / 15));
         const float q = 0.5f * (1 - clamp01(std::fabs(hA) / 30));
         yaw = (1 - q) * base + q * raw;
     }

@@ -31,12 +31,6 @@ float powBlend(float x0, float y0, float x1, float y1, float x, float exponent)
     return blendPower(SBlendRange{x0, y0, x1, y1}, x, exponent);
 }
 
-float limit(float v, float l)
-{
-    l = std::fabs(l);
-    return std::clamp(v, -l, l);
-}
-
 void hor(const float v[3], float out[3])
 {
     const float l = std::sqrt(v[0] * v[0] + v[2] * v[2]);
@@ -131,7 +125,6 @@ std::vector<float> bombReleasePresses(int32_t bombs, bool pointTarget, bool salv
 SDiveSight diveSight(const SDiveInputs& in, const float A[3], const float lastMiss[3], float dt)
 {
     using namespace dive;
-    static const float kUp[3] = {0, 1, 0};
     const SPlaneAIProfile& p = *in.profile;
     SDiveSight s;
     const float P[3] = {static_cast<float>(in.position[0]), static_cast<float>(in.position[1]),

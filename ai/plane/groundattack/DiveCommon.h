@@ -18,12 +18,13 @@ class CPlaneAI;
 
 namespace dive
 {
+// The world's up: y.
+inline constexpr float kUp[3] = {0, 1, 0};
 // x limited to 0..1; not a number gives 0.
 using ::clamp01;
 // Two-point blends: y0 at x0, y1 at x1, linear or with the fraction raised.
 float lin(float x0, float y0, float x1, float y1, float x);
 float powBlend(float x0, float y0, float x1, float y1, float x, float exponent);
-float limit(float v, float l);
 // v with y = 0, normalised; unchanged (but flattened) when of no length.
 void hor(const float v[3], float out[3]);
 // v normalised; unchanged when of no length.

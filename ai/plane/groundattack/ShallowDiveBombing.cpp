@@ -2,6 +2,7 @@
 
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
@@ -20,9 +21,6 @@ using namespace dive;
 
 namespace
 {
-const float kUp[3] = {0, 1, 0};
-constexpr float kDegToRad = 0.017453292519943295f;
-
 float ratioPow(const SPlaneAIProfile& p, float x)
 {
     const float ratio = p.refAngle > 0 ? std::min(std::fabs(x) / p.refAngle, 1.0f) : 1.0f;
@@ -159,7 +157,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     float hA = sight.hA;
     float pTA = sight.pTA;
     float plTA = sight.plTA;
-    const float c = limit(sAng(hD, sight.hIP, kUp), 10);
+    const float c = clampTo(sAng(hD, sight.hIP, kUp), 10);
     if (near && m_nPhase < DIVE && !turnIn)
         hA += 1.5f * c;
 
@@ -206,7 +204,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     // Roll.
     const float rr = in.rollRate;
     const float bankDefault =
-        limit(s * (0.5f + 0.5f * std::sqrt(clamp01(0.2f * std::fabs(ta)))) * p.refRoll * ratioPow(p, ta), 60);
+        clampTo(s * (0.5f + 0.5f * std::sqrt(clamp01(0.2f * std::fabs(ta)))) * p.refRoll * ratioPow(p, ta), 60);
     const float errDefault = bankDefault - in.R;
     const float K = p.pushDiveEntranceK;
     const float B = turnInBank(K);
@@ -216,7 +214,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     case APPROACH:
         if (std::fabs(ta) < 45)
         {
-            const float bank = limit(s * std::sqrt(clamp01(std::fabs(ta) / 5)) * p.refRoll * ratioPow(p, ta), 60);
+            const float bank = clampTo(s * std::sqrt(clamp01(std::fabs(ta) / 5)) * p.refRoll * ratioPow(p, ta), 60);
             err = bank - in.R;
             if (turnIn)
                 err *= lin(0, lin(0, 0.1f, 3, 1, std::fabs(ta)), 3, 1, std::fabs(in.R));
@@ -242,7 +240,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
         break;
     }
     SDiveDemands out;
-    out.roll = limit(err, softLimit(err));
+    out.roll = clampTo(err, softLimit(err));
 
     // Pitch.
     if (near)
@@ -270,7 +268,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     {
         out.verticalSpeed = true;
         const float e = turnIn ? lin(45 * K, 1, B, na, std::fabs(in.R)) - ny : -theta - in.P - 5;
-        demand = limit(e, in.ai->limitByAttackAngle(lin(0, 0, 15, 10, std::fabs(e))));
+        demand = clampTo(e, in.ai->limitByAttackAngle(lin(0, 0, 15, 10, std::fabs(e))));
         break;
     }
     case ALIGNMENT:
@@ -285,7 +283,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
         if (!turnIn)
         {
             const float e = -theta - in.P;
-            demand = limit(e, in.ai->limitByAttackAngle(lin(0, 0, 15, 10, std::fabs(e))));
+            demand = clampTo(e, in.ai->limitByAttackAngle(lin(0, 0, 15, 10, std::fabs(e))));
         }
         else
         {
@@ -299,7 +297,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
             }
             float l = in.ai->limitByAttackAngle(lin(0, 0, 15, 5, std::fabs(demand)));
             l = lin(0.9f * na, l, na, 0, ny);
-            demand = limit(demand, l);
+            demand = clampTo(demand, l);
         }
         break;
     case PULL_OUT:
@@ -322,7 +320,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     {
         float l = in.ai->limitByAttackAngle(softLimit(demand));
         l *= 1 - clamp01((ny - 0.9f * na) / (0.1f * na));
-        demand = in.ai->limitByAttackAngle(limit(demand, l));
+        demand = in.ai->limitByAttackAngle(clampTo(demand, l));
     }
     out.pitch = demand;
 
@@ -334,7 +332,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     if (steer)
     {
         const float x = lineYaw(in, sight) - (1 - clamp01(std::fabs(ta) / 15)) * ta;
-        const float raw = limit(x, 3 * clamp01(std::fabs(x) / 15));
+        const float raw = clampTo(x, 3 * clamp01(std::fabs(x) / 15));
         float q = turnIn ? 0.5f * (1 - clamp01(std::fabs(ta) / 90)) : 1 - clamp01(std::fabs(ta) / 45);
         if (pTA < -0.5f)
             q = 0;

@@ -33,7 +33,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-using horizontal::kDegToRad;
 // The first target: this far before the threshold (m), this high (m) plus
 // the place's kPlaceStep.
 constexpr float kFirstTargetBack = 3000, kFirstTargetHeight = 200, kPlaceStep = 40;

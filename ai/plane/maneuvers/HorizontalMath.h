@@ -3,12 +3,13 @@
 // y is up, a horizontal direction has y = 0, and a turn by an angle turns
 // the way signedAngleDeg measures (a positive angle from a to b turns a
 // onto b).
+#include "ai/plane/pilot/PilotMath.h"
+
 #include <cmath>
 
 namespace AI::horizontal
 {
 constexpr float kUp[3] = {0, 1, 0};
-constexpr float kDegToRad = 0.017453292519943295f;
 
 // (x, 0, z) of v, normalised; false (out zero) when it has no horizontal length.
 inline bool unit(const float v[3], float out[3])

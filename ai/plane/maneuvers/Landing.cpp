@@ -27,7 +27,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-using horizontal::kDegToRad;
 constexpr float kKmh = 3.6f;
 // The dialogue's field search for a landing (m).
 constexpr float kSearchRadius = 2000;

@@ -5,6 +5,7 @@
 #include "ai/plane/maneuvers/HorizontalMath.h"
 
 #include "ai/plane/pilot/FlyAround.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
 
@@ -46,8 +47,6 @@ constexpr double kHoldHeight = 5, kBrakeHeight = 3, kFreeHeight = 10, kGearUpHei
 // Several engines are ready when their revolutions differ less than this share.
 constexpr float kRpmSpread = 0.02f;
 
-float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
-float limit(float x, float bound) { return std::clamp(x, -std::fabs(bound), std::fabs(bound)); }
 float positionOf(const CPlane& aircraft, int axis) { return static_cast<float>(aircraft.getPosition()[axis]); }
 } // namespace
 
@@ -300,7 +299,7 @@ void CPlaneTakeoff::update(double dt)
         o *= 1 - clamp01((ny - 0.9f * alert) / (0.1f * alert));
     if (tailLocked && p.taxiingPitch)
         o = 15;
-    const float pitchError = ai->limitByAttackAngle(limit(e, o));
+    const float pitchError = ai->limitByAttackAngle(clampTo(e, o));
 
     // Yaw: steering on the ground, the slip centred from 7 m up.
     const float steer = a + predicted;
@@ -309,7 +308,7 @@ void CPlaneTakeoff::update(double dt)
     if (cas > p.taxiingPIDSpeed)
     {
         const float k = clamp01(std::fabs(steer) / 15);
-        yawError = limit(-steer, 10 * k);
+        yawError = clampTo(-steer, 10 * k);
     }
     else
     {
@@ -320,10 +319,10 @@ void CPlaneTakeoff::update(double dt)
         const float share = clamp01(std::fabs(steer) / 15);
         const float rateWanted = -(1 - w) * share * share * rMax * signOf(steer) + w * rollTerm;
         const float E = rateWanted - yawRate * (p.yawLead + 1) - a;
-        yawError = limit(E, groundYawLimit(E, cas, first, p.taxiingPIDSpeed, second));
+        yawError = clampTo(E, groundYawLimit(E, cas, first, p.taxiingPIDSpeed, second));
     }
     const float slip = ai->predictSlipAngle();
-    const float centred = limit(-slip, 5 * clamp01(std::fabs(slip) / 15));
+    const float centred = clampTo(-slip, 5 * clamp01(std::fabs(slip) / 15));
     yawError = lerp(yawError, centred, clamp01((H - 2) * 0.2f));
 
     bool ready = false, starting = false;

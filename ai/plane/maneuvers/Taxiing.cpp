@@ -3,6 +3,7 @@
 #include "ai/plane/maneuvers/AircraftSwitches.h"
 
 #include "ai/plane/pilot/FlightPicture.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "ai/plane/controller/AirfieldDialogue.h"
@@ -42,7 +43,6 @@ constexpr float kStopForecast = 10;
 // The dialogue's target counts as moved beyond this distance (squared, m²).
 constexpr float kMovedTarget = 64;
 
-float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
 using Math::length3;
 // Horizontal unit vector from a to b, zero when they coincide.
 void towards(const float a[3], const float b[3], float out[3])

@@ -4,6 +4,7 @@
 // fire cone or the line of fire, and how many are near the leader.
 #include "ai/plane/monitor/GroupTacticalPicture.h"
 #include "ai/plane/monitor/PictureMath.h"
+#include "ai/plane/pilot/PilotMath.h"
 
 #include "aircraft/Plane.h"
 
@@ -27,7 +28,6 @@ constexpr int32_t kAerostatSteps = 8;
 // Higher up the swept radius grows, up to twice from 4000 m.
 constexpr float kWideningFrom = 1000, kWideningOver = 3000;
 constexpr float kLineOfFireCosine = 0.7f;
-constexpr float kDegToRad = 0.017453292519943295f;
 
 // The air forecast's horizon (m) and radius factor by skill class.
 struct SCollisionReach

@@ -14,6 +14,7 @@
 #include "ai/plane/maneuvers/Cruise.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
@@ -39,7 +40,6 @@ namespace
 {
 constexpr uint32_t kCoverAltitudeSet = 0xDEED000C, kCoverAltitudeReset = 0xDEED000D;
 constexpr float kDepartureFirstSpeed = 30;
-constexpr float kRadToDeg = 57.29577951f;
 // A departure above this true altitude (m) has left the field.
 constexpr double kAirborneHeight = 10;
 

@@ -1,5 +1,6 @@
 #include "ai/plane/pilot/EmergencyManeuvers.h"
 
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
@@ -18,7 +19,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-float clampTo(float x, float limit) { return std::clamp(x, -limit, limit); }
 
 // Both maneuvers close the throttle.
 constexpr float kSpeedError = -1;

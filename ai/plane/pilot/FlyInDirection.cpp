@@ -2,6 +2,7 @@
 
 #include "ai/plane/pilot/FlightPicture.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAISettings.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
@@ -37,14 +38,12 @@ constexpr float kLagLimit = 500;
 constexpr double kWaitHeight = 500;
 constexpr float kWaitAltitudeError = 100;
 constexpr float kCloseWingman = 2500; // m², 50 m
-constexpr float kDegToRad = 0.017453292519943295f;
 // A collision forecast nearer than this (s) banks the aircraft away, at up
 // to kEvasiveBank degrees; the forecast is asked for at most this often (s).
 constexpr float kCollisionHorizon = 10;
 constexpr float kEvasiveBank = 30;
 constexpr float kCollisionRefresh = 0.5f;
 
-float clampTo(float x, float limit) { return std::clamp(x, -limit, limit); }
 // The weave's amplitude (degrees) by skill level.
 float weaveAmplitude(int32_t skill)
 {

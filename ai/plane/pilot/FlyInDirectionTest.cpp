@@ -5,6 +5,7 @@
 // yet: they leave the normal errors.
 #include "ai/plane/pilot/FlyInDirection.h"
 
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
@@ -24,9 +25,7 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr float kTwoPi = 6.283185307179586f;
-constexpr float kDegToRad = 0.017453292519943295f;
 
-float clampTo(float x, float limit) { return std::clamp(x, -limit, limit); }
 
 // The test cycle's signal at clock t of a 4T cycle: b + v, b, b - v
 // (b + v for the angle of attack), b; outside the cycle `outside`.

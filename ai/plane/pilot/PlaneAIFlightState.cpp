@@ -12,6 +12,7 @@
 
 #include "objects/Bot.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr double kDegToRad = 0.017453292519943295;
 // The band of a limiter starts this much inside the minimum of its side.
 constexpr float kLimiterMargin = 3;
 // The look-ahead (s) of the angle of attack the limiter reads.
@@ -171,7 +171,7 @@ void CPlaneAI::turnAircraftTowards(const float direction[3], float largestAngle)
     for (double& c : n)
         c /= nl;
     const double phi = std::acos(std::clamp(f[0] * u[0] + f[1] * u[1] + f[2] * u[2], -1.0, 1.0));
-    const double angle = std::min(std::fabs(static_cast<double>(largestAngle)) * kDegToRad, phi);
+    const double angle = std::min(std::fabs(static_cast<double>(largestAngle)) * Math::kRadiansPerDegree, phi);
     // Every axis turns about n: the frame stays orthonormal around the new
     // longitudinal axis.
     const double c = std::cos(angle), s = std::sin(angle);

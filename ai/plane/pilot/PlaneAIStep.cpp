@@ -7,6 +7,7 @@
 #include "ai/plane/pilot/FlightPicture.h"
 #include "ai/plane/pilot/FlyAround.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAITexts.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
@@ -53,7 +54,6 @@ constexpr double kBailOutHeight = 100;
 constexpr float kBailOutRearm = -15;
 constexpr float kBailOutDelay = 2, kBailOutDamagedSpread = 13, kBailOutDestroyedSpread = 3;
 constexpr float kMsToKmh = 3.6f;
-constexpr float kRadToDeg = 57.29577951f;
 // The flight's phases the trace log names; an aircraft counts as on the
 // ground below kPhaseGroundHeight (m) and as stopped below
 // kPhaseStoppedSpeed (m/s).

@@ -1,5 +1,7 @@
 #include "ai/plane/pilot/PlaneAIVision.h"
 
+#include "ai/plane/pilot/PilotMath.h"
+
 #include "aircraft/Plane.h"
 
 #include <algorithm>
@@ -23,7 +25,6 @@ constexpr float kSlopeSpacing = 0.25f;
 constexpr float kSlopeReference = 1000;
 constexpr float kSlopeFastPeriod = 0.04f; // s, at cruise speed
 constexpr float kMsToKmh = 3.6f;
-constexpr float kRadToDeg = 57.29577951f;
 
 // (x, z) normalised; false for a zero vector.
 bool horizontal(float x, float z, float out[2])

@@ -5,6 +5,7 @@
 #include "objects/MissionLookup.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 
 #include <cmath>
@@ -13,7 +14,6 @@ namespace AI
 {
 namespace
 {
-constexpr double kRadToDeg = 57.29577951308232;
 
 // A runway point (the airfield's own frame) in the world, on the terrain.
 void endInWorld(const SimulationSystem::CAirfield& airfield, const MissionManagerSpace::MAirfield::VPPPoint& p,
@@ -33,7 +33,7 @@ float slopeBetween(const double a[3], const double b[3])
     const double run = std::hypot(b[0] - a[0], b[2] - a[2]);
     if (!(run > 0))
         return 0;
-    return static_cast<float>(std::atan(std::fabs(b[1] - a[1]) / run) * kRadToDeg);
+    return static_cast<float>(std::atan(std::fabs(b[1] - a[1]) / run) * Math::kDegreesPerRadian);
 }
 
 float runwaySlopeOf(const SimulationSystem::CAirfield& airfield)

@@ -1,0 +1,33 @@
+// The pilot's shared arithmetic: the degree conversions are the nearest
+// floats, the limit is symmetric, the blend is linear.
+#include "ai/plane/pilot/PilotMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(PilotMath, DegreeConversionsAreTheNearestFloats)
+{
+    EXPECT_EQ(AI::kDegToRad, 0.017453292519943295f);
+    EXPECT_EQ(AI::kRadToDeg, 57.29577951308232f);
+    EXPECT_FLOAT_EQ(90 * AI::kDegToRad, 1.5707964f);
+    EXPECT_FLOAT_EQ(std::acos(0.5f) * AI::kRadToDeg, 60.0f);
+}
+
+TEST(PilotMath, ClampToLimitsBothWaysAndLerpBlends)
+{
+    const struct
+    {
+        float x, limit, expected;
+    } clamps[] = {
+        {3, 5, 3}, {7, 5, 5}, {-7, 5, -5}, {-5, 5, -5}, {2, 0, 0}, {-0.5f, 0.25f, -0.25f},
+    };
+    for (const auto& c : clamps)
+        EXPECT_EQ(AI::clampTo(c.x, c.limit), c.expected) << c.x << " within " << c.limit;
+    EXPECT_TRUE(std::isnan(AI::clampTo(NAN, 5)));
+
+    EXPECT_EQ(AI::lerp(10, 20, 0), 10);
+    EXPECT_EQ(AI::lerp(10, 20, 1), 20);
+    EXPECT_EQ(AI::lerp(10, 20, 0.25f), 12.5f);
+    EXPECT_EQ(AI::lerp(10, 20, 2), 30); // beyond the ends it goes on
+}
