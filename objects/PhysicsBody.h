@@ -546,6 +546,11 @@ private:
     bool m_bCollideChildren = false;
     bool m_bPositionValid = false;
     bool m_bExtrudeCollisions = false;
+    // Whether a body rests on others or carries them, read by the tests to
+    // step a body apart every tick (their sizes lie at the ends).
+    std::set<CPhysicsBody*> m_Dependents;
+    std::set<CPhysicsBody*> m_Supports;
+    std::map<int32_t, SContactMark> m_ContactMarks; // by the other body's object id
     int32_t m_iIgnoreCollisionId;
     int32_t m_iArgHint = -1;
     float m_fRotPredict = 0;
@@ -642,8 +647,6 @@ private:
     std::map<int32_t, SAttachSite> m_AttachSites;
     std::shared_ptr<TVisualImages> m_pVisualImages;
     std::string m_sSoundScript;
-    std::set<CPhysicsBody*> m_Dependents;
-    std::set<CPhysicsBody*> m_Supports;
     SObjectAttr m_InitAttributes{};
 
     // --- Geometry queries, contacts and rest; the image step ---
@@ -713,7 +716,6 @@ protected:
 
 private:
     int32_t m_iBodyOwnerId = -1;
-    std::map<int32_t, SContactMark> m_ContactMarks; // by the other body's object id
     float m_fSmoothedSpeed = 100;
     float m_SmoothedAngularVelocity[3] = {0, 0, 0};
     uint16_t m_uRestCounter = 0; // 0..50

@@ -143,13 +143,11 @@ private:
         reserve(static_cast<int>(wanted));
     }
 
-    // The pointer and the counts first: a size or an element read finds
-    // them on the container's first line, however long the inline array.
     T* m_pData = m_Inline;
+    T m_Inline[N]{}; // zeroed, so no element is ever read uninitialised
     T* m_pHeap = nullptr;
     int32_t m_iCount = 0;
     int32_t m_iCapacity = N;
-    T m_Inline[N]{}; // zeroed, so no element is ever read uninitialised
 };
 
 // A sorted map held as two parallel vectors: ascending keys without
@@ -274,9 +272,9 @@ public:
 private:
     static bool less(const K& a, const K& b) { return std::less<K>()(a, b); }
 
+    CQuickVector<K, N> m_Keys;
+    CQuickVector<V, N> m_Values;
     int32_t m_iCount = 0;
     K m_FirstKey{};
     K m_LastKey{};
-    CQuickVector<K, N> m_Keys;
-    CQuickVector<V, N> m_Values;
 };
