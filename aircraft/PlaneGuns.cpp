@@ -26,6 +26,7 @@
 #include "platform/win/Time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -214,8 +215,10 @@ void CPlane::gunsControl(double dt)
     const char* const function = PlaneFunction::kGunsControl;
     bool busy = false, waiting = false;
     std::array<bool, kPlaneGuns> usable{}, hasRounds{};
-    for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
+    // Only the slots ever taken: the others are not read at all.
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
     {
+        const int32_t slot = std::countr_zero(slots);
         SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
         if (!gun.taken)
             continue;

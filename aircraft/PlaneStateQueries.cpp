@@ -99,9 +99,10 @@ uint32_t CPlane::selectFireRateSoundBand(double rate, uint32_t& band)
 
 int32_t CPlane::getAmmoCount() const
 {
+    // A slot never taken holds no gun: its record is not read.
     int32_t count = 0;
-    for (const SPlaneGun& slot : m_aGuns)
-        if (slot.gun && slot.belt)
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
+        if (const SPlaneGun& slot = m_aGuns[static_cast<size_t>(std::countr_zero(slots))]; slot.gun && slot.belt)
             count += std::max(slot.gun->getRoundsLeft(), 0);
     return count;
 }

@@ -10,7 +10,9 @@
 // reads (the entry's index, the new word and the fields' bits) lies in
 // three arrays of words side by side; the rest of each write, read only
 // when its command changes or is inserted, apart.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace SimulationSystem
@@ -93,29 +95,41 @@ class CCommandSlots
 public:
     static constexpr int32_t kMostEntry = INT16_MAX;
 
-    CCommandSlots(int32_t first, int32_t count) : m_iFirst(first), m_Entries(static_cast<size_t>(count), -1) {}
+    CCommandSlots(int32_t first, int32_t count)
+        : m_iFirst(first), m_iCount(count), m_Heap(count > kInlineEntries ? static_cast<size_t>(count) : 0, -1)
+    {
+        std::fill(std::begin(m_Inline), std::end(m_Inline), int16_t{-1});
+    }
 
     int32_t first() const { return m_iFirst; }
-    int count() const { return static_cast<int>(m_Entries.size()); }
+    int count() const { return m_iCount; }
     bool resolvedFor(uint32_t layout) const { return m_uLayout == layout; }
     // The entry's index of id, -1 when the table does not hold it or id
     // lies outside the run.
     int32_t entry(int32_t id) const
     {
         const uint32_t k = static_cast<uint32_t>(id) - static_cast<uint32_t>(m_iFirst);
-        return k < m_Entries.size() ? m_Entries[k] : -1;
+        return k < static_cast<uint32_t>(m_iCount) ? entries()[k] : -1;
     }
     int16_t* entriesToResolve(uint32_t layout)
     {
         m_uLayout = layout;
-        return m_Entries.data();
+        return m_iCount > kInlineEntries ? m_Heap.data() : m_Inline;
     }
 
 private:
     static constexpr uint32_t kUnresolved = 0xFFFFFFFFu;
+    // A short run (a damage part's health, an engine's few commands) keeps
+    // its entries here, beside the run's first id and layout: a read finds
+    // them on the line it already reads.
+    static constexpr int kInlineEntries = 8;
+
+    const int16_t* entries() const { return m_iCount > kInlineEntries ? m_Heap.data() : m_Inline; }
 
     int32_t m_iFirst;
-    std::vector<int16_t> m_Entries;
+    int32_t m_iCount;
     uint32_t m_uLayout = kUnresolved;
+    int16_t m_Inline[kInlineEntries];
+    std::vector<int16_t> m_Heap;
 };
 } // namespace SimulationSystem

@@ -307,22 +307,21 @@ protected:
     void onAttacker(int32_t attackerId);
 
 private:
+    // What the tick reads first, together; the energy losses, the armour
+    // box and the queued decals (read on a hit) behind.
+    CPhysicsBody* m_pBody = nullptr; // not owned
+    // The health command's entry in the bound body's table: read several
+    // times a tick and written every tick.
+    mutable CCommandSlots m_HealthSlot{CMD_HEALTH, 1};
     uint32_t m_uMaintenanceState = 0;
     uint32_t m_uMaintenanceStateExt = 0;
     float m_fPreviousHealth = 0;
     float m_fAccumulatedDamage = 0;
     float m_fRepairSpeed = 0.1f;
-    CQuickVector<const SEnergyLoss*, 16> m_EnergyLossIndex;
-    std::map<std::string, SEnergyLoss> m_EnergyLossMap;
-    std::unique_ptr<CArmorBox> m_pReflectArmorBox;
-    CQuickVector<SHitDecal, 16> m_Decals;
     int32_t m_iMaintenancePhase;
     float m_fAttackerAge = 0;
     float m_fLogThreshold = 0.999f;
     float m_fLifeWeight = 0;
-    uint8_t m_bCritical = 0;
-    uint8_t m_bReportThreshold = 1;
-    uint8_t m_bSeekMaintenance = 0;
     float m_fReportStep = 0.75f;
     float m_fBeamStopDistance = 0.05f;
     uint32_t m_uFieldMaintenance = 0;
@@ -335,13 +334,16 @@ private:
     int32_t m_iLastHitTick = -2;
     float m_fTargetHeight = 0;
     int32_t m_iRepairSource = 0;
-    uint8_t m_bVulnerable = 1;
-    SEnergyLoss m_DefaultEnergyLoss;
     int32_t m_iLastAttacker = -1;
     int32_t m_iLastRepairTick = -10;
-    CPhysicsBody* m_pBody = nullptr; // not owned
-    // The health command's entry in the bound body's table: read several
-    // times a tick and written every tick.
-    mutable CCommandSlots m_HealthSlot{CMD_HEALTH, 1};
+    uint8_t m_bCritical = 0;
+    uint8_t m_bReportThreshold = 1;
+    uint8_t m_bSeekMaintenance = 0;
+    uint8_t m_bVulnerable = 1;
+    SEnergyLoss m_DefaultEnergyLoss;
+    CQuickVector<const SEnergyLoss*, 16> m_EnergyLossIndex;
+    std::map<std::string, SEnergyLoss> m_EnergyLossMap;
+    std::unique_ptr<CArmorBox> m_pReflectArmorBox;
+    CQuickVector<SHitDecal, 16> m_Decals;
 };
 } // namespace SimulationSystem

@@ -49,7 +49,7 @@ const char* firstValue(CFGREADER* reader, const char* name)
 } // namespace
 
 CGameObject::CGameObject(int32_t gid, ISimulationHost* owner, int32_t typeCode)
-    : CExpDataContext(owner), m_pOwner(owner), m_iType(typeCode), m_iGID(gid)
+    : CExpDataContext(owner), m_iType(typeCode), m_iGID(gid), m_pOwner(owner)
 {
     bindThisPointer(getGameObjectPointerType());
     registerVariable("Id", &m_iGID, makeSharedCCint());

@@ -73,19 +73,22 @@ public:
     SMissionTime* refreshMissionTime();
 
 private:
-    bool m_bRemove = false;
-    bool m_bEnabled = true;
-    ISimulationHost* m_pOwner; // not owned
+    // What set-up and the scripts read first; the passes over every body
+    // read the members at the end, which share a cache line with those of
+    // the simulated object that follow them.
     CHashedString m_Name{""};
     std::string m_sClassName;
     CFGREADER* m_pConfig = nullptr; // not owned
     uint32_t m_uConfigHash = 0;
-    int32_t m_iType;
     int32_t m_iDetailType = 0;
     SObjectAttr m_Attr;
-    int32_t m_iGID;
     CQuickVector<CLink*, 4> m_Links; // ascending addresses, no duplicates
     SMissionTime m_MissionTime;
+    int32_t m_iType;
+    int32_t m_iGID;
+    ISimulationHost* m_pOwner; // not owned
+    bool m_bRemove = false;
+    bool m_bEnabled = true;
 };
 
 // True when point lies within radius of the segment from start to end, the

@@ -514,9 +514,43 @@ private:
     bool isConvexAttachSite(const Collision::CConvexInstance* part, int depth) const;
 
     alignas(8) uint8_t m_GridEntry[kGridEntrySize] = {};
+    // What the passes over every body and its own tick read of it, together
+    // behind the grid entry (with the tick count and enabled flag of the
+    // bases just before): a pass reads a line or two of the body, not one
+    // line for each member.
+    CPhysicsBody* m_pParent = nullptr; // not owned
+    SBodyRenderRecord* m_pWrite = &m_Records[0];
+    SBodyRenderRecord* m_pCurrent = &m_Records[1];
+    SBodyRenderRecord* m_pPrevious = &m_Records[2];
+    Collision::CConvexSet* m_pCollisionImage = nullptr;
+    Collision::CConvexSet* m_pHitImage = nullptr;
+    CCommandMonitor* m_pCommandMonitor = nullptr;         // not owned
+    SoundEngine::ISoundObject* m_pSoundObject = nullptr; // the sound manager's
+    std::vector<TChildEntry> m_ChildList;                // m_Children's entries in its order
+    double m_dAccumulatedTime = 0;
     uint32_t m_uSearchClass = 16;
     uint32_t m_uInfoFlags = 0;
     uint32_t m_uLocalFlags = 0;
+    uint32_t m_uCollisionMask = 16;
+    int32_t m_iTickCounter = 0;
+    uint32_t m_uImageGeneration = 0;
+    // Counts the inserts into m_Commands: the layout a plan was resolved for.
+    uint32_t m_uCommandLayout = 0;
+    bool m_bChanged = true;
+    bool m_bStatic = false;
+    bool m_bFixed = false;
+    bool m_bFrozen = false;
+    bool m_bStepsOnPool = false;
+    bool m_bPlayerFocus = false;
+    bool m_bInitialised = false;
+    bool m_bCollideChildren = false;
+    bool m_bPositionValid = false;
+    bool m_bExtrudeCollisions = false;
+    // Whether a body rests on others or carries them, read by the tests to
+    // step a body apart every tick (their sizes lie at the ends).
+    std::set<CPhysicsBody*> m_Dependents;
+    std::set<CPhysicsBody*> m_Supports;
+    std::map<int32_t, SContactMark> m_ContactMarks; // by the other body's object id
     int32_t m_iIgnoreCollisionId;
     int32_t m_iArgHint = -1;
     float m_fRotPredict = 0;
@@ -534,10 +568,6 @@ private:
     float m_fSpinSmoothing = 0.5f;
     float m_fConvexAnimThreshold = 0.001f;
     SBodyRenderRecord m_Records[3];
-    SBodyRenderRecord* m_pWrite = &m_Records[0];
-    SBodyRenderRecord* m_pCurrent = &m_Records[1];
-    SBodyRenderRecord* m_pPrevious = &m_Records[2];
-    bool m_bChanged = true;
     double m_LocalTransform[16];
     double m_WorldTransform[16];
     // Each transform's stamp moves on whenever it takes new values (the
@@ -552,7 +582,6 @@ private:
     CBitMemo<SLocalTransformInputs> m_LocalTransformInputs;
     double m_LocalPlace[3]; // the state's position and orientation the transform gave
     float m_LocalTurn[4];
-    CCommandMonitor* m_pCommandMonitor = nullptr; // not owned
     TCommandTable m_Commands;
     // Where each id lies in m_Commands: hundreds are read and written every tick.
     CCommandIndex m_CommandIndex;
@@ -581,25 +610,12 @@ private:
     // Write k of the plan as its fields, through the look-up (an entry that
     // is not there yet is inserted).
     void writePlannedFields(const CCommandWritePlan& plan, int k, CCommandTable::SWord* entry);
-    // Counts the inserts into m_Commands: the layout a plan was resolved for.
-    uint32_t m_uCommandLayout = 0;
     int32_t m_iOnSimulate = -1;
     int32_t m_iOnNetworkUpdate = -1;
     int32_t m_iOnInitSound = -1;
     CQuickVectorMap<int32_t, int16_t, 16> m_ArgIndexCache;
-    bool m_bStatic = false;
-    bool m_bFixed = false;
     int32_t m_iPartnerId = -1;
     int32_t m_iLauncherId = -1;
-    bool m_bFrozen = false;
-    bool m_bStepsOnPool = false;
-    bool m_bPlayerFocus = false;
-    bool m_bInitialised = false;
-    bool m_bCollideChildren = false;
-    bool m_bPositionValid = false;
-    double m_dAccumulatedTime = 0;
-    int32_t m_iTickCounter = 0;
-    uint32_t m_uImageGeneration = 0;
     int32_t m_iInverseInertiaTick = -1;
     float m_InverseInertia[9] = {};
     float m_WorldInverseInertia[9] = {};
@@ -608,8 +624,6 @@ private:
     int32_t m_iAttachedSendInterval = 25;
     int32_t m_AnimResendIntervals[4] = {5, 10, 25, 50};
     int32_t m_SendCounters[4] = {0, 0, 0, 0};
-    Collision::CConvexSet* m_pCollisionImage = nullptr;
-    Collision::CConvexSet* m_pHitImage = nullptr;
     Collision::CShapeSet* m_pOverrideShapeSet = nullptr; // not owned
     std::unique_ptr<Collision::CConvex> m_pOwnConvex;
     TArgBindings m_CollisionBindings;
@@ -617,10 +631,7 @@ private:
     CArgLayout m_ArgLayout;
     float m_RadiusOverrides[2] = {-1, -1};
     uint32_t m_uCloseSphere = 0;
-    bool m_bExtrudeCollisions = false;
-    CPhysicsBody* m_pParent = nullptr; // not owned
     std::map<CPhysicsBody*, SAttachInfo> m_Children;
-    std::vector<TChildEntry> m_ChildList; // m_Children's entries in its order
     // Where attachChild put this body: the parent, its entry in the
     // parent's children and the site (kept while that parent holds it, so
     // that the tick does not look them up in the parent's maps).
@@ -636,9 +647,6 @@ private:
     std::map<int32_t, SAttachSite> m_AttachSites;
     std::shared_ptr<TVisualImages> m_pVisualImages;
     std::string m_sSoundScript;
-    std::set<CPhysicsBody*> m_Dependents;
-    std::set<CPhysicsBody*> m_Supports;
-    SoundEngine::ISoundObject* m_pSoundObject = nullptr; // the sound manager's
     SObjectAttr m_InitAttributes{};
 
     // --- Geometry queries, contacts and rest; the image step ---
@@ -708,7 +716,6 @@ protected:
 
 private:
     int32_t m_iBodyOwnerId = -1;
-    std::map<int32_t, SContactMark> m_ContactMarks; // by the other body's object id
     float m_fSmoothedSpeed = 100;
     float m_SmoothedAngularVelocity[3] = {0, 0, 0};
     uint16_t m_uRestCounter = 0; // 0..50
@@ -819,7 +826,6 @@ public:
 
 private:
     SBodyReplication m_Replication;
-    uint32_t m_uCollisionMask = 16;
 };
 
 // Sets an argument of a table, adding it when the table lacks it.

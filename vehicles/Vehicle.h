@@ -219,7 +219,6 @@ protected:
     uint8_t m_bLightsOn = 1;
     int32_t m_iLightsArgBase = 0;
     int16_t m_iLightsCount = 0;
-    float m_fMinMovementHealth = 0;
     float m_CollisionSpin[3] = {0, 0, 0};
     float m_ExternalForce[3] = {0, 0, 0};
     float m_ContactTorque[3] = {0, 0, 0};
@@ -235,6 +234,7 @@ protected:
     float m_fCAng = 2;
     float m_fRestTime = 0;
     uint8_t m_bHasRunningGear = 0;
+    float m_fMinMovementHealth = 0;
     CVehicleDmgElement* m_Named[EL_COUNT] = {}; // not owned: the damage part's
     SObstacleContact m_Obstacles[kObstacles];
     int32_t m_iObstacleNext = 0;
