@@ -209,14 +209,14 @@ void CPlaneCollisionEvasion::update(double dt)
 
     const bool high = aircraft->getTrueAltitude() >= kEvasionSteepHeight;
     const float bank = -signOf(m_fSide) * (high ? kEvasionSteepBank : kEvasionBank);
-    float eRoll = clampTo(bank - aircraft->getRoll(), kEvasionRollLimit);
+    float eRoll = clampWithin(bank - aircraft->getRoll(), kEvasionRollLimit);
 
     float vHat[3] = {velocity[0], velocity[1], velocity[2]};
     normalised(vHat);
     const float pull = m_fVertical > 0 && vHat[1] < 0.1f ? kEvasionGentlePitch : kEvasionPitch;
     const float demand = -signOf(m_fVertical) * pull;
     const float limit = ai->limitByAttackAngle(kEvasionPitch) * loadFade(ai->getLoadFactor(), p->structureAlertNy);
-    float ePitch = ai->limitByAttackAngle(clampTo(demand, std::fabs(limit)));
+    float ePitch = ai->limitByAttackAngle(clampWithin(demand, std::fabs(limit)));
     if (!m_threat.namesObject())
         eRoll = ePitch = 0;
 
@@ -262,11 +262,11 @@ void CPlaneBraking::update(double dt)
         return;
     aircraft->setDesiredPoint(false, nullptr);
     const float roll = ai->predictRoll();
-    const float eRoll = clampTo(-roll, 5 * clamp01(std::fabs(roll) / 15));
+    const float eRoll = clampWithin(-roll, 5 * clamp01(std::fabs(roll) / 15));
     const float pitch = ai->predictPitch();
     float f = aircraft->getTrueAltitude() < kBrakingClimbHeight ? kBrakingClimbPitch - pitch : -pitch;
     const float limit = 15 * clamp01(std::fabs(f) / 15) * loadFade(ai->getLoadFactor(), p->structureAlertNy);
-    f = clampTo(f, limit);
+    f = clampWithin(f, limit);
     if (std::fabs(roll) > 90 && f > 0)
         f = -f; // inverted: the same pull is the other way
     f = ai->limitByAttackAngle(f);
@@ -307,21 +307,21 @@ void CPlaneSpinRecovery::update(double dt)
     const float m = spinMeasure(wr, wy, p->stallRollRate, p->stallYawRate, nullptr, nullptr);
 
     const float delta = m * wr - wr;
-    const float eRoll = clampTo(delta, 5 * clamp01(std::fabs(delta) / 15));
+    const float eRoll = clampWithin(delta, 5 * clamp01(std::fabs(delta) / 15));
 
     // Straight down from m = 0.75 on, level at m = 0.
     const float target = (1 - clamp01((0.75f - m) / 0.75f)) * -90;
     const float w = target - ai->predictPitch();
     float limit = 5 * clamp01(std::fabs(w) / 15);
-    float ePitch = clampTo(w, limit);
+    float ePitch = clampWithin(w, limit);
     const float e = clamp01(std::fabs(wr - m * wr) / 15), g = clamp01(std::fabs(wr) / 15);
     ePitch *= (1 - e) + e * g;
     limit = ai->limitByAttackAngle(limit) * loadFade(ai->getLoadFactor(), p->structureAlertNy);
-    ePitch = ai->limitByAttackAngle(clampTo(ePitch, std::fabs(limit)));
+    ePitch = ai->limitByAttackAngle(clampWithin(ePitch, std::fabs(limit)));
 
     // The wanted yaw rate lies on the negative side whatever the rotation.
     const float k = -std::fabs(wy) * m - wy;
-    const float eYaw = clampTo(k, 5 * clamp01(std::fabs(k) / 90));
+    const float eYaw = clampWithin(k, 5 * clamp01(std::fabs(k) / 90));
 
     // A steeper line in the sense the nose points: the horizontal part halved.
     float f[3];

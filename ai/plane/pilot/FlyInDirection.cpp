@@ -221,7 +221,7 @@ void CPlaneFlyInDirection::update(double dt)
     const float lowLimit = height >= kLowHeight ? p->maxRoll : kLowBank;
     float bank = signOf(alpha) * std::sqrt(clamp01(std::fabs(alpha) * 0.2f)) *
                  std::pow(clamp01(std::fabs(alpha) / p->refAngle), p->refRollFactor) * bankLimit;
-    bank = clampTo(bank, lowLimit);
+    bank = clampWithin(bank, lowLimit);
 
     const float altitude = static_cast<float>(aircraft->getPosition()[1]);
     float climb = p->refClimb;
@@ -283,17 +283,17 @@ void CPlaneFlyInDirection::update(double dt)
     const double ny = ai->getLoadFactor();
     float pitchLimit = ai->limitByAttackAngle(5 * clamp01(std::fabs(rawPitch) * 0.1f));
     pitchLimit *= 1 - clamp01(static_cast<float>((ny - 0.9 * alert) / (alert - 0.9 * alert)));
-    const float ePitch = ai->limitByAttackAngle(clampTo(rawPitch, std::fabs(pitchLimit)));
+    const float ePitch = ai->limitByAttackAngle(clampWithin(rawPitch, std::fabs(pitchLimit)));
     ai->setVerticalSpeedMode(true);
 
     // Near the ground a large vertical-speed error takes the bank away.
     const float g = clamp01(static_cast<float>((height - 50) * 0.01));
     bank *= (1 - g) * (1 - clamp01(std::fabs(rawPitch) * 0.2f)) + g;
-    bank = clampTo(bank, lowLimit);
+    bank = clampWithin(bank, lowLimit);
     const float predictedRoll = ai->predictRoll();
     float eRoll = bank - predictedRoll;
     eRoll = evadeCollision(*ai, *aircraft, predictedRoll, eRoll);
-    eRoll = clampTo(eRoll, (1 - c) * 5 * clamp01(std::fabs(eRoll) / 15) + c);
+    eRoll = clampWithin(eRoll, (1 - c) * 5 * clamp01(std::fabs(eRoll) / 15) + c);
 
     const float eYaw = slipError(*ai);
 
@@ -331,6 +331,6 @@ void CPlaneFlyInDirection::update(double dt)
 float CPlaneFlyInDirection::slipError(const CPlaneAI& ai)
 {
     const float slip = ai.predictSlipAngle();
-    return ai.limitBySlipAngle(clampTo(-slip, 5 * clamp01(std::fabs(slip) / 15)));
+    return ai.limitBySlipAngle(clampWithin(-slip, 5 * clamp01(std::fabs(slip) / 15)));
 }
 } // namespace AI

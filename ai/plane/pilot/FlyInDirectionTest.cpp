@@ -99,7 +99,7 @@ bool CPlaneFlyInDirection::applyTestMode(CPlaneAI& ai, const CPlane& aircraft, c
         aircraft.getTrueAirSpeed_wcs(air);
         const float raw = climb - air[1];
         const float limit = ai.limitByAttackAngle(5 * clamp01(std::fabs(raw) * 0.1f));
-        e.pitch = clampTo(raw, std::fabs(limit));
+        e.pitch = clampWithin(raw, std::fabs(limit));
         verticalSpeed = true;
         break;
     }
@@ -133,7 +133,7 @@ bool CPlaneFlyInDirection::applyTestMode(CPlaneAI& ai, const CPlane& aircraft, c
         e.yaw = slipError(ai);
         const float w = aircraft.getRollRate();
         const float x = -w * std::pow(clamp01(std::fabs(w) / 8), 2.0f);
-        e.roll = clampTo(x, 5 * clamp01(std::fabs(x) / 15));
+        e.roll = clampWithin(x, 5 * clamp01(std::fabs(x) / 15));
         const float step = sinus ? 5 * std::sin(kTwoPi * t / (4 * T)) : (t > 2 * T && t <= 4 * T ? 5.0f : 0.0f);
         const float slip = ai.predictSlipAngle();
         const float m = (1 - 0.25f * clamp01(std::fabs(w) / 30)) * (1 - 0.25f * clamp01(std::fabs(slip) * 0.2f)) *
@@ -148,7 +148,7 @@ bool CPlaneFlyInDirection::applyTestMode(CPlaneAI& ai, const CPlane& aircraft, c
         const float lead = p.pitchLead;
         const float a = ai.predictAttackAngle(lead);
         const float minLead = minOf(lead), maxLead = maxOf(lead);
-        const float g = clampTo(minLead - a, 5 * clamp01(std::fabs(minLead - a) / 15));
+        const float g = clampWithin(minLead - a, 5 * clamp01(std::fabs(minLead - a) / 15));
         const float v = (2 * minOf(0.1f) - maxOf(0.1f)) * m;
         float f = clamp01((a - v) / (maxLead - v));
         if ((a > 0 && g > step) || (a <= 0 && g < step))

@@ -15,6 +15,11 @@ inline constexpr float kRadToDeg = static_cast<float>(Math::kDegreesPerRadian);
 // x within -|limit|..|limit|.
 inline float clampTo(float x, float limit) { return std::clamp(x, -std::fabs(limit), std::fabs(limit)); }
 
+// x within -limit..limit as the pilot's fly-in-direction and emergency
+// steps limit their errors: for a limit below 0 (a bank limit that has
+// fallen under zero) the answer is the limit itself, whatever x.
+inline float clampWithin(float x, float limit) { return std::min(std::max(x, -limit), limit); }
+
 // a at t = 0, b at t = 1, linear between and beyond.
 inline float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
 } // namespace AI

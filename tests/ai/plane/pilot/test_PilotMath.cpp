@@ -26,6 +26,22 @@ TEST(PilotMath, ClampToLimitsBothWaysAndLerpBlends)
         EXPECT_EQ(AI::clampTo(c.x, c.limit), c.expected) << c.x << " within " << c.limit;
     EXPECT_TRUE(std::isnan(AI::clampTo(NAN, 5)));
 
+    // The fly-in-direction's form: the same for a limit of 0 or more; a
+    // limit below 0 is the answer whatever x (where clampTo takes its size).
+    const struct
+    {
+        float x, limit, within, to;
+    } signedLimits[] = {
+        {3, 5, 3, 3}, {7, 5, 5, 5}, {-7, 5, -5, -5}, {2, 0, 0, 0},
+        {-60, -55.5f, -55.5f, -55.5f}, {-60, -60.5f, -60.5f, -60}, {10, -5, -5, 5}, {0, -5, -5, 0},
+    };
+    for (const auto& c : signedLimits)
+    {
+        EXPECT_EQ(AI::clampWithin(c.x, c.limit), c.within) << c.x << " within " << c.limit;
+        EXPECT_EQ(AI::clampTo(c.x, c.limit), c.to) << c.x << " to " << c.limit;
+    }
+    EXPECT_TRUE(std::isnan(AI::clampWithin(NAN, 5)));
+
     EXPECT_EQ(AI::lerp(10, 20, 0), 10);
     EXPECT_EQ(AI::lerp(10, 20, 1), 20);
     EXPECT_EQ(AI::lerp(10, 20, 0.25f), 12.5f);
