@@ -1,7 +1,8 @@
 #pragma once
 // The records of the simulation thread's collision passes: a hit of a
 // segment test, a share of a pass run on the workers, a body as the bullet
-// pass reads it, and the kept hit of a projectile.
+// pass reads it, the kept hit of a projectile, and the batch factory's
+// handlers the bullet and explosion passes read.
 #include "objects/BodyContact.h"
 #include "objects/QuickVector.h"
 
@@ -11,7 +12,21 @@
 namespace SimulationSystem
 {
 class CBallistics;
+class CBatchBallistics;
+class CBatchExplosionHandler;
+class CBatchFactory;
 class CSimulationThread;
+
+// The batch factory's handlers of bullets and of explosions, in table
+// order, as found when the factory's table last changed (its count of
+// changes then): the two collision passes read them every tick.
+struct SKeptBatchHandlers
+{
+    const CBatchFactory* factory = nullptr;
+    uint32_t changes = 0;
+    std::vector<CBatchBallistics*> bullets;
+    std::vector<CBatchExplosionHandler*> explosions;
+};
 
 // A hit of a segment test and its distance from the segment's start.
 struct SSegmentHit

@@ -400,9 +400,9 @@ bool CSimulationThread::testBodyPair(CPhysicsBody* a, CPhysicsBody* b, const CQu
     return true;
 }
 
-const CSimulationThread::SKeptHandlers& CSimulationThread::keptBatchHandlers()
+const SKeptBatchHandlers& CSimulationThread::keptBatchHandlers()
 {
-    SKeptHandlers& kept = m_KeptHandlers;
+    SKeptBatchHandlers& kept = m_KeptHandlers;
     if (kept.factory == m_pBatches && kept.changes == m_pBatches->getHandlerTableChanges())
         return kept;
     kept.factory = m_pBatches;

@@ -1309,19 +1309,9 @@ private:
     // storage kept from step to step).
     std::vector<CBatchBallistics*> m_vBulletHandlers;
     std::vector<int32_t> m_vBulletStarts;
-    // The batch factory's handlers of bullets and of explosions, in table
-    // order, as found when the factory's table last changed: the two
-    // collision passes read them every tick.
-    struct SKeptHandlers
-    {
-        const CBatchFactory* factory = nullptr;
-        uint32_t changes = 0;
-        std::vector<CBatchBallistics*> bullets;
-        std::vector<CBatchExplosionHandler*> explosions;
-    };
-    SKeptHandlers m_KeptHandlers;
-    // Finds them again once the table has changed.
-    const SKeptHandlers& keptBatchHandlers();
+    SKeptBatchHandlers m_KeptHandlers;
+    // Finds them again once the factory's table has changed.
+    const SKeptBatchHandlers& keptBatchHandlers();
     uint32_t m_uBulletMask = 0xFFFFFFFFu;
     int32_t m_iBulletViewerCell = -1;
     // The bodies as the bullet pass's first part reads them, by GID.
