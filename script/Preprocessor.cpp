@@ -327,22 +327,26 @@ void CPreprocessor::reportAt(int32_t position, int32_t code, const SMessageArg& 
         m_pCompiler->reportError(position, code, first, second);
 }
 
+int32_t CPreprocessor::feedReporting(CTokenizer& tokenizer, char c, SLexContext& context)
+{
+    const int32_t errorsBefore = m_pCompiler ? m_pCompiler->errorCount() : 0;
+    const int32_t result = tokenizer.feedChar(c, &context);
+    // The tokenizer refuses silently when no token can take the character;
+    // the reader must still say why it stops.
+    if (result == 0 && (!m_pCompiler || m_pCompiler->errorCount() == errorsBefore))
+        reportAt(context.m_iPosition, CM_UNEXPECTED_CHAR, c);
+    return result;
+}
+
 bool CPreprocessor::feedLine(SFileState& file, SLexContext& context, SLineBuffer& line, bool allowMoreLines)
 {
     while (!line.usedUp())
     {
         context.m_iCharOffset = int32_t(line.m_uPos);
         const char c = line.m_sText[line.m_uPos++];
-        const int32_t errorsBefore = m_pCompiler ? m_pCompiler->errorCount() : 0;
-        const int32_t result = m_pMainTokenizer->feedChar(c, &context);
+        const int32_t result = feedReporting(*m_pMainTokenizer, c, context);
         if (result == 0)
-        {
-            // The tokenizer refuses silently when no token can take the
-            // character; the reader must still say why it stops.
-            if (!m_pCompiler || m_pCompiler->errorCount() == errorsBefore)
-                reportAt(context.m_iPosition, CM_UNEXPECTED_CHAR, c);
             return false;
-        }
         if (result == 2)
             --line.m_uPos;
         if ((result == 2 || result == 3) && m_PendingMacro.m_iState == 3)
@@ -422,14 +426,9 @@ bool CPreprocessor::readDirective(SFileState& file, SLexContext& context, SLineB
     bool failed = false;
     bool ended = false;
     auto feed = [&](char c) {
-        const int32_t errorsBefore = m_pCompiler ? m_pCompiler->errorCount() : 0;
-        const int32_t result = m_pDirectiveTokenizer->feedChar(c, &own);
+        const int32_t result = feedReporting(*m_pDirectiveTokenizer, c, own);
         if (result == 0)
-        {
-            if (!m_pCompiler || m_pCompiler->errorCount() == errorsBefore)
-                reportAt(own.m_iPosition, CM_UNEXPECTED_CHAR, c);
             failed = true;
-        }
         return result;
     };
 
@@ -690,11 +689,11 @@ bool CPreprocessor::buildExpression(const STokenList& tokens, SLineBuffer& line)
     return true;
 }
 
-bool CPreprocessor::doElse(int32_t position)
+bool CPreprocessor::enterElseBranch(int32_t position, const char* directive)
 {
     if (m_Conditionals.empty() || m_Conditionals.back().m_uElseSeen)
     {
-        reportAt(position, CM_UNEXPECTED_TEXT, "#else");
+        reportAt(position, CM_UNEXPECTED_TEXT, directive);
         return false;
     }
     SConditional& top = m_Conditionals.back();
@@ -703,17 +702,14 @@ bool CPreprocessor::doElse(int32_t position)
     return true;
 }
 
+bool CPreprocessor::doElse(int32_t position)
+{
+    return enterElseBranch(position, "#else");
+}
+
 bool CPreprocessor::doElif(const STokenList& tokens, int32_t position, SLineBuffer& line)
 {
-    if (m_Conditionals.empty() || m_Conditionals.back().m_uElseSeen)
-    {
-        reportAt(position, CM_UNEXPECTED_TEXT, "#elif");
-        return false;
-    }
-    SConditional& top = m_Conditionals.back();
-    top.m_uActive = (!top.m_uActive && top.m_uParentActive) ? 1 : 0;
-    top.m_uElseSeen = 1;
-    return doIf(tokens, true, line);
+    return enterElseBranch(position, "#elif") && doIf(tokens, true, line);
 }
 
 bool CPreprocessor::doEndif(int32_t position)

@@ -299,6 +299,9 @@ private:
     bool regionRead() const { return m_Conditionals.empty() || m_Conditionals.back().m_uActive; }
     void pushConditional(bool active, bool openedByElif);
 
+    // One character into a tokenizer; a refusal nobody reported yet is
+    // reported as an unexpected character. The tokenizer's answer.
+    int32_t feedReporting(CTokenizer& tokenizer, char c, SLexContext& context);
     bool feedLine(SFileState& file, SLexContext& context, SLineBuffer& line, bool allowMoreLines);
     bool handleDirectiveLine(SFileState& file, SLexContext& context, SLineBuffer& line, size_t hashPos);
     bool readDirective(SFileState& file, SLexContext& context, SLineBuffer& line, int32_t directive,
@@ -308,6 +311,9 @@ private:
     bool carryOutInclude(SFileState& file, int32_t position);
     bool doIfdef(const STokenList& tokens, int32_t position, bool wantDefined);
     bool doIf(const STokenList& tokens, bool openedByElif, SLineBuffer& line);
+    // Turns the innermost conditional to its other branch; refused (and
+    // reported, naming the directive) outside one or after its #else.
+    bool enterElseBranch(int32_t position, const char* directive);
     bool doElse(int32_t position);
     bool doElif(const STokenList& tokens, int32_t position, SLineBuffer& line);
     bool doEndif(int32_t position);

@@ -438,14 +438,9 @@ bool CPreprocessor::readMacroArguments(CSourceReader* file, SLineBuffer& line, S
     bool closed = false;
     auto feed = [&](char c) {
         const size_t before = tokens.size();
-        const int32_t errorsBefore = m_pCompiler ? m_pCompiler->errorCount() : 0;
-        const int32_t result = m_pMacroArgumentTokenizer->feedChar(c, &context);
+        const int32_t result = feedReporting(*m_pMacroArgumentTokenizer, c, context);
         if (result == 0)
-        {
-            if (!m_pCompiler || m_pCompiler->errorCount() == errorsBefore)
-                reportAt(context.m_iPosition, CM_UNEXPECTED_CHAR, c);
             return result;
-        }
         std::vector<STokenRecord>& records = tokens.records();
         for (size_t k = before; k < records.size(); ++k)
         {
