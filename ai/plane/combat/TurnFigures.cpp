@@ -107,6 +107,15 @@ void CPlaneTurn::raiseToSafeHeight(const SFigureInputs& in)
         m_fReferenceAltitude = in.altitude() + safe - in.h;
 }
 
+bool CPlaneTurn::startYoYo(std::unique_ptr<CPlaneYoYo> yoYo, bool low, const SFigureInputs& in)
+{
+    yoYo->setDirection(m_iDirection);
+    yoYo->setReferenceAltitude(in.altitude());
+    m_pSubFigure = std::move(yoYo);
+    m_bSubIsLow = low;
+    return true;
+}
+
 bool CPlaneTurn::decideYoYo(const SFigureInputs& in, const CPlane& target, float j, double dt)
 {
     const float step = static_cast<float>(dt);
@@ -120,14 +129,7 @@ bool CPlaneTurn::decideYoYo(const SFigureInputs& in, const CPlane& target, float
             {
                 m_fHighTimer = kStopped;
                 if (in.cas > 1.25f * m_fHoldSpeed)
-                {
-                    auto yoYo = std::make_unique<CPlaneHiYoYo>(getOwner(), 0);
-                    yoYo->setDirection(m_iDirection);
-                    yoYo->setReferenceAltitude(in.altitude());
-                    m_pSubFigure = std::move(yoYo);
-                    m_bSubIsLow = false;
-                    return true;
-                }
+                    return startYoYo(std::make_unique<CPlaneHiYoYo>(getOwner(), 0), false, in);
             }
         }
     }
@@ -141,14 +143,7 @@ bool CPlaneTurn::decideYoYo(const SFigureInputs& in, const CPlane& target, float
             figure::horizontalDirection(in.position, target.getPosition(), d);
             const float bearing = std::fabs(figure::signedAngle(in.heading, d, figure::kUp));
             if (bearing > 60 && bearing < 120 && std::fabs(bearing - m_fLastBearing) < 20 && in.h >= kLowYoYoHeight)
-            {
-                auto yoYo = std::make_unique<CPlaneLowYoYo>(getOwner(), 0);
-                yoYo->setDirection(m_iDirection);
-                yoYo->setReferenceAltitude(in.altitude());
-                m_pSubFigure = std::move(yoYo);
-                m_bSubIsLow = true;
-                return true;
-            }
+                return startYoYo(std::make_unique<CPlaneLowYoYo>(getOwner(), 0), true, in);
             m_fLastBearing = bearing;
         }
     }

@@ -42,6 +42,8 @@ struct SRollIn
 };
 } // namespace figure
 
+class CPlaneYoYo;
+
 class CPlaneTurn : public CPlaneFigure
 {
 public:
@@ -71,6 +73,9 @@ private:
     void raiseToSafeHeight(const SFigureInputs& in);
     // True when a yo-yo was started (the tick ends).
     bool decideYoYo(const SFigureInputs& in, const SimulationSystem::CPlane& target, float j, double dt);
+    // Makes the yo-yo the running sub-figure, in this turn's direction from
+    // the present altitude; true.
+    bool startYoYo(std::unique_ptr<CPlaneYoYo> yoYo, bool low, const SFigureInputs& in);
 
     std::unique_ptr<CPlaneManeuver> m_pSubFigure;
     bool m_bSubIsLow = false;
