@@ -1,6 +1,7 @@
 #include "missiongen/base/GeneratorLog.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/common/Packages.h"
 #include "platform/win/DateTimeText.h"
 
 #include <cstdarg>
@@ -74,6 +75,14 @@ bool logCoreError(const char* words)
 {
     mgen_Log("[core]:error: %s\n", words);
     return false;
+}
+
+std::unique_ptr<CPackageFile> openOrLog(const std::string& path, const char* missing)
+{
+    std::unique_ptr<CPackageFile> file(PACKMAN->open(path));
+    if (!file)
+        mgen_Log("%s", missing);
+    return file;
 }
 
 std::string perRunLogName(int32_t kind, uint16_t counter)

@@ -11,7 +11,10 @@
 // run counter counts every opening but those of "mgenlog" 0. Process-wide
 // and unguarded: one generation runs at a time, on the main thread.
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class CPackageFile;
 
 // The per-run log kinds and their file name endings.
 enum EGeneratorLogKind : int32_t
@@ -36,4 +39,7 @@ std::string perRunLogName(int32_t kind, uint16_t counter);
 uint16_t logRunCounter();
 // A failed step's "[core]:error:" line; always false, for the step to return.
 bool logCoreError(const char* words);
+// The package file at path; one that cannot be opened puts its line
+// `missing` (with its own "\n") into the log, and the answer is empty.
+std::unique_ptr<CPackageFile> openOrLog(const std::string& path, const char* missing);
 } // namespace MissionGeneratorSpace

@@ -130,12 +130,9 @@ BriefingTemplate::BriefingTemplate(const std::string& path, const PropertyNode* 
                                    const WidePropertyNode* variables, const PresetSets* presets)
     : m_pParameters(parameters), m_pVariables(variables), m_pPresets(presets)
 {
-    std::unique_ptr<CPackageFile> file(CPackageManager::inst()->open(path));
+    const std::unique_ptr<CPackageFile> file = openOrLog(path, "[briefing]:error: failed to open file\n");
     if (!file)
-    {
-        mgen_Log("[briefing]:error: failed to open file\n");
         return;
-    }
     uint8_t mark[3];
     if (file->read(mark, 3) < 3)
     {

@@ -85,12 +85,9 @@ bool LocationManager::openLdb(const std::string& path, const std::vector<std::st
 {
     clear();
     mgen_Log("[locman]: opening ldb '%s'\n", path.c_str());
-    std::unique_ptr<CPackageFile> file(PACKMAN->open(path));
+    const std::unique_ptr<CPackageFile> file = openOrLog(path, "[locman]:error: failed to open file\n");
     if (!file)
-    {
-        mgen_Log("[locman]:error: failed to open file\n");
         return false;
-    }
     uint32_t count = 0;
     switch (readHeader(*file, count))
     {

@@ -21,12 +21,9 @@ constexpr size_t kDateTextLength = 10;
 template <class Store, class Read>
 void readDefinitions(Store& store, const std::string& path, const char* missing, Read read)
 {
-    std::unique_ptr<CPackageFile> file(PACKMAN->open(path));
+    const std::unique_ptr<CPackageFile> file = openOrLog(path, missing);
     if (!file)
-    {
-        mgen_Log("%s", missing);
         return;
-    }
     (store.*read)(file.get());
 }
 

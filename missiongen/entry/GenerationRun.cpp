@@ -189,9 +189,7 @@ void checkSkinAndNameLists(const MissionGenerator& generator)
                  {"PilotNames.cfg", "[core]:error: can't open pilot names configuration file\n"}};
     for (const auto& list : lists)
     {
-        std::unique_ptr<CPackageFile> file(CPackageManager::inst()->open(folder + list.file));
-        if (!file)
-            mgen_Log("%s", list.missing);
+        openOrLog(folder + list.file, list.missing);
     }
 }
 

@@ -68,12 +68,9 @@ struct WorkingTexts
 
 void readStore(SkinsCFGParser& store, const std::string& path, bool skins, const char* missing)
 {
-    std::unique_ptr<CPackageFile> file(PACKMAN->open(path));
+    const std::unique_ptr<CPackageFile> file = openOrLog(path, missing);
     if (!file)
-    {
-        mgen_Log("%s", missing);
         return;
-    }
     if (skins)
         store.parseSkins(file.get());
     else

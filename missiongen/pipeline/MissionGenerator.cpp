@@ -145,14 +145,11 @@ void MissionGenerator::loadSquadronsAndObjects()
                          {"squadrons2.cfg", "[core]:error: can't open squadrons2 configuration file\n"}};
     for (const auto& squadrons : squadronFiles)
     {
-        std::unique_ptr<CPackageFile> file(CPackageManager::inst()->open(m_sBaseFolder + squadrons.file));
-        if (!file)
-            mgen_Log("%s", squadrons.missing);
+        const std::unique_ptr<CPackageFile> file = openOrLog(m_sBaseFolder + squadrons.file, squadrons.missing);
         m_squadrons.parse(file.get());
     }
-    std::unique_ptr<CPackageFile> objects(CPackageManager::inst()->open(std::string(kScriptsFolder) + "Objects.cfg"));
-    if (!objects)
-        mgen_Log("[core]:error: can't open objects configuration file\n");
+    const std::unique_ptr<CPackageFile> objects = openOrLog(std::string(kScriptsFolder) + "Objects.cfg",
+                                                            "[core]:error: can't open objects configuration file\n");
     m_objects.parse(objects.get(), m_iTheatre);
 }
 
