@@ -159,6 +159,14 @@ bool CGameInterface::callText(const char* name, const char* text)
     return invoke(name, g_uiTextBuffer, nullptr);
 }
 
+void CGameInterface::answerList(const char* function, const std::string& list)
+{
+    SUVarValues reply;
+    reply["list"] = list;
+    reply["STATUS"] = 1;
+    callText(function, reply.getString().c_str());
+}
+
 void CGameInterface::sendTable(const char* name, const SUVarValuesTable& table)
 {
     if (!name || !*name)

@@ -489,6 +489,8 @@ private:
     // The answer of a polling call: the whole record, cleared once it
     // carried an arrived answer.
     void answerPolled(const char* function, SUVarValues& record);
+    // The answer of a list call: the list's text as "list", "STATUS" 1.
+    void answerList(const char* function, const std::string& list);
     // A pending reply record: the request posted once, the record sent, and
     // cleared once its answer went out (keepList: its "list" stays).
     void answerPending(const char* function, SUVarValues& record, const std::function<void()>& request,

@@ -90,10 +90,7 @@ void CGameInterface::onGetPaintSchemes(SUVarValues& arguments)
         row["name"] = displayName ? displayName : "";
         row["desc"] = skin ? skin->description : std::string();
     }
-    SUVarValues reply;
-    reply["list"] = list.getString();
-    reply["STATUS"] = 1;
-    callText(custom ? "setCustomPaintSchemes" : "setPaintSchemes", reply.getString().c_str());
+    answerList(custom ? "setCustomPaintSchemes" : "setPaintSchemes", list.getString());
 }
 
 void CGameInterface::onGetCustomPaintSchemes(SUVarValues& arguments)
@@ -104,10 +101,7 @@ void CGameInterface::onGetCustomPaintSchemes(SUVarValues& arguments)
 
 void CGameInterface::onGetAmmoSchemes(SUVarValues& arguments)
 {
-    SUVarValues reply;
-    reply["list"] = hangarconfig::ammunitionSchemes(textOf(arguments, "plane")).getString();
-    reply["STATUS"] = 1;
-    callText("setAmmoSchemes", reply.getString().c_str());
+    answerList("setAmmoSchemes", hangarconfig::ammunitionSchemes(textOf(arguments, "plane")).getString());
 }
 
 void CGameInterface::onGetUserObjectSettings(SUVarValues& /*arguments*/)
@@ -191,20 +185,14 @@ void CGameInterface::onSetShowHangarScene(SUVarValues& arguments)
 
 void CGameInterface::onGetPlanes(SUVarValues& /*arguments*/)
 {
-    SUVarValues reply;
-    reply["list"] = m_pService ? m_pService->getPlaneList().getString() : std::string();
-    reply["STATUS"] = 1;
-    callText("setPlanes", reply.getString().c_str());
+    answerList("setPlanes", m_pService ? m_pService->getPlaneList().getString() : std::string());
 }
 
 void CGameInterface::onGetUpdatePlanesData(SUVarValues& /*arguments*/)
 {
     if (m_pService && m_pService->isOfflineMode())
     {
-        SUVarValues reply;
-        reply["list"] = m_pService->getPlaneList().getString();
-        reply["STATUS"] = 1;
-        callText("setUpdatePlanesData", reply.getString().c_str());
+        answerList("setUpdatePlanesData", m_pService->getPlaneList().getString());
         return;
     }
     answerPending("setUpdatePlanesData", m_planesUpdate, [this] {

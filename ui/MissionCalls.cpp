@@ -330,10 +330,7 @@ void CGameInterface::onGetMapCities(SUVarValues& /*arguments*/)
 
 void CGameInterface::onGetMapList(SUVarValues& /*arguments*/)
 {
-    SUVarValues reply;
-    reply["list"] = m_pLink ? m_pLink->getMapList().getString() : std::string();
-    reply["STATUS"] = 1;
-    callText("setMapList", reply.getString().c_str());
+    answerList("setMapList", m_pLink ? m_pLink->getMapList().getString() : std::string());
 }
 
 void CGameInterface::onGetMissionObjects(SUVarValues& /*arguments*/)

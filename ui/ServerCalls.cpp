@@ -98,10 +98,7 @@ void CGameInterface::onGetGameIps(SUVarValues& /*arguments*/)
     if (win::gethostname(name, sizeof(name)) && win::gethostbyname(name, entry))
         for (const uint32_t address : entry.addresses)
             list[-1]["ip"] = dottedAddress(address);
-    SUVarValues reply;
-    reply["list"] = list.getString(VARVAL_STRING);
-    reply["STATUS"] = 1;
-    callText("setGameIps", reply.getString(VARVAL_STRING).c_str());
+    answerList("setGameIps", list.getString());
 }
 
 void CGameInterface::onSetServerPreConnect(SUVarValues& arguments)
@@ -141,10 +138,7 @@ void CGameInterface::onLobbyClose(SUVarValues& /*arguments*/)
 
 void CGameInterface::onGetServerPing(SUVarValues& /*arguments*/)
 {
-    SUVarValues reply;
-    reply["list"] = m_serverTable.getString(VARVAL_STRING);
-    reply["STATUS"] = 1;
-    callText("setServerPing", reply.getString(VARVAL_STRING).c_str());
+    answerList("setServerPing", m_serverTable.getString());
     m_serverTable.clear();
 }
 

@@ -307,10 +307,7 @@ void CGameInterface::onGetGameResolutions(SUVarValues& /*arguments*/)
             row["height"] = modes[i].height;
         }
     }
-    SUVarValues reply;
-    reply["list"] = list.getString(VARVAL_STRING);
-    reply["STATUS"] = 1;
-    callText("setGameResolutions", reply.getString(VARVAL_STRING).c_str());
+    answerList("setGameResolutions", list.getString());
 }
 
 void CGameInterface::onGetInputDevicesIdentifiers(SUVarValues& /*arguments*/)
@@ -347,10 +344,7 @@ void CGameInterface::onGetInputDevicesIdentifiers(SUVarValues& /*arguments*/)
         row["model"] = fields[1];
         row["configId"] = fields[2];
     }
-    SUVarValues reply;
-    reply["list"] = list.getString(VARVAL_STRING);
-    reply["STATUS"] = 1;
-    callText("setInputDevicesIdentifiers", reply.getString(VARVAL_STRING).c_str());
+    answerList("setInputDevicesIdentifiers", list.getString());
 }
 
 void CGameInterface::onGetSimulationSettings(SUVarValues& /*arguments*/)
