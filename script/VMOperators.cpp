@@ -715,6 +715,17 @@ bool yieldTarget(ScriptValue* second, const ScriptValue& target, CExpVMContext* 
     return fetch(c, *second);
 }
 
+// An assignment done yields the target (yieldTarget); one refused is reported.
+bool concludeAssignment(bool assigned, ScriptValue* second, const ScriptValue& target, CExpVMContext* c)
+{
+    if (!assigned)
+    {
+        c->reportError(RTE_CANNOT_ASSIGN, getValueKindName(*second), getValueKindName(target));
+        return false;
+    }
+    return yieldTarget(second, target, c);
+}
+
 bool hAssignDeclare(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 {
     if (!isAssignable(*top, c))
@@ -722,12 +733,9 @@ bool hAssignDeclare(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
     ScriptValue* variable = c->declareVariable(top->address<CExpReference>(), *second, operandOf(c));
     if (!variable)
         return false;
-    if (!storeIntFast(*variable, *second) && (!variable->m_pType || !variable->m_pType->assignValue(c, *variable, *second)))
-    {
-        c->reportError(RTE_CANNOT_ASSIGN, getValueKindName(*second), getValueKindName(*variable));
-        return false;
-    }
-    return yieldTarget(second, *variable, c);
+    const bool assigned =
+        storeIntFast(*variable, *second) || (variable->m_pType && variable->m_pType->assignValue(c, *variable, *second));
+    return concludeAssignment(assigned, second, *variable, c);
 }
 
 bool hAssignTyped(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
@@ -744,12 +752,9 @@ bool hAssignTyped(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
         constAllowed = true;
     }
     const bool permitted = target->kind() == VK_TYPED && target->m_pType && (!target->m_pType->getConst() || constAllowed);
-    if (!(permitted && target->m_pType->assignValue(c, *target, *second)) && !callOperatorFunction(OP_ASSIGN, target, second, c))
-    {
-        c->reportError(RTE_CANNOT_ASSIGN, getValueKindName(*second), getValueKindName(*target));
-        return false;
-    }
-    return yieldTarget(second, *target, c);
+    const bool assigned =
+        (permitted && target->m_pType->assignValue(c, *target, *second)) || callOperatorFunction(OP_ASSIGN, target, second, c);
+    return concludeAssignment(assigned, second, *target, c);
 }
 
 bool hCopy(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
@@ -770,12 +775,7 @@ bool hCopy(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
             done = true;
         }
     }
-    if (!done && !callOperatorFunction(OP_ASSIGN, top, second, c))
-    {
-        c->reportError(RTE_CANNOT_ASSIGN, getValueKindName(*second), getValueKindName(*top));
-        return false;
-    }
-    return yieldTarget(second, *top, c);
+    return concludeAssignment(done || callOperatorFunction(OP_ASSIGN, top, second, c), second, *top, c);
 }
 
 template <int32_t Opcode> bool hAssignStep(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
