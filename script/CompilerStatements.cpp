@@ -292,6 +292,19 @@ void CExpCompiler::statementRuleMatched(int32_t rule, SParsePathEntry* path, int
         for (int32_t jump : jumps)
             patchJump(jump, target);
     };
+    // The innermost loop's frame taken off, if it is of that kind.
+    auto popLoop = [this](int32_t kind, SLoopFrame& frame) {
+        if (m_Loops.empty() || m_Loops.back().m_iKind != kind)
+            return false;
+        frame = std::move(m_Loops.back());
+        m_Loops.pop_back();
+        return true;
+    };
+    // A loop's "break" jumps to here, its "continue" jumps to continueTarget.
+    auto closeLoop = [&](const SLoopFrame& frame, int32_t continueTarget) {
+        patchAll(frame.m_BreakJumps, instructionCount());
+        patchAll(frame.m_ContinueJumps, continueTarget);
+    };
 
     switch (rule)
     {
@@ -423,10 +436,9 @@ void CExpCompiler::statementRuleMatched(int32_t rule, SParsePathEntry* path, int
         break;
     case RULE_KW_FOR:
     {
-        if (m_Loops.empty() || m_Loops.back().m_iKind != ETN_KW_FOR)
+        SLoopFrame frame;
+        if (!popLoop(ETN_KW_FOR, frame))
             break;
-        SLoopFrame frame = std::move(m_Loops.back());
-        m_Loops.pop_back();
         const int32_t increment = instructionCount();
         for (const auto& [name, positions] : frame.m_DeferredCalls)
         {
@@ -437,31 +449,26 @@ void CExpCompiler::statementRuleMatched(int32_t rule, SParsePathEntry* path, int
         code.insert(code.end(), frame.m_DeferredCode.begin(), frame.m_DeferredCode.end());
         jumpTo(OP_JUMP, int32_t(top.m_aWords[0]), at);
         patchJump(int32_t(top.m_aWords[1]), instructionCount());
-        patchAll(frame.m_BreakJumps, instructionCount());
-        patchAll(frame.m_ContinueJumps, increment);
+        closeLoop(frame, increment);
         break;
     }
     case RULE_KW_DO:
     {
-        if (m_Loops.empty() || m_Loops.back().m_iKind != ETN_KW_DO)
+        SLoopFrame frame;
+        if (!popLoop(ETN_KW_DO, frame))
             break;
-        SLoopFrame frame = std::move(m_Loops.back());
-        m_Loops.pop_back();
         jumpTo(OP_BRNZ_ER, int32_t(top.m_aWords[0]), at);
-        patchAll(frame.m_BreakJumps, instructionCount());
-        patchAll(frame.m_ContinueJumps, int32_t(top.m_aWords[2]));
+        closeLoop(frame, int32_t(top.m_aWords[2]));
         break;
     }
     case RULE_KW_WHILE:
     {
-        if (m_Loops.empty() || m_Loops.back().m_iKind != ETN_KW_WHILE)
+        SLoopFrame frame;
+        if (!popLoop(ETN_KW_WHILE, frame))
             break;
-        SLoopFrame frame = std::move(m_Loops.back());
-        m_Loops.pop_back();
         jumpTo(OP_JUMP, int32_t(top.m_aWords[0]), at);
         patchJump(int32_t(top.m_aWords[1]), instructionCount());
-        patchAll(frame.m_BreakJumps, instructionCount());
-        patchAll(frame.m_ContinueJumps, int32_t(top.m_aWords[0]));
+        closeLoop(frame, int32_t(top.m_aWords[0]));
         break;
     }
     case RULE_KW_BREAK:
@@ -514,12 +521,11 @@ void CExpCompiler::statementRuleMatched(int32_t rule, SParsePathEntry* path, int
     }
     case RULE_KW_SWITCH:
     {
-        if (!top.m_aWords[0] || m_CaseTables.empty() || m_Loops.empty() || m_Loops.back().m_iKind != ETN_KW_SWITCH)
+        SLoopFrame frame;
+        if (!top.m_aWords[0] || m_CaseTables.empty() || !popLoop(ETN_KW_SWITCH, frame))
             break;
         SCaseTable table = std::move(m_CaseTables.back());
         m_CaseTables.pop_back();
-        SLoopFrame frame = std::move(m_Loops.back());
-        m_Loops.pop_back();
 
         // The dispatch: a binary search over the case values, each step
         // testing the switch value minus the value under test against zero.
