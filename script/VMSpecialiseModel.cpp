@@ -548,57 +548,42 @@ bool CSpecialiser::discard(const SAbs& v)
 
 bool CSpecialiser::addressOf(const SAbs& v, CCBaseType* expected, SAbs& out)
 {
-    SExpOp* o = nullptr;
+    if (v.m_uWhere == W_LVAL)
+    {
+        out = v;
+        return !expected || v.m_pType == expected;
+    }
+    SFound found;
     switch (v.m_uWhere)
     {
-    case W_LVAL: out = v; return !expected || v.m_pType == expected;
     case W_FRAME:
-    {
-        SFound found;
-        if (!frameSlot(v.m_iSlot, found) || !found.m_bVariable || (expected && found.m_pType != expected))
+        if (!frameSlot(v.m_iSlot, found))
             return false;
-        if (const SKnown& entry = known(false, v.m_iSlot); entry.m_bAddress)
-            return knownAddress(entry.m_uAddress, found.m_pType, out);
-        o = emit(LO_ADDR_F);
-        if (!o)
-            return false;
-        o->m_iX = frameOffset(v.m_iSlot);
-        o->m_uK = reinterpret_cast<uintptr_t>(found.m_pType);
-        out.m_pType = found.m_pType;
         break;
-    }
     case W_STATIC:
-    {
-        const ScriptValue* record = staticRecord(v.m_iSlot);
-        const SFound found = record ? classify(*record) : SFound{};
-        if (!found.m_bVariable || (expected && found.m_pType != expected))
-            return false;
-        if (const SKnown& entry = known(true, v.m_iSlot); entry.m_bAddress)
-            return knownAddress(entry.m_uAddress, found.m_pType, out);
-        o = emit(LO_ADDR_G);
-        if (!o)
-            return false;
-        o->m_iX = v.m_iSlot;
-        o->m_uK = reinterpret_cast<uintptr_t>(found.m_pType);
-        out.m_pType = found.m_pType;
+        if (const ScriptValue* record = staticRecord(v.m_iSlot))
+            found = classify(*record);
         break;
-    }
     case W_STACK:
-    {
-        const ScriptValue* operand = incoming(v.m_iSlot);
-        const SFound found = operand ? classify(*operand) : SFound{};
-        if (!found.m_bVariable || (expected && found.m_pType != expected))
-            return false;
-        o = emit(LO_ADDR_S);
-        if (!o)
-            return false;
-        o->m_iX = stackOffset(v.m_iSlot);
-        o->m_uK = reinterpret_cast<uintptr_t>(found.m_pType);
-        out.m_pType = found.m_pType;
+        if (const ScriptValue* operand = incoming(v.m_iSlot))
+            found = classify(*operand);
         break;
-    }
     default: return false;
     }
+    if (!found.m_bVariable || (expected && found.m_pType != expected))
+        return false;
+    // A frame or static slot's address, once taken, is known.
+    if (v.m_uWhere != W_STACK)
+        if (const SKnown& entry = known(v.m_uWhere == W_STATIC, v.m_iSlot); entry.m_bAddress)
+            return knownAddress(entry.m_uAddress, found.m_pType, out);
+    SExpOp* o = emit(v.m_uWhere == W_FRAME ? LO_ADDR_F : v.m_uWhere == W_STATIC ? LO_ADDR_G : LO_ADDR_S);
+    if (!o)
+        return false;
+    o->m_iX = v.m_uWhere == W_FRAME    ? frameOffset(v.m_iSlot)
+              : v.m_uWhere == W_STATIC ? v.m_iSlot
+                                       : stackOffset(v.m_iSlot);
+    o->m_uK = reinterpret_cast<uintptr_t>(found.m_pType);
+    out.m_pType = found.m_pType;
     o->m_uD = newReg();
     if (v.m_uWhere == W_FRAME || v.m_uWhere == W_STATIC)
     {
