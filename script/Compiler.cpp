@@ -83,6 +83,17 @@ void ensureTables()
     static std::once_flag once;
     std::call_once(once, buildTables);
 }
+
+// Every descriptor a multimap holds under the key, in its order.
+template <class Map, class Key>
+std::vector<const SExpInstructionDesc*> descriptorsUnder(const Map& map, const Key& key)
+{
+    std::vector<const SExpInstructionDesc*> out;
+    auto [begin, end] = map.equal_range(key);
+    for (auto it = begin; it != end; ++it)
+        out.push_back(it->second);
+    return out;
+}
 } // namespace
 
 // ------------------------------------------------------------ small types
@@ -120,21 +131,13 @@ const std::vector<const SExpInstructionDesc*>& CExpCompiler::descriptorsByKey()
 std::vector<const SExpInstructionDesc*> CExpCompiler::descriptorsByText(const std::string& text)
 {
     ensureTables();
-    std::vector<const SExpInstructionDesc*> out;
-    auto [begin, end] = tables().m_ByText.equal_range(text);
-    for (auto it = begin; it != end; ++it)
-        out.push_back(it->second);
-    return out;
+    return descriptorsUnder(tables().m_ByText, text);
 }
 
 std::vector<const SExpInstructionDesc*> CExpCompiler::descriptorsByToken(int32_t token)
 {
     ensureTables();
-    std::vector<const SExpInstructionDesc*> out;
-    auto [begin, end] = tables().m_ByToken.equal_range(token);
-    for (auto it = begin; it != end; ++it)
-        out.push_back(it->second);
-    return out;
+    return descriptorsUnder(tables().m_ByToken, token);
 }
 
 std::unique_ptr<CConstantEvaluator> makeConstantEvaluator()
