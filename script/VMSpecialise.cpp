@@ -189,12 +189,11 @@ int32_t CSpecialiser::step(int32_t ip)
             takeIn(target, end);
             return target;
         }
-        if (target < 0 || !commit(ip + 1, true))
-            return target < 0 ? stopAt(ip) : -1;
-        SExpOp* o = emit(LO_JUMP);
+        if (target < 0)
+            return stopAt(ip);
+        SExpOp* o = emitCommitting(LO_JUMP, ip + 1, true);
         if (!o)
             return -1;
-        applyPending(*o);
         o->m_iX = successor(target, ip);
         m_bStopped = true;
         return -1;
@@ -792,12 +791,9 @@ int32_t CSpecialiser::call(int32_t ip)
     const int32_t target = operandInt(ip);
     if (target < 0 || target >= m_unit.count() || m_unit.pcAt(target) < 0)
         return stopAt(ip);
-    if (!commit(ip + 1, false))
-        return -1;
-    SExpOp* o = emit(LO_CALL);
+    SExpOp* o = emitCommitting(LO_CALL, ip + 1, false);
     if (!o)
         return -1;
-    applyPending(*o);
     o->m_iX = m_unit.pcAt(target);
     o->m_iY = ip;
     m_bStopped = true;
@@ -834,12 +830,9 @@ int32_t CSpecialiser::ret(int32_t ip, int32_t restore)
             m_stack.back().m_iWritten = m_iHeight - 1;
         }
     }
-    if (!commit(ip + 1, false))
-        return -1;
-    SExpOp* o = emit(LO_RET);
+    SExpOp* o = emitCommitting(LO_RET, ip + 1, false);
     if (!o)
         return -1;
-    applyPending(*o);
     o->m_uA = v.m_uReg;
     o->m_uB = kind;
     o->m_iX = restore;
@@ -935,12 +928,9 @@ int32_t CSpecialiser::callReference(int32_t ip)
     slot.m_uWhere = W_REG;
     push(slot);
     m_stack.back().m_iWritten = m_iHeight - 1;
-    if (!commit(after, false))
-        return -1;
-    SExpOp* o = emit(callee.m_uWhere == W_METHOD ? LO_METHOD : LO_CALLR);
+    SExpOp* o = emitCommitting(callee.m_uWhere == W_METHOD ? LO_METHOD : LO_CALLR, after, false);
     if (!o)
         return -1;
-    applyPending(*o);
     if (callee.m_uWhere == W_METHOD)
     {
         o->m_uA = callee.m_uReg;
@@ -973,12 +963,9 @@ int32_t CSpecialiser::branch(int32_t ip, bool onNonZero)
     {
         // A constant condition: one way only.
         const bool taken = (v.m_uImm != 0) == onNonZero;
-        if (!commit(ip + 1, true))
-            return -1;
-        SExpOp* o = emit(LO_JUMP);
+        SExpOp* o = emitCommitting(LO_JUMP, ip + 1, true);
         if (!o)
             return -1;
-        applyPending(*o);
         o->m_iX = taken ? successor(target, ip) : successor(ip + 1, ip);
         m_bStopped = true;
         return -1;
@@ -1289,12 +1276,9 @@ int32_t CSpecialiser::dispatch(int32_t ip)
                 table.m_pcs[static_cast<size_t>(table.m_values[i] - first)] = table.m_targets[i];
         }
     }
-    if (!commit(ip, true))
-        return -1;
-    SExpOp* o = emit(LO_SWITCH);
+    SExpOp* o = emitCommitting(LO_SWITCH, ip, true);
     if (!o)
         return -1;
-    applyPending(*o);
     o->m_uA = a;
     o->m_iX = m_unit.addSwitch(std::move(table));
     o->m_iZ = m_unit.pcAt(fallback);

@@ -43,12 +43,9 @@ void CSpecialiser::run()
         takeIn(ip, end);
     }
     // Falls through to the next block.
-    if (!commit(m_iEnd, true))
-        return;
-    SExpOp* sync = emit(LO_SYNC);
+    SExpOp* sync = emitCommitting(LO_SYNC, m_iEnd, true);
     if (!sync)
         return;
-    applyPending(*sync);
     sync->m_iX = successor(m_iEnd, m_iEnd - 1);
 }
 
@@ -113,12 +110,9 @@ int32_t CSpecialiser::stopAt(int32_t ip)
         m_iHeight = m_iSavedHeight;
         m_iOut = m_iSavedOut;
     }
-    if (!commit(ip, true))
-        return -1;
-    SExpOp* sync = emit(LO_SYNC);
+    SExpOp* sync = emitCommitting(LO_SYNC, ip, true);
     if (!sync)
         return -1;
-    applyPending(*sync);
     sync->m_iX = m_block.m_iPc + m_iOut;
     handOver(ip, ip);
     return -1;
@@ -246,6 +240,16 @@ const ScriptValue* CSpecialiser::staticRecord(int32_t index) const
     if (!instance || index < 0 || static_cast<size_t>(index) >= instance->getStatics().size())
         return nullptr;
     return instance->getStatics()[static_cast<size_t>(index)].m_pValue;
+}
+
+SExpOp* CSpecialiser::emitCommitting(uint8_t op, int32_t resume, bool infallible)
+{
+    if (!commit(resume, infallible))
+        return nullptr;
+    SExpOp* o = emit(op);
+    if (o)
+        applyPending(*o);
+    return o;
 }
 
 bool CSpecialiser::commit(int32_t resume, bool infallible)

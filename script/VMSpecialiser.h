@@ -235,6 +235,9 @@ private:
     // The committing operation takes the pending changes: afterwards the
     // machine stands after the instructions up to the commit's resume point.
     void applyPending(SExpOp& o);
+    // A committing operation: the commit up to resume, then op emitted
+    // taking the pending changes; null when either fails.
+    SExpOp* emitCommitting(uint8_t op, int32_t resume, bool infallible);
 
     bool materialise(const SAbs& value, int32_t position);
 
