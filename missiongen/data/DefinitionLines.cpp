@@ -1,11 +1,17 @@
 #include "missiongen/data/DefinitionLines.h"
 
+#include "missiongen/base/GeneratorLog.h"
 #include "missiongen/base/TextNumbers.h"
 
 #include <vector>
 
 namespace MissionGeneratorSpace
 {
+std::unique_ptr<CPackageFile> openDefinitionFile(const std::string& folder, const DefinitionFile& file)
+{
+    return openOrLog(folder + file.name, file.missing);
+}
+
 void forEachDefinitionLine(CPackageFile& file, const std::function<void(const std::vector<std::string>&)>& handle)
 {
     std::vector<char> buffer(kDefinitionLineBuffer);

@@ -1,17 +1,45 @@
 #pragma once
 // What the line-based definition files of a theatre ("Objects.cfg",
-// "squadrons.cfg", "squadrons2.cfg") share: the line loop, their
-// YYYY.MM.DD dates and their theatre lists.
+// "squadrons.cfg", "squadrons2.cfg", "skins.cfg", "PilotNames.cfg") share:
+// their names with the log line of each one missing, the opening, the line
+// loop, their YYYY.MM.DD dates and their theatre lists.
 #include "platform/common/Packages.h"
 #include "platform/mission/Dates.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace MissionGeneratorSpace
 {
+// A definition file of a theatre folder and the log line of it missing.
+struct DefinitionFile
+{
+    const char* name;
+    const char* missing;
+};
+inline constexpr DefinitionFile kSquadronsFile{"squadrons.cfg",
+                                               "[core]:error: can't open squadrons configuration file\n"};
+inline constexpr DefinitionFile kSquadrons2File{"squadrons2.cfg",
+                                                "[core]:error: can't open squadrons2 configuration file\n"};
+inline constexpr DefinitionFile kSkinsFile{"skins.cfg", "[core]:error: can't open skins configuration file\n"};
+inline constexpr DefinitionFile kPilotNamesFile{"PilotNames.cfg",
+                                                "[core]:error: can't open pilot names configuration file\n"};
+
+// The folder's file; one missing is logged and the answer is empty.
+std::unique_ptr<CPackageFile> openDefinitionFile(const std::string& folder, const DefinitionFile& file);
+
+// The folder's file read into the store by its reader (a member of the
+// store taking the file); one missing is logged and leaves the store as it was.
+template <class Store, class Read>
+void readDefinitionFile(Store& store, const std::string& folder, const DefinitionFile& file, Read read)
+{
+    if (const std::unique_ptr<CPackageFile> opened = openDefinitionFile(folder, file))
+        (store.*read)(opened.get());
+}
+
 // Lines are read in pieces of at most this many bytes, the zero included.
 constexpr int32_t kDefinitionLineBuffer = 10239;
 

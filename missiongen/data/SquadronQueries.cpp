@@ -17,21 +17,6 @@ using LocationManagerSpace::LDate;
 
 constexpr size_t kDateTextLength = 10;
 
-// A definition file of the folder into the store; a missing one is logged.
-template <class Store, class Read>
-void readDefinitions(Store& store, const std::string& path, const char* missing, Read read)
-{
-    const std::unique_ptr<CPackageFile> file = openOrLog(path, missing);
-    if (!file)
-        return;
-    (store.*read)(file.get());
-}
-
-void readSquadrons(SquadronCFGParser& store, const std::string& folder, const char* file, const char* missing)
-{
-    readDefinitions(store, folder + file, missing, &SquadronCFGParser::parse);
-}
-
 std::string dateText(const LDate& date, char separator)
 {
     char text[32];
@@ -50,14 +35,12 @@ std::string periodTable(const std::vector<AirfieldPeriod>& periods)
     }
     return table.getString();
 }
-
-constexpr const char* kNoSquadrons = "[core]:error: can't open squadrons configuration file\n";
 } // namespace
 
 bool listSquadronPeriods(int32_t squadronId, const std::string& folder, std::string& answer)
 {
     SquadronCFGParser squadrons;
-    readSquadrons(squadrons, folder, "squadrons.cfg", kNoSquadrons);
+    readDefinitionFile(squadrons, folder, kSquadronsFile, &SquadronCFGParser::parse);
     std::vector<AirfieldPeriod> periods;
     squadrons.listPeriods(squadronId, periods);
     SUVarValues values;
@@ -70,7 +53,7 @@ bool listSquadronPeriods(int32_t squadronId, const std::string& folder, std::str
 bool listPlanePeriods(const std::string& planeText, const std::string& folder, std::string& answer)
 {
     SquadronCFGParser squadrons;
-    readSquadrons(squadrons, folder, "squadrons.cfg", kNoSquadrons);
+    readDefinitionFile(squadrons, folder, kSquadronsFile, &SquadronCFGParser::parse);
     std::vector<AirfieldPeriod> periods;
     squadrons.collectPeriodsForPlane(SquadronCFGParser::planeKey(planeText), periods);
     SUVarValues values;
@@ -99,10 +82,9 @@ std::string buildAirfieldTable(const std::vector<AirfieldWithSquadrons>& airfiel
     SquadronCFGParser players;
     SquadronCFGParser others;
     SkinsCFGParser skins;
-    readSquadrons(players, folder, "squadrons.cfg", kNoSquadrons);
-    readSquadrons(others, folder, "squadrons2.cfg", "[core]:error: can't open squadrons2 configuration file\n");
-    readDefinitions(skins, folder + "skins.cfg", "[core]:error: can't open skins configuration file\n",
-                    &SkinsCFGParser::parseSkins);
+    readDefinitionFile(players, folder, kSquadronsFile, &SquadronCFGParser::parse);
+    readDefinitionFile(others, folder, kSquadrons2File, &SquadronCFGParser::parse);
+    readDefinitionFile(skins, folder, kSkinsFile, &SkinsCFGParser::parseSkins);
 
     SUVarValuesTable rows;
     for (const AirfieldWithSquadrons& airfield : airfields)

@@ -3,6 +3,7 @@
 #include "missiongen/actions/ModelActions.h"
 #include "missiongen/actions/PropertyActions.h"
 #include "missiongen/base/GeneratorLog.h"
+#include "missiongen/data/DefinitionLines.h"
 #include "platform/common/Packages.h"
 
 #include <algorithm>
@@ -181,16 +182,8 @@ void checkSkinAndNameLists(const MissionGenerator& generator)
     const PropertyNode* parameters = generator.getParameters();
     const std::string folder = parameters && parameters->hasProperty("$tvd") ? parameters->getString("$tvd")
                                                                              : std::string(kDefaultBaseFolder);
-    const struct
-    {
-        const char* file;
-        const char* missing;
-    } lists[] = {{"skins.cfg", "[core]:error: can't open skins configuration file\n"},
-                 {"PilotNames.cfg", "[core]:error: can't open pilot names configuration file\n"}};
-    for (const auto& list : lists)
-    {
-        openOrLog(folder + list.file, list.missing);
-    }
+    for (const DefinitionFile& list : {kSkinsFile, kPilotNamesFile})
+        openDefinitionFile(folder, list);
 }
 
 void setCareerVariables(MissionGenerator& generator, const std::string& databasePath, const std::string& aliveAces)

@@ -7,6 +7,7 @@
 #include "missiongen/base/GeneratorLog.h"
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/data/AirfieldDatabase.h"
+#include "missiongen/data/DefinitionLines.h"
 #include "missiongen/data/SkinsCFGParser.h"
 #include "missiongen/pipeline/MissionGenerator.h"
 #include "platform/win/Rand.h"
@@ -65,17 +66,6 @@ struct WorkingTexts
     std::string aceSkin = "nieuport28\\nieuport28_default.dds";
     std::string aceName = "Ace Name";
 };
-
-void readStore(SkinsCFGParser& store, const std::string& path, bool skins, const char* missing)
-{
-    const std::unique_ptr<CPackageFile> file = openOrLog(path, missing);
-    if (!file)
-        return;
-    if (skins)
-        store.parseSkins(file.get());
-    else
-        store.parsePilotNames(file.get());
-}
 } // namespace
 
 void MissionGenerator::fillCareerSlot(int32_t& counter, int32_t slots, const std::string& prefix,
@@ -130,8 +120,8 @@ void MissionGenerator::assembleCareer(const std::string& databasePath, const std
     WorkingTexts working;
 
     SkinsCFGParser store;
-    readStore(store, folder + "skins.cfg", true, "[core]:error: can't open skins configuration file\n");
-    readStore(store, folder + "PilotNames.cfg", false, "[core]:error: can't open pilot names configuration file\n");
+    readDefinitionFile(store, folder, kSkinsFile, &SkinsCFGParser::parseSkins);
+    readDefinitionFile(store, folder, kPilotNamesFile, &SkinsCFGParser::parsePilotNames);
 
     for (int32_t squadron : candidates)
     {

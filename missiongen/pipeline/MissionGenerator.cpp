@@ -3,6 +3,7 @@
 #include "missiongen/base/GeneratorLog.h"
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/briefing/MissionWeather.h"
+#include "missiongen/data/DefinitionLines.h"
 #include "missiongen/pipeline/ParameterNormalisation.h"
 #include "missiongen/reader/ParameterReader.h"
 #include "platform/common/Packages.h"
@@ -137,15 +138,10 @@ bool MissionGenerator::openLocations(const std::string& locationName,
 void MissionGenerator::loadSquadronsAndObjects()
 {
     m_squadrons.clear();
-    const struct
+    // A missing file too goes to the parser, which starts afresh.
+    for (const DefinitionFile& squadrons : {kSquadronsFile, kSquadrons2File})
     {
-        const char* file;
-        const char* missing;
-    } squadronFiles[] = {{"squadrons.cfg", "[core]:error: can't open squadrons configuration file\n"},
-                         {"squadrons2.cfg", "[core]:error: can't open squadrons2 configuration file\n"}};
-    for (const auto& squadrons : squadronFiles)
-    {
-        const std::unique_ptr<CPackageFile> file = openOrLog(m_sBaseFolder + squadrons.file, squadrons.missing);
+        const std::unique_ptr<CPackageFile> file = openDefinitionFile(m_sBaseFolder, squadrons);
         m_squadrons.parse(file.get());
     }
     const std::unique_ptr<CPackageFile> objects = openOrLog(std::string(kScriptsFolder) + "Objects.cfg",
