@@ -19,6 +19,7 @@
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +35,7 @@ const MissionManagerSpace::DBLandscape* landscapeOf(ISimulationHost* host)
     return manager ? manager->getDBLandscape() : nullptr;
 }
 
-constexpr uint32_t MSG_LOAD_ACCELERATION = 4000; // payload: acceleration (float, m/s^2)
+constexpr uint32_t MSG_LOAD_ACCELERATION = 4000; // first integer: the acceleration (float bits, m/s^2)
 constexpr int32_t CMD_FIRE = 25001;              // a controlled body's fire flag
 constexpr int32_t CMD_CREW_FLAGS = 2000;         // byte 0: the crew can be hurt; byte 1: vulnerable
 constexpr int32_t GUI_MESSAGE_AI_DRIVES = 7; // held while an AI drives the player's person
@@ -428,10 +429,9 @@ void CBotBody::applyLoadInjury(float acceleration)
 void CBotBody::receiveCustomMessage(int32_t senderId, const SObjectMessage* message)
 {
     CBot::receiveCustomMessage(senderId, message);
-    if (!message || message->m_uKind != MSG_LOAD_ACCELERATION || !message->m_pData || message->m_uLength < sizeof(float))
+    if (!message || message->m_uKind != MSG_LOAD_ACCELERATION)
         return;
-    float acceleration = 0.0f;
-    std::memcpy(&acceleration, message->m_pData, sizeof acceleration);
+    const float acceleration = std::bit_cast<float>(message->m_iParam1);
     if (!std::isfinite(acceleration))
         return;
     m_Motion.setLife(getHealth());

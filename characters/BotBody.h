@@ -57,8 +57,9 @@ public:
     void setVelocity(const float velocity[4]) override { m_Motion.setVelocity(velocity); }
     // The second angle (about y) becomes the person's heading.
     void setOrientation(const float angles[4]) override { m_Motion.setHeading(angles[1]); }
-    // The body's handling and the controllers'; message 4000 carries an
-    // acceleration (float, m/s^2) that may injure the person.
+    // The body's handling and the controllers'; message 4000 carries in its
+    // first integer an acceleration (float bits, m/s^2) that may injure the
+    // person.
     void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;
     // Impact damage of a person on foot from a contact with a movable body;
     // the contact is never consumed.

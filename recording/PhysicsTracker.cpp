@@ -380,7 +380,14 @@ int32_t CPhysicsTracker::writeState(CMemStream& stream)
         writeDecals(stream, *batch);
 
     std::memcpy(m_centerOfMass, state.m_CenterOfMass, sizeof m_centerOfMass);
-    std::memcpy(m_position, state.m_Position, sizeof m_position);
+    // The next change is taken from where the playback will have the body,
+    // so a creep below half a unit a tick adds up until it is written and
+    // the playback never strays more than half a unit from the body.
+    if (flags & PHYS_POSITION)
+        std::memcpy(m_position, state.m_Position, sizeof m_position);
+    else if (flags & PHYS_POSITION_CHANGE)
+        for (int i = 0; i < 3; ++i)
+            m_position[i] += change[i] / PHYS_POSITION_UNITS;
     m_iParentId = record.m_iParentId;
     m_packedOrientation[0] = words[0];
     m_packedOrientation[1] = words[1];

@@ -29,7 +29,8 @@
 // The position is absolute every 50 ticks of the body's age, when a change
 // exceeds 32767/4096 m, and every tick for the player's root body seen
 // through a camera of kind 14; otherwise it is the rounded change from the
-// exact last position.
+// position the playback holds (the last absolute one plus the changes
+// since), so the playback keeps every body to 1/8192 m on each axis.
 //
 // Channels: 0 (width 4, period 2) animation arguments as id << 2 | code
 // (1 smoothed, 2 cyclic); 1 (width 2, period 2) their values scaled to

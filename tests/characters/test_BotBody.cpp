@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -130,20 +131,81 @@ TEST_F(BotBodyTest, BurnsInABurningVehicleAndTakesTheAccelerationMessage)
     tick(50);
     EXPECT_NEAR(bot.getHealth(), 0.99f, 1e-4f);
 
-    // Message 4000: an acceleration below the safe 385 does nothing, the
-    // deadly 830 kills.
-    const float accelerations[] = {300.0f, 830.0f};
-    const float lives[] = {0.99f, 0.0f};
-    for (int i = 0; i < 2; ++i)
+    // Message 4000 as the vehicle's crew step sends it: the load in the first
+    // integer (a float's bits), no data. Up to the safe 385 nothing happens,
+    // above it the person is hurt the more (500: at most 1 - 115/445 = 0.74,
+    // less the jump over the filtered load), the deadly 830 kills. A payload
+    // is no load.
+    const struct
+    {
+        float load;
+        float payload;
+        float lifeAbove, lifeBelow;
+    } cases[] = {{300.0f, 0.0f, 0.9899f, 0.9901f},  {385.0f, 0.0f, 0.9899f, 0.9901f},
+                 {0.0f, 830.0f, 0.9899f, 0.9901f},  {500.0f, 0.0f, 0.65f, 0.742f},
+                 {600.0f, 0.0f, 0.3f, 0.45f},       {830.0f, 0.0f, -1.0f, 0.0f}};
+    for (const auto& c : cases)
     {
         SObjectMessage message;
         message.m_uKind = 4000;
-        message.m_uLength = sizeof(float);
-        message.m_pData = reinterpret_cast<const uint8_t*>(&accelerations[i]);
+        message.m_iParam1 = std::bit_cast<int32_t>(c.load);
+        if (c.payload > 0.0f)
+        {
+            message.m_uLength = sizeof(float);
+            message.m_pData = reinterpret_cast<const uint8_t*>(&c.payload);
+        }
         bot.receiveCustomMessage(0, &message);
-        EXPECT_NEAR(bot.getHealth(), lives[i], 1e-4f) << accelerations[i];
+        EXPECT_GT(bot.getHealth(), c.lifeAbove) << c.load;
+        EXPECT_LE(bot.getHealth(), c.lifeBelow) << c.load;
     }
     bot.clearParent();
+}
+
+namespace
+{
+// A vehicle with a seat whose velocity the test sets.
+class CMovingVehicle : public CControlled
+{
+public:
+    explicit CMovingVehicle(CBotTestHost& host) : CControlled(0x3000, 5, &host, GOT_PLANE)
+    {
+        const char* text = "attach 0 { }\n";
+        reader.ParseText(text, std::strlen(text), "plane.txt");
+        init(&reader, SObjectAttr{});
+    }
+    ~CMovingVehicle() override { uninit(); }
+    const float* getPhysVelocity() const override { return velocity; }
+    CFGREADER reader;
+    float velocity[4] = {0, 0, 0, 0};
+};
+} // namespace
+
+// The vehicle's crew step measures the load of its seated person and sends
+// it; the person takes it: cruising at 1 g hurts nobody, a crash-like stop
+// from 50 m/s in one tick (2,500 m/s^2) kills.
+TEST_F(BotBodyTest, TheVehiclesCrewLoadReachesThePersonsLife)
+{
+    CMovingVehicle plane(host);
+    ASSERT_TRUE(plane.attachChild(&bot, 0));
+    ASSERT_EQ(plane.getCrewLoads().size(), 1);
+    plane.velocity[2] = 50.0f;
+    CPhysicsBody& person = bot;
+    const auto step = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            host.buffer.update(0.02f);
+            plane.simulate(0.02f);
+            person.simulate(0.02f);
+        }
+    };
+    step(300);
+    ASSERT_GT(plane.getBodyTicks(), 101);
+    EXPECT_NEAR(plane.getCrewLoads().value(0)[1], 9.81f, 1e-3f);
+    EXPECT_EQ(bot.getHealth(), 1.0f);
+    plane.velocity[2] = 0.0f;
+    step(2);
+    EXPECT_EQ(bot.getHealth(), 0.0f);
+    plane.detachChild(&bot);
 }
 
 TEST_F(BotBodyTest, TheVehiclesCrewFlagsHoldTheLifeOrMakeThePersonInvulnerable)

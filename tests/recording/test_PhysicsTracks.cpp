@@ -2,8 +2,10 @@
 // blocks and channels of the body tracker, and the playback bodies.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "TrackTestDoubles.h"
 #include "TrackWorldSupport.h"
@@ -146,6 +148,65 @@ TEST_F(TrackWorldTest, PositionsAreAbsoluteOrChangesByTheirRules)
     EXPECT_NEAR(back[1], 0.5f, 1.0f / 32767);
     EXPECT_NEAR(back[2], -0.25f, 1.0f / 32767);
     EXPECT_FLOAT_EQ(back[3], 1.0f);
+}
+
+// A body that creeps less than half a unit a tick, or moves by changes
+// whose rounding runs one way, is played back within half a unit of where
+// it was recorded at every tick, not by the sum of what was rounded away.
+TEST_F(TrackWorldTest, PlaybackKeepsACreepingBodyWithinHalfAUnitOfItsRecordedPosition)
+{
+    struct SCase
+    {
+        const char* name;
+        double step[3]; // units of 1/4096 m per tick on each axis
+    };
+    const SCase cases[] = {
+        {"a creep below half a unit", {0.3, -0.2, 0.45}},
+        {"changes rounded one way", {0.7, 1.3, -0.6}},
+    };
+    constexpr int kTicks = 120;
+    const std::string path = trackPath("creep.trk");
+    ASSERT_TRUE(m_track->openTrack(path, true));
+    std::vector<CPosedBody*> creeping;
+    for (size_t c = 0; c < std::size(cases); ++c)
+        creeping.push_back(addBody(100.0 + static_cast<double>(c), 5, -200));
+    std::vector<int32_t> ids;
+    for (CPosedBody* body : creeping)
+    {
+        ASSERT_NE(body, nullptr);
+        ids.push_back(body->getGID());
+    }
+    std::vector<std::vector<std::array<double, 3>>> recorded(std::size(cases));
+    for (int tick = 0; tick < kTicks; ++tick)
+    {
+        for (size_t c = 0; c < std::size(cases); ++c)
+            if (tick > 0)
+                for (int i = 0; i < 3; ++i)
+                    creeping[c]->position[i] += cases[c].step[i] / PHYS_POSITION_UNITS;
+        recordTick();
+        for (size_t c = 0; c < std::size(cases); ++c)
+        {
+            const double* at = creeping[c]->getRenderRecord(false).m_State.m_Position;
+            recorded[c].push_back({at[0], at[1], at[2]});
+        }
+    }
+    m_track->closeTrack();
+
+    ASSERT_TRUE(m_track->openTrack(path, false));
+    for (int tick = 0; tick < kTicks; ++tick)
+    {
+        ASSERT_TRUE(playTick());
+        for (size_t c = 0; c < std::size(cases); ++c)
+        {
+            const CPhysicsTracker* played = playedTracker(ids[c]);
+            ASSERT_NE(played, nullptr) << cases[c].name;
+            for (int i = 0; i < 3; ++i)
+                ASSERT_NEAR(played->getPosition()[i], recorded[c][static_cast<size_t>(tick)][i],
+                            0.5 / PHYS_POSITION_UNITS + 1e-9)
+                    << cases[c].name << ", axis " << i << ", tick " << tick;
+        }
+    }
+    m_track->closeTrack();
 }
 
 TEST_F(TrackWorldTest, ChannelsFollowTheSoundSettingAndOnlySoundKeysAreRecorded)

@@ -148,10 +148,12 @@ TEST_F(TailChaseFlight, AFasterTypeWithTheTargetBehindBreaksAwayAndTurnsBackWhen
 // landing in a field): once it neither moves nor flies, the attack flies
 // nothing, so it gives way to a take-off, as an attack order given on the
 // ground does; the order the attack had parked waits behind the take-off.
+// The aircraft is put down within its first two seconds: later its pilot
+// would feel the jump as a deadly load.
 TEST_F(AirAttackFlight, AnAircraftDownWithItsAirAttackRunningTakesOffInstead)
 {
     auto* redAttack = attack(redAI, blue);
-    fly(1);
+    fly(0.5);
     ASSERT_EQ(redAI->getCurrentManeuver(), redAttack);
     // Down on the flat field below it, rolling out slowly.
     const double* at = red->getPosition();

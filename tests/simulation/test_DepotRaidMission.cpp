@@ -93,13 +93,20 @@ protected:
         startMission();
         if (HasFatalFailure())
             return;
-        // The flight's begin: its take-off order, a second later its route.
-        for (int i = 0; i < 150; ++i)
-            tick();
         // The depot's centre: the middle of its four pits.
         for (CStaticBlock* pit : pits)
             for (int k = 0; k < 3; ++k)
                 centre[k] += pit->getPosition()[k] / 4;
+    }
+
+    // The flight's begin: its take-off order, a second later its route. An
+    // aircraft the test puts in the air is put there before, as the game
+    // places one: a jump after its first two seconds would be a deadly load
+    // on its pilot.
+    void begin()
+    {
+        for (int i = 0; i < 150; ++i)
+            tick();
     }
 
     // The flight put in the air 6 km west of the depot at the height of its
@@ -117,8 +124,8 @@ protected:
         orderTheRaid(*order, asTheMissionDoes);
     }
 
-    // The flight put in the air that far short of the depot, as above; the
-    // order the mission gives over it.
+    // The flight put in the air that far short of the depot, as above, before
+    // its begin; the order the mission gives over it.
     void placeTheFlight(double distance, bool fromTheEast, const MissionManagerSpace::MCU_CMD_AttackArea*& order)
     {
         order = areaOrder("bomb the depot");
@@ -132,7 +139,11 @@ protected:
             const double east = fromTheEast ? -1 : 1;
             const double at[3] = {area[0] - east * (distance + 60.0 * k), area[1] + 20.0 * k, area[2] + 60.0 * k};
             heron->getAeroplane()->setInTheFlight(at, east > 0 ? 0 : M_PI, 220 / 3.6);
-            AI::CPlaneAI* ai = AI::findPlaneAI(heron);
+        }
+        begin();
+        for (size_t k = 0; k < bombers.size(); ++k)
+        {
+            AI::CPlaneAI* ai = AI::findPlaneAI(bombers[k]);
             ASSERT_NE(ai, nullptr);
             ai->getMainSchedule().clear();
             // Sent as the mission sends it, the wingmen keep formation on
@@ -306,6 +317,7 @@ TEST_F(DepotRaidTest, The_depots_pits_fire_at_a_bomber_passing_low_over_them_and
     CPlane* heron = bombers[0];
     const double start[3] = {centre[0] + 3000, centre[1] + kPassHeight, centre[2]};
     heron->getAeroplane()->setInTheFlight(start, M_PI, 220 / 3.6);
+    begin();
     AI::CPlaneAI* ai = AI::findPlaneAI(heron);
     ASSERT_NE(ai, nullptr);
     ai->getMainSchedule().clear();
@@ -354,6 +366,7 @@ TEST_F(DepotRaidTest, A_store_broken_by_a_bombers_blast_is_a_kill_in_the_mission
                  CWorldTestLog::at<int32_t>(record, 164) == victim && CWorldTestLog::at<int32_t>(record, 32) == bomber;
         return n;
     };
+    begin();
     ASSERT_EQ(kills(store->getGID()), 0);
     // Less than half: damaged, no kill yet; past half: broken.
     store->damagePart(0, 0.45f, bomber, true, nullptr);

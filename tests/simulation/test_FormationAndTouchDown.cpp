@@ -37,7 +37,11 @@ struct FormationFlight : AiFlightMissionTest
     {
         AiFlightMissionTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(openFlight("Missions/AIFormation.mission"));
-        fly(2); // placed at their mission positions, profiles loaded, standby circles pushed
+        // Placed at their mission positions, profiles loaded, standby circles
+        // pushed; within the first two seconds, in which a test may still
+        // move an aircraft: later its pilot would feel the jump as a deadly
+        // load.
+        fly(1);
         ASSERT_NO_FATAL_FAILURE(pickFlight([](const CPlane& plane) { return plane.getPosition()[2] < 2500; }));
         ASSERT_EQ(wingmanAI->pickLeaderOrTarget(), leader) << "one flight, the leader first";
     }
@@ -119,14 +123,18 @@ TEST_F(FormationFlight, AWingmanInPlaceFollowsItsLeaderIntoACircle)
 TEST_F(FormationFlight, AWingmanAheadOfItsSlotSlowsBelowTheFormationAndFallsBack)
 {
     leaderStraight(800, 240);
-    fly(20);
-    // Put the wingman 200 m ahead of its leader, on the leader's track.
+    // Put the wingman 200 m ahead of its leader, on the leader's track, at
+    // the start; it flies the leader's course with him for 20 s.
     float v[3];
     leader->getVelocity_wcs(v);
     const double speed = std::hypot(v[0], v[2]);
     const double* at = leader->getPosition();
     const double ahead[3] = {at[0] + 200 * v[0] / speed, at[1], at[2] + 200 * v[2] / speed};
     wingman->getAeroplane()->setInTheFlight(ahead, std::atan2(-v[2], v[0]), speed);
+    const float direction[3] = {static_cast<float>(v[0] / speed), 0, static_cast<float>(v[2] / speed)};
+    wingmanAI->getMainSchedule().clear();
+    wingmanAI->getMainSchedule().push(std::make_unique<CHoldCourse>(wingmanAI, direction, 800, 240));
+    fly(20);
     AI::CPlaneHoldFormation* hold = holdFormation();
     thread.simulateStep(kStep);
     EXPECT_TRUE(hold->isOvershooting());
@@ -186,7 +194,7 @@ TEST_F(FormationFlight, ASpiralOrderClimbsTheWingmanToItsHeightThenTheFormationH
 TEST_F(FormationFlight, TheFormationHoldFinishesOnceTheLeaderIsParked)
 {
     AI::CPlaneHoldFormation* hold = holdFormation();
-    fly(1);
+    fly(0.8); // parked within the first two seconds
     const double* at = leader->getPosition();
     const double ground[3] = {at[0], 0, at[2]};
     leader->getAeroplane()->setOnTheGround(ground, 0, 0, 0);

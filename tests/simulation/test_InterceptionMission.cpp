@@ -143,10 +143,16 @@ public:
         startMission();
         if (::testing::Test::HasFatalFailure())
             return out;
-        // The flights' begins: their take-off orders, a second later their routes.
+        // The flights put in the air before their begins (their take-off
+        // orders, a second later their routes), as the game places an
+        // aircraft: a jump after its first two seconds would be a deadly
+        // load on its pilot. Then each flight's orders.
+        placeTheScene(scene);
+        if (::testing::Test::HasFatalFailure())
+            return out;
         for (int i = 0; i < 150; ++i)
             tick();
-        setTheScene(scene);
+        orderTheScene();
         if (::testing::Test::HasFatalFailure())
             return out;
         std::vector<int32_t> full;
@@ -195,21 +201,28 @@ private:
             const double where[3] = {at[0] - east * 60.0 * static_cast<double>(k), at[1] + 20.0 * static_cast<double>(k),
                                      at[2] + 60.0 * static_cast<double>(k)};
             flight[k]->getAeroplane()->setInTheFlight(where, east > 0 ? 0 : M_PI, speed / 3.6);
+        }
+    }
+
+    // The flight's schedules cleared; a wingman keeps formation on his
+    // leader, as after the take-off.
+    static void formUp(const std::vector<CPlane*>& flight)
+    {
+        for (size_t k = 0; k < flight.size(); ++k)
+        {
             AI::CPlaneAI* ai = AI::findPlaneAI(flight[k]);
             ASSERT_NE(ai, nullptr);
             ai->getMainSchedule().clear();
-            // A wingman keeps formation on his leader, as after the take-off.
             if (k > 0)
                 ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyFor>(ai, 0));
         }
     }
 
-    void setTheScene(const SScene& scene)
+    void placeTheScene(const SScene& scene)
     {
         const auto* bomb = areaOrder("bomb the depot");
         const auto* intercept = areaOrder("intercept the bombers");
-        const auto* guard = areaOrder("guard the bombers' run");
-        ASSERT_TRUE(bomb && intercept && guard);
+        ASSERT_TRUE(bomb && intercept);
         const double* point = intercept->getPosition();
         const double run = bomb->getPosition()[1];
         const double bombersAt[3] = {point[0] + scene.bombersEast, run, point[2]};
@@ -218,8 +231,20 @@ private:
         putInTheAir(bombers, bombersAt, -1, 220);
         putInTheAir(escort, escortAt, -1, 250);
         putInTheAir(interceptors, interceptorsAt, scene.interceptorsHeading, 250);
-        if (::testing::Test::HasFatalFailure())
-            return;
+    }
+
+    void orderTheScene()
+    {
+        const auto* bomb = areaOrder("bomb the depot");
+        const auto* intercept = areaOrder("intercept the bombers");
+        const auto* guard = areaOrder("guard the bombers' run");
+        ASSERT_TRUE(bomb && intercept && guard);
+        for (const auto* flight : {&bombers, &escort, &interceptors})
+        {
+            formUp(*flight);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
         give(*bomb, bombers);
         give(*guard, escort);
         give(*intercept, interceptors);

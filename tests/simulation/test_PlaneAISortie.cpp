@@ -66,6 +66,8 @@ struct SortieTest : AiCraftMissionTest
         thread.simulateStep(kStep);
         ASSERT_NE(ai->getProfile(), nullptr);
     }
+    // Flies to a point that far behind, 300 m higher, from level flight.
+    void flyToPointBehind(float behind, bool turnAround);
     double height() const { return shrike->getTrueAltitude(); }
     double horizontalDistance(const float point[3]) const
     {
@@ -391,58 +393,60 @@ TEST_F(SortieTest, At_the_end_of_the_approach_a_high_or_fast_aircraft_goes_round
 
 // In the air: a point close behind is reached by a turn-around, one far
 // behind by the course turning toward it; a fly-to ends within its radius
-// at any altitude.
-TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within_its_radius)
+// at any altitude. Each case is flown by an aircraft of its own put in the
+// air as its mission starts, as the game places one: a jump in mid-flight
+// would be a deadly load on its pilot.
+void SortieTest::flyToPointBehind(float behind, bool turnAround)
 {
     ASSERT_NO_FATAL_FAILURE(start("Missions/AIStandby.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
-    struct Case
+    const double at[3] = {2000, 800, 2000};
+    shrike->getAeroplane()->setInTheFlight(at, 0, 200 / 3.6);
+    thread.simulateStep(kStep);
+    // Behind, 300 m higher.
+    const std::array<float, 3> point = pointAlong(*shrike, -behind, 1100);
+    CManeuverWatch watch;
+    auto fly = watch.make<AI::CPlaneFlyTo>(ai, 0, point.data(), p.minCruiseCAS + 30, 150);
+    AI::CPlaneFlyTo* watched = fly.get();
+    ai->getMainSchedule().clear();
+    ai->getMainSchedule().push(std::move(fly));
+    bool turnedAround = false, arrived = false;
+    float fastestCourseTurn = 0, lastCourse[3] = {watched->getCourse()[0], 0, watched->getCourse()[2]};
+    for (int i = 0; i < 240 * 50 && !arrived; ++i)
     {
-        const char* name;
-        float behind;
-        bool turnAround;
-    };
-    for (const Case& c : {Case{"close behind", 400, true}, Case{"far behind", 3000, false}})
-    {
-        SCOPED_TRACE(c.name);
-        const double at[3] = {2000, 800, 2000};
-        shrike->getAeroplane()->setInTheFlight(at, 0, 200 / 3.6);
         thread.simulateStep(kStep);
-        // Behind, 300 m higher.
-        const std::array<float, 3> point = pointAlong(*shrike, -c.behind, 1100);
-        CManeuverWatch watch;
-        auto fly = watch.make<AI::CPlaneFlyTo>(ai, 0, point.data(), p.minCruiseCAS + 30, 150);
-        AI::CPlaneFlyTo* watched = fly.get();
-        ai->getMainSchedule().clear();
-        ai->getMainSchedule().push(std::move(fly));
-        bool turnedAround = false, arrived = false;
-        float fastestCourseTurn = 0, lastCourse[3] = {watched->getCourse()[0], 0, watched->getCourse()[2]};
-        for (int i = 0; i < 240 * 50 && !arrived; ++i)
+        if (!watch.isCurrent(*ai))
         {
-            thread.simulateStep(kStep);
-            if (!watch.isCurrent(*ai))
-            {
-                arrived = true;
-                break;
-            }
-            if (auto* sub = dynamic_cast<AI::CPlaneFlyTo*>(watched->getSubManeuver()))
-            {
-                turnedAround = true;
-                EXPECT_TRUE(sub->isTurnAround());
-            }
-            const float* course = watched->getCourse();
-            const float turn = std::acos(std::clamp(course[0] * lastCourse[0] + course[2] * lastCourse[2], -1.0f, 1.0f));
-            fastestCourseTurn = std::max(fastestCourseTurn, turn * 57.29578f / kStep);
-            lastCourse[0] = course[0], lastCourse[2] = course[2];
-            ASSERT_EQ(ai->getEmergencyManeuver(), nullptr);
+            arrived = true;
+            break;
         }
-        EXPECT_EQ(turnedAround, c.turnAround);
-        EXPECT_TRUE(arrived) << "reached the point";
-        EXPECT_LE(fastestCourseTurn, 60.5f) << "at most 60 degrees a second";
+        if (auto* sub = dynamic_cast<AI::CPlaneFlyTo*>(watched->getSubManeuver()))
+        {
+            turnedAround = true;
+            EXPECT_TRUE(sub->isTurnAround());
+        }
+        const float* course = watched->getCourse();
+        const float turn = std::acos(std::clamp(course[0] * lastCourse[0] + course[2] * lastCourse[2], -1.0f, 1.0f));
+        fastestCourseTurn = std::max(fastestCourseTurn, turn * 57.29578f / kStep);
+        lastCourse[0] = course[0], lastCourse[2] = course[2];
+        ASSERT_EQ(ai->getEmergencyManeuver(), nullptr);
     }
+    EXPECT_EQ(turnedAround, turnAround);
+    EXPECT_TRUE(arrived) << "reached the point";
+    EXPECT_LE(fastestCourseTurn, 60.5f) << "at most 60 degrees a second";
 }
 
-TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when_the_speed_is_back)
+TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within_its_radius)
+{
+    flyToPointBehind(400, true);
+}
+
+TEST_F(SortieTest, A_fly_to_turns_toward_a_point_far_behind_and_ends_within_its_radius)
+{
+    flyToPointBehind(3000, false);
+}
+
+TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out)
 {
     ASSERT_NO_FATAL_FAILURE(start("Missions/AIStandby.mission"));
     const AI::SPlaneAIProfile& p = *ai->getProfile();
@@ -463,8 +467,15 @@ TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when
     float v[3];
     shrike->getVelocity_wcs(v);
     EXPECT_GT((v[0] + v[2]) / std::hypot(v[0], v[2]) * 0.7071f, 0.95f) << "flying the direction";
+}
 
-    // Stabilize: slow at 800 m, it regains the speed and ends.
+// Stabilize: slow at 800 m, it regains the speed and ends. The aircraft is
+// put there as its mission starts (not after a flight: its pilot would feel
+// the jump).
+TEST_F(SortieTest, Stabilize_ends_when_the_speed_is_back)
+{
+    ASSERT_NO_FATAL_FAILURE(start("Missions/AIStandby.mission"));
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
     const double at[3] = {2000, 800, 2000};
     shrike->getAeroplane()->setInTheFlight(at, 0, 0.6f * p.minCruiseCAS / 3.6f);
     float heading[3];

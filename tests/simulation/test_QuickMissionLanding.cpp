@@ -17,6 +17,8 @@
 
 #include "aircraft/Plane.h"
 
+#include "objects/Bot.h"
+
 #include "platform/mission/MissionLogic.h"
 #include "platform/mission/ScenarioProcessor.h"
 #include "platform/physics/Aeroplane.h"
@@ -86,9 +88,11 @@ protected:
         if (HasFatalFailure())
             return;
         startMission();
-        if (HasFatalFailure())
-            return;
-        // The flights' begins: their take-off orders, a second later their routes.
+    }
+
+    // The flights' begins: their take-off orders, a second later their routes.
+    void begin()
+    {
         for (int i = 0; i < 150; ++i)
             tick();
     }
@@ -112,7 +116,9 @@ protected:
     }
 
     // The flight put in the air 4 km short of its field's landing point at
-    // the height of its "home" waypoint, heading for it in echelon, and the
+    // the height of its "home" waypoint, heading for it in echelon, before
+    // the flights' begins (as the game places an aircraft: a jump after its
+    // first two seconds would be a deadly load on its pilot); after them the
     // landing order handed to its leader as the scenario hands it.
     void sendHome(const std::vector<CPlane*>& flight, const std::string& leaderEntityName)
     {
@@ -125,6 +131,10 @@ protected:
             // From the east, heading west (x falls).
             const double at[3] = {field[0] + 4000 + 60.0 * k, field[1] + 500 + 20.0 * k, field[2] + 60.0 * k};
             flight[k]->getAeroplane()->setInTheFlight(at, M_PI, 200 / 3.6);
+        }
+        begin();
+        for (size_t k = 0; k < flight.size(); ++k)
+        {
             AI::CPlaneAI* ai = AI::findPlaneAI(flight[k]);
             ASSERT_NE(ai, nullptr);
             ai->getMainSchedule().clear();
@@ -221,6 +231,9 @@ protected:
                 }
                 if (landed[k] < 0 && down(aircraft) && std::hypot(at[0] - field[0], at[2] - field[2]) < kFieldRange)
                 {
+                    // A wreck down near the field is no landing.
+                    const CBot* pilot = aircraft->getCrewMember();
+                    EXPECT_TRUE(pilot && pilot->isAlive()) << k + 1 << " down with his pilot alive";
                     landed[k] = i;
                     std::printf("%7.1f s  %zu: down and stopped at %+.0f, %+.0f from the field\n", i * kStep, k + 1,
                                 at[0] - field[0], at[2] - field[2]);
@@ -287,6 +300,7 @@ TEST_F(QuickMissionLandingTest, The_players_fighter_on_the_friendly_field_leaves
     openHome(text);
     if (HasFatalFailure())
         return;
+    begin();
     const std::vector<CAirfield*> fields = placed<CAirfield>("North field");
     const std::vector<CPlane*> player = placed<CPlane>("Player");
     ASSERT_EQ(fields.size(), 1u);
