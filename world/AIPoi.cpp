@@ -105,9 +105,6 @@ CAIPoiMonitor::~CAIPoiMonitor() = default;
 void CAIPoiMonitor::onMissionCommand(int32_t sourceKey, const SScenarioMessage* message)
 {
     CCommandMonitor::onMissionCommand(sourceKey, message);
-    auto* poi = dynamic_cast<CAIPoi*>(getOwnerBody());
-    if (!poi || !message || message->m_iMspmKind != MSPM_CMD_BEHAVIOUR_COUNTRY)
-        return;
-    poi->setCountry(static_cast<int16_t>(static_cast<const SMissionCommand*>(message)->m_iArgument));
+    setCountryOnCommand<CAIPoi>(*this, message);
 }
 } // namespace SimulationSystem
