@@ -75,7 +75,7 @@ void CAIPoi::readStaticState(CNetPacket* packet)
 {
     // A state too short for the block's head and the point's own bytes is
     // not read at all (the block's part would leave its bytes to the point).
-    if (!packet || packet->remaining() < kStaticTransformSize + 1 + kBlockHeadSize + kPoiStateSize)
+    if (!holdsStaticState(packet, kBlockHeadSize + kPoiStateSize))
         return;
     CStaticBlock::readStaticState(packet);
     if (packet->remaining() < kPoiStateSize)

@@ -129,7 +129,7 @@ void CInfluenceArea::writeStaticState(CNetPacket* packet)
 
 void CInfluenceArea::readStaticState(CNetPacket* packet)
 {
-    if (!packet || packet->remaining() < kStaticTransformSize + 1)
+    if (!holdsStaticState(packet))
         return;
     CStaticBlock::readStaticState(packet);
     uint16_t country = 0;
