@@ -133,10 +133,7 @@ void CDFMission::sendSystem(const char* text)
 
 int16_t CDFMission::findDFPlayer(int32_t clientIndex) const
 {
-    for (size_t i = 0; i < m_vPlayers.size(); ++i)
-        if (m_vPlayers[i].clientIndex == clientIndex)
-            return static_cast<int16_t>(i);
-    return -1;
+    return static_cast<int16_t>(findClientIndex(m_vPlayers, clientIndex));
 }
 
 SDFPlayerRecord* CDFMission::dfPlayer(int32_t clientIndex)

@@ -85,6 +85,15 @@ constexpr int32_t BODY_COMMAND_SPOTTER = 30000;
 // Info flag of bodies that the map and the overlay leave out ("NOICON" names).
 constexpr uint32_t BODY_INFO_NO_ICON = 0x10;
 
+// The index of a client's record in a player table (records with a
+// clientIndex), or -1.
+template <class Record> int32_t findClientIndex(const std::vector<Record>& records, int32_t clientIndex)
+{
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [&](const Record& record) { return record.clientIndex == clientIndex; });
+    return found == records.end() ? -1 : static_cast<int32_t>(found - records.begin());
+}
+
 class CGameMission : public CNetSimulated,
                      public IGameMission,
                      public CPhrasePlayer,
@@ -611,6 +620,19 @@ protected:
     static void applyDamageSettings(CGameObject* object, float threshold, float reportPercent);
 
 private:
+    // Slot index's packet of the bytes encode() answers, encoded only when
+    // the slot has a packet to send.
+    template <class Encode> void sendEncodedPacket(int index, Encode encode)
+    {
+        sendSlotPacket(index, [&](CNetPacket& packet) {
+            const std::vector<uint8_t> bytes = encode();
+            packet.add(bytes.size(), bytes.data());
+        });
+    }
+    // Whether a replica takes a packet of the mission's state: only from
+    // the mission's owner (or from no peer at all).
+    bool takesOwnerPacket(const CNetPacket* packet) const;
+
     // The steps of the local mission, of a server, and the first tick's
     // identity to the telemetry device.
     void stepLocalMission();

@@ -150,20 +150,15 @@ void CGameMission::sendMapObjects()
     const auto count = static_cast<int32_t>(m_MapObjects.size());
     postMissionMessage(OUT_MSG_MAP_OBJECTS, count, 0, count ? m_MapObjects.data() : nullptr,
                        count * static_cast<int32_t>(sizeof(SMapObject)));
-    sendSlotPacket(MISSION_SLOT_MAP_OBJECTS, [this](CNetPacket& packet) {
-        const std::vector<uint8_t> bytes = encodeMapObjects(m_MapObjects);
-        packet.add(bytes.size(), bytes.data());
-    });
+    sendEncodedPacket(MISSION_SLOT_MAP_OBJECTS, [this] { return encodeMapObjects(m_MapObjects); });
 }
 
 bool CGameMission::onMapObjectsPacket(CNetPacket* packet)
 {
     // Only the mission's owner tells the map; a list that does not read is
     // dropped whole.
-    if (!packet || !isNetReplica() || (packet->getSenderIndex() >= 0 && packet->getSenderIndex() != getOwnerIndex()))
-        return true;
     std::vector<SMapObject> objects;
-    if (!decodeMapObjects(packet->data(), packet->size(), objects))
+    if (!takesOwnerPacket(packet) || !decodeMapObjects(packet->data(), packet->size(), objects))
         return true;
     m_MapObjects = std::move(objects);
     const auto count = static_cast<int32_t>(m_MapObjects.size());

@@ -109,16 +109,20 @@ std::string countryTextOf(const CPhysicsBody& body, MissionManagerSpace::Mission
 {
     return manager && manager->getMission() ? std::to_string(body.getAttr().m_CountryID) : std::string(kNoCountry);
 }
+// The thread's object of an id when it is a T; null without a thread.
+template <class T> T* threadObject(CSimulationThread* thread, int32_t objectId)
+{
+    return thread ? dynamic_cast<T*>(thread->getObjectByGID(objectId)) : nullptr;
+}
 } // namespace
 
 void CGameMission::writeObjectInfo(int32_t objectId, std::vector<uint8_t>& out, const double position[3])
 {
     CSimulationThread* owner = thread();
-    auto* body = owner ? dynamic_cast<CPhysicsBody*>(owner->getObjectByGID(objectId)) : nullptr;
+    auto* body = threadObject<CPhysicsBody>(owner, objectId);
     if (!body)
         return;
-    SObjectInfoRecord record;
-    record.objectId = objectId;
+    SObjectInfoRecord record{.objectId = objectId};
     const CBot* crew = nullptr;
     if (auto* controlled = dynamic_cast<CControlled*>(body))
         if ((crew = controlled->getCrewMember()))
@@ -179,12 +183,10 @@ void CGameMission::writeObjectInfo(int32_t objectId, std::vector<uint8_t>& out, 
 
 void CGameMission::writeTurretInfo(int32_t objectId, std::vector<uint8_t>& out)
 {
-    CSimulationThread* owner = thread();
-    auto* turret = owner ? dynamic_cast<CTurret*>(owner->getObjectByGID(objectId)) : nullptr;
+    auto* turret = threadObject<CTurret>(thread(), objectId);
     if (!turret)
         return;
-    SObjectInfoRecord record;
-    record.objectId = objectId;
+    SObjectInfoRecord record{.objectId = objectId};
     record.parentId = turret->getParent() ? turret->getParent()->getGID() : -1;
     record.rounds = clampCount(std::max(0, turret->readAmmoState()));
     const CBot* crew = turret->getCrewMember();

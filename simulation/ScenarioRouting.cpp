@@ -399,19 +399,14 @@ void CGameMission::sendMcuStates()
     if (m_TranslatorStates.empty())
         return;
     postMissionMessage(OUT_MSG_ICON_STATES, static_cast<int32_t>(m_TranslatorStates.size()), 0, nullptr, 0);
-    sendSlotPacket(MISSION_SLOT_MCU_STATES, [this](CNetPacket& packet) {
-        const std::vector<uint8_t> bytes = encodeMcuStates(m_TranslatorStates);
-        packet.add(bytes.size(), bytes.data());
-    });
+    sendEncodedPacket(MISSION_SLOT_MCU_STATES, [this] { return encodeMcuStates(m_TranslatorStates); });
 }
 
 bool CGameMission::onMcuStatesPacket(CNetPacket* packet)
 {
     // Only the mission's owner tells its icons' states.
-    if (!packet || !isNetReplica() || (packet->getSenderIndex() >= 0 && packet->getSenderIndex() != getOwnerIndex()))
-        return true;
     std::vector<STranslatorState> states;
-    if (!decodeMcuStates(packet->data(), packet->size(), states))
+    if (!takesOwnerPacket(packet) || !decodeMcuStates(packet->data(), packet->size(), states))
         return true;
     m_TranslatorStates = std::move(states);
     if (m_pManager)

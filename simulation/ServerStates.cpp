@@ -99,13 +99,16 @@ bool CGameMission::sendStatePacket()
     });
 }
 
+bool CGameMission::takesOwnerPacket(const CNetPacket* packet) const
+{
+    return packet && isNetReplica() && (packet->getSenderIndex() < 0 || packet->getSenderIndex() == getOwnerIndex());
+}
+
 bool CGameMission::onStatePacket(CNetPacket* packet)
 {
     // Only the mission's owner tells its state.
-    if (!packet || !isNetReplica() || (packet->getSenderIndex() >= 0 && packet->getSenderIndex() != getOwnerIndex()))
-        return true;
     SStatePacket state;
-    if (!decodeStatePacket(packet->data(), packet->size(), state))
+    if (!takesOwnerPacket(packet) || !decodeStatePacket(packet->data(), packet->size(), state))
         return true;
     const bool wasRunning = m_bCountdownRunning;
     m_iServerState = static_cast<int8_t>(state.state);
@@ -324,10 +327,7 @@ void CGameMission::processShutdown()
 
 int32_t CGameMission::findPlayerIndex(int32_t clientIndex) const
 {
-    for (size_t i = 0; i < m_Players.size(); ++i)
-        if (m_Players[i].clientIndex == clientIndex)
-            return static_cast<int32_t>(i);
-    return -1;
+    return findClientIndex(m_Players, clientIndex);
 }
 
 SPlayerRecord* CGameMission::findPlayer(int32_t clientIndex)

@@ -53,8 +53,7 @@ int32_t CSimulationThread::cellsAround(int32_t ix, int32_t iz, int32_t cells[9])
     for (int64_t z = int64_t(iz) - 1; z <= int64_t(iz) + 1; ++z)
         for (int64_t x = int64_t(ix) - 1; x <= int64_t(ix) + 1; ++x)
         {
-            const bool inRange = x >= INT32_MIN && x <= INT32_MAX && z >= INT32_MIN && z <= INT32_MAX;
-            const int32_t cell = inRange ? m_Grid.getCellIndex(static_cast<int32_t>(x), static_cast<int32_t>(z)) : -1;
+            const int32_t cell = cellIndexAt(x, z);
             if (cell < 0 && std::exchange(outside, true))
                 continue;
             cells[count++] = cell;
@@ -62,8 +61,13 @@ int32_t CSimulationThread::cellsAround(int32_t ix, int32_t iz, int32_t cells[9])
     return count;
 }
 
-void CSimulationThread::appendCellBodies(int32_t cell, bool& outsideVisited, CQuickVector<CPhysicsBody*>& out,
-                                         uint32_t mask)
+int32_t CSimulationThread::cellIndexAt(int64_t x, int64_t z) const
+{
+    const bool inRange = x >= INT32_MIN && x <= INT32_MAX && z >= INT32_MIN && z <= INT32_MAX;
+    return inRange ? m_Grid.getCellIndex(static_cast<int32_t>(x), static_cast<int32_t>(z)) : -1;
+}
+
+template <class Visit> void CSimulationThread::visitCellBodies(int32_t cell, bool& outsideVisited, Visit&& visit)
 {
     if (cell < 0)
     {
@@ -74,8 +78,17 @@ void CSimulationThread::appendCellBodies(int32_t cell, bool& outsideVisited, CQu
     const int32_t* items = nullptr;
     const int32_t count = m_Grid.peekCell(cell, items);
     for (int32_t k = 0; k < count; ++k)
-        if (CPhysicsBody* body = findBody(items[k]); body && (mask == 0 || (body->getSearchClass() & mask)))
+        if (CPhysicsBody* body = findBody(items[k]))
+            visit(body);
+}
+
+void CSimulationThread::appendCellBodies(int32_t cell, bool& outsideVisited, CQuickVector<CPhysicsBody*>& out,
+                                         uint32_t mask)
+{
+    visitCellBodies(cell, outsideVisited, [&](CPhysicsBody* body) {
+        if (mask == 0 || (body->getSearchClass() & mask))
             out.pushBack(body);
+    });
 }
 
 bool CSimulationThread::collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
@@ -160,26 +173,11 @@ CPhysicsBody* CSimulationThread::findObjectOnSegment(const double from[3], const
             const auto lock = lockGridForReading();
             for (int64_t z = zlo - 1; z <= zhi + 1; ++z)
                 for (int64_t x = xlo - 1; x <= xhi + 1; ++x)
-                {
-                    const bool inRange = x >= INT32_MIN && x <= INT32_MAX && z >= INT32_MIN && z <= INT32_MAX;
-                    const int32_t cell =
-                        inRange ? m_Grid.getCellIndex(static_cast<int32_t>(x), static_cast<int32_t>(z)) : -1;
-                    if (cell < 0)
-                    {
-                        if (outsideVisited)
-                            continue;
-                        outsideVisited = true;
-                    }
-                    const int32_t* items = nullptr;
-                    const int32_t count = m_Grid.peekCell(cell, items);
-                    for (int32_t k = 0; k < count; ++k)
-                    {
-                        CPhysicsBody* body = findBody(items[k]);
-                        if (body && body->getGID() != excludedId && body->isEnabled() && body->isPositionValid() &&
+                    visitCellBodies(cellIndexAt(x, z), outsideVisited, [&](CPhysicsBody* body) {
+                        if (body->getGID() != excludedId && body->isEnabled() && body->isPositionValid() &&
                             (body->getSearchClass() & mask))
                             candidates.pushBack(body);
-                    }
-                }
+                    });
         }
         for (CPhysicsBody* body : candidates)
             intersectBodyWithSegment(from, to, body, hits);

@@ -188,6 +188,12 @@ void CSimulationThread::answer(uint32_t result, uint32_t next)
     storeCommand(next); // release: the result is visible with the code
 }
 
+void CSimulationThread::answerTaken(uint32_t result, uint32_t next)
+{
+    m_uArgumentSize.store(0, std::memory_order_relaxed);
+    answer(result, next);
+}
+
 void CSimulationThread::stepCommand()
 {
     messagePass();
@@ -209,17 +215,14 @@ void CSimulationThread::stepCommand()
     case CMD_STOP_MISSION:
         stopMission();
         m_MissionRecord = SMissionStartRecord{};
-        m_uArgumentSize.store(0, std::memory_order_relaxed);
-        answer(0, CMD_IDLE);
+        answerTaken(0, CMD_IDLE);
         break;
     case CMD_PREPARE_RUNNING:
         prepareRunning();
-        m_uArgumentSize.store(0, std::memory_order_relaxed);
-        answer(0, CMD_RUNNING);
+        answerTaken(0, CMD_RUNNING);
         break;
     case CMD_HOLD:
-        m_uArgumentSize.store(0, std::memory_order_relaxed);
-        answer(0, CMD_IDLE);
+        answerTaken(0, CMD_IDLE);
         break;
     case CMD_MISSION_VALUE:
         if (m_pMission && m_uArgumentSize.load(std::memory_order_relaxed) == sizeof(int32_t))
@@ -228,30 +231,17 @@ void CSimulationThread::stepCommand()
             std::memcpy(&value, m_aArgument, sizeof(value));
             m_pMission->sendMediaFinished(value);
         }
-        m_uArgumentSize.store(0, std::memory_order_relaxed);
-        answer(0, CMD_IDLE);
+        answerTaken(0, CMD_IDLE);
         break;
     case CMD_START_SERVER:
-    {
-        const bool started = startServer();
-        m_uArgumentSize.store(0, std::memory_order_relaxed);
-        answer(started ? 1 : 0, CMD_IDLE);
+        answerTaken(startServer() ? 1 : 0, CMD_IDLE);
         break;
-    }
     case CMD_INIT_CLIENT:
-    {
-        const bool created = initClient();
-        m_uArgumentSize.store(0, std::memory_order_relaxed);
-        answer(created ? 1 : 0, CMD_IDLE);
+        answerTaken(initClient() ? 1 : 0, CMD_IDLE);
         break;
-    }
     case CMD_CONNECT_CLIENT:
-    {
-        const bool connected = processConnectClientState();
-        m_uArgumentSize.store(0, std::memory_order_relaxed);
-        answer(connected ? 1 : 0, CMD_IDLE);
+        answerTaken(processConnectClientState() ? 1 : 0, CMD_IDLE);
         break;
-    }
     case CMD_STOP_SERVER:
         answer(stopServer() ? 1 : 0, CMD_IDLE);
         break;

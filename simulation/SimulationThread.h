@@ -757,6 +757,13 @@ public:
     // The cells of the 3 × 3 around a cell, z outer and x inner, a cell
     // outside the grid (-1) once; their number.
     int32_t cellsAround(int32_t ix, int32_t iz, int32_t cells[9]) const;
+    // The grid's index of cell (x, z); -1, the outside list, for one beyond
+    // what a cell coordinate holds.
+    int32_t cellIndexAt(int64_t x, int64_t z) const;
+    // Each body filed in a cell to visit(body); a negative cell reads the
+    // outside list unless it has been visited. The caller holds the grid
+    // for reading.
+    template <class Visit> void visitCellBodies(int32_t cell, bool& outsideVisited, Visit&& visit);
     // The bodies of the cells over an area, row by row (false before the
     // grid is sized).
     bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
@@ -1135,6 +1142,8 @@ private:
     void messagePass();
     void traceShortPayload(uint32_t id, size_t length);
     void answer(uint32_t result, uint32_t next);
+    // The argument taken (its size cleared), then the answer.
+    void answerTaken(uint32_t result, uint32_t next);
     static void copyText(char* field, size_t fieldSize, size_t maxLength, const char* text, size_t length);
 
 

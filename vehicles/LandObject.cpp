@@ -262,6 +262,16 @@ void CLandObject::updateDeathState()
     }
 }
 
+bool CLandObject::checkDeath()
+{
+    if (!m_bDead && !(health() > 0))
+    {
+        setCachedHealth(0);
+        m_bDead = 1;
+    }
+    return m_bDead != 0;
+}
+
 void CLandObject::spawnDestructionEffect()
 {
     ISimulationHost* host = getOwner();

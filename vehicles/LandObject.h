@@ -215,6 +215,9 @@ public:
 protected:
     // The cached health of the damage part.
     float health() const { return getCachedHealth(); }
+    // Whether the object is dead; the first time its health is found gone
+    // it is marked dead at exactly zero health.
+    bool checkDeath();
     void refreshInfoFlags();
     // What the object explodes into at death ("ExplosionScript").
     void spawnDestructionEffect();

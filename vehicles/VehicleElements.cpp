@@ -198,13 +198,8 @@ float CVehicle::getTurretHealth() const { return healthOr(m_Named[EL_TURRET], ge
 
 void CVehicle::updateDeathState()
 {
-    if (!m_bDead)
-    {
-        if (health() > 0)
-            return;
-        setCachedHealth(0);
-        m_bDead = 1;
-    }
+    if (!checkDeath())
+        return;
     const CVehicleDmgElement* ammo = m_Named[EL_AMMO];
     if (!m_bDestroyedEffectsDone && ammo && ammo->getElementHealth() <= 0)
     {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace SimulationSystem
 {
@@ -66,6 +67,20 @@ float intoTurn(float a, float half)
         a += kTwoPi;
     return a;
 }
+// The keys of one axis, each its name behind the axis's ("VisorYawMin"):
+// the limits in degrees (+-limit by default), the argument's values at
+// them (0 and 1), the default angle (0) and the argument (-1: none).
+void readAxis(const CFGREADER& config, const std::string& axis, float limit, float& min, float& argMin, float& max,
+              float& argMax, float& angle, int32_t& arg)
+{
+    const auto key = [&axis](const char* name) { return axis + name; };
+    min = config.GetVarFloat(key("Min").c_str(), -limit);
+    argMin = config.GetVarFloat(key("ArgMin").c_str(), 0);
+    max = config.GetVarFloat(key("Max").c_str(), limit);
+    argMax = config.GetVarFloat(key("ArgMax").c_str(), 1);
+    angle = config.GetVarFloat(key("Default").c_str(), 0);
+    arg = config.GetVarInt(key("Arg").c_str(), -1);
+}
 } // namespace
 
 bool CVisorController::init(const CFGREADER* config, CControlled* owner)
@@ -74,18 +89,9 @@ bool CVisorController::init(const CFGREADER* config, CControlled* owner)
     m_bDisableWhileAim = 0;
     if (!config)
         return true;
-    m_fYawMin = config->GetVarFloat("VisorYawMin", -90);
-    m_fYawArgMin = config->GetVarFloat("VisorYawArgMin", 0);
-    m_fYawMax = config->GetVarFloat("VisorYawMax", 90);
-    m_fYawArgMax = config->GetVarFloat("VisorYawArgMax", 1);
-    m_fYawDefault = config->GetVarFloat("VisorYawDefault", 0);
-    m_iYawArg = config->GetVarInt("VisorYawArg", -1);
-    m_fPitchMin = config->GetVarFloat("VisorPitchMin", -40);
-    m_fPitchArgMin = config->GetVarFloat("VisorPitchArgMin", 0);
-    m_fPitchMax = config->GetVarFloat("VisorPitchMax", 40);
-    m_fPitchArgMax = config->GetVarFloat("VisorPitchArgMax", 1);
-    m_fPitchDefault = config->GetVarFloat("VisorPitchDefault", 0);
-    m_iPitchArg = config->GetVarInt("VisorPitchArg", -1);
+    readAxis(*config, "VisorYaw", 90, m_fYawMin, m_fYawArgMin, m_fYawMax, m_fYawArgMax, m_fYawDefault, m_iYawArg);
+    readAxis(*config, "VisorPitch", 40, m_fPitchMin, m_fPitchArgMin, m_fPitchMax, m_fPitchArgMax, m_fPitchDefault,
+             m_iPitchArg);
     m_bDisableWhileAim = config->GetVarBoolean("VisorDisableWhileAim", false);
     m_bResetIfOpened = config->GetVarBoolean("VisorResetIfOpened", false);
     m_fYawSpeed = config->GetVarFloat("VisorYawSpeed", 0.25f);

@@ -75,7 +75,7 @@ void CAIPoi::readStaticState(CNetPacket* packet)
 {
     // A state too short for the block's head and the point's own bytes is
     // not read at all (the block's part would leave its bytes to the point).
-    if (!packet || packet->remaining() < kStaticTransformSize + 1 + kBlockHeadSize + kPoiStateSize)
+    if (!holdsStaticState(packet, kBlockHeadSize + kPoiStateSize))
         return;
     CStaticBlock::readStaticState(packet);
     if (packet->remaining() < kPoiStateSize)
@@ -105,9 +105,6 @@ CAIPoiMonitor::~CAIPoiMonitor() = default;
 void CAIPoiMonitor::onMissionCommand(int32_t sourceKey, const SScenarioMessage* message)
 {
     CCommandMonitor::onMissionCommand(sourceKey, message);
-    auto* poi = dynamic_cast<CAIPoi*>(getOwnerBody());
-    if (!poi || !message || message->m_iMspmKind != MSPM_CMD_BEHAVIOUR_COUNTRY)
-        return;
-    poi->setCountry(static_cast<int16_t>(static_cast<const SMissionCommand*>(message)->m_iArgument));
+    setCountryOnCommand<CAIPoi>(*this, message);
 }
 } // namespace SimulationSystem

@@ -254,7 +254,7 @@ void CAirfield::writeStaticState(CNetPacket* packet)
 
 void CAirfield::readStaticState(CNetPacket* packet)
 {
-    if (!packet || packet->remaining() < kStaticTransformSize + 1)
+    if (!holdsStaticState(packet))
         return;
     CStaticBlock::readStaticState(packet);
     uint16_t country = 0;

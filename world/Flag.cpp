@@ -326,7 +326,7 @@ void CFlag::writeStaticState(CNetPacket* packet)
 
 void CFlag::readStaticState(CNetPacket* packet)
 {
-    if (!packet || packet->remaining() < kStaticTransformSize + 1 + 12 + 4 + 4 + 2 + 4 + 4 + 4)
+    if (!holdsStaticState(packet, 12 + 4 + 4 + 2 + 4 + 4 + 4))
         return;
     CStaticBody::readStaticState(packet);
     float angles[4] = {0, 0, 0, 0}, radius = 0;

@@ -129,7 +129,7 @@ void CInfluenceArea::writeStaticState(CNetPacket* packet)
 
 void CInfluenceArea::readStaticState(CNetPacket* packet)
 {
-    if (!packet || packet->remaining() < kStaticTransformSize + 1)
+    if (!holdsStaticState(packet))
         return;
     CStaticBlock::readStaticState(packet);
     uint16_t country = 0;
@@ -154,9 +154,6 @@ void CInfluenceArea::readStaticState(CNetPacket* packet)
 void CInfluenceAreaMonitor::onMissionCommand(int32_t sourceKey, const SScenarioMessage* message)
 {
     CCommandMonitor::onMissionCommand(sourceKey, message);
-    auto* area = dynamic_cast<CInfluenceArea*>(getOwnerBody());
-    if (!area || !message || message->m_iMspmKind != MSPM_CMD_BEHAVIOUR_COUNTRY)
-        return;
-    area->setCountry(static_cast<int16_t>(static_cast<const SMissionCommand*>(message)->m_iArgument));
+    setCountryOnCommand<CInfluenceArea>(*this, message);
 }
 } // namespace SimulationSystem

@@ -70,4 +70,13 @@ struct SComplexTriggerEvent : SScenarioMessage
     int32_t m_iEventCode = 0;
 };
 static_assert(sizeof(SComplexTriggerEvent) == 16, "kind at 4, flag at 8, the event code at 12");
+
+// The country of a country command to the monitor's body when that body is
+// a Body; any other command or body is left alone.
+template <class Body> void setCountryOnCommand(const CCommandMonitor& monitor, const SScenarioMessage* message)
+{
+    auto* body = dynamic_cast<Body*>(monitor.getOwnerBody());
+    if (body && message && message->m_iMspmKind == MSPM_CMD_BEHAVIOUR_COUNTRY)
+        body->setCountry(static_cast<int16_t>(static_cast<const SMissionCommand*>(message)->m_iArgument));
+}
 } // namespace SimulationSystem

@@ -254,7 +254,7 @@ void CStaticBlock::writeStaticState(CNetPacket* packet)
 
 void CStaticBlock::readStaticState(CNetPacket* packet)
 {
-    if (!packet || packet->remaining() < kStaticTransformSize + 1)
+    if (!holdsStaticState(packet))
         return;
     CStaticBody::readStaticState(packet);
     uint32_t staticId = 0;

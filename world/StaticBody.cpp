@@ -167,9 +167,14 @@ void CStaticBody::writeStaticState(CNetPacket* packet)
     packet->add(static_cast<uint8_t>(isEnabled() ? 1 : 0));
 }
 
+bool CStaticBody::holdsStaticState(const CNetPacket* packet, size_t own)
+{
+    return packet && packet->remaining() >= kStaticTransformSize + 1 + own;
+}
+
 void CStaticBody::readStaticState(CNetPacket* packet)
 {
-    if (!packet || packet->remaining() < kStaticTransformSize + 1)
+    if (!holdsStaticState(packet))
         return;
     SStaticTransform received;
     for (double& v : received.matrix)

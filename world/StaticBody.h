@@ -103,6 +103,9 @@ public:
     bool isStateChanged() const { return m_bStateChanged; }
 
 protected:
+    // Whether a packet holds a whole static state: the transform and the
+    // enabled byte, and the given bytes of a subclass's own behind them.
+    static bool holdsStaticState(const CNetPacket* packet, size_t own = 0);
     void setStaticTransform(const SStaticTransform& transform) { m_Transform = transform; }
     // The transform of the stored yaw with its translation at the point.
     void placeAt(const double position[3]);

@@ -167,13 +167,9 @@ bool CRopeSeg::findNeighbourEnd(const CPhysicsBody* node, TVec3d& out) const
 
 void CRopeSeg::updatePlacement()
 {
-    if (!hasValidEnds())
-    {
-        setSkipInQueries(true);
+    TVec3d a, b;
+    if (!placementEnds(a, b))
         return;
-    }
-    const TVec3d a = getAttachPoint(0);
-    const TVec3d b = getAttachPoint(1);
     float x[3];
     direction(a, b, x);
     float tA[3] = {x[0], x[1], x[2]}, tB[3] = {x[0], x[1], x[2]};

@@ -183,15 +183,23 @@ void CRope::frameAlong(const float x[3], const float reference[3], float y[3], f
 
 void CRope::worldAxisOf(int row, float out[3]) const { writeVec(out, worldAxis(this, row)); }
 
-void CRope::updatePlacement()
+bool CRope::placementEnds(TVec3d& a, TVec3d& b)
 {
     if (!hasValidEnds())
     {
         setSkipInQueries(true);
-        return;
+        return false;
     }
-    const TVec3d a = getAttachPoint(0);
-    const TVec3d b = getAttachPoint(1);
+    a = getAttachPoint(0);
+    b = getAttachPoint(1);
+    return true;
+}
+
+void CRope::updatePlacement()
+{
+    TVec3d a, b;
+    if (!placementEnds(a, b))
+        return;
     float x[3], y[3], z[3], u[3];
     writeVec(x, narrow(toVec(b) - toVec(a)).normalized());
     worldAxisOf(1, u);

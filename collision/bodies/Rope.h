@@ -60,6 +60,9 @@ public:
     const double* getMidpoint() const { return m_Midpoint; }
 
 protected:
+    // The attach points of both ends; false, and the rope left out of the
+    // queries, while an end is not valid.
+    bool placementEnds(TVec3d& a, TVec3d& b);
     void setRepositionOnLink(bool reposition) { m_bRepositionOnLink = reposition; }
     // Brings the images of the bodies that are not fixed up to date at their
     // own position.

@@ -110,7 +110,7 @@ SUVarVal& SUVarVal::setInt(int64_t value)
     return *this;
 }
 
-SUVarVal& SUVarVal::operator=(float value)
+template <class Number> SUVarVal& SUVarVal::setFloat(Number value)
 {
     m_iKind = KIND_FLOAT;
     m_sText = shortestText(value);
@@ -119,14 +119,9 @@ SUVarVal& SUVarVal::operator=(float value)
     return *this;
 }
 
-SUVarVal& SUVarVal::operator=(double value)
-{
-    m_iKind = KIND_FLOAT;
-    m_sText = shortestText(value);
-    m_dValue = value;
-    m_iValue = core::limitedInt<int64_t>(value);
-    return *this;
-}
+SUVarVal& SUVarVal::operator=(float value) { return setFloat(value); }
+
+SUVarVal& SUVarVal::operator=(double value) { return setFloat(value); }
 
 SUVarVal& SUVarVal::operator=(bool value)
 {

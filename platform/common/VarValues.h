@@ -85,6 +85,8 @@ struct SUVarVal
 
 private:
     SUVarVal& setInt(int64_t value);
+    // A float or a double, its text the shortest that reads back as it.
+    template <class Number> SUVarVal& setFloat(Number value);
 
     int m_iKind = KIND_TEXT;
     std::string m_sText;

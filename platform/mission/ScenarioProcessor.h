@@ -66,6 +66,14 @@ struct alignas(8) SWorldMessage
 
     uint8_t bytes[kSize] = {};
 
+    // The message whose 152 bytes stand at record.
+    static SWorldMessage copyOf(const void* record)
+    {
+        SWorldMessage message;
+        std::memcpy(message.bytes, record, kSize);
+        return message;
+    }
+
     int32_t getEntityId() const { return getI32(0); }
     void setEntityId(int32_t id) { setI32(0, id); }
     int32_t getKind() const { return getI32(4); }

@@ -180,43 +180,45 @@ struct SDropped
     }
 };
 
+// Each present entry of a block's map whose name may be written goes to
+// save(name, entry, path); any other name is dropped as kind.
+template <class Entries, class Save>
+void saveNamed(const Entries& entries, bool (*writable)(const std::string&), const char* kind, const std::string& where,
+               SDropped& dropped, Save save)
+{
+    for (const auto& [name, entry] : entries)
+    {
+        std::string path = where + name;
+        if (!entry)
+            continue;
+        if (!writable(name))
+            dropped.add(kind, path);
+        else
+            save(name, *entry, path);
+    }
+}
+
 void saveBlock(const CConfigBlock& block, CFGREADER& writer, const std::string& where, SDropped& dropped)
 {
-    for (const auto& [name, record] : block.m_records)
-    {
-        std::string path = where + name;
-        if (!record)
-            continue;
-        if (!isWritableVarName(name))
-        {
-            dropped.add("setting", path);
-            continue;
-        }
-        if (writer.SetVarText(name.c_str(), record->m_sValue.c_str()))
-            continue;
-        CFGVARIABLE* var = writer.AddVar(name.c_str());
-        if (var && writer.AddValue(var, asOneValue(record->m_sValue).c_str()))
-        {
-            CGlobalError::ms_pErr->message("CCommonSettings::Save", "setting \"%s\" saved as one text: %s",
-                                           path.c_str(), record->m_sValue.c_str());
-            continue;
-        }
-        CGlobalError::ms_pErr->message("CCommonSettings::Save", "setting \"%s\" could not be saved", path.c_str());
-    }
-    for (const auto& [name, child] : block.m_blocks)
-    {
-        std::string path = where + name;
-        if (!child)
-            continue;
-        if (!isWritableBlockName(name))
-        {
-            dropped.add("section", path);
-            continue;
-        }
-        CFGREADER* sub = writer.AddBlock(name.c_str(), "");
-        if (sub)
-            saveBlock(*child, *sub, path + "\\", dropped);
-    }
+    saveNamed(block.m_records, isWritableVarName, "setting", where, dropped,
+              [&](const std::string& name, const auto& record, const std::string& path) {
+                  if (writer.SetVarText(name.c_str(), record.m_sValue.c_str()))
+                      return;
+                  CFGVARIABLE* var = writer.AddVar(name.c_str());
+                  if (var && writer.AddValue(var, asOneValue(record.m_sValue).c_str()))
+                  {
+                      CGlobalError::ms_pErr->message("CCommonSettings::Save", "setting \"%s\" saved as one text: %s",
+                                                     path.c_str(), record.m_sValue.c_str());
+                      return;
+                  }
+                  CGlobalError::ms_pErr->message("CCommonSettings::Save", "setting \"%s\" could not be saved",
+                                                 path.c_str());
+              });
+    saveNamed(block.m_blocks, isWritableBlockName, "section", where, dropped,
+              [&](const std::string& name, const CConfigBlock& child, const std::string& path) {
+                  if (CFGREADER* sub = writer.AddBlock(name.c_str(), ""))
+                      saveBlock(child, *sub, path + "\\", dropped);
+              });
 }
 
 bool sameFile(const std::string& a, const std::string& b)

@@ -116,6 +116,14 @@ SWindow* findWindow(HWND window)
     return it == g_windows.end() ? nullptr : &it->second;
 }
 
+// act(the window's record) under the lock; none when there is no such window.
+template <class Result, class Act> Result withWindow(HWND window, Result none, Act&& act)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    SWindow* entry = findWindow(window);
+    return entry ? act(*entry) : none;
+}
+
 bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
 {
     if (window && msg.hwnd != window)
@@ -390,38 +398,33 @@ LRESULT DispatchMessageA(const MSG* msg)
 
 uintptr_t SetTimer(HWND window, uintptr_t id, UINT periodMs, TIMERPROC callback)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    SWindow* entry = findWindow(window);
-    if (!entry)
-        return 0;
-    // Periods below the system's 10 ms floor are raised to it.
-    UINT period = std::max<UINT>(periodMs, 10);
-    STimer timer{id, period, win::clock().milliseconds() + period, callback};
-    for (STimer& existing : entry->timers)
-        if (existing.id == id)
-        {
-            existing = timer;
-            return id;
-        }
-    entry->timers.push_back(timer);
-    return id;
+    return withWindow<uintptr_t>(window, 0, [&](SWindow& entry) {
+        // Periods below the system's 10 ms floor are raised to it.
+        UINT period = std::max<UINT>(periodMs, 10);
+        STimer timer{id, period, win::clock().milliseconds() + period, callback};
+        for (STimer& existing : entry.timers)
+            if (existing.id == id)
+            {
+                existing = timer;
+                return id;
+            }
+        entry.timers.push_back(timer);
+        return id;
+    });
 }
 
 BOOL KillTimer(HWND window, uintptr_t id)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    SWindow* entry = findWindow(window);
-    if (!entry)
-        return FALSE;
-    auto it = std::find_if(entry->timers.begin(), entry->timers.end(), [&](const STimer& t) { return t.id == id; });
-    if (it == entry->timers.end())
-        return FALSE;
-    entry->timers.erase(it);
-    // A tick already queued for the timer is dropped with it.
-    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
-                                 [&](const MSG& m) { return m.hwnd == window && m.message == WM_TIMER && m.wParam == id; }),
-                  g_queue.end());
-    return TRUE;
+    return withWindow<BOOL>(window, FALSE, [&](SWindow& entry) {
+        auto it = std::find_if(entry.timers.begin(), entry.timers.end(), [&](const STimer& t) { return t.id == id; });
+        if (it == entry.timers.end())
+            return FALSE;
+        entry.timers.erase(it);
+        // A tick already queued for the timer is dropped with it.
+        const auto tick = [&](const MSG& m) { return m.hwnd == window && m.message == WM_TIMER && m.wParam == id; };
+        g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(), tick), g_queue.end());
+        return TRUE;
+    });
 }
 
 HWND GetActiveWindow()
@@ -467,35 +470,33 @@ BOOL AdjustWindowRect(RECT* rect, DWORD, BOOL)
 
 BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    SWindow* entry = findWindow(window);
-    if (!entry)
-        return FALSE;
-    RECT& r = entry->rect;
-    const int32_t currentWidth = r.right - r.left;
-    const int32_t currentHeight = r.bottom - r.top;
-    if (!(flags & SWP_NOMOVE))
-    {
-        r.left = x;
-        r.top = y;
-    }
-    const int32_t newWidth = (flags & SWP_NOSIZE) ? currentWidth : std::max(width, 0);
-    const int32_t newHeight = (flags & SWP_NOSIZE) ? currentHeight : std::max(height, 0);
-    r.right = r.left + newWidth;
-    r.bottom = r.top + newHeight;
-    if (flags & SWP_SHOWWINDOW)
-        entry->visible = true;
-    return TRUE;
+    return withWindow<BOOL>(window, FALSE, [&](SWindow& entry) {
+        RECT& r = entry.rect;
+        const int32_t currentWidth = r.right - r.left;
+        const int32_t currentHeight = r.bottom - r.top;
+        if (!(flags & SWP_NOMOVE))
+        {
+            r.left = x;
+            r.top = y;
+        }
+        const int32_t newWidth = (flags & SWP_NOSIZE) ? currentWidth : std::max(width, 0);
+        const int32_t newHeight = (flags & SWP_NOSIZE) ? currentHeight : std::max(height, 0);
+        r.right = r.left + newWidth;
+        r.bottom = r.top + newHeight;
+        if (flags & SWP_SHOWWINDOW)
+            entry.visible = true;
+        return TRUE;
+    });
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    SWindow* entry = findWindow(window);
-    if (!entry || !rect)
-        return FALSE;
-    *rect = entry->rect;
-    return TRUE;
+    return withWindow<BOOL>(window, FALSE, [&](SWindow& entry) {
+        if (!rect)
+            return FALSE;
+        *rect = entry.rect;
+        return TRUE;
+    });
 }
 
 // The client area is the window's rectangle moved to the origin.
@@ -510,20 +511,16 @@ BOOL GetClientRect(HWND window, RECT* rect)
 
 BOOL ShowWindow(HWND window, int command)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    SWindow* entry = findWindow(window);
-    if (!entry)
-        return FALSE;
-    const bool was = entry->visible;
-    entry->visible = command != SW_HIDE;
-    return was ? TRUE : FALSE;
+    return withWindow<BOOL>(window, FALSE, [&](SWindow& entry) {
+        const bool was = entry.visible;
+        entry.visible = command != SW_HIDE;
+        return was ? TRUE : FALSE;
+    });
 }
 
 BOOL IsWindowVisible(HWND window)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    SWindow* entry = findWindow(window);
-    return entry && entry->visible ? TRUE : FALSE;
+    return withWindow<BOOL>(window, FALSE, [](const SWindow& entry) { return entry.visible ? TRUE : FALSE; });
 }
 
 int ShowCursor(BOOL show)

@@ -844,8 +844,7 @@ void CShip::onMissionCommand(int32_t sourceKey, const SScenarioMessage* message)
     CControlled::onMissionCommand(sourceKey, message);
     if (!message)
         return;
-    MissionManagerSpace::SWorldMessage record;
-    std::memcpy(record.bytes, message, sizeof record.bytes);
+    const auto record = MissionManagerSpace::SWorldMessage::copyOf(message);
     const int32_t kind = record.getKind();
     if (kind == MISSION_CMD_MOVE)
     {

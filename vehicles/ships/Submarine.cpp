@@ -92,8 +92,7 @@ void CSubmarine::onMissionCommand(int32_t sourceKey, const SScenarioMessage* mes
     CShip::onMissionCommand(sourceKey, message);
     if (!message)
         return;
-    MissionManagerSpace::SWorldMessage record;
-    std::memcpy(record.bytes, message, sizeof record.bytes);
+    const auto record = MissionManagerSpace::SWorldMessage::copyOf(message);
     if (record.getKind() != MISSION_CMD_MOVE)
         return;
     const double level = waterHeight(m_Position[0], m_Position[2], WATER_LEVEL);

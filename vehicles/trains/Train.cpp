@@ -554,14 +554,11 @@ bool CTrain::onContact(SContactPoint& contact)
 
 void CTrain::updateDeathState()
 {
-    if (!m_bDead)
-    {
-        if (health() > 0)
-            return;
-        setCachedHealth(0);
+    const bool wasDead = isDead();
+    if (!checkDeath())
+        return;
+    if (!wasDead)
         m_fSpeed = 0;
-        m_bDead = 1;
-    }
     if (!m_bDestroyedEffectsDone)
     {
         if (!m_bSunk)
