@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -71,8 +72,10 @@ double wheel(const SPlaneGun& gun, int32_t j)
 void CPlane::gunsAnimation(TAnimationVals& list)
 {
     std::array<bool, kPlaneGuns> lowAmmunition{};
-    for (int32_t k = 0; k < kPlaneGuns; ++k)
+    // Carriages and guns lie only in the slots ever taken.
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
     {
+        const int32_t k = std::countr_zero(slots);
         SPlaneGun& gun = m_aGuns[static_cast<size_t>(k)];
         if (gun.carriage)
         {

@@ -385,8 +385,10 @@ void CPlane::gunsMoving(double dt)
 {
     (void)dt;
     uint32_t bits = 0;
-    for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
+    // Only the slots ever taken: the others are not read at all.
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
     {
+        const int32_t slot = std::countr_zero(slots);
         const SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
         if (!gun.taken)
             continue;
@@ -428,10 +430,13 @@ void CPlane::gunsReleasedRoundsSimulate(double dt)
     initGunsParallax();
     bool anyFiring = false;
     for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
+        m_SoundState.guns[static_cast<size_t>(slot)].firing = 0;
+    // A gun lies only in a slot ever taken: the others are not read at all.
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
     {
+        const int32_t slot = std::countr_zero(slots);
         SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
         uint8_t& firingSound = m_SoundState.guns[static_cast<size_t>(slot)].firing;
-        firingSound = 0;
         if (!gun.gun || !gun.itemPresent || m_bEffectsStopped)
             continue;
         Kestrin::CGun& weapon = *gun.gun;
@@ -691,8 +696,9 @@ void CPlane::increaseBulletsCounter(int32_t slot)
 
 void CPlane::gunsFlashSimulate(double dt)
 {
-    for (SPlaneGun& gun : m_aGuns)
-        if (gun.flashPhase > 0)
+    // A flash is only ever lit in a slot taken: the others are not read.
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
+        if (SPlaneGun& gun = m_aGuns[static_cast<size_t>(std::countr_zero(slots))]; gun.flashPhase > 0)
         {
             gun.flashPhase += kFlashRate * dt;
             if (gun.flashPhase > gun.flashEnd)

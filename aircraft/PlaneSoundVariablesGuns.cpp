@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace SimulationSystem
 {
@@ -58,8 +59,10 @@ void CPlane::publishGunHandling()
     for (const bool forward : {true, false})
     {
         std::array<bool, kCarriageIndices> seen{};
-        for (const SPlaneGun& gun : m_aGuns)
+        // Carriages and guns lie only in the slots ever taken.
+        for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
         {
+            const SPlaneGun& gun = m_aGuns[static_cast<size_t>(std::countr_zero(slots))];
             const Kestrin::CCarriage* carriage = gun.carriage.get();
             if (!carriage || !(forward ? carriage->isGunMovingForwardSound() : carriage->isGunMovingBackSound()))
                 continue;
@@ -82,9 +85,9 @@ void CPlane::publishGunHandling()
         {SOUND_GUN_RESERVE_COCKING, &Kestrin::CGun::isReserveCockingSound},
         {SOUND_GUN_SNAPPING, &Kestrin::CGun::isSnappingSound},
     };
-    for (const SPlaneGun& slot : m_aGuns)
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
     {
-        const Kestrin::CGun* gun = slot.gun.get();
+        const Kestrin::CGun* gun = m_aGuns[static_cast<size_t>(std::countr_zero(slots))].gun.get();
         if (!gun)
             continue;
         const int32_t index = gun->getGunSoundsIdx();
@@ -105,7 +108,8 @@ void CPlane::refreshGunSoundRecords()
 {
     for (size_t slot = 0; slot < m_aGuns.size(); ++slot)
     {
-        const Kestrin::CGun* gun = m_aGuns[slot].gun.get();
+        // A gun lies only in a slot ever taken: the others are not read.
+        const Kestrin::CGun* gun = (m_uGunSlotsTaken >> slot & 1u) != 0 ? m_aGuns[slot].gun.get() : nullptr;
         SPlaneGunSound& record = m_SoundState.guns[slot];
         if (!gun)
         {

@@ -17,6 +17,7 @@
 #include "platform/physics/DebugInfo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace SimulationSystem
@@ -90,9 +91,11 @@ void CPlane::setWeaponInfoToAeroplaneInstruments()
     std::fill(std::begin(instruments->gunDamaged), std::end(instruments->gunDamaged), uint8_t{0});
     std::fill(std::begin(instruments->gunHeat), std::end(instruments->gunHeat), 0.0f);
     // Guns are packed: the n-th gun present takes index n.
+    // A gun lies only in a slot ever taken: the others are not read at all.
     int32_t n = 0;
-    for (const SPlaneGun& gun : m_aGuns)
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
     {
+        const SPlaneGun& gun = m_aGuns[static_cast<size_t>(std::countr_zero(slots))];
         if (!gun.gun)
             continue;
         if (gun.gun->getAmmunitionBelt())

@@ -96,19 +96,19 @@ void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
     {
         if (!plan.resolvedFor(m_uCommandLayout))
             resolveCommandPlan(plan);
-        const int32_t* entries = plan.entries();
+        const CCommandWritePlan::SSteady* steady = plan.steady();
         CCommandTable::SWord* table = m_Commands.size() > 0 ? &m_Commands.word(0) : nullptr;
         // Until a write inserts an entry (and the table's layout changes).
         for (; k < count; ++k)
         {
-            const int32_t at = entries[k];
+            const int32_t at = steady[k].entry;
             if (at < 0)
                 break;
             // Mostly the entry is steady and its fields hold what they are
             // given: nothing is written.
             CCommandTable::SWord& entry = table[at];
             const uint32_t value = bitsOf(entry.m_fValue);
-            if (value == bitsOf(entry.m_fPrevValue) && ((value & ~clearMasks[k]) | words[k]) == value)
+            if (value == bitsOf(entry.m_fPrevValue) && ((value & ~clearMasks[steady[k].clearMask]) | words[k]) == value)
                 continue;
             writePlannedFields(plan, k, &entry);
         }
@@ -125,23 +125,22 @@ void CPhysicsBody::resolveCommandPlan(CCommandWritePlan& plan) const
     const bool known = plan.isResolved() && inserts < static_cast<uint32_t>(m_Commands.size());
     const int32_t* keys = m_Commands.keys().data();
     const int size = m_Commands.size();
-    int32_t* entries = plan.entriesToResolve(m_uCommandLayout);
+    CCommandWritePlan::SSteady* steady = plan.steadyToResolve(m_uCommandLayout);
     for (int k = 0; k < plan.size(); ++k)
     {
         const int32_t id = plan.writes()[k].id;
-        int32_t at = entries[k];
+        int32_t at = steady[k].entry;
         if (known && at >= 0 && at < size)
         {
             const int32_t last = std::min<int32_t>(at + static_cast<int32_t>(inserts), size - 1);
             while (at < last && keys[at] != id)
                 ++at;
-            if (keys[at] == id)
-            {
-                entries[k] = at;
-                continue;
-            }
+            if (keys[at] != id)
+                at = findCommandIndex(id);
         }
-        entries[k] = findCommandIndex(id);
+        else
+            at = findCommandIndex(id);
+        steady[k].entry = static_cast<int16_t>(at <= CCommandWritePlan::kMostEntry ? at : -1);
     }
 }
 

@@ -7,9 +7,10 @@
 // (CPhysicsBody::writeCommandPlan) without a look-up; the indices are
 // resolved again only after the table's layout has changed (an insert).
 // A plan belongs to the one body that writes it. What the steady write
-// reads (the entry's index, the new word and the fields' bits) lies in
-// three arrays of words side by side; the rest of each write, read only
-// when its command changes or is inserted, apart.
+// reads lies in two arrays side by side, four bytes a write each: the new
+// words, and the entry's index with the number of the fields' bits among
+// the plan's few distinct ones; the rest of each write, read only when its
+// command changes or is inserted, apart.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -29,11 +30,24 @@ public:
         uint8_t fields;     // 1 to 4
     };
 
+    // What the steady write reads besides the new word: the entry's index
+    // (-1 for a command the table does not hold yet, or one that lies
+    // beyond kMostEntry: those are written through the look-up) and the
+    // number of the bits of its fields in the command word among the
+    // plan's clear masks.
+    struct SSteady
+    {
+        int16_t entry;
+        uint16_t clearMask;
+    };
+    static_assert(sizeof(SSteady) == 4, "a word a write");
+    static constexpr int32_t kMostEntry = INT16_MAX;
+
     void clear()
     {
         m_Writes.clear();
+        m_Steady.clear();
         m_ClearMasks.clear();
-        m_Entries.clear();
         m_Words.clear();
         m_uLayout = kUnresolved;
     }
@@ -42,10 +56,15 @@ public:
     {
         const int bits = width * fields;
         const uint32_t mask = (bits >= 32 ? ~0u : (1u << bits) - 1u) << firstShift;
+        // A plan's writes have a few masks among them (a field or two of a
+        // byte, a whole word); a word holds some 530 runs of bits at most, so the
+        // number of one fits in 16 bits.
+        auto known = std::find(m_ClearMasks.begin(), m_ClearMasks.end(), mask);
+        if (known == m_ClearMasks.end())
+            known = m_ClearMasks.insert(known, mask);
         m_Writes.push_back(SWrite{id, flags, static_cast<uint8_t>(firstShift), static_cast<uint8_t>(width),
                                   static_cast<uint8_t>(fields)});
-        m_ClearMasks.push_back(mask);
-        m_Entries.push_back(-1);
+        m_Steady.push_back(SSteady{-1, static_cast<uint16_t>(known - m_ClearMasks.begin())});
         m_Words.push_back(0);
         m_uLayout = kUnresolved;
     }
@@ -54,30 +73,31 @@ public:
     bool empty() const { return m_Writes.empty(); }
     const SWrite& write(int k) const { return m_Writes[static_cast<size_t>(k)]; }
     const SWrite* writes() const { return m_Writes.data(); }
-    // The bits of write k's fields in its command word.
+    // The bits of the fields of the writes whose clearMask is k, at k.
     const uint32_t* clearMasks() const { return m_ClearMasks.data(); }
+    size_t clearMaskCount() const { return m_ClearMasks.size(); }
     // The tick's new bits of write k's fields (the other bits 0).
     uint32_t* words() { return m_Words.data(); }
     const uint32_t* words() const { return m_Words.data(); }
 
-    // The entries' indices, resolved for the table layout, -1 for a command
-    // the table does not hold yet.
+    // The writes' entries and fields, the entries resolved for the table
+    // layout.
     bool resolvedFor(uint32_t layout) const { return m_uLayout == layout; }
     bool isResolved() const { return m_uLayout != kUnresolved; }
     uint32_t resolvedLayout() const { return m_uLayout; }
-    const int32_t* entries() const { return m_Entries.data(); }
-    int32_t* entriesToResolve(uint32_t layout)
+    const SSteady* steady() const { return m_Steady.data(); }
+    SSteady* steadyToResolve(uint32_t layout)
     {
         m_uLayout = layout;
-        return m_Entries.data();
+        return m_Steady.data();
     }
 
 private:
     static constexpr uint32_t kUnresolved = 0xFFFFFFFFu;
 
     std::vector<SWrite> m_Writes;
-    std::vector<uint32_t> m_ClearMasks;
-    std::vector<int32_t> m_Entries;
+    std::vector<SSteady> m_Steady;
+    std::vector<uint32_t> m_ClearMasks; // each once
     std::vector<uint32_t> m_Words;
     uint32_t m_uLayout = kUnresolved;
 };

@@ -665,6 +665,31 @@ private:
     // flaps' present position.
     void simulateSounds(double dt);
     double calcStallAngle() const;
+    // The parts' lives and presence as a reader of them last read them:
+    // the count of life changes and a copy of the presence flags.
+    struct SPartsSeen
+    {
+        std::vector<uint8_t> exists;
+        uint32_t lives = 0;
+        bool read = false;
+    };
+    // False while no life (the count stands) and no part's presence
+    // changed since seen was taken; else true, and seen takes them as
+    // they are now: what the reader works out from the parts stands while
+    // this gives false.
+    bool partsChangedSince(SPartsSeen& seen) const;
+    // What the tick's readers ask of the parts' lives (the sounds, the
+    // part to come off), counted again only after a life or a part's
+    // presence changed: the parts destroyed or off and the first part
+    // present that is destroyed (0 none), of the items after the base.
+    struct SPartsSummary
+    {
+        SPartsSeen seen;
+        int32_t broken = 0;
+        int32_t firstDestroyed = 0;
+    };
+    const SPartsSummary& partsSummary() const;
+    mutable SPartsSummary m_PartsSummary;
     struct SSounds
     {
         double breakUp = 0;
@@ -758,12 +783,9 @@ private:
     std::vector<double> m_NetDamage;
     std::vector<double> m_NetDamageNoted;
     std::vector<bool> m_NetDamageShown;
-    // What getNetDamages gave last, and what it read then: the count of
-    // life changes and the parts present (valid once the count is set).
+    // What getNetDamages gave last, and the parts as it read them.
     std::vector<std::pair<int32_t, double>> m_NetDamages;
-    std::vector<uint8_t> m_NetDamageExists;
-    uint32_t m_uNetDamageLives = 0;
-    bool m_bNetDamagesRead = false;
+    SPartsSeen m_NetDamagesSeen;
     bool m_bItemsInSystem = true;
     double m_aIndicators[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace Kestrin
 {
@@ -31,6 +32,37 @@ void CDamageModel::countLifeChange()
 uint32_t CDamageModel::livesChanged()
 {
     return g_uLivesChanged.load(std::memory_order_relaxed);
+}
+
+bool CAeroplane::partsChangedSince(SPartsSeen& seen) const
+{
+    const uint32_t lives = livesChanged();
+    const auto items = static_cast<size_t>(std::max(getNumberOfItems(), 0));
+    static_assert(sizeof(bool) == 1);
+    if (seen.read && lives == seen.lives && seen.exists.size() == items &&
+        (items == 0 || std::memcmp(seen.exists.data(), m_ItemExists.get(), items) == 0))
+        return false;
+    seen.read = true;
+    seen.lives = lives;
+    seen.exists.assign(m_ItemExists.get(), m_ItemExists.get() + items);
+    return true;
+}
+
+const CAeroplane::SPartsSummary& CAeroplane::partsSummary() const
+{
+    SPartsSummary& summary = m_PartsSummary;
+    if (!partsChangedSince(summary.seen))
+        return summary;
+    summary.broken = 0;
+    summary.firstDestroyed = 0;
+    for (size_t i = 1; i < m_OwnedItems.size(); ++i)
+    {
+        const bool destroyed = m_OwnedItems[i]->getLife() <= 0;
+        summary.broken += !m_ItemExists[i] || destroyed ? 1 : 0;
+        if (m_ItemExists[i] && destroyed && summary.firstDestroyed == 0)
+            summary.firstDestroyed = static_cast<int32_t>(i);
+    }
+    return summary;
 }
 
 double CDamageModel::getSteelFragmentProjectionArea(double mass)

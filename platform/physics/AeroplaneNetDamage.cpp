@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace Kestrin
 {
@@ -14,21 +13,14 @@ const std::vector<std::pair<int32_t, double>>& CAeroplane::getNetDamages()
     if (!m_bTyped || m_iPartItem > 0)
     {
         m_NetDamages.clear();
-        m_bNetDamagesRead = false;
+        m_NetDamagesSeen.read = false;
         return m_NetDamages;
     }
     // The levels follow the lives and the parts present alone (the parts
     // themselves are made once): while neither changed, those of the last
     // call stand.
-    const uint32_t lives = livesChanged();
-    const auto items = static_cast<size_t>(std::max(getNumberOfItems(), 0));
-    static_assert(sizeof(bool) == 1);
-    if (m_bNetDamagesRead && lives == m_uNetDamageLives && m_NetDamageExists.size() == items &&
-        (items == 0 || std::memcmp(m_NetDamageExists.data(), m_ItemExists.get(), items) == 0))
+    if (!partsChangedSince(m_NetDamagesSeen))
         return m_NetDamages;
-    m_bNetDamagesRead = true;
-    m_uNetDamageLives = lives;
-    m_NetDamageExists.assign(m_ItemExists.get(), m_ItemExists.get() + items);
     m_NetDamages.clear();
     m_NetDamageShown.resize(m_OwnedItems.size(), false);
     for (int32_t i = 1; i < getNumberOfItems(); ++i)

@@ -29,10 +29,7 @@ int32_t CAeroplane::getPartNumberForDisconnect() const
 {
     if (m_iPartItem > 0 || !m_bTyped)
         return 0;
-    for (int32_t i = 1; i < getNumberOfItems(); ++i)
-        if (m_ItemExists[i] && m_OwnedItems[static_cast<size_t>(i)]->getLife() <= 0)
-            return i;
-    return 0;
+    return partsSummary().firstDestroyed;
 }
 
 bool CAeroplane::disconnectPart(int32_t part, SDebris& debris)

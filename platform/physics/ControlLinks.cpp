@@ -43,12 +43,14 @@ int32_t CControlSystem::addDamageableLink(const SControlLinkDescription& link)
                                             link.m_iGroupId, link.m_iLineId, sControlSurfaceNames[link.m_iSurfaceKind],
                                             link.m_iSurfaceId);
     m_DamageableLinks.push_back(link);
+    forgetChannelAuthority();
     return 0;
 }
 
 int32_t CControlSystem::cutLinks(const char* convex)
 {
     int32_t result = 5;
+    forgetChannelAuthority();
     // A re-initialised system keeps its links whole.
     m_LinkStrength.resize(m_DamageableLinks.size(), 1.0);
     for (size_t i = 0; i < m_DamageableLinks.size() && convex; ++i)
@@ -95,6 +97,19 @@ bool CControlSystem::getControlLinkageChannelDamageStatus(int32_t channel) const
 
 double CControlSystem::getChannelAuthority(CONTROL_CHANEL channel) const
 {
+    if (channel < 0 || channel >= CHANNEL_COUNT)
+        return linksAuthority(channel);
+    if (!m_bChannelAuthorityKnown)
+    {
+        for (int c = 0; c < CHANNEL_COUNT; ++c)
+            m_ChannelAuthority[c] = linksAuthority(static_cast<CONTROL_CHANEL>(c));
+        m_bChannelAuthorityKnown = true;
+    }
+    return m_ChannelAuthority[channel];
+}
+
+double CControlSystem::linksAuthority(CONTROL_CHANEL channel) const
+{
     // The main channels and their surfaces' kinds share their numbers.
     double carried = 0, whole = 0;
     for (size_t i = 0; i < m_DamageableLinks.size(); ++i)
@@ -124,6 +139,7 @@ bool CControlSystem::isNeedToRepair() const
 void CControlSystem::repair(double value)
 {
     const double target = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+    forgetChannelAuthority();
     for (double& strength : m_LinkStrength)
         strength = std::max(strength, target);
 }

@@ -212,6 +212,13 @@ private:
     std::vector<SControlLinkDescription> m_DamageableLinks;
     std::vector<double> m_LinkStrength;
     int32_t cutLinks(const char* convex);
+    // getChannelAuthority of each main channel as the links gave it when it
+    // was last asked, worked out again after a link was added, cut or
+    // repaired (the links' records are not read while they stand).
+    double linksAuthority(CONTROL_CHANEL channel) const;
+    void forgetChannelAuthority() { m_bChannelAuthorityKnown = false; }
+    mutable double m_ChannelAuthority[CHANNEL_COUNT] = {1, 1, 1};
+    mutable bool m_bChannelAuthorityKnown = false;
     bool m_bFFB[CHANNEL_COUNT] = {false, false, false};
     double m_dDynamicPressure = 0;
     CShake m_StickShake;

@@ -228,9 +228,7 @@ bool CAeroplane::isCanopyMovingSound() const
 void CAeroplane::simulateSounds(double dt)
 {
     // A part destroyed or come off since the last step: the airframe breaks up.
-    int32_t broken = 0;
-    for (size_t i = 1; i < m_OwnedItems.size(); ++i)
-        broken += !m_ItemExists[i] || m_OwnedItems[i]->getLife() <= 0 ? 1 : 0;
+    const int32_t broken = partsSummary().broken;
     m_Sounds.breakUp = broken > m_Sounds.brokenParts ? 1.0 : std::max(0.0, m_Sounds.breakUp - dt / kBreakUpFade);
     m_Sounds.brokenParts = broken;
 
