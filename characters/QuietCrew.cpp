@@ -9,6 +9,7 @@
 #include "platform/input/ControlValue.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace SimulationSystem
@@ -37,22 +38,43 @@ bool hasQuietCrew(const CPhysicsBody& carrier)
     return true;
 }
 
+namespace
+{
+// Whether the item is a button held down or pressed since the last step. A
+// button value's byte is read inline (the value classes are final).
+bool acts(const inputinterface::IControlValue* item)
+{
+    if (!item || item->getKind() != inputinterface::CONTROL_BUTTON)
+        return false;
+    const uint8_t state = typeid(*item) == typeid(inputinterface::ButtonValue)
+                              ? static_cast<uint8_t>(static_cast<const inputinterface::ButtonValue*>(item)->getValue())
+                              : item->get().state;
+    return (state & (inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES)) != 0;
+}
+} // namespace
+
 bool aiHoldsNoButton(const CBot& person, std::span<const SControlSpan> spans)
 {
     const CController* controller = person.getActiveController();
     if (!controller || !controller->isArtificial())
         return false;
     const std::vector<inputinterface::IControlValue*>& items = controller->getInputItems();
-    auto acts = [](const inputinterface::IControlValue* item) {
-        return item && item->getKind() == inputinterface::CONTROL_BUTTON &&
-               (item->get().state & (inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES)) != 0;
-    };
-    if (spans.empty())
+    // The buttons alone when the controller has listed them (a table of an
+    // aircraft's pilot has some 350 places, a few dozen of them buttons).
+    if (const std::vector<inputinterface::IControlValue*>* buttons = controller->getButtonItems())
     {
-        // The buttons alone when the controller has listed them.
-        const std::vector<inputinterface::IControlValue*>* buttons = controller->getButtonItems();
-        return buttons ? std::none_of(buttons->begin(), buttons->end(), acts) : std::none_of(items.begin(), items.end(), acts);
+        if (spans.empty())
+            return std::none_of(buttons->begin(), buttons->end(), acts);
+        const std::vector<int32_t>& ids = controller->getButtonIds();
+        for (const SControlSpan& span : spans)
+            for (auto id = std::lower_bound(ids.begin(), ids.end(), span.first); id != ids.end() && *id <= span.last;
+                 ++id)
+                if (acts((*buttons)[static_cast<size_t>(id - ids.begin())]))
+                    return false;
+        return true;
     }
+    if (spans.empty())
+        return std::none_of(items.begin(), items.end(), acts);
     const auto count = static_cast<int32_t>(items.size());
     for (const SControlSpan& span : spans)
         for (int32_t id = std::max(span.first, 0); id <= span.last && id < count; ++id)

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace SimulationSystem
@@ -603,4 +604,16 @@ private:
     uint8_t m_bMainTrigger = 0;
     uint8_t m_bSecondaryTrigger = 0;
 };
+
+// The body as a mount, null for none or any other: a plain mount by its
+// exact class (no cast: a gunner's seat is asked every tick), the kinds
+// built on it by the cast.
+inline CTurret* turretOf(CPhysicsBody* body)
+{
+    if (!body)
+        return nullptr;
+    if (typeid(*body) == typeid(CTurret))
+        return static_cast<CTurret*>(body);
+    return dynamic_cast<CTurret*>(body);
+}
 } // namespace SimulationSystem

@@ -194,7 +194,7 @@ float CTurretAI::getLowAmmoRangeFactor(int32_t enoughCount, int32_t gunGroup)
         {
             m_iAmmoCheckKey = key;
             m_bEnoughAmmo = false;
-            if (auto* turret = dynamic_cast<CTurret*>(crew->getSeat()))
+            if (auto* turret = turretOf(crew->getSeat()))
                 m_bEnoughAmmo = turret->allGunsHaveRoundsBeyond(enoughCount, gunGroup);
         }
     }
