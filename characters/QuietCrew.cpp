@@ -9,7 +9,6 @@
 #include "platform/input/ControlValue.h"
 
 #include <algorithm>
-#include <typeinfo>
 #include <vector>
 
 namespace SimulationSystem
@@ -40,16 +39,20 @@ bool hasQuietCrew(const CPhysicsBody& carrier)
 
 namespace
 {
-// Whether the item is a button held down or pressed since the last step. A
-// button value's byte is read inline (the value classes are final).
+constexpr uint8_t kActing = inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES;
+// A span of fewer places than this is asked place by place.
+constexpr int32_t kShortSpan = 8;
+
+// Whether the item is a button held down or pressed since the last step.
 bool acts(const inputinterface::IControlValue* item)
 {
-    if (!item || item->getKind() != inputinterface::CONTROL_BUTTON)
-        return false;
-    const uint8_t state = typeid(*item) == typeid(inputinterface::ButtonValue)
-                              ? static_cast<uint8_t>(static_cast<const inputinterface::ButtonValue*>(item)->getValue())
-                              : item->get().state;
-    return (state & (inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES)) != 0;
+    return item && item->getKind() == inputinterface::CONTROL_BUTTON && (item->get().state & kActing) != 0;
+}
+
+// The same of a listed button: a button value's byte is read inline.
+inline bool listedActs(const inputinterface::ButtonValue* value, const inputinterface::IControlValue* item)
+{
+    return value ? (static_cast<uint8_t>(value->getValue()) & kActing) != 0 : acts(item);
 }
 } // namespace
 
@@ -59,27 +62,37 @@ bool aiHoldsNoButton(const CBot& person, std::span<const SControlSpan> spans)
     if (!controller || !controller->isArtificial())
         return false;
     const std::vector<inputinterface::IControlValue*>& items = controller->getInputItems();
-    // The buttons alone when the controller has listed them (a table of an
-    // aircraft's pilot has some 350 places, a few dozen of them buttons).
-    if (const std::vector<inputinterface::IControlValue*>* buttons = controller->getButtonItems())
+    // The buttons alone when the controller has listed them (the table of
+    // an aircraft's pilot has some 350 places, a few dozen of them buttons);
+    // a short span's places are asked directly.
+    const std::vector<inputinterface::IControlValue*>* buttons = controller->getButtonItems();
+    if (spans.empty())
     {
-        if (spans.empty())
-            return std::none_of(buttons->begin(), buttons->end(), acts);
-        const std::vector<int32_t>& ids = controller->getButtonIds();
-        for (const SControlSpan& span : spans)
-            for (auto id = std::lower_bound(ids.begin(), ids.end(), span.first); id != ids.end() && *id <= span.last;
-                 ++id)
-                if (acts((*buttons)[static_cast<size_t>(id - ids.begin())]))
-                    return false;
+        if (!buttons)
+            return std::none_of(items.begin(), items.end(), acts);
+        const std::vector<const inputinterface::ButtonValue*>& values = controller->getButtonValues();
+        for (size_t k = 0; k < values.size(); ++k)
+            if (listedActs(values[k], (*buttons)[k]))
+                return false;
         return true;
     }
-    if (spans.empty())
-        return std::none_of(items.begin(), items.end(), acts);
     const auto count = static_cast<int32_t>(items.size());
     for (const SControlSpan& span : spans)
-        for (int32_t id = std::max(span.first, 0); id <= span.last && id < count; ++id)
-            if (acts(items[static_cast<size_t>(id)]))
+    {
+        if (!buttons || span.last - span.first < kShortSpan)
+        {
+            for (int32_t id = std::max(span.first, 0); id <= span.last && id < count; ++id)
+                if (acts(items[static_cast<size_t>(id)]))
+                    return false;
+            continue;
+        }
+        const std::vector<int32_t>& ids = controller->getButtonIds();
+        const std::vector<const inputinterface::ButtonValue*>& values = controller->getButtonValues();
+        for (auto k = static_cast<size_t>(std::lower_bound(ids.begin(), ids.end(), span.first) - ids.begin());
+             k < ids.size() && ids[k] <= span.last; ++k)
+            if (listedActs(values[k], (*buttons)[k]))
                 return false;
+    }
     return true;
 }
 } // namespace SimulationSystem
