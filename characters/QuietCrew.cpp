@@ -44,7 +44,7 @@ constexpr uint8_t kActing = inputinterface::BUTTON_DOWN | inputinterface::BUTTON
 constexpr int32_t kShortSpan = 8;
 
 // Whether the item is a button held down or pressed since the last step.
-bool acts(const inputinterface::IControlValue* item)
+inline bool acts(const inputinterface::IControlValue* item)
 {
     return item && item->getKind() == inputinterface::CONTROL_BUTTON && (item->get().state & kActing) != 0;
 }
