@@ -8,6 +8,7 @@
 #include "collision/ConvexSet.h"
 #include "collision/ShapeSet.h"
 #include "objects/DecalsContainer.h"
+#include "objects/ExactCast.h"
 #include "objects/MathHelpers.h"
 #include "objects/MaintenanceLevels.h"
 #include "objects/PhysicsBody.h"
@@ -21,11 +22,9 @@
 #include "platform/math/Transform.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <typeinfo>
 
 namespace SimulationSystem
 {
@@ -68,65 +67,14 @@ struct SDamageReport : SScenarioMessage
 };
 } // namespace
 
-namespace
-{
-// Where a class keeps its damage part, as the casts find it: a base, or a
-// holder that gives it, at a fixed distance from the body in every object
-// of the class (no base on the way is virtual), or none. The casts walk the
-// whole hierarchy of a class with many bases (an aircraft's some 2,000
-// instructions); a thread keeps the answers for the last few classes it
-// asked, so the steps on the workers share nothing.
-enum class EDamageWay : uint8_t
-{
-    kNone,
-    kBase,
-    kHolder,
-};
-struct SDamageWay
-{
-    const std::type_info* type = nullptr;
-    EDamageWay way = EDamageWay::kNone;
-    std::ptrdiff_t offset = 0;
-};
-constexpr size_t kKeptWays = 8;
-thread_local std::array<SDamageWay, kKeptWays> t_DamageWays;
-thread_local size_t t_NextDamageWay = 0;
-
-const SDamageWay& damageWayOf(CPhysicsBody* body)
-{
-    const std::type_info& type = typeid(*body);
-    for (const SDamageWay& kept : t_DamageWays)
-        if (kept.type == &type)
-            return kept;
-    SDamageWay found{&type};
-    const char* at = reinterpret_cast<const char*>(body);
-    if (auto* damage = dynamic_cast<CDamage*>(body))
-        found = {&type, EDamageWay::kBase, reinterpret_cast<const char*>(damage) - at};
-    else if (auto* holder = dynamic_cast<IDamageHolder*>(body))
-        found = {&type, EDamageWay::kHolder, reinterpret_cast<const char*>(holder) - at};
-    SDamageWay& slot = t_DamageWays[t_NextDamageWay];
-    t_NextDamageWay = (t_NextDamageWay + 1) % kKeptWays;
-    slot = found;
-    return slot;
-}
-} // namespace
-
 CDamage* getDamagePart(CPhysicsBody* body)
 {
-    if (!body)
-        return nullptr;
-    const SDamageWay& way = damageWayOf(body);
-    char* at = reinterpret_cast<char*>(body) + way.offset;
-    switch (way.way)
-    {
-    case EDamageWay::kBase:
-        return reinterpret_cast<CDamage*>(at);
-    case EDamageWay::kHolder:
-        return reinterpret_cast<IDamageHolder*>(at)->getDamage();
-    case EDamageWay::kNone:
-        break;
-    }
-    return nullptr;
+    // The casts walk the whole hierarchy of a class with many bases (an
+    // aircraft's some 1,700 instructions); their answers by class serve.
+    if (CDamage* damage = castByClass<CDamage>(body))
+        return damage;
+    IDamageHolder* holder = castByClass<IDamageHolder>(body);
+    return holder ? holder->getDamage() : nullptr;
 }
 
 const CDamage* getDamagePart(const CPhysicsBody* body)

@@ -14,6 +14,7 @@
 
 #include "objects/Bot.h"
 #include "objects/Damage.h"
+#include "objects/ExactCast.h"
 #include "objects/GridSearch.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
@@ -23,8 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <typeinfo>
 
 namespace AI
 {
@@ -210,28 +209,6 @@ float CTurretAI::getFireRangeScale(int32_t gunGroup)
 
 namespace
 {
-// The host as a grid search, null for none. The cast's answer, a base at a
-// fixed distance from the host or none, depends on the host's class alone
-// (no base on the way is virtual): a thread keeps it for the last class it
-// asked, so the gunners' searches, several a tick, do without the cast.
-IGridSearch* gridSearchOf(ISimulationHost* host)
-{
-    if (!host)
-        return nullptr;
-    thread_local const std::type_info* keptType = nullptr;
-    thread_local bool keptGrid = false;
-    thread_local std::ptrdiff_t keptOffset = 0;
-    const std::type_info& type = typeid(*host);
-    if (&type != keptType)
-    {
-        IGridSearch* grid = dynamic_cast<IGridSearch*>(host);
-        keptType = &type;
-        keptGrid = grid != nullptr;
-        keptOffset = grid ? reinterpret_cast<char*>(grid) - reinterpret_cast<char*>(host) : 0;
-    }
-    return keptGrid ? reinterpret_cast<IGridSearch*>(reinterpret_cast<char*>(host) + keptOffset) : nullptr;
-}
-
 // One pass of a gather: the window's bodies through the common filters and
 // the kind test, aimable ones first.
 template <typename Kind>
@@ -241,7 +218,8 @@ void gatherFiltered(CTurretAI& ai, const double point[3], float radius, bool hor
     CTurret* turret = ai.getTurret();
     CPhysicsBody* parent = turret ? turret->getParent() : nullptr;
     ISimulationHost* host = ai.getOwner();
-    IGridSearch* grid = gridSearchOf(host);
+    // Asked of the host by its class: several searches a tick.
+    IGridSearch* grid = castByClass<IGridSearch>(host);
     const MissionManagerSpace::Mission* mission = missionOf(host);
     if (!parent || !hasCapableCrew(*turret) || !grid || !mission)
         return;
@@ -278,7 +256,7 @@ void gatherFiltered(CTurretAI& ai, const double point[3], float radius, bool hor
 
 int32_t halfWidthFor(ISimulationHost* host, float radius)
 {
-    const IGridSearch* grid = gridSearchOf(host);
+    const IGridSearch* grid = castByClass<IGridSearch>(host);
     const double c = grid ? grid->getGridCellSize() : 0;
     if (!(c > 0))
         return kMinimumHalfWidth;
