@@ -37,27 +37,62 @@ bool hasQuietCrew(const CPhysicsBody& carrier)
     return true;
 }
 
+namespace
+{
+constexpr uint8_t kActing = inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES;
+// A span of fewer places than this is asked place by place.
+constexpr int32_t kShortSpan = 8;
+
+// Whether the item is a button held down or pressed since the last step.
+inline bool acts(const inputinterface::IControlValue* item)
+{
+    return item && item->getKind() == inputinterface::CONTROL_BUTTON && (item->get().state & kActing) != 0;
+}
+
+// The same of a listed button: a button value's byte is read inline.
+inline bool listedActs(const inputinterface::ButtonValue* value, const inputinterface::IControlValue* item)
+{
+    return value ? (static_cast<uint8_t>(value->getValue()) & kActing) != 0 : acts(item);
+}
+} // namespace
+
 bool aiHoldsNoButton(const CBot& person, std::span<const SControlSpan> spans)
 {
     const CController* controller = person.getActiveController();
     if (!controller || !controller->isArtificial())
         return false;
     const std::vector<inputinterface::IControlValue*>& items = controller->getInputItems();
-    auto acts = [](const inputinterface::IControlValue* item) {
-        return item && item->getKind() == inputinterface::CONTROL_BUTTON &&
-               (item->get().state & (inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES)) != 0;
-    };
+    // The buttons alone when the controller has listed them (the table of
+    // an aircraft's pilot has some 350 places, a few dozen of them buttons);
+    // a short span's places are asked directly.
+    const std::vector<inputinterface::IControlValue*>* buttons = controller->getButtonItems();
     if (spans.empty())
     {
-        // The buttons alone when the controller has listed them.
-        const std::vector<inputinterface::IControlValue*>* buttons = controller->getButtonItems();
-        return buttons ? std::none_of(buttons->begin(), buttons->end(), acts) : std::none_of(items.begin(), items.end(), acts);
+        if (!buttons)
+            return std::none_of(items.begin(), items.end(), acts);
+        const std::vector<const inputinterface::ButtonValue*>& values = controller->getButtonValues();
+        for (size_t k = 0; k < values.size(); ++k)
+            if (listedActs(values[k], (*buttons)[k]))
+                return false;
+        return true;
     }
     const auto count = static_cast<int32_t>(items.size());
     for (const SControlSpan& span : spans)
-        for (int32_t id = std::max(span.first, 0); id <= span.last && id < count; ++id)
-            if (acts(items[static_cast<size_t>(id)]))
+    {
+        if (!buttons || span.last - span.first < kShortSpan)
+        {
+            for (int32_t id = std::max(span.first, 0); id <= span.last && id < count; ++id)
+                if (acts(items[static_cast<size_t>(id)]))
+                    return false;
+            continue;
+        }
+        const std::vector<int32_t>& ids = controller->getButtonIds();
+        const std::vector<const inputinterface::ButtonValue*>& values = controller->getButtonValues();
+        for (auto k = static_cast<size_t>(std::lower_bound(ids.begin(), ids.end(), span.first) - ids.begin());
+             k < ids.size() && ids[k] <= span.last; ++k)
+            if (listedActs(values[k], (*buttons)[k]))
                 return false;
+    }
     return true;
 }
 } // namespace SimulationSystem

@@ -92,9 +92,16 @@ bool CController::initController(CFGREADER* reader, const SObjectAttr& attribute
 void CController::listButtons()
 {
     m_ButtonItems.clear();
-    for (inputinterface::IControlValue* item : m_InputItems)
-        if (item && item->getKind() == inputinterface::CONTROL_BUTTON)
+    m_ButtonIds.clear();
+    m_ButtonValues.clear();
+    for (size_t id = 0; id < m_InputItems.size(); ++id)
+        if (inputinterface::IControlValue* item = m_InputItems[id];
+            item && item->getKind() == inputinterface::CONTROL_BUTTON)
+        {
             m_ButtonItems.push_back(item);
+            m_ButtonIds.push_back(static_cast<int32_t>(id));
+            m_ButtonValues.push_back(inputinterface::asButton(item));
+        }
     m_bButtonsListed = true;
 }
 

@@ -117,6 +117,11 @@ public:
     {
         return m_bButtonsListed ? &m_ButtonItems : nullptr;
     }
+    // The control ids of getButtonItems, one for one (ascending), and the
+    // items as button values (null for a button of another class); read
+    // only while the buttons are listed.
+    const std::vector<int32_t>& getButtonIds() const { return m_ButtonIds; }
+    const std::vector<const inputinterface::ButtonValue*>& getButtonValues() const { return m_ButtonValues; }
 
 protected:
     // What getInputItem answers, inline for the subclasses' own: an
@@ -155,6 +160,8 @@ private:
     int8_t m_iControlledTypeCount = 0;
     std::vector<inputinterface::IControlValue*> m_InputItems; // not owned: the buffer's
     std::vector<inputinterface::IControlValue*> m_ButtonItems; // of m_InputItems
+    std::vector<int32_t> m_ButtonIds;                          // their ids
+    std::vector<const inputinterface::ButtonValue*> m_ButtonValues; // they as values
     bool m_bButtonsListed = false;
     inputinterface::InputBuffer* m_pInputBuffer = nullptr;    // not owned
 };

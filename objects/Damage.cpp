@@ -8,6 +8,7 @@
 #include "collision/ConvexSet.h"
 #include "collision/ShapeSet.h"
 #include "objects/DecalsContainer.h"
+#include "objects/ExactCast.h"
 #include "objects/MathHelpers.h"
 #include "objects/MaintenanceLevels.h"
 #include "objects/PhysicsBody.h"
@@ -68,11 +69,11 @@ struct SDamageReport : SScenarioMessage
 
 CDamage* getDamagePart(CPhysicsBody* body)
 {
-    if (!body)
-        return nullptr;
-    if (auto* damage = dynamic_cast<CDamage*>(body))
+    // The casts walk the whole hierarchy of a class with many bases (an
+    // aircraft's some 1,700 instructions); their answers by class serve.
+    if (CDamage* damage = castByClass<CDamage>(body))
         return damage;
-    auto* holder = dynamic_cast<IDamageHolder*>(body);
+    IDamageHolder* holder = castByClass<IDamageHolder>(body);
     return holder ? holder->getDamage() : nullptr;
 }
 

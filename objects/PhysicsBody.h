@@ -841,4 +841,6 @@ inline void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint
 inline CControlled* controlledOf(CPhysicsBody* body) { return body ? body->asControlled() : nullptr; }
 inline const CControlled* controlledOf(const CPhysicsBody* body) { return body ? body->asControlled() : nullptr; }
 inline CControlled* controlledOf(CGameObject* object) { return object ? controlledOf(object->asPhysicsBody()) : nullptr; }
+// The object as a physics body, null for none or any other (no cast).
+inline CPhysicsBody* physicsBodyOf(CGameObject* object) { return object ? object->asPhysicsBody() : nullptr; }
 } // namespace SimulationSystem

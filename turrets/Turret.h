@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace SimulationSystem
@@ -216,7 +217,17 @@ public:
     // The gun indices of a position (an empty group is inserted for an
     // index the map lacks).
     std::vector<int32_t>& getGroup(int32_t position);
-    std::vector<int32_t>& getCurrentGroup() { return getGroup(m_iCurrentPosition); }
+    // The current position's group, kept while the position stands (the
+    // map's entries are never taken out): asked some ten times a tick.
+    std::vector<int32_t>& getCurrentGroup()
+    {
+        if (!m_pCurrentGroup || m_iCurrentGroupPosition != m_iCurrentPosition)
+        {
+            m_pCurrentGroup = &getGroup(m_iCurrentPosition);
+            m_iCurrentGroupPosition = m_iCurrentPosition;
+        }
+        return *m_pCurrentGroup;
+    }
     int32_t getGroupGunCount() { return static_cast<int32_t>(getCurrentGroup().size()); }
     CTurretsGun* getGunByIndex(int32_t n);
     CTurretsGun* getGun(int32_t gunIndex) const;
@@ -535,6 +546,8 @@ private:
     std::vector<std::unique_ptr<STurretPosition>> m_Positions;
     std::vector<std::unique_ptr<CTurretsGun>> m_Guns;
     std::map<int32_t, std::vector<int32_t>> m_PositionGuns;
+    std::vector<int32_t>* m_pCurrentGroup = nullptr; // m_PositionGuns' entry of m_iCurrentGroupPosition
+    int32_t m_iCurrentGroupPosition = -1;
     std::map<int32_t, std::vector<SGunAnimation>> m_PositionGunAnimations;
     std::map<int32_t, int32_t> m_JointSounds[3];
     // A step's joint sound values by number (kept to spare the allocation).
@@ -603,4 +616,16 @@ private:
     uint8_t m_bMainTrigger = 0;
     uint8_t m_bSecondaryTrigger = 0;
 };
+
+// The body as a mount, null for none or any other: a plain mount by its
+// exact class (no cast: a gunner's seat is asked every tick), the kinds
+// built on it by the cast.
+inline CTurret* turretOf(CPhysicsBody* body)
+{
+    if (!body)
+        return nullptr;
+    if (typeid(*body) == typeid(CTurret))
+        return static_cast<CTurret*>(body);
+    return dynamic_cast<CTurret*>(body);
+}
 } // namespace SimulationSystem

@@ -202,7 +202,7 @@ void CTurretAimSolver::computeErrorOffset(float dt, double out[3])
 
     const int32_t index = std::max(m_pTurret->getCurrentGunIndex(), 0);
     double gunPoint[3] = {position->m_BaseFrame[12], position->m_BaseFrame[13], position->m_BaseFrame[14]};
-    if (const auto* gun = dynamic_cast<const CTurretsMachineGun*>(m_pTurret->getGun(index)))
+    if (const auto* gun = machineGunOf(m_pTurret->getGun(index)))
     {
         const float* g = gun->getGunsightPosition();
         const double local[3] = {g[0], g[1], g[2]};

@@ -179,7 +179,7 @@ void CTurret::publishGunState()
         const CTurretsGun* gun = getGun(group[static_cast<size_t>(p)]);
         if (!gun)
             continue;
-        if (dynamic_cast<const CTurretsMachineGun*>(gun))
+        if (gun->asMachineGun())
             health |= static_cast<uint32_t>(healthByte(*gun)) << (8 * p);
         const int32_t n = std::min(gun->getAmmunitionSetCount(), kMaxStatusSets);
         uint32_t pair = 0, quad = 0;

@@ -33,10 +33,15 @@ struct SGunAnimation
     int16_t m_iCockingArg = -1;
 };
 
+class CTurretsMachineGun;
+
 class CTurretsGun
 {
 public:
     virtual ~CTurretsGun() = default;
+    // The gun as a machine gun, null for any other kind: the aim solver
+    // asks it of the mount's current gun every tick, so no cast.
+    virtual const CTurretsMachineGun* asMachineGun() const { return nullptr; }
 
     // Reads the gun's block; index is the number of guns before it.
     virtual bool init(const CFGREADER* block, CTurret* turret, int32_t index);
@@ -221,6 +226,9 @@ protected:
     uint8_t m_bAC = 1;
     uint8_t m_bMG = 0;
 };
+
+// The gun as a machine gun, null for none or any other kind.
+inline const CTurretsMachineGun* machineGunOf(const CTurretsGun* gun) { return gun ? gun->asMachineGun() : nullptr; }
 
 // The program's gun maker: a new gun for a "TurretsGun" block. Without a
 // maker a turret builds no guns.

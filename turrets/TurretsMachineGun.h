@@ -45,6 +45,7 @@ public:
 
     CTurretsMachineGun() = default;
     ~CTurretsMachineGun() override;
+    const CTurretsMachineGun* asMachineGun() const override { return this; }
 
     bool init(const CFGREADER* block, CTurret* turret, int32_t index) override;
     void collectAnimArgs(TTurretArgMap& map) override;

@@ -95,7 +95,7 @@ void CTurretState::gatherOwnKinds(float radius, TTurretTargets& list) const
 CPhysicsBody* CTurretState::bodyOf(int32_t id) const
 {
     ISimulationHost* h = host();
-    return h && id != -1 ? dynamic_cast<CPhysicsBody*>(h->getObjectByGID(id)) : nullptr;
+    return h && id != -1 ? physicsBodyOf(h->getObjectByGID(id)) : nullptr;
 }
 
 int32_t CTurretState::idOf(const CPhysicsBody* body) { return body ? body->getGID() : -1; }

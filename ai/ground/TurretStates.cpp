@@ -109,7 +109,7 @@ void STurretOrderTarget::read(const SAIStateEvent& event, ISimulationHost* host)
         id = objectId;
         return;
     }
-    auto* body = host && objectId != -1 ? dynamic_cast<CPhysicsBody*>(host->getObjectByGID(objectId)) : nullptr;
+    auto* body = host && objectId != -1 ? physicsBodyOf(host->getObjectByGID(objectId)) : nullptr;
     if (!body)
         return;
     const CCommandMonitor* monitor = body->getCommandMonitor();
@@ -129,7 +129,7 @@ bool STurretOrderTarget::isStanding(ISimulationHost* host) const
         const IObjectGroup* members = groupOf(host, id);
         return members && members->getGroupSize() >= 1;
     }
-    auto* body = host && id != -1 ? dynamic_cast<CPhysicsBody*>(host->getObjectByGID(id)) : nullptr;
+    auto* body = host && id != -1 ? physicsBodyOf(host->getObjectByGID(id)) : nullptr;
     const CDamage* damage = body ? getDamagePart(body) : nullptr;
     return damage && damage->getHealth() > kStandingHealth;
 }
@@ -146,7 +146,7 @@ void STurretOrderTarget::collect(ISimulationHost* host, TTurretTargets& list) co
     if (id == -1 || !host)
         return;
     auto add = [&](int32_t objectId) {
-        if (auto* body = objectId != -1 ? dynamic_cast<CPhysicsBody*>(host->getObjectByGID(objectId)) : nullptr)
+        if (auto* body = objectId != -1 ? physicsBodyOf(host->getObjectByGID(objectId)) : nullptr)
             list.push_back(body);
     };
     if (!group)

@@ -14,6 +14,7 @@
 
 #include "objects/Bot.h"
 #include "objects/Damage.h"
+#include "objects/ExactCast.h"
 #include "objects/GridSearch.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
@@ -194,7 +195,7 @@ float CTurretAI::getLowAmmoRangeFactor(int32_t enoughCount, int32_t gunGroup)
         {
             m_iAmmoCheckKey = key;
             m_bEnoughAmmo = false;
-            if (auto* turret = dynamic_cast<CTurret*>(crew->getSeat()))
+            if (auto* turret = turretOf(crew->getSeat()))
                 m_bEnoughAmmo = turret->allGunsHaveRoundsBeyond(enoughCount, gunGroup);
         }
     }
@@ -217,7 +218,8 @@ void gatherFiltered(CTurretAI& ai, const double point[3], float radius, bool hor
     CTurret* turret = ai.getTurret();
     CPhysicsBody* parent = turret ? turret->getParent() : nullptr;
     ISimulationHost* host = ai.getOwner();
-    auto* grid = dynamic_cast<IGridSearch*>(host);
+    // Asked of the host by its class: several searches a tick.
+    IGridSearch* grid = castByClass<IGridSearch>(host);
     const MissionManagerSpace::Mission* mission = missionOf(host);
     if (!parent || !hasCapableCrew(*turret) || !grid || !mission)
         return;
@@ -254,7 +256,7 @@ void gatherFiltered(CTurretAI& ai, const double point[3], float radius, bool hor
 
 int32_t halfWidthFor(ISimulationHost* host, float radius)
 {
-    const auto* grid = dynamic_cast<const IGridSearch*>(host);
+    const IGridSearch* grid = castByClass<IGridSearch>(host);
     const double c = grid ? grid->getGridCellSize() : 0;
     if (!(c > 0))
         return kMinimumHalfWidth;

@@ -77,6 +77,74 @@ TEST(DamageHealth, theDamagePartsHealthOrOneWithoutABody)
     EXPECT_EQ(damagePartHealth(nullptr), 1.0f);
 }
 
+namespace
+{
+// Bodies of many classes: the damage part a base, a held member, or none.
+template <int N>
+class CBasedBody : public CTestControlled, public CDamage
+{
+public:
+    explicit CBasedBody(CDamageHost& host) : CTestControlled(host, "", 0x2000 + N) {}
+};
+template <int N>
+class CHoldingBody : public CTestControlled, public IDamageHolder
+{
+public:
+    explicit CHoldingBody(CDamageHost& host) : CTestControlled(host, "", 0x3000 + N) {}
+    CDamage* getDamage() override { return &damage; }
+    CDamage damage;
+};
+template <int N>
+class CBareBody : public CTestControlled
+{
+public:
+    explicit CBareBody(CDamageHost& host) : CTestControlled(host, "", 0x4000 + N) {}
+};
+} // namespace
+
+// The part is found by the body's class, as the casts find it, for more
+// classes than a thread keeps the answers of; two bodies of one class give
+// each its own part.
+TEST(DamagePart, aBaseAHeldPartOrNoneForEveryClassAndBody)
+{
+    CDamageHost host;
+    CBasedBody<0> based0(host), based0b(host);
+    CBasedBody<1> based1(host);
+    CBasedBody<2> based2(host);
+    CBasedBody<3> based3(host);
+    CHoldingBody<0> holding0(host), holding0b(host);
+    CHoldingBody<1> holding1(host);
+    CHoldingBody<2> holding2(host);
+    CHoldingBody<3> holding3(host);
+    CBareBody<0> bare0(host);
+    CBareBody<1> bare1(host);
+    CBareBody<2> bare2(host);
+    CBareBody<3> bare3(host);
+    const struct
+    {
+        CPhysicsBody* body;
+        CDamage* part;
+    } cases[] = {
+        {&based0, &based0}, {&based0b, &based0b}, {&based1, &based1}, {&based2, &based2}, {&based3, &based3},
+        {&holding0, &holding0.damage}, {&holding0b, &holding0b.damage}, {&holding1, &holding1.damage},
+        {&holding2, &holding2.damage}, {&holding3, &holding3.damage}, {&bare0, nullptr}, {&bare1, nullptr},
+        {&bare2, nullptr}, {&bare3, nullptr},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(getDamagePart(c.body), c.part) << "round " << round << ", body " << c.body->getGID();
+            EXPECT_EQ(getDamagePart(static_cast<const CPhysicsBody*>(c.body)), c.part) << c.body->getGID();
+        }
+    // Asked again and again of one class between the others.
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(getDamagePart(&holding1), &holding1.damage);
+        EXPECT_EQ(getDamagePart(c.body), c.part) << c.body->getGID();
+    }
+    EXPECT_EQ(getDamagePart(static_cast<CPhysicsBody*>(nullptr)), nullptr);
+}
+
 TEST(DamageHealth, eachTickPublishesTheLocalHealthWithTheRepairStatus)
 {
     CDamageHost host;

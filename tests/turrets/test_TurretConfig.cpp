@@ -220,6 +220,25 @@ TEST(TurretConfig, TheFactoryCreatesTheTurretByClassName)
     turret.uninit();
 }
 
+// A body is found as a mount by its class: a plain mount and the kinds built
+// on it are, any other body is not.
+TEST(TurretConfig, AMountAndTheKindsBuiltOnItAreFoundAsMounts)
+{
+    CTurretTestHost host;
+    CTurret turret(0x12, 1u, &host);
+    CPlaneTurret onAircraft(0x13, 1u, &host);
+    CPhysicsBody other(0x14, 1u, &host, GOT_VEHICLE_TURRET);
+    EXPECT_EQ(turretOf(static_cast<CPhysicsBody*>(&turret)), &turret);
+    EXPECT_EQ(turretOf(static_cast<CPhysicsBody*>(&onAircraft)), &onAircraft);
+    EXPECT_EQ(turretOf(&other), nullptr) << "a body of the mount's type code is no mount";
+    EXPECT_EQ(turretOf(nullptr), nullptr);
+    // A gun of another kind is no machine gun.
+    STestTurret withGun("TurretsPos { }\nTurretsGun { }\n");
+    ASSERT_TRUE(withGun.ok);
+    ASSERT_NE(withGun->getGun(0), nullptr);
+    EXPECT_EQ(machineGunOf(withGun->getGun(0)), nullptr);
+}
+
 TEST(TurretMath, SignedAnglesAndPackedBytes)
 {
     const float x[3] = {1, 0, 0};

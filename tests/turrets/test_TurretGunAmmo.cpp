@@ -101,6 +101,8 @@ TEST(TurretGunAmmo, ChoosingAndCyclingSets)
     SGunTurret t(gunTurret("gunammunition0 { }\ngunammunition1 { }\ngunammunition2 { }\n", "0, 1, 2"));
     t->selectAmmunitionSet(0);
     CTurretsMachineGun& gun = t.gun(0);
+    EXPECT_EQ(machineGunOf(t->getGun(0)), &gun) << "the machine gun tells its kind";
+    EXPECT_EQ(machineGunOf(nullptr), nullptr);
     struct SCase
     {
         int32_t asked;

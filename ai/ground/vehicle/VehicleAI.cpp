@@ -225,6 +225,8 @@ void CVehicleAI::plugSet(SInputSet& set)
     items[VehicleInput::kEngineStart] = items[VehicleInput::kEngineStartVehicle] = &set.engineStart;
     items[VehicleInput::kLights] = &set.lights;
     items[VehicleInput::kCrewAction] = &m_CrewAction;
+    // The test for a held button asks the listed buttons alone.
+    listButtons();
 }
 
 void CVehicleAI::bindInputs() { plugSet(m_Mission); }
@@ -248,7 +250,8 @@ inputinterface::IControlValue* CVehicleAI::getInputItem(int32_t typeCode, int32_
     const CBot* crew = getControlledBody();
     if (!m_bHeadControls && crew && crew->isPlayerControlled())
         registerHeadControls();
-    return CVehicleBaseAI::getInputItem(typeCode, controlId);
+    // The base's answer, inline: a truck reads five items a tick.
+    return inputItem(typeCode, controlId);
 }
 
 void CVehicleAI::setCurrentType(int32_t typeCode)

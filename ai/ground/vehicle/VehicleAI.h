@@ -289,6 +289,13 @@ public:
     SimulationSystem::CPhysicsBody* getVehicleBody() const;
     // The vehicle's moving properties (null without them), found once per vehicle.
     const SimulationSystem::CMovingObjProperties* getMovingProperties() const { return parts().movingProperties; }
+    // The vehicle as a driven vehicle (its obstacle records), or null: found
+    // with the other parts, not cast at every obstacle scan.
+    SimulationSystem::CVehicle* getDrivenVehicle()
+    {
+        // parts() follows getVehicle(), which gives the vehicle itself.
+        return const_cast<SimulationSystem::CVehicle*>(parts().driven);
+    }
     double getVehicleSpeed() const;
     // The horizontal forward axis of the vehicle, normalised (x, 0, z).
     void getHorizontalForward(double out[3]) const;

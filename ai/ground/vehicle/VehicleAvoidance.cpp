@@ -256,7 +256,7 @@ bool CVehicleAI::monitorProgress(const double position[3], const double heading[
                 return false;
             }
             std::copy(position, position + 3, m_StuckPoint);
-            if (auto* vehicle = dynamic_cast<CVehicle*>(getVehicle()))
+            if (auto* vehicle = getDrivenVehicle())
                 vehicle->forgetObstaclesNear(position, 0.7 * r); // within 0.7 r sqrt(0.5)
             stuck = true;
         }
@@ -454,7 +454,7 @@ bool CVehicleAI::scanObstacles(const double position[3], const double heading[3]
     }
 
     // The block obstacles the vehicle touched.
-    if (auto* vehicle = dynamic_cast<CVehicle*>(getVehicle()))
+    if (auto* vehicle = getDrivenVehicle())
         addRecordedObstacle(*vehicle, position, heading, lookAhead, noNegativeDemand, negativePreferred, intervals);
 
     // The free turn to either side.
