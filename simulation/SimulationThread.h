@@ -41,6 +41,7 @@
 #include "simulation/SimulationCommand.h"
 #include "simulation/SimulationNeighbours.h"
 #include "simulation/SimulationOutput.h"
+#include "simulation/StepStatistics.h"
 #include "simulation/StepUnits.h"
 #include "simulation/ViewState.h"
 
@@ -955,36 +956,13 @@ public:
     // (SimulationOutput.h).
     using SFrameRecord = SimulationSystem::SFrameRecord;
     const SFrameRecord& getFrameRecord() const { return m_FrameRecord; }
-    // Decayed maxima of the step's parts (seconds): whole step, input and
-    // network, mission, update groups, statistics and removal, render copy.
-    enum ETiming : int32_t
-    {
-        TIME_STEP,
-        TIME_INPUT,
-        TIME_MISSION,
-        TIME_GROUPS,
-        TIME_POST,
-        TIME_RENDER,
-        TIME_COUNT
-    };
+    // Decayed maxima of the step's parts, and the seconds spent in each pass
+    // of the steps so far (StepStatistics.h).
+    using ETiming = EStepTiming;
+    using enum EStepTiming;
     float getDecayedMaximum(ETiming which) const { return m_aDecayedMax[which]; }
-    // The seconds the stepping thread spent in each pass of the steps so
-    // far (its wall time: a wait for the workers counts where it falls).
-    enum EPass : int32_t
-    {
-        PASS_INPUT,           // input and network
-        PASS_MISSION,         // the mission and its scenario
-        PASS_COLLISIONS,      // contacts and attach requests
-        PASS_GROUPS,          // forming the update groups
-        PASS_BODIES_SERIAL,   // groups 0 and 1 dispatched, the serial group
-        PASS_BODIES_POOL,     // this thread's share of groups 3 and 4, the wait
-        PASS_PLACEMENT,       // world transforms, bounds, state packets
-        PASS_CONTROLS_SERIAL, // the controllers that step here
-        PASS_CONTROLS_APART,  // those on the workers, this thread's share, the wait
-        PASS_POST,            // statistics, debris cap, removal
-        PASS_RENDER,          // the render copy
-        PASS_COUNT
-    };
+    using EPass = EStepPass;
+    using enum EStepPass;
     double getPassSeconds(EPass which) const { return m_aPassSeconds[which]; }
     // The GIDs of bodies removed since the render side last took them.
     const CQuickVector<int32_t>& getRemovedBodies() const { return m_RemovedBodies[m_iRemovedCurrent]; }
