@@ -157,11 +157,15 @@ TEST(ControlledCockpit, ArgCommandBytesWriteAsTheFieldsOneByOne)
 // flags, over ticks that insert the entries, hold them, move them and write
 // a position twice, with slots refused and fields past a position's last
 // dropped, and across inserts of other commands that move the entries.
-TEST(ControlledCockpit, PlannedArgCommandWritesWriteAsTheCallsDid)
+// Both bodies first hold entriesBelow commands of lower ids.
+void checkPlannedArgCommandWritesAsCalls(int entriesBelow)
 {
     CControlledHost host;
     const std::string text = controlledFixture("CockpitArgs.txt");
     CTestControlled called(host, text.c_str()), planned(host, text.c_str());
+    for (CTestControlled* body : {&called, &planned})
+        for (int i = 0; i < entriesBelow; ++i)
+            body->setCommandValue(i - entriesBelow, static_cast<uint32_t>(i), 0);
     const struct
     {
         int32_t position, first, count;
@@ -210,17 +214,36 @@ TEST(ControlledCockpit, PlannedArgCommandWritesWriteAsTheCallsDid)
         ASSERT_EQ(a.size(), b.size());
         for (int e = 0; e < a.size(); ++e)
         {
+            const SAnimationVal& x = a.value(e);
+            const SAnimationVal& y = b.value(e);
+            const bool same = a.key(e) == b.key(e) &&
+                              std::bit_cast<uint32_t>(x.m_fValue) == std::bit_cast<uint32_t>(y.m_fValue) &&
+                              std::bit_cast<uint32_t>(x.m_fPrevValue) == std::bit_cast<uint32_t>(y.m_fPrevValue) &&
+                              x.m_uFlags == y.m_uFlags;
+            if (same)
+                continue;
             SCOPED_TRACE(a.key(e));
             EXPECT_EQ(a.key(e), b.key(e));
-            EXPECT_EQ(std::bit_cast<uint32_t>(a.value(e).m_fValue), std::bit_cast<uint32_t>(b.value(e).m_fValue));
-            EXPECT_EQ(std::bit_cast<uint32_t>(a.value(e).m_fPrevValue),
-                      std::bit_cast<uint32_t>(b.value(e).m_fPrevValue));
-            EXPECT_EQ(a.value(e).m_uFlags, b.value(e).m_uFlags);
+            EXPECT_EQ(std::bit_cast<uint32_t>(x.m_fValue), std::bit_cast<uint32_t>(y.m_fValue));
+            EXPECT_EQ(std::bit_cast<uint32_t>(x.m_fPrevValue), std::bit_cast<uint32_t>(y.m_fPrevValue));
+            EXPECT_EQ(x.m_uFlags, y.m_uFlags);
         }
     }
     // The write modes became the flags of the entries the plan inserted.
     EXPECT_EQ(commandFlags(planned, CMD_COCKPIT_ARG_BASE + 999), commandFlags(called, CMD_COCKPIT_ARG_BASE + 999));
     EXPECT_NE(commandFlags(planned, CMD_COCKPIT_ARG_BASE + 999), 0);
+}
+
+TEST(ControlledCockpit, PlannedArgCommandWritesWriteAsTheCallsDid)
+{
+    checkPlannedArgCommandWritesAsCalls(0);
+}
+
+// The plan keeps short entry indices: entries beyond them are written
+// through the look-up, with the same result.
+TEST(ControlledCockpit, PlannedWritesToEntriesBeyondTheShortIndicesWriteAsTheCallsDid)
+{
+    checkPlannedArgCommandWritesAsCalls(CCommandWritePlan::kMostEntry + 100);
 }
 
 TEST(ControlledCockpit, ArgCommandBytesKeepTheOtherBytesAndRefuseBadSlots)
