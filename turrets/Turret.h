@@ -20,6 +20,7 @@
 #include "objects/BitMemo.h"
 #include "objects/CommandWritePlan.h"
 #include "objects/Controlled.h"
+#include "objects/ExactCast.h"
 #include "vehicles/VisorController.h"
 #include "world/SignalFlares.h"
 #include "world/TacticalCodeAnimator.h"
@@ -29,7 +30,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace SimulationSystem
@@ -622,10 +622,6 @@ private:
 // built on it by the cast.
 inline CTurret* turretOf(CPhysicsBody* body)
 {
-    if (!body)
-        return nullptr;
-    if (typeid(*body) == typeid(CTurret))
-        return static_cast<CTurret*>(body);
-    return dynamic_cast<CTurret*>(body);
+    return castExpecting<CTurret, CTurret>(body);
 }
 } // namespace SimulationSystem
