@@ -75,11 +75,12 @@ struct SScene
 // behind and a little above and aside. (Met head-on, as their routes bring
 // them together, the escort and the interceptors pass and turn into a
 // fight that brings nobody down in four minutes more often than not.) The
-// closer starts come first: a start whose fight brings nobody down costs
+// closer starts come first, the one whose fight the test build brings to a
+// kill soonest first of all: a start whose fight brings nobody down costs
 // four minutes of flight, which the test build flies slowly.
 constexpr SScene kScenes[] = {
-    {"the escort behind a closer chase", 0, 700, 100, -1, 1000, 130, 30},
     {"the escort closer and wide", 0, 750, 120, -1, 1050, 110, 80},
+    {"the escort behind a closer chase", 0, 700, 100, -1, 1000, 130, 30},
     {"the escort behind the chase", 0, 800, 100, -1, 1100, 130, 30},
     {"the escort behind the chase, wider", 0, 800, 100, -1, 1100, 130, 60},
     {"the escort behind the chase, higher", 0, 800, 100, -1, 1150, 140, 30},
