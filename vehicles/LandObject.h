@@ -250,6 +250,9 @@ protected:
     void collectTurretArgs(TAnimationVals& list);
     void rebuildAttachmentLists();
     void readLandKeys(CFGREADER* reader);
+    // Every probe takes the landscape and the host it lacks (see
+    // bindTerrainProbe), until all have one.
+    void bindGroundProbes(const MissionManagerSpace::DBLandscape* terrain);
 
     std::vector<IVehicleTurret*> m_Turrets;     // not owned: children
     std::vector<CSpotlight*> m_Spotlights;      // not owned: children
@@ -290,6 +293,7 @@ protected:
     uint8_t m_bIsFiring = 1;
     uint8_t m_bSunk = 0;
     uint8_t m_bParked = 0;
+    uint8_t m_bProbesBound = 0; // every probe has its landscape
     uint8_t m_bFreezeOnDestroy = 0;
     uint8_t m_bStateSendPending = 1;
     float m_fRemovalTimer = 0;

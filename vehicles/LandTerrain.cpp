@@ -107,12 +107,29 @@ void CLandObject::initGroundProbes()
         corner[1] = std::max(corner[1] - kCornerDrop, landscapeHeight(corner[0], corner[2], SURFACE_FOOTPRINT, corner[1]));
     m_Position[1] = std::max(m_Position[1], meanHeight(m_Corners));
     const int32_t kinds[kProbes] = {SURFACE_MAIN_GROUND, SURFACE_SECOND_GROUND, SURFACE_WATER, SURFACE_SOLID_BED};
+    m_bProbesBound = 0;
     for (int i = 0; i < kProbes; ++i)
     {
         m_Probes[i].landscape = land;
         m_Probes[i].thread = getOwner();
         resetTerrainProbe(m_Probes[i], m_Position[0], m_Position[1], m_Position[2], kinds[i]);
     }
+}
+
+void CLandObject::bindGroundProbes(const MissionManagerSpace::DBLandscape* terrain)
+{
+    // Once every probe has its landscape, binding changes nothing until the
+    // probes are set up again; the probes a tick does not step (the second
+    // ground and the water) are then not read for it.
+    if (m_bProbesBound)
+        return;
+    bool bound = true;
+    for (STerrainProbe& probe : m_Probes)
+    {
+        bindTerrainProbe(probe, terrain, getOwner());
+        bound = bound && probe.landscape;
+    }
+    m_bProbesBound = bound ? 1 : 0;
 }
 
 float CLandObject::getSurfaceHeightDifference() const
@@ -129,8 +146,7 @@ void CLandObject::updateGroundContact(double timeStep)
     const bool fine = !m_bOnGround;
     // Asked once for the probes and the corners below.
     const MissionManagerSpace::DBLandscape* terrain = landscape();
-    for (STerrainProbe& probe : m_Probes)
-        bindTerrainProbe(probe, terrain, getOwner());
+    bindGroundProbes(terrain);
     if (getBodyTicks() % kSecondProbePeriod == 0)
         stepTerrainProbe(m_Probes[1], dt, p[0], p[1], p[2], m_GroundPlane, fine);
     stepTerrainProbe(m_Probes[0], dt, p[0], p[1], p[2], m_GroundPlane, fine);
@@ -323,8 +339,7 @@ void CLandObject::updateReplicaGround(double timeStep)
     const float dt = static_cast<float>(timeStep);
     const double* p = getPosition();
     float scratch[4];
-    for (STerrainProbe& probe : m_Probes)
-        bindTerrainProbe(probe, landscape(), getOwner());
+    bindGroundProbes(landscape());
     stepTerrainProbe(m_Probes[0], dt, p[0], p[1], p[2], scratch, false);
     stepTerrainProbe(m_Probes[3], dt, p[0], p[1], p[2], nullptr, false);
     if (getBodyTicks() % kSecondProbePeriod == 0)

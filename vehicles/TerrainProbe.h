@@ -31,27 +31,32 @@ constexpr int32_t SURFACE_HEIGHT_ONLY = -1;  // a plain height query, up normal
 
 struct STerrainProbe
 {
+    // What every step reads and writes, first and together: a truck steps
+    // several probes a tick, and the lines of many trucks do not stay in
+    // the cache from one tick to the next.
     const MissionManagerSpace::DBLandscape* landscape = nullptr; // set lazily from the owner
-    ISimulationHost* thread = nullptr;                           // set with the landscape
-    int32_t surfaceKind = SURFACE_MAIN_GROUND;
+    float sinceQuery = 10; // seconds; the first step queries
+    int32_t surfaceKind = SURFACE_MAIN_GROUND; // a contact point's is set every tick
+    // The plane the smoothed plane last stood still for (settledPlane
+    // below): smoothing toward it again changes nothing, so it is skipped
+    // while the plane holds.
+    uint8_t settled = 0;
+    uint8_t queried = 0;
+    uint8_t forceQuery = 0;
+    double queryPoint[3] = {0, 0, 0};
+    double hitPoint[3] = {0, 0, 0};        // queryPoint's x and z, the queried height
     double hitVelocity[3] = {0, 0, 0};     // of the hit point between the last two queries
     double hitAcceleration[3] = {0, 0, 0}; // change of hitVelocity between them
     float plane[4] = {0, 1, 0, 0};
-    float previousPlane[4] = {0, 1, 0, 0};
-    double queryPoint[3] = {0, 0, 0};
-    double hitPoint[3] = {0, 0, 0};         // queryPoint's x and z, the queried height
-    double previousHitPoint[3] = {0, 0, 0};
+    float settledPlane[4] = {0, 0, 0, 0};
     double height = 0;     // the result: ground height under queryPoint
     double stepOffset = 0; // how far the eased height still lies below the queried ground, <= 0
     double smoothedPlane[4] = {0, 1, 0, 0};
-    // The plane the smoothed plane last stood still for: smoothing toward it
-    // again changes nothing, so it is skipped while the plane holds.
-    float settledPlane[4] = {0, 0, 0, 0};
-    uint8_t settled = 0;
+    // Read at a query or a reset only.
+    ISimulationHost* thread = nullptr; // set with the landscape
+    float previousPlane[4] = {0, 1, 0, 0};
+    double previousHitPoint[3] = {0, 0, 0};
     float tuning[4] = {0.08f, 1.0f, 0.2f, 5.0f};
-    float sinceQuery = 10; // seconds; the first step queries
-    uint8_t queried = 0;
-    uint8_t forceQuery = 0;
 };
 
 // One of a land object's ground contact points: an offset in the object's

@@ -108,6 +108,7 @@ public:
     void applyFireDamage(float timeStep) override;
 
     bool canMove() const override;
+    void onElementsChanged() override { m_MoveMemo.valid = m_MoveMemo.biasValid = 0; }
     // -1, 0 or +1 from destroyed tracks and front wheels; 0 from two.
     virtual float getSteeringBias() const;
     virtual bool isStopped() const;
@@ -235,6 +236,19 @@ protected:
     float m_fRestTime = 0;
     uint8_t m_bHasRunningGear = 0;
     float m_fMinMovementHealth = 0;
+    // What canMove found of the engine and the running gear at the limit
+    // it was worked out for, and the steering bias, until an element
+    // changes: asked every tick, they would read each of those elements'
+    // lines. Beside the limit.
+    struct SMoveMemo
+    {
+        float limit = 0;
+        float bias = 0;
+        uint8_t valid = 0;
+        uint8_t movable = 0;
+        uint8_t biasValid = 0;
+    };
+    mutable SMoveMemo m_MoveMemo;
     CVehicleDmgElement* m_Named[EL_COUNT] = {}; // not owned: the damage part's
     SObstacleContact m_Obstacles[kObstacles];
     int32_t m_iObstacleNext = 0;

@@ -61,7 +61,7 @@ bool CVehicleDmgElement::applyElementCollisionDamage(float amount)
 {
     if (!(m_fCollisionSens > 0) || !(m_fHealth > 0))
         return false;
-    m_fHealth = std::max(0.0f, m_fHealth - m_fCollisionSens * amount);
+    setElementHealth(std::max(0.0f, m_fHealth - m_fCollisionSens * amount));
     return true;
 }
 
@@ -94,13 +94,14 @@ bool CDamageVehicleObj::init(CFGREADER* config, CPhysicsBody* body)
         element->init(block, body, this);
         m_Elements.push_back(std::move(element));
     }
-    m_bDirty = 1;
+    markHealthDirty();
     return true;
 }
 
 bool CDamageVehicleObj::uninit()
 {
     m_Elements.clear();
+    onElementsChanged();
     return CArmoredDamage::uninit();
 }
 
@@ -148,7 +149,7 @@ void CDamageVehicleObj::decreaseLife(float amount)
     const float x = std::clamp(amount, -1.0f, 1.0f);
     for (const auto& element : m_Elements)
         element->setElementHealth(std::clamp(element->getElementHealth() - x, 0.0f, 1.0f));
-    m_bDirty = 1;
+    markHealthDirty();
     getLocalHealth();
 }
 
@@ -172,7 +173,7 @@ int32_t CDamageVehicleObj::applyCollisionDamage(float amount)
         if (element->getCollisionSens() > 0)
         {
             element->setElementHealth(std::max(0.0f, element->getElementHealth() - element->getCollisionSens() * amount));
-            m_bDirty = 1;
+            markHealthDirty();
         }
     return static_cast<int32_t>(m_Elements.size());
 }

@@ -27,12 +27,13 @@ public:
     // Whether one of its parts is that name exactly; an empty name matches nothing.
     bool matchesPart(const char* name) const;
     float getElementHealth() const { return m_fHealth; }
-    void setElementHealth(float value) { m_fHealth = value; }
+    // Tells the owner its elements changed (see onElementsChanged).
+    void setElementHealth(float value);
     int32_t getElementDamageArg() const { return m_iDamageArg; }
     const std::string& getElementName() const { return m_sName; }
     // When it is sensitive and alive: health -= sensitivity x amount (not
     // below 0) and true; otherwise false and nothing changes. The caller
-    // marks the component's health dirty.
+    // marks the component's health dirty; the owner is told of the change.
     bool applyElementCollisionDamage(float amount);
     // What a hit or an explosion on one of its parts meets.
     SArmouredPlace damagedPlace();
@@ -88,9 +89,17 @@ public:
     // The health as last computed, without recomputing it.
     float getCachedHealth() const { return m_fHealth; }
     void setCachedHealth(float health) { m_fHealth = health; }
-    void markHealthDirty() { m_bDirty = 1; }
+    void markHealthDirty()
+    {
+        m_bDirty = 1;
+        onElementsChanged();
+    }
     bool isHealthDirty() const { return m_bDirty != 0; }
     void clearHealthDirty() { m_bDirty = 0; }
+    // Called whenever an element's health may have changed or the elements
+    // were made anew: what a subclass keeps worked out of the elements (each
+    // of which lies on lines of its own) is due again.
+    virtual void onElementsChanged() {}
 
 protected:
     // The first element that lists the part, or null.
@@ -98,11 +107,18 @@ protected:
     // A hit or an explosion damages the first element that lists the part
     // and makes the health due for recomputing.
     SArmouredPlace placeOf(const SHitPart* part) override;
-    void onPlaceDamaged() override { m_bDirty = 1; }
+    void onPlaceDamaged() override { markHealthDirty(); }
 
 private:
     std::vector<std::unique_ptr<CVehicleDmgElement>> m_Elements;
     uint8_t m_bDirty = 0;
     float m_fHealth = 1;
 };
+
+inline void CVehicleDmgElement::setElementHealth(float value)
+{
+    m_fHealth = value;
+    if (m_pOwner)
+        m_pOwner->onElementsChanged();
+}
 } // namespace SimulationSystem

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <strings.h>
 
 namespace SimulationSystem
@@ -165,17 +166,24 @@ bool CVehicle::canMove() const
     const float disable = getDisableHealth();
     if (!(getHealth() > disable))
         return false;
-    if (m_Named[EL_ENGINE] && !(m_Named[EL_ENGINE]->getElementHealth() > disable))
-        return false;
-    if (m_bHasRunningGear)
-        for (int which = EL_TRACK_L; which <= EL_WHEEL_RR; ++which)
-            if (destroyed(m_Named[which]))
-                return false;
-    return true;
+    if (!m_MoveMemo.valid || std::memcmp(&m_MoveMemo.limit, &disable, sizeof disable) != 0)
+    {
+        bool movable = !(m_Named[EL_ENGINE] && !(m_Named[EL_ENGINE]->getElementHealth() > disable));
+        if (movable && m_bHasRunningGear)
+            for (int which = EL_TRACK_L; which <= EL_WHEEL_RR; ++which)
+                if (destroyed(m_Named[which]))
+                    movable = false;
+        m_MoveMemo.limit = disable;
+        m_MoveMemo.valid = 1;
+        m_MoveMemo.movable = movable ? 1 : 0;
+    }
+    return m_MoveMemo.movable != 0;
 }
 
 float CVehicle::getSteeringBias() const
 {
+    if (m_MoveMemo.biasValid)
+        return m_MoveMemo.bias;
     const std::pair<EElement, float> counted[] = {
         {EL_TRACK_L, -1.0f}, {EL_TRACK_R, 1.0f}, {EL_WHEEL_FL, -1.0f}, {EL_WHEEL_FR, 1.0f}};
     int count = 0;
@@ -184,9 +192,14 @@ float CVehicle::getSteeringBias() const
         if (destroyed(m_Named[which]))
         {
             if (++count == 2)
-                return 0;
+            {
+                bias = 0;
+                break;
+            }
             bias += value;
         }
+    m_MoveMemo.bias = bias;
+    m_MoveMemo.biasValid = 1;
     return bias;
 }
 

@@ -141,6 +141,45 @@ TEST_F(VehicleElementsTest, BrokenRunningGearStopsItAndPullsItsSteering)
     EXPECT_FALSE(cart.object.canMove());
 }
 
+// canMove and the steering bias keep what they found of the engine and the
+// running gear until an element changes: every way an element's health is
+// written must reach them, also while the vehicle's health stays as cached
+// (no dirty mark).
+TEST_F(VehicleElementsTest, WhetherItCanMoveAndItsSteeringFollowEveryChangeOfAnElement)
+{
+    SLand<CTestTruck> truck(host, kTruckConfig, kOrigin, 0x1200);
+    CTestTruck& v = truck.object;
+    truck.step();
+    const struct
+    {
+        const char* what;
+        void (*change)(CTestTruck&);
+        bool canMove;
+        float bias;
+    } steps[] = {
+        {"intact", [](CTestTruck&) {}, true, 0},
+        {"a front wheel set to nothing", [](CTestTruck& t) { t.findElement("wheel_fl")->setElementHealth(0); }, false,
+         -1},
+        {"the wheel set whole", [](CTestTruck& t) { t.findElement("wheel_fl")->setElementHealth(1); }, true, 0},
+        {"the engine set to the limit", [](CTestTruck& t) { t.findElement("engine")->setElementHealth(0.2f); }, false,
+         0},
+        {"the engine set above it", [](CTestTruck& t) { t.findElement("engine")->setElementHealth(0.5f); }, true, 0},
+        {"a front wheel broken by a collision",
+         [](CTestTruck& t) { t.findElement("wheel_fr")->applyElementCollisionDamage(1); }, false, 1},
+        {"a full repair", [](CTestTruck& t) { t.decreaseLife(-1); }, true, 0},
+    };
+    for (const auto& step : steps)
+    {
+        step.change(v);
+        // Asked twice: the second answer is the kept one.
+        for (int ask = 0; ask < 2; ++ask)
+        {
+            EXPECT_EQ(v.canMove(), step.canMove) << step.what;
+            EXPECT_FLOAT_EQ(v.getSteeringBias(), step.bias) << step.what;
+        }
+    }
+}
+
 TEST_F(VehicleElementsTest, MissionDamageReachesOnlyAmmunitionAndEngineAndAFullRepairRevives)
 {
     SLand<CTestTank> tank(host, kTankConfig, kOrigin);

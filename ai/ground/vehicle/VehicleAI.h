@@ -391,6 +391,13 @@ private:
     // vehicle's own without a group.
     float slowestOfGroup(float (SimulationSystem::CMovingObjProperties::*speedOf)() const) const;
 
+    // What the step's pass asks of every driver twice a tick
+    // (canSimulateApart), first, on the line of the vehicle the base keeps:
+    // the drivers' objects are large and do not stay in the cache between
+    // the two asks.
+    std::unique_ptr<CVehicleMachine> m_pDriveMachine;
+    int32_t m_iMovementMode = 0;
+    bool m_bCommanderMode = false;
     // Group pacing.
     bool m_bWait = false;
     float m_fPaceFactor = 1;
@@ -406,12 +413,10 @@ private:
     double m_dCommanderBrakeDemand = 0;
     float m_fCommanderSpeedDemand = 0;
     float m_fCommanderSteerDemand = 0;
-    std::unique_ptr<CVehicleMachine> m_pDriveMachine;
     std::unique_ptr<CVehicleMachine> m_pCommanderMachine;
     // Leader bookkeeping and commander mode.
     int32_t m_iLastLeaderId = -1;
     bool m_bFormationCaptured = false;
-    bool m_bCommanderMode = false;
     CVehicleNavigationController m_Navigation{this};
     CVehicleDriveController m_Drive{this};
     double m_CommanderTarget[3] = {0, 0, 0};
@@ -426,7 +431,6 @@ private:
     double m_Waypoint[3] = {0, 0, 0};
     double m_dWaypointRadius = 0;
     float m_fCommandedSpeed = 0;
-    int32_t m_iMovementMode = 0;
     int32_t m_iReverse = 0;
     int32_t m_iStopKind = 0;
     float m_fStopHeading = 0;

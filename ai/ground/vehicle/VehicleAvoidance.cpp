@@ -7,6 +7,7 @@
 #include "vehicles/Vehicle.h"
 
 #include "objects/Controlled.h"
+#include "objects/ExactCast.h"
 #include "objects/GridSearch.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
@@ -118,7 +119,8 @@ void CVehicleAI::collectNearbyObjects()
 {
     m_Nearby.clear();
     const CPhysicsBody* body = getVehicleBody();
-    auto* grid = dynamic_cast<IGridSearch*>(getOwner());
+    // Asked of the host by its class: each driver refreshes every 0.5 s.
+    auto* grid = castByClass<IGridSearch>(getOwner());
     if (!body || !grid)
         return;
     CQuickVector<CPhysicsBody*> found;
