@@ -5,8 +5,9 @@
 // `RecordFields::SUnpacker` it reads the same fields back, so the writer
 // and the reader cannot drift apart. A number goes little-endian, a text as
 // a zero-ended field of its array's size (cut to one less, the rest zeros),
-// other arrays as their bytes, and `as<W>(member)` a member stored as a
-// number of type W (an id kept in two bytes, a level in one).
+// other arrays as their bytes, `as<W>(member)` a member stored as a number
+// of type W (an id kept in two bytes, a level in one) and `raw(member)` a
+// member as its bytes, a text field with whatever follows its end.
 #include "platform/net/LittleEndian.h"
 
 #include <cstddef>
@@ -22,6 +23,16 @@ template <class W, class T> struct SAs
     T& value;
 };
 template <class W, class T> SAs<W, T> as(T& value)
+{
+    return {value};
+}
+
+// A member carried as its bytes.
+template <class T> struct SRaw
+{
+    T& value;
+};
+template <class T> SRaw<T> raw(T& value)
 {
     return {value};
 }
@@ -55,6 +66,11 @@ template <class W, class T> void putField(uint8_t* at, const SAs<W, T>& field)
     LittleEndian::write<W>(at, static_cast<W>(field.value));
 }
 
+template <class T> void putField(uint8_t* at, const SRaw<T>& field)
+{
+    std::memcpy(at, &field.value, sizeof field.value);
+}
+
 template <class T> void getField(const uint8_t* at, T& value)
 {
     if constexpr (std::is_same_v<std::remove_extent_t<T>, char>)
@@ -68,6 +84,11 @@ template <class T> void getField(const uint8_t* at, T& value)
 template <class W, class T> void getField(const uint8_t* at, SAs<W, T>& field)
 {
     field.value = static_cast<T>(LittleEndian::read<W>(at));
+}
+
+template <class T> void getField(const uint8_t* at, SRaw<T>& field)
+{
+    std::memcpy(&field.value, at, sizeof field.value);
 }
 
 struct SPacker
@@ -84,5 +105,6 @@ struct SUnpacker
     {
         getField(bytes + offset, field);
     }
+    template <class T> void operator()(size_t offset, SRaw<T> field) const { getField(bytes + offset, field); }
 };
 } // namespace RecordFields

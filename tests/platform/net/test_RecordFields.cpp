@@ -15,6 +15,7 @@ struct SSample
     float ratio = 0;
     double point[2] = {0, 0};
     char name[8] = {};
+    char tag[4] = {};
 };
 
 template <class Record, class Field> void sampleFields(Record& record, const Field& field)
@@ -25,8 +26,9 @@ template <class Record, class Field> void sampleFields(Record& record, const Fie
     field(7, record.ratio);
     field(11, record.point);
     field(27, record.name);
+    field(35, RecordFields::raw(record.tag));
 }
-constexpr size_t kSampleSize = 35;
+constexpr size_t kSampleSize = 39;
 } // namespace
 
 TEST(RecordFields, OneListWritesLittleEndianAndReadsItBack)
@@ -48,7 +50,7 @@ TEST(RecordFields, OneListWritesLittleEndianAndReadsItBack)
     EXPECT_EQ(bytes[6], 200);
     // The text and all the rest of its field are written: zeros after it.
     EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + 27), "abc");
-    for (size_t i = 27 + 3; i < kSampleSize; ++i)
+    for (size_t i = 27 + 3; i < 35; ++i)
         EXPECT_EQ(bytes[i], 0) << i;
 
     SSample back;
@@ -59,6 +61,21 @@ TEST(RecordFields, OneListWritesLittleEndianAndReadsItBack)
     EXPECT_EQ(back.ratio, 1.5f);
     EXPECT_EQ(back.point[1], -3.25);
     EXPECT_STREQ(back.name, "abc");
+}
+
+TEST(RecordFields, ARawFieldKeepsEveryByte)
+{
+    // Unlike a text, the bytes after a zero and a full field go as they are.
+    SSample sample;
+    const char tag[4] = {'a', 0, 'b', 'c'};
+    std::memcpy(sample.tag, tag, 4);
+    std::vector<uint8_t> bytes(kSampleSize, 0xEE);
+    sampleFields(sample, RecordFields::SPacker{bytes.data()});
+    EXPECT_EQ(std::memcmp(bytes.data() + 35, tag, 4), 0);
+    std::memset(bytes.data() + 35, 'q', 4);
+    SSample back;
+    sampleFields(back, RecordFields::SUnpacker{bytes.data()});
+    EXPECT_EQ(std::memcmp(back.tag, "qqqq", 4), 0);
 }
 
 TEST(RecordFields, TextsAreCutInsideTheirField)
