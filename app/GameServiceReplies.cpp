@@ -24,7 +24,7 @@ bool isStatisticsReply(int32_t type)
 void forwardStatistics(CGameThread& game, const std::string& text)
 {
     const std::string result = statisticsResult(text);
-    game.postToSimulation(SIM_MSG_STATISTICS_RESULT, result.data(), static_cast<uint32_t>(result.size()));
+    game.postToSimulation(SimulationSystem::IN_MSG_LOG_PART, result.data(), static_cast<uint32_t>(result.size()));
 }
 } // namespace
 
@@ -94,7 +94,7 @@ void CGameThread::processServiceReplies()
                 {
                     uint8_t payload[STREAK_PAYLOAD];
                     streakPayload(personage->getString(), streak->getFloat(), payload);
-                    postToSimulation(SIM_MSG_KILL_STREAK, payload, sizeof(payload));
+                    postToSimulation(SimulationSystem::IN_MSG_STREAK, payload, sizeof(payload));
                 }
                 break;
             }

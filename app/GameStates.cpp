@@ -217,7 +217,7 @@ void CGameThread::stepState()
         m_pMainUI->setGameState(m_iGameState);
 
     if (m_pCompanionWatcher && isMissionState(m_iGameState) && companionStarted() && m_pSimulationThread)
-        postToSimulation(SIM_MSG_COMPANION_STARTED, nullptr, 0);
+        postToSimulation(SimulationSystem::IN_MSG_RADIO_CLIENT_INFO, nullptr, 0);
 }
 
 void CGameThread::stepMissionLoad()

@@ -142,15 +142,8 @@ enum EMissionMode : int32_t
     MM_TRACK = 7,
 };
 
-// Messages the root object posts to the simulation thread's buffer.
-enum ESimulationMessage : uint32_t
-{
-    SIM_MSG_KILL_STREAK = 10,
-    SIM_MSG_STATISTICS_RESULT = 25,
-    SIM_MSG_LANGUAGE = 46,
-    SIM_MSG_MISSION_MODE = 50,
-    SIM_MSG_COMPANION_STARTED = 55,
-};
+// The root object's name of the inbox id of the mission mode it posts.
+constexpr uint32_t SIM_MSG_MISSION_MODE = SimulationSystem::IN_MSG_MISSION_MODE;
 
 // UI message codes the root object shows through the main UI host.
 enum EUIMessageCode : int32_t

@@ -333,7 +333,7 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     m_pLandscape->setFont(font);
 
     const std::string language = m_settings.m_language.getValue();
-    postToSimulation(SIM_MSG_LANGUAGE, language.c_str(), static_cast<uint32_t>(language.size() + 1));
+    postToSimulation(SimulationSystem::IN_MSG_LANGUAGE, language.c_str(), static_cast<uint32_t>(language.size() + 1));
     CGPrintf("Start-up: object factory over %s\n", OBJECT_FOLDER);
     m_pObjectFactory = new SimulationSystem::CGameObjectFactory(m_pSimulationThread, OBJECT_FOLDER);
     CGPrintf("Start-up: %zu object configurations, progress 90\n", m_pObjectFactory->getConfigPaths().size());

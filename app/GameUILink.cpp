@@ -31,29 +31,29 @@ void CGameUILink::applySettings()
 
 void CGameUILink::setMousePlaneControl(int32_t value)
 {
-    postSimulationMessage(SIM_MSG_MOUSE_PLANE_CONTROL, &value, sizeof(value));
+    postSimulationMessage(SimulationSystem::IN_MSG_MOUSE_CONTROL, &value, sizeof(value));
 }
 
 void CGameUILink::setHeadSmoothing(float value)
 {
-    postSimulationMessage(SIM_MSG_HEAD_SMOOTHING, &value, sizeof(value));
+    postSimulationMessage(SimulationSystem::IN_MSG_HEAD_SMOOTH, &value, sizeof(value));
 }
 
 void CGameUILink::setCameraShake(float value)
 {
-    postSimulationMessage(SIM_MSG_CAMERA_SHAKE, &value, sizeof(value));
+    postSimulationMessage(SimulationSystem::IN_MSG_CAMERA_SHAKE, &value, sizeof(value));
 }
 
 void CGameUILink::setServerDownloadLimit(int32_t kilobits)
 {
     const uint32_t rate = trafficRate(kilobits);
-    postSimulationMessage(SIM_MSG_DOWNLOAD_LIMIT, &rate, sizeof(rate));
+    postSimulationMessage(SimulationSystem::IN_MSG_DOWNLOAD_LIMIT, &rate, sizeof(rate));
 }
 
 void CGameUILink::setServerUploadLimit(int32_t kilobits)
 {
     const uint32_t rate = trafficRate(kilobits);
-    postSimulationMessage(SIM_MSG_UPLOAD_LIMIT, &rate, sizeof(rate));
+    postSimulationMessage(SimulationSystem::IN_MSG_UPLOAD_LIMIT, &rate, sizeof(rate));
 }
 
 void CGameUILink::buildContentTrees(bool build)
@@ -65,12 +65,12 @@ void CGameUILink::sendLanguage()
 {
     const CCommonRecord<std::string> language("interface\\language", "eng");
     const std::string text = language.getValue();
-    postSimulationMessage(SIM_MSG_LANGUAGE, text.c_str(), static_cast<uint32_t>(text.size() + 1));
+    postSimulationMessage(SimulationSystem::IN_MSG_LANGUAGE, text.c_str(), static_cast<uint32_t>(text.size() + 1));
 }
 
 void CGameUILink::reloadCameraSnaps()
 {
-    postSimulationMessage(SIM_MSG_RELOAD_SNAPS, nullptr, 0);
+    postSimulationMessage(SimulationSystem::IN_MSG_HEAD_SNAPS, nullptr, 0);
 }
 
 void CGameUILink::setSimulationSettings(const SSimulationSettings& settings)
@@ -80,7 +80,7 @@ void CGameUILink::setSimulationSettings(const SSimulationSettings& settings)
 
 void CGameUILink::setBombAimSettings(const uint8_t (&values)[32])
 {
-    postSimulationMessage(SIM_MSG_BOMB_AIM, values, sizeof(values));
+    postSimulationMessage(SimulationSystem::IN_MSG_SIGHT, values, sizeof(values));
 }
 
 float CGameUILink::setCameraRotation(float degrees)
@@ -90,7 +90,7 @@ float CGameUILink::setCameraRotation(float degrees)
 
 void CGameUILink::togglePause()
 {
-    postSimulationMessage(SIM_MSG_TOGGLE_PAUSE, nullptr, 0);
+    postSimulationMessage(SimulationSystem::IN_MSG_TOGGLE_PAUSE, nullptr, 0);
 }
 
 bool CGameUILink::isPaused() const
@@ -107,7 +107,7 @@ float CGameUILink::getTimeScale() const
 void CGameUILink::sendDialogAction(int32_t action, int32_t mcuId)
 {
     const int32_t values[2] = {action, mcuId};
-    postSimulationMessage(SIM_MSG_DIALOG_ACTION, values, sizeof(values));
+    postSimulationMessage(SimulationSystem::IN_MSG_DIALOG_ACTION, values, sizeof(values));
 }
 
 void CGameUILink::pictureFinished(int32_t id)
@@ -122,8 +122,8 @@ void CGameUILink::flashFinished(int32_t id)
 
 void CGameUILink::postSimulationText(const std::string& text, bool remove)
 {
-    postSimulationMessage(remove ? SIM_MSG_COMMANDER_REMOVE : SIM_MSG_COMMANDER_SET, text.c_str(),
-                          static_cast<uint32_t>(text.size() + 1));
+    postSimulationMessage(remove ? SimulationSystem::IN_MSG_COMMANDER_FLAG : SimulationSystem::IN_MSG_COMMANDER,
+                          text.c_str(), static_cast<uint32_t>(text.size() + 1));
 }
 
 void CGameUILink::mediaCommand(const SMediaCommand& command, bool show)

@@ -17,23 +17,6 @@
 
 class CGameThread;
 
-// Messages the UI calls post to the simulation thread.
-enum EUISimulationMessage : uint32_t
-{
-    SIM_MSG_PLAY_SOUND = 1,
-    SIM_MSG_TOGGLE_PAUSE = 14,
-    SIM_MSG_DOWNLOAD_LIMIT = 28,
-    SIM_MSG_UPLOAD_LIMIT = 29,
-    SIM_MSG_BOMB_AIM = 35,
-    SIM_MSG_DIALOG_ACTION = 36,
-    SIM_MSG_RELOAD_SNAPS = 43,
-    SIM_MSG_HEAD_SMOOTHING = 44,
-    SIM_MSG_CAMERA_SHAKE = 45,
-    SIM_MSG_MOUSE_PLANE_CONTROL = 49,
-    SIM_MSG_COMMANDER_SET = 51,
-    SIM_MSG_COMMANDER_REMOVE = 52,
-};
-
 class CGameUILink : public IUIGameLink, public IUIServiceLink, public IIconOverlayOwner, public IMenuSceneOwner
 {
 public:

@@ -5,12 +5,6 @@
 
 #include "app/GameThread.h"
 
-namespace
-{
-// The simulation thread's message that stops the hosted game.
-constexpr uint32_t SIM_MSG_STOP_HOSTED_GAME = 3;
-} // namespace
-
 void CGameUILink::setServerSettings(const SServerSettings& settings)
 {
     m_game.setHostedServerSettings(settings);
@@ -30,7 +24,7 @@ bool CGameUILink::startServerMission(const std::string& name, bool dogfight)
 
 void CGameUILink::stopHostedGame()
 {
-    m_game.postToSimulation(SIM_MSG_STOP_HOSTED_GAME, nullptr, 0);
+    m_game.postToSimulation(SimulationSystem::IN_MSG_END_MISSION, nullptr, 0);
 }
 
 void CGameUILink::setMissionMode(int32_t mode)

@@ -4,6 +4,8 @@
 // payload is read through the bounded payload reader: a record that does not
 // fit its payload is treated as absent, and a text never runs past the
 // payload's end.
+#include "base/SimulationInbox.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -80,9 +82,10 @@ enum EMessagePassPost : uint32_t
     INET_MSG_CLIENT_BAN_STATE = 53,
     INET_MSG_SERVER_BAN_STATE = 54,
     INET_MSG_LIFT_BANS = 60,
-    SIM_MSG_MEDIA_SOUND = 37,
-    SIM_MSG_MEDIA_SOUND_STOP = 38,
-    SIM_MSG_MEDIA_LEVEL = 39,
+    // The media's names of their inbox ids.
+    SIM_MSG_MEDIA_SOUND = SimulationSystem::IN_MSG_MEDIA_START,
+    SIM_MSG_MEDIA_SOUND_STOP = SimulationSystem::IN_MSG_MEDIA_STOP,
+    SIM_MSG_MEDIA_LEVEL = SimulationSystem::IN_MSG_MEDIA_CALL,
 };
 
 // UI message codes of the pass.

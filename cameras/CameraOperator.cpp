@@ -9,6 +9,7 @@
 #include "platform/core/Print.h"
 #include "platform/math/Transform.h"
 #include "platform/net/NetPacket.h"
+#include "platform/net/RecordFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,48 +62,39 @@ bool isDataRelativePath(const std::string& name)
     }
     return true;
 }
+
+// The state record's one list of fields, for its writer and its reader; the
+// path goes as its bytes.
+template <class State, class Field> void operatorStateFields(State& state, const Field& field)
+{
+    field(0, state.mode);
+    field(4, RecordFields::raw(state.pathFile));
+    field(136, state.position);
+    field(160, state.orientation);
+    field(176, state.duration);
+    field(180, state.speed);
+    field(184, state.fov);
+    field(188, state.cameraType);
+    field(192, state.firstId);
+    field(196, state.secondId);
+    field(200, state.lock);
+    field(201, state.apply);
+    field(202, state.coalitions);
+}
 } // namespace
 
 void SCameraOperatorState::write(uint8_t out[kSize]) const
 {
     std::memset(out, 0, kSize);
-    writeAt(out, 0, mode);
-    std::memcpy(out + 4, pathFile, sizeof pathFile);
-    for (int i = 0; i < 3; ++i)
-        writeAt(out, 136 + 8 * i, position[i]);
-    for (int i = 0; i < 4; ++i)
-        writeAt(out, 160 + 4 * i, orientation[i]);
-    writeAt(out, 176, duration);
-    writeAt(out, 180, speed);
-    writeAt(out, 184, fov);
-    writeAt(out, 188, cameraType);
-    writeAt(out, 192, firstId);
-    writeAt(out, 196, secondId);
-    out[200] = lock;
-    out[201] = apply;
-    std::memcpy(out + 202, coalitions, sizeof coalitions);
+    operatorStateFields(*this, RecordFields::SPacker{out});
 }
 
 SCameraOperatorState SCameraOperatorState::read(const uint8_t in[kSize])
 {
     SCameraOperatorState state;
-    state.mode = readAt<int32_t>(in, 0);
-    std::memcpy(state.pathFile, in + 4, sizeof state.pathFile);
+    operatorStateFields(state, RecordFields::SUnpacker{in});
     // The name always ends within its field.
     state.pathFile[sizeof state.pathFile - 1] = '\0';
-    for (int i = 0; i < 3; ++i)
-        state.position[i] = readAt<double>(in, 136 + 8 * i);
-    for (int i = 0; i < 4; ++i)
-        state.orientation[i] = readAt<float>(in, 160 + 4 * i);
-    state.duration = readAt<float>(in, 176);
-    state.speed = readAt<float>(in, 180);
-    state.fov = readAt<float>(in, 184);
-    state.cameraType = readAt<int32_t>(in, 188);
-    state.firstId = readAt<int32_t>(in, 192);
-    state.secondId = readAt<int32_t>(in, 196);
-    state.lock = in[200];
-    state.apply = in[201];
-    std::memcpy(state.coalitions, in + 202, sizeof state.coalitions);
     return state;
 }
 

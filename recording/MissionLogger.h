@@ -13,6 +13,8 @@
 // Binary file: per event int32 tick, uint8 type, uint16 payload length,
 // the fields in order ("%f" float32, "%i" int32, "%s" uint32 length and the
 // bytes), byte 0x0A; the first record 0, 15, 4, int32 17, 0x0A.
+#include "simulation/MissionLogEvent.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -21,23 +23,9 @@
 
 namespace SimulationSystem
 {
-constexpr size_t MISSION_LOG_EVENT_SIZE = 2080;
+// The event records and their kinds (MLOG_*) are those the simulation writes.
+constexpr size_t MISSION_LOG_EVENT_SIZE = kMissionLogEventSize;
 constexpr int32_t MISSION_LOG_VERSION = 17;
-// Event types the loggers treat apart.
-constexpr int32_t MLOG_MISSION_START = 0;
-constexpr int32_t MLOG_HIT = 1;
-constexpr int32_t MLOG_DAMAGE = 2;
-constexpr int32_t MLOG_KILL = 3;
-constexpr int32_t MLOG_PLANE_STATE = 4;
-constexpr int32_t MLOG_TAKEOFF = 5;
-constexpr int32_t MLOG_LANDING = 6;
-constexpr int32_t MLOG_MISSION_END = 7;
-constexpr int32_t MLOG_SPAWN = 10;
-constexpr int32_t MLOG_OBJECT = 12;
-constexpr int32_t MLOG_VERSION = 15;
-constexpr int32_t MLOG_PATH_SAMPLE = 17;
-constexpr int32_t MLOG_VEHICLE_MOVES = 22;
-constexpr int32_t MLOG_LAST_TYPE = 22;
 
 // One event record.
 struct SMissionLogEvent

@@ -140,7 +140,7 @@ void CGameMission::endMissionLog()
 {
     if (m_pManager && missionLog())
     {
-        logMissionEvent(CMissionLogEvent(MISSION_LOG_END));
+        logMissionEvent(CMissionLogEvent(MLOG_MISSION_END));
         writeFinalReport();
     }
 }

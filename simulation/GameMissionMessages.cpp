@@ -36,9 +36,6 @@ constexpr uint8_t kMcuStatesPacketType = 3;
 constexpr uint8_t kMapObjectsPacketType = 3;
 constexpr uint8_t kViewPacketType = 8;
 
-// The mission log's player state event.
-constexpr int32_t MISSION_LOG_PLAYER_STATE = 4;
-constexpr int32_t MISSION_LOG_POSITION = 17;
 // Local flag of a body the local player sits in.
 constexpr uint32_t BODY_LOCAL_PLAYER_SEAT = 0x2;
 // Offset of the relay target inside the game thread's relay payload.
@@ -408,7 +405,7 @@ void CGameMission::logPlayerState(const SPlayerState& state)
 {
     if (!isServerSide())
         return;
-    CMissionLogEvent event(MISSION_LOG_PLAYER_STATE);
+    CMissionLogEvent event(MLOG_PLANE_STATE);
     event.put(32, state.craftId);
     event.put(36, state.characterId);
     event.put(40, state.bullets);
@@ -423,7 +420,7 @@ void CGameMission::logPlayerState(const SPlayerState& state)
 
 void CGameMission::sendPositionLogEntry(int32_t objectId, const double position[3])
 {
-    CMissionLogEvent event(MISSION_LOG_POSITION);
+    CMissionLogEvent event(MLOG_PATH_SAMPLE);
     event.put(32, objectId);
     event.put(40, position[0]);
     event.put(48, position[1]);

@@ -11,11 +11,29 @@ namespace SimulationSystem
 {
 constexpr size_t kMissionLogEventSize = 2080;
 constexpr size_t kMissionLogPayload = 32;
-// Kinds of the events the mission object writes.
+// The kinds of the events: the one list of what the mission object, the
+// server and the report write and the loggers read.
+constexpr int32_t MLOG_MISSION_START = 0;
+constexpr int32_t MLOG_HIT = 1;
+constexpr int32_t MLOG_DAMAGE = 2;
+constexpr int32_t MLOG_KILL = 3;
+constexpr int32_t MLOG_PLANE_STATE = 4;
+constexpr int32_t MLOG_TAKEOFF = 5;
+constexpr int32_t MLOG_LANDING = 6;
+constexpr int32_t MLOG_MISSION_END = 7;
 constexpr int32_t MISSION_LOG_AIRFIELD = 9;
+constexpr int32_t MLOG_SPAWN = 10;
 constexpr int32_t MISSION_LOG_GROUP = 11;
+constexpr int32_t MLOG_OBJECT = 12;
+constexpr int32_t MLOG_VERSION = 15;
 constexpr int32_t MISSION_LOG_BOT_GONE = 16;
+constexpr int32_t MLOG_PATH_SAMPLE = 17;
 constexpr int32_t MISSION_LOG_BOT_EXIT = 18;
+constexpr int32_t MLOG_ROUND_END = 19;
+constexpr int32_t MLOG_PLAYER_JOINED = 20;
+constexpr int32_t MLOG_PLAYER_LEFT = 21;
+constexpr int32_t MLOG_VEHICLE_MOVES = 22;
+constexpr int32_t MLOG_LAST_TYPE = 22;
 
 class CMissionLogEvent
 {

@@ -33,11 +33,6 @@ constexpr size_t kMessagePrefixLimit = 32;
 constexpr const char* kKillMessage = "sysKill";
 constexpr const char* kMasterType = "master";
 
-// Mission log events of this file.
-constexpr int32_t MISSION_LOG_START = 0;
-constexpr int32_t MISSION_LOG_TAKEOFF = 5;
-constexpr int32_t MISSION_LOG_LANDING = 6;
-constexpr int32_t MISSION_LOG_ROUND_END = 19;
 constexpr size_t kTickOffset = 4;
 
 // The mission start payload (from offset 32 of the event).
@@ -261,7 +256,7 @@ void CGameMission::logMissionStart()
     CSimulationThread* owner = thread();
     if (!mission || !isServerSide())
         return;
-    CMissionLogEvent event(MISSION_LOG_START);
+    CMissionLogEvent event(MLOG_MISSION_START);
     event.putText(kStartPath, m_pManager->getMissionFile().c_str(), 128);
     event.put(kStartType, static_cast<int16_t>(mission->getMissionType()));
     event.putByte(kStartModes, owner ? owner->getModesFlag() : 0);
@@ -292,7 +287,7 @@ void CGameMission::logRoundEnd()
 {
     if (!isServerSide())
         return;
-    CMissionLogEvent event(MISSION_LOG_ROUND_END);
+    CMissionLogEvent event(MLOG_ROUND_END);
     event.put(kTickOffset, static_cast<int32_t>(m_uTickCount));
     logMissionEvent(event);
 }
@@ -318,12 +313,12 @@ void CGameMission::logTakeoffsAndLandings()
         if (airborne && altitude < kLandedAltitude && speed2 < kLandedSpeedSquared)
         {
             m_Airborne.erase(id);
-            kind = MISSION_LOG_LANDING;
+            kind = MLOG_LANDING;
         }
         else if (!airborne && altitude > kAirborneAltitude)
         {
             m_Airborne.insert(id);
-            kind = MISSION_LOG_TAKEOFF;
+            kind = MLOG_TAKEOFF;
         }
         if (kind >= 0 && isServerSide())
             logObjectEvent(kind, id, body->getPosition());

@@ -36,9 +36,6 @@ constexpr uint32_t kPostPeriod = 50;
 constexpr uint32_t kMapObjectsPeriod = 250;
 // The server waits this many steps for the other players to leave.
 constexpr int32_t kShutdownSteps = 500;
-// Mission log events of the player table and the mission's end.
-constexpr int32_t MISSION_LOG_PLAYER_JOINED = 20;
-constexpr int32_t MISSION_LOG_PLAYER_LEFT = 21;
 constexpr size_t kLogIdField = 128;
 
 // One entry of the player list (outgoing 42), 220 bytes.
@@ -349,7 +346,7 @@ void CGameMission::onPlayerJoin(const SPlayerRecord& record)
     sendStatePacket();
     if (CSimulationThread* owner = thread())
         owner->sendSystemText("sysPilotConnected;%s", record);
-    logMissionEvent(playerEvent(MISSION_LOG_PLAYER_JOINED, record));
+    logMissionEvent(playerEvent(MLOG_PLAYER_JOINED, record));
 }
 
 void CGameMission::onPlayerQuit(int16_t clientIndex)
@@ -358,7 +355,7 @@ void CGameMission::onPlayerQuit(int16_t clientIndex)
         return;
     const int32_t index = findPlayerIndex(clientIndex);
     if (index >= 0)
-        logMissionEvent(playerEvent(MISSION_LOG_PLAYER_LEFT, m_Players[static_cast<size_t>(index)]));
+        logMissionEvent(playerEvent(MLOG_PLAYER_LEFT, m_Players[static_cast<size_t>(index)]));
     if (index >= 0 && m_iServerState == GMS_STARTED_ASSIGNS)
         for (int16_t i = 0; i < m_iCraftSlotCount; ++i)
             if (m_aCraftSlots[static_cast<size_t>(i)].playerIndex == index)
@@ -467,7 +464,7 @@ void CGameMission::endMission()
 {
     if (!isServerSide())
         return;
-    logMissionEvent(CMissionLogEvent(MISSION_LOG_END));
+    logMissionEvent(CMissionLogEvent(MLOG_MISSION_END));
     setServerState(GMS_REPORT);
 }
 

@@ -141,8 +141,6 @@ public:
 
 // The mission cuts its log into a part every this many ticks.
 constexpr uint32_t MISSION_LOG_PART_TICKS = 1500;
-// The mission-end event of the mission log.
-constexpr int32_t MISSION_LOG_END = 7;
 
 // The name of a mission's report parts: "missionReport(<local date and
 // time>)", the part's index in brackets after it.

@@ -3,6 +3,8 @@
 
 #include "simulation/GameMissionWire.h"
 
+#include "platform/net/RecordFields.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,33 +12,35 @@ namespace SimulationSystem
 {
 namespace
 {
-// Offsets of the craft record.
-constexpr size_t kAirfield = 0, kKind = 4, kPlayer = 8, kConfig = 9, kPosition = 272, kDirection = 296,
-                 kCountry = 320, kSkill = 324, kStartInAir = 328, kThreshold = 336, kReportStep = 340,
-                 kEngageable = 344, kVulnerable = 345, kLimitAmmo = 346, kPayload = 348, kFuel = 352, kName = 356,
-                 kSkin = 420, kOptionValue = 676, kOptionFlag = 680, kCallSign = 681, kCallNum = 682,
-                 kSpotter = 684, kCode = 688, kColours = 704;
-
-template <class T> void put(std::vector<uint8_t>& out, size_t at, const T& value)
+// The craft record's one list of fields, for its writer and its reader.
+template <class Record, class Field> void craftRecordFields(Record& record, const Field& field)
 {
-    std::memcpy(out.data() + at, &value, sizeof(value));
-}
-template <class T> T get(const uint8_t* data, size_t at)
-{
-    T value;
-    std::memcpy(&value, data + at, sizeof(value));
-    return value;
-}
-template <size_t N> void putText(std::vector<uint8_t>& out, size_t at, const char (&text)[N])
-{
-    std::memcpy(out.data() + at, text, strnlen(text, N - 1));
-}
-template <size_t N> void getText(const uint8_t* data, size_t at, char (&text)[N])
-{
-    const auto* from = reinterpret_cast<const char*>(data + at);
-    const size_t length = strnlen(from, N - 1);
-    std::memcpy(text, from, length);
-    std::memset(text + length, 0, N - length);
+    using RecordFields::as;
+    field(0, record.airfieldId);
+    field(4, record.spawnKind);
+    field(8, record.one); // the player byte
+    field(9, record.config);
+    field(272, record.position);
+    field(296, record.direction);
+    field(320, as<int16_t>(record.country));
+    field(324, as<uint8_t>(record.aiLevel)); // the skill
+    field(328, record.startInAir);
+    field(336, record.unit); // the threshold
+    field(340, record.fifty); // the report step
+    field(344, record.engageable);
+    field(345, record.vulnerable);
+    field(346, record.limitAmmo);
+    field(348, record.payloadId);
+    field(352, record.fuel);
+    field(356, record.name);
+    field(420, record.skin);
+    field(676, record.routeTime); // the option value
+    field(680, record.aiRtbDecision); // the option flag
+    field(681, record.callSign);
+    field(682, record.callNum);
+    field(684, record.spotter);
+    field(688, record.tcode);
+    field(704, record.tcodecolors);
 }
 } // namespace
 
@@ -51,34 +55,7 @@ bool readSpawnRequest(const uint8_t* data, size_t size, SSpawnRequest& out)
 std::vector<uint8_t> writeDFCraftRecord(const SSpawnPlaneRecord& record)
 {
     std::vector<uint8_t> out(kDFCraftRecordSize, 0);
-    put(out, kAirfield, record.airfieldId);
-    put(out, kKind, record.spawnKind);
-    out[kPlayer] = record.one;
-    putText(out, kConfig, record.config);
-    for (int i = 0; i < 3; ++i)
-    {
-        put(out, kPosition + 8 * i, record.position[i]);
-        put(out, kDirection + 8 * i, record.direction[i]);
-    }
-    put(out, kCountry, static_cast<int16_t>(record.country));
-    out[kSkill] = static_cast<uint8_t>(record.aiLevel);
-    put(out, kStartInAir, record.startInAir);
-    put(out, kThreshold, record.unit);
-    put(out, kReportStep, record.fifty);
-    out[kEngageable] = record.engageable;
-    out[kVulnerable] = record.vulnerable;
-    out[kLimitAmmo] = record.limitAmmo;
-    put(out, kPayload, record.payloadId);
-    put(out, kFuel, record.fuel);
-    putText(out, kName, record.name);
-    putText(out, kSkin, record.skin);
-    put(out, kOptionValue, record.routeTime);
-    out[kOptionFlag] = record.aiRtbDecision;
-    out[kCallSign] = record.callSign;
-    out[kCallNum] = record.callNum;
-    put(out, kSpotter, record.spotter);
-    putText(out, kCode, record.tcode);
-    putText(out, kColours, record.tcodecolors);
+    craftRecordFields(record, RecordFields::SPacker{out.data()});
     return out;
 }
 
@@ -87,34 +64,7 @@ bool readDFCraftRecord(const uint8_t* data, size_t size, SSpawnPlaneRecord& out)
     if (!data || size < kDFCraftRecordSize)
         return false;
     SSpawnPlaneRecord record;
-    record.airfieldId = get<int32_t>(data, kAirfield);
-    record.spawnKind = get<int32_t>(data, kKind);
-    record.one = data[kPlayer];
-    getText(data, kConfig, record.config);
-    for (int i = 0; i < 3; ++i)
-    {
-        record.position[i] = get<double>(data, kPosition + 8 * i);
-        record.direction[i] = get<double>(data, kDirection + 8 * i);
-    }
-    record.country = get<int16_t>(data, kCountry);
-    record.aiLevel = data[kSkill];
-    record.startInAir = get<int32_t>(data, kStartInAir);
-    record.unit = get<float>(data, kThreshold);
-    record.fifty = get<float>(data, kReportStep);
-    record.engageable = data[kEngageable];
-    record.vulnerable = data[kVulnerable];
-    record.limitAmmo = data[kLimitAmmo];
-    record.payloadId = get<int32_t>(data, kPayload);
-    record.fuel = get<float>(data, kFuel);
-    getText(data, kName, record.name);
-    getText(data, kSkin, record.skin);
-    record.routeTime = get<int32_t>(data, kOptionValue);
-    record.aiRtbDecision = data[kOptionFlag];
-    record.callSign = data[kCallSign];
-    record.callNum = data[kCallNum];
-    record.spotter = get<int32_t>(data, kSpotter);
-    getText(data, kCode, record.tcode);
-    getText(data, kColours, record.tcodecolors);
+    craftRecordFields(record, RecordFields::SUnpacker{data});
     out = record;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "ui/CallArguments.h"
 #include "ui/GameInterface.h"
 
+#include "base/SimulationInbox.h"
 #include "platform/common/Packages.h"
 #include "platform/mission/MissionFile.h"
 #include "ui/FileCalls.h"
@@ -32,12 +33,6 @@ constexpr int32_t TRACK_RECORD = 1;
 // UI messages of a generated mission that did not start.
 constexpr uint32_t MESSAGE_GENERATION_FAILED = 10001;
 constexpr uint32_t MESSAGE_LOAD_FAILED = 10002;
-// Messages to the simulation thread: quit the mission, and the requests of
-// the pending lists.
-constexpr uint32_t SIM_MSG_QUIT_MISSION = 30;
-constexpr uint32_t SIM_MSG_AIRFIELDS = 20;
-constexpr uint32_t SIM_MSG_INFLUENCE_AREAS = 23;
-constexpr uint32_t SIM_MSG_FLAGS = 24;
 // The map picture movie.
 constexpr const char* MAP_URL = "value=map/map.swf";
 // Bytes of a city file read at a time.
@@ -148,7 +143,7 @@ void CGameInterface::onMainMenu(SUVarValues& /*arguments*/)
 void CGameInterface::onQuitMission(SUVarValues& /*arguments*/)
 {
     if (m_pLink)
-        m_pLink->postSimulationMessage(SIM_MSG_QUIT_MISSION, nullptr, 0);
+        m_pLink->postSimulationMessage(SimulationSystem::IN_MSG_LEAVE_CRAFT, nullptr, 0);
 }
 
 void CGameInterface::onRetryMission(SUVarValues& /*arguments*/)
@@ -383,17 +378,18 @@ std::function<void()> CGameInterface::simulationRequest(uint32_t message)
 void CGameInterface::onGetAirfields(SUVarValues& /*arguments*/)
 {
     // The last known airfields go out again while the next answer is asked.
-    answerPending("setAirfields", m_airfields, simulationRequest(SIM_MSG_AIRFIELDS), true);
+    answerPending("setAirfields", m_airfields, simulationRequest(SimulationSystem::IN_MSG_SPAWN_LIST_0), true);
 }
 
 void CGameInterface::onGetFlags(SUVarValues& /*arguments*/)
 {
-    answerPending("setFlags", m_flags, simulationRequest(SIM_MSG_FLAGS), false);
+    answerPending("setFlags", m_flags, simulationRequest(SimulationSystem::IN_MSG_SPAWN_LIST_2), false);
 }
 
 void CGameInterface::onGetInfluenceAreas(SUVarValues& /*arguments*/)
 {
-    answerPending("setInfluenceAreas", m_influenceAreas, simulationRequest(SIM_MSG_INFLUENCE_AREAS), false);
+    answerPending("setInfluenceAreas", m_influenceAreas, simulationRequest(SimulationSystem::IN_MSG_SPAWN_LIST_1),
+                  false);
 }
 
 namespace

@@ -5,17 +5,14 @@
 #include "ui/CallArguments.h"
 #include "ui/GameInterface.h"
 
+#include "base/SimulationInbox.h"
+
 #include <cstring>
 
 namespace
 {
 using uicall::intOr;
 
-// Messages to the simulation thread: the spawn request's status, the
-// spawners' list and the objects of one spawner.
-constexpr uint32_t SIM_MSG_SPAWN_STATUS = 18;
-constexpr uint32_t SIM_MSG_SPAWNERS = 21;
-constexpr uint32_t SIM_MSG_SPAWNER_INFO = 22;
 // The spawn type of the built-in default aircraft.
 constexpr int32_t SPAWN_TYPE_AIRCRAFT = 3;
 // A spawn request the simulation has not decided yet.
@@ -26,13 +23,13 @@ constexpr int32_t SPAWN_UNDECIDED = -1;
 void CGameInterface::onGetSpawners(SUVarValues& /*arguments*/)
 {
     // The last known spawners go out again while the next answer is asked.
-    answerPending("setSpawners", m_spawners, simulationRequest(SIM_MSG_SPAWNERS), true);
+    answerPending("setSpawners", m_spawners, simulationRequest(SimulationSystem::IN_MSG_SPAWN_LIST_3), true);
 }
 
 void CGameInterface::requestSpawnerInfo(int32_t spawnerId)
 {
     if (m_pLink)
-        m_pLink->postSimulationMessage(SIM_MSG_SPAWNER_INFO, &spawnerId, sizeof(spawnerId));
+        m_pLink->postSimulationMessage(SimulationSystem::IN_MSG_AIRFIELD_INFO, &spawnerId, sizeof(spawnerId));
 }
 
 void CGameInterface::onGetSpawnerInfo(SUVarValues& arguments)
@@ -127,7 +124,7 @@ void CGameInterface::onGetSpawnRequestStatus(SUVarValues& /*arguments*/)
     if (!m_spawnRequestStatus.hasvalue("STATUS") || undecided)
     {
         if (m_pLink)
-            m_pLink->postSimulationMessage(SIM_MSG_SPAWN_STATUS, nullptr, 0);
+            m_pLink->postSimulationMessage(SimulationSystem::IN_MSG_SPAWN_STATUS, nullptr, 0);
         m_spawnRequestStatus["STATUS"] = 0;
     }
     callText("setSpawnRequestStatus", m_spawnRequestStatus.getString(VARVAL_STRING).c_str());

@@ -4,6 +4,7 @@
 // of the UI's own master-service requests.
 #include "ui/GameInterface.h"
 
+#include "base/SimulationInbox.h"
 #include "platform/net/LittleEndian.h"
 
 #include <algorithm>
@@ -11,9 +12,6 @@
 
 namespace
 {
-// Message of the simulation thread's buffer that carries one shared-storage
-// block to the peers.
-constexpr uint32_t SIM_MSG_SHARED_STORAGE = 53;
 // 1024 values, one byte each, after a 16-byte header.
 constexpr int SHARED_STORAGE_MESSAGE_BYTES = 16 + CGameInterface::SHARED_STORAGE_SIZE;
 
@@ -189,7 +187,7 @@ void CGameInterface::forwardSharedStorage(int32_t storageId, int32_t targetPeer)
     LittleEndian::write<int32_t>(message + 12, -1); // no coalition
     for (int i = 0; i < SHARED_STORAGE_SIZE; ++i)
         message[16 + i] = static_cast<uint8_t>(values[static_cast<size_t>(i)].getInt());
-    m_pLink->postSimulationMessage(SIM_MSG_SHARED_STORAGE, message, sizeof(message));
+    m_pLink->postSimulationMessage(SimulationSystem::IN_MSG_RELAY, message, sizeof(message));
 }
 
 void CGameInterface::notifySharedStorageReady()

@@ -3,6 +3,7 @@
 // "Missions/", and the shared storage of a multiplayer mission.
 #include "ui/GameInterface.h"
 
+#include "base/SimulationInbox.h"
 #include "platform/common/FileReplace.h"
 #include "platform/common/Packages.h"
 #include "platform/mission/Mission.h"
@@ -21,9 +22,6 @@ namespace
 // Online-service message of a mission tree with states (the campaign
 // progress request).
 constexpr uint32_t SERVICE_MSG_TREE = 43;
-// Simulation thread messages of the shared storage.
-constexpr uint32_t SIM_MSG_SAVE_STORAGE = 53;
-constexpr uint32_t SIM_MSG_LOAD_STORAGE = 54;
 constexpr int STORAGE_HEADER = 16;
 // The lower-cased copy of a file name the tree text looks at.
 constexpr size_t TREE_NAME_LIMIT = 2047;
@@ -183,7 +181,8 @@ void CGameInterface::saveSharedStorage(SUVarValues& arguments)
     // Values beyond the movie's array count as 0.
     for (int i = 0; i < std::min(read, size); ++i)
         payload[static_cast<size_t>(STORAGE_HEADER + i)] = static_cast<uint8_t>(values[static_cast<size_t>(i)].getInt());
-    m_pLink->postSimulationMessage(SIM_MSG_SAVE_STORAGE, payload.data(), static_cast<uint32_t>(payload.size()));
+    m_pLink->postSimulationMessage(SimulationSystem::IN_MSG_RELAY, payload.data(),
+                                   static_cast<uint32_t>(payload.size()));
 }
 
 void CGameInterface::loadSharedStorage(SUVarValues& arguments)
@@ -194,5 +193,6 @@ void CGameInterface::loadSharedStorage(SUVarValues& arguments)
     std::vector<uint8_t> payload(8, 0);
     LittleEndian::write<int32_t>(payload.data(), id);
     LittleEndian::write<int32_t>(payload.data() + 4, -1);
-    m_pLink->postSimulationMessage(SIM_MSG_LOAD_STORAGE, payload.data(), static_cast<uint32_t>(payload.size()));
+    m_pLink->postSimulationMessage(SimulationSystem::IN_MSG_SERVER_VALUE, payload.data(),
+                                   static_cast<uint32_t>(payload.size()));
 }

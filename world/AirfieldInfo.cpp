@@ -2,51 +2,15 @@
 #include "world/AirfieldInfo.h"
 
 #include "platform/net/LittleEndian.h"
+#include "platform/net/RecordFields.h"
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 namespace SimulationSystem
 {
 namespace
 {
-template <size_t N> void putText(uint8_t* at, const char (&text)[N])
-{
-    char field[N];
-    copyField(field, N, text);
-    std::memcpy(at, field, N);
-}
-
-template <size_t N> void getText(const uint8_t* at, char (&text)[N])
-{
-    char field[N + 1] = {};
-    std::memcpy(field, at, N);
-    copyField(text, N, field);
-}
-
-// One field at its offset, by its type: a number little-endian, a text as
-// a zero-ended field of its size, other arrays as their bytes.
-template <class T> void putField(uint8_t* at, const T& value)
-{
-    if constexpr (std::is_same_v<std::remove_extent_t<T>, char>)
-        putText(at, value);
-    else if constexpr (std::is_array_v<T>)
-        std::memcpy(at, value, sizeof value);
-    else
-        LittleEndian::write<T>(at, value);
-}
-
-template <class T> void getField(const uint8_t* at, T& value)
-{
-    if constexpr (std::is_same_v<std::remove_extent_t<T>, char>)
-        getText(at, value);
-    else if constexpr (std::is_array_v<T>)
-        std::memcpy(value, at, sizeof value);
-    else
-        value = LittleEndian::read<T>(at);
-}
-
 // A record of a header and a number of equal items behind it, the number a
 // 32-bit word in the header.
 struct SItemList
@@ -82,17 +46,8 @@ constexpr SItemList kAirfieldList{kAirfieldInfoHeaderSize, kAirfieldPlaneInfoSiz
 constexpr SItemList kInfluenceAreaList{kInfluenceAreaInfoHeaderSize, kInfluenceAreaPointSize, 16};
 
 // The packing and the unpacking of a record walk its one list of fields.
-struct SPacker
-{
-    uint8_t* bytes;
-    template <class T> void operator()(size_t offset, const T& value) const { putField(bytes + offset, value); }
-};
-
-struct SUnpacker
-{
-    const uint8_t* bytes;
-    template <class T> void operator()(size_t offset, T& value) const { getField(bytes + offset, value); }
-};
+using RecordFields::SPacker;
+using RecordFields::SUnpacker;
 
 template <class Info, class Field> void airfieldFields(Info& info, const Field& field)
 {

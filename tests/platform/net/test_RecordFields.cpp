@@ -1,0 +1,95 @@
+#include "platform/net/RecordFields.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct SSample
+{
+    int32_t id = 0;
+    int32_t narrow = 0;
+    int32_t level = 0;
+    float ratio = 0;
+    double point[2] = {0, 0};
+    char name[8] = {};
+    char tag[4] = {};
+};
+
+template <class Record, class Field> void sampleFields(Record& record, const Field& field)
+{
+    field(0, record.id);
+    field(4, RecordFields::as<int16_t>(record.narrow));
+    field(6, RecordFields::as<uint8_t>(record.level));
+    field(7, record.ratio);
+    field(11, record.point);
+    field(27, record.name);
+    field(35, RecordFields::raw(record.tag));
+}
+constexpr size_t kSampleSize = 39;
+} // namespace
+
+TEST(RecordFields, OneListWritesLittleEndianAndReadsItBack)
+{
+    SSample sample;
+    sample.id = 0x01020304;
+    sample.narrow = -2;
+    sample.level = 200;
+    sample.ratio = 1.5f;
+    sample.point[1] = -3.25;
+    std::strcpy(sample.name, "abc");
+    std::vector<uint8_t> bytes(kSampleSize, 0xEE);
+    sampleFields(sample, RecordFields::SPacker{bytes.data()});
+
+    EXPECT_EQ(bytes[0], 0x04);
+    EXPECT_EQ(bytes[3], 0x01);
+    EXPECT_EQ(bytes[4], 0xFE); // -2 in two bytes, low first
+    EXPECT_EQ(bytes[5], 0xFF);
+    EXPECT_EQ(bytes[6], 200);
+    // The text and all the rest of its field are written: zeros after it.
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + 27), "abc");
+    for (size_t i = 27 + 3; i < 35; ++i)
+        EXPECT_EQ(bytes[i], 0) << i;
+
+    SSample back;
+    sampleFields(back, RecordFields::SUnpacker{bytes.data()});
+    EXPECT_EQ(back.id, sample.id);
+    EXPECT_EQ(back.narrow, -2); // sign-extended from its two bytes
+    EXPECT_EQ(back.level, 200); // not sign-extended from its one byte
+    EXPECT_EQ(back.ratio, 1.5f);
+    EXPECT_EQ(back.point[1], -3.25);
+    EXPECT_STREQ(back.name, "abc");
+}
+
+TEST(RecordFields, ARawFieldKeepsEveryByte)
+{
+    // Unlike a text, the bytes after a zero and a full field go as they are.
+    SSample sample;
+    const char tag[4] = {'a', 0, 'b', 'c'};
+    std::memcpy(sample.tag, tag, 4);
+    std::vector<uint8_t> bytes(kSampleSize, 0xEE);
+    sampleFields(sample, RecordFields::SPacker{bytes.data()});
+    EXPECT_EQ(std::memcmp(bytes.data() + 35, tag, 4), 0);
+    std::memset(bytes.data() + 35, 'q', 4);
+    SSample back;
+    sampleFields(back, RecordFields::SUnpacker{bytes.data()});
+    EXPECT_EQ(std::memcmp(back.tag, "qqqq", 4), 0);
+}
+
+TEST(RecordFields, TextsAreCutInsideTheirField)
+{
+    // A text that fills its field on either side ends one before it.
+    SSample sample;
+    std::memset(sample.name, 'x', sizeof sample.name);
+    std::vector<uint8_t> bytes(kSampleSize, 0xEE);
+    sampleFields(sample, RecordFields::SPacker{bytes.data()});
+    EXPECT_EQ(bytes[27 + 7], 0);
+    std::memset(bytes.data() + 27, 'y', 8);
+    SSample back;
+    std::memset(back.name, 'z', sizeof back.name);
+    sampleFields(back, RecordFields::SUnpacker{bytes.data()});
+    EXPECT_EQ(std::strlen(back.name), 7u);
+    EXPECT_EQ(back.name[0], 'y');
+}
