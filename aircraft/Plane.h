@@ -515,8 +515,14 @@ public:
     bool isSpecialWheelSet() const { return m_bSpecialWheelSet; }
     const SEngineAirWash& getEngineAirWash(int32_t i) const { return m_aAirWash[i]; }
     const SClassicFuelTank& getClassicFuelTank(int32_t i) const { return m_aFuelTanks[i]; }
-    const SPlaneRadiator& getOilRadiator(int32_t i) const { return m_aOilRadiators[i]; }
-    const SPlaneRadiator& getWaterRadiator(int32_t i) const { return m_aWaterRadiators[i]; }
+    SPlaneRadiator getOilRadiator(int32_t i) const
+    {
+        return SPlaneRadiator{m_aOilRadiators[i], m_aOilRadiatorConvexes[static_cast<size_t>(i)]};
+    }
+    SPlaneRadiator getWaterRadiator(int32_t i) const
+    {
+        return SPlaneRadiator{m_aWaterRadiators[i], m_aWaterRadiatorConvexes[static_cast<size_t>(i)]};
+    }
     // The sound variables the aircraft starts with (engines 2 and 3: init).
     void initSound() override;
 

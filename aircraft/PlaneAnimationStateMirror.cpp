@@ -145,9 +145,9 @@ public:
     CMirrorPlanner(const CPlane& plane, SCockpitMirrorPart& part) : m_Plane(plane), m_Part(part)
     {
         part.writes.clear();
-        part.sources.clear();
         part.draws.clear();
         part.changing.clear();
+        part.changingSources.clear();
         part.worked = false;
     }
 
@@ -178,16 +178,19 @@ private:
     {
         // The values of fields past the position's last are never read.
         const int fields = m_Plane.addArgCommandWrite(m_Part.writes, position, slot, count);
-        const int first = static_cast<int>(m_Part.sources.size());
         bool drawn = true;
         for (int i = 0; i < fields; ++i)
         {
-            m_Part.sources.push_back(sources[i]);
             m_Part.draws.push_back(sources[i].kind == Source::DRAW_ARGUMENT ? sources[i].index : -1);
             drawn = drawn && (sources[i].kind == Source::DRAW_ARGUMENT || sources[i].kind == Source::ZERO);
         }
         if (fields > 0 && !drawn)
-            m_Part.changing.push_back({m_Part.writes.size() - 1, first});
+        {
+            const int k = m_Part.writes.size() - 1;
+            const CCommandWritePlan::SWrite& write = m_Part.writes.write(k);
+            m_Part.changing.push_back(SCockpitChangingWrite{k, write.firstShift, write.width, write.fields});
+            m_Part.changingSources.insert(m_Part.changingSources.end(), sources, sources + fields);
+        }
     }
 
     const CPlane& m_Plane;
@@ -279,38 +282,38 @@ void CPlane::writeCockpitMirrorPart(SCockpitMirrorPart& part, const float* ownVa
     const Kestrin::CAeroplane& a = *m_pAeroplane;
     CCommandWritePlan& plan = part.writes;
     uint32_t* words = plan.words();
-    const Source* sources = part.sources.data();
-    const auto work = [&](int k, int first) {
-        const CCommandWritePlan::SWrite& write = plan.write(k);
-        uint32_t word = 0;
-        for (int f = 0; f < write.fields; ++f)
+    // The writes that read more than draw arguments, their sources in turn.
+    const auto workChanging = [&] {
+        const Source* source = part.changingSources.data();
+        for (const SCockpitChangingWrite& write : part.changing)
         {
-            const Source& source = sources[first + f];
-            float value = 0.0f;
-            switch (source.kind)
+            uint32_t word = 0;
+            for (int f = 0, shift = write.firstShift; f < write.fields; ++f, ++source, shift += write.width)
             {
-            case Source::DRAW_ARGUMENT:
-                value = static_cast<float>(a.getDrawArgument(source.index));
-                break;
-            case Source::INDICATOR:
-                value = static_cast<float>(a.getIndicatorValue(source.index));
-                break;
-            case Source::OWN:
-                value = ownValues[source.index];
-                break;
-            case Source::ZERO:
-                break;
+                float value = 0.0f;
+                switch (source->kind)
+                {
+                case Source::DRAW_ARGUMENT:
+                    value = static_cast<float>(a.getDrawArgument(source->index));
+                    break;
+                case Source::INDICATOR:
+                    value = static_cast<float>(a.getIndicatorValue(source->index));
+                    break;
+                case Source::OWN:
+                    value = ownValues[source->index];
+                    break;
+                case Source::ZERO:
+                    break;
+                }
+                word |= argCommandField(write.width, value) << shift;
             }
-            word |= argCommandField(write.width, value) << (write.firstShift + write.width * f);
+            words[write.write] = word;
         }
-        words[k] = word;
-        return write.fields;
     };
     // Words of draw arguments alone hold while the draw arguments do.
     const uint64_t revision = a.getDrawArgumentsRevision();
     if (part.worked && part.drawRevision == revision)
-        for (const std::array<int32_t, 2>& changing : part.changing)
-            work(changing[0], changing[1]);
+        workChanging();
     else
     {
         // Every word from its draw arguments (the other fields 0), then
@@ -329,8 +332,7 @@ void CPlane::writeCockpitMirrorPart(SCockpitMirrorPart& part, const float* ownVa
             words[k] = word;
             first += write.fields;
         }
-        for (const std::array<int32_t, 2>& changing : part.changing)
-            work(changing[0], changing[1]);
+        workChanging();
         part.drawRevision = revision;
         part.worked = true;
     }

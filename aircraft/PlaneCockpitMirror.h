@@ -28,14 +28,26 @@ struct SCockpitFieldSource
     EKind kind;
 };
 
+// A write that reads more than draw arguments, with all that working it
+// out reads besides its sources: its place in the plan and its fields' bits.
+struct SCockpitChangingWrite
+{
+    int32_t write;
+    uint8_t firstShift; // the first field's lowest bit
+    uint8_t width;      // bits a field
+    uint8_t fields;
+};
+
 struct SCockpitMirrorPart
 {
     CCommandWritePlan writes;
-    std::vector<SCockpitFieldSource> sources; // the writes' fields in order
-    std::vector<int32_t> draws;               // each field's draw argument, -1 for another source
-    // The writes that read more than draw arguments (their first source):
-    // with the draw arguments as they were, only these are worked out again.
-    std::vector<std::array<int32_t, 2>> changing;
+    std::vector<int32_t> draws; // each field's draw argument, -1 for another source
+    // The writes that read more than draw arguments: with the draw
+    // arguments as they were, only these are worked out again. Their
+    // sources lie in their order, each write's fields after the ones of
+    // the write before: the tick reads both arrays straight through.
+    std::vector<SCockpitChangingWrite> changing;
+    std::vector<SCockpitFieldSource> changingSources;
     uint64_t drawRevision = 0; // the draw arguments the words were worked out from
     bool worked = false;
 };

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace SimulationSystem
 {
@@ -185,7 +186,8 @@ namespace
 // A kind of radiator set up once, from the type's table (a type without
 // one reported); text: the report of a missing configuration, typeText:
 // that of the type.
-void initRadiators(const CFGREADER* config, SPlaneRadiator (&radiators)[kPlaneRadiators], int32_t planeType,
+void initRadiators(const CFGREADER* config, SPlaneRadiatorSite (&sites)[kPlaneRadiators],
+                   std::array<std::vector<std::string>, kPlaneRadiators>& convexes, int32_t planeType,
                    bool (*table)(int32_t, SPlaneRadiator (&)[kPlaneRadiators]), const char* function,
                    const char* text, const char* typeText)
 {
@@ -194,23 +196,33 @@ void initRadiators(const CFGREADER* config, SPlaneRadiator (&radiators)[kPlaneRa
         CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s", text);
         return;
     }
-    if (std::any_of(std::begin(radiators), std::end(radiators), [](const SPlaneRadiator& r) { return r.part >= 0; }))
+    if (std::any_of(std::begin(sites), std::end(sites), [](const SPlaneRadiatorSite& r) { return r.part >= 0; }))
         return;
+    // The table writes whole records: the sites and their names as they
+    // are, then apart again.
+    SPlaneRadiator radiators[kPlaneRadiators];
+    for (size_t r = 0; r < kPlaneRadiators; ++r)
+        radiators[r] = SPlaneRadiator{sites[r], std::move(convexes[r])};
     if (!table(planeType, radiators))
         CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, typeText,
                                  Kestrin::CAeroplane::getPlaneTypesTotal(), planeType);
+    for (size_t r = 0; r < kPlaneRadiators; ++r)
+    {
+        sites[r] = radiators[r];
+        convexes[r] = std::move(radiators[r].convexNames);
+    }
 }
 } // namespace
 
 void CPlane::initOilRadiators(const CFGREADER* config)
 {
-    initRadiators(config, m_aOilRadiators, m_planeType, &getPlaneTypeOilRadiators, PlaneFunction::kInitOilRadiators,
-                  PlaneText::kOilConfigNull, PlaneText::kPlaneTypeOutOfRange);
+    initRadiators(config, m_aOilRadiators, m_aOilRadiatorConvexes, m_planeType, &getPlaneTypeOilRadiators,
+                  PlaneFunction::kInitOilRadiators, PlaneText::kOilConfigNull, PlaneText::kPlaneTypeOutOfRange);
 }
 
 void CPlane::initWaterRadiators(const CFGREADER* config)
 {
-    initRadiators(config, m_aWaterRadiators, m_planeType, &getPlaneTypeWaterRadiators,
+    initRadiators(config, m_aWaterRadiators, m_aWaterRadiatorConvexes, m_planeType, &getPlaneTypeWaterRadiators,
                   PlaneFunction::kInitWaterRadiators, PlaneText::kWaterConfigNull, PlaneText::kWaterTypeOutOfRange);
 }
 

@@ -290,12 +290,12 @@ void CPlane::enginesEffects(double dt)
 void CPlane::radiatorsEffects(bool oil, bool fast, double fade, SEngineAirspeeds& airspeeds, double dt)
 {
     const char* const function = EngineEffectsFunction::kEnginesEffects;
-    const SPlaneRadiator* radiators = oil ? m_aOilRadiators : m_aWaterRadiators;
+    const SPlaneRadiatorSite* radiators = oil ? m_aOilRadiators : m_aWaterRadiators;
     const auto& damages = oil ? m_aOilRadiatorDamage : m_aWaterRadiatorDamage;
     auto& coolers = oil ? m_ExteriorAnimation.oilCoolers : m_ExteriorAnimation.waterCoolers;
     for (int32_t r = 0; r < kPlaneRadiators; ++r)
     {
-        const SPlaneRadiator& radiator = radiators[r];
+        const SPlaneRadiatorSite& radiator = radiators[r];
         const int32_t k = r + 1;
         if (radiator.part < 0)
             continue; // not set up

@@ -584,7 +584,7 @@ bool CPlane::isNeedToRepairProp(int32_t n)
 namespace
 {
 // Whether a radiator of engine n (of one kind) has holes.
-bool hasHoledRadiator(const SPlaneRadiator (&radiators)[kPlaneRadiators],
+bool hasHoledRadiator(const SPlaneRadiatorSite (&radiators)[kPlaneRadiators],
                       const std::array<SPlaneRadiatorDamage, kPlaneRadiators>& damage, int32_t n)
 {
     for (int32_t i = 0; i < kPlaneRadiators; ++i)
@@ -921,7 +921,7 @@ CPlane::ERepairRun CPlane::repairStageStep(double rate, double dt)
             },
             [&](int32_t i, double v) {
                 auto& damage = oil ? m_aOilRadiatorDamage : m_aWaterRadiatorDamage;
-                const SPlaneRadiator* radiators = oil ? m_aOilRadiators : m_aWaterRadiators;
+                const SPlaneRadiatorSite* radiators = oil ? m_aOilRadiators : m_aWaterRadiators;
                 for (int32_t r = 0; r < kPlaneRadiators; ++r)
                     if (radiators[r].engine == i + 1)
                         damage[static_cast<size_t>(r)].holes =

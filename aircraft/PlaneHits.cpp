@@ -296,13 +296,14 @@ int32_t CPlane::hitRadiators(bool oil, const char* part, int32_t count, float da
 {
     claimed = false;
     const char* const function = DamageFunction::kHitSystems;
-    const SPlaneRadiator* radiators = oil ? m_aOilRadiators : m_aWaterRadiators;
+    const SPlaneRadiatorSite* radiators = oil ? m_aOilRadiators : m_aWaterRadiators;
+    const auto& convexes = oil ? m_aOilRadiatorConvexes : m_aWaterRadiatorConvexes;
     auto& damages = oil ? m_aOilRadiatorDamage : m_aWaterRadiatorDamage;
     for (int32_t r = 0; r < kPlaneRadiators; ++r)
     {
-        const SPlaneRadiator& radiator = radiators[r];
+        const SPlaneRadiatorSite& radiator = radiators[r];
         bool named = false;
-        for (const std::string& name : radiator.convexNames)
+        for (const std::string& name : convexes[static_cast<size_t>(r)])
             named = named || name == part;
         if (!named)
             continue;

@@ -291,9 +291,9 @@ void CPlane::temporaryHideNetworkPlane(TArgTable& args)
         off(14131 + 100 * l);
         off(14136 + 100 * l);
     }
-    for (const SPlaneRadiator& radiator : m_aOilRadiators)
+    for (const SPlaneRadiatorSite& radiator : m_aOilRadiators)
         off(radiator.effectCommandId);
-    for (const SPlaneRadiator& radiator : m_aWaterRadiators)
+    for (const SPlaneRadiatorSite& radiator : m_aWaterRadiators)
         off(radiator.effectCommandId);
     off(50010);
     off(50011);

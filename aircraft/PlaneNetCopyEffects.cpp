@@ -228,7 +228,7 @@ void CPlane::netCopyEffects(TArgTable& args)
     for (const bool oil : {true, false})
         for (int32_t r = 0; r < kPlaneRadiators; ++r)
         {
-            const SPlaneRadiator& radiator = (oil ? m_aOilRadiators : m_aWaterRadiators)[r];
+            const SPlaneRadiatorSite& radiator = (oil ? m_aOilRadiators : m_aWaterRadiators)[r];
             if (radiator.effectCommandId < 0)
                 continue;
             if (radiator.part < 0 || radiator.part >= m_nItems)

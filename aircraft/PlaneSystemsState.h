@@ -26,8 +26,11 @@ struct SPlaneSystemsState
 {
     SEngineAirWash m_aAirWash[kMaxPlaneEngines];
     SClassicFuelTank m_aFuelTanks[kClassicFuelTanks];
-    SPlaneRadiator m_aOilRadiators[kPlaneRadiators];
-    SPlaneRadiator m_aWaterRadiators[kPlaneRadiators];
+    SPlaneRadiatorSite m_aOilRadiators[kPlaneRadiators];
+    SPlaneRadiatorSite m_aWaterRadiators[kPlaneRadiators];
+    // Each radiator's convexes, apart from the sites the tick reads.
+    std::array<std::vector<std::string>, kPlaneRadiators> m_aOilRadiatorConvexes;
+    std::array<std::vector<std::string>, kPlaneRadiators> m_aWaterRadiatorConvexes;
     SPlaneWheel m_aWheels[kPlaneWheels];
     int32_t m_nWheels = 0;
     bool m_bSpecialWheelSet = false;

@@ -113,8 +113,9 @@ void CPlane::prefetchForNextTick() const
         prefetchBytesToSecondLevel(plan.steady(), writes * sizeof(CCommandWritePlan::SSteady));
         prefetchBytesToSecondLevel(plan.words(), writes * sizeof(uint32_t));
         prefetchBytesToSecondLevel(plan.clearMasks(), plan.clearMaskCount() * sizeof(uint32_t));
-        prefetchBytesToSecondLevel(part.changing.data(), part.changing.size() * sizeof(part.changing[0]));
-        prefetchBytesToSecondLevel(part.sources.data(), part.sources.size() * sizeof(SCockpitFieldSource));
+        prefetchBytesToSecondLevel(part.changing.data(), part.changing.size() * sizeof(SCockpitChangingWrite));
+        prefetchBytesToSecondLevel(part.changingSources.data(),
+                                   part.changingSources.size() * sizeof(SCockpitFieldSource));
     }
 }
 

@@ -90,17 +90,22 @@ struct SClassicFuelTank
 void getPlaneTypeFuelTanks(int32_t planeType, SClassicFuelTank (&tanks)[kClassicFuelTanks]);
 
 constexpr int32_t kPlaneRadiators = 8;
-// An oil or water radiator: the convexes whose hits damage it, the effect
+// What the tick reads of an oil or water radiator, every tick: the effect
 // command that shows its leak, the aircraft part (-1: no radiator), the
 // engine it cools (from 1) and, for oil radiators, whether the exterior
-// animation counts it.
-struct SPlaneRadiator
+// animation counts it. Sixteen bytes: the aircraft's sixteen on four lines.
+struct SPlaneRadiatorSite
 {
-    std::vector<std::string> convexNames;
     int32_t effectCommandId = -1;
     int32_t part = -1;
     int32_t engine = 0;
     bool animated = false;
+};
+// A radiator of the type: its site and the convexes whose hits damage it
+// (read by the hits alone).
+struct SPlaneRadiator : SPlaneRadiatorSite
+{
+    std::vector<std::string> convexNames;
 };
 
 // What hits leave of a radiator: hits and holes.

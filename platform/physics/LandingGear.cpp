@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <strings.h>
 
 namespace Kestrin
@@ -90,14 +91,20 @@ void CLandingGear::init(const SAeroplaneType& type, const bool* partsPresent)
     m_Posts.assign(type.wheels.size(), CGearPost());
     for (size_t i = 0; i < m_Posts.size(); ++i)
     {
-        m_Posts[i].m_Wheel.m_pSpec = &type.wheels[i];
-        m_Posts[i].m_Wheel.m_pPost = &m_Posts[i];
+        CWheel& wheel = m_Posts[i].m_Wheel;
+        const SWheelSpec& spec = type.wheels[i];
+        wheel.m_pSpec = &spec;
+        wheel.m_pPost = &m_Posts[i];
+        wheel.m_bRetractable = spec.retractable;
+        wheel.m_fRadius = spec.radius;
+        std::copy(std::begin(spec.position), std::end(spec.position), wheel.m_Position);
     }
     m_Contacts.assign(type.contacts.size(), SContactPoint());
     for (size_t i = 0; i < m_Contacts.size(); ++i)
     {
         SContactPoint& point = m_Contacts[i];
         point.spec = &type.contacts[i];
+        std::copy(std::begin(point.spec->position), std::end(point.spec->position), point.position);
         point.item = type.items.empty() ? -1 : 0;
         for (size_t k = 0; k < type.items.size(); ++k)
             if (strcasecmp(type.items[k].c_str(), point.spec->part.c_str()) == 0)
@@ -111,14 +118,14 @@ void CLandingGear::init(const SAeroplaneType& type, const bool* partsPresent)
 void CLandingGear::settle()
 {
     for (CGearPost& post : m_Posts)
-        if (post.m_Wheel.m_pSpec->retractable)
+        if (post.m_Wheel.m_bRetractable)
             post.m_dPhase = m_bDown ? 1 : 0;
 }
 
 bool CLandingGear::isRetractionGear() const
 {
     for (const CGearPost& post : m_Posts)
-        if (post.m_Wheel.m_pSpec->retractable)
+        if (post.m_Wheel.m_bRetractable)
             return true;
     return false;
 }
@@ -127,7 +134,7 @@ void CLandingGear::simulateRetraction(double dt)
 {
     for (CGearPost& post : m_Posts)
     {
-        if (!post.m_Wheel.m_pSpec->retractable)
+        if (!post.m_Wheel.m_bRetractable)
             continue;
         // A post carrying weight does not fold.
         if (!m_bDown && post.m_Wheel.m_bContact)
@@ -146,7 +153,7 @@ double CLandingGear::getGearPosition() const
     double sum = 0;
     int count = 0;
     for (const CGearPost& post : m_Posts)
-        if (post.m_Wheel.m_pSpec->retractable)
+        if (post.m_Wheel.m_bRetractable)
         {
             sum += post.m_dPhase;
             ++count;
@@ -193,8 +200,8 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
             wheel.m_dRPM = CAperiodicFilter::lag(wheel.m_dRPM, 0, 2, dt);
             continue;
         }
-        const Vec3 centre = Vec3(spec.position[0], spec.position[1], spec.position[2]) - cg;
-        const Vec3 bottom = centre - Vec3(0, spec.radius, 0);
+        const Vec3 centre = Vec3(wheel.m_Position[0], wheel.m_Position[1], wheel.m_Position[2]) - cg;
+        const Vec3 bottom = centre - Vec3(0, wheel.m_fRadius, 0);
         const SProbe hit = probe(body, terrain, bottom);
         if (!hit.touching)
         {
@@ -271,7 +278,6 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
     }
     for (SContactPoint& point : m_Contacts)
     {
-        const SContactPointSpec& spec = *point.spec;
         point.contact = point.water = false;
         point.normal = 0;
         if (m_pPartsPresent && point.item >= 0 && !m_pPartsPresent[point.item])
@@ -279,13 +285,14 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
             point.strike = 0;
             continue;
         }
-        const Vec3 r = Vec3(spec.position[0], spec.position[1], spec.position[2]) - cg;
+        const Vec3 r = Vec3(point.position[0], point.position[1], point.position[2]) - cg;
         const SProbe hit = probe(body, terrain, r);
         if (!hit.touching)
         {
             point.strike = 0;
             continue;
         }
+        const SContactPointSpec& spec = *point.spec;
         const double closing = hit.velocity.dot(hit.normal);
         if (!hit.water)
             noteStrike(point, -closing);

@@ -38,6 +38,11 @@ private:
     CGearPost* m_pPost = nullptr;
     bool m_bContact = false;
     bool m_bWater = false;
+    // What every step reads of the spec, beside the wheel's state (the
+    // spec's other fields matter only while the wheel touches).
+    bool m_bRetractable = true;
+    float m_fRadius = 0.3f;
+    double m_Position[3] = {0, 0, 0};
     double m_dNormal = 0;
     double m_dGroundSpeed = 0;
     double m_dRPM = 0;
@@ -68,16 +73,18 @@ private:
 struct SContactPoint
 {
     const SContactPointSpec* spec = nullptr;
-    bool contact = false;
-    bool water = false;
+    // The spec's position, read every step (the rest of the spec only
+    // while the point touches).
+    double position[3] = {0, 0, 0};
     double normal = 0;
-    // The item the point belongs to (-1: the type has none), the fastest it
-    // has met the ground during its present touch (m/s along the normal) and
-    // the life its strikes took from that item since the aeroplane last
-    // took them.
-    int32_t item = -1;
+    // The fastest the point has met the ground during its present touch
+    // (m/s along the normal), the life its strikes took from its item since
+    // the aeroplane last took them, and the item (-1: the type has none).
     double strike = 0;
     double damage = 0;
+    int32_t item = -1;
+    bool contact = false;
+    bool water = false;
 };
 
 class CLandingGear

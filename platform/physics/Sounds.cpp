@@ -90,7 +90,7 @@ void CLandingGear::simulateSounds(double dt)
     for (const CGearPost& post : m_Posts)
     {
         // A post carrying weight does not fold (simulateRetraction).
-        if (!post.m_Wheel.m_pSpec->retractable || (!m_bDown && post.m_Wheel.m_bContact))
+        if (!post.m_Wheel.m_bRetractable || (!m_bDown && post.m_Wheel.m_bContact))
             continue;
         down = down || (m_bDown && post.m_dPhase < 1);
         up = up || (!m_bDown && post.m_dPhase > 0);
