@@ -948,8 +948,8 @@ public:
     int32_t m_iTargetId = 0;
     uint32_t m_uTargetTime = 0; // tick count of the targeting data
     bool m_bNavigationBarShown = false;
-    std::vector<uint8_t> m_players;       // 220-byte player records
-    std::vector<uint8_t> m_playerObjects; // 280-byte player-object records
+    std::vector<uint8_t> m_players;       // SimulationSystem::SPlayerListEntry records
+    std::vector<uint8_t> m_playerObjects; // SimulationSystem::SPlayerRecord records
     std::vector<uint8_t> m_slotSnapshot;  // the mission slot snapshot
     SUVarValuesTable m_banVotes;
     SUVarValuesTable m_kickVotes;

@@ -14,6 +14,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/net/NetIndex.h"
 #include "platform/win/Time.h"
+#include "simulation/MissionRecords.h"
 #include "simulation/PayloadReader.h"
 #include "simulation/SimulationThread.h"
 #include "ui/GameInterface.h"
@@ -31,9 +32,6 @@ constexpr size_t STATION_RECORD = 416;
 constexpr size_t GUN_RECORD = 48;
 constexpr int MAX_GUNS = 8;
 constexpr int MAX_BELTS = 8;
-constexpr size_t PLAYER_OBJECT_RECORD_SIZE = 280;
-constexpr size_t PLAYER_OBJECT_NAME = 63;
-constexpr size_t PLAYER_NAME_SIZE = 128;
 constexpr int32_t ICON_INSTRUMENTS = -3;
 constexpr int16_t KIND_INSTRUMENTS_MARKER = 16;
 // The instruments block: an 8-byte header, then the instrument record with
@@ -240,13 +238,12 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
         icon.inAir = (record.state & SMissionObjectRecord::STATE_IN_AIR) != 0;
         icon.objectName = record.name;
         if (record.state & SMissionObjectRecord::STATE_PLAYER)
-            for (size_t offset = 0; offset + PLAYER_OBJECT_RECORD_SIZE <= m_playerObjects.size();
-                 offset += PLAYER_OBJECT_RECORD_SIZE)
+            for (size_t p = 0; p < recordCount<SimulationSystem::SPlayerRecord>(m_playerObjects); ++p)
             {
-                const uint8_t* entry = m_playerObjects.data() + offset;
-                if ((readAt<int32_t>(entry, 0) & CLIENT_INDEX_MASK) != (record.id & CLIENT_INDEX_MASK))
+                const auto player = recordAt<SimulationSystem::SPlayerRecord>(m_playerObjects, p);
+                if ((player.clientIndex & CLIENT_INDEX_MASK) != (record.id & CLIENT_INDEX_MASK))
                     continue;
-                icon.playerName = fieldText(entry + PLAYER_OBJECT_NAME, PLAYER_NAME_SIZE);
+                icon.playerName = fieldText(player.name, sizeof(player.name));
                 break;
             }
         for (int i = 0; i < 3; ++i)

@@ -7,6 +7,7 @@
 #include "app/TextFields.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/TypeCodes.h"
+#include "platform/common/BytesAt.h"
 #include "platform/common/CfgReader.h"
 #include "platform/net/NetIndex.h"
 #include "simulation/MissionRecords.h"
@@ -21,14 +22,6 @@ namespace
 constexpr uint32_t STATE_HEALTHY = 0x08;
 constexpr uint32_t STATE_IN_AIR = 0x40;
 constexpr uint32_t STATE_CREW_HEALTHY = 0x80;
-
-// The 220-byte player record.
-constexpr size_t PLAYER_CREATOR = 4;
-constexpr size_t PLAYER_COALITION = 8;
-constexpr size_t PLAYER_USER_ID = 9;
-constexpr size_t PLAYER_USER_ID_SIZE = 37;
-constexpr size_t PLAYER_IS_SERVER = 216;
-constexpr size_t PLAYER_IS_LOCAL = 217;
 
 // Statistics copied under their own names.
 const char* const STATISTICS_KEYS[] = {
@@ -62,6 +55,7 @@ bool votedFor(const SUVarValuesTable& votes, const std::string& playerId)
 
 SUVarValuesTable CGameThread::buildPlayersList() const
 {
+    using SimulationSystem::SPlayerListEntry;
     using SimulationSystem::SPlayerRecord;
     SUVarValuesTable list;
 
@@ -74,10 +68,9 @@ SUVarValuesTable CGameThread::buildPlayersList() const
         if (object.category == SMissionObjectRecord::CATEGORY_LINK && radius.count(object.linkedId))
             radius[object.linkedId] = object.radius;
 
-    for (size_t offset = 0; offset + sizeof(SPlayerRecord) <= m_playerObjects.size(); offset += sizeof(SPlayerRecord))
+    for (size_t c = 0; c < recordCount<SPlayerRecord>(m_playerObjects); ++c)
     {
-        SPlayerRecord client;
-        std::memcpy(&client, m_playerObjects.data() + offset, sizeof(client));
+        const SPlayerRecord client = recordAt<SPlayerRecord>(m_playerObjects, c);
         const std::string playerId = fieldText(client.userId, sizeof(client.userId));
         const std::string profileId = fieldText(client.personageId, sizeof(client.personageId));
         SUVarValues& row = list[-1];
@@ -107,17 +100,16 @@ SUVarValuesTable CGameThread::buildPlayersList() const
         row["isBotHealthy"] = false;
         row["flagId"] = -1;
 
-        for (size_t p = 0; p + PLAYER_RECORD <= m_players.size(); p += PLAYER_RECORD)
+        for (size_t p = 0; p < recordCount<SPlayerListEntry>(m_players); ++p)
         {
-            const uint8_t* player = m_players.data() + p;
-            if (fieldText(player + PLAYER_USER_ID, PLAYER_USER_ID_SIZE) != playerId)
+            const SPlayerListEntry player = recordAt<SPlayerListEntry>(m_players, p);
+            if (fieldText(player.userId, sizeof(player.userId)) != playerId)
                 continue;
-            int32_t creator;
-            std::memcpy(&creator, player + PLAYER_CREATOR, sizeof(creator));
-            row["coalition"] = static_cast<int32_t>(player[PLAYER_COALITION]);
-            row["isServer"] = player[PLAYER_IS_SERVER] != 0;
-            row["isCurrentUser"] = player[PLAYER_IS_LOCAL] != 0;
-            row["creatorId"] = creator;
+            // The coalition byte reads unsigned, as the list has always shown it.
+            row["coalition"] = static_cast<int32_t>(static_cast<uint8_t>(player.coalition));
+            row["isServer"] = player.host != 0;
+            row["isCurrentUser"] = player.local != 0;
+            row["creatorId"] = player.value;
             for (const SMissionObjectRecord& object : m_feeds.objects)
             {
                 if ((object.id & CLIENT_INDEX_MASK) != client.clientIndex || !(object.state & SMissionObjectRecord::STATE_PLAYER))

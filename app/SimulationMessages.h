@@ -5,6 +5,7 @@
 // fit its payload is treated as absent, and a text never runs past the
 // payload's end.
 #include "base/SimulationInbox.h"
+#include "simulation/MissionRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -103,8 +104,8 @@ inline constexpr size_t VIEW_TARGET_RECORD = 72;
 inline constexpr size_t VIEW_INSTRUMENTS = 1080;
 inline constexpr size_t TARGETING_BLOCK = 48;
 inline constexpr size_t CONFIRMATION_HEADER = 36;
-inline constexpr size_t PLAYER_RECORD = 220;
-inline constexpr size_t PLAYER_OBJECT_RECORD = 280;
+inline constexpr size_t PLAYER_RECORD = sizeof(SimulationSystem::SPlayerListEntry);
+inline constexpr size_t PLAYER_OBJECT_RECORD = sizeof(SimulationSystem::SPlayerRecord);
 inline constexpr size_t SLOT_SNAPSHOT = 51724;
 inline constexpr size_t DEVICE_MESSAGE = 2048;
 inline constexpr size_t SHARED_STORAGE_HEADER = 16;

@@ -1,6 +1,7 @@
 #pragma once
 // Records of the mission object that the game thread reads through the
-// simulation thread: craft slots, player records and the lobby record. The
+// simulation thread: craft slots, player records, player list entries and
+// the lobby record. The
 // player record and the craft slot are wire formats (they travel whole in
 // the mission's packets), so their layouts are fixed here.
 #include <cstddef>
@@ -49,6 +50,27 @@ static_assert(sizeof(SPlayerRecord) == 280, "a player record is 280 bytes");
 static_assert(offsetof(SPlayerRecord, coalition) == 25 && offsetof(SPlayerRecord, name) == 63 &&
                   offsetof(SPlayerRecord, personageId) == 191 && offsetof(SPlayerRecord, streak) == 272,
               "the player record's wire layout");
+
+// One entry of the player list the game thread is posted (220 bytes): a
+// player record's names, the mode's value for the player (-1 for none) and
+// whether the player hosts the mission or is this machine's own.
+struct SPlayerListEntry
+{
+    int32_t clientIndex;
+    int32_t value; // -1, or the mode's value for the player
+    int8_t coalition;
+    char userId[37];
+    char name[128];
+    char personageId[37];
+    uint8_t zero;
+    float streak;
+    uint8_t host;
+    uint8_t local;
+    uint8_t pad[2];
+};
+static_assert(sizeof(SPlayerListEntry) == 220 && offsetof(SPlayerListEntry, userId) == 9 &&
+                  offsetof(SPlayerListEntry, streak) == 212 && offsetof(SPlayerListEntry, host) == 216,
+              "the player list entry's layout");
 
 // The lobby as the game thread shows it; only the entries below the slot
 // count are written.

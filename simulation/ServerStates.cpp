@@ -38,24 +38,6 @@ constexpr uint32_t kMapObjectsPeriod = 250;
 constexpr int32_t kShutdownSteps = 500;
 constexpr size_t kLogIdField = 128;
 
-// One entry of the player list (outgoing 42), 220 bytes.
-struct SPlayerListEntry
-{
-    int32_t clientIndex;
-    int32_t value; // -1, or the mode's value for the player
-    int8_t coalition;
-    char userId[37];
-    char name[128];
-    char personageId[37];
-    uint8_t zero;
-    float streak;
-    uint8_t host;
-    uint8_t local;
-    uint8_t pad[2];
-};
-static_assert(sizeof(SPlayerListEntry) == 220 && offsetof(SPlayerListEntry, streak) == 212,
-              "a player list entry is 220 bytes");
-
 CMissionLogEvent playerEvent(int32_t kind, const SPlayerRecord& record)
 {
     CMissionLogEvent event(kind);
