@@ -1,110 +1,110 @@
 #include "app/SpawnListRecords.h"
 
+#include "world/AirfieldInfo.h"
+
 #include <cstring>
-#include <vector>
 
 using SimulationSystem::CPayloadReader;
 
-std::string readTextField(CPayloadReader& in, size_t size)
-{
-    if (!in.ok() || in.remaining() < size)
-    {
-        in.skip(size); // fails the reader
-        return {};
-    }
-    const char* start = reinterpret_cast<const char*>(in.rest());
-    std::string text(start, strnlen(start, size));
-    in.skip(size);
-    return text;
-}
-
 namespace
 {
-// A point of an influence area's boundary: x and z, two floats.
-constexpr size_t BOUNDARY_POINT_SIZE = 8;
-
-bool readPlane(CPayloadReader& in, SAirfieldPlaneInfo& plane)
+template <size_t N> std::string text(const char (&field)[N])
 {
-    plane.number = in.i32();
-    plane.cfg = readTextField(in, 128);
-    plane.payloadId = in.i16();
-    plane.weaponMods = in.i32();
-    plane.fuel = in.f32();
-    plane.skin = readTextField(in, 128);
-    plane.missionName = readTextField(in, 32);
-    plane.availableMods = readTextField(in, 18);
-    plane.availableSkins = readTextField(in, 40);
-    plane.availablePayloads = readTextField(in, 40);
-    plane.tacticalCode = readTextField(in, 16);
-    plane.tacticalColours = readTextField(in, 16);
-    return in.ok();
+    return std::string(field, strnlen(field, N));
 }
 
-// A list of records of one size after a 32-bit count; the count comes from
-// outside: the payload bounds it, never the count.
-template <class T, class Read> bool readCountedList(CPayloadReader& in, size_t size, std::vector<T>& out, Read read)
+void fillAirfield(const SimulationSystem::SAirfieldInfo& packed, SAirfieldInfo& out)
 {
-    const int32_t count = in.i32();
-    if (!in.ok() || count < 0)
-        return false;
-    for (int32_t i = 0; i < count; ++i)
+    out.coalition = packed.coalition;
+    out.country = packed.country;
+    out.id = packed.id;
+    out.planeSet = packed.activeSet;
+    out.state = packed.state;
+    out.name = text(packed.name);
+    out.position[0] = packed.x;
+    out.position[1] = packed.y;
+    out.position[2] = packed.z;
+    out.hydrodrome = packed.hydrodrome;
+    out.balanceLock = packed.balanceLock;
+    out.spawnKind = packed.spawnKind;
+    for (const SimulationSystem::SAirfieldPlaneInfo& from : packed.planes)
     {
-        if (in.remaining() < size)
-        {
-            in.skip(size); // fails the reader
-            return false;
-        }
-        read(out.emplace_back());
+        SAirfieldPlaneInfo& plane = out.planes.emplace_back();
+        plane.number = from.number;
+        plane.cfg = text(from.cfg);
+        plane.payloadId = from.payloadId;
+        plane.weaponMods = from.WMMask;
+        plane.fuel = from.fuel;
+        plane.skin = text(from.skin);
+        plane.missionName = text(from.missionName);
+        plane.availableMods = text(from.AvM);
+        plane.availableSkins = text(from.AvS);
+        plane.availablePayloads = text(from.AvP);
+        plane.tacticalCode = text(from.tcode);
+        plane.tacticalColours = text(from.tcodecolors);
     }
-    return in.ok();
+}
+
+void fillInfluenceArea(const SimulationSystem::SInfluenceAreaInfo& packed, SInfluenceAreaInfo& out)
+{
+    out.id = packed.id;
+    out.enabled = packed.enabled;
+    out.country = packed.country;
+    out.coalition = packed.coalition;
+    std::memcpy(out.planeCounts, packed.planes, sizeof(out.planeCounts));
+    // The points travel as floats: back to floats they are exact.
+    for (const auto& point : packed.boundary)
+        out.boundary.push_back({static_cast<float>(point[0]), 0.0f, static_cast<float>(point[2])});
+}
+
+void fillFlag(const SimulationSystem::SFlagInfo& packed, SFlagInfo& out)
+{
+    out.id = packed.id;
+    out.enabled = packed.enabled;
+    out.radius = packed.radius;
+    out.height = packed.height;
+    out.country = packed.country;
+    out.coalition = packed.coalition;
+    out.captureRate = packed.captureRate;
+    out.leadingCoalition = packed.leadingCoalition;
+    out.position[0] = packed.x;
+    out.position[1] = packed.y;
+    out.position[2] = packed.z;
+}
+
+// One packed record taken from the reader by the unpacker of the side that
+// packs it, so that both read one field list, and handed to fill; a record
+// that does not fit what is left fails the reader and leaves out empty.
+template <class Packed, class Out>
+bool readPacked(CPayloadReader& in, Out& out, const uint8_t* (*unpack)(const uint8_t*, size_t, Packed&),
+                void (*fill)(const Packed&, Out&))
+{
+    out = Out();
+    Packed packed;
+    const uint8_t* start = in.rest();
+    const uint8_t* end = in.ok() ? unpack(start, in.remaining(), packed) : nullptr;
+    if (!end)
+    {
+        in.skip(in.remaining() + 1); // fails the reader
+        return false;
+    }
+    in.skip(static_cast<size_t>(end - start));
+    fill(packed, out);
+    return true;
 }
 } // namespace
 
 bool readAirfieldInfo(CPayloadReader& in, SAirfieldInfo& out)
 {
-    out = SAirfieldInfo();
-    out.coalition = in.i32();
-    out.country = static_cast<int16_t>(in.u32() & 0xFFFF);
-    out.id = in.i32();
-    out.planeSet = in.i32();
-    out.state = in.i32();
-    out.name = readTextField(in, 128);
-    for (double& coordinate : out.position)
-        coordinate = in.f64();
-    out.hydrodrome = in.u8();
-    out.balanceLock = in.u8();
-    out.spawnKind = in.i32();
-    return readCountedList(in, SAirfieldPlaneInfo::PACKED_SIZE, out.planes,
-                           [&in](SAirfieldPlaneInfo& plane) { readPlane(in, plane); });
+    return readPacked(in, out, SimulationSystem::unpackAirfieldInfo, fillAirfield);
 }
 
 bool readInfluenceAreaInfo(CPayloadReader& in, SInfluenceAreaInfo& out)
 {
-    out = SInfluenceAreaInfo();
-    out.id = in.i32();
-    out.enabled = in.u8();
-    out.country = in.i32();
-    out.coalition = in.i16();
-    for (uint8_t& planes : out.planeCounts)
-        planes = in.u8();
-    return readCountedList(in, BOUNDARY_POINT_SIZE, out.boundary, [&in](SInfluenceAreaInfo::SPoint& point) {
-        point.x = in.f32();
-        point.z = in.f32();
-    });
+    return readPacked(in, out, SimulationSystem::unpackInfluenceAreaInfo, fillInfluenceArea);
 }
 
 bool readFlagInfo(CPayloadReader& in, SFlagInfo& out)
 {
-    out = SFlagInfo();
-    out.id = in.i32();
-    out.enabled = in.u8();
-    out.radius = in.f32();
-    out.height = in.f32();
-    out.country = in.i32();
-    out.coalition = in.i32();
-    out.captureRate = in.f32();
-    out.leadingCoalition = in.i32();
-    for (float& coordinate : out.position)
-        coordinate = in.f32();
-    return in.ok();
+    return readPacked(in, out, SimulationSystem::unpackFlagInfo, fillFlag);
 }

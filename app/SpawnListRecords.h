@@ -1,21 +1,11 @@
 #pragma once
-// The packed descriptions of airfields (with their aircraft), influence areas
-// and capture flags that the simulation thread sends for the spawn and map
-// screens, records back to back (little-endian, no padding). Each reader
-// takes one record from the bounded payload reader and fails, leaving the
-// reader failed, when the record does not fit what is left.
-//
-// Airfield (182 + 432 x n bytes): coalition, country (low 16 bits of a
-// 32-bit word), id, active plane set, state, name (128), x, y, z (doubles),
-// hydrodrome, balance lock (bytes), spawn kind, n; then n aircraft of 432
-// bytes: number, cfg (128), payload id (16-bit), weapon-modification mask,
-// fuel (float), skin (128), mission name (32), AvM (18), AvS (40), AvP (40),
-// tactical code (16), its colours (16).
-// Influence area (20 + 8 x n bytes): id, enabled (byte), country, coalition
-// (16-bit), five plane counts (bytes), n, then n points x, z (floats).
-// Flag (41 bytes): id, enabled (byte), radius, height, country, coalition,
-// capture rate, leading coalition, x, y, z (32-bit words, floats but the
-// integers country and the two coalitions).
+// The descriptions of airfields (with their aircraft), influence areas and
+// capture flags that the simulation thread sends for the spawn and map
+// screens, as the UI feeds read them. The packed records come back to back;
+// each reader takes one through the unpacker of world/AirfieldInfo.h, the
+// one field list the packing side writes, and fails, leaving the reader
+// failed, when the record does not fit what is left. A text field reads up
+// to its zero (at most its size less one).
 #include "simulation/PayloadReader.h"
 
 #include <cstdint>
@@ -24,7 +14,6 @@
 
 struct SAirfieldPlaneInfo
 {
-    static constexpr size_t PACKED_SIZE = 432;
     int32_t number = 0; // negative: unlimited
     std::string cfg;
     int16_t payloadId = 0;
@@ -41,7 +30,6 @@ struct SAirfieldPlaneInfo
 
 struct SAirfieldInfo
 {
-    static constexpr size_t PACKED_HEADER = 182;
     int32_t coalition = 0;
     int16_t country = 0;
     int32_t id = 0;
@@ -57,7 +45,6 @@ struct SAirfieldInfo
 
 struct SInfluenceAreaInfo
 {
-    static constexpr size_t PACKED_HEADER = 20;
     static constexpr int PLANE_COUNTS = 5;
     int32_t id = 0;
     uint8_t enabled = 0;
@@ -74,7 +61,6 @@ struct SInfluenceAreaInfo
 
 struct SFlagInfo
 {
-    static constexpr size_t PACKED_SIZE = 41;
     int32_t id = 0;
     uint8_t enabled = 0;
     float radius = 0.0f;
@@ -89,6 +75,3 @@ struct SFlagInfo
 bool readAirfieldInfo(SimulationSystem::CPayloadReader& in, SAirfieldInfo& out);
 bool readInfluenceAreaInfo(SimulationSystem::CPayloadReader& in, SInfluenceAreaInfo& out);
 bool readFlagInfo(SimulationSystem::CPayloadReader& in, SFlagInfo& out);
-// A fixed-size text field: the characters before its first zero byte (all
-// of them when it has none); the reader moves past the whole field.
-std::string readTextField(SimulationSystem::CPayloadReader& in, size_t size);
