@@ -8,12 +8,6 @@
 #include "simulation/SimulationThread.h"
 #include "ui/IconOverlay.h"
 
-namespace
-{
-// The gun target carries the gun's orientation on the screen as its angle.
-constexpr int16_t KIND_GUN_TARGET = 28;
-} // namespace
-
 SIconRecord iconRecordOf(const SScreenIcon& icon, int32_t slot)
 {
     SIconRecord record;

@@ -3,6 +3,7 @@
 // and the queries that answer the UI's status calls.
 #include "app/ConsoleCommands.h"
 #include "app/GameThread.h"
+#include "app/GameThreadStartup.h"
 #include "app/SRSProcess.h"
 
 #include "base/CommonRecord.h"
@@ -23,9 +24,6 @@ namespace
 using namespace SimulationSystem;
 
 constexpr uint32_t LOBBY_POLL_MS = 2000;
-constexpr size_t INSTRUMENTS_SIZE = 1080;
-constexpr size_t CURRENT_TARGET_SIZE = 72;
-constexpr size_t AIM_RECORD_SIZE = 856;
 
 // The recorder of a track being played back, or null.
 IRecorderFactory* playedTrack(const CSimulationThread* thread)

@@ -387,8 +387,9 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     m_pInstruments = new uint8_t[INSTRUMENTS_SIZE]();
     m_pCurrentTarget = new uint8_t[CURRENT_TARGET_SIZE]();
     const int32_t noTarget = -1;
-    // No navigation marker yet (the instrument record follows 8 bytes).
-    std::memcpy(m_pInstruments + 8 + offsetof(Kestrin::SInstruments, markerId), &noTarget, sizeof(noTarget));
+    // No navigation marker yet.
+    std::memcpy(m_pInstruments + INSTRUMENTS_HEADER + offsetof(Kestrin::SInstruments, markerId), &noTarget,
+                sizeof(noTarget));
     std::memcpy(m_pCurrentTarget, &noTarget, sizeof(noTarget)); // the target's object id leads the record
     m_pAimRecord = new uint8_t[AIM_RECORD_SIZE]();
     m_pIconOverlay = new CIconOverlay(&m_uiLink);

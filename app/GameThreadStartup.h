@@ -2,8 +2,10 @@
 // The fixed names and values of the root object's start-up and shutdown:
 // files, movies, surfaces, library flags, the global input controls in the
 // orders they are registered and unregistered.
+#include <cstddef>
 #include <cstdint>
 
+#include "app/SimulationMessages.h"
 #include "platform/input/Input.h"
 
 class CCommonSettings;
@@ -36,10 +38,11 @@ inline constexpr uint32_t INPUT_FLAGS_VR = 0x7F;
 inline constexpr int32_t INPUT_BUFFER_MODE = 1;
 // The render API's slot for the root object's lost-device callback.
 inline constexpr int32_t LOST_CALLBACK_SLOT = 2;
-// Sizes of the records the status-bar and targeting feeds read.
-inline constexpr size_t INSTRUMENTS_SIZE = 1080;
-inline constexpr size_t CURRENT_TARGET_SIZE = 72;
-inline constexpr size_t AIM_RECORD_SIZE = 856;
+// Sizes of the records the status-bar and targeting feeds read: those the
+// view data carry.
+inline constexpr size_t INSTRUMENTS_SIZE = VIEW_INSTRUMENTS;
+inline constexpr size_t CURRENT_TARGET_SIZE = VIEW_TARGET_RECORD;
+inline constexpr size_t AIM_RECORD_SIZE = VIEW_AIM_RECORD;
 // A wheel value (clamped to -127..127) reaches the movie scaled by this.
 inline constexpr float WHEEL_SCALE = 0.025f;
 

@@ -5,7 +5,9 @@
 // count. Main thread only.
 #include "app/GameThread.h"
 
+#include "app/CurrentTarget.h"
 #include "app/MissionRotation.h"
+#include "app/SimulationMessages.h"
 #include "app/SpawnListRecords.h"
 #include "app/TextFields.h"
 #include "objects/GameObjectFactory.h"
@@ -13,6 +15,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetIndex.h"
+#include "platform/physics/Instruments.h"
 #include "platform/win/Time.h"
 #include "simulation/MissionRecords.h"
 #include "simulation/PayloadReader.h"
@@ -33,11 +36,9 @@ constexpr size_t GUN_RECORD = 48;
 constexpr int MAX_GUNS = 8;
 constexpr int MAX_BELTS = 8;
 constexpr int32_t ICON_INSTRUMENTS = -3;
-constexpr int16_t KIND_INSTRUMENTS_MARKER = 16;
-// The instruments block: an 8-byte header, then the instrument record with
-// the marker id at 60 and its position (3 doubles) at 72.
-constexpr size_t INSTRUMENTS_MARKER_ID = 8 + 60;
-constexpr size_t INSTRUMENTS_MARKER_POSITION = 8 + 72;
+// The navigation marker's fields in the instruments block.
+constexpr size_t INSTRUMENTS_MARKER_ID = INSTRUMENTS_HEADER + offsetof(Kestrin::SInstruments, markerId);
+constexpr size_t INSTRUMENTS_MARKER_POSITION = INSTRUMENTS_HEADER + offsetof(Kestrin::SInstruments, markerPosition);
 
 // The icon kind of a record's category; 0 for none.
 int16_t iconKindOf(uint8_t category, uint8_t subCategory)
@@ -45,11 +46,11 @@ int16_t iconKindOf(uint8_t category, uint8_t subCategory)
     switch (category)
     {
     case 1:
-        return 1;
+        return KIND_PLANE;
     case 2:
-        return 2;
+        return KIND_AEROSTAT;
     case 17:
-        return 4;
+        return KIND_FLAG;
     case 4:
     case 5:
     case 6:
@@ -57,7 +58,7 @@ int16_t iconKindOf(uint8_t category, uint8_t subCategory)
     case 8:
     case 36:
     case 37:
-        return subCategory == 1 ? 10 : subCategory == 2 ? 9 : 3;
+        return subCategory == 1 ? 10 : subCategory == 2 ? 9 : KIND_GROUND;
     default:
         return 0;
     }
@@ -224,7 +225,8 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
                             icon.configName = objectName->apVal[0]->Text;
             }
         }
-        if (icon.kind != 1 && icon.kind != 2 && icon.kind != 4 && icon.configName.rfind("Wagon", 0) == 0)
+        if (icon.kind != KIND_PLANE && icon.kind != KIND_AEROSTAT && icon.kind != KIND_FLAG &&
+            icon.configName.rfind("Wagon", 0) == 0)
             continue;
         icon.id = record.id;
         icon.parentId = record.parentId;
@@ -258,14 +260,13 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
     }
 
     // The current target.
-    if (m_pCurrentTarget && readAt<int32_t>(m_pCurrentTarget, 4) != 0)
+    if (const SCurrentTarget target = m_pCurrentTarget ? currentTargetOf(m_pCurrentTarget) : SCurrentTarget{};
+        target.kind != 0)
     {
-        const int32_t targetKind = readAt<int32_t>(m_pCurrentTarget, 4);
-        const int32_t targetId = readAt<int32_t>(m_pCurrentTarget, 0);
         SScreenIcon icon;
         icon.id = ICON_CURRENT_TARGET;
-        icon.kind = currentTargetIconKind(targetKind);
-        const auto listed = m_feeds.objectIndex.find(targetId);
+        icon.kind = currentTargetIconKind(target.kind);
+        const auto listed = m_feeds.objectIndex.find(target.id);
         if (listed != m_feeds.objectIndex.end())
         {
             const SMissionObjectRecord& object = m_feeds.objects[listed->second];
@@ -275,11 +276,10 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
         }
         else
             for (int i = 0; i < 3; ++i)
-                icon.position[i] = readAt<double>(m_pCurrentTarget, 8 + 8 * static_cast<size_t>(i));
-        const char* name = reinterpret_cast<const char*>(m_pCurrentTarget + 32);
-        icon.objectName.assign(name, strnlen(name, 32));
+                icon.position[i] = target.position[i];
+        icon.objectName = target.name;
         icon.distance = distanceTo(icon.position);
-        if (!((targetKind == 2 || targetKind == 5) && !icon.shown))
+        if (target.showsIcon(icon.shown))
             m_feeds.icons.push_back(icon);
     }
     // The navigation marker of the instruments.

@@ -58,6 +58,27 @@ struct SMissionObjectRecord
 // The icon id of the current target.
 constexpr int32_t ICON_CURRENT_TARGET = -2;
 
+// Icon kinds (the icon's type) of the object icons and screen markers.
+enum EIconKind : int16_t
+{
+    KIND_PLANE = 1,
+    KIND_AEROSTAT = 2,
+    KIND_GROUND = 3,
+    KIND_FLAG = 4,
+    KIND_INSTRUMENTS_MARKER = 16,
+    KIND_MARKER_POINT_0 = 17,
+    KIND_MARKER_POINT_1 = 18,
+    KIND_BOMB_TARGET = 20,
+    KIND_ROCKET_TARGET = 21,
+    KIND_FOE_TARGET = 22,
+    KIND_TURRET_TARGET = 23,
+    KIND_TURRET_SIGHT = 24,
+    KIND_TURRET_TARGET_VEHICLE = 25,
+    KIND_TURRET_SIGHT_VEHICLE = 26,
+    KIND_AIM_POINT = 27,
+    KIND_GUN_TARGET = 28, // carries the gun's orientation on the screen as its angle
+};
+
 // An icon of the object icons and screen markers (the icon overlay's list).
 struct SScreenIcon
 {

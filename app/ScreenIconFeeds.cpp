@@ -3,6 +3,7 @@
 // simulation side's object render copies, the object table, the current
 // target, the aim record and the turret aim vectors.
 #include "app/GameThread.h"
+#include "app/CurrentTarget.h"
 
 #include "app/SimulationMessages.h"
 #include "app/TextFields.h"
@@ -40,25 +41,6 @@ constexpr uint8_t CAMERA_TURRET_SIGHT = 14;
 constexpr uint8_t CAMERA_FREE_AIM = 16;
 constexpr double AIM_POINT_MIN_DISTANCE_SQ = 10000.0; // 100 m
 constexpr double ORIENT_DISTANCE = 5000.0;
-
-enum EIconKind : int16_t
-{
-    KIND_PLANE = 1,
-    KIND_AEROSTAT = 2,
-    KIND_GROUND = 3,
-    KIND_FLAG = 4,
-    KIND_MARKER_POINT_0 = 17,
-    KIND_MARKER_POINT_1 = 18,
-    KIND_BOMB_TARGET = 20,
-    KIND_ROCKET_TARGET = 21,
-    KIND_FOE_TARGET = 22,
-    KIND_TURRET_TARGET = 23,
-    KIND_TURRET_SIGHT = 24,
-    KIND_TURRET_TARGET_VEHICLE = 25,
-    KIND_TURRET_SIGHT_VEHICLE = 26,
-    KIND_AIM_POINT = 27,
-    KIND_GUN_TARGET = 28,
-};
 
 int16_t iconKindOf(uint8_t type)
 {
@@ -213,23 +195,20 @@ void CGameThread::sendScreenMapIcons()
 
     if (settings.flags[SSimulationSettings::FLAG_NAVIGATION_ICONS])
     {
-        const int32_t targetKind = m_pCurrentTarget ? readAt<int32_t>(m_pCurrentTarget, TARGET_OFFSET_KIND) : 0;
-        if (targetKind != 0)
+        const SCurrentTarget target = m_pCurrentTarget ? currentTargetOf(m_pCurrentTarget) : SCurrentTarget{};
+        if (target.kind != 0)
         {
             SScreenIcon icon;
             icon.id = ICON_CURRENT_TARGET;
-            const int32_t targetId = readAt<int32_t>(m_pCurrentTarget, TARGET_OFFSET_ID);
-            double position[3];
-            for (int i = 0; i < 3; ++i)
-                position[i] = readAt<double>(m_pCurrentTarget, TARGET_OFFSET_POSITION + 8 * static_cast<size_t>(i));
+            double position[3] = {target.position[0], target.position[1], target.position[2]};
             bool shown = false;
-            if (targetId != -1 && !locate(targetId, position, shown))
+            if (target.id != -1 && !locate(target.id, position, shown))
                 shown = false;
             setPosition(icon, position, camera);
             icon.shown = shown;
-            icon.kind = currentTargetIconKind(targetKind);
-            icon.objectName = fieldText(m_pCurrentTarget + TARGET_OFFSET_NAME, TARGET_NAME_SIZE);
-            if (!((targetKind == 2 || targetKind == 5) && !shown))
+            icon.kind = currentTargetIconKind(target.kind);
+            icon.objectName = target.name;
+            if (target.showsIcon(shown))
                 m_screenIcons.push_back(icon);
         }
         if (m_pAimRecord)
@@ -264,7 +243,7 @@ void CGameThread::sendScreenMapIcons()
         const double position[3] = {icon.position[0], icon.position[1], icon.position[2]};
         setPosition(icon, position, camera);
         if (m_pCurrentTarget)
-            icon.objectName = fieldText(m_pCurrentTarget + TARGET_OFFSET_NAME, TARGET_NAME_SIZE);
+            icon.objectName = currentTargetOf(m_pCurrentTarget).name;
         m_screenIcons.push_back(icon);
     }
 
