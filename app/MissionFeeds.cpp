@@ -28,6 +28,10 @@
 #include <cstring>
 
 using SimulationSystem::CPayloadReader;
+using SimulationSystem::SAirfieldInfo;
+using SimulationSystem::SAirfieldPlaneInfo;
+using SimulationSystem::SFlagInfo;
+using SimulationSystem::SInfluenceAreaInfo;
 
 namespace
 {
@@ -64,23 +68,34 @@ int16_t iconKindOf(uint8_t category, uint8_t subCategory)
     }
 }
 
+// The text of a fixed field of a packed record, up to its zero.
+template <size_t N> std::string text(const char (&field)[N])
+{
+    return fieldText(field, N);
+}
+
 void addAircraftKeys(SUVarValues& row, const SAirfieldPlaneInfo& plane)
 {
     row["number"] = plane.number;
-    row["cfg"] = plane.cfg;
-    row["skin"] = plane.skin;
-    row["missionName"] = plane.missionName;
+    row["cfg"] = text(plane.cfg);
+    row["skin"] = text(plane.skin);
+    row["missionName"] = text(plane.missionName);
     row["payloadId"] = plane.payloadId;
-    row["WMMask"] = plane.weaponMods;
+    row["WMMask"] = plane.WMMask;
     row["fuel"] = plane.fuel;
 }
 
 // The keys "x", "y" and "z" of a position.
+template <class T> void addPositionKeys(SUVarValues& row, T x, T y, T z)
+{
+    row["x"] = x;
+    row["y"] = y;
+    row["z"] = z;
+}
+
 template <class T> void addPositionKeys(SUVarValues& row, const T (&position)[3])
 {
-    row["x"] = position[0];
-    row["y"] = position[1];
-    row["z"] = position[2];
+    addPositionKeys(row, position[0], position[1], position[2]);
 }
 
 void addAirfieldKeys(SUVarValues& row, const SAirfieldInfo& airfield)
@@ -89,11 +104,11 @@ void addAirfieldKeys(SUVarValues& row, const SAirfieldInfo& airfield)
     row["state"] = airfield.state;
     row["coalition"] = airfield.coalition;
     row["country"] = airfield.country;
-    row["name"] = airfield.name;
+    row["name"] = text(airfield.name);
     row["hydrodrome"] = airfield.hydrodrome;
     row["cbalanceLock"] = airfield.balanceLock;
     row["spawnType"] = airfield.spawnKind;
-    addPositionKeys(row, airfield.position);
+    addPositionKeys(row, airfield.x, airfield.y, airfield.z);
 }
 
 // The records a list message announces, as far as its payload holds them.
@@ -372,11 +387,11 @@ void CGameThread::sendSpawnerInfo(const SStructMessage& message)
             {
                 SUVarValues& row = table[-1];
                 addAircraftKeys(row, plane);
-                row["AvM"] = plane.availableMods;
-                row["AvS"] = plane.availableSkins;
-                row["AvP"] = plane.availablePayloads;
-                row["tcode"] = plane.tacticalCode;
-                row["tcodecolors"] = plane.tacticalColours;
+                row["AvM"] = text(plane.AvM);
+                row["AvS"] = text(plane.AvS);
+                row["AvP"] = text(plane.AvP);
+                row["tcode"] = text(plane.tcode);
+                row["tcodecolors"] = text(plane.tcodecolors);
             }
         }
     }
@@ -392,17 +407,13 @@ void CGameThread::sendInfluenceAreas(const SStructMessage& message)
         row["coalition"] = area.coalition;
         row["active"] = area.enabled;
         SUVarValuesTable bodies;
-        for (const uint8_t count : area.planeCounts)
+        for (const uint8_t count : area.planes)
             bodies[-1]["count"] = count;
         row["bodyCount"] = bodies.getString(VARVAL_STRING);
+        // The points travel as floats (x, z) and are shown as such.
         SUVarValuesTable boundary;
-        for (const SInfluenceAreaInfo::SPoint& point : area.boundary)
-        {
-            SUVarValues& corner = boundary[-1];
-            corner["x"] = point.x;
-            corner["y"] = point.y;
-            corner["z"] = point.z;
-        }
+        for (const auto& point : area.boundary)
+            addPositionKeys(boundary[-1], static_cast<float>(point[0]), 0.0f, static_cast<float>(point[2]));
         row["boundary"] = boundary.getString(VARVAL_STRING);
     };
     sendListTable<SInfluenceAreaInfo>(m_pMainUI, &CGameInterface::setInfluenceAreaList, message, readInfluenceAreaInfo,
@@ -420,7 +431,7 @@ void CGameThread::sendFlags(const SStructMessage& message)
         row["coalition"] = flag.coalition;
         row["speed"] = flag.captureRate;
         row["infCoalition"] = flag.leadingCoalition;
-        addPositionKeys(row, flag.position);
+        addPositionKeys(row, flag.x, flag.y, flag.z);
     };
     sendListTable<SFlagInfo>(m_pMainUI, &CGameInterface::setFlagList, message, readFlagInfo, fill);
 }
