@@ -5,6 +5,7 @@
 #include "ai/plane/airattack/LongRangeInterception.h"
 #include "ai/plane/airattack/ShortRangeManeuvers.h"
 #include "ai/plane/attack/AttackStaticTarget.h"
+#include "ai/plane/controller/StateFields.h"
 #include "ai/plane/combat/HardTurns.h"
 #include "ai/plane/combat/VerticalFigures.h"
 #include "ai/plane/maneuvers/HorizontalMath.h"
@@ -67,27 +68,28 @@ CPlaneAttackAirTarget::CPlaneAttackAirTarget(SimulationSystem::CController* owne
 
 CPlaneAttackAirTarget::~CPlaneAttackAirTarget() = default;
 
+template <class Self, class State, class Visit>
+void CPlaneAttackAirTarget::stateFields(Self& self, State& state, Visit visit)
+{
+    visit(self.m_nTargetID, state.targetId);
+    visit(self.m_bExclusiveSub, state.exclusiveSub);
+    visit(self.m_afHitWindow, state.hitWindows);
+    visit(self.m_fLastHealth, state.lastHealth);
+    visit(self.m_nLastBreakTick, state.lastBreakTick);
+}
+
 void CPlaneAttackAirTarget::saveState(SAirAttackState* state) const
 {
     if (!state)
         return;
-    state->targetId = m_nTargetID;
-    state->exclusiveSub = m_bExclusiveSub;
-    std::copy(std::begin(m_afHitWindow), std::end(m_afHitWindow), state->hitWindows);
-    state->lastHealth = m_fLastHealth;
-    state->lastBreakTick = m_nLastBreakTick;
+    stateFields(*this, *state, SSaveState{});
     state->priority = getPriority();
 }
 
 void CPlaneAttackAirTarget::restoreState(const SAirAttackState* state)
 {
-    if (!state)
-        return;
-    m_nTargetID = state->targetId;
-    m_bExclusiveSub = state->exclusiveSub;
-    std::copy(std::begin(state->hitWindows), std::end(state->hitWindows), m_afHitWindow);
-    m_fLastHealth = state->lastHealth;
-    m_nLastBreakTick = state->lastBreakTick;
+    if (state)
+        stateFields(*this, *state, SRestoreState{});
 }
 
 void CPlaneAttackAirTarget::replace(std::unique_ptr<CPlaneManeuver> next)

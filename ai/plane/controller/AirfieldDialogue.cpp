@@ -6,6 +6,7 @@
 #include "ai/plane/controller/DialoguePhrases.h"
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/controller/PlaneController.h"
+#include "ai/plane/controller/StateFields.h"
 
 #include "aircraft/Plane.h"
 
@@ -374,52 +375,43 @@ void CAirfieldDialogue::setTaxiMode(bool takeoff)
     m_bLandingActive = takeoff ? 0 : 1;
 }
 
+namespace
+{
+// The snapshot's fields beside the dialogue's, in snapshot order.
+template <class Dialogue, class Snapshot, class Visit>
+void dialogueSnapshotFields(Dialogue& dialogue, Snapshot& snapshot, Visit visit)
+{
+    visit(dialogue.m_iTimerCount, snapshot.timerCount);
+    visit(dialogue.m_afTimers, snapshot.timers);
+    visit(dialogue.m_bTakeoffActive, snapshot.takeoffActive);
+    visit(dialogue.m_bLandingActive, snapshot.landingActive);
+    visit(dialogue.m_uFlags, snapshot.flags);
+    visit(dialogue.m_bOnRoute, snapshot.onRoute);
+    visit(dialogue.m_bAtLineUp, snapshot.atLineUp);
+    visit(dialogue.m_bRouteReceived, snapshot.routeReceived);
+    visit(dialogue.m_bRtbReported, snapshot.rtbReported);
+    visit(dialogue.m_bPatternReady, snapshot.patternReady);
+    visit(dialogue.m_Target, snapshot.target);
+    visit(dialogue.m_TargetDirection, snapshot.targetDirection);
+    visit(dialogue.m_RunwayDirection, snapshot.runwayDirection);
+    visit(dialogue.m_RunwayPoint, snapshot.runwayPoint);
+    visit(dialogue.m_PatternOrigin, snapshot.patternOrigin);
+    visit(dialogue.m_Pattern, snapshot.pattern);
+    visit(dialogue.m_iRouteIndex, snapshot.routeIndex);
+    visit(dialogue.m_fSpareTimer, snapshot.spareTimer);
+}
+} // namespace
+
 void CAirfieldDialogue::saveState(SDialogueSnapshot* snapshot) const
 {
-    if (!snapshot)
-        return;
-    snapshot->timerCount = m_iTimerCount;
-    std::copy(std::begin(m_afTimers), std::end(m_afTimers), snapshot->timers);
-    snapshot->takeoffActive = m_bTakeoffActive;
-    snapshot->landingActive = m_bLandingActive;
-    snapshot->flags = m_uFlags;
-    snapshot->onRoute = m_bOnRoute;
-    snapshot->atLineUp = m_bAtLineUp;
-    snapshot->routeReceived = m_bRouteReceived;
-    snapshot->rtbReported = m_bRtbReported;
-    snapshot->patternReady = m_bPatternReady;
-    std::memcpy(snapshot->target, m_Target, sizeof m_Target);
-    std::memcpy(snapshot->targetDirection, m_TargetDirection, sizeof m_TargetDirection);
-    std::memcpy(snapshot->runwayDirection, m_RunwayDirection, sizeof m_RunwayDirection);
-    std::memcpy(snapshot->runwayPoint, m_RunwayPoint, sizeof m_RunwayPoint);
-    std::memcpy(snapshot->patternOrigin, m_PatternOrigin, sizeof m_PatternOrigin);
-    std::memcpy(snapshot->pattern, m_Pattern, sizeof m_Pattern);
-    snapshot->routeIndex = m_iRouteIndex;
-    snapshot->spareTimer = m_fSpareTimer;
+    if (snapshot)
+        dialogueSnapshotFields(*this, *snapshot, AI::SSaveState{});
 }
 
 void CAirfieldDialogue::restoreState(const SDialogueSnapshot* snapshot)
 {
-    if (!snapshot)
-        return;
-    m_iTimerCount = snapshot->timerCount;
-    std::copy(std::begin(snapshot->timers), std::end(snapshot->timers), m_afTimers);
-    m_bTakeoffActive = snapshot->takeoffActive;
-    m_bLandingActive = snapshot->landingActive;
-    m_uFlags = snapshot->flags;
-    m_bOnRoute = snapshot->onRoute;
-    m_bAtLineUp = snapshot->atLineUp;
-    m_bRouteReceived = snapshot->routeReceived;
-    m_bRtbReported = snapshot->rtbReported;
-    m_bPatternReady = snapshot->patternReady;
-    std::memcpy(m_Target, snapshot->target, sizeof m_Target);
-    std::memcpy(m_TargetDirection, snapshot->targetDirection, sizeof m_TargetDirection);
-    std::memcpy(m_RunwayDirection, snapshot->runwayDirection, sizeof m_RunwayDirection);
-    std::memcpy(m_RunwayPoint, snapshot->runwayPoint, sizeof m_RunwayPoint);
-    std::memcpy(m_PatternOrigin, snapshot->patternOrigin, sizeof m_PatternOrigin);
-    std::memcpy(m_Pattern, snapshot->pattern, sizeof m_Pattern);
-    m_iRouteIndex = snapshot->routeIndex;
-    m_fSpareTimer = snapshot->spareTimer;
+    if (snapshot)
+        dialogueSnapshotFields(*this, *snapshot, AI::SRestoreState{});
 }
 
 // ---- mission commands ------------------------------------------------------
