@@ -229,7 +229,7 @@ void CPlaneAttackAirTarget::update(double dt)
     difference(target->getPosition(), own->getPosition(), g.D);
     g.d2 = dot(g.D, g.D);
     std::copy(g.D, g.D + 3, g.L);
-    normalise(g.L);
+    normalise3(g.L);
     g.h = std::hypot(g.D[0], g.D[2]);
     g.dy = g.D[1];
 
@@ -297,7 +297,7 @@ void CPlaneAttackAirTarget::update(double dt)
         const float e = approach > 0 ? clamp01(-g.dy / approach) : (g.dy < 0 ? 1.0f : 0.0f);
         float tv[3];
         target->getVelocity_wcs(tv);
-        const bool intercept = target->getTrueAltitude() > 10 && length(tv) > 1 &&
+        const bool intercept = target->getTrueAltitude() > 10 && length3(tv) > 1 &&
                                (g.dy >= 0 || std::fabs(beta) < 30 + 150 * e) &&
                                (g.h > E || std::fabs(g.dy) > 3 * approach);
         const bool settled = isA<CPlaneShortRangeManeuvers>(m_pSubManeuver.get()) &&

@@ -23,6 +23,7 @@
 #include "objects/ObjectGroup.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/ScenarioProcessor.h"
 #include "platform/physics/Kestrin.h"
@@ -47,13 +48,7 @@ constexpr float kWindProbeHeight = 15;
 // Searches of a smaller radius read the grid cells around the position.
 constexpr float kGridSearchRadius = 3000;
 
-void normalise(float v[3])
-{
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length > 0)
-        for (int k = 0; k < 3; ++k)
-            v[k] /= length;
-}
+using Math::normalise3;
 
 void toFloat(const double in[3], float out[3])
 {
@@ -324,7 +319,7 @@ void CAirfieldDialogue::selectAirfield(const float position[3], float radius, fl
         m_RunwayDirection[0] = c;
         m_RunwayDirection[1] = 0;
         m_RunwayDirection[2] = -s;
-        normalise(m_RunwayDirection);
+        normalise3(m_RunwayDirection);
         for (int i = 0; i < 4; ++i)
         {
             const float* corner = kPatternCorners[i];
@@ -610,10 +605,10 @@ void CAirfieldDialogue::buildRunwayPattern(const double runway[3], const double 
         const double probe[3] = {runway[0], runway[1] + kWindProbeHeight, runway[2]};
         atmosphere->getWind(probe, 0, wind);
     }
-    normalise(wind);
+    normalise3(wind);
     for (int k = 0; k < 3; ++k)
         m_RunwayDirection[k] = static_cast<float>(next[k] - runway[k]);
-    normalise(m_RunwayDirection);
+    normalise3(m_RunwayDirection);
     const float side = signedAngleDeg(m_RunwayDirection, wind, kUp) < 0 ? 1.0f : -1.0f;
     toFloat(runway, m_RunwayPoint);
     toFloat(runway, m_PatternOrigin);
