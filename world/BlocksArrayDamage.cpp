@@ -94,34 +94,24 @@ void CBlocksArray::damagePart(int32_t staticId, int32_t part, float damage, bool
     if (deferred)
     {
         SPendingDamage& r = m_Pending[staticId][part];
-        const float h = r.accumulated;
         r.attacker = attackerId;
-        r.accumulated = h + amount;
-        bool fell = false;
-        if (h + f < threshold && threshold <= h + f + amount)
-        {
-            spawnDebris(staticId, part);
-            fell = true;
-        }
-        if (f >= threshold || h + f + amount < threshold)
-            r.due = ticks - 1;
-        else if (r.due == 0 || r.due == ticks - 1)
-        {
-            const int32_t delay = getCrashDelay(staticId);
-            // The emitter may place the slot anew: the record is found again.
-            m_Pending[staticId][part].due = ticks + delay;
-            if (point)
-            {
-                if (delay <= kDebrisDelay)
-                    spawnPartEmitter(point, radius, staticId, part);
-                else
-                    spawnPartEmitter(point, radius, -1, -1);
-            }
-            if (!fell)
-                return;
+        const SDeferredHit hit = addDeferredHit(
+            r, f, amount, threshold, ticks, [&] { spawnDebris(staticId, part); },
+            [&] {
+                const int32_t delay = getCrashDelay(staticId);
+                // The emitter may place the slot anew: the record is found again.
+                m_Pending[staticId][part].due = ticks + delay;
+                if (point)
+                {
+                    if (delay <= kDebrisDelay)
+                        spawnPartEmitter(point, radius, staticId, part);
+                    else
+                        spawnPartEmitter(point, radius, -1, -1);
+                }
+            });
+        if (hit.scheduled && hit.fell)
             invalidateSlot(staticId);
-        }
-        if (fell && !isNetReplica())
+        if (hit.fell && !isNetReplica())
             destroyDependants(staticId, part, 1.0f, attackerId, point, radius);
         return;
     }

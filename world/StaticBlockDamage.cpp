@@ -144,31 +144,22 @@ void CStaticBlock::damagePart(int32_t part, float damage, int32_t attackerId, bo
     if (deferred)
     {
         SPendingPartDamage& r = m_PendingDamage[part];
-        const float h = r.accumulated;
-        r.accumulated = h + amount;
         r.part = part;
         r.attacker = attackerId;
-        bool fell = false;
-        if (h + f < threshold && threshold <= h + f + amount)
-        {
-            spawnDebris(part);
-            fell = true;
-        }
-        if (f >= threshold || h + f + amount < threshold)
-            r.due = ticks - 1;
-        else if (r.due == 0 || r.due == ticks - 1)
-        {
-            const int32_t delay = m_Config.hasDebris() ? kDebrisDelay : m_iCrashDelay;
-            r.due = ticks + delay;
-            if (instance)
-            {
-                if (delay <= kDebrisDelay)
-                    spawnPartEmitter(instance, m_iStaticId, part);
-                else
-                    spawnPartEmitter(instance, -1, -1);
-            }
-        }
-        if (fell && !isNetReplica())
+        const SDeferredHit hit = addDeferredHit(
+            r, f, amount, threshold, ticks, [&] { spawnDebris(part); },
+            [&] {
+                const int32_t delay = m_Config.hasDebris() ? kDebrisDelay : m_iCrashDelay;
+                r.due = ticks + delay;
+                if (instance)
+                {
+                    if (delay <= kDebrisDelay)
+                        spawnPartEmitter(instance, m_iStaticId, part);
+                    else
+                        spawnPartEmitter(instance, -1, -1);
+                }
+            });
+        if (hit.fell && !isNetReplica())
             destroyDependants(part, 1.0f, attackerId, instance);
         return;
     }

@@ -95,6 +95,39 @@ const std::vector<SStaticEmitterRef>& partEmitterList(const SStaticBlockConfig& 
 // Creates the emitter and, when it is a static emitter, places it at the point.
 void createEmitterAt(ISimulationHost* host, const SStaticEmitterRef& entry, const double point[3]);
 
+// A deferred hit of amount on a part at level f joins its pending record
+// (accumulated, due). When level and pending cross the debris threshold with
+// this hit the part falls: fall() spawns its debris. The record is due at
+// once (ticks - 1) when the part stood fallen already or stays below the
+// threshold; else, unless a fall is already scheduled, schedule() sets its
+// due tick and spawns the emitters.
+struct SDeferredHit
+{
+    bool fell = false;
+    bool scheduled = false;
+};
+template <class Record, class Fall, class Schedule>
+SDeferredHit addDeferredHit(Record& record, float f, float amount, float threshold, int32_t ticks, Fall fall,
+                            Schedule schedule)
+{
+    SDeferredHit hit;
+    const float h = record.accumulated;
+    record.accumulated = h + amount;
+    if (h + f < threshold && threshold <= h + f + amount)
+    {
+        fall();
+        hit.fell = true;
+    }
+    if (f >= threshold || h + f + amount < threshold)
+        record.due = ticks - 1;
+    else if (record.due == 0 || record.due == ticks - 1)
+    {
+        schedule();
+        hit.scheduled = true;
+    }
+    return hit;
+}
+
 // Whether a dependant may fall: with destroyedBuildings above 1, at least
 // that many of its dependOn parts must be fallen (level plus pending
 // damage at least the threshold).
