@@ -5,6 +5,7 @@
 
 #include "ai/plane/controller/AirfieldDialogue.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
@@ -24,7 +25,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kKmhPerMs = 3.6f;
 
 using Math::dot;
 using Math::length3;

@@ -4,6 +4,7 @@
 #include "ai/plane/maneuvers/HorizontalMath.h"
 #include "ai/plane/maneuvers/TakeOff.h"
 #include "ai/plane/maneuvers/Taxiing.h"
+#include "ai/plane/pilot/PilotMath.h"
 
 #include "ai/plane/pilot/PlaneAI.h"
 
@@ -28,7 +29,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kKmh = 3.6f;
 // The dialogue's field search (m, degrees).
 constexpr float kSearchRadius = 1000, kSearchHeading = 0;
 // Below this height (m) the tail wheel is unlocked for taxiing.
@@ -246,7 +246,7 @@ void CPlaneTakeOffFromAirfield::lineUp(CPlane& aircraft, float dt)
     }
     float own[3];
     aircraft.getVelocity_ocs(own);
-    const float forward = own[0] * kKmh;
+    const float forward = own[0] * kKmhPerMs;
     float v, all, left, right;
     if (std::fabs(o) > kLinedUp)
     {
