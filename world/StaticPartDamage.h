@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class CFGREADER;
+
 namespace Collision
 {
 class CConvexInstance;
@@ -16,8 +18,11 @@ class CConvexInstance;
 
 namespace SimulationSystem
 {
+class CBatchExplosion;
 class ISimulationHost;
 struct SContactPoint;
+struct SExplosionExposure;
+struct SHitPart;
 struct SStaticBlockConfig;
 struct SStaticEmitterRef;
 
@@ -62,6 +67,19 @@ void partContactCoefficients(const SStaticBlockConfig* config, const Collision::
 // setStaticDamage); a host without world services writes it into the
 // mission static under the mission library's lock. False between missions.
 bool writeStaticLevel(ISimulationHost* host, int32_t staticId, int32_t part, float level);
+
+// The share of a part a bullet takes: the damage the ammunition's armour
+// table (its configuration, or none) gives at the speed against the
+// shield, over the part's scaled durability; kUnknownDamage when that
+// durability is not above 0.
+float bulletPartDamage(CFGREADER* ammo, float speed, float shield, float scaledDurability);
+// The share of a part an explosion takes: the blast's damage at the
+// exposure's distance over the part's durability (kUnknownDamage when that
+// is not above 0; 0 without a blast table), plus, for a durability scaled
+// by durabilityK above 0, the fragments' damage times the fragments that
+// reach the shape along the direction, over the scaled durability.
+float explosionPartDamage(const CBatchExplosion& explosion, const SExplosionExposure& exposure, const SHitPart* shape,
+                          const float* direction, float durability, float durabilityK, float shield);
 
 // The byte kept and replicated for a level: trunc(level x 255).
 uint8_t partDamageByte(float level);
