@@ -197,16 +197,21 @@ uint8_t* CBatchHandler::allocItem()
     return item;
 }
 
-void CBatchHandler::releaseItemAt(int32_t handleIndex)
+void CBatchHandler::releaseSlotOf(int32_t handleIndex)
 {
-    if (handleIndex < 0 || handleIndex >= m_Handles.size() || !m_pPool)
-        return;
     const int32_t index = m_Handles[handleIndex].m_iIndex;
     if (index >= 0 && index < m_pPool->getMaxItems())
     {
         releaseItem(m_pPool->getLive() + static_cast<size_t>(index) * getItemSize());
         m_pPool->giveBack(index);
     }
+}
+
+void CBatchHandler::releaseItemAt(int32_t handleIndex)
+{
+    if (handleIndex < 0 || handleIndex >= m_Handles.size() || !m_pPool)
+        return;
+    releaseSlotOf(handleIndex);
     m_Handles.erase(handleIndex);
 }
 
@@ -214,12 +219,7 @@ void CBatchHandler::releaseItemKeepingHandle(int32_t handleIndex)
 {
     if (handleIndex < 0 || handleIndex >= m_Handles.size() || !m_pPool || m_Handles[handleIndex].m_uReleased)
         return;
-    const int32_t index = m_Handles[handleIndex].m_iIndex;
-    if (index >= 0 && index < m_pPool->getMaxItems())
-    {
-        releaseItem(m_pPool->getLive() + static_cast<size_t>(index) * getItemSize());
-        m_pPool->giveBack(index);
-    }
+    releaseSlotOf(handleIndex);
     m_Handles[handleIndex].m_uReleased = 1;
     m_bReleasedHandles = true;
 }

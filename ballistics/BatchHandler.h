@@ -190,6 +190,10 @@ protected:
     std::shared_ptr<TVisualImageNames> m_pVisualImages;
 
 private:
+    // The item of a valid handle released and its pool slot given back
+    // (nothing for a slot outside the pool); the handle stays.
+    void releaseSlotOf(int32_t handleIndex);
+
     enum EAloneStep : uint8_t
     {
         ALONE_NOT = 0, // steps in order with the others

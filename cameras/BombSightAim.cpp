@@ -129,6 +129,16 @@ void CBombSiteAim::destabilise(const double in[3], double out[3]) const
     rowTimes(in, m_Roll, 3, out);
 }
 
+void CBombSiteAim::worldToStabilised(const double in[3], double out[3]) const
+{
+    double aircraft[3];
+    if (getParent())
+        worldToAircraft(in, aircraft);
+    else
+        std::copy(in, in + 3, aircraft);
+    stabilise(aircraft, out);
+}
+
 void CBombSiteAim::computeAimDirection(bool playerAngles, double out[3]) const
 {
     double local[3] = {0, 0, 0};
@@ -185,12 +195,8 @@ void CBombSiteAim::stepTowardsAim(bool playerAngles, double position[3])
 void CBombSiteAim::computeSightOrientation(const double direction[3], double position[3], float rotation[4]) const
 {
     const SAttachSite* site = getParent() ? getParent()->getAttachSite(this) : nullptr;
-    double aircraft[3], stabilised[3], d[3];
-    if (getParent())
-        worldToAircraft(direction, aircraft);
-    else
-        std::copy(direction, direction + 3, aircraft);
-    stabilise(aircraft, stabilised);
+    double stabilised[3], d[3];
+    worldToStabilised(direction, stabilised);
     if (site)
         alongRows(stabilised, site->m_CurrentTransform, 4, d);
     else
@@ -235,12 +241,8 @@ void CBombSiteAim::computeSightOrientation(const double direction[3], double pos
 
 float CBombSiteAim::computeSightAngles(const double forward[3], float& lateral)
 {
-    double aircraft[3], v[3];
-    if (getParent())
-        worldToAircraft(forward, aircraft);
-    else
-        std::copy(forward, forward + 3, aircraft);
-    stabilise(aircraft, v);
+    double v[3];
+    worldToStabilised(forward, v);
     normaliseIfLong(v);
     bool down = false;
     if (v[1] < -kStraightDown)

@@ -73,6 +73,8 @@ private:
     void aircraftToWorld(const double in[3], double out[3]) const;
     void stabilise(const double in[3], double out[3]) const;
     void destabilise(const double in[3], double out[3]) const;
+    // A world vector in the aircraft's frame (as it is without a parent), stabilised.
+    void worldToStabilised(const double in[3], double out[3]) const;
 
     bool m_bPlayerAngles = false;
     float m_fMaxF = 0.7853982f;

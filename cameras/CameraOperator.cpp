@@ -1,5 +1,7 @@
 #include "cameras/CameraOperator.h"
 
+#include "world/DataPath.h"
+
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
@@ -41,26 +43,6 @@ constexpr int kCoalitionBytes = 5;
 const uint8_t* bytesOf(const SScenarioMessage* message)
 {
     return reinterpret_cast<const uint8_t*>(message);
-}
-
-// A path file named by a mission or a peer stays inside the game's data:
-// a relative name without a drive and without a step up.
-bool isDataRelativePath(const std::string& name)
-{
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        const size_t end = name.find_first_of("/\\", start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return true;
 }
 
 // The state record's one list of fields, for its writer and its reader; the
@@ -325,7 +307,7 @@ void CCameraOperator::readStaticState(CNetPacket* packet)
 void CCameraOperator::loadPathFile(const char* name)
 {
     m_Path.clear();
-    if (!name || !isDataRelativePath(name))
+    if (!name || !isDataPath(name))
         return;
     CFGREADER reader(name, true, true);
     for (int i = 0; i < reader.GetAllBlocks(); ++i)

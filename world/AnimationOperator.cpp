@@ -3,6 +3,7 @@
 // the render state; and its command monitor.
 #include "world/AnimationOperator.h"
 
+#include "world/DataPath.h"
 #include "world/MissionCommand.h"
 
 #include "characters/CharacterAnimator.h"
@@ -66,26 +67,6 @@ void putRecordText(uint8_t* bytes, size_t size, const std::string& text)
 {
     std::memset(bytes, 0, size);
     std::memcpy(bytes, text.data(), std::min(text.size(), size - 1));
-}
-
-// A file name from the mission or another peer names a file of the game's
-// data tree: relative, without a drive and without a ".." step.
-bool isDataPath(const std::string& path)
-{
-    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        const size_t end = path.find_first_of("/\\", start);
-        const std::string step = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (step == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return true;
 }
 
 bool acceptPath(const std::string& path)

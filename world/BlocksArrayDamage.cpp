@@ -16,7 +16,6 @@
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
-#include "platform/physics/Kestrin.h"
 #include "platform/math/Transform.h"
 
 #include <algorithm>
@@ -94,34 +93,24 @@ void CBlocksArray::damagePart(int32_t staticId, int32_t part, float damage, bool
     if (deferred)
     {
         SPendingDamage& r = m_Pending[staticId][part];
-        const float h = r.accumulated;
         r.attacker = attackerId;
-        r.accumulated = h + amount;
-        bool fell = false;
-        if (h + f < threshold && threshold <= h + f + amount)
-        {
-            spawnDebris(staticId, part);
-            fell = true;
-        }
-        if (f >= threshold || h + f + amount < threshold)
-            r.due = ticks - 1;
-        else if (r.due == 0 || r.due == ticks - 1)
-        {
-            const int32_t delay = getCrashDelay(staticId);
-            // The emitter may place the slot anew: the record is found again.
-            m_Pending[staticId][part].due = ticks + delay;
-            if (point)
-            {
-                if (delay <= kDebrisDelay)
-                    spawnPartEmitter(point, radius, staticId, part);
-                else
-                    spawnPartEmitter(point, radius, -1, -1);
-            }
-            if (!fell)
-                return;
+        const SDeferredHit hit = addDeferredHit(
+            r, f, amount, threshold, ticks, [&] { spawnDebris(staticId, part); },
+            [&] {
+                const int32_t delay = getCrashDelay(staticId);
+                // The emitter may place the slot anew: the record is found again.
+                m_Pending[staticId][part].due = ticks + delay;
+                if (point)
+                {
+                    if (delay <= kDebrisDelay)
+                        spawnPartEmitter(point, radius, staticId, part);
+                    else
+                        spawnPartEmitter(point, radius, -1, -1);
+                }
+            });
+        if (hit.scheduled && hit.fell)
             invalidateSlot(staticId);
-        }
-        if (fell && !isNetReplica())
+        if (hit.fell && !isNetReplica())
             destroyDependants(staticId, part, 1.0f, attackerId, point, radius);
         return;
     }
@@ -257,13 +246,10 @@ void CBlocksArray::onHit(SHitResult* result, int32_t attackerId, const SShot* sh
     const float l = getBlockConfig(staticId).getPartDurability(*part, staticId) * m_fBallisticsDurabilityK;
     if (l > m_fBallisticsMaxDurability || number > kMaxDamagedPart || getPartLevel(staticId, number) >= 1)
         return;
-    Kestrin::ArmorParameters records[Kestrin::CBullet::kSpeedPoints] = {};
-    Kestrin::CBullet::readArmorParameters(ammoConfig(shot ? shot->m_pAmmoPath : nullptr), true, 0, records, true);
-    const float damage = Kestrin::CBullet::getDamageBySpeed(records, speed, m_fShield);
+    const float damage = bulletPartDamage(ammoConfig(shot ? shot->m_pAmmoPath : nullptr), speed, m_fShield, l);
     const Collision::Vec3d c = part->getPosition();
     const double centre[3] = {c[0], c[1], c[2]};
-    damagePart(staticId, number, l > 0 ? damage / l : kUnknownDamage, true, attackerId, centre,
-               part->getRadius(false));
+    damagePart(staticId, number, damage, true, attackerId, centre, part->getRadius(false));
 }
 
 void CBlocksArray::onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
@@ -300,18 +286,7 @@ void CBlocksArray::onExplosion(const CBatchExplosion* explosion, const double* p
     const double centre[3] = {c[0], c[1], c[2]};
     const SExplosionExposure exposure = computeExplosionExposure(position, centre, direction);
     const float d0 = getBlockConfig(staticId).getPartDurability(*part, staticId);
-    float d = kUnknownDamage;
-    if (d0 > 0)
-    {
-        const Kestrin::ArmorParameters* blast = explosion->getArmorParametersSpec1();
-        d = blast ? Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, m_fShield) / d0 : 0.0f;
-    }
-    const float scaled = d0 * m_fBallisticsDurabilityK;
-    if (scaled > 0)
-        if (const Kestrin::ArmorParameters* fragments = explosion->getArmorParametersSpec2())
-            if (const int32_t n = countFragmentHits(explosion, exposure, shape, direction); n > 0)
-                d += Kestrin::CBullet::getDamageByDistance(fragments, exposure.m_fDistance, m_fShield) *
-                     static_cast<float>(n) / scaled;
+    const float d = explosionPartDamage(*explosion, exposure, shape, direction, d0, m_fBallisticsDurabilityK, m_fShield);
     damagePart(staticId, number, d, true, attackerId, centre, part->getRadius(false));
 }
 

@@ -14,24 +14,15 @@
 #include "objects/BodyContact.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Transform.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
-#include "platform/physics/Kestrin.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace SimulationSystem
 {
-namespace
-{
-float speedOf(const float* velocity)
-{
-    return velocity ? std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2])
-                    : 0.0f;
-}
-} // namespace
-
 void CStaticBlock::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,
                          const double* position, const float* normal, const float* velocity, int32_t hitId)
 {
@@ -44,10 +35,9 @@ void CStaticBlock::onHit(SHitResult* result, int32_t attackerId, const SShot* sh
     const float scaled = durability * m_fBallisticsDurabilityK;
     if (getPartLevel(*instance) < 1 && scaled <= m_fBallisticsMaxDurability)
     {
-        Kestrin::ArmorParameters records[Kestrin::CBullet::kSpeedPoints] = {};
-        Kestrin::CBullet::readArmorParameters(ammoConfig(shot ? shot->m_pAmmoPath : nullptr), true, 0, records, true);
-        const float d = Kestrin::CBullet::getDamageBySpeed(records, speedOf(velocity), m_fShield);
-        damagePart(partOf(*instance), scaled > 0 ? d / scaled : kUnknownDamage, attackerId, true, instance);
+        const float speed = velocity ? Math::length3(velocity) : 0.0f;
+        const float d = bulletPartDamage(ammoConfig(shot ? shot->m_pAmmoPath : nullptr), speed, m_fShield, scaled);
+        damagePart(partOf(*instance), d, attackerId, true, instance);
     }
     CDamage::onHit(result, attackerId, shot, hit, position, normal, velocity, hitId);
 }
@@ -65,18 +55,8 @@ void CStaticBlock::onExplosion(const CBatchExplosion* explosion, const double* p
         const SExplosionExposure exposure = computeExplosionExposure(position, centre, normal);
         const MissionManagerSpace::MDamageableStatic* mission = target();
         const float average = mission ? mission->getAverageDurability() : 0.0f;
-        float d = kUnknownDamage;
-        if (mission && average > 0)
-        {
-            const Kestrin::ArmorParameters* blast = explosion->getArmorParametersSpec1();
-            d = blast ? Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, m_fShield) / average : 0.0f;
-        }
-        const float scaled = average * m_fBallisticsDurabilityK;
-        if (mission && scaled > 0)
-            if (const Kestrin::ArmorParameters* fragments = explosion->getArmorParametersSpec2())
-                if (const int32_t n = countFragmentHits(explosion, exposure, shape, normal); n > 0)
-                    d += Kestrin::CBullet::getDamageByDistance(fragments, exposure.m_fDistance, m_fShield) *
-                         static_cast<float>(n) / scaled;
+        const float d =
+            explosionPartDamage(*explosion, exposure, shape, normal, average, m_fBallisticsDurabilityK, m_fShield);
         damagePart(partOf(*instance), d, attackerId, true, instance);
     }
     CDamage::onExplosion(explosion, position, attackerId, shape, targetPoint, normal);
@@ -144,31 +124,22 @@ void CStaticBlock::damagePart(int32_t part, float damage, int32_t attackerId, bo
     if (deferred)
     {
         SPendingPartDamage& r = m_PendingDamage[part];
-        const float h = r.accumulated;
-        r.accumulated = h + amount;
         r.part = part;
         r.attacker = attackerId;
-        bool fell = false;
-        if (h + f < threshold && threshold <= h + f + amount)
-        {
-            spawnDebris(part);
-            fell = true;
-        }
-        if (f >= threshold || h + f + amount < threshold)
-            r.due = ticks - 1;
-        else if (r.due == 0 || r.due == ticks - 1)
-        {
-            const int32_t delay = m_Config.hasDebris() ? kDebrisDelay : m_iCrashDelay;
-            r.due = ticks + delay;
-            if (instance)
-            {
-                if (delay <= kDebrisDelay)
-                    spawnPartEmitter(instance, m_iStaticId, part);
-                else
-                    spawnPartEmitter(instance, -1, -1);
-            }
-        }
-        if (fell && !isNetReplica())
+        const SDeferredHit hit = addDeferredHit(
+            r, f, amount, threshold, ticks, [&] { spawnDebris(part); },
+            [&] {
+                const int32_t delay = m_Config.hasDebris() ? kDebrisDelay : m_iCrashDelay;
+                r.due = ticks + delay;
+                if (instance)
+                {
+                    if (delay <= kDebrisDelay)
+                        spawnPartEmitter(instance, m_iStaticId, part);
+                    else
+                        spawnPartEmitter(instance, -1, -1);
+                }
+            });
+        if (hit.fell && !isNetReplica())
             destroyDependants(part, 1.0f, attackerId, instance);
         return;
     }

@@ -7,7 +7,9 @@
 
 #include "collision/bodies/SolidDebris.h"
 
+#include "objects/BatchObject.h"
 #include "objects/BodyContact.h"
+#include "objects/Damage.h"
 #include "objects/MissionLookup.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
@@ -15,6 +17,7 @@
 #include "platform/core/LimitedInt.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
+#include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -41,6 +44,32 @@ bool writeStaticLevel(ISimulationHost* host, int32_t staticId, int32_t part, flo
         target->setDamageLevel(part, level);
     manager->unlockObjects();
     return true;
+}
+
+float bulletPartDamage(CFGREADER* ammo, float speed, float shield, float scaledDurability)
+{
+    Kestrin::ArmorParameters records[Kestrin::CBullet::kSpeedPoints] = {};
+    Kestrin::CBullet::readArmorParameters(ammo, true, 0, records, true);
+    const float damage = Kestrin::CBullet::getDamageBySpeed(records, speed, shield);
+    return scaledDurability > 0 ? damage / scaledDurability : kUnknownDamage;
+}
+
+float explosionPartDamage(const CBatchExplosion& explosion, const SExplosionExposure& exposure, const SHitPart* shape,
+                          const float* direction, float durability, float durabilityK, float shield)
+{
+    float d = kUnknownDamage;
+    if (durability > 0)
+    {
+        const Kestrin::ArmorParameters* blast = explosion.getArmorParametersSpec1();
+        d = blast ? Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, shield) / durability : 0.0f;
+    }
+    const float scaled = durability * durabilityK;
+    if (scaled > 0)
+        if (const Kestrin::ArmorParameters* fragments = explosion.getArmorParametersSpec2())
+            if (const int32_t n = CDamage::countFragmentHits(&explosion, exposure, shape, direction); n > 0)
+                d += Kestrin::CBullet::getDamageByDistance(fragments, exposure.m_fDistance, shield) *
+                     static_cast<float>(n) / scaled;
+    return d;
 }
 
 uint8_t partDamageByte(float level)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class CFGREADER;
+
 namespace Collision
 {
 class CConvexInstance;
@@ -16,8 +18,11 @@ class CConvexInstance;
 
 namespace SimulationSystem
 {
+class CBatchExplosion;
 class ISimulationHost;
 struct SContactPoint;
+struct SExplosionExposure;
+struct SHitPart;
 struct SStaticBlockConfig;
 struct SStaticEmitterRef;
 
@@ -63,6 +68,19 @@ void partContactCoefficients(const SStaticBlockConfig* config, const Collision::
 // mission static under the mission library's lock. False between missions.
 bool writeStaticLevel(ISimulationHost* host, int32_t staticId, int32_t part, float level);
 
+// The share of a part a bullet takes: the damage the ammunition's armour
+// table (its configuration, or none) gives at the speed against the
+// shield, over the part's scaled durability; kUnknownDamage when that
+// durability is not above 0.
+float bulletPartDamage(CFGREADER* ammo, float speed, float shield, float scaledDurability);
+// The share of a part an explosion takes: the blast's damage at the
+// exposure's distance over the part's durability (kUnknownDamage when that
+// is not above 0; 0 without a blast table), plus, for a durability scaled
+// by durabilityK above 0, the fragments' damage times the fragments that
+// reach the shape along the direction, over the scaled durability.
+float explosionPartDamage(const CBatchExplosion& explosion, const SExplosionExposure& exposure, const SHitPart* shape,
+                          const float* direction, float durability, float durabilityK, float shield);
+
 // The byte kept and replicated for a level: trunc(level x 255).
 uint8_t partDamageByte(float level);
 
@@ -94,6 +112,39 @@ const std::vector<SStaticEmitterRef>& partEmitterList(const SStaticBlockConfig& 
                                                       int32_t part);
 // Creates the emitter and, when it is a static emitter, places it at the point.
 void createEmitterAt(ISimulationHost* host, const SStaticEmitterRef& entry, const double point[3]);
+
+// A deferred hit of amount on a part at level f joins its pending record
+// (accumulated, due). When level and pending cross the debris threshold with
+// this hit the part falls: fall() spawns its debris. The record is due at
+// once (ticks - 1) when the part stood fallen already or stays below the
+// threshold; else, unless a fall is already scheduled, schedule() sets its
+// due tick and spawns the emitters.
+struct SDeferredHit
+{
+    bool fell = false;
+    bool scheduled = false;
+};
+template <class Record, class Fall, class Schedule>
+SDeferredHit addDeferredHit(Record& record, float f, float amount, float threshold, int32_t ticks, Fall fall,
+                            Schedule schedule)
+{
+    SDeferredHit hit;
+    const float h = record.accumulated;
+    record.accumulated = h + amount;
+    if (h + f < threshold && threshold <= h + f + amount)
+    {
+        fall();
+        hit.fell = true;
+    }
+    if (f >= threshold || h + f + amount < threshold)
+        record.due = ticks - 1;
+    else if (record.due == 0 || record.due == ticks - 1)
+    {
+        schedule();
+        hit.scheduled = true;
+    }
+    return hit;
+}
 
 // Whether a dependant may fall: with destroyedBuildings above 1, at least
 // that many of its dependOn parts must be fallen (level plus pending

@@ -3,6 +3,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,33 +18,23 @@ constexpr float kTangentAColour[4] = {1, 0, 0, 1};
 constexpr float kTangentBColour[4] = {0, 1, 0, 1};
 constexpr double kTangentLine = 0.2;
 
-void normalise(float v[3])
-{
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length > 0.0f)
-        for (int i = 0; i < 3; ++i)
-            v[i] /= length;
-}
-float dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-void cross(const float a[3], const float b[3], float out[3])
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
+using Math::cross;
+using Math::dot;
+using Math::normalise3;
+
 // The unit direction from a to b (the raw difference when it has no length).
 void direction(const TVec3d& a, const TVec3d& b, float out[3])
 {
     for (int i = 0; i < 3; ++i)
         out[i] = static_cast<float>(b[i] - a[i]);
-    normalise(out);
+    normalise3(out);
 }
 // The tangent halfway between x and u.
 void blend(const float x[3], const float u[3], float out[3])
 {
     for (int i = 0; i < 3; ++i)
         out[i] = (x[i] + u[i]) * 0.5f;
-    normalise(out);
+    normalise3(out);
 }
 } // namespace
 

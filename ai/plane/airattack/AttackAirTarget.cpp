@@ -5,6 +5,7 @@
 #include "ai/plane/airattack/LongRangeInterception.h"
 #include "ai/plane/airattack/ShortRangeManeuvers.h"
 #include "ai/plane/attack/AttackStaticTarget.h"
+#include "ai/plane/controller/StateFields.h"
 #include "ai/plane/combat/HardTurns.h"
 #include "ai/plane/combat/VerticalFigures.h"
 #include "ai/plane/maneuvers/HorizontalMath.h"
@@ -67,27 +68,28 @@ CPlaneAttackAirTarget::CPlaneAttackAirTarget(SimulationSystem::CController* owne
 
 CPlaneAttackAirTarget::~CPlaneAttackAirTarget() = default;
 
+template <class Self, class State, class Visit>
+void CPlaneAttackAirTarget::stateFields(Self& self, State& state, Visit visit)
+{
+    visit(self.m_nTargetID, state.targetId);
+    visit(self.m_bExclusiveSub, state.exclusiveSub);
+    visit(self.m_afHitWindow, state.hitWindows);
+    visit(self.m_fLastHealth, state.lastHealth);
+    visit(self.m_nLastBreakTick, state.lastBreakTick);
+}
+
 void CPlaneAttackAirTarget::saveState(SAirAttackState* state) const
 {
     if (!state)
         return;
-    state->targetId = m_nTargetID;
-    state->exclusiveSub = m_bExclusiveSub;
-    std::copy(std::begin(m_afHitWindow), std::end(m_afHitWindow), state->hitWindows);
-    state->lastHealth = m_fLastHealth;
-    state->lastBreakTick = m_nLastBreakTick;
+    stateFields(*this, *state, SSaveState{});
     state->priority = getPriority();
 }
 
 void CPlaneAttackAirTarget::restoreState(const SAirAttackState* state)
 {
-    if (!state)
-        return;
-    m_nTargetID = state->targetId;
-    m_bExclusiveSub = state->exclusiveSub;
-    std::copy(std::begin(state->hitWindows), std::end(state->hitWindows), m_afHitWindow);
-    m_fLastHealth = state->lastHealth;
-    m_nLastBreakTick = state->lastBreakTick;
+    if (state)
+        stateFields(*this, *state, SRestoreState{});
 }
 
 void CPlaneAttackAirTarget::replace(std::unique_ptr<CPlaneManeuver> next)
@@ -227,7 +229,7 @@ void CPlaneAttackAirTarget::update(double dt)
     difference(target->getPosition(), own->getPosition(), g.D);
     g.d2 = dot(g.D, g.D);
     std::copy(g.D, g.D + 3, g.L);
-    normalise(g.L);
+    normalise3(g.L);
     g.h = std::hypot(g.D[0], g.D[2]);
     g.dy = g.D[1];
 
@@ -295,7 +297,7 @@ void CPlaneAttackAirTarget::update(double dt)
         const float e = approach > 0 ? clamp01(-g.dy / approach) : (g.dy < 0 ? 1.0f : 0.0f);
         float tv[3];
         target->getVelocity_wcs(tv);
-        const bool intercept = target->getTrueAltitude() > 10 && length(tv) > 1 &&
+        const bool intercept = target->getTrueAltitude() > 10 && length3(tv) > 1 &&
                                (g.dy >= 0 || std::fabs(beta) < 30 + 150 * e) &&
                                (g.h > E || std::fabs(g.dy) > 3 * approach);
         const bool settled = isA<CPlaneShortRangeManeuvers>(m_pSubManeuver.get()) &&

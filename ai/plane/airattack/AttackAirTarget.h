@@ -75,6 +75,9 @@ public:
 
 private:
     struct SGeometry;
+    // The state record's fields beside the maneuver's (the priority, saved
+    // only, aside), in record order.
+    template <class Self, class State, class Visit> static void stateFields(Self& self, State& state, Visit visit);
     void replace(std::unique_ptr<CPlaneManeuver> next);
     // The hit windows and, past "HitRateToDodge", the dodge; true when it started.
     bool dodgeRule(SimulationSystem::CPlane& own, double dt);

@@ -29,14 +29,9 @@ inline float soft(float e)
 inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
 using Math::dot;
-inline float length(const float a[3]) { return std::sqrt(dot(a, a)); }
+using Math::length3;
 // a normalised in place; a vector of no length stays as it is.
-inline void normalise(float a[3])
-{
-    const float l = length(a);
-    if (l > 0)
-        a[0] /= l, a[1] /= l, a[2] /= l;
-}
+using Math::normalise3;
 using Math::cross;
 // (x, 0, z) of v, normalised; zero when it has no horizontal length.
 inline void horizontalUnit(const float v[3], float out[3])
@@ -62,6 +57,6 @@ inline void transformRow(const double* m, int row, float out[3])
 {
     out[0] = static_cast<float>(m[4 * row]), out[1] = static_cast<float>(m[4 * row + 1]),
     out[2] = static_cast<float>(m[4 * row + 2]);
-    normalise(out);
+    normalise3(out);
 }
 } // namespace AI::attack

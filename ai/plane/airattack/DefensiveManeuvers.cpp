@@ -106,7 +106,7 @@ void CPlaneSinusDefence::update(double dt)
     m_fHeadingCos = dot(own, other);
     float line[3];
     difference(aircraft->getPosition(), attacker->getPosition(), line);
-    m_fDistance = length(line);
+    m_fDistance = length3(line);
     const float H = profile->hbtPositiveBTRoll;
 
     const float k = clampf(static_cast<float>(ai->getSkillLevel()), 1, 4);

@@ -51,9 +51,9 @@ void CPlaneLongRangeInterception::getTargetDirection(float out[3])
     own->getVelocity_wcs(Vo);
     target->getVelocity_wcs(Vt);
     difference(target->getPosition(), own->getPosition(), D);
-    const float d = length(D);
+    const float d = length3(D);
     float L[3] = {D[0], D[1], D[2]};
-    normalise(L);
+    normalise3(L);
     const float E = profile->engageDistance;
 
     // The closing time on the relative velocity near, at 800 m/s along the
@@ -62,7 +62,7 @@ void CPlaneLongRangeInterception::getTargetDirection(float out[3])
     const float rel[3] = {Vo[0] - Vt[0], Vo[1] - Vt[1], Vo[2] - Vt[2]};
     const float nose[3] = {kFarClosingSpeed * H[0] - Vt[0], kFarClosingSpeed * H[1] - Vt[1],
                            kFarClosingSpeed * H[2] - Vt[2]};
-    const float relSpeed = length(rel), noseSpeed = length(nose), ownSpeed = length(Vo);
+    const float relSpeed = length3(rel), noseSpeed = length3(nose), ownSpeed = length3(Vo);
     float t = (relSpeed > 0 ? (1 - f) * d / relSpeed : 0) + (noseSpeed > 0 ? f * d / noseSpeed : 0);
     if (ownSpeed > 0)
         t = std::min(t, d / ownSpeed);
@@ -86,7 +86,7 @@ void CPlaneLongRangeInterception::getTargetDirection(float out[3])
     if (std::fabs(a) > limit)
     {
         horizontal::turn(A, (std::fabs(a) - limit) * signOf(a));
-        normalise(A);
+        normalise3(A);
     }
     std::copy(A, A + 3, out);
 }
@@ -106,7 +106,7 @@ float CPlaneLongRangeInterception::getTargetAltitude()
     const float g = std::hypot(D[0], D[2]);
     const float E = profile->engageDistance;
     float L[3] = {D[0], D[1], D[2]}, Lh[3], H[3], W[3];
-    normalise(L);
+    normalise3(L);
     horizontalUnit(L, Lh);
     own->getHeadingVectorHorizontal(H);
     transformRow(own->getWorldTransform(), 2, W);

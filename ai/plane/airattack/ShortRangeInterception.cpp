@@ -64,7 +64,7 @@ void flatten(float S[3], float cA)
     horizontalUnit(S, flat);
     for (int i = 0; i < 3; ++i)
         S[i] = k * flat[i] + (1 - k) * S[i];
-    normalise(S);
+    normalise3(S);
 }
 } // namespace
 
@@ -144,8 +144,8 @@ float CPlaneShortRangeInterception::noseAngle(const float S[3], const float B[3]
         s[i] = S[i] - W[i] * ks, b[i] = B[i] - W[i] * kb;
     if (dot(s, s) < kNearZero || dot(b, b) < kNearZero)
         return 0;
-    normalise(s);
-    normalise(b);
+    normalise3(s);
+    normalise3(b);
     return signedAngleDeg(s, b, W);
 }
 
@@ -154,12 +154,12 @@ float CPlaneShortRangeInterception::wingAngle(const float H[3], const float W[3]
 {
     float Wd[3];
     cross(H, Q, Wd);
-    normalise(Wd);
+    normalise3(Wd);
     for (int i = 0; i < 3; ++i)
         Wd[i] = (1 - z) * Wd[i] + z * Wt[i];
     // The blend is shorter than a unit vector where the two axes differ;
     // read as it is, the shortening would count as bank to roll.
-    normalise(Wd);
+    normalise3(Wd);
     return signedAngleDeg(Wd, W, H);
 }
 
@@ -245,7 +245,7 @@ void CPlaneShortRangeInterception::update(double dt)
     target->getHeadingVector(Ht);
     target->getVelocity_wcs(Vt);
     std::copy(Vt, Vt + 3, VtHat);
-    normalise(VtHat);
+    normalise3(VtHat);
     for (int i = 0; i < 3; ++i)
         At[i] = (Vt[i] - m_vLastTargetVelocity[i]) / step;
     std::copy(Vt, Vt + 3, m_vLastTargetVelocity);
@@ -282,7 +282,7 @@ void CPlaneShortRangeInterception::update(double dt)
         for (int i = 0; i < 3; ++i)
             Vb[i] = kDefaultBulletSpeed * H[i];
     float B[3] = {Vb[0], Vb[1], Vb[2]};
-    normalise(B);
+    normalise3(B);
 
     // Safe-height band.
     float a, b, c;
@@ -312,9 +312,9 @@ void CPlaneShortRangeInterception::update(double dt)
 
     // Line of sight.
     float D[3] = {Pt[0] - Po[0], Pt[1] - Po[1], Pt[2] - Po[2]};
-    const float d = length(D);
+    const float d = length3(D);
     float L[3] = {D[0], D[1], D[2]};
-    normalise(L);
+    normalise3(L);
     const float cNose = dot(L, H);
 
     // Close head-on break.
@@ -324,7 +324,7 @@ void CPlaneShortRangeInterception::update(double dt)
         own->getHeadingVectorHorizontal(Hh);
         const float roll = own->getRoll();
         if (roll > -90 && roll < 90 && cNose < 0.5f && d < 350 && std::fabs(own->getPitch()) < 15 &&
-            std::fabs(target->getPitch()) < 15 && signedAngleDeg(Hh, Ht, kUp) > 90 && length(Vo) < 1.5f * length(Vt))
+            std::fabs(target->getPitch()) < 15 && signedAngleDeg(Hh, Ht, kUp) > 90 && length3(Vo) < 1.5f * length3(Vt))
         {
             m_pEvasion = std::make_unique<CPlaneMilTurn>(getOwner(), 0, -100.0f,
                                                          static_cast<int32_t>(signOf(target->getRoll())), -1);
@@ -345,7 +345,7 @@ void CPlaneShortRangeInterception::update(double dt)
     // Flight time and the two aim points.
     const float vbGround = [&] {
         const float s[3] = {Vo[0] + Vb[0], Vo[1] + Vb[1], Vo[2] + Vb[2]};
-        return std::max(length(s), 1.0f);
+        return std::max(length3(s), 1.0f);
     }();
     float t = m_dFlightTime > 0 ? static_cast<float>(m_dFlightTime) : d / vbGround;
     const float fade = 1 - clamp01(t - 3);
@@ -371,7 +371,7 @@ void CPlaneShortRangeInterception::update(double dt)
             const float predicted = Pt[i] + Vt[i] * t + At[i] * t * t / 2;
             mix[i] = w * predicted + (1 - w) * lead - Po[i];
         }
-        m_dFlightTime = length(mix) / 300;
+        m_dFlightTime = length3(mix) / 300;
     }
     float P1[3], P2[3];
     auto predicted = [&](float time, float out[3]) {
@@ -409,7 +409,7 @@ void CPlaneShortRangeInterception::update(double dt)
             float toAim[3];
             for (int i = 0; i < 3; ++i)
                 P1[i] = M[i] + B[i] * S + C[i] + R[i], toAim[i] = P1[i] - M[i];
-            normalise(toAim);
+            normalise3(toAim);
             const float k = signedAngleDeg(B, toAim, kUp) * signedAngleDeg(B, VtHat, kUp) > 0 ? 3.5f : 1.0f;
             for (int i = 0; i < 3; ++i)
                 P2[i] = Po[i] + H[i] * S + k * C[i] + R[i];
@@ -444,16 +444,16 @@ void CPlaneShortRangeInterception::update(double dt)
     // close range of a turning fight the muzzle's offset from the aircraft's
     // centre would put them over or beside the aim point.
     float S[3] = {P1[0] - M[0], P1[1] - M[1], P1[2] - M[2]};
-    normalise(S);
+    normalise3(S);
     const float cA = dot(S, H);
     const float wA = ramp(cA, -1, 0, 0, ramp(cA, 0, 0.5f, 0.707f, 0));
     float T[3];
     for (int i = 0; i < 3; ++i)
         T[i] = W[i] * dot(VtHat, W) + U[i] * dot(VtHat, U);
-    normalise(T);
+    normalise3(T);
     for (int i = 0; i < 3; ++i)
         S[i] = (1 - wA) * S[i] + wA * T[i];
-    normalise(S);
+    normalise3(S);
     if (flatAim)
         flatten(S, cA);
 
@@ -466,7 +466,7 @@ void CPlaneShortRangeInterception::update(double dt)
     // Wing angle.
     const float lift = ramp(std::fabs(noseA), 0, -d, p.refNoseAngle, 0);
     float Q[3] = {P1[0] - (Po[0] + U[0] * lift), P1[1] - (Po[1] + U[1] * lift), P1[2] - (Po[2] + U[2] * lift)};
-    normalise(Q);
+    normalise3(Q);
     if (flatAim)
         flatten(Q, cA);
     float wingA = wingAngle(H, W, Q, Wt, std::max(0.0f, dot(Ut, H)));
@@ -476,7 +476,7 @@ void CPlaneShortRangeInterception::update(double dt)
     if (defensive)
     {
         float Fv[3] = {-U[2], 0, U[0]};
-        normalise(Fv);
+        normalise3(Fv);
         if (dot(Fv, H) < 0)
             Fv[0] = -Fv[0], Fv[2] = -Fv[2];
         const float down[3] = {0, -1, 0};
@@ -602,11 +602,11 @@ void CPlaneShortRangeInterception::update(double dt)
     }
     {
         float Ay[3] = {P1[0] - M[0], P1[1] - M[1], P1[2] - M[2]};
-        normalise(Ay);
+        normalise3(Ay);
         const float aH = dot(Ay, H), aW = dot(Ay, W);
         for (int i = 0; i < 3; ++i)
             Ay[i] = H[i] * aH + W[i] * aW;
-        normalise(Ay);
+        normalise3(Ay);
         const float ya = soft(signedAngleDeg(Ay, H, U));
         const float fc = ramp(std::fabs(wingA), 0, ramp(cNose, 0.707f, 1, 1, 1 + 3 * headOn), 45, 1);
         const float wy = powRamp(d, fc * p.attackDistance, ramp(std::fabs(noseA), 0, 1, p.yawAimingAngle, 0),

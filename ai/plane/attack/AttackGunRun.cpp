@@ -194,11 +194,11 @@ void CPlaneAttackStaticTarget::gunAimPoint(CPlane& aircraft, STick& t)
     normalizedCopy3f(w, u1);
     sub3(toT, t.T, t.M);
     normalizedCopy3f(toT, u2);
-    const float s = -dot3(u2, w);
+    const float s = -dot(u2, w);
     normalizedCopy3f(X, Xh);
-    const float along = dot3(Xh, u2);
+    const float along = dot(Xh, u2);
     const float Xp[3] = {Xh[0] - along * u2[0], Xh[1] - along * u2[1], Xh[2] - along * u2[2]};
-    float d = dot3(u1, Xh);
+    float d = dot(u1, Xh);
     if (std::fabs(d) < 0.1f)
         d = -0.1f;
     const float closing = length3(w);

@@ -241,7 +241,7 @@ bool CPlaneAttackStaticTarget::readTarget(STick& t)
     }
     else if (target.getShip())
         t.shipOrTank = true;
-    if (dot3(t.Vt, t.Vt) > 0)
+    if (dot(t.Vt, t.Vt) > 0)
         horizontalUnit(t.Vt, t.dT);
     t.speedT = length3(t.Vt);
     t.T0 = t.T[1];
@@ -272,9 +272,9 @@ void CPlaneAttackStaticTarget::readOwnState(const CPlane& aircraft, STick& t)
         t.M[i] = static_cast<float>(muzzle.position[i]);
         t.Vm[i] = static_cast<float>(muzzle.velocity[i]);
     }
-    if (dot3(t.M, t.M) < 0.0001f)
+    if (dot(t.M, t.M) < 0.0001f)
         copy3(t.M, t.P);
-    if (dot3(t.Vm, t.Vm) < 0.0001f)
+    if (dot(t.Vm, t.Vm) < 0.0001f)
         set3(t.Vm, 800 * t.h[0], 800 * t.h[1], 800 * t.h[2]);
 }
 
@@ -293,7 +293,7 @@ void CPlaneAttackStaticTarget::computePrecision(const CPlane& aircraft, STick& t
             float toA[3];
             sub3(toA, t.A, t.P);
             normalize3f(toA);
-            t.p = dot3(toA, t.h) > 0 ? 1.0f : settings.planeFrontalAttackPrecisionFactor;
+            t.p = dot(toA, t.h) > 0 ? 1.0f : settings.planeFrontalAttackPrecisionFactor;
         }
         else
             t.p = settings.groundAttackPrecisionFactor;
@@ -374,7 +374,7 @@ int32_t CPlaneAttackStaticTarget::status()
     float to[3], unit[3];
     sub3(to, position, P);
     horizontalUnit(to, unit);
-    const float c = dot3(hh, unit);
+    const float c = dot(hh, unit);
     if (c >= 0.5f || (!m_bBombMode && target.getAerostat()))
     {
         if (m_fHoldTimer >= 0)

@@ -71,12 +71,12 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
     }
     float unitVt[3];
     normalizedCopy3f(t.Vt, unitVt);
-    if (t.speedT > 0.5f && dot3(unitVt, t.vhat) > 0)
+    if (t.speedT > 0.5f && dot(unitVt, t.vhat) > 0)
     {
         const float d[3] = {t.A[0] - t.P[0], t.A[1] - t.P[1], t.A[2] - t.P[2]};
         const float along = t.dT[0] * d[0] + t.dT[2] * d[2];
         const float lateral[3] = {d[0] - along * t.dT[0], 0, d[2] - along * t.dT[2]};
-        const float side = signOf(dot3(lateral, t.z));
+        const float side = signOf(dot(lateral, t.z));
         const float Da = std::hypot(d[0], d[2]);
         t.TA -= ramp(length3(lateral), 0, 0, 100, 30) * ramp(Da, 1500, 1, 2500, 0) * side *
                 ramp(Da, t.p * profile.attackDistance, 0, t.p * profile.engageDistance, 1);
@@ -179,7 +179,7 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
     if (!m_bBombMode && (objectTarget || m_bRocketMode) && e >= -Aa && e < 0)
     {
         const float w1 = ramp(std::fabs(t.pitchPlaneAngle), 7.5f, w, 15, -profile.refDive);
-        const float w2 = ramp(dot3(t.u, t.hh), 1, w1, 0, w);
+        const float w2 = ramp(dot(t.u, t.hh), 1, w1, 0, w);
         w = ramp(std::fabs(t.phiP), 0, w2, 15, w);
     }
     t.ev0 = w - (t.Vy + aircraft.getPitchRate() * t.lambdaP);
@@ -216,7 +216,7 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
         float toA[3], unit[3];
         sub3(toA, t.A, t.P);
         horizontalUnit(toA, unit);
-        if (dot3(unit, t.hh) < 0)
+        if (dot(unit, t.hh) < 0)
             t.phi = 0;
     }
     t.ephi = t.phi - t.phiP;
@@ -231,7 +231,7 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
             horizontalUnit(toA, toA);
         else
             normalize3f(toA);
-        const float c1 = dot3(toA, t.ha), c2 = dot3(toA, t.z);
+        const float c1 = dot(toA, t.ha), c2 = dot(toA, t.z);
         float projection[3] = {t.ha[0] * c1 + t.z[0] * c2, t.ha[1] * c1 + t.z[1] * c2, t.ha[2] * c1 + t.z[2] * c2};
         normalize3f(projection);
         t.psiA = signedAngleDeg(projection, t.ha, t.y) + (1 - clamp01(absTA / 15)) * t.TA;
@@ -255,7 +255,7 @@ void CPlaneAttackStaticTarget::repositionAgainstAerostat(CPlane& aircraft, STick
     float wind[3];
     aircraft.getWindSpeed_wcs(wind);
     float u[3];
-    if (dot3(wind, wind) >= 1)
+    if (dot(wind, wind) >= 1)
     {
         normalizedCopy3f(wind, u);
         u[1] = 0;

@@ -28,10 +28,7 @@ inline float rampPow(float x, float x0, float y0, float x1, float y1, float e)
 {
     return blendPower(SBlendRange{x0, y0, x1, y1}, x, e);
 }
-inline float dot3(const float a[3], const float b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+using Math::dot;
 using Math::length3;
 inline void set3(float out[3], float x, float y, float z)
 {

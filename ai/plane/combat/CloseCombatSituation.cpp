@@ -5,6 +5,7 @@
 
 #include "ai/plane/controller/AirfieldDialogue.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
@@ -24,10 +25,9 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kKmhPerMs = 3.6f;
 
+using Math::dot;
 using Math::length3;
-float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // From a to b, in floats.
 void difference(const double a[3], const double b[3], float out[3])
@@ -55,7 +55,7 @@ float angleBetweenDeg(const float a[3], const float b[3])
     const float la = length3(a), lb = length3(b);
     if (!(la > 0) || !(lb > 0))
         return 0;
-    const float c = std::clamp(dot3(a, b) / (la * lb), -1.0f, 1.0f);
+    const float c = std::clamp(dot(a, b) / (la * lb), -1.0f, 1.0f);
     return std::acos(c) * kRadToDeg;
 }
 
@@ -63,7 +63,7 @@ float bearingDeg(const float heading[3], const float direction[3])
 {
     const float angle = figure::signedAngle(heading, direction, figure::kUp);
     // Straight behind the cross product vanishes; the angle is still 180.
-    if (angle == 0 && dot3(heading, direction) < 0)
+    if (angle == 0 && dot(heading, direction) < 0)
         return 180;
     return angle;
 }
@@ -148,11 +148,11 @@ bool isThreatenedBy(CPlaneAI* ai, const CPlane* target)
     target->getHeadingVector(nose);
     const float toOwn[3] = {-d[0], -d[1], -d[2]};
     const float l = length3(toOwn);
-    const float aim = l > 0 ? dot3(nose, toOwn) / (length3(nose) * l) : 0;
+    const float aim = l > 0 ? dot(nose, toOwn) / (length3(nose) * l) : 0;
     float toTarget[3], heading[3];
     figure::horizontalDirection(a, b, toTarget);
     own->getHeadingVectorHorizontal(heading);
-    const float ahead = dot3(toTarget, heading);
+    const float ahead = dot(toTarget, heading);
     return aim > 0.707f * (1 - k) + k && ahead < 0 && ai->getCAS() < p->maxSpeed && D < p->attackDistance &&
            own->getHealth() > p->minStructureHealth;
 }

@@ -8,6 +8,7 @@
 #include "ai/plane/combat/TurnFigures.h"
 #include "ai/plane/combat/VerticalFigures.h"
 
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAISettings.h"
 
@@ -23,7 +24,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kKmhPerMs = 3.6f;
 // The shared threat-confirmation delay: set when a threat is first seen,
 // evasion once it has run down below the window.
 constexpr float kConfirmationDelay = 1.1f;

@@ -3,6 +3,7 @@
 #include "ai/plane/combat/FigureFrame.h"
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/pilot/FlyInDirection.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "ai/regulator/Curves.h"
@@ -21,7 +22,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kMsToKmh = 3.6f;
 constexpr float kHalfPi = 1.5707963f;
 
 float dot2(const float a[3], const float b[3]) { return a[0] * b[0] + a[2] * b[2]; }
@@ -52,7 +52,7 @@ float curve(float x, float x0, float y0, float x1, float y1, float p)
 float forwardSpeed(const CPlane& aircraft, const float velocity[3])
 {
     const double* m = aircraft.getWorldTransform();
-    return static_cast<float>(velocity[0] * m[0] + velocity[1] * m[1] + velocity[2] * m[2]) * kMsToKmh;
+    return static_cast<float>(velocity[0] * m[0] + velocity[1] * m[1] + velocity[2] * m[2]) * kKmhPerMs;
 }
 } // namespace
 
@@ -240,7 +240,7 @@ void CPlaneHoldFormation::update(double dt)
     float wlTAS;
     if (m_bFirst)
     {
-        wlTAS = leader->getEAS() * kMsToKmh;
+        wlTAS = leader->getEAS() * kKmhPerMs;
         flatUnit(leaderVelocity, formation);
     }
     else
@@ -249,7 +249,7 @@ void CPlaneHoldFormation::update(double dt)
                                  static_cast<float>((point[1] - m_adPrevious[1]) / dt),
                                  static_cast<float>((point[2] - m_adPrevious[2]) / dt)};
         flatUnit(motion, formation);
-        wlTAS = length3(motion) * kMsToKmh;
+        wlTAS = length3(motion) * kKmhPerMs;
     }
 
     // Geometry.
@@ -387,15 +387,15 @@ void CPlaneHoldFormation::update(double dt)
                 clamp01((dist - radius) / (50 - radius)) * 15;
     float wind[3];
     own->getWindSpeed_wcs(wind);
-    const float airAlong = speed / kMsToKmh - wind[0];
-    if (p.minWingmanCAS - airAlong * kMsToKmh > 0)
-        speed += p.minWingmanCAS - airAlong * kMsToKmh;
+    const float airAlong = speed / kKmhPerMs - wind[0];
+    if (p.minWingmanCAS - airAlong * kKmhPerMs > 0)
+        speed += p.minWingmanCAS - airAlong * kKmhPerMs;
     if (m_bCircling)
         speed *= static_cast<float>(ai->getFormationSideIndex()) * s > 0 ? p.holdFormationInnerCircleSpeedFactor
                                                                          : p.holdFormationOuterCircleSpeedFactor;
     if (speed < p.minCruiseCAS)
     {
-        const float groundSpeed = std::hypot(airAlong, -wind[2]) * kMsToKmh;
+        const float groundSpeed = std::hypot(airAlong, -wind[2]) * kKmhPerMs;
         if (groundSpeed < p.minCruiseCAS)
         {
             if (m_bOvershoot)
@@ -405,7 +405,7 @@ void CPlaneHoldFormation::update(double dt)
                 // The speed that makes "MinCruiseCAS" over the ground, in km/h.
                 const float f = groundSpeed > 0 ? p.minCruiseCAS / groundSpeed : 0.0f;
                 const float wanted3[3] = {wind[1], f * airAlong + wind[0], f * -wind[2] + wind[2]};
-                speed = length3(wanted3) * kMsToKmh;
+                speed = length3(wanted3) * kKmhPerMs;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "ai/plane/combat/TouchDown.h"
 
 #include "ai/plane/combat/FigureFrame.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "ai/regulator/Curves.h"
@@ -21,7 +22,7 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kKmhToMs = 1 / 3.6f;
+constexpr float kKmhToMs = 1 / kKmhPerMs;
 // The height (m) the aim point's terrain is measured from.
 constexpr float kProbeHeight = 1000;
 

@@ -6,6 +6,7 @@
 #include "ai/plane/controller/DialoguePhrases.h"
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/controller/PlaneController.h"
+#include "ai/plane/controller/StateFields.h"
 
 #include "aircraft/Plane.h"
 
@@ -22,6 +23,7 @@
 #include "objects/ObjectGroup.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/ScenarioProcessor.h"
 #include "platform/physics/Kestrin.h"
@@ -46,13 +48,7 @@ constexpr float kWindProbeHeight = 15;
 // Searches of a smaller radius read the grid cells around the position.
 constexpr float kGridSearchRadius = 3000;
 
-void normalise(float v[3])
-{
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length > 0)
-        for (int k = 0; k < 3; ++k)
-            v[k] /= length;
-}
+using Math::normalise3;
 
 void toFloat(const double in[3], float out[3])
 {
@@ -323,7 +319,7 @@ void CAirfieldDialogue::selectAirfield(const float position[3], float radius, fl
         m_RunwayDirection[0] = c;
         m_RunwayDirection[1] = 0;
         m_RunwayDirection[2] = -s;
-        normalise(m_RunwayDirection);
+        normalise3(m_RunwayDirection);
         for (int i = 0; i < 4; ++i)
         {
             const float* corner = kPatternCorners[i];
@@ -374,52 +370,43 @@ void CAirfieldDialogue::setTaxiMode(bool takeoff)
     m_bLandingActive = takeoff ? 0 : 1;
 }
 
+namespace
+{
+// The snapshot's fields beside the dialogue's, in snapshot order.
+template <class Dialogue, class Snapshot, class Visit>
+void dialogueSnapshotFields(Dialogue& dialogue, Snapshot& snapshot, Visit visit)
+{
+    visit(dialogue.m_iTimerCount, snapshot.timerCount);
+    visit(dialogue.m_afTimers, snapshot.timers);
+    visit(dialogue.m_bTakeoffActive, snapshot.takeoffActive);
+    visit(dialogue.m_bLandingActive, snapshot.landingActive);
+    visit(dialogue.m_uFlags, snapshot.flags);
+    visit(dialogue.m_bOnRoute, snapshot.onRoute);
+    visit(dialogue.m_bAtLineUp, snapshot.atLineUp);
+    visit(dialogue.m_bRouteReceived, snapshot.routeReceived);
+    visit(dialogue.m_bRtbReported, snapshot.rtbReported);
+    visit(dialogue.m_bPatternReady, snapshot.patternReady);
+    visit(dialogue.m_Target, snapshot.target);
+    visit(dialogue.m_TargetDirection, snapshot.targetDirection);
+    visit(dialogue.m_RunwayDirection, snapshot.runwayDirection);
+    visit(dialogue.m_RunwayPoint, snapshot.runwayPoint);
+    visit(dialogue.m_PatternOrigin, snapshot.patternOrigin);
+    visit(dialogue.m_Pattern, snapshot.pattern);
+    visit(dialogue.m_iRouteIndex, snapshot.routeIndex);
+    visit(dialogue.m_fSpareTimer, snapshot.spareTimer);
+}
+} // namespace
+
 void CAirfieldDialogue::saveState(SDialogueSnapshot* snapshot) const
 {
-    if (!snapshot)
-        return;
-    snapshot->timerCount = m_iTimerCount;
-    std::copy(std::begin(m_afTimers), std::end(m_afTimers), snapshot->timers);
-    snapshot->takeoffActive = m_bTakeoffActive;
-    snapshot->landingActive = m_bLandingActive;
-    snapshot->flags = m_uFlags;
-    snapshot->onRoute = m_bOnRoute;
-    snapshot->atLineUp = m_bAtLineUp;
-    snapshot->routeReceived = m_bRouteReceived;
-    snapshot->rtbReported = m_bRtbReported;
-    snapshot->patternReady = m_bPatternReady;
-    std::memcpy(snapshot->target, m_Target, sizeof m_Target);
-    std::memcpy(snapshot->targetDirection, m_TargetDirection, sizeof m_TargetDirection);
-    std::memcpy(snapshot->runwayDirection, m_RunwayDirection, sizeof m_RunwayDirection);
-    std::memcpy(snapshot->runwayPoint, m_RunwayPoint, sizeof m_RunwayPoint);
-    std::memcpy(snapshot->patternOrigin, m_PatternOrigin, sizeof m_PatternOrigin);
-    std::memcpy(snapshot->pattern, m_Pattern, sizeof m_Pattern);
-    snapshot->routeIndex = m_iRouteIndex;
-    snapshot->spareTimer = m_fSpareTimer;
+    if (snapshot)
+        dialogueSnapshotFields(*this, *snapshot, AI::SSaveState{});
 }
 
 void CAirfieldDialogue::restoreState(const SDialogueSnapshot* snapshot)
 {
-    if (!snapshot)
-        return;
-    m_iTimerCount = snapshot->timerCount;
-    std::copy(std::begin(snapshot->timers), std::end(snapshot->timers), m_afTimers);
-    m_bTakeoffActive = snapshot->takeoffActive;
-    m_bLandingActive = snapshot->landingActive;
-    m_uFlags = snapshot->flags;
-    m_bOnRoute = snapshot->onRoute;
-    m_bAtLineUp = snapshot->atLineUp;
-    m_bRouteReceived = snapshot->routeReceived;
-    m_bRtbReported = snapshot->rtbReported;
-    m_bPatternReady = snapshot->patternReady;
-    std::memcpy(m_Target, snapshot->target, sizeof m_Target);
-    std::memcpy(m_TargetDirection, snapshot->targetDirection, sizeof m_TargetDirection);
-    std::memcpy(m_RunwayDirection, snapshot->runwayDirection, sizeof m_RunwayDirection);
-    std::memcpy(m_RunwayPoint, snapshot->runwayPoint, sizeof m_RunwayPoint);
-    std::memcpy(m_PatternOrigin, snapshot->patternOrigin, sizeof m_PatternOrigin);
-    std::memcpy(m_Pattern, snapshot->pattern, sizeof m_Pattern);
-    m_iRouteIndex = snapshot->routeIndex;
-    m_fSpareTimer = snapshot->spareTimer;
+    if (snapshot)
+        dialogueSnapshotFields(*this, *snapshot, AI::SRestoreState{});
 }
 
 // ---- mission commands ------------------------------------------------------
@@ -618,10 +605,10 @@ void CAirfieldDialogue::buildRunwayPattern(const double runway[3], const double 
         const double probe[3] = {runway[0], runway[1] + kWindProbeHeight, runway[2]};
         atmosphere->getWind(probe, 0, wind);
     }
-    normalise(wind);
+    normalise3(wind);
     for (int k = 0; k < 3; ++k)
         m_RunwayDirection[k] = static_cast<float>(next[k] - runway[k]);
-    normalise(m_RunwayDirection);
+    normalise3(m_RunwayDirection);
     const float side = signedAngleDeg(m_RunwayDirection, wind, kUp) < 0 ? 1.0f : -1.0f;
     toFloat(runway, m_RunwayPoint);
     toFloat(runway, m_PatternOrigin);

@@ -250,14 +250,14 @@ void CPlaneAttackGroundTarget::approachLeg(CPlane& aircraft, const SPlaneAIProfi
         const float q = g.r - 500 - (p.owerWingDive ? 0 : p.pushDiveEntranceDistance);
         float v[3];
         aircraft.getVelocity_wcs(v);
-        const float speed = length(v);
+        const float speed = length3(v);
         if (speed > 10 && tc > 0)
             tc -= q / speed;
         float wind[3], heading[3];
         aircraft.getWindSpeed_wcs(wind);
         aircraft.getHeadingVectorHorizontal(heading);
         if ((g.hT >= p.diveBombAltitude || tc < 0) &&
-            (length(wind) < 10 || dot(heading, m_ApproachFrame.direction) >= 0.95f))
+            (length3(wind) < 10 || dot(heading, m_ApproachFrame.direction) >= 0.95f))
             m_pSubManeuver = std::make_unique<CPlaneAttackDeepDiveBombing>(getOwner(), getPriority(), m_nTargetID,
                                                                           m_bSalvoAll, m_bSalvo2, m_bSalvo4);
     }

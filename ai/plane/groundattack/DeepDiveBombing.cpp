@@ -259,7 +259,7 @@ void CPlaneAttackDeepDiveBombing::fly(const SDiveInputs& in, double dt)
                                         static_cast<float>(in.position[2]) - T[2]) -
                              2500) *
                             0.001f);
-    aimAt(in, length(in.target.velocity) * (in.fallTime + 2) * (1 - k));
+    aimAt(in, length3(in.target.velocity) * (in.fallTime + 2) * (1 - k));
     const float* A = m_vAim;
     const SDiveSight sight = diveSight(in, A, m_vLastMiss, step);
     const bool near = sight.near;

@@ -39,14 +39,9 @@ void hor(const float v[3], float out[3])
     out[2] = l > 0 ? v[2] / l : v[2];
 }
 
-float length(const float v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
 void unit(const float v[3], float out[3])
 {
-    const float l = length(v);
+    const float l = length3(v);
     for (int k = 0; k < 3; ++k)
         out[k] = l > 0 ? v[k] / l : v[k];
 }
@@ -84,7 +79,7 @@ float fallTime(float vy, float h)
 float crossingTargetCorrection(const float D[3], const float vT[3], const float V[3], const float W[3], float hd,
                                float attackDistance, float engageDistance)
 {
-    if (!(length(vT) > 0.5f))
+    if (!(length3(vT) > 0.5f))
         return 0;
     float tn[3], vn[3];
     unit(vT, tn);
@@ -96,7 +91,7 @@ float crossingTargetCorrection(const float D[3], const float vT[3], const float 
     const float s = D[0] * hv[0] + D[2] * hv[2];
     const float perp[3] = {D[0] - s * hv[0], 0, D[2] - s * hv[2]};
     const float side = signOf(dot(perp, W));
-    return -30 * std::min(length(perp) * 0.01f, 1.0f) * (1 - clamp01((hd - 1500) * 0.001f)) * side *
+    return -30 * std::min(length3(perp) * 0.01f, 1.0f) * (1 - clamp01((hd - 1500) * 0.001f)) * side *
            clamp01((hd - attackDistance) / (engageDistance - attackDistance));
 }
 
@@ -130,8 +125,8 @@ SDiveSight diveSight(const SDiveInputs& in, const float A[3], const float lastMi
     const float P[3] = {static_cast<float>(in.position[0]), static_cast<float>(in.position[1]),
                         static_cast<float>(in.position[2])};
     s.miss[0] = in.impact[0] - A[0], s.miss[2] = in.impact[2] - A[2];
-    s.missH = length(s.miss);
-    s.missRate = (s.missH - length(lastMiss)) / dt;
+    s.missH = length3(s.miss);
+    s.missRate = (s.missH - length3(lastMiss)) / dt;
     s.near = isNear(in.predictionValid, in.impact, A);
     const float IP[3] = {in.impact[0] - P[0], in.impact[1] - P[1], in.impact[2] - P[2]};
     float uIP[3];

@@ -29,8 +29,8 @@ float powBlend(float x0, float y0, float x1, float y1, float x, float exponent);
 void hor(const float v[3], float out[3]);
 // v normalised; unchanged when of no length.
 void unit(const float v[3], float out[3]);
-float length(const float v[3]);
 using Math::dot;
+using Math::length3;
 // The signed angle (degrees) between u and v about n.
 float sAng(const float u[3], const float v[3], const float n[3]);
 // The roll-rate damping term: -rate * min(|rate| / k, 1)^2.

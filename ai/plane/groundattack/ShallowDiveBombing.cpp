@@ -141,7 +141,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     const float vy = in.velocity[1];
 
     // The aim point leads a moving target by the bomb's fall and 2 s.
-    aimAt(in, (fallTime(vy, h) + 2) * length(vT));
+    aimAt(in, (fallTime(vy, h) + 2) * length3(vT));
     const float* A = m_vAim;
     const SDiveSight sight = diveSight(in, A, m_vLastMiss, step);
     const float* m = sight.miss;
@@ -172,7 +172,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     const float ah = sAng(hF, hD, kUp);
 
     // The entry point beside the target, once.
-    if (turnIn && length(m_vEntryOffset) < 0.1f)
+    if (turnIn && length3(m_vEntryOffset) < 0.1f)
     {
         const float th = theta * kDegToRad;
         const float v2 = p.approachCAS * p.approachCAS / 12.96f;
@@ -347,7 +347,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
         wanted = (p.minWingmanCAS + p.maxSpeed) / 2;
         if (turnIn)
         {
-            const float o = length(m_vEntryOffset);
+            const float o = length3(m_vEntryOffset);
             const float t = clamp01((hd - o) / (2 * o));
             wanted = t * wanted + (1 - t) * p.approachCAS;
         }
@@ -374,7 +374,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
 
     // Release tolerance and the salvo's spread.
     const float tolerance = (10 + 10 * clamp01((h - 500) / 2000)) * (3 - 2 * clamp01((theta - 10) / 35)) *
-                            (1 + 3 * clamp01(0.1f * length(vT)));
+                            (1 + 3 * clamp01(0.1f * length3(vT)));
     float tol = tolerance;
     float spread = 0;
     if (m_bSalvoAll || m_bSalvo2 || m_bSalvo4)

@@ -1,9 +1,10 @@
 #include "ai/plane/maneuvers/BoxLandingApproach.h"
 
+#include "ai/plane/maneuvers/AircraftSwitches.h"
 #include "ai/plane/maneuvers/Cruise.h"
 #include "ai/plane/maneuvers/FlyTo.h"
 #include "ai/plane/maneuvers/HorizontalMath.h"
-#include "ai/plane/maneuvers/AircraftSwitches.h"
+#include "ai/plane/pilot/PilotMath.h"
 
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
@@ -70,7 +71,6 @@ constexpr float kOnFinalAlignment = 0.9f, kOnFinalRange = 3500;
 // asking the tower on final to having rolled out and cleared the runway;
 // his far corners stay this far (m) inside the map's edges.
 constexpr float kHoldLag = 150, kMapMargin = 1000;
-constexpr float kKmh = 3.6f;
 // The queue spacing of a following aircraft over the last corner (m).
 constexpr float kFollowerStep = 150;
 // The own racetrack without the dialogue's data (m).
@@ -238,7 +238,7 @@ float CPlaneBoxLandingApproach::holdStretch(const CAirfieldDialogue& dialogue) c
     if (!m_bStretched || place < 2 || !profile)
         return 0;
     // Out along the approach and back again: half the lag's way per place.
-    float stretch = static_cast<float>(place - 1) * kHoldLag * profile->landRoundCAS0 / kKmh / 2;
+    float stretch = static_cast<float>(place - 1) * kHoldLag * profile->landRoundCAS0 / kKmhPerMs / 2;
     // The far corners stay on the map, a margin inside its edges.
     const CPlane* aircraft = ai->getAircraft();
     MissionManagerSpace::MissionManager* manager = missionManagerOf(aircraft ? aircraft->getOwner() : nullptr);

@@ -4,6 +4,7 @@
 #include "ai/plane/maneuvers/TerrainFloor.h"
 
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
 
@@ -26,7 +27,6 @@ namespace
 // aircraft climbs away from its target slower than this (m/s).
 constexpr float kAltitudeReached = 50;
 constexpr float kClosingRate = 0.1f;
-constexpr float kKmh = 3.6f;
 } // namespace
 
 CPlaneKeepDirection::CPlaneKeepDirection(CController* owner, int32_t priority, float time, const float direction[3],
@@ -124,7 +124,7 @@ float CPlaneStabilize::regained() const
 {
     CPlaneAI* ai = getAI();
     const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    return aircraft && m_fSpeed > 0 ? clamp01(aircraft->getTAS() * kKmh / m_fSpeed) : 0.0f;
+    return aircraft && m_fSpeed > 0 ? clamp01(aircraft->getTAS() * kKmhPerMs / m_fSpeed) : 0.0f;
 }
 
 int32_t CPlaneStabilize::status()
@@ -136,7 +136,7 @@ int32_t CPlaneStabilize::status()
     // A wingman keeps it at least as many whole seconds as its place.
     if (static_cast<int32_t>(m_fTime) < ai->getPositionInGroup())
         return MANEUVER_RUNNING;
-    return m_fTime > kLongest || aircraft->getTAS() * kKmh >= m_fSpeed ? MANEUVER_FINISHED : MANEUVER_RUNNING;
+    return m_fTime > kLongest || aircraft->getTAS() * kKmhPerMs >= m_fSpeed ? MANEUVER_FINISHED : MANEUVER_RUNNING;
 }
 
 void CPlaneStabilize::update(double dt)

@@ -5,6 +5,7 @@
 #include "ai/plane/maneuvers/HorizontalMath.h"
 #include "ai/plane/maneuvers/TakeOff.h"
 #include "ai/plane/maneuvers/Taxiing.h"
+#include "ai/plane/pilot/PilotMath.h"
 
 #include "ai/plane/combat/TouchDown.h"
 #include "ai/plane/pilot/PlaneAI.h"
@@ -27,7 +28,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kKmh = 3.6f;
 // The dialogue's field search for a landing (m).
 constexpr float kSearchRadius = 2000;
 // The end of the approach: flying at the threshold within the angle of this
@@ -193,7 +193,7 @@ void CPlaneLanding::update(double dt)
     {
         float own[3];
         aircraft->getVelocity_ocs(own);
-        if (own[0] * kKmh >= kTaxiAsideSpeed)
+        if (own[0] * kKmhPerMs >= kTaxiAsideSpeed)
             return;
         m_iPhase = PHASE_TAXIING_ASIDE;
         if (Kestrin::CAeroplane* aeroplane = aircraft->getAeroplane(); aeroplane && aircraft->getTailWheelLockCommand())

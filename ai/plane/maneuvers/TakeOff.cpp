@@ -28,7 +28,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kKmh = 3.6f;
 // The follow-up circle over the start point: its altitude and radius (m).
 constexpr float kCircleAltitude = 100;
 constexpr float kCircleRadius = 300;
@@ -225,7 +224,7 @@ void CPlaneTakeoff::update(double dt)
     const double height = aircraft->getTrueAltitude();
     const float H = static_cast<float>(height);
     const float cas = ai->getCAS();
-    const float tas = aircraft->getTAS() * kKmh;
+    const float tas = aircraft->getTAS() * kKmhPerMs;
     const float at[3] = {positionOf(*aircraft, 0), 0, positionOf(*aircraft, 2)};
 
     // The heading error to the far point, and its rate.
@@ -356,12 +355,12 @@ void CPlaneTakeoff::update(double dt)
     V = lerp(V, kClimbOutSpeed, clamp01((H - 1) / 4));
     float own[3];
     aircraft->getVelocity_ocs(own);
-    const float forward = own[0] * kKmh;
+    const float forward = own[0] * kKmhPerMs;
     if (preceding && CDamage::getBodyHealth(preceding) > 0.9f && forward < 20)
     {
         float theirs[3];
         preceding->getVelocity_ocs(theirs);
-        if (theirs[0] * kKmh < ai->getSettings().seniourWingmanTOSpeedTreshold)
+        if (theirs[0] * kKmhPerMs < ai->getSettings().seniourWingmanTOSpeedTreshold)
             V = 0;
     }
     V *= 1 + clamp01(H / 5);

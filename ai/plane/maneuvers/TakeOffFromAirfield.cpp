@@ -4,11 +4,13 @@
 #include "ai/plane/maneuvers/HorizontalMath.h"
 #include "ai/plane/maneuvers/TakeOff.h"
 #include "ai/plane/maneuvers/Taxiing.h"
+#include "ai/plane/pilot/PilotMath.h"
 
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "ai/plane/controller/AirfieldDialogue.h"
 #include "ai/plane/controller/FlightMessages.h"
+#include "ai/plane/controller/StateFields.h"
 
 #include "aircraft/Plane.h"
 
@@ -27,7 +29,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kKmh = 3.6f;
 // The dialogue's field search (m, degrees).
 constexpr float kSearchRadius = 1000, kSearchHeading = 0;
 // Below this height (m) the tail wheel is unlocked for taxiing.
@@ -48,26 +49,28 @@ CPlaneTakeOffFromAirfield::CPlaneTakeOffFromAirfield(CController* owner, int32_t
 
 CPlaneTakeOffFromAirfield::~CPlaneTakeOffFromAirfield() = default;
 
+template <class Self, class State, class Visit>
+void CPlaneTakeOffFromAirfield::stateFields(Self& self, State& state, Visit visit)
+{
+    visit(self.m_fFirstSpeed, state.firstSpeed);
+    visit(self.m_fSecondSpeed, state.secondSpeed);
+    visit(self.m_bAirfieldSearched, state.airfieldSearched);
+    visit(self.m_fAirfieldDistance, state.airfieldDistance);
+    visit(self.m_pAirfield, state.airfield);
+    visit(self.m_vLegTarget, state.legTarget);
+    visit(self.m_fLightsTimer, state.lightsTimer);
+}
+
 void CPlaneTakeOffFromAirfield::saveState(STakeOffAirfieldState* state) const
 {
-    if (!state)
-        return;
-    state->firstSpeed = m_fFirstSpeed, state->secondSpeed = m_fSecondSpeed;
-    state->airfieldSearched = m_bAirfieldSearched, state->airfieldDistance = m_fAirfieldDistance;
-    state->airfield = m_pAirfield;
-    std::copy(m_vLegTarget, m_vLegTarget + 3, state->legTarget);
-    state->lightsTimer = m_fLightsTimer;
+    if (state)
+        stateFields(*this, *state, SSaveState{});
 }
 
 void CPlaneTakeOffFromAirfield::restoreState(const STakeOffAirfieldState* state)
 {
-    if (!state)
-        return;
-    m_fFirstSpeed = state->firstSpeed, m_fSecondSpeed = state->secondSpeed;
-    m_bAirfieldSearched = state->airfieldSearched, m_fAirfieldDistance = state->airfieldDistance;
-    m_pAirfield = state->airfield;
-    std::copy(state->legTarget, state->legTarget + 3, m_vLegTarget);
-    m_fLightsTimer = state->lightsTimer;
+    if (state)
+        stateFields(*this, *state, SRestoreState{});
 }
 
 int32_t CPlaneTakeOffFromAirfield::status()
@@ -243,7 +246,7 @@ void CPlaneTakeOffFromAirfield::lineUp(CPlane& aircraft, float dt)
     }
     float own[3];
     aircraft.getVelocity_ocs(own);
-    const float forward = own[0] * kKmh;
+    const float forward = own[0] * kKmhPerMs;
     float v, all, left, right;
     if (std::fabs(o) > kLinedUp)
     {

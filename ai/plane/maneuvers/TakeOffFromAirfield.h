@@ -61,6 +61,8 @@ private:
     void brakes(float all, float left, float right, float dt);
     void lineUp(SimulationSystem::CPlane& aircraft, float dt);
     void runLightsTimer(SimulationSystem::CPlane& aircraft, float dt);
+    // The state record's fields beside the maneuver's, in record order.
+    template <class Self, class State, class Visit> static void stateFields(Self& self, State& state, Visit visit);
 
     float m_fFirstSpeed;
     float m_fSecondSpeed;

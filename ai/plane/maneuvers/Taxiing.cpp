@@ -28,7 +28,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kKmh = 3.6f;
 constexpr float kUp[3] = {0, 1, 0};
 constexpr float kDefaultRadius = 5;
 // The regulators' step when a leg leaves the controls at rest.
@@ -83,7 +82,7 @@ int32_t CPlaneTaxiing::status()
     float own[3], heading[3];
     aircraft->getVelocity_ocs(own);
     aircraft->getHeadingVectorHorizontal(heading);
-    if (distance < m_fArrival && own[0] * kKmh < 1)
+    if (distance < m_fArrival && own[0] * kKmhPerMs < 1)
         return MANEUVER_FINISHED;
     const bool behind = dx * heading[0] + dz * heading[2] < 0;
     return behind && distance < 2 * m_fArrival ? MANEUVER_FINISHED : MANEUVER_RUNNING;
@@ -111,7 +110,7 @@ void CPlaneTaxiing::update(double dt)
     // Measurements: the heading leans toward the track as the speed comes.
     float own[3];
     aircraft->getVelocity_ocs(own);
-    const float v = own[0] * kKmh;
+    const float v = own[0] * kKmhPerMs;
     const float r = aircraft->getYawRate();
     float h[3];
     aircraft->getHeadingVectorHorizontal(h);

@@ -126,6 +126,17 @@ bool CGroupTacticalPicture::isPureFighterLeader(const CPlane* leader) const
     return isFighter(leader) && leader->getBombsCount() == 0 && leader->getRocketsCount() == 0;
 }
 
+template <class BodyOf>
+void CGroupTacticalPicture::addNamedTargets(std::vector<CPhysicsBody*>& list, BodyOf bodyOf) const
+{
+    for (int32_t id : m_TargetIds)
+    {
+        CPhysicsBody* body = bodyOf(CObjectRef(m_pThread, static_cast<uint32_t>(id)));
+        if (body && std::find(list.begin(), list.end(), body) == list.end())
+            list.push_back(body);
+    }
+}
+
 void CGroupTacticalPicture::searchAirTargets(uint32_t priority, CPlane* leader)
 {
     const int32_t friendsNear = searchAirPlanes(priority, leader);
@@ -152,12 +163,7 @@ int32_t CGroupTacticalPicture::searchAirPlanes(uint32_t priority, CPlane* leader
         if (leader->getHorizontalAxesPosition(direction) && passesAirTaskFilter(priority, leader, plane))
             m_AirCandidates.push_back(plane);
     }
-    for (int32_t id : m_TargetIds)
-    {
-        CPlane* plane = CObjectRef(m_pThread, static_cast<uint32_t>(id)).getPlane();
-        if (plane && std::find(m_AirCandidates.begin(), m_AirCandidates.end(), plane) == m_AirCandidates.end())
-            m_AirCandidates.push_back(plane);
-    }
+    addNamedTargets(m_AirCandidates, [](const CObjectRef& ref) { return ref.getPlane(); });
     for (CPhysicsBody* body : m_AirCandidates)
         (areEnemies(leader, body) ? m_EnemyAirCandidates : m_OtherAirCandidates).push_back(body);
 
@@ -257,12 +263,7 @@ void CGroupTacticalPicture::searchAirBalloons(uint32_t priority, CPlane* leader,
         if (passesAirTaskFilter(priority, leader, balloon))
             candidates.push_back(balloon);
     }
-    for (int32_t id : m_TargetIds)
-    {
-        CAerostat* balloon = CObjectRef(m_pThread, static_cast<uint32_t>(id)).getAerostat();
-        if (balloon && std::find(candidates.begin(), candidates.end(), balloon) == candidates.end())
-            candidates.push_back(balloon);
-    }
+    addNamedTargets(candidates, [](const CObjectRef& ref) { return ref.getAerostat(); });
 
     const int32_t skillClass = getSkillClass(leader);
     const float range = getClassDistanceLimit(skillClass);

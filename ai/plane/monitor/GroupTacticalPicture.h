@@ -286,6 +286,9 @@ private:
     // candidates near the leader, which the second weighs escorts against.
     int32_t searchAirPlanes(uint32_t priority, SimulationSystem::CPlane* leader);
     void searchAirBalloons(uint32_t priority, SimulationSystem::CPlane* leader, int32_t friendsNear);
+    // Adds each named target that bodyOf resolves (a plane, a balloon) and
+    // the list does not hold yet, in the order of the target ids.
+    template <class BodyOf> void addNamedTargets(std::vector<SimulationSystem::CPhysicsBody*>& list, BodyOf bodyOf) const;
     // Closer than the sure-detection distance, or visible at 0.5 or more.
     bool isSeen(SimulationSystem::CPlane* leader, SimulationSystem::CPhysicsBody* body, float factor) const;
     bool passesAirTaskFilter(uint32_t priority, SimulationSystem::CPlane* leader, SimulationSystem::CPhysicsBody* body) const;

@@ -3,6 +3,7 @@
 // class, closing factor, stepped intercept, climb and flight times.
 #include "ai/plane/monitor/GroupTacticalPicture.h"
 #include "ai/plane/monitor/PictureMath.h"
+#include "ai/plane/pilot/PilotMath.h"
 
 #include "aircraft/Plane.h"
 
@@ -21,7 +22,6 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr int32_t kLastFighterType = 2;
-constexpr float kKmhPerMs = 3.6f;
 // Movers closer in height than this (m) count as level.
 constexpr float kLevelGap = 50;
 

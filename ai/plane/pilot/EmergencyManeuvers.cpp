@@ -48,18 +48,9 @@ constexpr float kEvasionSteepBank = 45, kEvasionBank = 30;
 constexpr float kEvasionRollLimit = 10;
 constexpr float kEvasionPitch = 15, kEvasionGentlePitch = 5;
 
-float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 using Math::cross;
-
-// Normalised in place; a zero vector stays as it is.
-void normalised(float v[3])
-{
-    const float length = std::sqrt(dot3(v, v));
-    if (length > 0)
-        for (int k = 0; k < 3; ++k)
-            v[k] /= length;
-}
+using Math::dot;
+using Math::normalise3;
 } // namespace
 
 CPlaneCollisionEvasion::CPlaneCollisionEvasion(CController* owner, int32_t priority) : CPlaneManeuver(owner, priority)
@@ -107,18 +98,18 @@ void CPlaneCollisionEvasion::chooseSense(const CPlane& aircraft, const CObjectRe
     // The wing axis, and from it the normal and lateral axes about the heading.
     const double* m = aircraft.getWorldTransform();
     float wing[3] = {static_cast<float>(m[8]), static_cast<float>(m[9]), static_cast<float>(m[10])};
-    normalised(wing);
+    normalise3(wing);
     float h[3], normal[3], lateral[3];
     aircraft.getHeadingVectorHorizontal(h);
     cross(wing, h, normal);
-    normalised(normal);
+    normalise3(normal);
     cross(h, normal, lateral);
-    normalised(lateral);
+    normalise3(lateral);
 
     float line[3] = {d[0], d[1], d[2]};
-    normalised(line);
-    m_fSide = dot3(lateral, line);
-    m_fVertical = dot3(normal, line);
+    normalise3(line);
+    m_fSide = dot(lateral, line);
+    m_fVertical = dot(normal, line);
     if (std::fabs(m_fVertical) < 0.00001f)
         m_fVertical = 1;
     if (d[1] > 0)
@@ -129,21 +120,21 @@ void CPlaneCollisionEvasion::chooseSense(const CPlane& aircraft, const CObjectRe
     float w[3];
     threat.getVelocity(w);
     float wHat[3] = {w[0], w[1], w[2]};
-    normalised(wHat);
+    normalise3(wHat);
     float vHat[3] = {velocity[0], velocity[1], velocity[2]};
-    normalised(vHat);
-    if (std::clamp(dot3(line, wHat), -1.0f, 1.0f) > 0.95f && line[1] < 0.05f)
+    normalise3(vHat);
+    if (std::clamp(dot(line, wHat), -1.0f, 1.0f) > 0.95f && line[1] < 0.05f)
     {
         // It flies away along the line of sight, not above: pull up.
         m_fVertical = -1;
         m_fSide = 0;
     }
-    else if (dot3(wHat, vHat) > 0)
+    else if (dot(wHat, vHat) > 0)
     {
         // Both fly the same way: under it when closing from below, over it
         // when there is height to spare.
         float closing[3] = {velocity[0] - w[0], velocity[1] - w[1], velocity[2] - w[2]};
-        normalised(closing);
+        normalise3(closing);
         if (closing[1] > line[1])
             m_fVertical = -std::fabs(m_fVertical);
         else if (aircraft.getTrueAltitude() > getAI()->getProfile()->maxSafeAltitude45)
@@ -194,10 +185,10 @@ void CPlaneCollisionEvasion::update(double dt)
         for (int k = 0; k < 3; ++k)
             d[k] = at[k] - static_cast<float>(own[k]);
         float u[3] = {d[0], d[1], d[2]};
-        normalised(u);
+        normalise3(u);
         float heading[3];
         aircraft->getHeadingVector(heading);
-        if (dot3(u, heading) <= 0)
+        if (dot(u, heading) <= 0)
             m_fTimeLeft = 0; // behind
         if (!m_bStarted)
         {
@@ -212,7 +203,7 @@ void CPlaneCollisionEvasion::update(double dt)
     float eRoll = clampWithin(bank - aircraft->getRoll(), kEvasionRollLimit);
 
     float vHat[3] = {velocity[0], velocity[1], velocity[2]};
-    normalised(vHat);
+    normalise3(vHat);
     const float pull = m_fVertical > 0 && vHat[1] < 0.1f ? kEvasionGentlePitch : kEvasionPitch;
     const float demand = -signOf(m_fVertical) * pull;
     const float limit = ai->limitByAttackAngle(kEvasionPitch) * loadFade(ai->getLoadFactor(), p->structureAlertNy);

@@ -11,6 +11,8 @@ namespace AI
 {
 inline constexpr float kDegToRad = Math::kRadiansPerDegreeF;
 inline constexpr float kRadToDeg = static_cast<float>(Math::kDegreesPerRadian);
+// Speeds: km/h per m/s.
+inline constexpr float kKmhPerMs = 3.6f;
 
 // x within -|limit|..|limit|.
 inline float clampTo(float x, float limit) { return std::clamp(x, -std::fabs(limit), std::fabs(limit)); }

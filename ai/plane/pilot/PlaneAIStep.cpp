@@ -53,7 +53,6 @@ constexpr double kStandbyHeight = 10;
 constexpr double kBailOutHeight = 100;
 constexpr float kBailOutRearm = -15;
 constexpr float kBailOutDelay = 2, kBailOutDamagedSpread = 13, kBailOutDestroyedSpread = 3;
-constexpr float kMsToKmh = 3.6f;
 // The flight's phases the trace log names; an aircraft counts as on the
 // ground below kPhaseGroundHeight (m) and as stopped below
 // kPhaseStoppedSpeed (m/s).
@@ -251,7 +250,7 @@ void CPlaneAI::guardDamageability(CPlane& aircraft, const SPlaneAIProfile& profi
     {
         float tas[3];
         aircraft.getTrueAirSpeed_ocs(tas);
-        if (profile.maxSpeed > 0 && tas[0] * kMsToKmh > profile.maxSpeed)
+        if (profile.maxSpeed > 0 && tas[0] * kKmhPerMs > profile.maxSpeed)
             wanted = 0;
         else if (profile.turnRate[1] > 0 && aircraft.getPitchRate() > profile.turnRate[1])
             wanted = 0;

@@ -24,7 +24,6 @@ constexpr int32_t kSlopePoints = 100;
 constexpr float kSlopeSpacing = 0.25f;
 constexpr float kSlopeReference = 1000;
 constexpr float kSlopeFastPeriod = 0.04f; // s, at cruise speed
-constexpr float kMsToKmh = 3.6f;
 
 // (x, z) normalised; false for a zero vector.
 bool horizontal(float x, float z, float out[2])
@@ -73,7 +72,7 @@ void CPlaneAI::CVision::update(float dt)
     if (profile && profile->takeoffSurfaceSlope && aircraft->getTrueAltitude() < kSlopeHeight)
     {
         const float groundSpeed = std::sqrt(velocity[0] * velocity[0] + velocity[2] * velocity[2]);
-        const float t = std::clamp((groundSpeed * kMsToKmh - 5) / (profile->minCruiseCAS - 5), 0.0f, 1.0f);
+        const float t = std::clamp((groundSpeed * kKmhPerMs - 5) / (profile->minCruiseCAS - 5), 0.0f, 1.0f);
         const float period = (1 - t) * m_fTerrainTimer + t * kSlopeFastPeriod;
         if (m_fSlopeTimer > period)
             m_fSlopeTimer = period;
