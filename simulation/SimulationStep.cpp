@@ -512,6 +512,10 @@ void CSimulationThread::formUpdateGroups()
 
 void CSimulationThread::decideUpdateGroups(SPassShare& share)
 {
+    // With the same bodies as the step before (m_bUnitsAnswer) the answers
+    // are asked here whole and compared with that step's as they come; a
+    // moved one, told once for the share, makes the groups formed anew.
+    bool rootGroupMoved = false, answerMoved = false;
     for (int32_t i = share.first; i < share.end; ++i)
     {
         const CPhysicsBody* body = m_vBodies[i];
@@ -523,17 +527,16 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
         }
         if (m_bUnitsAnswer)
         {
-            // The same bodies as the step before: the answers, asked here
-            // whole, are compared with that step's here too (a moved one
-            // makes the groups formed anew).
             decideUnitMember(i);
-            if (m_StepRootGroups[at] != m_FormedRootGroups[at])
-                m_bRootGroupsMoved.store(true, std::memory_order_relaxed);
-            if (m_StepMarks[at] != m_FormedMarks[at] || m_StepGroups[at] != m_FormedGroups[at] ||
-                m_StepRoots[at] != m_FormedRoots[at])
-                m_bAnswersMoved.store(true, std::memory_order_relaxed);
+            rootGroupMoved = rootGroupMoved || m_StepRootGroups[at] != m_FormedRootGroups[at];
+            answerMoved = answerMoved || m_StepMarks[at] != m_FormedMarks[at] ||
+                          m_StepGroups[at] != m_FormedGroups[at] || m_StepRoots[at] != m_FormedRoots[at];
         }
     }
+    if (rootGroupMoved)
+        m_bRootGroupsMoved.store(true, std::memory_order_relaxed);
+    if (answerMoved)
+        m_bAnswersMoved.store(true, std::memory_order_relaxed);
 }
 
 void CSimulationThread::decideUnitMembers(SPassShare& share)

@@ -52,10 +52,12 @@ private:
         float step;
     };
 
+    // The gains and the window's bookkeeping, which every step reads, on
+    // the line in front of the samples.
     float m_fKp = 0, m_fKi = 0, m_fKd = 0;
-    SSample m_aSamples[kWindow];
     int32_t m_iCurrent = -1;  // the newest sample's slot
     int32_t m_iPrevious = -1; // the slot of the one before it
     int32_t m_iCount = 0;
     float m_fIntegral = 0; // sum of error x step over the samples held
+    SSample m_aSamples[kWindow];
 };
