@@ -17,6 +17,7 @@
 #include "objects/QuickVector.h"
 #include "objects/ScriptValues.h"
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <map>
@@ -345,8 +346,18 @@ public:
     virtual void setKeyframeGroup(uint32_t hash) { m_uKeyframeGroup = hash; }
     virtual uint32_t setInfoFlags(uint32_t flags);
     virtual uint32_t getInfoFlags() const { return m_uInfoFlags; }
-    virtual void setLocalFlags(uint32_t flags) { m_uLocalFlags = flags; }
+    // A write that changes a body's local flags moves the count of such
+    // changes, so that a search over every body's flags may keep its
+    // answer's candidates while the count stands (any thread may write).
+    virtual void setLocalFlags(uint32_t flags)
+    {
+        if (flags == m_uLocalFlags)
+            return;
+        m_uLocalFlags = flags;
+        s_uLocalFlagChanges.fetch_add(1, std::memory_order_relaxed);
+    }
     virtual uint32_t getLocalFlags() const { return m_uLocalFlags; }
+    static uint32_t getLocalFlagChanges() { return s_uLocalFlagChanges.load(std::memory_order_relaxed); }
     virtual bool hasValidPosition() const { return isPositionValid(); }
     virtual bool isPositionValid() const { return isNetReplica() ? m_bPositionValid : true; }
     virtual int32_t getUpdateGroup() const { return 2; }
@@ -531,6 +542,7 @@ private:
     uint32_t m_uSearchClass = 16;
     uint32_t m_uInfoFlags = 0;
     uint32_t m_uLocalFlags = 0;
+    inline static std::atomic<uint32_t> s_uLocalFlagChanges{0};
     uint32_t m_uCollisionMask = 16;
     int32_t m_iTickCounter = 0;
     uint32_t m_uImageGeneration = 0;

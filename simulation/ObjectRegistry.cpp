@@ -134,6 +134,7 @@ void CSimulationThread::addObject(CGameObject* object, bool asRoot)
         if (body->getType() == GOT_DEBRIS)
             ++m_iDebrisCount;
         m_vBodies.pushBack(body);
+        ++m_uBodyListChanges;
         if (asRoot && !body->getParent())
             m_vRootBodies.pushBack(body);
     }
@@ -183,6 +184,7 @@ void CSimulationThread::unregisterObject(CGameObject* object)
     {
         if (eraseValue(m_vBodies, body))
         {
+            ++m_uBodyListChanges;
             if (body->getType() == GOT_DEBRIS)
                 --m_iDebrisCount;
         }
@@ -349,6 +351,7 @@ void CSimulationThread::rebuildRegistry()
     m_vExplosions.clear();
     m_vWires.clear();
     m_vBodies.clear();
+    ++m_uBodyListChanges;
     m_iDebrisCount = 0;
     m_vSimulated.clear();
     ++m_uSimulatedErased;

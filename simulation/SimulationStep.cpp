@@ -463,8 +463,7 @@ void CSimulationThread::formUpdateGroups()
     m_StepRoots.assign(size, nullptr);
     // The groups and units are made of the bodies and the answers alone:
     // while the same bodies answer the same, they stand as they are.
-    const bool sameBodies = m_bGroupsFormed && m_FormedBodies.size() == size &&
-                            std::equal(m_FormedBodies.begin(), m_FormedBodies.end(), m_vBodies.begin());
+    const bool sameBodies = m_bGroupsFormed && m_uFormedBodyChanges == m_uBodyListChanges;
     // Each root's group is asked of it alone, reading only what it is; then
     // each other body's, which reads its root's unit: with workers both are
     // asked on them, as are the bodies' own flags written. This thread only
@@ -472,8 +471,11 @@ void CSimulationThread::formUpdateGroups()
     // registered, the units of the step before answer for the other bodies
     // in the same pass: they stand unless a root's group has changed.
     m_bUnitsAnswer = sameBodies;
+    m_bRootGroupsMoved.store(false, std::memory_order_relaxed);
+    m_bAnswersMoved.store(false, std::memory_order_relaxed);
     runSharedPass(count, &CSimulationThread::decideUpdateGroups);
-    const bool rootsHold = sameBodies && m_FormedRootGroups == m_StepRootGroups;
+    // With the same bodies the pass compared each answer with the one before.
+    const bool rootsHold = sameBodies && !m_bRootGroupsMoved.load(std::memory_order_relaxed);
     if (!rootsHold)
     {
         // The roots of pool groups head units...
@@ -483,14 +485,14 @@ void CSimulationThread::formUpdateGroups()
                 m_Units.addRoot(m_vBodies[i], i, m_vBodies[i]);
         m_Units.sealRoots();
         m_FormedRootGroups = m_StepRootGroups;
-        m_FormedBodies.assign(m_vBodies.begin(), m_vBodies.end());
+        m_uFormedBodyChanges = m_uBodyListChanges;
         // ...which take what hangs on them along; every other body goes by
         // its own group.
         m_StepGroups = m_StepRootGroups;
         std::fill(m_StepRoots.begin(), m_StepRoots.end(), nullptr);
         runSharedPass(count, &CSimulationThread::decideUnitMembers);
     }
-    if (rootsHold && m_FormedMarks == m_StepMarks && m_FormedGroups == m_StepGroups && m_FormedRoots == m_StepRoots)
+    if (rootsHold && !m_bAnswersMoved.load(std::memory_order_relaxed))
         return;
     m_bGroupsFormed = true;
     m_Units.clearMembers();
@@ -510,6 +512,10 @@ void CSimulationThread::formUpdateGroups()
 
 void CSimulationThread::decideUpdateGroups(SPassShare& share)
 {
+    // With the same bodies as the step before (m_bUnitsAnswer) the answers
+    // are asked here whole and compared with that step's as they come; a
+    // moved one, told once for the share, makes the groups formed anew.
+    bool rootGroupMoved = false, answerMoved = false;
     for (int32_t i = share.first; i < share.end; ++i)
     {
         const CPhysicsBody* body = m_vBodies[i];
@@ -520,8 +526,17 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
             m_StepRootGroups[at] = m_StepGroups[at] = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
         }
         if (m_bUnitsAnswer)
+        {
             decideUnitMember(i);
+            rootGroupMoved = rootGroupMoved || m_StepRootGroups[at] != m_FormedRootGroups[at];
+            answerMoved = answerMoved || m_StepMarks[at] != m_FormedMarks[at] ||
+                          m_StepGroups[at] != m_FormedGroups[at] || m_StepRoots[at] != m_FormedRoots[at];
+        }
     }
+    if (rootGroupMoved)
+        m_bRootGroupsMoved.store(true, std::memory_order_relaxed);
+    if (answerMoved)
+        m_bAnswersMoved.store(true, std::memory_order_relaxed);
 }
 
 void CSimulationThread::decideUnitMembers(SPassShare& share)

@@ -29,6 +29,7 @@
 #include "simulation/GameMissionLink.h"
 #include "simulation/GameMessages.h"
 #include "simulation/GridDB.h"
+#include "simulation/LocalPlayerCandidates.h"
 #include "simulation/HitTransfer.h"
 #include "simulation/MissionRecords.h"
 #include "simulation/ServerDescription.h"
@@ -1245,6 +1246,8 @@ private:
     // registered object by GID (the first of a GID registered twice).
     CQuickVector<CSimulated*> m_vSimulated; // simulated objects that are no bodies
     CQuickVector<CPhysicsBody*> m_vBodies;
+    uint64_t m_uBodyListChanges = 0; // every body added to or taken from m_vBodies
+    mutable CLocalPlayerCandidates m_LocalPlayerCandidates; // the searches' for the local player
     CQuickVector<CPhysicsBody*> m_vStaticArrays; // type 26
     CQuickVector<CPhysicsBody*> m_vRootBodies;   // bodies without parent: the collision candidates
     CQuickVector<CPhysicsBody*> m_vNoObjects;    // always empty: what other threads get
@@ -1432,10 +1435,13 @@ private:
     bool m_bUnitsAnswer = false;
     // The root whose unit each registered body steps with (null: none).
     std::vector<const CPhysicsBody*> m_StepRoots;
-    // What the groups and units were last formed of: the bodies, the roots'
-    // groups and the answers above (of the step before), so that the step
-    // forms them anew only when one of them changed.
-    std::vector<CPhysicsBody*> m_FormedBodies;
+    // What the groups and units were last formed of: the bodies (the count
+    // of their list's changes then), the roots' groups and the answers above
+    // (of the step before), so that the step forms them anew only when one
+    // of them changed. The pass that asks the answers tells whether any
+    // differs from those (written only by a share that finds one).
+    uint64_t m_uFormedBodyChanges = 0;
+    std::atomic<bool> m_bRootGroupsMoved{false}, m_bAnswersMoved{false};
     std::vector<int8_t> m_FormedRootGroups;
     std::vector<uint8_t> m_FormedMarks;
     std::vector<int8_t> m_FormedGroups;

@@ -121,7 +121,8 @@ bool CSimulationThread::isMarkedDestroyed(const CPhysicsBody* body)
 CPhysicsBody* CSimulationThread::findLocalPlayerObject(int32_t type) const
 {
     CPhysicsBody* found = nullptr;
-    for (CPhysicsBody* body : m_vBodies)
+    // Only the bodies that may carry a player's flag, in registration order.
+    for (CPhysicsBody* body : m_LocalPlayerCandidates.of(m_vBodies, m_uBodyListChanges))
     {
         // The player's flags first: the other tests, the map limits above
         // all, are asked of the few bodies that carry one.
@@ -198,7 +199,7 @@ CPhysicsBody* CSimulationThread::findNextTargetFrom(CPhysicsBody* reference, int
         // reference, and the walk then admits no coalition, so none.
         if (type == GOT_BOT)
             return nullptr;
-        for (CPhysicsBody* body : m_vBodies)
+        for (CPhysicsBody* body : m_LocalPlayerCandidates.of(m_vBodies, m_uBodyListChanges))
             if ((body->getLocalFlags() & BOT_LOCAL_PLAYER) && body->isEnabled() &&
                 !(body->getInfoFlags() & INFO_NO_ICON) && isInsideMapLimits(body))
                 return body->getParent() ? body->getParent() : body;

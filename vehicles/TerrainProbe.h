@@ -60,14 +60,16 @@ struct STerrainProbe
 };
 
 // One of a land object's ground contact points: an offset in the object's
-// frame, its world point, the smoothed plane of its probe.
+// frame, its world point, the smoothed plane of its probe. What its step
+// writes lies in front of the probe's own fields, the airborne flag in the
+// room the offset leaves: behind the probe it took a line of its own.
 struct SGroundContactPoint
 {
     float localOffset[3] = {0, 0, 0};
+    uint8_t airborne = 0;
     double worldPoint[3] = {0, 0, 0};
     float plane[4] = {0, 0, 0, 0}; // all zero until the probe is placed
     STerrainProbe probe;
-    uint8_t airborne = 0;
 };
 
 // A landscape query at the probe's query point with the surface kind

@@ -9,7 +9,7 @@ void CPidRegulator::reset()
     m_iCount = 0;
     m_fIntegral = 0;
     for (int32_t i = 0; i < kWindow; ++i)
-        m_afError[i] = m_afStep[i] = 0;
+        m_aSamples[i] = SSample{0, 0};
 }
 
 void CPidRegulator::update(float error, float dt)
@@ -18,14 +18,14 @@ void CPidRegulator::update(float error, float dt)
     if (!std::isfinite(error) || !std::isfinite(dt) || !std::isfinite(product))
         return;
     const int32_t slot = (m_iCurrent + 1) % kWindow;
-    const float oldest = m_iCount == kWindow ? m_afError[slot] * m_afStep[slot] : 0.0f;
+    SSample& sample = m_aSamples[slot];
+    const float oldest = m_iCount == kWindow ? sample.error * sample.step : 0.0f;
     const float integral = m_fIntegral - oldest + product;
     if (!std::isfinite(integral))
         return;
     m_iPrevious = m_iCurrent;
     m_iCurrent = slot;
-    m_afError[slot] = error;
-    m_afStep[slot] = dt;
+    sample = SSample{error, dt};
     m_fIntegral = integral;
     if (m_iCount < kWindow)
         ++m_iCount;
@@ -33,12 +33,13 @@ void CPidRegulator::update(float error, float dt)
 
 float CPidRegulator::getOutput() const
 {
-    const float p = m_iCount >= 1 ? m_afError[m_iCurrent] : 0.0f;
+    const float p = m_iCount >= 1 ? m_aSamples[m_iCurrent].error : 0.0f;
     float d = 0;
     if (m_iCount >= 2)
     {
-        const float step = m_afStep[m_iCurrent];
-        d = step > kMinDerivativeStep ? (m_afError[m_iCurrent] - m_afError[m_iPrevious]) / step : kSteepDerivative;
+        const float step = m_aSamples[m_iCurrent].step;
+        d = step > kMinDerivativeStep ? (m_aSamples[m_iCurrent].error - m_aSamples[m_iPrevious].error) / step
+                                      : kSteepDerivative;
     }
     return m_fKp * p + m_fKi * m_fIntegral + m_fKd * d;
 }

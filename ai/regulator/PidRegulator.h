@@ -4,7 +4,9 @@
 // The integral runs over a sliding window of the last 50 samples (one
 // second at 50 steps a second), kept incrementally: the newest product
 // error x step is added and the one it overwrites subtracted, so a step
-// costs the same whatever the window holds.
+// costs the same whatever the window holds. A sample's error and step lie
+// side by side: a step reads and writes one slot, and the derivative the
+// slot before it, mostly on the same cache line.
 #include <cstdint>
 
 class CPidRegulator
@@ -35,7 +37,7 @@ public:
     // newest samples; unclamped. Adds no sample.
     float getOutput() const;
     // The newest error, 0 without samples.
-    float getLastError() const { return m_iCount > 0 ? m_afError[m_iCurrent] : 0.0f; }
+    float getLastError() const { return m_iCount > 0 ? m_aSamples[m_iCurrent].error : 0.0f; }
 
     float getKp() const { return m_fKp; }
     float getKi() const { return m_fKi; }
@@ -44,11 +46,18 @@ public:
     float getIntegral() const { return m_fIntegral; }
 
 private:
+    struct SSample
+    {
+        float error;
+        float step;
+    };
+
+    // The gains and the window's bookkeeping, which every step reads, on
+    // the line in front of the samples.
     float m_fKp = 0, m_fKi = 0, m_fKd = 0;
-    float m_afError[kWindow];
-    float m_afStep[kWindow];
     int32_t m_iCurrent = -1;  // the newest sample's slot
     int32_t m_iPrevious = -1; // the slot of the one before it
     int32_t m_iCount = 0;
     float m_fIntegral = 0; // sum of error x step over the samples held
+    SSample m_aSamples[kWindow];
 };

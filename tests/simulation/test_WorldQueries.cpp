@@ -343,3 +343,57 @@ TEST_F(WorldQueriesTest, TheActiveShapeSetIsTheOverrideWhenThereIsOne)
     box->setOverrideShapeSet(nullptr);
     EXPECT_EQ(box->getActiveShapeSet(), own);
 }
+
+namespace
+{
+// A body whose local flags are its own source's, read at each ask and never
+// written through setLocalFlags (as a played track's body is).
+class CSourcedFlagsBody : public CGridBody
+{
+public:
+    CSourcedFlagsBody(CSimulationThread& thread, int32_t gid) : CGridBody(thread, gid, 0, 0, GOT_TRACK) {}
+    uint32_t getLocalFlags() const override { return flags; }
+    uint32_t flags = 0;
+};
+} // namespace
+
+// The search keeps the registration order (the first body under the
+// player's input, else the last one he sits in) however the flags and the
+// registered bodies change between asks.
+TEST_F(WorldQueriesTest, TheLocalPlayerIsFoundAnewAsFlagsAndBodiesChange)
+{
+    const int32_t plane = GOT_PLANE;
+    auto player = [&] { return thread.findNextTarget(-1, &plane, 1, -1, -1, false, nullptr); };
+    CGridBody* first = make(GOT_PLANE, 101, 0, 0);
+    CGridBody* second = make(GOT_PLANE, 101, 100, 0);
+    EXPECT_EQ(player(), nullptr);
+    second->setLocalFlags(0x1);
+    EXPECT_EQ(player(), second) << "a flag set after an ask";
+    first->setLocalFlags(0x1);
+    EXPECT_EQ(player(), second) << "the last one he sits in";
+    second->setLocalFlags(0x2);
+    EXPECT_EQ(player(), first) << "a flag taken off";
+    CGridBody* third = make(GOT_PLANE, 101, 200, 0);
+    third->setLocalFlags(0x4);
+    first->setLocalFlags(0x5);
+    EXPECT_EQ(player(), first) << "the first under his input";
+    third->setEnabled(false);
+    first->setLocalFlags(0x1);
+    EXPECT_EQ(player(), first) << "a disabled body is passed over";
+    third->setEnabled(true);
+    EXPECT_EQ(player(), third) << "and found again once enabled, its flags unchanged";
+    m_Bodies.pop_back(); // the third leaves the registry
+    EXPECT_EQ(player(), first);
+    CGridBody* fourth = make(GOT_PLANE, 101, 300, 0);
+    fourth->setLocalFlags(0x1);
+    EXPECT_EQ(player(), fourth) << "a body registered after an ask";
+
+    // A body whose flags change without a write is asked each time.
+    auto* sourced = new CSourcedFlagsBody(thread, ++m_iSerial << 10);
+    m_Bodies.emplace_back(sourced);
+    EXPECT_EQ(player(), fourth);
+    sourced->flags = 0x4;
+    EXPECT_EQ(player(), sourced);
+    sourced->flags = 0;
+    EXPECT_EQ(player(), fourth);
+}
