@@ -176,7 +176,14 @@ bool CPhysicsBody::getCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, 
 
 void CPhysicsBody::resolveCommandSlots(CCommandSlots& slots) const
 {
-    slots.resolve(m_uCommandLayout, m_Commands.keys().data(), m_Commands.size(), firstCommandFrom(slots.first()));
+    // The table's keys are sorted: the run's entries follow one another.
+    int16_t* entries = slots.entriesToResolve(m_uCommandLayout);
+    std::fill(entries, entries + slots.count(), int16_t{-1});
+    const int32_t* keys = m_Commands.keys().data();
+    const int size = std::min(m_Commands.size(), CCommandSlots::kMostEntry + 1);
+    const int64_t last = int64_t(slots.first()) + slots.count();
+    for (int i = firstCommandFrom(slots.first()); i < size && keys[i] < last; ++i)
+        entries[keys[i] - slots.first()] = static_cast<int16_t>(i);
 }
 
 void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, CCommandTable::SWord* entry)

@@ -12,7 +12,6 @@
 // the plan's few distinct ones (two bytes a write); the rest of each
 // write, read only when its command changes or is inserted, apart.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -124,22 +123,18 @@ private:
 // switch and which value it writes depends on what is heard) uses in place
 // of a look-up per write. Resolved again, all at once, only after the
 // table's layout has changed (an insert); -1 for an id the table does not
-// hold yet. It belongs to the one body that writes through it. The table's
-// keys are sorted, so the run's entries follow one another from the first
-// one at or above first: the slots keep that entry's index, a bit an id of
-// the run for whether the table holds it, and for each 64 ids the number
-// of held ones before them. An id's entry is the first one's index plus
-// the held ids before it: a run of hundreds of ids reads a line or two,
-// however sparsely its ids are written. A run holds at most 65,536 ids.
+// hold yet. It belongs to the one body that writes through it. The
+// entries are 16-bit (a run of hundreds of ids reads few lines): an entry
+// beyond them is left -1 and found through the look-up.
 class CCommandSlots
 {
 public:
+    static constexpr int32_t kMostEntry = INT16_MAX;
+
     CCommandSlots(int32_t first, int32_t count)
-        : m_iFirst(first), m_iCount(count), m_HeapBits(count > kInlineIds ? wordsFor(count) : 0, 0),
-          m_HeapHeld(count > kInlineIds ? wordsFor(count) : 0, 0)
+        : m_iFirst(first), m_iCount(count), m_Heap(count > kInlineEntries ? static_cast<size_t>(count) : 0, -1)
     {
-        std::fill(std::begin(m_InlineHeld), std::end(m_InlineHeld), uint16_t{0});
-        std::fill(std::begin(m_InlineBits), std::end(m_InlineBits), uint64_t{0});
+        std::fill(std::begin(m_Inline), std::end(m_Inline), int16_t{-1});
     }
 
     int32_t first() const { return m_iFirst; }
@@ -150,57 +145,27 @@ public:
     int32_t entry(int32_t id) const
     {
         const uint32_t k = static_cast<uint32_t>(id) - static_cast<uint32_t>(m_iFirst);
-        if (k >= static_cast<uint32_t>(m_iCount))
-            return -1;
-        const bool inlined = m_iCount <= kInlineIds;
-        const uint64_t bits = (inlined ? m_InlineBits : m_HeapBits.data())[k / 64];
-        const uint64_t below = bits & ((uint64_t{1} << (k % 64)) - 1);
-        if (!((bits >> (k % 64)) & 1))
-            return -1;
-        return m_iEntry + (inlined ? m_InlineHeld : m_HeapHeld.data())[k / 64] + std::popcount(below);
+        return k < static_cast<uint32_t>(m_iCount) ? entries()[k] : -1;
     }
-    // Resolved for the table of layout whose size keys ascend: the run's
-    // entries are those from at (the first key at or above first) on.
-    void resolve(uint32_t layout, const int32_t* keys, int size, int at)
+    int16_t* entriesToResolve(uint32_t layout)
     {
         m_uLayout = layout;
-        m_iEntry = at;
-        const bool inlined = m_iCount <= kInlineIds;
-        uint64_t* bits = inlined ? m_InlineBits : m_HeapBits.data();
-        uint16_t* held = inlined ? m_InlineHeld : m_HeapHeld.data();
-        const size_t words = wordsFor(m_iCount);
-        std::fill(bits, bits + words, uint64_t{0});
-        const int64_t last = int64_t(m_iFirst) + m_iCount;
-        for (; at < size && keys[at] < last; ++at)
-        {
-            const uint32_t k = static_cast<uint32_t>(keys[at] - m_iFirst);
-            bits[k / 64] |= uint64_t{1} << (k % 64);
-        }
-        int before = 0;
-        for (size_t w = 0; w < words; ++w)
-        {
-            held[w] = static_cast<uint16_t>(before);
-            before += std::popcount(bits[w]);
-        }
+        return m_iCount > kInlineEntries ? m_Heap.data() : m_Inline;
     }
 
 private:
     static constexpr uint32_t kUnresolved = 0xFFFFFFFFu;
-    // A run of up to six words of ids (a damage part's health, an engine's
-    // few commands, the sound variables) keeps its bits here, beside the
-    // run's first id and layout: a read finds them on the lines it already
-    // reads.
-    static constexpr int kInlineWords = 6;
-    static constexpr int kInlineIds = 64 * kInlineWords;
-    static size_t wordsFor(int32_t count) { return (static_cast<size_t>(count) + 63) / 64; }
+    // A short run (a damage part's health, an engine's few commands) keeps
+    // its entries here, beside the run's first id and layout: a read finds
+    // them on the line it already reads.
+    static constexpr int kInlineEntries = 8;
+
+    const int16_t* entries() const { return m_iCount > kInlineEntries ? m_Heap.data() : m_Inline; }
 
     int32_t m_iFirst;
     int32_t m_iCount;
     uint32_t m_uLayout = kUnresolved;
-    int32_t m_iEntry = 0; // the index of the run's first entry in the table
-    uint16_t m_InlineHeld[kInlineWords];
-    uint64_t m_InlineBits[kInlineWords];
-    std::vector<uint64_t> m_HeapBits;
-    std::vector<uint16_t> m_HeapHeld;
+    int16_t m_Inline[kInlineEntries];
+    std::vector<int16_t> m_Heap;
 };
 } // namespace SimulationSystem

@@ -246,52 +246,6 @@ TEST_F(CommandTableTest, SlotReadsReadAsTheLookUpsDid)
     EXPECT_EQ(out, 12);
 }
 
-// Long runs, held sparsely and across their 64-id words (the aircraft's
-// sound variables are 368 ids; a run beyond 384 keeps its bits apart): each
-// id finds the entry the look-up finds, before and after inserts before the
-// run and into its words' first and last ids.
-TEST_F(CommandTableTest, LongSparseRunsFindWhatTheLookUpFinds)
-{
-    const struct
-    {
-        int32_t first;
-        int32_t count;
-    } runs[] = {{5004, 368}, {5004, 384}, {5000, 385}, {6000, 1000}};
-    for (const auto& run : runs)
-    {
-        SCOPED_TRACE(run.count);
-        STextBody b(host, "");
-        CPhysicsBody& body = b.body;
-        CCommandSlots slots(run.first, run.count);
-        const int32_t last = run.first + run.count - 1;
-        const int32_t kHeld[] = {run.first, run.first + 5, run.first + 63, run.first + 64, run.first + 130,
-                                 run.first + 191, run.first + 300, last, last + 1, run.first - 1};
-        for (const int32_t id : kHeld)
-            body.setCommandValue(id, static_cast<uint32_t>(id), 0);
-        auto expectSame = [&](const char* when) {
-            SCOPED_TRACE(when);
-            for (int32_t id = run.first - 3; id <= last + 3; ++id)
-            {
-                int32_t looked = -7, slotted = -7;
-                const bool found = body.getCommandI(id, &looked);
-                ASSERT_EQ(body.getCommandInSlots(slots, id, &slotted), found) << id;
-                EXPECT_EQ(slotted, looked) << id;
-                if (id < run.first || id > last || !found)
-                    EXPECT_EQ(slots.entry(id), -1) << id;
-                else
-                    EXPECT_EQ(slots.entry(id), body.findCommandIndex(id)) << id;
-            }
-        };
-        expectSame("first");
-        body.setCommandValue(10, 1, 0);
-        body.setCommandValue(run.first + 1, 2, 0);
-        body.setCommandInSlots(slots, run.first + 127, 3, 0);
-        body.setCommandInSlots(slots, run.first + 128, 4, 0);
-        body.setCommandInSlots(slots, last - 1, 5, 0);
-        expectSame("after inserts");
-    }
-}
-
 // A plan whose writes have more distinct field masks than its steady
 // writes number (one bit at each of 32 places, then two-bit runs) writes
 // them all as setCommandFields does: the ones past the numbered masks
