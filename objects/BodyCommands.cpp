@@ -89,8 +89,6 @@ void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
 
 void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
 {
-    constexpr uint32_t kNoEntry = CCommandWritePlan::SSteady::kNoEntry;
-    constexpr int kMaskShift = CCommandWritePlan::SSteady::kEntryBits;
     const int count = plan.size();
     const uint32_t* words = plan.words();
     const uint32_t* clearMasks = plan.clearMasks();
@@ -103,15 +101,14 @@ void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
         // Until a write inserts an entry (and the table's layout changes).
         for (; k < count; ++k)
         {
-            const uint32_t packed = steady[k].packed;
-            const uint32_t at = packed & kNoEntry;
-            if (at == kNoEntry)
+            const int32_t at = steady[k].entry;
+            if (at < 0)
                 break;
             // Mostly the entry is steady and its fields hold what they are
             // given: nothing is written.
             CCommandTable::SWord& entry = table[at];
             const uint32_t value = bitsOf(entry.m_fValue);
-            if (value == bitsOf(entry.m_fPrevValue) && ((value & ~clearMasks[packed >> kMaskShift]) | words[k]) == value)
+            if (value == bitsOf(entry.m_fPrevValue) && ((value & ~clearMasks[steady[k].clearMask]) | words[k]) == value)
                 continue;
             writePlannedFields(plan, k, &entry);
         }
@@ -131,11 +128,8 @@ void CPhysicsBody::resolveCommandPlan(CCommandWritePlan& plan) const
     CCommandWritePlan::SSteady* steady = plan.steadyToResolve(m_uCommandLayout);
     for (int k = 0; k < plan.size(); ++k)
     {
-        const CCommandWritePlan::SWrite& write = plan.writes()[k];
-        if (!write.planned)
-            continue;
-        const int32_t id = write.id;
-        int32_t at = steady[k].entry();
+        const int32_t id = plan.writes()[k].id;
+        int32_t at = steady[k].entry;
         if (known && at >= 0 && at < size)
         {
             const int32_t last = std::min<int32_t>(at + static_cast<int32_t>(inserts), size - 1);
@@ -146,7 +140,7 @@ void CPhysicsBody::resolveCommandPlan(CCommandWritePlan& plan) const
         }
         else
             at = findCommandIndex(id);
-        steady[k].setEntry(at);
+        steady[k].entry = static_cast<int16_t>(at <= CCommandWritePlan::kMostEntry ? at : -1);
     }
 }
 

@@ -7,10 +7,10 @@
 // (CPhysicsBody::writeCommandPlan) without a look-up; the indices are
 // resolved again only after the table's layout has changed (an insert).
 // A plan belongs to the one body that writes it. What the steady write
-// reads lies in two arrays side by side: the new words (four bytes a
-// write), and the entry's index with the number of the fields' bits among
-// the plan's few distinct ones (two bytes a write); the rest of each
-// write, read only when its command changes or is inserted, apart.
+// reads lies in two arrays side by side, four bytes a write each: the new
+// words, and the entry's index with the number of the fields' bits among
+// the plan's few distinct ones; the rest of each write, read only when its
+// command changes or is inserted, apart.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -28,34 +28,20 @@ public:
         uint8_t firstShift; // the first field's lowest bit
         uint8_t width;      // bits a field
         uint8_t fields;     // 1 to 4
-        bool planned;       // its fields' bits have a number among the plan's masks
     };
 
-    // What the steady write reads besides the new word, in 16 bits: the
-    // entry's index (none for a command the table does not hold yet, one
-    // that lies beyond kMostEntry or a write whose fields' bits have no
-    // number: those are written through the look-up) and the number of the
-    // bits of its fields in the command word among the plan's clear masks.
+    // What the steady write reads besides the new word: the entry's index
+    // (-1 for a command the table does not hold yet, or one that lies
+    // beyond kMostEntry: those are written through the look-up) and the
+    // number of the bits of its fields in the command word among the
+    // plan's clear masks.
     struct SSteady
     {
-        uint16_t packed;
-
-        static constexpr int kEntryBits = 11;
-        static constexpr uint16_t kNoEntry = (1u << kEntryBits) - 1u;
-        int32_t entry() const
-        {
-            const uint16_t at = packed & kNoEntry;
-            return at == kNoEntry ? -1 : at;
-        }
-        void setEntry(int32_t at)
-        {
-            const uint16_t kept = static_cast<uint16_t>(packed & ~kNoEntry);
-            packed = static_cast<uint16_t>(kept | (at >= 0 && at <= kMostEntry ? at : kNoEntry));
-        }
+        int16_t entry;
+        uint16_t clearMask;
     };
-    static_assert(sizeof(SSteady) == 2, "two bytes a write");
-    static constexpr int32_t kMostEntry = SSteady::kNoEntry - 1;
-    static constexpr size_t kMostMasks = size_t{1} << (16 - SSteady::kEntryBits);
+    static_assert(sizeof(SSteady) == 4, "a word a write");
+    static constexpr int32_t kMostEntry = INT16_MAX;
 
     void clear()
     {
@@ -71,16 +57,14 @@ public:
         const int bits = width * fields;
         const uint32_t mask = (bits >= 32 ? ~0u : (1u << bits) - 1u) << firstShift;
         // A plan's writes have a few masks among them (a field or two of a
-        // byte, a whole word); a plan of more masks than the steady write
-        // numbers writes the others through the look-up.
+        // byte, a whole word); a word holds some 530 runs of bits at most, so the
+        // number of one fits in 16 bits.
         auto known = std::find(m_ClearMasks.begin(), m_ClearMasks.end(), mask);
-        if (known == m_ClearMasks.end() && m_ClearMasks.size() < kMostMasks)
+        if (known == m_ClearMasks.end())
             known = m_ClearMasks.insert(known, mask);
-        const bool planned = known != m_ClearMasks.end();
-        const uint32_t number = planned ? static_cast<uint32_t>(known - m_ClearMasks.begin()) : 0;
         m_Writes.push_back(SWrite{id, flags, static_cast<uint8_t>(firstShift), static_cast<uint8_t>(width),
-                                  static_cast<uint8_t>(fields), planned});
-        m_Steady.push_back(SSteady{static_cast<uint16_t>((number << SSteady::kEntryBits) | SSteady::kNoEntry)});
+                                  static_cast<uint8_t>(fields)});
+        m_Steady.push_back(SSteady{-1, static_cast<uint16_t>(known - m_ClearMasks.begin())});
         m_Words.push_back(0);
         m_uLayout = kUnresolved;
     }

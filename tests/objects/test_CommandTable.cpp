@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <vector>
 
 using namespace SimulationSystem;
 using SoundEngine::ISoundObject;
@@ -244,57 +243,6 @@ TEST_F(CommandTableTest, SlotReadsReadAsTheLookUpsDid)
     EXPECT_EQ(out, 10);
     ASSERT_TRUE(body.getCommandInSlots(slots, 5009, &out));
     EXPECT_EQ(out, 12);
-}
-
-// A plan whose writes have more distinct field masks than its steady
-// writes number (one bit at each of 32 places, then two-bit runs) writes
-// them all as setCommandFields does: the ones past the numbered masks
-// through the look-up, over ticks that insert, hold and change them.
-TEST_F(CommandTableTest, PlansOfManyMasksWriteAsTheFieldCallsDid)
-{
-    STextBody planned(host, ""), called(host, "");
-    struct SField
-    {
-        int32_t id;
-        int shift, width;
-    };
-    std::vector<SField> fields;
-    for (int shift = 0; shift < 32; ++shift)
-        fields.push_back({7000 + shift % 5, shift, 1});
-    for (int shift = 0; shift < 12; ++shift)
-        fields.push_back({7010 + shift % 3, shift * 2 + 1, 2});
-    ASSERT_GT(fields.size(), CCommandWritePlan::kMostMasks);
-    CCommandWritePlan plan;
-    for (const SField& f : fields)
-        plan.add(f.id, f.shift, f.width, 1, CMD_STATE);
-    for (int tick = 0; tick < 6; ++tick)
-    {
-        SCOPED_TRACE(tick);
-        if (tick == 4)
-            for (CPhysicsBody* body : {&planned.body, &called.body})
-                body->setCommandValue(7008, 3, 0); // another writer's entry among the plan's
-        for (size_t k = 0; k < fields.size(); ++k)
-        {
-            // Ticks 1 and 3 write what the tick before wrote.
-            const uint32_t field = static_cast<uint32_t>((k * 7 + static_cast<size_t>(tick / 2) * 3) % 4);
-            const uint32_t mask = ((1u << fields[k].width) - 1u) << fields[k].shift;
-            const uint32_t word = (field << fields[k].shift) & mask;
-            plan.words()[k] = word;
-            called.body.setCommandFields(fields[k].id, &word, &mask, 1, CMD_STATE);
-        }
-        planned.body.writeCommandPlan(plan);
-        const CPhysicsBody::TCommandTable& a = planned.body.getCommandTable();
-        const CPhysicsBody::TCommandTable& b = called.body.getCommandTable();
-        ASSERT_EQ(a.size(), b.size());
-        for (int e = 0; e < a.size(); ++e)
-        {
-            SCOPED_TRACE(a.key(e));
-            EXPECT_EQ(a.key(e), b.key(e));
-            EXPECT_EQ(bits(a.value(e).m_fValue), bits(b.value(e).m_fValue));
-            EXPECT_EQ(bits(a.value(e).m_fPrevValue), bits(b.value(e).m_fPrevValue));
-            EXPECT_EQ(a.value(e).m_uFlags, b.value(e).m_uFlags);
-        }
-    }
 }
 
 class SoundEventTest : public CommandTableTest
