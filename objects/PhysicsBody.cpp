@@ -702,25 +702,10 @@ void CPhysicsBody::computeLocalTransform()
 void CPhysicsBody::computeLocalTransform(const SAttachSite* site)
 {
     SBodyState& s = m_pWrite->m_State;
-    SLocalTransformInputs inputs;
-    std::memcpy(inputs.m_Position, s.m_Position, sizeof inputs.m_Position);
-    std::memcpy(inputs.m_Orientation, s.m_Orientation, sizeof inputs.m_Orientation);
-    std::memcpy(inputs.m_CenterOfMass, s.m_CenterOfMass, sizeof inputs.m_CenterOfMass);
-    if (site)
-    {
-        std::memcpy(inputs.m_SiteTransform, site->m_CurrentTransform, sizeof inputs.m_SiteTransform);
-        std::memcpy(inputs.m_SiteOrientation, site->m_Orientation, sizeof inputs.m_SiteOrientation);
-    }
-    else
-    {
-        std::memset(inputs.m_SiteTransform, 0, sizeof inputs.m_SiteTransform);
-        std::memset(inputs.m_SiteOrientation, 0, sizeof inputs.m_SiteOrientation);
-    }
-    inputs.m_uOnSite = site ? 1 : 0;
-
     std::memcpy(s.m_PrevPosition, s.m_Position, sizeof s.m_PrevPosition);
     std::memcpy(s.m_PrevOrientation, s.m_Orientation, sizeof s.m_PrevOrientation);
-    if (m_LocalTransformInputs.holds(inputs))
+    if (m_LocalTransformInputs.holds(s.m_Position, s.m_Orientation, s.m_CenterOfMass,
+                                     site ? site->m_CurrentTransform : nullptr, site ? site->m_Orientation : nullptr))
     {
         // The same pose on the same site: the transform stands.
         std::memcpy(s.m_Position, m_LocalPlace, sizeof s.m_Position);

@@ -6,7 +6,7 @@
 // table and the triple of render records the renderer reads.
 #include "objects/AnimationVal.h"
 #include "objects/ArgBindings.h"
-#include "objects/BitMemo.h"
+#include "objects/LocalTransformMemo.h"
 #include "objects/BodyReplication.h"
 #include "objects/BodyContact.h"
 #include "objects/CommandIndex.h"
@@ -88,20 +88,6 @@ struct SBodyState
     double m_PrevPosition[3] = {0, 0, 0};
     float m_PrevOrientation[4] = {0, 0, 0, 1};
 };
-
-// What a body's local transform is made of (its pose, centre of mass and
-// site); a body whose inputs hold (a seated person, a mount on its pit, a
-// pit) keeps the transform and the state's place it gave.
-struct SLocalTransformInputs
-{
-    double m_Position[3];
-    double m_SiteTransform[16];
-    float m_Orientation[4];
-    float m_CenterOfMass[3];
-    float m_SiteOrientation[4];
-    uint32_t m_uOnSite;
-};
-static_assert(sizeof(SLocalTransformInputs) == 19 * sizeof(double) + 12 * sizeof(float), "no padding");
 
 struct SBodyRenderRecord
 {
@@ -591,9 +577,11 @@ private:
     uint64_t m_uWorldStamp;
     uint64_t m_uWorldMadeOfLocal = ~0ull;
     uint64_t m_uWorldMadeOfParent = ~0ull;
-    CBitMemo<SLocalTransformInputs> m_LocalTransformInputs;
     double m_LocalPlace[3]; // the state's position and orientation the transform gave
     float m_LocalTurn[4];
+    // A body whose inputs hold (a seated person, a mount on its pit, a pit)
+    // keeps the transform and the state's place it gave.
+    CLocalTransformMemo m_LocalTransformInputs;
     TCommandTable m_Commands;
     // Where each id lies in m_Commands: hundreds are read and written every tick.
     CCommandIndex m_CommandIndex;

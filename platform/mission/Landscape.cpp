@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <type_traits>
 
@@ -570,6 +571,9 @@ float CLandscapeMap::bilinear(const std::vector<float>& values, const SCell& c) 
 
 void CLandscapeMap::keepFlatAnswer()
 {
+    m_fHighest = -std::numeric_limits<float>::infinity();
+    for (const float h : m_Heights)
+        m_fHighest = std::fmax(m_fHighest, h);
     if (!isFlat())
         return;
     const SCell c{}; // where locate puts every point of such a map

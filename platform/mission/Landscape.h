@@ -100,6 +100,9 @@ public:
     float getRoughness(double x, double z) const;
 
     bool isFlat() const { return m_iColumns == 1 && m_iRows == 1; }
+    // The highest sample (no height query answers above it); NaN samples
+    // left out.
+    float getHighestHeight() const { return m_fHighest; }
     int32_t getColumns() const { return m_iColumns; }
     int32_t getRows() const { return m_iRows; }
     // Metres between neighbouring samples (the grid's pixel size).
@@ -144,7 +147,7 @@ private:
     };
     SCell locate(double x, double z) const;
     // A map of one sample gives every height query the same answer, worked
-    // out here whenever its samples are set.
+    // out here whenever its samples are set, with the highest sample of any.
     void keepFlatAnswer();
     float bilinear(const std::vector<float>& values, const SCell& cell) const;
     float heightIn(const SCell& cell, float* normalOut) const;
@@ -157,6 +160,7 @@ private:
     int32_t m_iColumns = 1;
     int32_t m_iRows = 1;
     std::vector<float> m_Heights = {0.0f};
+    float m_fHighest = 0.0f;
     // What heightIn and waterTypeIn give on a map of one sample (that of a
     // default map here).
     struct SFlatAnswer

@@ -37,10 +37,16 @@ struct SProbe
     Vec3 velocity{0, 0, 0};
 };
 
-SProbe probe(const CDynamicBody& body, const CEarth_Terrain& terrain, const Vec3& r_ocs)
+// A point higher than this above the terrain's highest point touches
+// nothing: its height query is left out.
+constexpr double kProbeClearance = 1.0;
+
+SProbe probe(const CDynamicBody& body, const CEarth_Terrain& terrain, double clearAbove, const Vec3& r_ocs)
 {
     SProbe p;
     p.point = body.getPositionVector() + body.toWorld(r_ocs);
+    if (p.point[1] > clearAbove)
+        return p;
     float n[3];
     const double height = terrain.getHeight(p.point[0], p.point[2], n);
     p.depth = height - p.point[1];
@@ -186,6 +192,7 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
                                      const CControlSystem& controls, double dt, Vec3& force_ocs, Vec3& moment_ocs)
 {
     const Vec3 cg(cog[0], cog[1], cog[2]);
+    const double clearAbove = static_cast<double>(terrain.getHighestHeight()) + kProbeClearance;
     for (CGearPost& post : m_Posts)
     {
         CWheel& wheel = post.m_Wheel;
@@ -202,7 +209,7 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
         }
         const Vec3 centre = Vec3(wheel.m_Position[0], wheel.m_Position[1], wheel.m_Position[2]) - cg;
         const Vec3 bottom = centre - Vec3(0, wheel.m_fRadius, 0);
-        const SProbe hit = probe(body, terrain, bottom);
+        const SProbe hit = probe(body, terrain, clearAbove, bottom);
         if (!hit.touching)
         {
             wheel.m_dRPM = CAperiodicFilter::lag(wheel.m_dRPM, 0, 8, dt);
@@ -286,7 +293,7 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
             continue;
         }
         const Vec3 r = Vec3(point.position[0], point.position[1], point.position[2]) - cg;
-        const SProbe hit = probe(body, terrain, r);
+        const SProbe hit = probe(body, terrain, clearAbove, r);
         if (!hit.touching)
         {
             point.strike = 0;

@@ -59,6 +59,11 @@ float CEarth_Terrain::getHeight(double x, double z, float normal[3]) const
     return m_fHeight;
 }
 
+float CEarth_Terrain::getHighestHeight() const
+{
+    return m_pLandscape ? m_pLandscape->getMap().getHighestHeight() : m_fHeight;
+}
+
 double CEarth_Terrain::getGeneralSurfaceHeight(const CTerrainPoint& point) const
 {
     return getGeneralSurfaceHeight(point.getPosition()[0], point.getPosition()[2]);

@@ -88,6 +88,8 @@ public:
     double getHeightAboveSurface(const CTerrainPoint& point) const;
     // Height (m) of the surface at (x, z) and, when asked, its unit normal.
     float getHeight(double x, double z, float normal[3]) const;
+    // No getHeight answers above this (m).
+    float getHighestHeight() const;
     // Surface type at (x, z): 0 ground, 1 water.
     int32_t getTerrainSurfaceType(double x, double z) const { return isWater(x, z) ? 1 : 0; }
     // The three property values of the ground at (x, z); the landscape

@@ -41,6 +41,25 @@ TEST(LandscapeTest, HeightsAreBilinearAndTheEdgesContinue)
         EXPECT_NEAR(map.getHeight(c.x, c.z, nullptr), c.height, 1e-5f) << c.x << ", " << c.z;
 }
 
+// No height query answers above the highest sample: the harbour's heights
+// over and beyond its grid, a flat map's, and again after the map changes.
+TEST(LandscapeTest, NoHeightLiesAboveTheHighestSample)
+{
+    CLandscapeMap map = harbour();
+    float highest = -INFINITY;
+    for (int32_t row = 0; row < map.getRows(); ++row)
+        for (int32_t column = 0; column < map.getColumns(); ++column)
+            highest = std::fmax(highest, map.getSampleHeight(column, row));
+    EXPECT_EQ(map.getHighestHeight(), highest);
+    for (double x = 800; x <= 1300; x += 7.3)
+        for (double z = -700; z <= 100; z += 6.1)
+            ASSERT_LE(map.getHeight(x, z, nullptr), map.getHighestHeight()) << x << ", " << z;
+    map.setFlat(-12.5f, false);
+    EXPECT_EQ(map.getHighestHeight(), -12.5f);
+    map.setFlat(NAN, true);
+    EXPECT_EQ(map.getHighestHeight(), 0.0f);
+}
+
 // A map of one sample answers every point alike, as its bilinear patch
 // does: the sample (a -0 sample as +0), the normal (-0, 1, -0) and its
 // water, the default map's, a flat one's and a loaded one's, again after
