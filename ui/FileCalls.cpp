@@ -2,6 +2,7 @@
 
 #include "platform/common/FileReplace.h"
 #include "platform/common/Packages.h"
+#include "platform/common/Strings.h"
 #include "platform/core/Pather.h"
 #include "ui/UserInterface.h"
 
@@ -81,18 +82,7 @@ bool isConfinedPath(const std::string& path)
         return false;
     if (path.size() >= 2 && path[1] == ':')
         return false;
-    size_t begin = 0;
-    while (begin <= path.size())
-    {
-        const size_t end = path.find_first_of("/\\", begin);
-        const std::string part = path.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-        if (part == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        begin = end + 1;
-    }
-    return true;
+    return !hasParentStep(path);
 }
 
 void isFileExists(CUserInterface& host, SUVarValues& arguments)

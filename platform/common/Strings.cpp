@@ -43,3 +43,19 @@ std::string readableText(const char* text, size_t length, size_t shown)
     out += length > shown ? "...\" (" + std::to_string(length) + " bytes)" : "\"";
     return out;
 }
+
+bool hasParentStep(const std::string& path)
+{
+    size_t begin = 0;
+    while (begin <= path.size())
+    {
+        const size_t end = path.find_first_of("/\\", begin);
+        const size_t length = end == std::string::npos ? path.size() - begin : end - begin;
+        if (path.compare(begin, length, "..") == 0)
+            return true;
+        if (end == std::string::npos)
+            break;
+        begin = end + 1;
+    }
+    return false;
+}

@@ -16,3 +16,8 @@ bool sameTextIgnoringCase(const char* a, const char* b);
 // bytes of it, each byte outside printable ASCII as \xNN; a cut text ends in
 // "..." and its length in bytes: "abc..." (100000 bytes).
 std::string readableText(const char* text, size_t length, size_t shown = 40);
+
+// True when a step of path between '/' or '\' separators is exactly "..":
+// the one step that climbs out of the folder a relative name is read in.
+// Empty steps and names that merely contain dots ("..a", "a..") are not.
+bool hasParentStep(const std::string& path);

@@ -71,3 +71,20 @@ TEST(Strings, SameTextIgnoringCaseComparesLettersOnlyWithoutCase)
     for (const SCase& c : cases)
         EXPECT_EQ(sameTextIgnoringCase(c.a, c.b), c.same) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
 }
+
+TEST(Strings, ParentStepIsOnlyAWholeDotDotStepBetweenEitherSeparator)
+{
+    struct SCase
+    {
+        const char* path;
+        bool climbs;
+    };
+    const SCase cases[] = {
+        {"..", true},       {"a/../b", true},   {"a\\..", true},     {"../a", true},      {"a/..", true},
+        {"a/b\\..\\c", true}, {"/..", true},    {"a//..", true},     {"..a", false},      {"a..", false},
+        {"a/..b/c", false}, {"a/b../c", false}, {"...", false},      {".", false},        {"a/./b", false},
+        {"", false},        {"a/", false},      {"a//b", false},     {"/", false},        {"\\\\", false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(hasParentStep(c.path), c.climbs) << '"' << c.path << '"';
+}
