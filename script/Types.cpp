@@ -125,18 +125,23 @@ template <class T> bool storeStorage(const ScriptValue& destination, T in)
     return true;
 }
 
+// The bits of a T a value stands for: read at its address, or the low bytes
+// of the payload when the value holds them itself.
+template <class T> bool loadAddressOrPayload(const ScriptValue& value, T& out)
+{
+    if (value.isAddress())
+        return loadStorage(value, out);
+    out = static_cast<T>(value.m_uPayload);
+    return true;
+}
+
 // Loads 1, 2 or 4 bytes from the address or from the payload, extends them
 // and sets exactly the given kind byte.
 template <class T> bool fetchInteger(ScriptValue& value, uint8_t kind)
 {
     T x;
-    if (value.isAddress())
-    {
-        if (!loadStorage(value, x))
-            return false;
-    }
-    else
-        x = static_cast<T>(value.m_uPayload);
+    if (!loadAddressOrPayload(value, x))
+        return false;
     using Wide = std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>;
     value.m_uPayload = static_cast<uint64_t>(static_cast<Wide>(x));
     value.m_uKind = kind;
@@ -261,13 +266,8 @@ bool CCint::increment(ScriptValue& d, int32_t delta) const { return incrementInt
 bool CCfloat::fetchValue(CExpVMContext*, ScriptValue& value) const
 {
     uint32_t bits;
-    if (value.isAddress())
-    {
-        if (!loadStorage(value, bits))
-            return false;
-    }
-    else
-        bits = static_cast<uint32_t>(value.m_uPayload);
+    if (!loadAddressOrPayload(value, bits))
+        return false;
     value.m_uPayload = bits;
     value.m_uKind = VK_FLOAT;
     return true;
@@ -275,13 +275,10 @@ bool CCfloat::fetchValue(CExpVMContext*, ScriptValue& value) const
 
 bool CCdouble::fetchValue(CExpVMContext*, ScriptValue& value) const
 {
-    if (value.isAddress())
-    {
-        uint64_t bits;
-        if (!loadStorage(value, bits))
-            return false;
-        value.m_uPayload = bits;
-    }
+    uint64_t bits;
+    if (!loadAddressOrPayload(value, bits))
+        return false;
+    value.m_uPayload = bits;
     value.m_uKind = VK_DOUBLE;
     return true;
 }
