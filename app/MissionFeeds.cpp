@@ -281,13 +281,11 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
         SScreenIcon icon;
         icon.id = ICON_CURRENT_TARGET;
         icon.kind = currentTargetIconKind(target.kind);
-        const auto listed = m_feeds.objectIndex.find(target.id);
-        if (listed != m_feeds.objectIndex.end())
+        if (const SMissionObjectRecord* object = m_feeds.objectOf(target.id))
         {
-            const SMissionObjectRecord& object = m_feeds.objects[listed->second];
             for (int i = 0; i < 3; ++i)
-                icon.position[i] = object.position[i];
-            icon.shown = (object.state & SMissionObjectRecord::STATE_SHOWN) != 0;
+                icon.position[i] = object->position[i];
+            icon.shown = (object->state & SMissionObjectRecord::STATE_SHOWN) != 0;
         }
         else
             for (int i = 0; i < 3; ++i)

@@ -148,6 +148,12 @@ struct SMissionFeeds
     // The latest object records and their ids (id -> record index).
     std::vector<SMissionObjectRecord> objects;
     std::map<int32_t, size_t> objectIndex;
+    // The latest record of an object id; null when the table lacks it.
+    const SMissionObjectRecord* objectOf(int32_t id) const
+    {
+        const auto listed = objectIndex.find(id);
+        return listed == objectIndex.end() ? nullptr : &objects[listed->second];
+    }
     std::vector<SScreenIcon> icons;
     // Client index -> player name.
     std::map<int32_t, std::string> clientNames;

@@ -184,12 +184,11 @@ void CGameThread::sendScreenMapIcons()
             shown = (copy->stateFlags & SObjectRenderCopy::STATE_SHOWN) != 0;
             return true;
         }
-        const auto listed = m_feeds.objectIndex.find(id);
-        if (listed == m_feeds.objectIndex.end())
+        const SMissionObjectRecord* object = m_feeds.objectOf(id);
+        if (!object)
             return false;
-        const SMissionObjectRecord& object = m_feeds.objects[listed->second];
-        std::copy(object.position, object.position + 3, position);
-        shown = (object.state & SMissionObjectRecord::STATE_SHOWN) != 0;
+        std::copy(object->position, object->position + 3, position);
+        shown = (object->state & SMissionObjectRecord::STATE_SHOWN) != 0;
         return true;
     };
 
