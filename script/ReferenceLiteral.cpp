@@ -1,5 +1,6 @@
 #include "script/ReferenceLiteral.h"
 
+#include "platform/common/Strings.h"
 #include "script/Value.h"
 
 #include <charconv>
@@ -10,17 +11,6 @@ namespace
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
-    return 99;
 }
 
 struct SScan

@@ -21,3 +21,8 @@ std::string readableText(const char* text, size_t length, size_t shown = 40);
 // the one step that climbs out of the folder a relative name is read in.
 // Empty steps and names that merely contain dots ("..a", "a..") are not.
 bool hasParentStep(const std::string& path);
+
+// The value of c as a digit of a base up to 36: '0'-'9' are 0-9, the ASCII
+// letters of either case 10-35; any other character is 99, at or above
+// every base, so that "digit < base" alone decides.
+int digitValue(char c);

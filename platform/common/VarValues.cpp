@@ -1,5 +1,6 @@
 #include "platform/common/VarValues.h"
 
+#include "platform/common/Strings.h"
 #include "platform/core/GlobalError.h"
 #include "platform/core/LimitedInt.h"
 
@@ -12,13 +13,8 @@ namespace
 {
 int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    const int digit = digitValue(c);
+    return digit < 16 ? digit : -1;
 }
 
 void appendEscaped(std::string& out, char c)

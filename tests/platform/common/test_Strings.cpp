@@ -88,3 +88,19 @@ TEST(Strings, ParentStepIsOnlyAWholeDotDotStepBetweenEitherSeparator)
     for (const SCase& c : cases)
         EXPECT_EQ(hasParentStep(c.path), c.climbs) << '"' << c.path << '"';
 }
+
+TEST(Strings, DigitValueCoversBaseThirtySixInEitherCaseAndNothingElse)
+{
+    struct SCase
+    {
+        char c;
+        int value;
+    };
+    const SCase cases[] = {
+        {'0', 0},  {'9', 9},  {'a', 10}, {'A', 10}, {'f', 15}, {'F', 15}, {'g', 16}, {'G', 16},
+        {'z', 35}, {'Z', 35}, {'/', 99}, {':', 99}, {'@', 99}, {'[', 99}, {'`', 99}, {'{', 99},
+        {' ', 99}, {'\0', 99}, {'\xe4', 99},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(digitValue(c.c), c.value) << "character " << static_cast<int>(static_cast<unsigned char>(c.c));
+}
