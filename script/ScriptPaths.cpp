@@ -1,5 +1,7 @@
 #include "script/ScriptPaths.h"
 
+#include "platform/core/Separators.h"
+
 namespace
 {
 char lowerAscii(char c)
@@ -15,16 +17,10 @@ bool isDrivePath(const std::string& path)
 
 std::string& normalizeSlashes(std::string& path, bool lowercase)
 {
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path)
-    {
-        if (c == '/')
-            c = '\\';
-        if (c == '\\' && !out.empty() && out.back() == '\\')
-            continue;
-        out.push_back(lowercase ? lowerAscii(c) : c);
-    }
+    std::string out = core::withOneSeparator(path, '\\');
+    if (lowercase)
+        for (char& c : out)
+            c = lowerAscii(c);
     if (!out.empty() && out.front() == '\\')
         out.erase(0, 1);
     path.swap(out);

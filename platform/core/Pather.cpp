@@ -1,5 +1,7 @@
 #include "platform/core/Pather.h"
 
+#include "platform/core/Separators.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -67,17 +69,7 @@ bool matchFrom(const char* name, const char* mask)
 
 std::string CPather::correctSeparator(const std::string& path)
 {
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path)
-    {
-        if (c == '\\')
-            c = '/';
-        if (c == '/' && !out.empty() && out.back() == '/')
-            continue;
-        out.push_back(c);
-    }
-    return out;
+    return core::withOneSeparator(path, '/');
 }
 
 std::string CPather::resolve(const std::string& path)
