@@ -174,18 +174,10 @@ void CHandlerTracker::writeItem(CMemStream& stream, int32_t index)
     }
     const SBatchItemHeader& now = *headerOf(nowItem);
     const SBatchItemHeader& before = *headerOf(beforeItem);
-    int32_t d[3];
-    bool moved = false, far = false;
-    for (int i = 0; i < 3; ++i)
-    {
-        d[i] = core::limitedInt<int32_t>(
-            std::roundf(static_cast<float>((now.m_Position[i] - before.m_Position[i]) * ITEM_POSITION_UNITS)));
-        moved = moved || d[i] != 0;
-        far = far || d[i] < -32767 || d[i] > 32767;
-    }
+    const SPositionChange change = positionChange(now.m_Position, before.m_Position, ITEM_POSITION_UNITS);
     uint8_t flags = 0;
-    if (moved)
-        flags |= !tracked.isNew && now.m_iAge % ABSOLUTE_AGE != 0 && !far ? ITEM_POSITION_CHANGE : ITEM_POSITION;
+    if (change.moved)
+        flags |= !tracked.isNew && now.m_iAge % ABSOLUTE_AGE != 0 && !change.far ? ITEM_POSITION_CHANGE : ITEM_POSITION;
     const uint32_t orientation = packItemOrientation(now.m_Quaternion);
     if (tracked.isNew || orientation != packItemOrientation(before.m_Quaternion))
         flags |= ITEM_ORIENTATION;
@@ -199,7 +191,7 @@ void CHandlerTracker::writeItem(CMemStream& stream, int32_t index)
     if (flags & ITEM_POSITION)
         streamPutEach(stream, now.m_Position);
     if (flags & ITEM_POSITION_CHANGE)
-        for (int32_t v : d)
+        for (int32_t v : change.steps)
             streamPut(stream, static_cast<int16_t>(v));
     if (flags & ITEM_ORIENTATION)
         streamPut(stream, orientation);

@@ -1,6 +1,7 @@
 #include "recording/ObjectTracker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "objects/Encoders.h"
@@ -11,8 +12,23 @@
 #include "recording/RecorderFactory.h"
 #include "simulation/SimulationThread.h"
 
+#include "platform/core/LimitedInt.h"
+
 namespace SimulationSystem
 {
+SPositionChange positionChange(const double now[3], const double from[3], double units)
+{
+    SPositionChange change;
+    for (int i = 0; i < 3; ++i)
+    {
+        const int32_t steps = core::limitedInt<int32_t>(std::roundf(static_cast<float>((now[i] - from[i]) * units)));
+        change.steps[i] = steps;
+        change.moved = change.moved || steps != 0;
+        change.far = change.far || steps < -32767 || steps > 32767;
+    }
+    return change;
+}
+
 namespace
 {
 // The coded bytes of one channel are fetched into a buffer of this size,

@@ -43,6 +43,17 @@ struct SStateChannel
     uint8_t period = 1; // ticks between samples
 };
 
+// A tracked position's move since the position the playback holds, in
+// 1/units metres per axis, rounded; far when an axis leaves the int16 range
+// of a written change (the position is then written whole).
+struct SPositionChange
+{
+    int32_t steps[3] = {0, 0, 0};
+    bool moved = false;
+    bool far = false;
+};
+SPositionChange positionChange(const double now[3], const double from[3], double units);
+
 class CObjectTracker
 {
 public:

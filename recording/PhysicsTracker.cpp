@@ -289,17 +289,9 @@ int32_t CPhysicsTracker::writeState(CMemStream& stream)
         force = cameras && cameras->getMainCameraKind() == PHYS_FORCED_CAMERA_KIND;
     }
     uint16_t flags = 0;
-    int32_t change[3];
-    bool moved = false, far = false;
-    for (int i = 0; i < 3; ++i)
-    {
-        change[i] = core::limitedInt<int32_t>(
-            std::roundf(static_cast<float>((state.m_Position[i] - m_position[i]) * PHYS_POSITION_UNITS)));
-        moved = moved || change[i] != 0;
-        far = far || change[i] < -32767 || change[i] > 32767;
-    }
-    if (moved)
-        flags |= force || far ? PHYS_POSITION : PHYS_POSITION_CHANGE;
+    const SPositionChange change = positionChange(state.m_Position, m_position, PHYS_POSITION_UNITS);
+    if (change.moved)
+        flags |= force || change.far ? PHYS_POSITION : PHYS_POSITION_CHANGE;
     uint32_t words[2];
     physPackOrientation(state.m_Orientation, words);
     if (words[0] != m_packedOrientation[0] || words[1] != m_packedOrientation[1])
@@ -345,7 +337,7 @@ int32_t CPhysicsTracker::writeState(CMemStream& stream)
     if (flags & PHYS_CENTER_OF_MASS)
         streamPutEach(stream, state.m_CenterOfMass);
     if (flags & PHYS_POSITION_CHANGE)
-        for (int32_t d : change)
+        for (int32_t d : change.steps)
             streamPut(stream, static_cast<int16_t>(d));
     if (flags & PHYS_FLAGS)
     {
@@ -387,7 +379,7 @@ int32_t CPhysicsTracker::writeState(CMemStream& stream)
         std::memcpy(m_position, state.m_Position, sizeof m_position);
     else if (flags & PHYS_POSITION_CHANGE)
         for (int i = 0; i < 3; ++i)
-            m_position[i] += change[i] / PHYS_POSITION_UNITS;
+            m_position[i] += change.steps[i] / PHYS_POSITION_UNITS;
     m_iParentId = record.m_iParentId;
     m_packedOrientation[0] = words[0];
     m_packedOrientation[1] = words[1];

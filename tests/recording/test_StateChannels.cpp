@@ -180,3 +180,36 @@ TEST(ChannelTable, AddChannelRefusesADuplicateKind)
     EXPECT_EQ(tracker.getCurrentChannels().at(2).period, 1);
     EXPECT_EQ(tracker.getCurrentChannels().at(2).width, 2);
 }
+
+// The move written as a change: rounded steps of 1/units metre, and far
+// once an axis needs more than the int16 of a written change.
+TEST(PositionChange, RoundsPerAxisAndFlagsAMoveBeyondTheWrittenRange)
+{
+    const struct
+    {
+        double now[3];
+        double from[3];
+        double units;
+        int32_t steps[3];
+        bool moved;
+        bool far;
+    } cases[] = {
+        {{1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}, 4096.0, {0, 0, 0}, false, false},
+        {{0.1 / 4096.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, 4096.0, {0, 0, 0}, false, false},
+        {{1.0, -1.0, 0.5}, {0.0, 0.0, 0.0}, 1024.0, {1024, -1024, 512}, true, false},
+        {{0.0, 0.0, 2.5 / 4096.0}, {0.0, 0.0, 0.0}, 4096.0, {0, 0, 3}, true, false},
+        {{32767.0 / 1024.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, 1024.0, {32767, 0, 0}, true, false},
+        {{0.0, -32768.0 / 1024.0, 0.0}, {0.0, 0.0, 0.0}, 1024.0, {0, -32768, 0}, true, true},
+        {{100.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, 4096.0, {409600, 0, 0}, true, true},
+        {{1e12, 0.0, -1e12}, {0.0, 0.0, 0.0}, 4096.0, {INT32_MAX, 0, INT32_MIN}, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        const SimulationSystem::SPositionChange change = SimulationSystem::positionChange(c.now, c.from, c.units);
+        SCOPED_TRACE(testing::Message() << c.now[0] << ' ' << c.now[1] << ' ' << c.now[2]);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(change.steps[i], c.steps[i]) << "axis " << i;
+        EXPECT_EQ(change.moved, c.moved);
+        EXPECT_EQ(change.far, c.far);
+    }
+}
