@@ -85,6 +85,15 @@ bool isConfinedPath(const std::string& path)
     return !hasParentStep(path);
 }
 
+namespace
+{
+// The source and target of a rename or copy: both named, both confined.
+bool isConfinedPair(const std::string& path, const std::string& newPath)
+{
+    return !path.empty() && !newPath.empty() && isConfinedPath(path) && isConfinedPath(newPath);
+}
+} // namespace
+
 void isFileExists(CUserInterface& host, SUVarValues& arguments)
 {
     const std::string path = arguments["path"].getString();
@@ -194,7 +203,7 @@ void renameFile(CUserInterface& host, SUVarValues& arguments)
     const std::string path = arguments["path"].getString();
     const std::string newPath = arguments["newPath"].getString();
     int32_t status = STATUS_CANNOT_LIST;
-    if (!path.empty() && !newPath.empty() && isConfinedPath(path) && isConfinedPath(newPath))
+    if (isConfinedPair(path, newPath))
     {
         std::error_code ec;
         fs::rename(CPather::resolve(path), CPather::resolve(newPath), ec);
@@ -226,7 +235,7 @@ void copyDirectory(CUserInterface& host, SUVarValues& arguments)
     const std::string path = arguments["path"].getString();
     const std::string newPath = arguments["newPath"].getString();
     int32_t status = STATUS_CANNOT_LIST;
-    if (!path.empty() && !newPath.empty() && isConfinedPath(path) && isConfinedPath(newPath))
+    if (isConfinedPair(path, newPath))
     {
         createFoldersOnTheWay(newPath);
         if (copyDirectoryTree(path, newPath) == 1)
@@ -239,7 +248,7 @@ void copyFile(CUserInterface& host, SUVarValues& arguments)
 {
     const std::string path = arguments["path"].getString();
     const std::string newPath = arguments["newPath"].getString();
-    if (path.empty() || newPath.empty() || !isConfinedPath(path) || !isConfinedPath(newPath))
+    if (!isConfinedPair(path, newPath))
     {
         replyStatus(host, STATUS_CANNOT_DELETE);
         return;
