@@ -26,6 +26,24 @@ constexpr int STORAGE_HEADER = 16;
 // The lower-cased copy of a file name the tree text looks at.
 constexpr size_t TREE_NAME_LIMIT = 2047;
 
+// A tree with states waits for the service's campaign progress: the first
+// call asks for it and STATUS stays 0 until the service's reply sets it (1
+// when answered); a tree without states is ready at once. The request
+// carries the player's personage.
+bool treeStatesReady(SUVarValues& status, IUIServiceLink* service, SUVarValues& arguments, bool states)
+{
+    arguments["personageId"] = service ? service->getPersonageId() : std::string();
+    if (!states)
+        status["STATUS"] = 1;
+    else if (!status.hasvalue("STATUS"))
+    {
+        if (service)
+            service->postServiceMessage(SERVICE_MSG_TREE, arguments.getString());
+        status["STATUS"] = 0;
+    }
+    return status["STATUS"].getInt() == 1;
+}
+
 bool flag(const SUVarValues& arguments, const char* key, bool fallback)
 {
     const SUVarVal* value = arguments.find(key);
@@ -99,16 +117,7 @@ void CGameInterface::onGetMissionTree(SUVarValues& arguments)
     const bool titles = flag(arguments, "titles", false);
     const bool states = flag(arguments, "states", false);
     const bool descriptions = flag(arguments, "desc", titles);
-    arguments["personageId"] = m_pService ? m_pService->getPersonageId() : std::string();
-    if (!states)
-        m_serviceStatus["STATUS"] = 1;
-    else if (!m_serviceStatus.hasvalue("STATUS"))
-    {
-        if (m_pService)
-            m_pService->postServiceMessage(SERVICE_MSG_TREE, arguments.getString());
-        m_serviceStatus["STATUS"] = 0;
-    }
-    const bool ready = m_serviceStatus["STATUS"].getInt() == 1;
+    const bool ready = treeStatesReady(m_serviceStatus, m_pService, arguments, states);
     if (ready)
         m_serviceStatus["treeMenu"] = "[" + buildMissionTreeText(rootDir, 0, titles, states, descriptions) + "]";
     invokef("setMissionTree", "%s", m_serviceStatus.getString().c_str());
@@ -121,16 +130,7 @@ void CGameInterface::onGetFileTree(SUVarValues& arguments)
     const std::string rootDir = textOr(arguments, "rootdir", "Missions/");
     const int32_t states = intOr(arguments, "states", 0);
     const int32_t campaigns = intOr(arguments, "cmpBinaries", 0);
-    arguments["personageId"] = m_pService ? m_pService->getPersonageId() : std::string();
-    if (states == 0)
-        m_serviceStatus["STATUS"] = 1;
-    else if (!m_serviceStatus.hasvalue("STATUS"))
-    {
-        if (m_pService)
-            m_pService->postServiceMessage(SERVICE_MSG_TREE, arguments.getString());
-        m_serviceStatus["STATUS"] = 0;
-    }
-    if (m_serviceStatus["STATUS"].getInt() == 1)
+    if (treeStatesReady(m_serviceStatus, m_pService, arguments, states != 0))
     {
         CContentTree* tree = m_pLink ? m_pLink->getContentTree(campaigns != 0 ? CContentTree::TREE_CAMPAIGNS
                                                                               : CContentTree::TREE_MISSIONS)
