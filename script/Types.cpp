@@ -2,11 +2,11 @@
 
 #include "script/Converters.h"
 
+#include "script/TypesStorage.h"
 #include "script/TypesTypedef.h"
 #include "script/VMContext.h"
 
 #include <array>
-#include <cstring>
 #include <type_traits>
 
 // ---------------------------------------------------------------- base type
@@ -102,26 +102,6 @@ bool sourceToReal(const ScriptValue& source, double& out)
     if (source.kind() > VK_DOUBLE)
         return false;
     out = scriptValueToDouble(source);
-    return true;
-}
-
-// Storage is addressed through the payload; unaligned storage is allowed
-// (packed structures), so every access copies bytes.
-template <class T> bool loadStorage(const ScriptValue& value, T& out)
-{
-    const void* p = value.address<const void>();
-    if (!p)
-        return false;
-    std::memcpy(&out, p, sizeof(T));
-    return true;
-}
-
-template <class T> bool storeStorage(const ScriptValue& destination, T in)
-{
-    void* p = destination.address<void>();
-    if (!p)
-        return false;
-    std::memcpy(p, &in, sizeof(T));
     return true;
 }
 
@@ -305,15 +285,7 @@ std::unique_ptr<CCBaseType> CCfuncptr::clone() const { return std::make_unique<C
 
 bool CCfuncptr::fetchValue(CExpVMContext*, ScriptValue& value) const
 {
-    if (value.isAddress())
-    {
-        uint64_t stored;
-        if (!loadStorage(value, stored))
-            return false;
-        value.m_uPayload = stored;
-        value.m_uKind &= static_cast<uint8_t>(~VK_ADDRESS);
-    }
-    return true;
+    return fetchStoredWord(value);
 }
 
 bool CCfuncptr::assignValue(CExpVMContext*, ScriptValue& destination, const ScriptValue& source) const

@@ -1,6 +1,6 @@
 #include "script/TypesTypedef.h"
 
-#include <cstring>
+#include "script/TypesStorage.h"
 
 namespace
 {
@@ -54,13 +54,8 @@ CCBaseType* CCTypedef::getMemberByIndex(ScriptValue& value, int32_t index) const
     if (!m_pBaseType)
         return nullptr;
     uint64_t address = value.m_uPayload;
-    if (isPointer() && value.isAddress())
-    {
-        const void* cell = value.address<const void>();
-        if (!cell)
-            return nullptr;
-        std::memcpy(&address, cell, sizeof(address));
-    }
+    if (isPointer() && value.isAddress() && !loadStorage(value, address))
+        return nullptr;
     // A null array or pointer has no elements to address.
     if (address == 0)
         return nullptr;
@@ -71,16 +66,7 @@ CCBaseType* CCTypedef::getMemberByIndex(ScriptValue& value, int32_t index) const
 bool CCTypedef::fetchValue(CExpVMContext*, ScriptValue& value) const
 {
     // An array is handled by the address of its first element.
-    if (isArray() || !value.isAddress())
-        return true;
-    const void* cell = value.address<const void>();
-    if (!cell)
-        return false;
-    uint64_t stored;
-    std::memcpy(&stored, cell, sizeof(stored));
-    value.m_uPayload = stored;
-    value.m_uKind &= static_cast<uint8_t>(~VK_ADDRESS);
-    return true;
+    return isArray() || fetchStoredWord(value);
 }
 
 bool CCTypedef::assignValue(CExpVMContext*, ScriptValue& destination, const ScriptValue& source) const
@@ -90,11 +76,7 @@ bool CCTypedef::assignValue(CExpVMContext*, ScriptValue& destination, const Scri
     const uint8_t kind = source.kind();
     if (kind > VK_INT && !(kind == VK_TYPED && source.m_pType && source.m_pType->getTypeId() == getTypeId()))
         return false;
-    void* cell = destination.address<void>();
-    if (!cell)
-        return false;
-    std::memcpy(cell, &source.m_uPayload, sizeof(source.m_uPayload));
-    return true;
+    return storeStorage(destination, source.m_uPayload);
 }
 
 bool CCTypedef::increment(ScriptValue& destination, int32_t delta) const
@@ -102,14 +84,11 @@ bool CCTypedef::increment(ScriptValue& destination, int32_t delta) const
     // Only a stored pointer moves; an array's storage is its elements.
     if (isArray() || !m_pBaseType)
         return false;
-    void* cell = destination.address<void>();
-    if (!cell)
-        return false;
     uint64_t stored;
-    std::memcpy(&stored, cell, sizeof(stored));
+    if (!loadStorage(destination, stored))
+        return false;
     stored += static_cast<uint64_t>(static_cast<int64_t>(delta)) * m_pBaseType->getSize();
-    std::memcpy(cell, &stored, sizeof(stored));
-    return true;
+    return storeStorage(destination, stored);
 }
 
 const std::string& CCTypedef::getFullName() const
