@@ -312,23 +312,20 @@ std::string CGameThread::buildTargetingText(bool show)
 
     m_targetMarks.clear();
     CTargetingText text;
+    // A sight's target is marked wherever it is and shown where it is ahead.
+    auto sightTarget = [&](int16_t kind, const double point[3]) {
+        addMarker(kind, point);
+        const CIconOverlay::SProjection screen = project(point);
+        if (screen.depth > 0.0f)
+            text.point("%.3f|%.3f", screen.x, screen.y);
+    };
     text.put("bombTarget=");
     const bool sightTargets = show && aim.bombTarget && aimingHelp;
     if (sightTargets)
-    {
-        addMarker(KIND_BOMB_TARGET, aim.bombPoint);
-        const CIconOverlay::SProjection screen = project(aim.bombPoint);
-        if (screen.depth > 0.0f)
-            text.point("%.3f|%.3f", screen.x, screen.y);
-    }
+        sightTarget(KIND_BOMB_TARGET, aim.bombPoint);
     text.put("&rocketTarget=");
     if (sightTargets)
-    {
-        addMarker(KIND_ROCKET_TARGET, aim.rocketPoint);
-        const CIconOverlay::SProjection screen = project(aim.rocketPoint);
-        if (screen.depth > 0.0f)
-            text.point("%.3f|%.3f", screen.x, screen.y);
-    }
+        sightTarget(KIND_ROCKET_TARGET, aim.rocketPoint);
     text.value("&aimTarget=%.0f", aim.aimTarget ? 1 : 0);
     text.value("&aimAnglePitch=%.4f", aim.aimAnglePitch);
     text.value("&aimAngleYaw=%.4f", aim.aimAngleYaw);
