@@ -191,8 +191,7 @@ void CHandlerTracker::writeItem(CMemStream& stream, int32_t index)
     if (flags & ITEM_POSITION)
         streamPutEach(stream, now.m_Position);
     if (flags & ITEM_POSITION_CHANGE)
-        for (int32_t v : change.steps)
-            streamPut(stream, static_cast<int16_t>(v));
+        streamPutChange(stream, change);
     if (flags & ITEM_ORIENTATION)
         streamPut(stream, orientation);
     if (flags & ITEM_FLAGS)

@@ -29,6 +29,12 @@ SPositionChange positionChange(const double now[3], const double from[3], double
     return change;
 }
 
+void streamPutChange(CMemStream& stream, const SPositionChange& change)
+{
+    for (int32_t steps : change.steps)
+        streamPut(stream, static_cast<int16_t>(steps));
+}
+
 namespace
 {
 // The coded bytes of one channel are fetched into a buffer of this size,

@@ -53,6 +53,8 @@ struct SPositionChange
     bool far = false;
 };
 SPositionChange positionChange(const double now[3], const double from[3], double units);
+// The written change: int16 steps, x, y, z.
+void streamPutChange(CMemStream& stream, const SPositionChange& change);
 
 class CObjectTracker
 {

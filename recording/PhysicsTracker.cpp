@@ -337,8 +337,7 @@ int32_t CPhysicsTracker::writeState(CMemStream& stream)
     if (flags & PHYS_CENTER_OF_MASS)
         streamPutEach(stream, state.m_CenterOfMass);
     if (flags & PHYS_POSITION_CHANGE)
-        for (int32_t d : change.steps)
-            streamPut(stream, static_cast<int16_t>(d));
+        streamPutChange(stream, change);
     if (flags & PHYS_FLAGS)
     {
         streamPut(stream, infoFlags);
