@@ -72,6 +72,25 @@ void directionFromCentre(float x, float y, float& dx, float& dy)
         dy /= length;
     }
 }
+
+// An arrow on the border towards an object off screen: its place pulled in
+// from the border point along the direction from the centre, and its angle.
+struct SBorderArrow
+{
+    float x;
+    float y;
+    float angle;
+};
+
+SBorderArrow borderArrow(float screenX, float screenY, float pull, float aspect)
+{
+    const float bx = screenX - CIconOverlay::OFF_SCREEN;
+    const float by = screenY - CIconOverlay::OFF_SCREEN;
+    float dx = 0.0f;
+    float dy = 0.0f;
+    directionFromCentre(bx, by, dx, dy);
+    return {bx - pull * dx * aspect, by - pull * dy, std::atan2((0.5f - by) * aspect, bx - 0.5f)};
+}
 } // namespace
 
 void CIconBatch::clear()
@@ -297,14 +316,9 @@ void CIconOverlay::drawObjectIcons(bool vr, const std::vector<SIconRecord>& reco
             if (!vr && record.type == TYPE_AIRCRAFT && p.x > 9.0f && record.distance < 1.0f &&
                 record.distance > 0.02f && iconName != "NOICON")
             {
-                const float bx = p.x - OFF_SCREEN;
-                const float by = p.y - OFF_SCREEN;
-                float dx = 0.0f;
-                float dy = 0.0f;
-                directionFromCentre(bx, by, dx, dy);
+                const SBorderArrow arrow = borderArrow(p.x, p.y, icon, aspect);
                 colour[3] *= 1.0f - clamp01(record.distance);
-                batch.add(bx - icon * dx * aspect, by - icon * dy, 2.0f * icon,
-                          std::atan2((0.5f - by) * aspect, bx - 0.5f), 4, colour, 1.0f);
+                batch.add(arrow.x, arrow.y, 2.0f * icon, arrow.angle, 4, colour, 1.0f);
             }
             continue;
         }
@@ -416,13 +430,8 @@ void CIconOverlay::drawPointIcons(bool vr, const std::vector<SIconRecord>& recor
         }
         else if (!vr && p.x > 9.0f && text(record.iconName) != "NOICON")
         {
-            const float bx = p.x - OFF_SCREEN;
-            const float by = p.y - OFF_SCREEN;
-            float dx = 0.0f;
-            float dy = 0.0f;
-            directionFromCentre(bx, by, dx, dy);
-            arrows.add(bx - POINT_ARROW_PULL * dx * aspect, by - POINT_ARROW_PULL * dy, POINT_ARROW_SIZE,
-                       std::atan2((0.5f - by) * aspect, bx - 0.5f), 6, cellColour, 1.0f);
+            const SBorderArrow arrow = borderArrow(p.x, p.y, POINT_ARROW_PULL, aspect);
+            arrows.add(arrow.x, arrow.y, POINT_ARROW_SIZE, arrow.angle, 6, cellColour, 1.0f);
         }
     }
     endTexts(font, previous);
