@@ -74,6 +74,54 @@ std::vector<char*> argumentVector(std::vector<std::string>& words, const std::st
     argv.push_back(nullptr);
     return argv;
 }
+
+// A fork with a close-on-exec report pipe between parent and child; -1,
+// with nothing left open, when either cannot be made.
+pid_t forkWithReport(int report[2])
+{
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0)
+    {
+        close(report[0]);
+        close(report[1]);
+    }
+    return child;
+}
+
+// In a started child whose exec or change of folder failed: the error
+// number goes to the parent through the report pipe.
+[[noreturn]] void reportStartFailure(int reportFd)
+{
+    int error = errno;
+    (void)!write(reportFd, &error, sizeof(error));
+    _exit(127);
+}
+
+// The parent's side of the report pipe, read to its end and closed: it
+// closes at a successful exec, so true (and the child's error number) only
+// when the start failed.
+bool readStartFailure(int reportFd, int& error)
+{
+    error = 0;
+    ssize_t got;
+    while ((got = read(reportFd, &error, sizeof(error))) < 0 && errno == EINTR)
+    {
+    }
+    close(reportFd);
+    return got > 0;
+}
+
+// Waits for the child to end, through interruptions; its wait status.
+int waitForChild(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return status;
+}
 } // namespace
 
 namespace
@@ -85,15 +133,9 @@ namespace
 int startDetached(const std::string& program, const std::vector<char*>& argv, const std::string& folder)
 {
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return ENOMEM;
-    pid_t middle = fork();
+    const pid_t middle = forkWithReport(report);
     if (middle < 0)
-    {
-        close(report[0]);
-        close(report[1]);
         return ENOMEM;
-    }
     if (middle == 0)
     {
         close(report[0]);
@@ -101,31 +143,15 @@ int startDetached(const std::string& program, const std::vector<char*>& argv, co
         if (child == 0)
         {
             if (!folder.empty() && chdir(folder.c_str()) != 0)
-            {
-                int error = errno;
-                (void)!write(report[1], &error, sizeof(error));
-                _exit(127);
-            }
+                reportStartFailure(report[1]);
             execv(program.c_str(), argv.data());
-            int error = errno;
-            (void)!write(report[1], &error, sizeof(error));
-            _exit(127);
+            reportStartFailure(report[1]);
         }
         _exit(child < 0 ? 1 : 0);
     }
     close(report[1]);
-    int status = 0;
-    while (waitpid(middle, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    // The pipe closes at a successful exec; an error number means it failed.
-    int error = 0;
-    ssize_t got;
-    while ((got = read(report[0], &error, sizeof(error))) < 0 && errno == EINTR)
-    {
-    }
-    close(report[0]);
-    if (got > 0)
+    const int status = waitForChild(middle);
+    if (int error = 0; readStartFailure(report[0], error))
         return error != 0 ? error : EACCES;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : EACCES;
 }
@@ -242,39 +268,23 @@ ERunResult runAndWait(const std::string& program, const std::vector<std::string>
     const std::vector<char*> argv = argumentVector(words, program);
 
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return ERunResult::NOT_STARTED;
-    const pid_t child = fork();
+    const pid_t child = forkWithReport(report);
     if (child < 0)
-    {
-        close(report[0]);
-        close(report[1]);
         return ERunResult::NOT_STARTED;
-    }
     if (child == 0)
     {
         close(report[0]);
         if (folder.empty() || chdir(folder.c_str()) == 0)
             execv(resolved, argv.data());
-        int error = errno;
-        (void)!write(report[1], &error, sizeof(error));
-        _exit(127);
+        reportStartFailure(report[1]);
     }
     close(report[1]);
-    int error = 0;
-    ssize_t got;
-    while ((got = read(report[0], &error, sizeof(error))) < 0 && errno == EINTR)
+    if (int error = 0; readStartFailure(report[0], error))
     {
-    }
-    close(report[0]);
-    int status = 0;
-    if (got > 0)
-    {
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-        {
-        }
+        waitForChild(child);
         return ERunResult::NOT_STARTED;
     }
+    int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;)
     {
@@ -287,9 +297,7 @@ ERunResult runAndWait(const std::string& program, const std::vector<std::string>
         nanosleep(&pause, nullptr);
     }
     kill(child, SIGKILL);
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-    {
-    }
+    waitForChild(child);
     return ERunResult::TIMED_OUT;
 }
 } // namespace win
