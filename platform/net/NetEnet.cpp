@@ -17,8 +17,11 @@ bool sendBytes(ENetPeer* peer, const uint8_t* bytes, size_t length, uint8_t chan
     if (!peer || !bytes || length == 0)
         return false;
     ENetPacket* packet = enet_packet_create(bytes, length, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (!packet)
-        return false;
+    return packet && sendPacket(peer, channel, packet);
+}
+
+bool sendPacket(ENetPeer* peer, uint8_t channel, ENetPacket* packet)
+{
     if (enet_peer_send(peer, channel, packet) != 0)
     {
         // A refused packet is the caller's unless the layer kept a reference.

@@ -446,13 +446,7 @@ bool CNetEnetClient::sendObjectFrame(const SNetPacketHeader& header, const uint8
     std::memcpy(out + 3, header.m_bytes.data(), SNetPacketHeader::kSize);
     if (body && length)
         std::memcpy(out + 3 + SNetPacketHeader::kSize, body, length);
-    if (enet_peer_send(m_pPeer, NetEnet::channelOf(type), packet) != 0)
-    {
-        if (packet->referenceCount == 0)
-            enet_packet_destroy(packet);
-        return false;
-    }
-    return true;
+    return NetEnet::sendPacket(m_pPeer, NetEnet::channelOf(type), packet);
 }
 
 void CNetEnetClient::announceOwn(int16_t target)
