@@ -1,5 +1,7 @@
 #include "turrets/TurretMath.h"
 
+#include "collision/ConfigValues.h"
+
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
@@ -14,18 +16,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
-
-// The key's count numbers into out; false (out unchanged) without them.
-template <class T>
-bool readValues(const CFGREADER* reader, const char* key, T* out, int count)
-{
-    const CFGVARIABLE* var = reader ? reader->GetVar(key, count) : nullptr;
-    if (!var)
-        return false;
-    for (int i = 0; i < count; ++i)
-        out[i] = var->apVal[i]->F;
-    return true;
-}
 } // namespace
 
 void identity4d(double* m)
@@ -113,11 +103,11 @@ int32_t readPackedSignedByte(const CPhysicsBody* body, int32_t kind, int32_t k)
 
 bool readFloatValues(const CFGREADER* reader, const char* key, float* out, int count)
 {
-    return readValues(reader, key, out, count);
+    return Collision::readValues(reader, key, out, count);
 }
 
 bool readDoubleValues(const CFGREADER* reader, const char* key, double* out, int count)
 {
-    return readValues(reader, key, out, count);
+    return Collision::readValues(reader, key, out, count);
 }
 } // namespace SimulationSystem
