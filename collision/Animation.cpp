@@ -8,12 +8,12 @@
 #include "collision/Convex.h"
 #include "collision/ShapeSet.h"
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 namespace Collision
 {
 namespace
 {
-constexpr float kPi = 3.1415927f;
 const char* const kSlotKeys[4] = {"yawanim", "pitchanim", "rollanim", "visanim"};
 const char* const kRangeKeys[3] = {"yawrange", "pitchrange", "rollrange"};
 const char* const kInputKeys[3] = {"yawanimrange", "pitchanimrange", "rollanimrange"};
@@ -46,7 +46,7 @@ void TPartState::resetPose()
 }
 
 CCAnim::CCAnim()
-    : m_aSlotMaps{{2 * kPi, -kPi}, {kPi, -kPi / 2}, {2 * kPi, -kPi}, {1, 0}}
+    : m_aSlotMaps{{2 * Math::kPiF, -Math::kPiF}, {Math::kPiF, -Math::kPiF / 2}, {2 * Math::kPiF, -Math::kPiF}, {1, 0}}
 {
 }
 
@@ -71,7 +71,7 @@ void CCAnim::load(const CFGREADER& block, const CFGREADER* companion)
             {
                 float range[2];
                 if (readValues(&block, kRangeKeys[slot], range, 2))
-                    m_aSlotMaps[slot] = {(range[1] - range[0]) / 180.0f * kPi, range[0] / 180.0f * kPi};
+                    m_aSlotMaps[slot] = {(range[1] - range[0]) / 180.0f * Math::kPiF, range[0] / 180.0f * Math::kPiF};
                 float input[2];
                 if (readValues(&block, kInputKeys[slot], input, 2))
                     m_aRanges[slot] = {input[0], input[1]};
