@@ -5,6 +5,7 @@
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Geometry3D.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
 } // namespace
 
 void identity4d(double* m)
@@ -77,16 +77,16 @@ float angleOfVector(float x, float z)
         return 0;
     double a = std::atan2(static_cast<double>(z), static_cast<double>(x));
     if (a < 0)
-        a += kTwoPi;
+        a += Math::kTwoPi;
     return static_cast<float>(a);
 }
 
 double wrapTurn(double a)
 {
-    a = std::fmod(a, kTwoPi);
+    a = std::fmod(a, Math::kTwoPi);
     if (a < 0)
-        a += kTwoPi;
-    return a >= kTwoPi ? 0.0 : a;
+        a += Math::kTwoPi;
+    return a >= Math::kTwoPi ? 0.0 : a;
 }
 
 int32_t readPackedSignedByte(const CPhysicsBody* body, int32_t kind, int32_t k)

@@ -17,7 +17,7 @@ namespace MissionGeneratorSpace
 {
 namespace
 {
-constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kDegreesPerRadian = static_cast<float>(Math::kDegreesPerRadian);
 
 // A fresh uniform draw in [0, 1].
 float draw()
