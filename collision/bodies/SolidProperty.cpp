@@ -22,6 +22,8 @@
 namespace SimulationSystem
 {
 using Collision::Mat3f;
+using Collision::toVec3d;
+using Collision::toVec3f;
 using Collision::Vec3d;
 using Collision::Vec3f;
 
@@ -30,9 +32,6 @@ namespace
 constexpr float kGravity = 9.8f;
 // Force of a tick from the impulse of that tick.
 constexpr float kTicksPerSecond = 50.0f;
-
-Vec3f toVec3f(const float v[3]) { return Vec3f(v[0], v[1], v[2]); }
-Vec3d toVec3d(const double v[3]) { return Vec3d(v[0], v[1], v[2]); }
 
 Vec3d transformPoint(const double m[16], const float p[3])
 {
