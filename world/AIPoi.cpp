@@ -27,13 +27,10 @@ constexpr double kRadiusStep = 0.01;
 // before any of it is applied.
 struct SPoiState
 {
-    uint8_t enabled = 0;
+    uint8_t enabled = 0, vehicles = 0, planes = 0;
     int16_t country = 0;
-    uint8_t vehicles = 0;
-    uint8_t planes = 0;
     uint32_t priority = 0;
-    int32_t radius = 0; // centimetres
-    int32_t type = 0;
+    int32_t radius = 0, type = 0; // the radius in centimetres
 };
 
 template <class Field> void poiStateFields(SPoiState& state, Field&& field)

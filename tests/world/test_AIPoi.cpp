@@ -137,14 +137,14 @@ TEST_F(AIPoiTest, TheStateIsReadAndWrittenInItsFixedOrder)
     STextSolid<CAIPoi> replica(peer, kConfig, 0x1000, true);
     replica->setEnabled(true);
     replica->readStaticState(&sent);
-    EXPECT_EQ(sent.remaining(), 0u);
-    EXPECT_FALSE(replica->isEnabled());
     EXPECT_EQ(replica->getAttr().m_CountryID, -7);
+    EXPECT_FALSE(replica->isEnabled());
     EXPECT_FALSE(replica->getAttractVehicles());
     EXPECT_TRUE(replica->getAttractPlanes());
     EXPECT_EQ(replica->getPriority(), 5u);
     EXPECT_DOUBLE_EQ(replica->getPoiRadius(), -128.0);
     EXPECT_EQ(replica->getPoiType(), 9);
+    EXPECT_EQ(sent.remaining(), 0u);
 
     // Written again, the point's own bytes are what it took (the block's
     // part before them is the replica's own).

@@ -118,20 +118,21 @@ std::vector<uint8_t> bodyOf(const CNetPacket& packet)
 {
     return {packet.data(), packet.data() + packet.size()};
 }
-} // namespace
 
-TEST(RecordFields, APacketListAddsItsFieldsInOrderAndTakesThemBack)
+// The state written by its list into a packet, ready to be read.
+CNetPacket packetOf(const SBodyState& state)
 {
-    SBodyState state;
-    state.ratio = -0.5f;
-    state.narrow = -3;
-    state.counts[0] = 1;
-    state.counts[2] = 255;
-    state.id = 0x0A0B0C0D;
     CNetPacket packet{SNetPacketHeader{}};
     packet.open();
     bodyFields(state, RecordFields::SPacketWriter{packet});
     packet.close();
+    return packet;
+}
+} // namespace
+
+TEST(RecordFields, APacketListAddsItsFieldsInOrderAndTakesThemBack)
+{
+    CNetPacket packet = packetOf(SBodyState{-0.5f, -3, {1, 0, 255}, 0x0A0B0C0D});
 
     // The same bytes as each field added by hand, one after the other.
     CNetPacket byHand{SNetPacketHeader{}};
@@ -157,15 +158,7 @@ TEST(RecordFields, APacketListAddsItsFieldsInOrderAndTakesThemBack)
 
 TEST(RecordFields, APacketListCutShortTakesNothingAfterTheCut)
 {
-    SBodyState state;
-    state.ratio = 2;
-    state.narrow = 7;
-    state.counts[0] = 9;
-    state.id = 5;
-    CNetPacket full{SNetPacketHeader{}};
-    full.open();
-    bodyFields(state, RecordFields::SPacketWriter{full});
-    full.close();
+    const CNetPacket full = packetOf(SBodyState{2, 7, {9, 0, 0}, 5});
 
     // Cut inside the two-byte number, and inside the last number: what
     // stands before the cut is read, the rest keeps what it had, even a
