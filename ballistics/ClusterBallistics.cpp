@@ -11,6 +11,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -28,7 +29,6 @@ constexpr float kEngineEffectFloor = 0.01f;
 constexpr float kTriggerLead = 0.1f; // s of flight added to the trigger distance
 constexpr float kStepBack = 0.02f;   // s: the pattern starts one step back
 constexpr float kRandMax = 32767.0f;
-constexpr float kPi = 3.14159265f;
 constexpr uint16_t kSpreadFlags = 1;
 constexpr float kOtherItemSpeed = 2000.0f; // m/s of a submunition that is no batched bullet
 } // namespace
@@ -173,8 +173,8 @@ void CClusterBallistics::scatter()
         const float a = static_cast<float>(win::rand()) / kRandMax;
         const float b = static_cast<float>(win::rand()) / kRandMax;
         const float r = radius * fraction * (1.0f - u * u);
-        const float theta = kPi * b;
-        const float phi = 2.0f * kPi * a;
+        const float theta = Math::kPiF * b;
+        const float phi = 2.0f * Math::kPiF * a;
         const float rho = r * std::fabs(std::sin(theta));
         auto* item = static_cast<uint8_t*>(host->createBatchItem(m_sItemConfig.c_str(), 0));
         if (!item)

@@ -4,6 +4,7 @@
 #include "ballistics/BatchBallistics.h"
 
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ bool buildFiringTable(const CFGREADER* roundConfig, const SFiringTableLayout& la
     for (int32_t row = 0; row < rows; ++row)
     {
         const float elevation = layout.m_fFirstElevation + layout.m_fElevationStep * static_cast<float>(row);
-        const float radians = elevation * 3.14159265f / 180.0f;
+        const float radians = elevation * Math::kPiF / 180.0f;
         auto* bullet = reinterpret_cast<SBatchBullet*>(handler.allocItem());
         const double origin[3] = {0, 0, 0};
         const float velocity[3] = {layout.m_fMuzzleSpeed * std::cos(radians), layout.m_fMuzzleSpeed * std::sin(radians), 0};

@@ -4,28 +4,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "collision/ConfigValues.h"
 #include "collision/Convex.h"
 #include "collision/ShapeSet.h"
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 namespace Collision
 {
 namespace
 {
-constexpr float kPi = 3.1415927f;
 const char* const kSlotKeys[4] = {"yawanim", "pitchanim", "rollanim", "visanim"};
 const char* const kRangeKeys[3] = {"yawrange", "pitchrange", "rollrange"};
 const char* const kInputKeys[3] = {"yawanimrange", "pitchanimrange", "rollanimrange"};
-
-bool readFloats(const CFGREADER& block, const char* name, float* out, int count)
-{
-    const CFGVARIABLE* var = block.GetVar(name, count);
-    if (!var)
-        return false;
-    for (int i = 0; i < count; ++i)
-        out[i] = var->apVal[i]->F;
-    return true;
-}
 
 void loadKeys(const CFGREADER& arg, std::vector<SAnimKey>& keys, bool& hides)
 {
@@ -36,8 +27,8 @@ void loadKeys(const CFGREADER& arg, std::vector<SAnimKey>& keys, bool& hides)
             continue;
         SAnimKey key;
         key.time = block->GetVarFloat("time", 0.0f);
-        readFloats(*block, "trans", key.trans.data(), 3);
-        readFloats(*block, "rot", key.rot.data(), 4);
+        readValues(block, "trans", key.trans.data(), 3);
+        readValues(block, "rot", key.rot.data(), 4);
         key.visible = block->GetVarInt("vis", 1) != 0 ? 1 : 0;
         hides = hides || !key.visible;
         keys.push_back(key);
@@ -55,7 +46,7 @@ void TPartState::resetPose()
 }
 
 CCAnim::CCAnim()
-    : m_aSlotMaps{{2 * kPi, -kPi}, {kPi, -kPi / 2}, {2 * kPi, -kPi}, {1, 0}}
+    : m_aSlotMaps{{2 * Math::kPiF, -Math::kPiF}, {Math::kPiF, -Math::kPiF / 2}, {2 * Math::kPiF, -Math::kPiF}, {1, 0}}
 {
 }
 
@@ -79,10 +70,10 @@ void CCAnim::load(const CFGREADER& block, const CFGREADER* companion)
             if (slot < ANIM_VIS)
             {
                 float range[2];
-                if (readFloats(block, kRangeKeys[slot], range, 2))
-                    m_aSlotMaps[slot] = {(range[1] - range[0]) / 180.0f * kPi, range[0] / 180.0f * kPi};
+                if (readValues(&block, kRangeKeys[slot], range, 2))
+                    m_aSlotMaps[slot] = {(range[1] - range[0]) / 180.0f * Math::kPiF, range[0] / 180.0f * Math::kPiF};
                 float input[2];
-                if (readFloats(block, kInputKeys[slot], input, 2))
+                if (readValues(&block, kInputKeys[slot], input, 2))
                     m_aRanges[slot] = {input[0], input[1]};
             }
         }

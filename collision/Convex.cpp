@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "collision/Animation.h"
+#include "collision/ConfigValues.h"
 #include "collision/ConvexInstance.h"
 #include "collision/ConvexSet.h"
 #include "collision/ConvexSolver.h"
@@ -22,16 +23,6 @@ std::vector<uint8_t>& extrusionFlags()
 {
     static std::vector<uint8_t> s_flags;
     return s_flags;
-}
-
-bool readRow(const CFGREADER& block, const char* name, float* row)
-{
-    const CFGVARIABLE* var = block.GetVar(name, 3);
-    if (!var)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        row[i] = var->apVal[i]->F;
-    return true;
 }
 
 Mat4f yawPitchRoll(float yaw, float pitch, float roll)
@@ -59,10 +50,10 @@ CConvex::CConvex(CShapeSet* shapeSet, const CFGREADER* block)
     {
         m_sName = block->GetVarString("name", "");
         m_uNameHash = fnv1a64Hash(m_sName);
-        readRow(*block, "pivot", m_Pivot.m[3]);
-        readRow(*block, "ax", m_Pivot.m[0]);
-        readRow(*block, "ay", m_Pivot.m[1]);
-        readRow(*block, "az", m_Pivot.m[2]);
+        readValues(block, "pivot", m_Pivot.m[3], 3);
+        readValues(block, "ax", m_Pivot.m[0], 3);
+        readValues(block, "ay", m_Pivot.m[1], 3);
+        readValues(block, "az", m_Pivot.m[2], 3);
         m_vVertices.reserve(512);
         m_vFaces.reserve(1024);
         readGeometry(*block);

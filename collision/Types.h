@@ -15,6 +15,11 @@ using Mat3f = Math::Matrix<3, float>;
 using Mat4f = Math::Matrix<4, float>;
 using Mat4d = Math::Matrix<4, double>;
 
+// The vector of the three numbers at v (positions and directions kept as
+// plain arrays).
+inline Vec3f toVec3f(const float* v) { return Vec3f(v[0], v[1], v[2]); }
+inline Vec3d toVec3d(const double* v) { return Vec3d(v[0], v[1], v[2]); }
+
 inline Mat4f identity4f()
 {
     Mat4f m;

@@ -13,6 +13,7 @@
 #include "base/CommonRecord.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegToRad = 0.017453292f;
 
 // A random rate in (0.002, 0.004] from the mission's physics random state.
 float drawRandomRate(ISimulationHost* host)
@@ -55,8 +55,8 @@ bool CTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_sTargetingScript = script;
     float limits[2] = {45, 45};
     reader->GetVarFloatVector(limits, 2, "AimAngleLimit");
-    m_AimAngleLimit[0] = limits[0] * kDegToRad;
-    m_AimAngleLimit[1] = limits[1] * kDegToRad;
+    m_AimAngleLimit[0] = limits[0] * Math::kRadiansPerDegreeF;
+    m_AimAngleLimit[1] = limits[1] * Math::kRadiansPerDegreeF;
     m_AimAngleLimit[2] = m_AimAngleLimit[0];
     m_iDefaultGun = m_iCurrentGun = reader->GetVarInt("defaultgun", -1);
     m_bKillChildrenOnParentDeath = reader->GetVarBoolean("KillChildObjectsOnParentDeath", false);
@@ -135,7 +135,7 @@ bool CTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
             continue;
         std::array<float, 4> limit{};
         for (int k = 0; k < 4; ++k)
-            limit[k] = var->apVal[k]->F * kDegToRad;
+            limit[k] = var->apVal[k]->F * Math::kRadiansPerDegreeF;
         m_SectorLimits.push_back(limit);
     }
     m_bSwapSectorAxes = reader->GetVarBoolean("SwapSectorAxes", false);

@@ -17,6 +17,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
 // A sector's pitch limit is crossed only beyond this tolerance (0.1 degree).
 constexpr double kSectorTolerance = 0.0017453293;
 // Within this of the reference direction the joints go to their defaults.
@@ -36,7 +35,7 @@ constexpr double kWithinDefault = 0.017453293;
 constexpr double kHoldCone = 0.087266465;
 constexpr float kHoldError = 0.034906585f;
 // A joint is aligned with its linked joint inside this angle.
-constexpr double kAlignedAngle = kDegToRad;
+constexpr double kAlignedAngle = Math::kRadiansPerDegree;
 // "NoMoveFar": no move while the aim is this far off the joint's line.
 constexpr double kNoMoveFarAngle = 1.3962634;
 
@@ -240,8 +239,8 @@ void CTurretAimSolver::computeErrorOffset(float dt, double out[3])
     for (int i = 0; i < 3; ++i)
         across[i] -= along * d[i];
     const double K = length3d(across) * m_fProjSpeedCoef + m_fAddCoef;
-    const double a = E * std::tan(K * ex * m_fErrorAmplitude * kDegToRad);
-    const double b = E * std::tan(K * ey * m_fErrorAmplitude * kDegToRad);
+    const double a = E * std::tan(K * ex * m_fErrorAmplitude * Math::kRadiansPerDegree);
+    const double b = E * std::tan(K * ey * m_fErrorAmplitude * Math::kRadiansPerDegree);
     double scale = 1;
     if (m_iTargetKind == GOT_AEROSTAT)
         scale = m_fBalloonTargetErrorCoeff;
@@ -297,7 +296,7 @@ void CTurretAimSolver::buildSolution(float dt)
         float second = 0, secondTime = 0;
         if (m_pTable->lookup(static_cast<float>(horizontal), static_cast<float>(aim[1]), second, secondTime))
             elevation = second;
-        const double s = std::sin(elevation * kDegToRad);
+        const double s = std::sin(elevation * Math::kRadiansPerDegree);
         aim[1] = horizontal * s / std::sqrt(1 - s * s);
         normalize3d(aim);
     }
@@ -468,15 +467,15 @@ double CTurretAimSolver::solvedPosition(const STurretPosition& position, const S
     if (!joint.m_bCycled)
     {
         const double c = joint.m_dSectorMin + span * p;
-        const double half = (2 * kPi - span) / 2;
+        const double half = (2 * Math::kPi - span) / 2;
         if (joint.m_dSectorMin - (c + a) > half)
-            a += 2 * kPi;
+            a += 2 * Math::kPi;
         else if ((c + a) - joint.m_dSectorMax > half)
-            a -= 2 * kPi;
+            a -= 2 * Math::kPi;
     }
     if (joint.m_bHasAimingStep)
     {
-        const double step = joint.m_dAimingStep * kDegToRad;
+        const double step = joint.m_dAimingStep * Math::kRadiansPerDegree;
         if (step > 0.001)
             a = std::trunc(a / step) * step;
     }

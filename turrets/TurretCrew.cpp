@@ -12,6 +12,8 @@
 #include "objects/CommandFloat.h"
 #include "objects/MathHelpers.h"
 
+#include "platform/math/Angles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +21,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
 
 // v turned by angle about the unit axis k.
 void rotateAbout(double* v, const double* k, double angle)
@@ -252,7 +253,7 @@ void CTurret::updateFigureArgs()
             x /= length;
             z /= length;
         }
-        const double y = angleOfVector(static_cast<float>(x), static_cast<float>(z)) / kTwoPi;
+        const double y = angleOfVector(static_cast<float>(x), static_cast<float>(z)) / Math::kTwoPi;
         m_BotArgValues[position->m_iBotRotationArg] = static_cast<float>(y > 0.5 ? y - 0.5 : y + 0.5);
     }
     const STurretJoint* first = position->getJoint(position->m_iBotFirstAnimJoint);

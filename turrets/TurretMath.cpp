@@ -1,8 +1,11 @@
 #include "turrets/TurretMath.h"
 
+#include "collision/ConfigValues.h"
+
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Geometry3D.h"
 
 #include <algorithm>
@@ -13,19 +16,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
-
-// The key's count numbers into out; false (out unchanged) without them.
-template <class T>
-bool readValues(const CFGREADER* reader, const char* key, T* out, int count)
-{
-    const CFGVARIABLE* var = reader ? reader->GetVar(key, count) : nullptr;
-    if (!var)
-        return false;
-    for (int i = 0; i < count; ++i)
-        out[i] = var->apVal[i]->F;
-    return true;
-}
 } // namespace
 
 void identity4d(double* m)
@@ -87,16 +77,16 @@ float angleOfVector(float x, float z)
         return 0;
     double a = std::atan2(static_cast<double>(z), static_cast<double>(x));
     if (a < 0)
-        a += kTwoPi;
+        a += Math::kTwoPi;
     return static_cast<float>(a);
 }
 
 double wrapTurn(double a)
 {
-    a = std::fmod(a, kTwoPi);
+    a = std::fmod(a, Math::kTwoPi);
     if (a < 0)
-        a += kTwoPi;
-    return a >= kTwoPi ? 0.0 : a;
+        a += Math::kTwoPi;
+    return a >= Math::kTwoPi ? 0.0 : a;
 }
 
 int32_t readPackedSignedByte(const CPhysicsBody* body, int32_t kind, int32_t k)
@@ -113,11 +103,11 @@ int32_t readPackedSignedByte(const CPhysicsBody* body, int32_t kind, int32_t k)
 
 bool readFloatValues(const CFGREADER* reader, const char* key, float* out, int count)
 {
-    return readValues(reader, key, out, count);
+    return Collision::readValues(reader, key, out, count);
 }
 
 bool readDoubleValues(const CFGREADER* reader, const char* key, double* out, int count)
 {
-    return readValues(reader, key, out, count);
+    return Collision::readValues(reader, key, out, count);
 }
 } // namespace SimulationSystem

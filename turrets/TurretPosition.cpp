@@ -9,6 +9,7 @@
 #include "objects/MathHelpers.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegToRad = 0.017453292f;
 // An active seat waits while a joint is this far (rad) from its default.
 constexpr double kSeatJointTolerance = 0.034906586011250816;
 
@@ -69,7 +69,7 @@ void STurretPosition::read(const CFGREADER* block)
     readDoubleValues(block, "relativeBotDead", m_BotDead, 3);
     if (readFloatValues(block, "AimSector", m_AimSector, 4))
         for (float& angle : m_AimSector)
-            angle *= kDegToRad;
+            angle *= Math::kRadiansPerDegreeF;
     readDoubleValues(block, "SightPosition", m_SightPosition, 3);
     m_iBotAttachJoint = block->GetVarInt("BotAttachJointId", -1);
     m_iBotFirstAnimJoint = block->GetVarInt("BotFirstAnimJointId", -1);
@@ -86,10 +86,10 @@ void STurretPosition::read(const CFGREADER* block)
     m_iBotSecondAnimArg = block->GetVarInt("BotSecondAnimArg", 22003);
     m_iBotHeadVertArg = block->GetVarInt("BotHeadVertAnimArg", 22011);
     m_iBotHeadHorizArg = block->GetVarInt("BotHeadHorizAnimArg", 22010);
-    m_fBotMaxFirstAngle = block->GetVarFloat("BotMaxFirstAngle", 45) * kDegToRad;
-    m_fBotMinFirstAngle = block->GetVarFloat("BotMinFirstAngle", -45) * kDegToRad;
-    m_fBotMaxSecondAngle = block->GetVarFloat("BotMaxSecondAngle", 25) * kDegToRad;
-    m_fBotMinSecondAngle = block->GetVarFloat("BotMinSecondAngle", -25) * kDegToRad;
+    m_fBotMaxFirstAngle = block->GetVarFloat("BotMaxFirstAngle", 45) * Math::kRadiansPerDegreeF;
+    m_fBotMinFirstAngle = block->GetVarFloat("BotMinFirstAngle", -45) * Math::kRadiansPerDegreeF;
+    m_fBotMaxSecondAngle = block->GetVarFloat("BotMaxSecondAngle", 25) * Math::kRadiansPerDegreeF;
+    m_fBotMinSecondAngle = block->GetVarFloat("BotMinSecondAngle", -25) * Math::kRadiansPerDegreeF;
     m_iBotRotationArgZ = block->GetVarInt("BotRotationArgZ", 22012);
     m_fBotRotationValueZ = block->GetVarFloat("BotRotaionValueZ", 0) * 0.0027777778f + 0.5f;
     m_fFirstToSecondInterp = block->GetVarFloat("FirstToSecondInterp", 1.0f);

@@ -9,6 +9,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/net/NetPacket.h"
+#include "platform/net/RecordFields.h"
 
 #include <cmath>
 
@@ -21,6 +22,28 @@ constexpr size_t kPoiStateSize = 1 + 2 + 1 + 1 + 4 + 4 + 4;
 constexpr size_t kBlockHeadSize = 4 + 2; // the block's static id and part count
 constexpr double kRadiusUnits = 100; // the radius travels in centimetres
 constexpr double kRadiusStep = 0.01;
+
+// The point's own state as it travels, after the block's: taken whole
+// before any of it is applied.
+struct SPoiState
+{
+    uint8_t enabled = 0, vehicles = 0, planes = 0;
+    int16_t country = 0;
+    uint32_t priority = 0;
+    int32_t radius = 0, type = 0; // the radius in centimetres
+};
+
+template <class Field> void poiStateFields(SPoiState& state, Field&& field)
+{
+    field(state.enabled);
+    field(state.country);
+    field(state.vehicles);
+    field(state.planes);
+    field(state.priority);
+    field(state.radius);
+    field(state.type);
+}
+static_assert(sizeof(uint8_t) * 3 + sizeof(int16_t) + sizeof(uint32_t) + sizeof(int32_t) * 2 == kPoiStateSize);
 } // namespace
 
 CAIPoi::CAIPoi(int32_t gid, uint32_t networkType, ISimulationHost* owner) : CStaticBlock(gid, networkType, owner) {}
@@ -60,15 +83,16 @@ void CAIPoi::writeStaticState(CNetPacket* packet)
     if (!packet)
         return;
     CStaticBlock::writeStaticState(packet);
-    packet->add(static_cast<uint8_t>(isEnabled() ? 1 : 0));
-    packet->add(static_cast<int16_t>(getAttr().m_CountryID));
-    packet->add(static_cast<uint8_t>(m_bAttractVehicles));
-    packet->add(static_cast<uint8_t>(m_bAttractPlanes));
-    packet->add(m_uPriority);
+    SPoiState state;
+    state.enabled = isEnabled() ? 1 : 0;
+    state.country = getAttr().m_CountryID;
+    state.vehicles = m_bAttractVehicles;
+    state.planes = m_bAttractPlanes;
+    state.priority = m_uPriority;
     // Truncated towards zero; a radius beyond the integer's range is held at its ends.
-    const int32_t radius = core::limitedInt<int32_t>(m_dRadius * kRadiusUnits);
-    packet->add(radius);
-    packet->add(m_iType);
+    state.radius = core::limitedInt<int32_t>(m_dRadius * kRadiusUnits);
+    state.type = m_iType;
+    poiStateFields(state, RecordFields::SPacketWriter{*packet});
 }
 
 void CAIPoi::readStaticState(CNetPacket* packet)
@@ -80,24 +104,15 @@ void CAIPoi::readStaticState(CNetPacket* packet)
     CStaticBlock::readStaticState(packet);
     if (packet->remaining() < kPoiStateSize)
         return;
-    uint8_t enabled = 0, vehicles = 0, planes = 0;
-    int16_t country = 0;
-    uint32_t priority = 0;
-    int32_t radius = 0, type = 0;
-    packet->take(enabled);
-    packet->take(country);
-    packet->take(vehicles);
-    packet->take(planes);
-    packet->take(priority);
-    packet->take(radius);
-    packet->take(type);
-    setEnabled(enabled != 0);
-    getAttr().m_CountryID = country;
-    m_bAttractVehicles = vehicles != 0;
-    m_bAttractPlanes = planes != 0;
-    m_uPriority = priority;
-    m_dRadius = static_cast<double>(radius) * kRadiusStep;
-    m_iType = type;
+    SPoiState state;
+    poiStateFields(state, RecordFields::SPacketReader{*packet});
+    setEnabled(state.enabled != 0);
+    getAttr().m_CountryID = state.country;
+    m_bAttractVehicles = state.vehicles != 0;
+    m_bAttractPlanes = state.planes != 0;
+    m_uPriority = state.priority;
+    m_dRadius = static_cast<double>(state.radius) * kRadiusStep;
+    m_iType = state.type;
 }
 
 CAIPoiMonitor::~CAIPoiMonitor() = default;

@@ -13,6 +13,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
@@ -31,7 +32,6 @@ namespace
 constexpr float kMaxCord = 1500.0f;
 constexpr float kCordWithoutTerrain = 100.0f;
 constexpr double kHookSearchRadius = 20.0;
-constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kDefaultRope = "LuaScripts\\WorldObjects\\Ropes\\Rope1600.txt";
 
 using Math::cross;
@@ -453,8 +453,8 @@ bool CAerostat::computeCordAngles()
     const double r = std::sqrt(a[0] * a[0] + h * h);
     if (r < 0.01)
         return false;
-    m_CordAngles[0] = 0.5 - std::asin(std::clamp(a[0] / r, -1.0, 1.0)) / kPi;
-    m_CordAngles[1] = 0.5 + std::asin(std::clamp(a[2] / std::sqrt(a[2] * a[2] + r * r), -1.0, 1.0)) / kPi;
+    m_CordAngles[0] = 0.5 - std::asin(std::clamp(a[0] / r, -1.0, 1.0)) / Math::kPi;
+    m_CordAngles[1] = 0.5 + std::asin(std::clamp(a[2] / std::sqrt(a[2] * a[2] + r * r), -1.0, 1.0)) / Math::kPi;
     return true;
 }
 

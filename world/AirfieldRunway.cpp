@@ -8,6 +8,8 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/math/Angles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,7 +19,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kNearDistance = 5000;
 constexpr double kNearHeight = 250;
 constexpr double kFastSpeed2 = 400; // (20 m/s)^2
@@ -66,7 +67,7 @@ void CAirfield::getRunwayStart(double origin[3], float& heading) const
         origin[0] = a.x;
         origin[1] = a.y;
         origin[2] = a.z;
-        heading = std::atan2(static_cast<float>(b.z - a.z), static_cast<float>(b.x - a.x)) + static_cast<float>(kPi);
+        heading = std::atan2(static_cast<float>(b.z - a.z), static_cast<float>(b.x - a.x)) + Math::kPiF;
     }
 }
 
@@ -297,7 +298,7 @@ void CAirfield::getTakeoffDirection(float out[3]) const
 {
     float d[3];
     getRunwayDirection(d);
-    const double alpha = m_fTakeoffDoy * kPi / 180.0;
+    const double alpha = m_fTakeoffDoy * Math::kPi / 180.0;
     const double c = std::cos(alpha), s = std::sin(alpha);
     const double turned[3] = {d[0] * c - d[2] * s, d[1], d[0] * s + d[2] * c};
     const double length = std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);

@@ -12,6 +12,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/core/GlobalError.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 #include "platform/net/NetPacket.h"
 #include "platform/sound/Sound.h"
@@ -33,7 +34,6 @@ constexpr int32_t kCmdSoundHash = 5004;
 // The play commands: dispatched to onCommandChanged, send-period class 8.
 constexpr uint16_t kPlayCommandFlags = CMD_DISPATCHED | (8 << 2);
 constexpr double kTwoPi = 6.2831854820251465; // 2 pi as a float, the angles' wrap
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kArrived = 0.00001;       // m
 constexpr size_t kCharacterFileOffset = 4; // in the file record
 constexpr size_t kCharacterFileSize = 256;
@@ -89,10 +89,10 @@ double wrapAngle(double angle)
 double shortTurn(double c, double t)
 {
     double delta = t - c;
-    if (t > c && delta > kPi)
-        delta -= 2 * kPi;
-    else if (t < c && c - t >= kPi)
-        delta += 2 * kPi;
+    if (t > c && delta > Math::kPi)
+        delta -= 2 * Math::kPi;
+    else if (t < c && c - t >= Math::kPi)
+        delta += 2 * Math::kPi;
     return delta;
 }
 } // namespace

@@ -18,6 +18,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
@@ -37,14 +38,13 @@ constexpr int32_t kScanPeriod = 50;   // ticks
 constexpr float kAlarmCoolDown = 30;  // s
 constexpr float kAlarmDistance = -80; // m: keep that far away
 constexpr uint8_t kNoRoute = 255;
-constexpr float kPi = 3.14159265358979f;
 
 float wrapPi(float a)
 {
-    while (a > kPi)
-        a -= 2 * kPi;
-    while (a < -kPi)
-        a += 2 * kPi;
+    while (a > Math::kPiF)
+        a -= 2 * Math::kPiF;
+    while (a < -Math::kPiF)
+        a += 2 * Math::kPiF;
     return a;
 }
 

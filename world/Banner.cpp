@@ -8,6 +8,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/net/NetPacket.h"
 #include "platform/physics/Kestrin.h"
@@ -20,7 +21,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kGravity = 9.8f;
 constexpr float kStillAir = 0.01f;   // m/s: below it only gravity pulls
 constexpr float kDrag = 0.1f;        // pull per (m/s)^2 of air stream
@@ -148,9 +148,10 @@ void CBanner::stepCloth(float dt)
         m_fFlutterPhase -= std::floor(m_fFlutterPhase);
     const double* p = getPosition();
     const float b = std::sin(0.01f * static_cast<float>(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2])));
-    const float c = m_fFlutterPhase * kPi;
-    const float wave = 0.24f * std::sin(b * kPi + 4 * c) + 0.12f * std::sin(8 * c + 3) + 0.4f * b * std::sin(2 * c);
-    m_fFlutterValue = fractional(wave * std::max(std::sin(f * kPi), 0.2f) + 0.5f);
+    const float c = m_fFlutterPhase * Math::kPiF;
+    const float wave =
+        0.24f * std::sin(b * Math::kPiF + 4 * c) + 0.12f * std::sin(8 * c + 3) + 0.4f * b * std::sin(2 * c);
+    m_fFlutterValue = fractional(wave * std::max(std::sin(f * Math::kPiF), 0.2f) + 0.5f);
 
     // The part that holds the banner went: the banner goes with it.
     CPhysicsBody* parent = getParent();
@@ -168,9 +169,9 @@ std::array<SAnimationVal, 5> CBanner::ownArgs() const
 {
     std::array<SAnimationVal, 5> out;
     const float x = std::clamp(m_Hanging[0], -1.0f, 1.0f);
-    out[0] = SAnimationVal{m_iAxisXArg, (_3DMath::Get2DAngle(m_Hanging[2], m_Hanging[1]) / kPi + 1) / 2, 0.0f,
+    out[0] = SAnimationVal{m_iAxisXArg, (_3DMath::Get2DAngle(m_Hanging[2], m_Hanging[1]) / Math::kPiF + 1) / 2, 0.0f,
                            ANIMVAL_CYCLIC, 0, 0};
-    out[1] = SAnimationVal{m_iAxisZArg, std::asin(-x) / kPi + 0.5f, 0.0f, ANIMVAL_CYCLIC, 0, 0};
+    out[1] = SAnimationVal{m_iAxisZArg, std::asin(-x) / Math::kPiF + 0.5f, 0.0f, ANIMVAL_CYCLIC, 0, 0};
     out[2] = SAnimationVal{m_iAxisYArg, m_fFlutterValue, 0.0f, ANIMVAL_CYCLIC, 0, 0};
     out[3] = SAnimationVal{m_iPhaseArg, m_fFlutterPhase, 0.0f, ANIMVAL_CYCLIC, 0, 0};
     out[4] = SAnimationVal{m_iColorArg, m_fColor, 0.0f, 0, 0, 0};

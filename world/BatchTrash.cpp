@@ -11,6 +11,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
 #include "platform/math/Transform.h"
@@ -26,7 +27,6 @@ namespace
 // Air drag of a tumbling piece: k = this x radius² x speed².
 constexpr float kTrashDrag = 0.9420001f;
 constexpr float kMinDirection = 0.001f;
-constexpr float kTwoPi = 6.2831853f;
 
 float spreadValue(float spread)
 {
@@ -73,7 +73,7 @@ void setTrashOrientation(uint8_t* item, float direction[3], bool randomRoll)
     cross(z, x, y);
     if (randomRoll)
     {
-        const float a = kTwoPi * static_cast<float>(win::rand()) / (win::RAND_MAX15 + 1.0f);
+        const float a = Math::kTwoPiF * static_cast<float>(win::rand()) / (win::RAND_MAX15 + 1.0f);
         const float c = std::cos(a), s = std::sin(a);
         float y2[3], z2[3];
         for (int i = 0; i < 3; ++i)

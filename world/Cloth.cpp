@@ -2,6 +2,7 @@
 #include "world/Cloth.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/physics/Kestrin.h"
 
@@ -12,8 +13,7 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2 * kPi;
+constexpr float kTwoPi = 2 * Math::kPiF;
 constexpr float kSecondJitter = 2.1991148f; // 0.7 pi
 constexpr float kFlagTurn = 0.62831855f;    // 0.2 pi per second
 constexpr float kInverseTwoPi = 0.15915494f;
@@ -37,7 +37,7 @@ void wrapPhase(float& phase)
 // Two phases of a jitter, turning at rate times pi and 0.7 pi a second.
 void advancePhases(float phase[2], float rate, float dt)
 {
-    phase[0] += kPi * rate * dt;
+    phase[0] += Math::kPiF * rate * dt;
     phase[1] += kSecondJitter * rate * dt;
     wrapPhase(phase[0]);
     wrapPhase(phase[1]);
@@ -82,9 +82,9 @@ void SClothState::stepRotation(float s, float dt, float yaw)
         if (target < 0)
             target += kTwoPi;
         float d = target - heading;
-        if (d > kPi)
+        if (d > Math::kPiF)
             d -= kTwoPi;
-        else if (d < -kPi)
+        else if (d < -Math::kPiF)
             d += kTwoPi;
         delta = d;
         if (kind == FLAG)
@@ -110,9 +110,9 @@ void SClothState::stepRotation(float s, float dt, float yaw)
     else if (kind == FLAG)
         heading = 0;
     float d = heading - yaw;
-    if (d > kPi)
+    if (d > Math::kPiF)
         d -= kTwoPi;
-    else if (d < -kPi)
+    else if (d < -Math::kPiF)
         d += kTwoPi;
     rotation = d * kInverseTwoPi + 0.5f;
     if (rotation > 1)

@@ -16,6 +16,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/net/NetPacket.h"
+#include "platform/net/RecordFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -311,17 +312,23 @@ void CFlag::collectAnimArgs(TArgTable& table)
     appendOwnArgs(table, ownArgs());
 }
 
+template <class Self, class Angles, class Field>
+void CFlag::ownStateFields(Self& self, Angles& angles, Field&& field)
+{
+    for (size_t i = 0; i < 3; ++i)
+        field(angles[i]);
+    field(RecordFields::as<float>(self.m_dRadius));
+    field(self.m_fHeight);
+    field(RecordFields::as<uint16_t>(self.getAttr().m_CountryID));
+    field(self.m_fRate);
+    field(self.m_iLeading);
+    field(self.m_fSmoothing);
+}
+
 void CFlag::writeStaticState(CNetPacket* packet)
 {
     CStaticBody::writeStaticState(packet);
-    for (int i = 0; i < 3; ++i)
-        packet->add(getOrientationAngles()[static_cast<size_t>(i)]);
-    packet->add(static_cast<float>(m_dRadius));
-    packet->add(m_fHeight);
-    packet->add(static_cast<uint16_t>(getAttr().m_CountryID));
-    packet->add(m_fRate);
-    packet->add(m_iLeading);
-    packet->add(m_fSmoothing);
+    ownStateFields(*this, getOrientationAngles(), RecordFields::SPacketWriter{*packet});
 }
 
 void CFlag::readStaticState(CNetPacket* packet)
@@ -329,22 +336,12 @@ void CFlag::readStaticState(CNetPacket* packet)
     if (!holdsStaticState(packet, 12 + 4 + 4 + 2 + 4 + 4 + 4))
         return;
     CStaticBody::readStaticState(packet);
-    float angles[4] = {0, 0, 0, 0}, radius = 0;
-    uint16_t country = 0;
-    for (int i = 0; i < 3; ++i)
-        packet->take(angles[i]);
-    packet->take(radius);
-    packet->take(m_fHeight);
-    packet->take(country);
-    packet->take(m_fRate);
-    packet->take(m_iLeading);
-    packet->take(m_fSmoothing);
+    float angles[4] = {0, 0, 0, 0};
+    ownStateFields(*this, angles, RecordFields::SPacketReader{*packet});
     // Outside bytes: the height and the smoothing stay within 0..1.
     m_fHeight = std::isnan(m_fHeight) ? 0.0f : std::clamp(m_fHeight, 0.0f, 1.0f);
     m_fSmoothing = std::isnan(m_fSmoothing) ? 0.05f : std::clamp(m_fSmoothing, 0.0f, 1.0f);
     setOrientation(angles);
-    m_dRadius = radius;
-    getAttr().m_CountryID = static_cast<int16_t>(country);
 }
 
 SFlagInfo& CFlag::fillStateRecord(SFlagInfo& info) const

@@ -48,6 +48,10 @@ private:
     void report(int32_t kind, int32_t coalition = 0);
     void stepCloth(float dt);
     std::array<SAnimationVal, 6> ownArgs();
+    // The state's fields after the body's, in their order on the wire: the
+    // first three orientation angles, then the flag's own.
+    template <class Self, class Angles, class Field>
+    static void ownStateFields(Self& self, Angles& angles, Field&& field);
 
     SClothState m_Cloth{SClothState::FLAG};
     float m_fHeight = 0;

@@ -6,13 +6,13 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 namespace SimulationSystem
 {
 namespace
 {
 constexpr const char* kDefaultFlarePath = "LuaScripts/WorldObjects/Ballistics/Flare.txt";
-constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 constexpr uint16_t kShotCountFlags = 2;
 } // namespace
 
@@ -81,8 +81,8 @@ CGoProCamera::CGoProCamera(int32_t gid, uint32_t networkType, ISimulationHost* o
 bool CGoProCamera::init(CFGREADER* config, const SObjectAttr& attributes)
 {
     const CFGREADER* reader = config;
-    m_fMinFov = (reader ? reader->GetVarFloat("MinimumFOVGrad", 20.0f) : 20.0f) * kRadiansPerDegree;
-    m_fMaxFov = (reader ? reader->GetVarFloat("MaximumFOVGrad", 120.0f) : 120.0f) * kRadiansPerDegree;
+    m_fMinFov = (reader ? reader->GetVarFloat("MinimumFOVGrad", 20.0f) : 20.0f) * Math::kRadiansPerDegreeF;
+    m_fMaxFov = (reader ? reader->GetVarFloat("MaximumFOVGrad", 120.0f) : 120.0f) * Math::kRadiansPerDegreeF;
     return CPhysicsBody::init(config, attributes);
 }
 } // namespace SimulationSystem

@@ -9,6 +9,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/net/NetPacket.h"
+#include "platform/net/RecordFields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,17 @@ namespace
 constexpr uint32_t kInfoActive = 8;
 constexpr size_t kMaxPacked = kInfluenceAreaMessageSize - kInfluenceAreaMessageHeader - 1; // below 2048
 constexpr size_t kPointSize = 24;
+
+// The head of the area's own state, after the block's: the country in two
+// bytes, the five plane counts and the number of boundary points (each
+// three doubles) that follow.
+template <class Country, class Counts, class Field>
+void areaHeadFields(Country& country, Counts& counts, uint32_t& n, Field&& field)
+{
+    field(RecordFields::as<uint16_t>(country));
+    field(counts);
+    field(n);
+}
 } // namespace
 
 CInfluenceArea::CInfluenceArea(int32_t gid, uint32_t networkType, ISimulationHost* owner)
@@ -118,10 +130,8 @@ bool CInfluenceArea::sendInfo(uint32_t kind)
 void CInfluenceArea::writeStaticState(CNetPacket* packet)
 {
     CStaticBlock::writeStaticState(packet);
-    packet->add(static_cast<uint16_t>(getAttr().m_CountryID));
-    for (uint8_t count : m_Counts)
-        packet->add(count);
-    packet->add(static_cast<uint32_t>(m_vBoundary.size()));
+    uint32_t n = static_cast<uint32_t>(m_vBoundary.size());
+    areaHeadFields(getAttr().m_CountryID, m_Counts, n, RecordFields::SPacketWriter{*packet});
     for (const auto& point : m_vBoundary)
         for (double v : point)
             packet->add(v);
@@ -132,20 +142,18 @@ void CInfluenceArea::readStaticState(CNetPacket* packet)
     if (!holdsStaticState(packet))
         return;
     CStaticBlock::readStaticState(packet);
-    uint16_t country = 0;
+    int16_t country = 0;
     uint8_t counts[5] = {};
     uint32_t n = 0;
-    bool ok = packet->take(country);
-    for (uint8_t& c : counts)
-        ok = ok && packet->take(c);
-    ok = ok && packet->take(n);
-    if (!ok || n > packet->remaining() / kPointSize)
+    RecordFields::SPacketReader head{*packet};
+    areaHeadFields(country, counts, n, head);
+    if (!head.ok || n > packet->remaining() / kPointSize)
         return;
     std::vector<std::array<double, 3>> boundary(n);
     for (auto& point : boundary)
         for (double& v : point)
             packet->take(v);
-    getAttr().m_CountryID = static_cast<int16_t>(country);
+    getAttr().m_CountryID = country;
     std::memcpy(m_Counts, counts, sizeof counts);
     m_vBoundary = std::move(boundary);
     m_bBoundaryBuilt = true;

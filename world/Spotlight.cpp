@@ -12,6 +12,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
@@ -28,7 +29,6 @@ namespace
 using Math::length3;
 using Math::normalise3;
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kMaxRate = 0.5235988f;   // rad/s, both axes
 constexpr float kBrokenHealth = 0.2f;    // below it the lamp is broken
 constexpr float kDaylightOff = 0.1f;     // at or above it every state idles
@@ -44,10 +44,10 @@ constexpr size_t kCommandPriority = 20, kCommandCentre = 21, kCommandRadius = 53
 
 float wrapPi(float a)
 {
-    if (a > kPi)
-        a -= 2 * kPi;
-    else if (a < -kPi)
-        a += 2 * kPi;
+    if (a > Math::kPiF)
+        a -= 2 * Math::kPiF;
+    else if (a < -Math::kPiF)
+        a += 2 * Math::kPiF;
     return a;
 }
 
@@ -399,10 +399,10 @@ void CSpotlight::readConfig(CFGREADER* config)
     m_iArgLightVis = config->GetVarInt("ArgLightVis", 0);
     m_iArgLightBright = config->GetVarInt("ArgLightBright", 0);
     m_fSearchRad = config->GetVarFloat("SearchRad", 2000.0f);
-    m_fSearchAngle = config->GetVarFloat("SearchAngle", 30.0f) * kPi / 180.0f;
+    m_fSearchAngle = config->GetVarFloat("SearchAngle", 30.0f) * Math::kPiF / 180.0f;
     m_fBeamRadStart = config->GetVarFloat("BeamRadStart", 2.0f);
     m_fBeamRadEnd = config->GetVarFloat("BeamRadEnd", 40.0f);
-    m_fMinZAngle = static_cast<float>(config->GetVarInt("MinZAngle", 10)) * kPi / 180.0f;
+    m_fMinZAngle = static_cast<float>(config->GetVarInt("MinZAngle", 10)) * Math::kPiF / 180.0f;
     const char* keys[2] = {"PID_Y", "PID_Z"};
     for (int axis = 0; axis < 2; ++axis)
     {
@@ -797,8 +797,8 @@ void CSpotlight::collectArgValues(TAnimationVals& list)
     const bool beam = m_bLightOn && m_fBrightness > 0.005f;
     addAnimationVal(list, m_iArgDamage, getLocalHealth() < kBrokenHealth ? 1.0f : 0.0f, 2);
     addAnimationVal(list, m_iArgBeamVis, beam ? 1.0f : 0.0f, 2);
-    addAnimationVal(list, m_iArgAxisY, m_Angles[0] / (2 * kPi) + 0.5f, 136);
-    addAnimationVal(list, m_iArgAxisZ, m_Angles[1] * 2 / kPi, 136);
+    addAnimationVal(list, m_iArgAxisY, m_Angles[0] / (2 * Math::kPiF) + 0.5f, 136);
+    addAnimationVal(list, m_iArgAxisZ, m_Angles[1] * 2 / Math::kPiF, 136);
     addAnimationVal(list, m_iArgLightPos, m_fBeamEnd, 1);
     addAnimationVal(list, m_iArgLightBright, m_fBrightness, 1);
     addAnimationVal(list, m_iArgLightVis, beam ? 1.0f : 0.0f, 0);
@@ -831,14 +831,14 @@ void CSpotlight::collectAnimArgs(TArgTable& table)
             aim[1] = 0;
         worldToLocal(aim, m_LocalAim);
         stepAimRegulators(kLead);
-        set(m_iArgAxisY, m_Angles[0] / (2 * kPi) + 0.5f, 136);
-        set(m_iArgAxisZ, m_Angles[1] * 2 / kPi, 136);
+        set(m_iArgAxisY, m_Angles[0] / (2 * Math::kPiF) + 0.5f, 136);
+        set(m_iArgAxisZ, m_Angles[1] * 2 / Math::kPiF, 136);
     }
     else
     {
         const int y = table.findIndex(m_iArgAxisY), z = table.findIndex(m_iArgAxisZ);
-        m_Angles[0] = ((y >= 0 ? table.value(y).m_fValue : 0.5f) - 0.5f) * 2 * kPi;
-        m_Angles[1] = (z >= 0 ? table.value(z).m_fValue : 0.0f) * kPi / 2;
+        m_Angles[0] = ((y >= 0 ? table.value(y).m_fValue : 0.5f) - 0.5f) * 2 * Math::kPiF;
+        m_Angles[1] = (z >= 0 ? table.value(z).m_fValue : 0.0f) * Math::kPiF / 2;
         m_Rates[0] = m_Rates[1] = 0;
     }
     updateBeamLight();

@@ -9,6 +9,7 @@
 #include "collision/Convex.h"
 #include "collision/ConvexInstance.h"
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 
@@ -16,7 +17,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int kMaxPartDigits = 31;
 
 const std::string& partName(const Collision::CConvexInstance& part)
@@ -57,7 +57,7 @@ void readSingleDebris(const CFGREADER& block, SSingleDebris& debris)
             break;
         }
         case 1:
-            debris.addRot = var.apVal[0]->F * kDegreesToRadians;
+            debris.addRot = var.apVal[0]->F * Math::kRadiansPerDegreeF;
             break;
         case 2:
             debris.emitters.push_back(emitterOf(var));

@@ -8,6 +8,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/net/NetPacket.h"
+#include "platform/net/RecordFields.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -223,16 +224,21 @@ void CStaticEmitter::onMissionCommand(int32_t sourceKey, const SScenarioMessage*
         stop();
 }
 
+template <class Self, class Field> void CStaticEmitter::ownStateFields(Self& self, Field&& field)
+{
+    field(self.m_fPhase);
+    field(self.m_fDuration);
+    field(self.m_fDestroyPause);
+    field(self.m_fRangeStart);
+    field(self.m_fRangeEnd);
+    field(self.m_bLoop);
+    field(self.m_bDestroyAtEnd);
+}
+
 void CStaticEmitter::writeStaticState(CNetPacket* packet)
 {
     CStaticBody::writeStaticState(packet);
-    packet->add(m_fPhase);
-    packet->add(m_fDuration);
-    packet->add(m_fDestroyPause);
-    packet->add(m_fRangeStart);
-    packet->add(m_fRangeEnd);
-    packet->add(m_bLoop);
-    packet->add(m_bDestroyAtEnd);
+    ownStateFields(*this, RecordFields::SPacketWriter{*packet});
     packet->add(m_bPlaying);
 }
 
@@ -242,23 +248,9 @@ void CStaticEmitter::readStaticState(CNetPacket* packet)
     if (!packet || packet->remaining() < kEmitterStateSize)
         return;
     CStaticBody::readStaticState(packet);
-    float phase = 0, duration = 0, pause = 0, start = 0, end = 0;
-    uint8_t loop = 0, destroyAtEnd = 0, playing = 0;
-    packet->take(phase);
-    packet->take(duration);
-    packet->take(pause);
-    packet->take(start);
-    packet->take(end);
-    packet->take(loop);
-    packet->take(destroyAtEnd);
+    ownStateFields(*this, RecordFields::SPacketReader{*packet});
+    uint8_t playing = 0;
     packet->take(playing);
-    m_fPhase = phase;
-    m_fDuration = duration;
-    m_fDestroyPause = pause;
-    m_fRangeStart = start;
-    m_fRangeEnd = end;
-    m_bLoop = loop;
-    m_bDestroyAtEnd = destroyAtEnd;
     if ((playing != 0) != (m_bPlaying != 0))
         setPlaying(playing != 0);
 }

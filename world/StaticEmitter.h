@@ -80,6 +80,9 @@ private:
     void start();
     void stop();
     float restartPulse();
+    // The state's fields after the body's, in their order on the wire; the
+    // playing byte follows them (taken through setPlaying).
+    template <class Self, class Field> static void ownStateFields(Self& self, Field&& field);
 
     float m_fDuration = 1.0f;
     float m_fPhase = 0.0f;

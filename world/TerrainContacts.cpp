@@ -12,6 +12,7 @@
 #include "objects/GameObject.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
 
@@ -30,7 +31,6 @@ constexpr int32_t kContactsPerMeshPart = 8;
 constexpr float kGroundRoughness = 0.1f;
 constexpr double kMarkSpacing2 = 25.0; // squared horizontal distance between marks
 constexpr float kMarkMaxHeight = 1.0f;
-constexpr double kTwoPi = 6.283185307179586;
 
 double distance3(const Collision::Vec3d& a, const Collision::Vec3d& b) { return (a - b).length(); }
 } // namespace
@@ -207,7 +207,7 @@ void CTerrainArray::addGroundMark(const char* name, const double point[3])
         world->removeMissionStatic(m_vGroundMarks.front());
         m_vGroundMarks.erase(m_vGroundMarks.begin());
     }
-    const float yaw = static_cast<float>(win::rand() * kTwoPi / 32767.0);
+    const float yaw = static_cast<float>(win::rand() * Math::kTwoPi / 32767.0);
     const int32_t id = world->placeGroundStatic(GROUND_MARK_KIND, name ? name : "", point, 0.0f, yaw, kMarkMaxHeight);
     if (id != -1)
         m_vGroundMarks.push_back(id);

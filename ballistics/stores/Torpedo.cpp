@@ -10,6 +10,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/win/Rand.h"
 #include "platform/mission/Mission.h"
 
@@ -24,8 +25,7 @@ using Collision::Vec3f;
 
 namespace
 {
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.29578f;
+constexpr float kRadToDeg = static_cast<float>(Math::kDegreesPerRadian);
 constexpr float kGravity = 9.8f;
 constexpr float kBottomClearance = 0.2f; // m above the bottom that count as in water
 constexpr float kDiveDepth = 0.5f;       // m under the surface that count as dived
@@ -295,7 +295,7 @@ void CTorpedo::runInWater(float dt)
     m_fDepthRudder = std::clamp(demand, -m_fMaxDepthRudder, m_fMaxDepthRudder);
     // 5. The thrust direction: turned by the heading rudder, tilted down by
     // the depth rudder.
-    const float eta = m_fHeadingRudder * kDegToRad, delta = m_fDepthRudder * kDegToRad;
+    const float eta = m_fHeadingRudder * Math::kRadiansPerDegreeF, delta = m_fDepthRudder * Math::kRadiansPerDegreeF;
     const float side[3] = {f[2], 0.0f, -f[0]};
     float D[3];
     for (int i = 0; i < 3; ++i)

@@ -12,6 +12,8 @@
 
 namespace SimulationSystem
 {
+using Collision::toVec3d;
+using Collision::toVec3f;
 using Collision::Vec3d;
 using Collision::Vec3f;
 
@@ -22,9 +24,6 @@ bool tracksAnchor(const SManifoldPoint::SSide& side)
 {
     return side.body && !side.body->isFixed() && side.instance;
 }
-
-Vec3d toVec3d(const double v[3]) { return Vec3d(v[0], v[1], v[2]); }
-Vec3f toVec3f(const float v[3]) { return Vec3f(v[0], v[1], v[2]); }
 
 Vec3d widened(const Vec3f& v) { return Vec3d(v[0], v[1], v[2]); }
 } // namespace

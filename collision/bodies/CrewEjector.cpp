@@ -3,6 +3,7 @@
 #include "objects/Controlled.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <cmath>
 #include <vector>
@@ -23,7 +24,7 @@ float CCrewEjector::init(const CFGREADER* config, CControlled* owner)
         m_bDone = 1;
         return 0;
     }
-    m_fThreshold = std::cos(angle * 3.14159265358979f / 180);
+    m_fThreshold = std::cos(angle * Math::kPiF / 180);
     return m_fThreshold;
 }
 

@@ -3,6 +3,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kLineColour[4] = {1, 1, 0, 1};
 constexpr float kTangentAColour[4] = {1, 0, 0, 1};
 constexpr float kTangentBColour[4] = {0, 1, 0, 1};
@@ -195,8 +195,8 @@ void CRopeSeg::updatePlacement()
 
     auto bendOf = [&](const float t[3], float& yaw, float& pitch) {
         const float lx = dot(x, t), ly = dot(y, t), lz = dot(z, t);
-        yaw = static_cast<float>(std::atan2(lz, lx) / kPi + 0.5);
-        pitch = static_cast<float>(std::asin(std::clamp(ly, -1.0f, 1.0f)) / kPi + 0.5);
+        yaw = static_cast<float>(std::atan2(lz, lx) / Math::kPi + 0.5);
+        pitch = static_cast<float>(std::asin(std::clamp(ly, -1.0f, 1.0f)) / Math::kPi + 0.5);
     };
     for (float& v : m_Bend)
         v = 0.5f;

@@ -20,11 +20,11 @@ namespace SimulationSystem
 {
 namespace
 {
+using Collision::toVec3d;
+using Collision::toVec3f;
 using Collision::Vec3d;
 using Collision::Vec3f;
 
-Vec3d toVec(const TVec3d& v) { return Vec3d(v[0], v[1], v[2]); }
-Vec3f toVecf(const TVec3f& v) { return Vec3f(v[0], v[1], v[2]); }
 Vec3f narrow(const Vec3d& v)
 {
     return Vec3f(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
@@ -201,7 +201,7 @@ void CRope::updatePlacement()
     if (!placementEnds(a, b))
         return;
     float x[3], y[3], z[3], u[3];
-    writeVec(x, narrow(toVec(b) - toVec(a)).normalized());
+    writeVec(x, narrow(toVec3d(b.data()) - toVec3d(a.data())).normalized());
     worldAxisOf(1, u);
     if (u[0] == 0.0f && u[1] == 0.0f && u[2] == 0.0f)
         u[1] = 1.0f;
@@ -242,7 +242,7 @@ bool CRope::constrainContact(CPhysicsBody* body, CPhysicsBody* otherBody, SConta
         hard = soft * m_fReplicaStretch;
         soft = m_fLength;
     }
-    const Vec3d pq = toVec(q) - toVec(p);
+    const Vec3d pq = toVec3d(q.data()) - toVec3d(p.data());
     const float d = static_cast<float>(pq.length());
     if (d < soft && d >= m_fMinLength)
         return false;
@@ -269,7 +269,7 @@ bool CRope::constrainContact(CPhysicsBody* body, CPhysicsBody* otherBody, SConta
         if (m_fSpringK > 0.0f)
         {
             const float s = std::min(d - soft, 1.0f);
-            const float v = (toVecf(selfVelocity) - toVecf(otherVelocity)).dot(n);
+            const float v = (toVec3f(selfVelocity.data()) - toVec3f(otherVelocity.data())).dot(n);
             const float pull = m_fSpringK * s - v * m_fSpringD * std::min(massOf(otherBody), massOf(body));
             writeVec(contact.m_Force, n * pull);
             contact.m_fDepth = d;
@@ -278,7 +278,7 @@ bool CRope::constrainContact(CPhysicsBody* body, CPhysicsBody* otherBody, SConta
         if (d < hard)
         {
             contact.m_fDepth = getMaxDepth() * 0.5f;
-            const Vec3f f = toVecf(computePenaltyForce(body, contact, q.data())) * ((d - soft) / (hard - soft));
+            const Vec3f f = toVec3f(computePenaltyForce(body, contact, q.data()).data()) * ((d - soft) / (hard - soft));
             writeVec(contact.m_Force, f);
             contact.m_fDepth = d;
             return true;
@@ -290,8 +290,8 @@ bool CRope::constrainContact(CPhysicsBody* body, CPhysicsBody* otherBody, SConta
         writeVec(contact.m_Normal, n);
         contact.m_fDepth = m_fMinLength - d;
     }
-    const Vec3f f = toVecf(computeContactImpulse(body, contact, q.data())) * kTicksPerSecond +
-                    toVecf(computePenaltyForce(body, contact, q.data()));
+    const Vec3f f = toVec3f(computeContactImpulse(body, contact, q.data()).data()) * kTicksPerSecond +
+                    toVec3f(computePenaltyForce(body, contact, q.data()).data());
     writeVec(contact.m_Force, f);
     contact.m_fDepth = d;
     return true;
@@ -305,8 +305,8 @@ bool CRope::connect(CPhysicsBody* bodyA, int partA, const float* offsetA, CPhysi
     if (!m_bRepositionOnLink || bodyA->getBodyTicks() < 1 || bodyB->getBodyTicks() < 1)
         return true;
     refreshEndImages(bodyA, bodyB);
-    const Vec3d p = toVec(getAttachPoint(0));
-    const Vec3d q = toVec(getAttachPoint(1));
+    const Vec3d p = toVec3d(getAttachPoint(0).data());
+    const Vec3d q = toVec3d(getAttachPoint(1).data());
     const double g = (q - p).length();
     if (!(m_fLength < g))
         return true;

@@ -7,6 +7,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Angles.h"
 #include "platform/net/NetPacket.h"
 
 #include <algorithm>
@@ -18,10 +19,9 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 // A debris piece's torque limit and spin limit (rad/s).
 constexpr float kDebrisTorqueLimit = 40.0f;
-constexpr float kDebrisSpinLimit = 6.0f * kPi;
+constexpr float kDebrisSpinLimit = 6.0f * Math::kPiF;
 
 int32_t g_iLiveTrash = 0;
 
@@ -100,7 +100,8 @@ bool CSolidTrash::init(CFGREADER* config, const SObjectAttr& attributes)
         m_fImagePhase = (static_cast<float>(k) + 0.5f) / static_cast<float>(m_iImagesCount);
     }
     if (!config || config->GetVarBoolean("Spin", true))
-        getState().spin = Collision::Vec3f(uniform(-kPi, kPi), uniform(-kPi, kPi), uniform(-kPi, kPi));
+        getState().spin = Collision::Vec3f(uniform(-Math::kPiF, Math::kPiF), uniform(-Math::kPiF, Math::kPiF),
+                                           uniform(-Math::kPiF, Math::kPiF));
     m_bNetworkClone = config && config->GetVarBoolean("networkclone", false);
     setPositionValid(true);
     if (!m_bCounted)

@@ -11,6 +11,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 
@@ -21,18 +22,16 @@
 namespace SimulationSystem
 {
 using Collision::Mat3f;
+using Collision::toVec3d;
+using Collision::toVec3f;
 using Collision::Vec3d;
 using Collision::Vec3f;
 
 namespace
 {
 constexpr float kGravity = 9.8f;
-constexpr float kPi = 3.14159265358979f;
 // Force of a tick from the impulse of that tick.
 constexpr float kTicksPerSecond = 50.0f;
-
-Vec3f toVec3f(const float v[3]) { return Vec3f(v[0], v[1], v[2]); }
-Vec3d toVec3d(const double v[3]) { return Vec3d(v[0], v[1], v[2]); }
 
 Vec3d transformPoint(const double m[16], const float p[3])
 {
@@ -183,7 +182,7 @@ bool CSolidProperty::init(CFGREADER* config)
     m_fGravityFactor = config->GetVarFloat("GravityK", 1.0f);
     m_fStabSpin = config->GetVarFloat("StabSpin", 0.0f);
     m_fTorqueLimit = config->GetVarFloat("tlimit", 200.0f);
-    m_fSpinLimit = config->GetVarFloat("SpinLimit", 0.0f) * (1.0f / 180.0f) * kPi;
+    m_fSpinLimit = config->GetVarFloat("SpinLimit", 0.0f) * (1.0f / 180.0f) * Math::kPiF;
     if (const CFGVARIABLE* cog = config->GetVar("cog", 3))
         m_State.centreOfMass = Vec3f(cog->apVal[0]->F, cog->apVal[1]->F, cog->apVal[2]->F);
     return true;

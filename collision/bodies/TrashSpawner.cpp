@@ -12,6 +12,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/win/Rand.h"
 
@@ -25,7 +26,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
 Collision::Mat4d rotationRows(double r00, double r01, double r02, double r10, double r11, double r12, double r20,
                               double r21, double r22)
@@ -41,9 +41,9 @@ Collision::Mat4d rotationRows(double r00, double r01, double r02, double r10, do
 // Rx(a) x Rz(c) x Ry(b), angles in degrees.
 Collision::Mat4d spawnRotation(double a, double b, double c)
 {
-    a *= kDegToRad;
-    b *= kDegToRad;
-    c *= kDegToRad;
+    a *= Math::kRadiansPerDegree;
+    b *= Math::kRadiansPerDegree;
+    c *= Math::kRadiansPerDegree;
     const Collision::Mat4d rx = rotationRows(1, 0, 0, 0, std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a));
     const Collision::Mat4d rz = rotationRows(std::cos(c), std::sin(c), 0, -std::sin(c), std::cos(c), 0, 0, 0, 1);
     const Collision::Mat4d ry = rotationRows(std::cos(b), 0, std::sin(b), 0, 1, 0, -std::sin(b), 0, std::cos(b));

@@ -33,6 +33,20 @@ char rankDigit(int32_t draw)
     return '5';
 }
 
+// The entries the test accepts of the periods that hold the date, in the
+// file's order.
+template <class Accept>
+std::vector<const SkinEntry*> entriesOn(const std::vector<SkinPeriod>& periods, const LDate& date, Accept accept)
+{
+    std::vector<const SkinEntry*> found;
+    for (const SkinPeriod& period : periods)
+        if (LocationManagerSpace::dateInRange(period.period.start, period.period.end, date))
+            for (const SkinEntry& entry : period.entries)
+                if (accept(entry))
+                    found.push_back(&entry);
+    return found;
+}
+
 // The first entry whose running weight (its own and the earlier ones')
 // reaches the drawn value; the only one when there is one.
 const SkinEntry* pickWeighted(const std::vector<const SkinEntry*>& candidates, bool ace)
@@ -158,14 +172,10 @@ void SkinsCFGParser::parsePilotNames(CPackageFile* file)
 void SkinsCFGParser::pickSkin(int32_t squadronId, const LDate& date, const std::string& planeConfig,
                               std::string& skin, std::string& pilotName)
 {
-    const std::vector<SkinPeriod> periods = m_skins[squadronId];
     const std::string wanted = planeKey(planeConfig);
-    std::vector<const SkinEntry*> candidates;
-    for (const SkinPeriod& period : periods)
-        if (LocationManagerSpace::dateInRange(period.period.start, period.period.end, date))
-            for (const SkinEntry& entry : period.entries)
-                if (!entry.ace && planeKey(entry.planeConfig) == wanted)
-                    candidates.push_back(&entry);
+    const std::vector<const SkinEntry*> candidates = entriesOn(
+        m_skins[squadronId], date,
+        [&wanted](const SkinEntry& entry) { return !entry.ace && planeKey(entry.planeConfig) == wanted; });
     if (const SkinEntry* taken = pickWeighted(candidates, false))
     {
         skin = taken->skin;
@@ -187,13 +197,9 @@ void SkinsCFGParser::pickAceSkin(int32_t squadronId, const LDate& date, const st
         }
         return false;
     };
-    const std::vector<SkinPeriod> periods = m_skins[squadronId];
-    std::vector<const SkinEntry*> candidates;
-    for (const SkinPeriod& period : periods)
-        if (LocationManagerSpace::dateInRange(period.period.start, period.period.end, date))
-            for (const SkinEntry& entry : period.entries)
-                if (entry.ace && entry.planeConfig == planeConfig && isAlive(entry.name))
-                    candidates.push_back(&entry);
+    const std::vector<const SkinEntry*> candidates =
+        entriesOn(m_skins[squadronId], date, [&](const SkinEntry& entry)
+                  { return entry.ace && entry.planeConfig == planeConfig && isAlive(entry.name); });
     const SkinEntry* taken = pickWeighted(candidates, true);
     if (!taken)
         return;

@@ -26,11 +26,6 @@ constexpr size_t kFormations = 13;
 constexpr const char* kNeverDead = "4000-12-31";
 constexpr size_t kDateLength = 10;
 
-double realParameter(const PropertyNode& parameters, const char* name)
-{
-    return readDouble(parameters.getString(name).c_str());
-}
-
 // A query's generator: template picked in the folder, parsed and run
 // without a mission; null (logged) when any step fails.
 struct QueryRun
@@ -85,7 +80,7 @@ void takeWaypoint(SUVarValues& record, const PropertyNode& waypoint, bool ownSpe
     waypoint.getPosition(x, y, z);
     record["name"] = waypoint.getString("fullName");
     if (!ownSpeed && parameters.hasProperty("$routespeed"))
-        record["speed"] = realParameter(parameters, "$routespeed");
+        record["speed"] = parameters.getDouble("$routespeed");
     else
         record["speed"] = waypoint.getDouble("Speed");
     record["priority"] = waypoint.getInt("Priority");
@@ -98,7 +93,7 @@ void takeWaypoint(SUVarValues& record, const PropertyNode& waypoint, bool ownSpe
 void defaultPoint(SUVarValues& record, bool ownSpeed, const PropertyNode& parameters)
 {
     if (!ownSpeed && parameters.hasProperty("$routespeed"))
-        record["speed"] = realParameter(parameters, "$routespeed");
+        record["speed"] = parameters.getDouble("$routespeed");
     else
         record["speed"] = 100;
     record["priority"] = 1;
@@ -157,7 +152,7 @@ void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& 
     takeFormation(record, nodes[13]);
     for (const auto& [name, key] : {std::pair{"$xposition", "x"}, {"$yposition", "y"}, {"$zposition", "z"}})
         if (parameters.hasProperty(name))
-            record[key] = realParameter(parameters, name);
+            record[key] = parameters.getDouble(name);
     table[0] = record;
     record["name"] = "";
 
@@ -180,7 +175,7 @@ void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& 
         for (const auto& [name, key] : {std::pair{"$xtargetposition", "x"}, {"$ztargetposition", "z"}})
             if (parameters.hasProperty(name))
             {
-                record[key] = realParameter(parameters, name);
+                record[key] = parameters.getDouble(name);
                 record["type"] = 2;
             }
     takeFormation(record, nodes[19]);
@@ -196,8 +191,8 @@ void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& 
     {
         auto either = [&](const char* first, const char* second) {
             if (parameters.hasProperty(first))
-                return realParameter(parameters, first);
-            return second && parameters.hasProperty(second) ? realParameter(parameters, second) : 0.0;
+                return parameters.getDouble(first);
+            return second && parameters.hasProperty(second) ? parameters.getDouble(second) : 0.0;
         };
         record["x"] = either("$xlandingposition", "$xposition");
         record["z"] = either("$zlandingposition", "$zposition");

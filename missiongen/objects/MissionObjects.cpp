@@ -15,7 +15,6 @@ namespace
 {
 int32_t intOf(const PropertyNode& node, const char* key) { return node.getInt(key); }
 bool flagOf(const PropertyNode& node, const char* key) { return node.getInt(key) == 1; }
-double realOf(const PropertyNode& node, const char* key) { return readDouble(node.getString(key).c_str()); }
 
 // One entry of an airfield's plane sets from a "Plane" or "Vehicle" node;
 // the kind's own keys only for that kind.
@@ -31,7 +30,7 @@ PlaneDesc planeEntry(const PropertyNode& node, ObjectType type)
     entry.Renewable = flagOf(node, "Renewable");
     entry.PayloadId = intOf(node, "PayloadId");
     entry.WMMask = intOf(node, "WMMask");
-    entry.Fuel = static_cast<float>(realOf(node, "Fuel"));
+    entry.Fuel = static_cast<float>(node.getDouble("Fuel"));
     entry.RenewTime = intOf(node, "RenewTime");
     entry.Callnum = static_cast<uint8_t>(intOf(node, "Callnum"));
     entry.Spotter = intOf(node, "Spotter");
@@ -47,7 +46,7 @@ PlaneDesc planeEntry(const PropertyNode& node, ObjectType type)
         entry.StartInAir = intOf(node, "StartInAir");
         entry.AIRTBDecision = flagOf(node, "AIRTBDecision");
         entry.RouteTime = intOf(node, "RouteTime");
-        entry.Altitude = realOf(node, "Altitude");
+        entry.Altitude = node.getDouble("Altitude");
         entry.Callsign = static_cast<uint8_t>(intOf(node, "Callsign"));
     }
     else
@@ -84,7 +83,7 @@ void fillAirfield(MAirfield* airfield, const PropertyNode& node)
         for (const auto& child : chart->children())
             if (!child->removed() && child->name() == "Point")
                 airfield->getVPP().push_back(
-                    {realOf(*child, "X"), realOf(*child, "Y"), realOf(*child, "Z"), intOf(*child, "Type")});
+                    {child->getDouble("X"), child->getDouble("Y"), child->getDouble("Z"), intOf(*child, "Type")});
 }
 
 bool createMissionObjects(PropertyNode& node, MissionManager* manager, MissionObject* parent)

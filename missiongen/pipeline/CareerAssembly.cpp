@@ -5,12 +5,12 @@
 // "..._ace_skin_<N>", "..._ace_name_<N>", "..._country_<N>" and forty
 // further pilot names "..._name_<N>_01" .. "_40").
 #include "missiongen/base/GeneratorLog.h"
+#include "missiongen/base/RandomDraw.h"
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/data/AirfieldDatabase.h"
 #include "missiongen/data/DefinitionLines.h"
 #include "missiongen/data/SkinsCFGParser.h"
 #include "missiongen/pipeline/MissionGenerator.h"
-#include "platform/win/Rand.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,11 +77,11 @@ void MissionGenerator::fillCareerSlot(int32_t& counter, int32_t slots, const std
     if (taken > slots)
     {
         // Past the slots a squadron replaces one at random, ever less often.
-        const float draw = static_cast<float>(win::rand()) / 32767.0f;
+        const float draw = randomDraw();
         const float keep = static_cast<float>(slots * slots) / static_cast<float>((taken - 1) * taken);
         if (!(keep > draw))
             return;
-        slot = std::min(slots, static_cast<int32_t>(static_cast<float>(win::rand()) / 32767.0f * slots) + 1);
+        slot = std::min(slots, static_cast<int32_t>(randomDraw() * slots) + 1);
     }
     const std::string number = std::to_string(slot);
     m_pParameters->setQuotedProperty(prefix + number, model);

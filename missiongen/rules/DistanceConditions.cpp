@@ -2,6 +2,7 @@
 
 #include "missiongen/base/GeneratorLog.h"
 #include "missiongen/data/LocationManager.h"
+#include "platform/math/Angles.h"
 
 #include <cmath>
 #include <utility>
@@ -10,7 +11,7 @@ namespace MissionGeneratorSpace
 {
 namespace
 {
-constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kDegreesPerRadian = static_cast<float>(Math::kDegreesPerRadian);
 // The range search keeps at most this many candidates.
 constexpr size_t kRangeMatches = 5;
 // Differences from the range at or beyond this never count.

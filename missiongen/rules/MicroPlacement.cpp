@@ -1,6 +1,7 @@
 #include "missiongen/rules/MicroPlacement.h"
 
 #include "missiongen/base/GeneratorLog.h"
+#include "missiongen/base/RandomDraw.h"
 #include "missiongen/data/LocationManager.h"
 #include "missiongen/rules/DistanceConditions.h"
 #include "platform/math/Angles.h"
@@ -19,11 +20,6 @@ constexpr size_t kTestPoints = 4;
 // A discriminant this close to 0 is one touching point.
 constexpr double kTouching = 0.0001;
 
-float draw()
-{
-    return static_cast<float>(win::rand()) / 32767.0f;
-}
-
 // The "random" offsets: the group's diagonal circle anywhere inside the
 // area; both 0 and false when it does not fit.
 bool randomOffsets(const LocationRecord& location, Phase& phase)
@@ -33,8 +29,8 @@ bool randomOffsets(const LocationRecord& location, Phase& phase)
     const float b = location.width;
     if (a - e >= 0.0f && b - e >= 0.0f)
     {
-        phase.offsets[0] = draw() * (a - e) + e / 2.0f - a / 2.0f;
-        phase.offsets[1] = draw() * (b - e) + e / 2.0f - b / 2.0f;
+        phase.offsets[0] = randomDraw() * (a - e) + e / 2.0f - a / 2.0f;
+        phase.offsets[1] = randomDraw() * (b - e) + e / 2.0f - b / 2.0f;
         return true;
     }
     phase.offsets[0] = 0.0f;
@@ -140,7 +136,7 @@ bool GeoRearBoard::place(const LocationRecord& location, Phase& phase, LocationM
     phase.placementAngle = location.orientation;
     if (location.length - phase.width > 0.0f)
     {
-        phase.offsets[0] = draw() * (location.length - phase.width);
+        phase.offsets[0] = randomDraw() * (location.length - phase.width);
         return true;
     }
     phase.offsets[1] = 0.0f;
@@ -212,7 +208,7 @@ bool GeoRange::place(const LocationRecord& location, Phase& phase, LocationManag
     const float angleA = std::atan2(a->z - location.z, a->x - location.x);
     const float angleB = std::atan2(b->z - location.z, b->x - location.x);
     const float low = std::min(angleA, angleB);
-    const float direction = low + draw() * (std::max(angleA, angleB) - low);
+    const float direction = low + randomDraw() * (std::max(angleA, angleB) - low);
     const float dx = std::cos(direction) * reach;
     const float dz = std::sin(direction) * reach;
     phase.offsets[0] = -dx * std::sin(heading) + dz * std::cos(heading);

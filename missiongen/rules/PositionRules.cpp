@@ -1,6 +1,7 @@
 #include "missiongen/rules/PositionRules.h"
 
 #include "missiongen/base/GeneratorLog.h"
+#include "missiongen/base/RandomDraw.h"
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/data/LocationManager.h"
 #include "missiongen/rules/RuleWords.h"
@@ -17,13 +18,7 @@ namespace MissionGeneratorSpace
 {
 namespace
 {
-constexpr float kDegreesPerRadian = 57.29578f;
-
-// A fresh uniform draw in [0, 1].
-float draw()
-{
-    return static_cast<float>(win::rand()) / 32767.0f;
-}
+constexpr float kDegreesPerRadian = static_cast<float>(Math::kDegreesPerRadian);
 
 float randomDegree()
 {
@@ -34,7 +29,7 @@ float randomDegree()
 // of the location's orientation and spans half of it.
 float drawnBearing(const LocationRecord& from, float arc)
 {
-    return (from.orientation - arc * 0.5f + arc * draw() * 0.5f) * Math::kRadiansPerDegreeF;
+    return (from.orientation - arc * 0.5f + arc * randomDraw() * 0.5f) * Math::kRadiansPerDegreeF;
 }
 
 // A new location that far from the location along the bearing (radians), at
@@ -127,7 +122,7 @@ const LocationRecord* RandomInRadiusGeneration::generate(LocationManager& locati
     const LocationRecord* from = drawFrom(locations, theta);
     if (!from)
         return nullptr;
-    const float distance = m_fDistance * std::max(0.2f, draw());
+    const float distance = m_fDistance * std::max(0.2f, randomDraw());
     return addAlongBearing(locations, *from, theta, distance);
 }
 
@@ -149,7 +144,7 @@ const LocationRecord* FractalGeneration::generate(LocationManager& locations)
     const float dy = end->y - start->y;
     const float dz = end->z - start->z;
     const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    const float offset = length * draw() * m_fDeviation / 100.0f;
+    const float offset = length * randomDraw() * m_fDeviation / 100.0f;
     const float px = length == 0.0f ? 0.0f : -dz / length;
     const float pz = length == 0.0f ? 0.0f : dx / length;
     float sign = (win::rand() & 1) ? 1.0f : -1.0f;

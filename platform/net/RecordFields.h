@@ -8,7 +8,13 @@
 // other arrays as their bytes, `as<W>(member)` a member stored as a number
 // of type W (an id kept in two bytes, a level in one) and `raw(member)` a
 // member as its bytes, a text field with whatever follows its end.
+//
+// A packet body has no offsets: its list calls field(member) in the order
+// of the bytes, and `RecordFields::SPacketWriter` adds each field while
+// `RecordFields::SPacketReader` takes them back (numbers, arrays item by
+// item, `as<W>(member)`).
 #include "platform/net/LittleEndian.h"
+#include "platform/net/NetPacket.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -106,5 +112,44 @@ struct SUnpacker
         getField(bytes + offset, field);
     }
     template <class T> void operator()(size_t offset, SRaw<T> field) const { getField(bytes + offset, field); }
+};
+
+// Adds each field to the end of a packet body.
+struct SPacketWriter
+{
+    CNetPacket& packet;
+    template <class T> void operator()(const T& value) const
+    {
+        if constexpr (std::is_array_v<T>)
+            for (const auto& item : value)
+                (*this)(item);
+        else
+            packet.add(value);
+    }
+    template <class W, class T> void operator()(SAs<W, T> field) const { packet.add(static_cast<W>(field.value)); }
+};
+
+// Takes each field from a packet body. From the first number that is not
+// all there on, nothing more is taken and what is left keeps what it had:
+// ok says whether every field was read.
+struct SPacketReader
+{
+    CNetPacket& packet;
+    bool ok = true;
+    template <class T> void operator()(T& value)
+    {
+        if constexpr (std::is_array_v<T>)
+            for (auto& item : value)
+                (*this)(item);
+        else
+            ok = ok && packet.take(value);
+    }
+    template <class W, class T> void operator()(SAs<W, T> field)
+    {
+        W wire{};
+        ok = ok && packet.take(wire);
+        if (ok)
+            field.value = static_cast<T>(wire);
+    }
 };
 } // namespace RecordFields

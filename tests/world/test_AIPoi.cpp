@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -112,6 +113,48 @@ TEST_F(AIPoiTest, PeersReceiveTheStateWithTheRadiusInCentimetres)
     replica->readStaticState(&tiny);
     EXPECT_EQ(replica->getPriority(), 7u);
     EXPECT_EQ(replica->getAttr().m_CountryID, 201);
+}
+
+// The point's bytes after the block's: the enabled byte, the country in two
+// bytes, the attract-vehicles and attract-planes bytes, the priority, the
+// radius in centimetres and the type (four bytes each). Read and written
+// again unchanged.
+TEST_F(AIPoiTest, TheStateIsReadAndWrittenInItsFixedOrder)
+{
+    CNetPacket sent{SNetPacketHeader{}};
+    sent.open();
+    poi->CStaticBlock::writeStaticState(&sent);
+    sent.add(uint8_t{0});
+    sent.add(int16_t{-7});
+    sent.add(uint8_t{0});
+    sent.add(uint8_t{1});
+    sent.add(uint32_t{5});
+    sent.add(int32_t{-12800});
+    sent.add(int32_t{9});
+    sent.close();
+
+    CBlockTestHost peer;
+    STextSolid<CAIPoi> replica(peer, kConfig, 0x1000, true);
+    replica->setEnabled(true);
+    replica->readStaticState(&sent);
+    EXPECT_EQ(replica->getAttr().m_CountryID, -7);
+    EXPECT_FALSE(replica->isEnabled());
+    EXPECT_FALSE(replica->getAttractVehicles());
+    EXPECT_TRUE(replica->getAttractPlanes());
+    EXPECT_EQ(replica->getPriority(), 5u);
+    EXPECT_DOUBLE_EQ(replica->getPoiRadius(), -128.0);
+    EXPECT_EQ(replica->getPoiType(), 9);
+    EXPECT_EQ(sent.remaining(), 0u);
+
+    // Written again, the point's own bytes are what it took (the block's
+    // part before them is the replica's own).
+    CNetPacket back{SNetPacketHeader{}};
+    back.open();
+    replica->writeStaticState(&back);
+    constexpr size_t kOwnSize = 1 + 2 + 1 + 1 + 4 + 4 + 4;
+    ASSERT_EQ(back.size(), sent.size());
+    EXPECT_EQ(std::vector<uint8_t>(back.data() + back.size() - kOwnSize, back.data() + back.size()),
+              std::vector<uint8_t>(sent.data() + sent.size() - kOwnSize, sent.data() + sent.size()));
 }
 
 TEST_F(AIPoiTest, ARadiusIsTruncatedAndHeldWithinTheIntegerOnTheWire)

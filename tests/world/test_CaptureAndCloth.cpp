@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -202,6 +203,86 @@ TEST_F(CaptureTest, CaptureRatesFollowWhoIsInTheZone)
         replica->readStaticState(&changed);
         EXPECT_FLOAT_EQ(replica->getHeight(), std::isnan(received) ? 0.0f : 1.0f);
     }
+}
+
+// A flag's bytes after the body's: three orientation angles, the radius,
+// the height (floats), the country in two bytes, the capture rate, the
+// leading coalition (four bytes) and the smoothing. Read and written again
+// unchanged.
+TEST_F(CaptureTest, AFlagsStateIsReadAndWrittenInItsFixedOrder)
+{
+    STextSolid<CFlag> flag(host, "");
+    CNetPacket sent{SNetPacketHeader{}};
+    sent.open();
+    flag->CStaticBody::writeStaticState(&sent);
+    for (float v : {0.5f, -1.25f, 2.0f, 750.0f, 0.375f})
+        sent.add(v);
+    sent.add(uint16_t{301});
+    sent.add(0.0625f);
+    sent.add(int32_t{2});
+    sent.add(0.25f);
+    sent.close();
+
+    STextSolid<CFlag> replica(host, "", 0x1001, true);
+    replica->readStaticState(&sent);
+    EXPECT_EQ(sent.remaining(), 0u);
+    const std::array<float, 4> angles{0.5f, -1.25f, 2.0f, 0.0f};
+    EXPECT_EQ(replica->getOrientationAngles(), angles);
+    EXPECT_EQ(replica->getRadius(), 750.0);
+    EXPECT_EQ(replica->getHeight(), 0.375f);
+    EXPECT_EQ(replica->getAttr().m_CountryID, 301);
+    EXPECT_EQ(replica->getCaptureRate(), 0.0625f);
+    EXPECT_EQ(replica->getLeadingCoalition(), 2);
+
+    CNetPacket back{SNetPacketHeader{}};
+    back.open();
+    replica->writeStaticState(&back);
+    EXPECT_EQ(std::vector<uint8_t>(back.data(), back.data() + back.size()),
+              std::vector<uint8_t>(sent.data(), sent.data() + sent.size()));
+}
+
+// An area's bytes after the block's: the country in two bytes, the five
+// plane counts, the number of boundary points and each point's three
+// doubles. Read and written again unchanged; a head cut short is not read.
+TEST_F(CaptureTest, AnAreasStateIsReadAndWrittenInItsFixedOrder)
+{
+    STextSolid<CInfluenceArea> area(host, "");
+    CNetPacket sent{SNetPacketHeader{}};
+    sent.open();
+    area->CStaticBlock::writeStaticState(&sent);
+    const size_t blockSize = sent.size();
+    sent.add(uint16_t{201});
+    for (uint8_t count : {3, 0, 7, 1, 250})
+        sent.add(count);
+    sent.add(uint32_t{2});
+    for (double v : {1.0, 2.0, 3.0, -4.5, 5.5, 6.25})
+        sent.add(v);
+    sent.close();
+
+    STextSolid<CInfluenceArea> replica(host, "", 0x1001, true);
+    replica->readStaticState(&sent);
+    EXPECT_EQ(sent.remaining(), 0u);
+    EXPECT_EQ(replica->getAttr().m_CountryID, 201);
+    const uint8_t counts[5] = {3, 0, 7, 1, 250};
+    EXPECT_EQ(std::memcmp(replica->getPlaneCounts(), counts, sizeof counts), 0);
+    const std::vector<std::array<double, 3>> boundary{{1.0, 2.0, 3.0}, {-4.5, 5.5, 6.25}};
+    EXPECT_EQ(replica->getBoundary(), boundary);
+
+    CNetPacket back{SNetPacketHeader{}};
+    back.open();
+    replica->writeStaticState(&back);
+    EXPECT_EQ(std::vector<uint8_t>(back.data(), back.data() + back.size()),
+              std::vector<uint8_t>(sent.data(), sent.data() + sent.size()));
+
+    // The head cut inside the counts: nothing of the area's own is taken.
+    STextSolid<CInfluenceArea> other(host, "", 0x1002, true);
+    other->getAttr().m_CountryID = 101;
+    CNetPacket cut{SNetPacketHeader{}};
+    cut.assignBody(sent.data(), blockSize + 2 + 3);
+    other->readStaticState(&cut);
+    EXPECT_EQ(other->getAttr().m_CountryID, 101);
+    EXPECT_EQ(other->getPlaneCounts()[0], 0);
+    EXPECT_TRUE(other->getBoundary().empty());
 }
 
 TEST_F(CaptureTest, AnInfluenceAreaCountsActivePlanesPerCoalitionAndSendsItsKinds)

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -192,6 +193,50 @@ TEST(StaticEmitterTest, TheStateRoundTripsAndAChangedPlayingIsAppliedLast)
     cut.close();
     other.body.readStaticState(&cut);
     EXPECT_FLOAT_EQ(other.body.getRangeStart(), 0.0f);
+}
+
+// The bytes of a state after the body's, one field after another: phase,
+// duration, destroy pause, range start and end (floats), then the loop,
+// destroy-at-end and playing bytes. Read and written again unchanged.
+TEST(StaticEmitterTest, TheStateIsReadAndWrittenInItsFixedOrder)
+{
+    struct SCase
+    {
+        float phase, duration, pause, start, end;
+        uint8_t loop, destroyAtEnd;
+    };
+    const SCase cases[] = {{0.25f, 4.0f, 1.5f, 0.125f, 0.75f, 1, 0}, {0.5f, 2.0f, 3.5f, 0.375f, 0.625f, 0, 1}};
+    CWorldTestHost host;
+    for (const SCase& c : cases)
+    {
+        SEmitter owner(host, "");
+        CNetPacket sent{SNetPacketHeader{}};
+        sent.open();
+        owner.body.CStaticBody::writeStaticState(&sent);
+        for (float v : {c.phase, c.duration, c.pause, c.start, c.end})
+            sent.add(v);
+        for (uint8_t v : {c.loop, c.destroyAtEnd, uint8_t{1}})
+            sent.add(v);
+        sent.close();
+
+        SEmitter copy(host, "", 0x1001, true);
+        copy.body.readStaticState(&sent);
+        EXPECT_EQ(sent.remaining(), 0u);
+        EXPECT_EQ(copy.body.getPhase(), c.phase);
+        EXPECT_EQ(copy.body.getDuration(), c.duration);
+        EXPECT_EQ(copy.body.getDestroyPause(), c.pause);
+        EXPECT_EQ(copy.body.getRangeStart(), c.start);
+        EXPECT_EQ(copy.body.getRangeEnd(), c.end);
+        EXPECT_EQ(copy.body.isLooping(), c.loop != 0);
+        EXPECT_EQ(copy.body.getDestroyAtEnd(), c.destroyAtEnd != 0);
+        EXPECT_TRUE(copy.body.isPlaying());
+
+        CNetPacket back{SNetPacketHeader{}};
+        back.open();
+        copy.body.writeStaticState(&back);
+        EXPECT_EQ(std::vector<uint8_t>(back.data(), back.data() + back.size()),
+                  std::vector<uint8_t>(sent.data(), sent.data() + sent.size()));
+    }
 }
 
 TEST(WorldClassesTest, TheWorldClassesAreCreatableByName)

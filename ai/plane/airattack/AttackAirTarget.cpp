@@ -14,6 +14,7 @@
 #include "ai/plane/pilot/FlyAround.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
+#include "ai/plane/pilot/PlaneReadings.h"
 
 #include "aircraft/Plane.h"
 #include "objects/MathHelpers.h"
@@ -36,7 +37,6 @@ constexpr float kMilTurnRange2 = 4000000;   // (2000 m)²
 constexpr float kKmhToMs = 0.2777778f;
 constexpr float kCircleHeightFloor = 25;
 
-float healthOf(const CPlane& plane) { return static_cast<const SimulationSystem::CDamage&>(plane).getHealth(); }
 
 template <class T> bool isA(const CManeuver* m) { return dynamic_cast<const T*>(m) != nullptr; }
 bool isGunPass(const CManeuver* m) { return m && m->getKind() == EManeuverKind::ATTACK_STATIC_TARGET; }

@@ -4,6 +4,7 @@
 #include "ai/plane/airattack/AttackMath.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
+#include "ai/plane/pilot/PlaneReadings.h"
 
 #include "aircraft/Plane.h"
 #include "objects/MathHelpers.h"
@@ -22,7 +23,6 @@ using namespace attack;
 
 namespace
 {
-float healthOf(const CPlane& plane) { return static_cast<const SimulationSystem::CDamage&>(plane).getHealth(); }
 } // namespace
 
 // --- Dodge and fall-behind ---

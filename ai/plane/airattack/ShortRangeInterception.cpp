@@ -8,6 +8,7 @@
 #include "ai/plane/pilot/FlightPicture.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
+#include "ai/plane/pilot/PlaneReadings.h"
 
 #include "aircraft/Plane.h"
 #include "aircraft/PlaneGuns.h"
@@ -31,7 +32,6 @@ constexpr float kHalfG = 4.905f;          // m/s², the bullet drop's half gravi
 constexpr float kDefaultBulletSpeed = 800; // m/s along the nose when the gun reports none
 constexpr float kNearZero = 0.0001f;       // a squared length below it counts as none
 
-float healthOf(const CPlane& plane) { return static_cast<const SimulationSystem::CDamage&>(plane).getHealth(); }
 
 // The bullet flight time the gun gives for a distance, 0.002 s a metre without one.
 double gunFlightTime(const CPlane& own, float d)

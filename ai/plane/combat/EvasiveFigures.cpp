@@ -22,9 +22,7 @@ namespace
 // The bank of the standard safe band at the aircraft's state.
 float standardRollLimit(const SFigureInputs& in)
 {
-    const figure::SSafeBand band =
-        figure::safeBand(*in.profile, figure::standardBankFactor(in.R), figure::vpFactor(in.vp));
-    return figure::bandRollLimit(in.h, band);
+    return figure::bandRollLimit(in.h, in.standardBand());
 }
 
 float rollError(const SFigureInputs& in, float e, float scale)
@@ -209,7 +207,7 @@ void CPlaneStallBarrel::fly(const SFigureInputs& in, double dt)
     const float q = clamp01(std::fabs(h) / 15), w = clamp01((std::fabs(h) - 15) / 75);
     const float eRoll = clampTo(h, (1 - w) * q * 10 + w * std::fabs(h));
 
-    float ePitch = in.ai->getPitchRegulator().getLastError() + 1;
+    float ePitch = in.lastPitchError() + 1;
     if (m_iPhase == 1 && aMax > in.aoa)
         ePitch = 15;
     else if (m_iPhase == 2)

@@ -139,12 +139,29 @@ float wrapHeading(float a)
     const float wrapped = std::fmod(a, 360.0f);
     return wrapped < 0 ? wrapped + 360 : wrapped;
 }
+float horizontalLength(const float v[3]) { return std::sqrt(v[0] * v[0] + v[2] * v[2]); }
+
+void horizontalUnit(const float v[3], float out[3])
+{
+    const float length = horizontalLength(v);
+    out[0] = length > 0 ? v[0] / length : 0;
+    out[1] = 0;
+    out[2] = length > 0 ? v[2] / length : 0;
+}
+
 float headingError(float wanted, float yaw)
 {
     const float d = wrapHeading(wanted - yaw);
     return -(d >= 180 ? d - 360 : d);
 }
 } // namespace figure
+
+figure::SSafeBand SFigureInputs::standardBand() const
+{
+    return figure::safeBand(*profile, figure::standardBankFactor(R), figure::vpFactor(vp));
+}
+
+float SFigureInputs::lastPitchError() const { return ai->getPitchRegulator().getLastError(); }
 
 float SFigureInputs::aMin() const
 {

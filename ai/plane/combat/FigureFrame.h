@@ -63,6 +63,10 @@ float altitudeHold(float e, float l0, float refNoseAngle);
 // The turn family's altitude term of an altitude error J (m).
 float altitudeTerm(float vp, float j);
 
+// The length of v's horizontal part (x and z).
+float horizontalLength(const float v[3]);
+// (x, 0, z) of v over its horizontal length; zero when it has none.
+void horizontalUnit(const float v[3], float out[3]);
 // Horizontal unit direction from a to b (left as is when of zero length).
 void horizontalDirection(const double a[3], const double b[3], float out[3]);
 // The horizontal unit direction of a velocity, the heading when it has no
@@ -113,6 +117,10 @@ struct SFigureInputs
     // The attack-angle bounds of the side A(0.1) lies on.
     float aMin() const;
     float aMax() const;
+    // The standard safe band at this state: its bank and vertical path.
+    figure::SSafeBand standardBand() const;
+    // The AI pilot's pitch regulator's last error.
+    float lastPitchError() const;
 };
 
 // The base of the combat figures.

@@ -17,12 +17,6 @@ using namespace SimulationSystem;
 namespace
 {
 
-figure::SSafeBand standardBand(const SFigureInputs& in)
-{
-    return figure::safeBand(*in.profile, figure::standardBankFactor(in.R), figure::vpFactor(in.vp));
-}
-
-float lastPitchError(const SFigureInputs& in) { return in.ai->getPitchRegulator().getLastError(); }
 
 // The bank toward a heading error: sgn clamp01(0.2 |a|)^power
 // clamp01(|a| / "RefAngle")^"RefRollFactor", of a scale.
@@ -79,7 +73,7 @@ void CPlaneForceTurn::fly(const SFigureInputs& in, double dt)
     }
     const float dVp = in.vp - m_fPreviousVp;
     const float dAlt = in.altitude() - m_fPhaseAltitude;
-    const figure::SSafeBand band = standardBand(in);
+    const figure::SSafeBand band = in.standardBand();
     const float rollLimit = figure::bandRollLimit(in.h, band);
     const float dir = static_cast<float>(m_iDirection);
 
@@ -118,7 +112,7 @@ void CPlaneForceTurn::fly(const SFigureInputs& in, double dt)
         e = (level - static_cast<float>(in.ny)) * clamp01((absR - 30) / (std::fabs(m_fNominalBank) - 30));
     }
     else
-        e = lastPitchError(in) >= 10 ? 10.0f : p.structureAlertNy - static_cast<float>(in.ny);
+        e = in.lastPitchError() >= 10 ? 10.0f : p.structureAlertNy - static_cast<float>(in.ny);
     const float a = in.A(0.1f), low = p.minAttackAngle - 3;
     e = clampTo(e, (1 - clamp01((a - low) / 3)) * 25);
     if (m_iPhase <= 1)
@@ -229,7 +223,7 @@ void CPlaneMilTurn::fly(const SFigureInputs& in, double dt)
     float e = -2 - in.vp;
     if (m_iPhase == 2 || m_iPhase == 3)
     {
-        const float last = lastPitchError(in);
+        const float last = in.lastPitchError();
         e = in.A(step) >= 10 || last < 0 ? p.minAttackAngle - in.A(step) : last + step;
     }
     else
@@ -275,7 +269,7 @@ void CPlaneDefTurn::fly(const SFigureInputs& in, double dt)
     ePitch = clampTo(ePitch, 5 * figure::loadFade(in.ny, 0.9f, in.na) * attackFade(in, 12));
     ePitch = in.ai->limitByAttackAngle(ePitch);
 
-    const figure::SSafeBand band = standardBand(in);
+    const figure::SSafeBand band = in.standardBand();
     const float h = clamp01((in.h - band.hMin) / (band.hMax - band.hMin));
     const float l = clamp01((in.h - band.hMax) / (0.1f * band.hMax));
     const float limit = (1 - l) * h * 90 + l * 85;

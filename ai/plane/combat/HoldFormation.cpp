@@ -25,17 +25,10 @@ namespace
 constexpr float kHalfPi = 1.5707963f;
 
 float dot2(const float a[3], const float b[3]) { return a[0] * b[0] + a[2] * b[2]; }
-float length2(const float v[3]) { return std::sqrt(v[0] * v[0] + v[2] * v[2]); }
 using Math::length3;
 
-// The horizontal unit of v (zero when it has no horizontal part).
-void flatUnit(const float v[3], float out[3])
-{
-    const float length = length2(v);
-    out[0] = length > 0 ? v[0] / length : 0;
-    out[1] = 0;
-    out[2] = length > 0 ? v[2] / length : 0;
-}
+using figure::horizontalLength;
+using figure::horizontalUnit;
 
 void blend(float g, const float a[3], const float b[3], float out[3])
 {
@@ -158,18 +151,18 @@ void CPlaneHoldFormation::keepTurnCentre(const CPlane& leader, double dt)
     const float perTick = std::fabs(omega * static_cast<float>(dt));
     float* slot = m_aafCentres[m_iCentreSlot];
     std::fill(slot, slot + 3, 0.0f);
-    if (perTick > 1e-7f && perTick < kHalfPi && length2(m_afLeaderHeading) > 0)
+    if (perTick > 1e-7f && perTick < kHalfPi && horizontalLength(m_afLeaderHeading) > 0)
     {
         // From the previous heading toward the turn, in the horizontal plane.
         const float along = dot2(heading, m_afLeaderHeading);
         float inward[3] = {heading[0] - along * m_afLeaderHeading[0], 0, heading[2] - along * m_afLeaderHeading[2]};
-        flatUnit(inward, inward);
+        horizontalUnit(inward, inward);
         const float radius = length3(velocity) / std::fabs(omega);
         // A turn wider than twice the circling range is no circle the
         // wingman could be near the centre of: taken for straight flight
         // (the yaw rate's small wobble would otherwise put centres far out
         // on both sides, whose mean lies on the track).
-        if (length2(inward) > 0 && radius < 2 * kCirclingRange)
+        if (horizontalLength(inward) > 0 && radius < 2 * kCirclingRange)
             for (int k = 0; k < 3; ++k)
                 slot[k] = static_cast<float>(m_adLeaderPosition[k]) + inward[k] * radius;
     }
@@ -241,29 +234,29 @@ void CPlaneHoldFormation::update(double dt)
     if (m_bFirst)
     {
         wlTAS = leader->getEAS() * kKmhPerMs;
-        flatUnit(leaderVelocity, formation);
+        horizontalUnit(leaderVelocity, formation);
     }
     else
     {
         const float motion[3] = {static_cast<float>((point[0] - m_adPrevious[0]) / dt),
                                  static_cast<float>((point[1] - m_adPrevious[1]) / dt),
                                  static_cast<float>((point[2] - m_adPrevious[2]) / dt)};
-        flatUnit(motion, formation);
+        horizontalUnit(motion, formation);
         wlTAS = length3(motion) * kKmhPerMs;
     }
 
     // Geometry.
     const float d[3] = {static_cast<float>(point[0] - at[0]), static_cast<float>(point[1] - at[1]),
                         static_cast<float>(point[2] - at[2])};
-    const float vDist = d[1], bDist = length2(d), distance = length3(d);
+    const float vDist = d[1], bDist = horizontalLength(d), distance = length3(d);
     float toPoint[3], ahead[3], ownDirection[3], airDirection[3], heading[3];
-    flatUnit(d, toPoint);
+    horizontalUnit(d, toPoint);
     const float later[3] = {d[0] + 0.1f * leaderVelocity[0], 0, d[2] + 0.1f * leaderVelocity[2]};
-    flatUnit(later, ahead);
-    flatUnit(velocity, ownDirection);
+    horizontalUnit(later, ahead);
+    horizontalUnit(velocity, ownDirection);
     float air[3];
     own->getTrueAirSpeed_wcs(air);
-    flatUnit(air, airDirection);
+    horizontalUnit(air, airDirection);
     own->getHeadingVectorHorizontal(heading);
 
     float centreDistance = 0;
@@ -275,7 +268,7 @@ void CPlaneHoldFormation::update(double dt)
     std::copy(ahead, ahead + 3, track.ahead);
     float wanted[3];
     desiredTrack(track, wanted);
-    flatUnit(wanted, m_afTrack);
+    horizontalUnit(wanted, m_afTrack);
 
     float g = figure::signedAngle(ownDirection, m_afTrack, figure::kUp);
     if (std::fabs(g) > 90)

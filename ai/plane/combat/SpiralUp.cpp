@@ -8,6 +8,8 @@
 
 #include "aircraft/Plane.h"
 
+#include "platform/math/Angles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +19,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kInverseG = 0.101936795f; // 1 / 9.81
 constexpr float kQuarterSteepFactor = 0.07137691f; // kInverseG / tan 55
 
@@ -91,7 +92,7 @@ float CPlaneSpiralUp::scoreCircle(const SFigureInputs& in, const SCircle& c)
         t1 = correctByClimbRate(in, t1, t1, z1, t1 + 50, c.climbRate);
     if (t2 > 1)
         t2 = correctByClimbRate(in, t2, t2, z2, t2 + 100, c.climbRate);
-    const float flight = (c.steep ? kPi / 2 : kPi / 4) * radius / c.speed;
+    const float flight = (c.steep ? Math::kPiF / 2 : Math::kPiF / 4) * radius / c.speed;
     const float d1 = std::max(0.0f, t1 - flight), d2 = std::max(0.0f, t2 - 2 * flight);
     const float score = std::max(4 * d1, d2);
     return c.steep ? 2 * score : score;
@@ -260,7 +261,7 @@ void CPlaneSpiralUp::plan(const SFigureInputs& in)
         m_fSteepHold = 0;
     else if (changed || far)
     {
-        const float quarter = kQuarterSteepFactor * v * v * (kPi / 2) / v;
+        const float quarter = kQuarterSteepFactor * v * v * (Math::kPiF / 2) / v;
         m_fSteepHold = far ? std::round(quarter) : std::max(1.0f, std::floor(quarter / 4));
         m_fSpare = 2;
     }

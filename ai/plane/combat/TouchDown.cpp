@@ -26,15 +26,8 @@ constexpr float kKmhToMs = 1 / kKmhPerMs;
 // The height (m) the aim point's terrain is measured from.
 constexpr float kProbeHeight = 1000;
 
-float horizontalLength(const float v[3]) { return std::sqrt(v[0] * v[0] + v[2] * v[2]); }
-
-void horizontalUnit(const float v[3], float out[3])
-{
-    const float length = horizontalLength(v);
-    out[0] = length > 0 ? v[0] / length : 0;
-    out[1] = 0;
-    out[2] = length > 0 ? v[2] / length : 0;
-}
+using figure::horizontalLength;
+using figure::horizontalUnit;
 
 using Math::dot;
 

@@ -37,13 +37,9 @@ float rollDamping(float rollRate)
     return -rollRate * k * k;
 }
 
-float lastPitchError(const SFigureInputs& in) { return in.ai->getPitchRegulator().getLastError(); }
-
 float standardGroundAvoidance(const SFigureInputs& in, float e)
 {
-    const figure::SSafeBand band =
-        figure::safeBand(*in.profile, figure::standardBankFactor(in.R), figure::vpFactor(in.vp));
-    return figure::groundAvoidance(e, in.vp, in.h, in.cas, in.P, band);
+    return figure::groundAvoidance(e, in.vp, in.h, in.cas, in.P, in.standardBand());
 }
 } // namespace
 
@@ -96,7 +92,7 @@ void CPlaneCandle::fly(const SFigureInputs& in, double dt)
         f = -0.25f * in.R;
     const float eRoll = figure::limitRoll(f, 15, in.rollRate, in.profile->stallRollRate);
     const float target = climbPitchTarget(in);
-    float ePitch = in.P >= 10 ? target - in.P : lastPitchError(in) + static_cast<float>(dt);
+    float ePitch = in.P >= 10 ? target - in.P : in.lastPitchError() + static_cast<float>(dt);
     const float limit = 5 * structureFade(in) * attackFade(in, 10);
     ePitch = in.ai->limitByAttackAngle(clampTo(ePitch, limit));
     feed(in, eRoll, ePitch, coordinatedYaw(in, -in.S, 5), kFullThrottle, dt);
@@ -188,7 +184,7 @@ void CPlaneHalfLoop::fly(const SFigureInputs& in, double dt)
     {
     case 0:
     case 1:
-        ePitch = in.A(step) >= 10 ? p.minAttackAngle - in.A(step) : lastPitchError(in) + 1.325f * step;
+        ePitch = in.A(step) >= 10 ? p.minAttackAngle - in.A(step) : in.lastPitchError() + 1.325f * step;
         break;
     case 2:
         ePitch = 45;
@@ -254,7 +250,7 @@ void CPlaneSplit::fly(const SFigureInputs& in, double dt)
     float ePitch = 0;
     if (m_iPhase == 1 || m_iPhase == 2)
     {
-        const float pull = p.minAttackAngle - in.A(0.1f), last = lastPitchError(in);
+        const float pull = p.minAttackAngle - in.A(0.1f), last = in.lastPitchError();
         ePitch = last > 0 && last < pull ? last + 0.1f : pull;
     }
     else if (m_iPhase == 3)

@@ -8,6 +8,7 @@
 
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
+#include "ai/plane/pilot/PlaneReadings.h"
 
 #include "ai/plane/controller/AirfieldDialogue.h"
 #include "ai/plane/controller/FlightMessages.h"
@@ -76,7 +77,6 @@ constexpr float kFollowerStep = 150;
 // The own racetrack without the dialogue's data (m).
 constexpr float kTrackFar = 4000, kTrackSide = 2000, kTrackTurn = 3000, kTrackNear = 1000, kTrackHeight = 300;
 
-float positionOf(const CPlane& aircraft, int axis) { return static_cast<float>(aircraft.getPosition()[axis]); }
 float distanceTo(const CPlane& aircraft, const float point[3])
 {
     return std::hypot(point[0] - positionOf(aircraft, 0), point[2] - positionOf(aircraft, 2));

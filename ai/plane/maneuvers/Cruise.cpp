@@ -9,6 +9,7 @@
 #include "ai/plane/combat/HoldFormation.h"
 #include "ai/plane/pilot/FlyAround.h"
 #include "ai/plane/pilot/PlaneAI.h"
+#include "ai/plane/pilot/PlaneReadings.h"
 
 #include "ai/plane/controller/FlightMessages.h"
 
@@ -37,7 +38,6 @@ constexpr float kTakeOffFirst = 30, kTakeOffSecond = 90;
 // The circle alone lies this far ahead (m).
 constexpr float kCircleAhead = 250;
 
-float positionOf(const CPlane& aircraft, int axis) { return static_cast<float>(aircraft.getPosition()[axis]); }
 } // namespace
 
 CPlaneCruise::CPlaneCruise(CController* owner, int32_t priority, const float point[3], float speed, float radius)

@@ -7,6 +7,7 @@
 #include "ai/plane/pilot/FlyAround.h"
 #include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
+#include "ai/plane/pilot/PlaneReadings.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
 
 #include "ai/plane/controller/AirfieldDialogue.h"
@@ -46,7 +47,6 @@ constexpr double kHoldHeight = 5, kBrakeHeight = 3, kFreeHeight = 10, kGearUpHei
 // Several engines are ready when their revolutions differ less than this share.
 constexpr float kRpmSpread = 0.02f;
 
-float positionOf(const CPlane& aircraft, int axis) { return static_cast<float>(aircraft.getPosition()[axis]); }
 } // namespace
 
 CPlaneTakeoff::CPlaneTakeoff(CController* owner, int32_t priority, float firstSpeed, float secondSpeed,

@@ -5,6 +5,7 @@
 
 #include "ai/plane/controller/AirfieldDialogue.h"
 #include "ai/plane/controller/FlightMessages.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
@@ -70,10 +71,6 @@ constexpr float kAirborneCheckPeriod = 0.5f;
 constexpr double kAirborneHeight = 20;
 constexpr float kTakeoffSignalPeriod = 1;
 
-double horizontalDistance(const double a[3], const double b[3])
-{
-    return std::hypot(a[0] - b[0], a[2] - b[2]);
-}
 using Math::length3;
 float trueAirspeed(const CPlane* plane)
 {
@@ -521,7 +518,7 @@ void CFokkerDr1Monitor::stepChannel(int32_t channel, float dt)
             m_iPendingFlare = -1;
     }
     if ((owner->getInfoFlags() & 1) != 0 &&
-        (m_bFirstPositionReport || horizontalDistance(position, m_LastReported) >= kPositionReportStep))
+        (m_bFirstPositionReport || AI::horizontalDistance(position, m_LastReported) >= kPositionReportStep))
     {
         std::memcpy(m_LastReported, position, sizeof m_LastReported);
         m_bFirstPositionReport = 0;

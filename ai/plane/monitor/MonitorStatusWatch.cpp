@@ -8,6 +8,7 @@
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/controller/PlaneController.h"
 #include "ai/plane/controller/PlaneInputController.h"
+#include "ai/plane/pilot/PlaneReadings.h"
 
 #include "aircraft/Plane.h"
 
@@ -78,14 +79,10 @@ float speedOf(const CPlane* plane)
     plane->getVelocity_wcs(v);
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
-float healthOf(CPlane* plane)
-{
-    return static_cast<CDamage*>(plane)->getHealth();
-}
 // The aircraft is wrecked: out of action or its health gone.
 bool isWrecked(CPlane* plane)
 {
-    return plane->isOutOfAction() || healthOf(plane) <= 0;
+    return plane->isOutOfAction() || AI::healthOf(*plane) <= 0;
 }
 // The turrets the aircraft carries (attached bodies of type code 8).
 std::vector<CTurret*> turretsOf(CPlane* plane)
@@ -185,7 +182,7 @@ void CFokkerDr1Monitor::reportMissionEvents(float dt)
     if (m_MissionEvents.count(MSPM_EVENT_PILOT_WOUNDED) && pilotHealth < m_fWoundedThreshold)
         reportEventOnce(MSPM_EVENT_PILOT_WOUNDED);
     if (m_MissionEvents.count(MSPM_EVENT_PLANE_CRITICAL_DAMAGE) &&
-        (healthOf(owner) < m_fMinStructureHealth || meanEngineEfficiency(owner) < m_fMinEngineHealth))
+        (AI::healthOf(*owner) < m_fMinStructureHealth || meanEngineEfficiency(owner) < m_fMinEngineHealth))
         reportEventOnce(MSPM_EVENT_PLANE_CRITICAL_DAMAGE);
 
     const Kestrin::SInstruments* instruments = instrumentsOf(owner);
@@ -229,7 +226,7 @@ void CFokkerDr1Monitor::reportMissionEvents(float dt)
             m_bGroundSeen = 0;
             reportMissionEvent(MSPM_EVENT_TAKEOF);
         }
-        else if (isOnGroundAndSlow(owner) && healthOf(owner) > 0.7f)
+        else if (isOnGroundAndSlow(owner) && AI::healthOf(*owner) > 0.7f)
         {
             m_bAirborneSeen = 0;
             reportMissionEvent(MSPM_EVENT_LAND);
@@ -338,7 +335,7 @@ void CFokkerDr1Monitor::watchHealthAndParking(float dt)
     CPlane* owner = getOwnerPlane();
     if (!owner)
         return;
-    const float health = healthOf(owner);
+    const float health = AI::healthOf(*owner);
     if (m_fLastHealth != -1)
         m_fHealthChange = health - m_fLastHealth;
     m_fLastHealth = health;

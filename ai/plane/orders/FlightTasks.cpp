@@ -8,6 +8,7 @@
 #include "ai/plane/maneuvers/Landing.h"
 #include "ai/plane/pilot/FlyAround.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
@@ -33,8 +34,6 @@ constexpr float kLandingRange = 5500;   // m: nearer, the return lands at once
 constexpr float kReturnHeight = 150;
 constexpr float kReturnRadius = 5000;
 constexpr float kFieldSearchRadius = 50000;
-
-double horizontalDistance(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 
 bool isLandingKind(const CManeuver* maneuver)
 {

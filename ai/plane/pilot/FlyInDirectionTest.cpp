@@ -14,6 +14,7 @@
 #include "aircraft/Plane.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kTwoPi = 6.283185307179586f;
 
 
 // The test cycle's signal at clock t of a 4T cycle: b + v, b, b - v
@@ -32,7 +32,8 @@ constexpr float kTwoPi = 6.283185307179586f;
 float testSignal(float b, float v, float t, float T, bool attack, bool sinus, float outside)
 {
     if (sinus)
-        return attack ? b + v / 2 + v / 2 * std::sin(kTwoPi * t / (4 * T)) : b + v * std::sin(kTwoPi * t / (4 * T));
+        return attack ? b + v / 2 + v / 2 * std::sin(Math::kTwoPiF * t / (4 * T))
+                      : b + v * std::sin(Math::kTwoPiF * t / (4 * T));
     if (t > 3 * T && t <= 4 * T)
         return b + v;
     if (t > 2 * T && t <= 3 * T)
@@ -134,7 +135,7 @@ bool CPlaneFlyInDirection::applyTestMode(CPlaneAI& ai, const CPlane& aircraft, c
         const float w = aircraft.getRollRate();
         const float x = -w * std::pow(clamp01(std::fabs(w) / 8), 2.0f);
         e.roll = clampWithin(x, 5 * clamp01(std::fabs(x) / 15));
-        const float step = sinus ? 5 * std::sin(kTwoPi * t / (4 * T)) : (t > 2 * T && t <= 4 * T ? 5.0f : 0.0f);
+        const float step = sinus ? 5 * std::sin(Math::kTwoPiF * t / (4 * T)) : (t > 2 * T && t <= 4 * T ? 5.0f : 0.0f);
         const float slip = ai.predictSlipAngle();
         const float m = (1 - 0.25f * clamp01(std::fabs(w) / 30)) * (1 - 0.25f * clamp01(std::fabs(slip) * 0.2f)) *
                         (1 - 0.5f * clamp01((cas - 300) * 0.005f));

@@ -22,6 +22,9 @@ inline float clampTo(float x, float limit) { return std::clamp(x, -std::fabs(lim
 // fallen under zero) the answer is the limit itself, whatever x.
 inline float clampWithin(float x, float limit) { return std::min(std::max(x, -limit), limit); }
 
+// The distance of two world points across the ground (x and z; y is up).
+inline double horizontalDistance(const double a[3], const double b[3]) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
+
 // a at t = 0, b at t = 1, linear between and beyond.
 inline float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
 } // namespace AI

@@ -1,5 +1,7 @@
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
+#include "collision/ConfigValues.h"
+
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
 #include "platform/core/GlobalError.h"
@@ -329,16 +331,6 @@ void readWeaponSets(const CFGREADER& b, SPlaneAIProfile& p)
     }
 }
 
-bool readGains(const CFGREADER& block, const char* key, float* out, int count)
-{
-    const CFGVARIABLE* var = block.GetVar(key, count);
-    if (!var)
-        return false;
-    for (int k = 0; k < count; ++k)
-        out[k] = var->apVal[k]->F;
-    return true;
-}
-
 void readRegulatorGains(const CFGREADER& own, const char* fileName, SPlaneAIProfile& p)
 {
     using P = SPlaneAIProfile;
@@ -348,12 +340,12 @@ void readRegulatorGains(const CFGREADER& own, const char* fileName, SPlaneAIProf
         for (int axis = 0; axis < P::AXES; ++axis)
         {
             float v[4] = {0, 0, 0, 0};
-            if (readGains(*taxiing, keys[axis], v, 4))
+            if (Collision::readValues(taxiing, keys[axis], v, 4))
                 p.taxiingGains[axis] = P::SGains{v[0], v[1], v[2], v[3]};
             else
                 reportError("%s taxiing PID info is missing in %s", keys[axis], fileName);
         }
-        if (!readGains(*taxiing, "WheelBrakes", p.wheelBrakeGains, 3))
+        if (!Collision::readValues(taxiing, "WheelBrakes", p.wheelBrakeGains, 3))
             reportError("WheelBrakes taxiing PID info is missing in %s", fileName);
     }
     else
@@ -380,7 +372,7 @@ void readRegulatorGains(const CFGREADER& own, const char* fileName, SPlaneAIProf
         for (const auto& t : tables)
         {
             float v[4] = {0, 0, 0, 0};
-            if (readGains(*block, t.key, v, 4))
+            if (Collision::readValues(block, t.key, v, 4))
                 insertCurvePoint4(*t.table, cas, v);
             else
                 reportError("%s taxiing PID info is missing in %s", t.text, fileName);

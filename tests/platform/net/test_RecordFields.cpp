@@ -93,3 +93,100 @@ TEST(RecordFields, TextsAreCutInsideTheirField)
     EXPECT_EQ(std::strlen(back.name), 7u);
     EXPECT_EQ(back.name[0], 'y');
 }
+
+namespace
+{
+struct SBodyState
+{
+    float ratio = 0;
+    int32_t narrow = 0;
+    uint8_t counts[3] = {};
+    uint32_t id = 0;
+};
+
+// No offsets: the order of the calls is the order of the bytes.
+template <class State, class Field> void bodyFields(State& state, Field&& field)
+{
+    field(state.ratio);
+    field(RecordFields::as<int16_t>(state.narrow));
+    field(state.counts);
+    field(state.id);
+}
+constexpr size_t kBodySize = 4 + 2 + 3 + 4;
+
+std::vector<uint8_t> bodyOf(const CNetPacket& packet)
+{
+    return {packet.data(), packet.data() + packet.size()};
+}
+
+// The state written by its list into a packet, ready to be read.
+CNetPacket packetOf(const SBodyState& state)
+{
+    CNetPacket packet{SNetPacketHeader{}};
+    packet.open();
+    bodyFields(state, RecordFields::SPacketWriter{packet});
+    packet.close();
+    return packet;
+}
+} // namespace
+
+TEST(RecordFields, APacketListAddsItsFieldsInOrderAndTakesThemBack)
+{
+    CNetPacket packet = packetOf(SBodyState{-0.5f, -3, {1, 0, 255}, 0x0A0B0C0D});
+
+    // The same bytes as each field added by hand, one after the other.
+    CNetPacket byHand{SNetPacketHeader{}};
+    byHand.open();
+    byHand.add(-0.5f);
+    byHand.add(int16_t{-3});
+    for (uint8_t count : {1, 0, 255})
+        byHand.add(count);
+    byHand.add(uint32_t{0x0A0B0C0D});
+    ASSERT_EQ(packet.size(), kBodySize);
+    EXPECT_EQ(bodyOf(packet), bodyOf(byHand));
+
+    SBodyState back;
+    RecordFields::SPacketReader reader{packet};
+    bodyFields(back, reader);
+    EXPECT_TRUE(reader.ok);
+    EXPECT_EQ(packet.remaining(), 0u);
+    EXPECT_EQ(back.ratio, -0.5f);
+    EXPECT_EQ(back.narrow, -3); // sign-extended from its two bytes
+    EXPECT_EQ(back.counts[2], 255);
+    EXPECT_EQ(back.id, 0x0A0B0C0Du);
+}
+
+TEST(RecordFields, APacketListCutShortTakesNothingAfterTheCut)
+{
+    const CNetPacket full = packetOf(SBodyState{2, 7, {9, 0, 0}, 5});
+
+    // Cut inside the two-byte number, and inside the last number: what
+    // stands before the cut is read, the rest keeps what it had, even a
+    // later field that would fit in the bytes left.
+    struct SCase
+    {
+        size_t length;
+        float ratio;
+        int32_t narrow;
+        uint8_t count;
+        size_t remaining;
+    };
+    const SCase cases[] = {{5, 2, -1, 4, 1}, {kBodySize - 1, 2, 7, 9, 3}};
+    for (const SCase& c : cases)
+    {
+        CNetPacket cut{SNetPacketHeader{}};
+        cut.assignBody(full.data(), c.length);
+        SBodyState back;
+        back.narrow = -1;
+        back.counts[0] = 4;
+        back.id = 77;
+        RecordFields::SPacketReader reader{cut};
+        bodyFields(back, reader);
+        EXPECT_FALSE(reader.ok) << c.length;
+        EXPECT_EQ(back.ratio, c.ratio) << c.length;
+        EXPECT_EQ(back.narrow, c.narrow) << c.length;
+        EXPECT_EQ(back.counts[0], c.count) << c.length;
+        EXPECT_EQ(back.id, 77u) << c.length;
+        EXPECT_EQ(cut.remaining(), c.remaining) << c.length;
+    }
+}

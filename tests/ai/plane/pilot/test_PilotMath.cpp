@@ -47,3 +47,12 @@ TEST(PilotMath, ClampToLimitsBothWaysAndLerpBlends)
     EXPECT_EQ(AI::lerp(10, 20, 0.25f), 12.5f);
     EXPECT_EQ(AI::lerp(10, 20, 2), 30); // beyond the ends it goes on
 }
+
+TEST(PilotMath, HorizontalDistanceLeavesTheHeightOut)
+{
+    const double a[3] = {100, 5000, -200}, b[3] = {103, -7, -196};
+    EXPECT_EQ(AI::horizontalDistance(a, b), 5.0);
+    EXPECT_EQ(AI::horizontalDistance(b, a), 5.0);
+    const double far[3] = {1.0e300, 0, 1.0e300}, origin[3] = {0, 0, 0};
+    EXPECT_TRUE(std::isfinite(AI::horizontalDistance(far, origin))) << "no overflow on the way";
+}
