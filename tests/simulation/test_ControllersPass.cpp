@@ -37,7 +37,10 @@ public:
     {
         if (!ahead)
             return false;
+        // A step ahead writes only the object: it draws nothing.
+        drawing = false;
         simulate(timeStep);
+        drawing = true;
         return true;
     }
     void simulate(float) override
@@ -46,9 +49,12 @@ public:
         ranOn = std::this_thread::get_id();
         order = m_Clock.fetch_add(1);
         steppingApart = m_Thread.isSteppingApart();
-        draw = stepRand();
-        uint32_t shared = 12345;
-        sharedDraw = stepSharedRandom(shared);
+        if (drawing)
+        {
+            draw = stepRand();
+            uint32_t shared = 12345;
+            sharedDraw = stepSharedRandom(shared);
+        }
         if (onStep)
             onStep();
     }
@@ -57,6 +63,7 @@ public:
     std::atomic<int>& m_Clock;
     bool apart;
     bool ahead = false;
+    bool drawing = true;
     int steps = 0;
     std::thread::id ranOn;
     int order = -1;
