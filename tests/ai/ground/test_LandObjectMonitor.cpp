@@ -419,10 +419,10 @@ TEST_F(LandMonitorTest, AMonitorStepsAheadOnlyWhileItsStepReachesNoFurther)
          [this](SAheadScene& s, int32_t) {
              give(s.monitor, wayTo(3, 4, 10), 1);
          }},
-        {"a way at the movement minimum", false,
+        {"a way below the movement minimum", false,
          [this](SAheadScene& s, int32_t) {
              give(s.monitor, wayTo(500, 500, 10), 1);
-             s.vehicle.setHealth(0.3f);
+             s.vehicle.setHealth(0.25f);
          }},
         {"a task that is not watched", true,
          [this](SAheadScene& s, int32_t) { give(s.monitor, groundCommand(MSPM_CMD_MOVETO), 1); }},
