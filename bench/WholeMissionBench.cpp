@@ -387,7 +387,7 @@ struct SRun
     std::string firstApartCall;
     // The controllers (and other simulated objects) of the last tick whose
     // step ran on the workers, and those that stepped on this thread.
-    size_t apartControllers = 0, serialControllers = 0;
+    size_t apartControllers = 0, serialControllers = 0, aheadControllers = 0;
     // The AI aircraft whose own tick ran on the workers, and the AI pilots
     // whose step did, tick by tick over the timed ticks: the mean and the
     // fewest.
@@ -597,6 +597,7 @@ SRun runMission(int aircraft)
     run.firstApartCall = thread.getFirstApartCall();
     run.apartControllers = thread.getApartSimulatedCount();
     run.serialControllers = thread.getSerialSimulatedCount();
+    run.aheadControllers = thread.getAheadSimulatedCount();
     run.meanMs = total / ticks;
     for (size_t i = 0; i < ground.trucks.size(); ++i)
         if (std::fabs(ground.trucks[i]->getPosition()[0] - ground.startX[i]) > 5.0)
@@ -656,8 +657,9 @@ void BM_WholeMissionTick(benchmark::State& state)
     std::printf("  on the workers at the end: %d of %d aircraft, %d of %d trucks and pits; %u calls out of their ticks%s%s\n",
                 full.apartAircraft, full.aircraft, full.apartGround, full.trucks + full.mounts, full.apartCalls,
                 full.apartCalls ? ", the first " : "", full.firstApartCall.c_str());
-    std::printf("  controllers and monitors in the last tick: %zu on the workers, %zu on the stepping thread\n",
-                full.apartControllers, full.serialControllers);
+    std::printf("  controllers and monitors in the last tick: %zu on the workers, %zu stepped ahead in the marks' pass,"
+                " %zu on the stepping thread\n",
+                full.apartControllers, full.aheadControllers, full.serialControllers);
     std::printf("  the stepping thread's passes, ms a tick (the ground alone):");
     for (int p = 0; p < CSimulationThread::PASS_COUNT; ++p)
         std::printf("%s %s %.2f (%.2f)", p ? "," : "", kPassNames[p], full.passMs[p], ground.passMs[p]);

@@ -150,9 +150,11 @@ public:
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CCommandMonitor"; }
     CPhysicsBody* getOwnerBody() const { return m_pOwnerBody; }
 
-private:
+protected:
     // Whether the owner's crew member is the player's.
     bool isOwnerPlayerControlled() const;
+
+private:
     // Writes the group id to the owner's command 10000.
     void writeGroup(int32_t groupId);
     void reportCompletions();

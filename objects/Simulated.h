@@ -37,6 +37,17 @@ public:
     // on the simulation thread's workers. Asked just before the step; it
     // errs on the side of no, as here.
     virtual bool canSimulateApart() const { return false; }
+    // Steps the object at once, on whichever thread asks, when this tick's
+    // step reads only what nobody writes while the controllers step and
+    // writes only members of the object that no other step of the pass
+    // reads: the step in its turn would then do the same. True when it has
+    // stepped (it does not step again this tick). Asked before
+    // canSimulateApart; it errs on the side of no, as here.
+    virtual bool simulateAhead(float timeStep)
+    {
+        (void)timeStep;
+        return false;
+    }
     // The simulation thread's note on the object for the pass that steps
     // the simulated objects (theirs alone to read and write).
     uint8_t getPassMark() const { return m_uPassMark; }

@@ -55,6 +55,7 @@ constexpr size_t kApartStride = 16;
 constexpr uint8_t kMarkSerial = 0; // new objects too
 constexpr uint8_t kMarkApart = 1;
 constexpr uint8_t kMarkLate = 2;
+constexpr uint8_t kMarkAhead = 3; // stepped in the marks' pass
 
 // Asks the caches for what the body after this one reads in bulk while
 // this one steps.
@@ -689,13 +690,37 @@ void CSimulationThread::simulateBody(CPhysicsBody** body)
 
 void CSimulationThread::markControllers(SPassShare& share)
 {
+    // Calls out of the steps ahead count as those of the steps apart do.
+    const CSimulationThread* previous = t_pSteppingApart;
+    t_pSteppingApart = this;
+    size_t ahead = 0;
     for (int32_t i = share.first; i < share.end; ++i)
     {
         CSimulated* simulated = m_vSimulated[i];
-        const uint8_t mark = simulated->isEnabled() && simulated->canSimulateApart() ? kMarkApart : kMarkSerial;
+        uint8_t mark = kMarkSerial;
+        if (simulated->isEnabled())
+        {
+            bool stepped = false;
+            CParForJob<CSimulated*>::callGuarded(simulated, nullptr, &CSimulationThread::simulateAheadItem, &stepped);
+            if (stepped)
+            {
+                mark = kMarkAhead;
+                ++ahead;
+            }
+            else if (simulated->canSimulateApart())
+                mark = kMarkApart;
+        }
         simulated->setPassMark(mark);
         m_ControllerMarks[static_cast<size_t>(i)] = mark;
     }
+    if (ahead)
+        m_uAheadSimulated.fetch_add(ahead, std::memory_order_relaxed);
+    t_pSteppingApart = previous;
+}
+
+void CSimulationThread::simulateAheadItem(CSimulated** simulated, void* stepped)
+{
+    *static_cast<bool*>(stepped) = (*simulated)->simulateAhead(kTimeStep);
 }
 
 uint8_t CSimulationThread::controllerMark(int i, uint32_t erased) const
@@ -723,6 +748,7 @@ void CSimulationThread::simulateControllers(float dt)
     // mark: with workers they are asked on them.
     m_ControllerMarks.resize(static_cast<size_t>(m_vSimulated.size()));
     const uint32_t erased = m_uSimulatedErased;
+    m_uAheadSimulated.store(0, std::memory_order_relaxed);
     runSharedPass(m_vSimulated.size(), &CSimulationThread::markControllers);
     // The serial ones first, in registration order: what they deliver
     // (a monitor's orders to a driver) is acted on in this step. A step may

@@ -365,6 +365,8 @@ public:
     // step ran apart, and those that stepped serially.
     size_t getApartSimulatedCount() const { return m_vApartSimulated.size(); }
     size_t getSerialSimulatedCount() const { return m_uSerialSimulated; }
+    // Those of the last step that stepped ahead, in the pass that marks them.
+    size_t getAheadSimulatedCount() const { return m_uAheadSimulated.load(std::memory_order_relaxed); }
     std::string getFirstApartCall();
     // True on a thread that steps this thread's pool item: it acts for the
     // simulation thread (which waits meanwhile).
@@ -1203,9 +1205,9 @@ private:
     // (each with draws of its own), then, in registration order, any that a
     // serial step made unable to.
     void simulateControllers(float dt);
-    // Each simulated object of the share marked for the serial pass or
-    // the one apart; then whether one marked apart still steps apart (into
-    // m_ApartStill).
+    // Each simulated object of the share stepped ahead (CSimulated::
+    // simulateAhead) or marked for the serial pass or the one apart; then
+    // whether one marked apart still steps apart (into m_ApartStill).
     void markControllers(SPassShare& share);
     void checkApartControllers(SPassShare& share);
     // Simulated object i's pass mark, from m_ControllerMarks while no
@@ -1216,6 +1218,8 @@ private:
     int nextSerialController(int from, uint32_t erased) const;
     void simulateApartShare(SPassShare& share);
     static void simulateApartItem(CSimulated** simulated);
+    // Whether the object stepped ahead (into the bool stepped points to).
+    static void simulateAheadItem(CSimulated** simulated, void* stepped);
     void postEmpty(int32_t kind);
     // The part of a stop that runs only while a mission is open (also from
     // the destructor, which leaves the sound and the clock alone).
@@ -1464,6 +1468,7 @@ private:
     // The order the shares take them in (indexes into m_vApartSimulated).
     std::vector<uint32_t> m_vApartOrder;
     size_t m_uSerialSimulated = 0;
+    std::atomic<size_t> m_uAheadSimulated{0};
     uint32_t m_uApartShared = 0; // the mission's shared random state as the pass found it
     // Calls out of a body stepping on the pool (see serializeApartCall).
     std::mutex m_ApartMutex;

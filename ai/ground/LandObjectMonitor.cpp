@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 namespace SimulationSystem
 {
@@ -25,6 +26,15 @@ using MissionManagerSpace::SWorldMessage;
 namespace
 {
 CCommObjProperties* propertiesOf(CPhysicsBody* body) { return dynamic_cast<CCommObjProperties*>(body); }
+
+// The owner stands within the way-to task's arrival radius (horizontally).
+bool withinArrival(const CPhysicsBody& owner, const SWorldMessage& task)
+{
+    using namespace GroundCommand;
+    const double* at = owner.getPosition();
+    const double dx = task.getF64(kGoal) - at[0], dz = task.getF64(kGoal + 16) - at[2];
+    return std::sqrt(dx * dx + dz * dz) < task.get<float>(kArrivalRadius);
+}
 } // namespace
 
 float CLandObjectMonitor::setDamageAmount(int32_t level, bool damage)
@@ -167,6 +177,37 @@ const CLandObjectMonitor::SOwnerParts& CLandObjectMonitor::ownerParts()
     return m_OwnerParts;
 }
 
+bool CLandObjectMonitor::simulateAhead(float timeStep)
+{
+    // A subclass's steps may reach further.
+    if ((typeid(*this) != typeid(CLandObjectMonitor) && typeid(*this) != typeid(CVehicleMonitor)) || !stepIsQuiet())
+        return false;
+    simulate(timeStep);
+    return true;
+}
+
+bool CLandObjectMonitor::stepIsQuiet()
+{
+    // What the base's step does besides the channels: the script, a group
+    // waiting for its object, leadership, the player's report, completions.
+    if (!getOwnerBody() || getScriptInstance() || getPendingGroupId() >= 0 || isPlayerControlled() ||
+        isOwnerPlayerControlled())
+        return false;
+    for (int32_t i = 0; i < kTaskChannels; ++i)
+        if (getChannel(i).completedKey >= 0)
+            return false;
+    // In a group the step reads its leader and may leave it, which the steps
+    // of the others in the pass write and read.
+    if (getSharedGroup())
+        return false;
+    const SOwnerParts& parts = ownerParts();
+    const CDamage* damage = parts.damage ? parts.damage : parts.holder ? parts.holder->getDamage() : nullptr;
+    if (!damage)
+        return true;
+    const float health = damage->getHealth();
+    return !moveChannelActs(health) && !attackChannelActs(health);
+}
+
 void CLandObjectMonitor::stepChannel(int32_t channel, float timeStep)
 {
     if (channel == 0)
@@ -224,6 +265,31 @@ void CLandObjectMonitor::stepAttackChannel(int32_t channel, float timeStep)
         stepAttack(channel, task);
 }
 
+bool CLandObjectMonitor::attackChannelActs(float health) const
+{
+    if (!isChannelBusy(kAttackChannel))
+        return false;
+    const CCommObjProperties* properties = m_OwnerParts.properties;
+    if ((properties ? properties->getMinAttackHealth() : 0.0f) >= health)
+        return true;
+    const int32_t kind = getChannel(kAttackChannel).task.getKind();
+    if (kind == MSPM_CMD_ATTACK_AREA)
+        return m_iAttackMode == ATTACK_NONE || m_fAreaDuration <= m_fAreaElapsed;
+    if (kind != MSPM_CMD_ATTACK)
+        return false;
+    // A group's count moves with the steps of its members' monitors.
+    return m_iAttackMode == ATTACK_NONE || m_iAttackMode == ATTACK_GROUP ||
+           (m_iAttackMode == ATTACK_TARGET && attackTargetDown());
+}
+
+bool CLandObjectMonitor::attackTargetDown() const
+{
+    ISimulationHost* host = getOwner();
+    auto* target = host ? dynamic_cast<CPhysicsBody*>(host->getObjectByGID(m_iAttackTargetId)) : nullptr;
+    const CDamage* damage = getDamagePart(target);
+    return !damage || !(damage->getHealth() > 0);
+}
+
 void CLandObjectMonitor::stepAttack(int32_t channel, const SWorldMessage& task)
 {
     ISimulationHost* host = getOwner();
@@ -234,12 +300,8 @@ void CLandObjectMonitor::stepAttack(int32_t channel, const SWorldMessage& task)
         done = true;
         break;
     case ATTACK_TARGET:
-    {
-        auto* target = host ? dynamic_cast<CPhysicsBody*>(host->getObjectByGID(m_iAttackTargetId)) : nullptr;
-        const CDamage* damage = getDamagePart(target);
-        done = !damage || !(damage->getHealth() > 0);
+        done = attackTargetDown();
         break;
-    }
     case ATTACK_GROUP:
     {
         const auto* group = host ? dynamic_cast<const IObjectGroup*>(host->getObjectByGID(m_iAttackGroupId)) : nullptr;
@@ -275,8 +337,6 @@ void CVehicleMonitor::stepMoveChannel(int32_t channel, float)
     if (task.getKind() != MSPM_CMD_WAYTO)
         return;
     const double goalX = task.getF64(kGoal), goalZ = task.getF64(kGoal + 16);
-    const double* at = owner->getPosition();
-    const double dx = goalX - at[0], dz = goalZ - at[2];
     if (owner->getType() == GOT_SHIP)
     {
         ISimulationHost* host = getOwner();
@@ -291,11 +351,27 @@ void CVehicleMonitor::stepMoveChannel(int32_t channel, float)
             completeTask(channel, &result);
         }
     }
-    if (std::sqrt(dx * dx + dz * dz) < task.get<float>(kArrivalRadius))
+    if (withinArrival(*owner, task))
     {
         // Nothing once the ship has moored: the channel is free.
         const SWorldMessage result = makeResult(task, MSPM_EVENT_MOVETO);
         completeTask(channel, &result);
     }
+}
+
+bool CVehicleMonitor::moveChannelActs(float health) const
+{
+    if (!isChannelBusy(kMoveChannel))
+        return false;
+    const CCommObjProperties* properties = foundOwnerParts().properties;
+    if (!properties)
+        return false;
+    if (health <= properties->getMinMovementHealth())
+        return true;
+    const SWorldMessage& task = getChannel(kMoveChannel).task;
+    if (task.getKind() != MSPM_CMD_WAYTO)
+        return false;
+    const CPhysicsBody* owner = getOwnerBody();
+    return owner->getType() == GOT_SHIP || withinArrival(*owner, task);
 }
 } // namespace SimulationSystem

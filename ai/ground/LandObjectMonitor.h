@@ -52,6 +52,12 @@ public:
         (void)timeStep;
     }
     virtual void stepAttackChannel(int32_t channel, float timeStep);
+    // The step, at once, while it is quiet: it completes, cancels and
+    // reports nothing, leaves and leads no group (the owner is in none),
+    // runs no script and posts nothing for the player, so that it writes
+    // only this monitor's health, fitness and area clock and reads the
+    // owner, whom the controllers do not write. Only these two classes.
+    bool simulateAhead(float timeStep) override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CLandObjectMonitor"; }
 
     // The set-damage command's value by level (0, 1, 2) for damage (flag
@@ -77,8 +83,25 @@ protected:
         const CCommObjProperties* properties = nullptr;
     };
     const SOwnerParts& ownerParts();
+    // The parts as ownerParts last found them.
+    const SOwnerParts& foundOwnerParts() const { return m_OwnerParts; }
+    // Whether this tick's step of the move channel, at that health, may
+    // complete or cancel its task; a land object's never does.
+    virtual bool moveChannelActs(float health) const
+    {
+        (void)health;
+        return false;
+    }
 
 private:
+    // Whether the step would write anything but this monitor (see
+    // simulateAhead); it reads what the step reads, through the same tests.
+    bool stepIsQuiet();
+    // Whether this tick's step of the attack channel, at that health, may
+    // complete or cancel its task.
+    bool attackChannelActs(float health) const;
+    // The attack target is gone or destroyed.
+    bool attackTargetDown() const;
     // Whether a flare command is this monitor's to pass on: the owner leads
     // its group, or is in none, or its leader is gone.
     bool passesFlare() const;
@@ -116,5 +139,10 @@ public:
     // once it is slower than kMooredSpeed (m/s).
     static constexpr float kMooringDepth = 0.5f;
     static constexpr float kMooredSpeed = 1.0f;
+
+protected:
+    // A ship's busy way-to task counts as acting: its mooring test asks
+    // the landscape.
+    bool moveChannelActs(float health) const override;
 };
 } // namespace SimulationSystem

@@ -198,7 +198,11 @@ class MCU_Waypoint : public MCUObject, public MPriority
 public:
     MCU_Waypoint() : MCUObject(OT_MCU_WAYPOINT) {}
     double getArea() const { return m_dArea; }
-    void setArea(double metres) { m_dArea = metres; }
+    void setArea(double metres)
+    {
+        m_dArea = metres;
+        placesChanged();
+    }
     double getSpeed() const { return m_dSpeed; }
     void setSpeed(double speed) { m_dSpeed = speed; }
 

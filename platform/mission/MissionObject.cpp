@@ -136,6 +136,7 @@ constexpr SMaker kMakers[] = {
 void MissionObject::setPosition(const double position[3])
 {
     std::copy(position, position + 3, m_Position);
+    placesChanged();
 }
 
 void MissionObject::setOrientation(const double angles[3])

@@ -8,6 +8,7 @@
 // add the enabled flag and their links to other objects and targets. An
 // entity (MCU_TR_Entity) is the logic's handle of one placed object.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -104,6 +105,9 @@ public:
     // World position (m) and orientation angles (radians: x, y, z).
     virtual const double* getPosition() const { return m_Position; }
     virtual void setPosition(const double position[3]);
+    // Counts every position set on any object, and every area set on a
+    // waypoint: a copy of them taken holds while the count stands.
+    static uint32_t getPlacesGeneration() { return s_uPlacesGeneration.load(std::memory_order_acquire); }
     virtual const double* getOrientation() const { return m_Orientation; }
     virtual void setOrientation(const double angles[3]);
     // The object's resource: the low 32 bits are its index in the mission's
@@ -114,7 +118,11 @@ public:
     int32_t getSourceLine() const { return m_iLine; }
     void setSourceLine(int32_t line) { m_iLine = line; }
 
+protected:
+    static void placesChanged() { s_uPlacesGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
 private:
+    static inline std::atomic<uint32_t> s_uPlacesGeneration{0};
     ObjectType m_eType;
     int32_t m_iId = 0;
     std::string m_sName;

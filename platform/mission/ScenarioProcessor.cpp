@@ -435,25 +435,28 @@ void MissionScenarioProcessor::sendFormation(const MCU_CMD_Formation& formation)
 void MissionScenarioProcessor::checkWaypointPositions()
 {
     const uint32_t objects = m_Manager.getObjectsGeneration();
-    if (m_bWatchesChanged || objects != m_uWatchedObjects)
+    const uint32_t places = MissionObject::getPlacesGeneration();
+    if (m_bWatchesChanged || objects != m_uWatchedObjects || places != m_uWatchedPlaces)
     {
         m_WaypointWatches.clear();
         for (const auto& [entity, id] : m_Waypoints)
         {
             const auto* waypoint = dynamic_cast<const MCU_Waypoint*>(getPointerById(id));
             const auto at = m_Positions.find(entity);
-            if (waypoint && at != m_Positions.end())
-                m_WaypointWatches.push_back(SWaypointWatch{entity, waypoint, &at->second});
+            if (!waypoint || at == m_Positions.end())
+                continue;
+            const double* point = waypoint->getPosition();
+            m_WaypointWatches.push_back(SWaypointWatch{entity, point[0], point[2], waypoint->getArea(), &at->second});
         }
         m_bWatchesChanged = false;
         m_uWatchedObjects = objects;
+        m_uWatchedPlaces = places;
     }
     std::vector<int32_t> arrived;
     for (const SWaypointWatch& watch : m_WaypointWatches)
     {
-        const double* point = watch.waypoint->getPosition();
         const std::array<double, 3>& position = *watch.position;
-        if (std::hypot(position[0] - point[0], position[2] - point[2]) <= watch.waypoint->getArea())
+        if (std::hypot(position[0] - watch.x, position[2] - watch.z) <= watch.area)
             arrived.push_back(watch.entity);
     }
     for (const int32_t entity : arrived)

@@ -260,17 +260,19 @@ private:
     // fires the waypoint's targets.
     std::map<int32_t, int32_t> m_Waypoints;
     // The waypoints' checks as m_Waypoints orders them, each entity's
-    // waypoint and position found once: kept while the waypoints, the
-    // entities with a position and the manager's objects stay the same.
+    // position found and its waypoint's point and area read once: kept
+    // while the waypoints, the entities with a position, the manager's
+    // objects and every object's place and area stay the same.
     struct SWaypointWatch
     {
         int32_t entity;
-        const MCU_Waypoint* waypoint;
+        double x, z, area; // the waypoint's
         const std::array<double, 3>* position;
     };
     std::vector<SWaypointWatch> m_WaypointWatches;
     bool m_bWatchesChanged = true;
     uint32_t m_uWatchedObjects = 0;
+    uint32_t m_uWatchedPlaces = 0;
     std::vector<int32_t> m_Queue;
     std::vector<SWorldMessage> m_Output;
     // What an update made past kMaxOutput, in order: handed out by the

@@ -33,14 +33,28 @@ public:
     {
     }
     bool canSimulateApart() const override { return apart; }
+    bool simulateAhead(float timeStep) override
+    {
+        if (!ahead)
+            return false;
+        // A step ahead writes only the object: it draws nothing.
+        drawing = false;
+        simulate(timeStep);
+        drawing = true;
+        return true;
+    }
     void simulate(float) override
     {
+        ++steps;
         ranOn = std::this_thread::get_id();
         order = m_Clock.fetch_add(1);
         steppingApart = m_Thread.isSteppingApart();
-        draw = stepRand();
-        uint32_t shared = 12345;
-        sharedDraw = stepSharedRandom(shared);
+        if (drawing)
+        {
+            draw = stepRand();
+            uint32_t shared = 12345;
+            sharedDraw = stepSharedRandom(shared);
+        }
         if (onStep)
             onStep();
     }
@@ -48,6 +62,9 @@ public:
     CSimulationThread& m_Thread;
     std::atomic<int>& m_Clock;
     bool apart;
+    bool ahead = false;
+    bool drawing = true;
+    int steps = 0;
     std::thread::id ranOn;
     int order = -1;
     bool steppingApart = false;
@@ -130,6 +147,44 @@ TEST_F(ControllersPassTest, ThoseThatCanStepApartRunOnTheWorkersAfterTheSerialOn
     EXPECT_EQ(thread.getSerialSimulatedCount(), objects.size() - static_cast<size_t>(apart));
     // The workers take all shares but this thread's own.
     EXPECT_GT(onWorkers, apart / 2) << onWorkers << " of " << apart << " on the workers";
+}
+
+TEST_F(ControllersPassTest, OneWhoseStepIsQuietStepsOnceAheadOfEveryOther)
+{
+    thread.startWorkers(2);
+    // Every fourth steps ahead, serial or apart otherwise.
+    size_t expected = 0;
+    for (size_t i = 0; i < objects.size(); i += 4, ++expected)
+        objects[i]->ahead = true;
+    for (int tick = 0; tick < 2; ++tick)
+    {
+        for (auto& object : objects)
+            object->steps = 0;
+        clock = 0;
+        thread.simulateStep(0.02f);
+        int lastAhead = -1, firstOther = kCount;
+        size_t serial = 0, apart = 0;
+        for (const auto& object : objects)
+        {
+            EXPECT_EQ(object->steps, 1) << object->getGID();
+            if (object->ahead)
+            {
+                lastAhead = std::max(lastAhead, object->order);
+                EXPECT_TRUE(object->steppingApart) << "its calls out count as from a step apart";
+                continue;
+            }
+            firstOther = std::min(firstOther, object->order);
+            (object->apart ? apart : serial) += 1;
+        }
+        EXPECT_LT(lastAhead, firstOther);
+        EXPECT_EQ(thread.getAheadSimulatedCount(), expected);
+        EXPECT_EQ(thread.getApartSimulatedCount(), apart);
+        EXPECT_EQ(thread.getSerialSimulatedCount(), serial);
+    }
+    // One that no longer may steps in its turn again.
+    objects[0]->ahead = false;
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(thread.getAheadSimulatedCount(), expected - 1);
 }
 
 TEST_F(ControllersPassTest, TheDrawsOfTheStepsApartAreTheSameWhateverTheWorkers)

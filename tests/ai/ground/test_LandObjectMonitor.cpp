@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace SimulationSystem;
@@ -372,4 +373,162 @@ TEST_F(LandMonitorTest, OnlyTheGroupsLeaderPassesAFlareOn)
     memberMonitor.uninit();
     leader.detachChild(&leaderCrew);
     member.detachChild(&memberCrew);
+}
+
+namespace
+{
+// A vehicle with its monitor and a target, set up for each case of the step
+// ahead; a twin of the same set-up steps in its turn beside it.
+struct SAheadScene
+{
+    explicit SAheadScene(CGroundTestHost& host, int32_t base)
+        : vehicle(host, base), target(host, base + 0x100), monitor(base + 0x200, &host)
+    {
+        vehicle.minMovementHealth = 0.3f;
+        vehicle.minAttackHealth = 0.5f;
+        monitor.setOwnerBody(&vehicle);
+    }
+    ~SAheadScene() { monitor.uninit(); }
+    CVehicleDouble vehicle;
+    CLandDouble target;
+    CVehicleMonitor monitor;
+};
+
+// A monitor of a class of its own: its step may reach further.
+class CDerivedVehicleMonitor : public CVehicleMonitor
+{
+public:
+    using CVehicleMonitor::CVehicleMonitor;
+};
+} // namespace
+
+// A monitor steps ahead only while its step writes nothing but itself: no
+// completion, cancel or report, no group, no script, no player; and then it
+// ends as the step in its turn would have left it.
+TEST_F(LandMonitorTest, AMonitorStepsAheadOnlyWhileItsStepReachesNoFurther)
+{
+    const struct
+    {
+        const char* what;
+        bool ahead;
+        std::function<void(SAheadScene&, int32_t target)> setUp;
+    } cases[] = {
+        {"no task", true, nullptr},
+        {"a way far off", true, [this](SAheadScene& s, int32_t) { give(s.monitor, wayTo(500, 500, 10), 1); }},
+        {"a way within its radius", false,
+         [this](SAheadScene& s, int32_t) {
+             give(s.monitor, wayTo(3, 4, 10), 1);
+         }},
+        {"a way below the movement minimum", false,
+         [this](SAheadScene& s, int32_t) {
+             give(s.monitor, wayTo(500, 500, 10), 1);
+             s.vehicle.setHealth(0.25f);
+         }},
+        {"a task that is not watched", true,
+         [this](SAheadScene& s, int32_t) { give(s.monitor, groundCommand(MSPM_CMD_MOVETO), 1); }},
+        {"a live target", true, [this](SAheadScene& s, int32_t target) { give(s.monitor, attack(target, false), 2); }},
+        {"a dead target", false,
+         [this](SAheadScene& s, int32_t target) {
+             give(s.monitor, attack(target, false), 2);
+             s.target.setHealth(0);
+         }},
+        {"an attack below the attack minimum", false,
+         [this](SAheadScene& s, int32_t target) {
+             give(s.monitor, attack(target, false), 2);
+             s.vehicle.setHealth(0.45f);
+         }},
+        {"an area attack running", true,
+         [this](SAheadScene& s, int32_t) { give(s.monitor, areaAttack(5.0f), 3); }},
+        {"an area attack over", false,
+         [this](SAheadScene& s, int32_t) { give(s.monitor, areaAttack(0.0f), 3); }},
+        {"a forced completion", false,
+         [this](SAheadScene& s, int32_t target) {
+             give(s.monitor, attack(target, false), 2);
+             give(s.monitor, groundCommand(MSPM_CMD_FORCECOMPLETE, false), 4);
+         }},
+        {"a completion waiting to be reported", false,
+         [](SAheadScene& s, int32_t) { s.monitor.getChannel(0).completedKey = 9; }},
+        {"a group waiting for its object", false,
+         [](SAheadScene& s, int32_t) { s.monitor.setGroup(0x7FFF); }},
+        {"a way with a vehicle that cannot move", true,
+         [this](SAheadScene& s, int32_t) {
+             give(s.monitor, wayTo(500, 500, 10), 1);
+             s.vehicle.moves = false;
+         }},
+    };
+    int32_t base = 0x10000;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SAheadScene ahead(host, base), inTurn(host, base + 0x1000);
+        base += 0x2000;
+        if (c.setUp)
+        {
+            c.setUp(ahead, ahead.target.getGID());
+            c.setUp(inTurn, inTurn.target.getGID());
+        }
+        const size_t reported = host.routes.size();
+        const STaskChannel before = ahead.monitor.getChannel(0), attackBefore = ahead.monitor.getChannel(1);
+        ASSERT_EQ(ahead.monitor.simulateAhead(0.02f), c.ahead);
+        if (!c.ahead)
+        {
+            // Nothing stepped: the channels and the mission as they were.
+            EXPECT_EQ(ahead.monitor.getChannel(0).activeKey, before.activeKey);
+            EXPECT_EQ(ahead.monitor.getChannel(0).completedKey, before.completedKey);
+            EXPECT_EQ(ahead.monitor.getChannel(1).activeKey, attackBefore.activeKey);
+            EXPECT_EQ(host.routes.size(), reported);
+            continue;
+        }
+        inTurn.monitor.simulate(0.02f);
+        EXPECT_EQ(host.routes.size(), reported) << "a quiet step reports nothing";
+        for (int32_t i = 0; i < kTaskChannels; ++i)
+        {
+            EXPECT_EQ(ahead.monitor.getChannel(i).activeKey, inTurn.monitor.getChannel(i).activeKey) << i;
+            EXPECT_EQ(ahead.monitor.getChannel(i).completedKey, inTurn.monitor.getChannel(i).completedKey) << i;
+        }
+        EXPECT_EQ(ahead.monitor.getHealth(), inTurn.monitor.getHealth());
+        EXPECT_EQ(ahead.monitor.getAreaElapsed(), inTurn.monitor.getAreaElapsed());
+        EXPECT_EQ(ahead.monitor.getAttackMode(), inTurn.monitor.getAttackMode());
+        EXPECT_FALSE(ahead.monitor.isGroupLeader());
+    }
+}
+
+TEST_F(LandMonitorTest, AMonitorInAGroupOrOfAnotherClassOrOnAShipStepsInItsTurn)
+{
+    CVehicleDouble vehicle(host, 0x1000);
+    CVehicleMonitor monitor(0x2000, &host);
+    monitor.setOwnerBody(&vehicle);
+    EXPECT_TRUE(monitor.simulateAhead(0.02f));
+    // Its leader and its leaving read and write the group.
+    CGroupDouble group(host, 0x3000, {0x1000});
+    monitor.setGroup(0x3000);
+    EXPECT_FALSE(monitor.simulateAhead(0.02f));
+    monitor.simulate(0.02f);
+    EXPECT_TRUE(monitor.isGroupLeader());
+    monitor.setGroup(-1);
+    EXPECT_TRUE(monitor.simulateAhead(0.02f));
+    EXPECT_FALSE(monitor.isGroupLeader());
+    // A group attack: the group's count moves with its members' monitors.
+    CLandDouble member(host, 0x1600, GOT_STATIC_VEHICLE, "commandmonitor = monitors/land.txt\n");
+    ASSERT_NE(member.getCommandMonitor(), nullptr);
+    member.getCommandMonitor()->setGroup(0x3000);
+    give(monitor, attack(0x1600, true), 5);
+    ASSERT_EQ(monitor.getAttackMode(), CLandObjectMonitor::ATTACK_GROUP);
+    EXPECT_FALSE(monitor.simulateAhead(0.02f));
+    monitor.uninit();
+
+    // A ship's way asks the landscape for its mooring.
+    CShipDouble ship(host, 0x1100);
+    CVehicleMonitor shipMonitor(0x2100, &host);
+    shipMonitor.setOwnerBody(&ship);
+    EXPECT_TRUE(shipMonitor.simulateAhead(0.02f));
+    give(shipMonitor, wayTo(1000, 0, 5), 6);
+    EXPECT_FALSE(shipMonitor.simulateAhead(0.02f));
+    shipMonitor.uninit();
+
+    CVehicleDouble other(host, 0x1200);
+    CDerivedVehicleMonitor derived(0x2200, &host);
+    derived.setOwnerBody(&other);
+    EXPECT_FALSE(derived.simulateAhead(0.02f));
+    derived.uninit();
 }

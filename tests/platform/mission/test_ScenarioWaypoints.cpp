@@ -149,6 +149,22 @@ TEST_F(ScenarioWaypointsTest, TheChecksSeeWhatChangedSinceTheTickBefore)
     EXPECT_TRUE(step().empty()) << "a waypoint no longer there fires nothing";
 }
 
+TEST_F(ScenarioWaypointsTest, AWaypointsNewAreaCountsFromTheNextCheck)
+{
+    open(kRoute);
+    ASSERT_EQ(step({event(MSPM_TR_MISSIONBEGIN, 0)}).size(), 2u);
+    processor->setTRPosition(2, 130, 0, -200);
+    processor->setTRPosition(4, 900, 0, 900);
+    EXPECT_TRUE(step().empty()) << "30 m from the point, its area 25 m";
+    EXPECT_TRUE(step().empty());
+    auto* ford = dynamic_cast<MCU_Waypoint*>(manager.getObjectByID(11));
+    ASSERT_NE(ford, nullptr);
+    ford->setArea(30);
+    const std::vector<SWorldMessage> next = step();
+    ASSERT_EQ(next.size(), 1u) << "on the edge of the wider area";
+    EXPECT_EQ(next[0].getEntityId(), 2);
+}
+
 TEST_F(ScenarioWaypointsTest, AWaypointOnTheWayGoesWithASwapToTheObjectThatTakesThePlace)
 {
     // The tank leads, on its way to the ford, when the truck takes its
