@@ -133,6 +133,11 @@ public:
     int32_t first() const { return m_iFirst; }
     int count() const { return m_iCount; }
     bool resolvedFor(uint32_t layout) const { return m_uLayout == layout; }
+    // Whether id lies in the run.
+    bool inRun(int32_t id) const
+    {
+        return static_cast<uint32_t>(id) - static_cast<uint32_t>(m_iFirst) < static_cast<uint32_t>(m_iCount);
+    }
     // The entry's index of id; kNotHeld when the table does not hold it or
     // id lies outside the run, kElsewhere when only the look-up finds it.
     int32_t entry(int32_t id) const

@@ -245,11 +245,19 @@ public:
     // for the table as it is (an id outside the run through the look-up).
     bool getCommandInSlots(CCommandSlots& slots, int32_t id, int32_t* out) const
     {
-        const int32_t at = slots.resolvedFor(m_uCommandLayout) ? slots.entry(id) : -1;
-        if (at < 0 || !out)
-            return getCommandInSlotsElsewhere(slots, id, out);
-        *out = std::bit_cast<int32_t>(m_Commands.word(at).m_fValue);
-        return true;
+        if (slots.resolvedFor(m_uCommandLayout))
+        {
+            const int32_t at = slots.entry(id);
+            if (at >= 0 && out)
+            {
+                *out = std::bit_cast<int32_t>(m_Commands.word(at).m_fValue);
+                return true;
+            }
+            // An id of the run the table does not hold: answered here too.
+            if (at == CCommandSlots::kNotHeld && slots.inRun(id))
+                return false;
+        }
+        return getCommandInSlotsElsewhere(slots, id, out);
     }
     // getCommandI of the group command, which the body's group is found
     // by several times a tick: through the body's own slot, no look-up.
