@@ -162,6 +162,8 @@ bool CPhysicsBody::getCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, 
     if (!slots.resolvedFor(m_uCommandLayout))
         resolveCommandSlots(slots);
     const int32_t at = slots.entry(id);
+    if (at == CCommandSlots::kElsewhere)
+        return getCommandI(id, out);
     if (at < 0 || !out)
         return false;
     *out = static_cast<int32_t>(bitsOf(m_Commands.word(at).m_fValue));
@@ -171,13 +173,14 @@ bool CPhysicsBody::getCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, 
 void CPhysicsBody::resolveCommandSlots(CCommandSlots& slots) const
 {
     // The table's keys are sorted: the run's entries follow one another.
-    int16_t* entries = slots.entriesToResolve(m_uCommandLayout);
-    std::fill(entries, entries + slots.count(), int16_t{-1});
+    const int base = firstCommandFrom(slots.first());
+    uint8_t* offsets = slots.offsetsToResolve(m_uCommandLayout, base);
     const int32_t* keys = m_Commands.keys().data();
-    const int size = std::min(m_Commands.size(), CCommandSlots::kMostEntry + 1);
+    const int size = m_Commands.size();
     const int64_t last = int64_t(slots.first()) + slots.count();
-    for (int i = firstCommandFrom(slots.first()); i < size && keys[i] < last; ++i)
-        entries[keys[i] - slots.first()] = static_cast<int16_t>(i);
+    for (int i = base; i < size && keys[i] < last; ++i)
+        offsets[keys[i] - slots.first()] =
+            i - base <= CCommandSlots::kMostOffset ? static_cast<uint8_t>(i - base) : CCommandSlots::kElsewhereByte;
 }
 
 void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, CCommandTable::SWord* entry)

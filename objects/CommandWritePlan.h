@@ -106,50 +106,75 @@ private:
 // table, by id: what a writer whose ids change with its state (which
 // switch and which value it writes depends on what is heard) uses in place
 // of a look-up per write. Resolved again, all at once, only after the
-// table's layout has changed (an insert); -1 for an id the table does not
-// hold yet. It belongs to the one body that writes through it. The
-// entries are 16-bit (a run of hundreds of ids reads few lines): an entry
-// beyond them is left -1 and found through the look-up.
+// table's layout has changed (an insert). It belongs to the one body that
+// writes through it. The table's keys are sorted, so the run's entries
+// follow one another from the first at or above first: the slots keep
+// that first entry's index and, by id, the byte offset of the id's entry
+// from it (a run of hundreds of ids reads few lines). An id the table does
+// not hold answers kNotHeld; one whose offset a byte does not hold (the
+// table holds more of the run's ids than that) answers kElsewhere and is
+// found through the look-up.
 class CCommandSlots
 {
 public:
-    static constexpr int32_t kMostEntry = INT16_MAX;
+    static constexpr int32_t kNotHeld = -1;
+    static constexpr int32_t kElsewhere = -2;
+    // The offsets a byte holds; the two above stand for the two answers.
+    static constexpr uint8_t kMostOffset = 0xFD;
+    static constexpr uint8_t kNotHeldByte = 0xFF;
+    static constexpr uint8_t kElsewhereByte = 0xFE;
 
     CCommandSlots(int32_t first, int32_t count)
-        : m_iFirst(first), m_iCount(count), m_Heap(count > kInlineEntries ? static_cast<size_t>(count) : 0, -1)
+        : m_iFirst(first), m_iCount(count), m_Heap(count > kInlineEntries ? static_cast<size_t>(count) : 0, kNotHeldByte)
     {
-        std::fill(std::begin(m_Inline), std::end(m_Inline), int16_t{-1});
+        std::fill(std::begin(m_Inline), std::end(m_Inline), kNotHeldByte);
     }
 
     int32_t first() const { return m_iFirst; }
     int count() const { return m_iCount; }
     bool resolvedFor(uint32_t layout) const { return m_uLayout == layout; }
-    // The entry's index of id, -1 when the table does not hold it or id
-    // lies outside the run.
+    // Whether id lies in the run.
+    bool inRun(int32_t id) const
+    {
+        return static_cast<uint32_t>(id) - static_cast<uint32_t>(m_iFirst) < static_cast<uint32_t>(m_iCount);
+    }
+    // The entry's index of id; kNotHeld when the table does not hold it or
+    // id lies outside the run, kElsewhere when only the look-up finds it.
     int32_t entry(int32_t id) const
     {
         const uint32_t k = static_cast<uint32_t>(id) - static_cast<uint32_t>(m_iFirst);
-        return k < static_cast<uint32_t>(m_iCount) ? entries()[k] : -1;
+        if (k >= static_cast<uint32_t>(m_iCount))
+            return kNotHeld;
+        const uint8_t offset = offsets()[k];
+        if (offset <= kMostOffset)
+            return m_iBase + offset;
+        return offset == kNotHeldByte ? kNotHeld : kElsewhere;
     }
-    int16_t* entriesToResolve(uint32_t layout)
+    // The offsets to fill, every one kNotHeldByte, for the table's layout
+    // whose first entry of the run lies at base.
+    uint8_t* offsetsToResolve(uint32_t layout, int32_t base)
     {
         m_uLayout = layout;
-        return m_iCount > kInlineEntries ? m_Heap.data() : m_Inline;
+        m_iBase = base;
+        uint8_t* out = m_iCount > kInlineEntries ? m_Heap.data() : m_Inline;
+        std::fill(out, out + m_iCount, kNotHeldByte);
+        return out;
     }
 
 private:
     static constexpr uint32_t kUnresolved = 0xFFFFFFFFu;
     // A short run (a damage part's health, an engine's few commands) keeps
-    // its entries here, beside the run's first id and layout: a read finds
+    // its offsets here, beside the run's first id and layout: a read finds
     // them on the line it already reads.
-    static constexpr int kInlineEntries = 8;
+    static constexpr int kInlineEntries = 16;
 
-    const int16_t* entries() const { return m_iCount > kInlineEntries ? m_Heap.data() : m_Inline; }
+    const uint8_t* offsets() const { return m_iCount > kInlineEntries ? m_Heap.data() : m_Inline; }
 
     int32_t m_iFirst;
     int32_t m_iCount;
     uint32_t m_uLayout = kUnresolved;
-    int16_t m_Inline[kInlineEntries];
-    std::vector<int16_t> m_Heap;
+    int32_t m_iBase = 0;
+    uint8_t m_Inline[kInlineEntries];
+    std::vector<uint8_t> m_Heap;
 };
 } // namespace SimulationSystem

@@ -12,9 +12,6 @@
 
 namespace SimulationSystem
 {
-// Body command holding the object id of the body's group (-1 or 0: none).
-constexpr int32_t BODY_GROUP_COMMAND = 10000;
-
 class IObjectGroup
 {
 public:
@@ -34,7 +31,7 @@ public:
 inline IObjectGroup* findObjectGroup(const CPhysicsBody* body)
 {
     int32_t id = -1;
-    if (!body || !body->getOwner() || !body->getCommandI(BODY_GROUP_COMMAND, &id) || id == -1 || id == 0)
+    if (!body || !body->getOwner() || !body->getGroupCommand(&id) || id == -1 || id == 0)
         return nullptr;
     CGameObject* object = body->getOwner()->getObjectByGID(id);
     if (!object || object->getType() != GOT_GROUP)

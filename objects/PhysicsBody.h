@@ -71,6 +71,8 @@ constexpr uint16_t CMD_DISPATCHED = 0x0100;      // changes go to onCommandChang
 constexpr int32_t CMD_SOUND_BASE = 5000; // sound variable n is command 5000 + n
 constexpr int32_t CMD_SOUND_LAST = 9999;
 constexpr int32_t CMD_BLOCK_SIZE = 5000; // ids dispatched from one base
+// The object id of the body's group (-1 or 0: none; ObjectGroup.h).
+constexpr int32_t BODY_GROUP_COMMAND = 10000;
 
 constexpr uint32_t kDefaultAnimationId = 0x84222325; // hash of the empty name
 
@@ -243,12 +245,23 @@ public:
     // for the table as it is (an id outside the run through the look-up).
     bool getCommandInSlots(CCommandSlots& slots, int32_t id, int32_t* out) const
     {
-        const int32_t at = slots.resolvedFor(m_uCommandLayout) ? slots.entry(id) : -1;
-        if (at < 0 || !out)
-            return getCommandInSlotsElsewhere(slots, id, out);
-        *out = std::bit_cast<int32_t>(m_Commands.word(at).m_fValue);
-        return true;
+        if (slots.resolvedFor(m_uCommandLayout))
+        {
+            const int32_t at = slots.entry(id);
+            if (at >= 0 && out)
+            {
+                *out = std::bit_cast<int32_t>(m_Commands.word(at).m_fValue);
+                return true;
+            }
+            // An id of the run the table does not hold: answered here too.
+            if (at == CCommandSlots::kNotHeld && slots.inRun(id))
+                return false;
+        }
+        return getCommandInSlotsElsewhere(slots, id, out);
     }
+    // getCommandI of the group command, which the body's group is found
+    // by several times a tick: through the body's own slot, no look-up.
+    bool getGroupCommand(int32_t* out) const { return getCommandInSlots(m_GroupCommandSlot, BODY_GROUP_COMMAND, out); }
     // The index of the command in the table, or -1.
     int findCommandIndex(int32_t id) const;
     const TCommandTable& getCommandTable() const { return m_Commands; }
@@ -587,6 +600,8 @@ private:
     CCommandIndex m_CommandIndex;
     // Where this tick's writes found their entries, in their order.
     CCommandWritePlaces m_CommandWritePlaces;
+    // Where the group command lies in m_Commands (getGroupCommand).
+    mutable CCommandSlots m_GroupCommandSlot{BODY_GROUP_COMMAND, 1};
     // The index of the command in the table for the tick's next write, or -1.
     int findWriteIndex(int32_t id)
     {

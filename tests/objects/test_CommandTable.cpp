@@ -245,6 +245,98 @@ TEST_F(CommandTableTest, SlotReadsReadAsTheLookUpsDid)
     EXPECT_EQ(out, 12);
 }
 
+// A long run whose held ids lie further from its first entry than a byte
+// of offset tells (a table holding most of a run of 400 ids), for runs
+// that start inside, before and after other entries: every read and write
+// answers as the look-up does, those far ones included, and still after
+// inserts before the run move all its entries up.
+TEST_F(CommandTableTest, LongRunsReadAndWriteTheirFarIdsAsTheLookUpsDid)
+{
+    struct SCase
+    {
+        const char* name;
+        int32_t before; // ids below the run already held
+        int32_t step;   // every step-th id of the run is held
+    };
+    const SCase kCases[] = {{"every id", 0, 1}, {"others before", 40, 1}, {"every other id", 3, 2}};
+    constexpr int32_t kFirst = 5004, kCount = 400;
+    for (const SCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        STextBody slotted(host, ""), single(host, "");
+        for (CPhysicsBody* body : {&slotted.body, &single.body})
+        {
+            for (int32_t i = 0; i < c.before; ++i)
+                body->setCommandValue(4000 + i, static_cast<uint32_t>(i), 0);
+            for (int32_t id = kFirst; id < kFirst + kCount; id += c.step)
+                body->setCommandValue(id, static_cast<uint32_t>(id * 3), CMD_DISPATCHED);
+        }
+        CCommandSlots slots(kFirst, kCount);
+        auto expectSame = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (int32_t id = kFirst - 2; id < kFirst + kCount + 2; ++id)
+            {
+                int32_t looked = -7, read = -7;
+                const bool found = single.body.getCommandI(id, &looked);
+                ASSERT_EQ(slotted.body.getCommandInSlots(slots, id, &read), found) << id;
+                ASSERT_EQ(read, looked) << id;
+            }
+        };
+        expectSame("first");
+        // Writes far into the run and near its start, and one the table
+        // does not hold yet (inserted by the write).
+        for (const int32_t id : {kFirst + kCount - 1, kFirst + 300, kFirst, kFirst + 1, kFirst + 260})
+        {
+            slotted.body.setCommandInSlots(slots, id, 0xABCD0000u + static_cast<uint32_t>(id), 0);
+            single.body.setCommandValue(id, 0xABCD0000u + static_cast<uint32_t>(id), 0);
+        }
+        expectSame("after the writes");
+        for (CPhysicsBody* body : {&slotted.body, &single.body})
+            body->setCommandValue(3000, 1, 0);
+        expectSame("after an insert before the run");
+        const CPhysicsBody::TCommandTable& a = slotted.body.getCommandTable();
+        const CPhysicsBody::TCommandTable& b = single.body.getCommandTable();
+        ASSERT_EQ(a.size(), b.size());
+        for (int e = 0; e < a.size(); ++e)
+        {
+            ASSERT_EQ(a.key(e), b.key(e));
+            EXPECT_EQ(bits(a.value(e).m_fValue), bits(b.value(e).m_fValue)) << a.key(e);
+            EXPECT_EQ(bits(a.value(e).m_fPrevValue), bits(b.value(e).m_fPrevValue)) << a.key(e);
+        }
+    }
+}
+
+// The group command read through the body's slot answers as the look-up:
+// before it is written, once written, and after inserts around it move
+// its entry.
+TEST_F(CommandTableTest, GroupCommandReadsAsTheLookUp)
+{
+    STextBody b(host, "");
+    CPhysicsBody& body = b.body;
+    auto expectSame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int32_t looked = -7, read = -7;
+        const bool found = body.getCommandI(BODY_GROUP_COMMAND, &looked);
+        EXPECT_EQ(body.getGroupCommand(&read), found);
+        EXPECT_EQ(read, looked);
+        EXPECT_FALSE(body.getGroupCommand(nullptr));
+    };
+    expectSame("no table");
+    body.setCommandValue(20, 1, 0);
+    expectSame("not held");
+    body.setCommandValue(BODY_GROUP_COMMAND, 77, 0);
+    expectSame("held");
+    body.setCommandValue(5, 2, 0);
+    body.setCommandValue(9999, 3, 0);
+    body.setCommandValue(10001, 4, 0);
+    expectSame("moved up");
+    body.setCommandValue(BODY_GROUP_COMMAND, static_cast<uint32_t>(-1), 0);
+    expectSame("rewritten");
+    int32_t out = 0;
+    ASSERT_TRUE(body.getGroupCommand(&out));
+    EXPECT_EQ(out, -1);
+}
+
 class SoundEventTest : public CommandTableTest
 {
 protected:

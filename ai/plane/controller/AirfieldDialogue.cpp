@@ -55,6 +55,28 @@ void toFloat(const double in[3], float out[3])
     for (int k = 0; k < 3; ++k)
         out[k] = static_cast<float>(in[k]);
 }
+
+// The message kinds the dialogue acts on (CAirfieldDialogue::onMessage):
+// the others, a crew member's load every tick among them, pass without
+// the flight's leader being looked up.
+bool isDialogueKind(uint32_t kind)
+{
+    switch (kind)
+    {
+    case TOWER_TAXI:
+    case TOWER_TAKEOFF:
+    case TOWER_MISSION_START:
+    case TOWER_APPROACH:
+    case TOWER_LANDING:
+    case TOWER_RUNWAY_POINTS:
+    case TOWER_LANDING_CONFIRM:
+    case FLIGHT_EVENT_START_TAKEOFF:
+    case FLIGHT_EVENT_MATE_READY:
+    case FLIGHT_EVENT_START_LANDING:
+    case FLIGHT_EVENT_TAXI_STARTED: return true;
+    default: return false;
+    }
+}
 } // namespace
 
 bool readRoutePoints(const uint8_t* data, size_t length, int32_t count, std::vector<TRoutePoint>& out)
@@ -464,7 +486,7 @@ void CAirfieldDialogue::endTakeoff()
 
 void CAirfieldDialogue::onMessage(int32_t senderId, const SObjectMessage* message)
 {
-    if (!message || !m_pBody || !resolveAircraft())
+    if (!message || !m_pBody || !resolveAircraft() || !isDialogueKind(message->m_uKind))
         return;
     const bool leading = leads();
     const bool active = isActive();

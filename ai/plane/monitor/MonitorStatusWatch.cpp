@@ -163,7 +163,8 @@ void CFokkerDr1Monitor::reportMissionEvents(float dt)
     if (!m_pPicture || !owner || m_MissionEvents.empty())
         return;
     const double altitude = owner->getTrueAltitude();
-    if (m_MissionEvents.count(MSPM_EVENT_PLANE_CRASHED) && isWrecked(owner) && altitude < 20 && speedOf(owner) < 10)
+    // The height first: in flight neither the events' set nor the damage is read.
+    if (altitude < 20 && m_MissionEvents.count(MSPM_EVENT_PLANE_CRASHED) && isWrecked(owner) && speedOf(owner) < 10)
         reportEventOnce(MSPM_EVENT_PLANE_CRASHED);
 
     m_fEventCheckPeriod -= dt;
