@@ -80,6 +80,7 @@ void STurretJoint::read(const CFGREADER* block, bool animates)
 
 void STurretJoint::setPosition(double v)
 {
+    ++m_uFrameWrites;
     double rotation[16];
     axisAngleToMatrix4d(rotation, m_Axis, m_dSectorMin + (m_dSectorMax - m_dSectorMin) * v);
     if (m_bAnimates)

@@ -14,6 +14,12 @@ class CTurret;
 
 struct STurretJoint
 {
+    // The writes of the local frame and the kept rotation (setPosition, their
+    // only writer), and the count the position's chain was last made with:
+    // first, so that the chain's test of a joint reads the joint's first
+    // line alone.
+    uint64_t m_uFrameWrites = 0;
+    uint64_t m_uChainWrites = ~uint64_t{0}; // none yet
     // The three frames of the joint: its local transform, the rotation it
     // keeps apart when it does not animate, and its world transform.
     double m_Local[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

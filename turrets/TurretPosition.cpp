@@ -232,38 +232,21 @@ void STurretPosition::collectArgs(TTurretArgMap& map) const
 
 void STurretPosition::updateChain()
 {
-    // The inputs, bit for bit: the base frame, the first joint's rotation,
-    // the joints' local frames.
-    constexpr size_t kFrame = 16, kRotation = 16;
-    const size_t size = kFrame + (m_Joints.empty() ? 0 : kRotation) + kFrame * m_Joints.size();
-    auto same = [](const double* kept, const double* now, size_t count) {
-        return std::memcmp(kept, now, count * sizeof(double)) == 0;
-    };
-    bool held = m_ChainInputs.size() == size && same(m_ChainInputs.data(), m_BaseFrame, kFrame);
-    if (held && !m_Joints.empty())
-    {
-        const double* kept = m_ChainInputs.data() + kFrame;
-        held = same(kept, m_Joints.front().m_RotationStore, kRotation);
-        kept += kRotation;
-        for (size_t j = 0; held && j < m_Joints.size(); ++j, kept += kFrame)
-            held = same(kept, m_Joints[j].m_Local, kFrame);
-    }
+    // The inputs: the base frame bit for bit, and the joints' frames by the
+    // count of their writes (a joint's rotation and local frame change only
+    // through setPosition).
+    constexpr size_t kFrame = 16;
+    bool held = m_bChainMade && m_uChainJoints == m_Joints.size() &&
+                std::memcmp(m_ChainBase, m_BaseFrame, kFrame * sizeof(double)) == 0;
+    for (size_t j = 0; held && j < m_Joints.size(); ++j)
+        held = m_Joints[j].m_uChainWrites == m_Joints[j].m_uFrameWrites;
     if (held)
         return;
-    m_ChainInputs.resize(size);
-    double* kept = m_ChainInputs.data();
-    std::copy(m_BaseFrame, m_BaseFrame + kFrame, kept);
-    kept += kFrame;
-    if (!m_Joints.empty())
-    {
-        std::copy(m_Joints.front().m_RotationStore, m_Joints.front().m_RotationStore + kRotation, kept);
-        kept += kRotation;
-    }
-    for (const STurretJoint& joint : m_Joints)
-    {
-        std::copy(joint.m_Local, joint.m_Local + kFrame, kept);
-        kept += kFrame;
-    }
+    std::copy(m_BaseFrame, m_BaseFrame + kFrame, m_ChainBase);
+    m_uChainJoints = m_Joints.size();
+    m_bChainMade = 1;
+    for (STurretJoint& joint : m_Joints)
+        joint.m_uChainWrites = joint.m_uFrameWrites;
 
     double start[16];
     identity4d(start);

@@ -52,6 +52,13 @@ struct STurretPosition
     float m_AimSector[4] = {0, 0, 0, 0}; // yaw min, yaw max, pitch min, pitch max (radians)
     double m_AimFrame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double m_BaseFrame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The base frame the aim frame and the joints' world frames were last
+    // made of, beside it; each joint keeps the count of its frames' writes
+    // they were made with. While all hold (and the joints are those the
+    // chain was made for) the frames stand as they are.
+    double m_ChainBase[16] = {};
+    size_t m_uChainJoints = 0;
+    uint8_t m_bChainMade = 0;
     std::vector<STurretJoint> m_Joints;
     std::vector<double> m_RateCommands; // one per joint, -1..1, for one step
     std::vector<SGunAnimation> m_GunAnimations;
@@ -75,10 +82,6 @@ struct STurretPosition
     double m_UserDirection[3] = {0, 0, 0};
     uint8_t m_bRememberUserDirection = 0;
     int32_t m_iBotAnimatorIndex = 0;
-    // What the aim frame and the joints' world frames were last made of
-    // (the base frame, the first joint's rotation, each joint's local
-    // frame): while it holds, the frames stand as they are.
-    std::vector<double> m_ChainInputs;
 
     void read(const CFGREADER* block);
     // One seat step of dt seconds; nothing without "SeatArg".

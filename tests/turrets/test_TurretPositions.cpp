@@ -155,6 +155,57 @@ TEST(TurretJoint, TheChainFollowsItsBaseAndItsJointsAndStandsWhileTheyHold)
     EXPECT_NEAR(turned[13], before[13] + 5, 1e-9);
 }
 
+TEST(TurretJoint, AJointSetAfterTheChainWasMadeMovesItAsIfSetBefore)
+{
+    // Each case turns one joint of a made chain straight through
+    // setPosition (no rate command): the chain must come out bit for bit as
+    // that of a twin whose joint was set before its first chain.
+    const char* text = "TurretsPos { position = 0, 1, 0\n"
+                       " Joint { SectorAngleMin = -90; SectorAngleMax = 90; Point = 0, 0, 0 }\n"
+                       " Joint { SectorAngleMin = -45; SectorAngleMax = 45; Axis = 0, 0, 1; Point = 2, 0, 0 }\n"
+                       " Joint { Point = 0, 1, 0 }\n}\n";
+    const struct
+    {
+        size_t joint;
+        double position;
+    } cases[] = {{0, 0.8}, {1, 0.1}, {1, 0.5}, {2, 0.5}};
+    for (const auto& c : cases)
+    {
+        STestTurret made(text), twin(text);
+        made->setPositionBaseFrames();
+        twin->setPositionBaseFrames();
+        STurretPosition& p = *made->getPosition(0);
+        STurretPosition& q = *twin->getPosition(0);
+        p.updateChain();
+        p.m_Joints[c.joint].setPosition(c.position);
+        p.updateChain();
+        q.m_Joints[c.joint].setPosition(c.position);
+        q.updateChain();
+        double aim[16], expected[16];
+        p.getAimFrame(aim);
+        q.getAimFrame(expected);
+        for (int i = 0; i < 16; ++i)
+        {
+            ASSERT_EQ(aim[i], expected[i]) << "joint " << c.joint << ", element " << i;
+            for (size_t j = 0; j < p.m_Joints.size(); ++j)
+                ASSERT_EQ(p.m_Joints[j].m_World[i], q.m_Joints[j].m_World[i])
+                    << "joint " << c.joint << ", world of " << j << ", element " << i;
+        }
+    }
+    // A position given another joint after its chain was made makes it anew.
+    STestTurret grown(text);
+    grown->setPositionBaseFrames();
+    STurretPosition& g = *grown->getPosition(0);
+    g.updateChain();
+    STurretJoint extra = g.m_Joints.back();
+    extra.m_Point[1] = 3;
+    extra.setPosition(0.5);
+    extra.m_uChainWrites = extra.m_uFrameWrites;
+    g.m_Joints.push_back(extra);
+    g.updateChain();
+    EXPECT_NE(g.m_Joints.back().m_World[13], g.m_Joints[2].m_World[13]);
+}
+
 TEST(TurretPositions, AChangeRequestGoesWhereItShould)
 {
     STestTurret t(kThreePositions);
