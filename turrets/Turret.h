@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 #include <memory>
 #include <string>
@@ -232,6 +233,16 @@ public:
     CTurretsGun* getGunByIndex(int32_t n);
     CTurretsGun* getGun(int32_t gunIndex) const;
     int32_t getGunCount() const { return static_cast<int32_t>(m_Guns.size()); }
+    // The gun's fire command (CMD_TURRET_GUN_FIRE + its index) as a float,
+    // fallback when the table does not hold it: read some three times a
+    // tick a gun by the gun's own steps and the test to step apart, through
+    // the slots of the first guns' commands (no look-up).
+    float gunFireCommand(int32_t gunIndex, float fallback) const
+    {
+        int32_t bits = 0;
+        return getCommandInSlots(m_GunFireSlots, CMD_TURRET_GUN_FIRE + gunIndex, &bits) ? std::bit_cast<float>(bits)
+                                                                                        : fallback;
+    }
     float getMaxDeviationLevel();
     bool groupHasAmmo(int32_t set, bool full);
     bool allGunsHaveRoundsBeyond(int32_t n, int32_t position);
@@ -285,7 +296,8 @@ public:
     void updateFigureArgs();
     void updateMovementDeviation(float dt);
     float getBotArgValue(int32_t argId) const;
-    const std::map<int32_t, float>& getBotArgValues() const { return m_BotArgValues; }
+    // The gunner's figure arguments by id, in order of id.
+    const std::vector<std::pair<int32_t, float>>& getBotArgValues() const { return m_BotArgValues; }
     void collectPositionArgs(TAnimationVals& out);
     void collectFireLightArgs(TAnimationVals& out);
 
@@ -545,6 +557,11 @@ private:
     double m_BaseFrame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::vector<std::unique_ptr<STurretPosition>> m_Positions;
     std::vector<std::unique_ptr<CTurretsGun>> m_Guns;
+    // Where the guns' fire commands lie in the command table (gunFireCommand;
+    // a gun beyond the run is found through the look-up). Read and resolved
+    // only on the thread that steps the mount or asks its update group.
+    static constexpr int32_t kGunFireSlots = 8;
+    mutable CCommandSlots m_GunFireSlots{CMD_TURRET_GUN_FIRE, kGunFireSlots};
     std::map<int32_t, std::vector<int32_t>> m_PositionGuns;
     std::vector<int32_t>* m_pCurrentGroup = nullptr; // m_PositionGuns' entry of m_iCurrentGroupPosition
     int32_t m_iCurrentGroupPosition = -1;
@@ -600,7 +617,11 @@ private:
     uint8_t m_bHasSelfPowered = 0;
     int32_t m_iSelfPoweredArg = 0;
     float m_fSelfPowered = 0;
-    std::map<int32_t, float> m_BotArgValues;
+    // The gunner's figure arguments, some eleven, by id in order: a sorted
+    // run on a line or two, written every tick (a map's nodes lay apart).
+    std::vector<std::pair<int32_t, float>> m_BotArgValues;
+    // The value of the figure argument id, entered (0) if it was not there.
+    float& botArgValue(int32_t id);
     float m_RandomRates[2] = {0, 0};
     float m_fRandomAccumulator = 0;
     uint8_t m_uTurretType = 0;

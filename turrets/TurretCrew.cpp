@@ -158,12 +158,12 @@ void CTurret::resetFigureArgs(const STurretPosition* position)
     m_BotArgValues.clear();
     if (!position)
         return;
-    m_BotArgValues[position->m_iBotSwitchArg] = 0;
+    botArgValue(position->m_iBotSwitchArg) = 0;
     for (int32_t id : {position->m_iBotRotationArg, position->m_iBotDisplArgX, position->m_iBotDisplArgY,
                        position->m_iBotDisplArgZ, position->m_iBotFirstAnimArg, position->m_iBotSecondAnimArg,
                        position->m_iBotHeadVertArg, position->m_iBotHeadHorizArg})
-        m_BotArgValues[id] = 0.5f;
-    m_BotArgValues[position->m_iBotRotationArgZ] = position->m_fBotRotationValueZ;
+        botArgValue(id) = 0.5f;
+    botArgValue(position->m_iBotRotationArgZ) = position->m_fBotRotationValueZ;
 }
 
 void CTurret::requestDefaultPosition()
@@ -191,10 +191,26 @@ void CTurret::ceaseFire()
     setMachineGunTriggers(false);
 }
 
+namespace
+{
+bool idBelow(const std::pair<int32_t, float>& entry, int32_t id)
+{
+    return entry.first < id;
+}
+} // namespace
+
 float CTurret::getBotArgValue(int32_t argId) const
 {
-    const auto it = m_BotArgValues.find(argId);
-    return it == m_BotArgValues.end() ? 0.0f : it->second;
+    const auto it = std::lower_bound(m_BotArgValues.begin(), m_BotArgValues.end(), argId, idBelow);
+    return it == m_BotArgValues.end() || it->first != argId ? 0.0f : it->second;
+}
+
+float& CTurret::botArgValue(int32_t id)
+{
+    auto it = std::lower_bound(m_BotArgValues.begin(), m_BotArgValues.end(), id, idBelow);
+    if (it == m_BotArgValues.end() || it->first != id)
+        it = m_BotArgValues.insert(it, {id, 0.0f});
+    return it->second;
 }
 
 void CTurret::updateFigureArgs()
@@ -242,9 +258,9 @@ void CTurret::updateFigureArgs()
         double d[3];
         for (int i = 0; i < 3; ++i)
             d[i] = std::clamp(point[i] - sitePoint[i], -1.5, 1.5);
-        m_BotArgValues[position->m_iBotDisplArgX] = static_cast<float>(d[0] / 3 + 0.5);
-        m_BotArgValues[position->m_iBotDisplArgY] = static_cast<float>(d[1] / 3 + 0.5);
-        m_BotArgValues[position->m_iBotDisplArgZ] = static_cast<float>(0.5 - d[2] / 3);
+        botArgValue(position->m_iBotDisplArgX) = static_cast<float>(d[0] / 3 + 0.5);
+        botArgValue(position->m_iBotDisplArgY) = static_cast<float>(d[1] / 3 + 0.5);
+        botArgValue(position->m_iBotDisplArgZ) = static_cast<float>(0.5 - d[2] / 3);
         double x = direction[0];
         double z = direction[2];
         const double length = std::sqrt(x * x + z * z);
@@ -254,25 +270,25 @@ void CTurret::updateFigureArgs()
             z /= length;
         }
         const double y = angleOfVector(static_cast<float>(x), static_cast<float>(z)) / Math::kTwoPi;
-        m_BotArgValues[position->m_iBotRotationArg] = static_cast<float>(y > 0.5 ? y - 0.5 : y + 0.5);
+        botArgValue(position->m_iBotRotationArg) = static_cast<float>(y > 0.5 ? y - 0.5 : y + 0.5);
     }
     const STurretJoint* first = position->getJoint(position->m_iBotFirstAnimJoint);
     const double a1 = first ? first->getAngle() : 0.0;
     const double range1 = position->m_fBotMaxFirstAngle - position->m_fBotMinFirstAngle;
     const double f = range1 != 0 ? (a1 - position->m_fBotMinFirstAngle) / range1 : 0.0;
-    m_BotArgValues[position->m_iBotFirstAnimArg] = static_cast<float>(f);
+    botArgValue(position->m_iBotFirstAnimArg) = static_cast<float>(f);
     const STurretJoint* second = position->getJoint(position->m_iBotSecondAnimJoint);
     const double a2 = second ? second->getAngle() : 0.0;
     const double range2 = position->m_fBotMaxSecondAngle - position->m_fBotMinSecondAngle;
-    m_BotArgValues[position->m_iBotSecondAnimArg] =
+    botArgValue(position->m_iBotSecondAnimArg) =
         range2 != 0 ? static_cast<float>(((1 - position->m_fFirstToSecondInterp * std::fabs(2 * f - 1)) * a2 -
                                            position->m_fBotMinSecondAngle) /
                                           range2)
                     : 0.0f;
-    m_BotArgValues[position->m_iBotHeadVertArg] = 0.5f;
-    m_BotArgValues[position->m_iBotHeadHorizArg] = 0.5f;
-    m_BotArgValues[position->m_iBotRotationArgZ] = position->m_fBotRotationValueZ;
-    m_BotArgValues[position->m_iBotSwitchArg] = m_fPositionValue;
+    botArgValue(position->m_iBotHeadVertArg) = 0.5f;
+    botArgValue(position->m_iBotHeadHorizArg) = 0.5f;
+    botArgValue(position->m_iBotRotationArgZ) = position->m_fBotRotationValueZ;
+    botArgValue(position->m_iBotSwitchArg) = m_fPositionValue;
 }
 
 bool CTurret::isAimingAllowed()

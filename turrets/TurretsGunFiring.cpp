@@ -16,7 +16,6 @@
 #include "collision/bodies/SolidProperty.h"
 
 #include "objects/BatchObject.h"
-#include "objects/CommandFloat.h"
 #include "objects/Controller.h"
 #include "objects/Damage.h"
 #include "objects/MissionLookup.h"
@@ -114,7 +113,7 @@ void CTurretsMachineGun::simulate(float dt)
                                                static_cast<float>(m_pModel->getShotAnimationPeriod()))
                                     : 2.0f;
     }
-    const float value = commandFloatOr(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex, 0.0f);
+    const float value = (m_pOwner ? m_pOwner->gunFireCommand(m_iGunIndex, 0.0f) : 0.0f);
     if (m_fHoldTime != 0 && value < kFireBandFiring)
         writeFireCommand(kFireBandFiring + static_cast<float>(draw15()) * kRandUnit);
     else if (m_fHoldTime == 0 && value > kFireBandIdleTop)
@@ -142,7 +141,7 @@ void CTurretsMachineGun::simulateCopy(float dt)
 
 void CTurretsMachineGun::updateFireCycle(float dt)
 {
-    const float v = commandFloatOr(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex, 0.0f);
+    const float v = (m_pOwner ? m_pOwner->gunFireCommand(m_iGunIndex, 0.0f) : 0.0f);
     if (v != m_fLastCommand)
     {
         m_bCycleActive = v > kFireBandIdleTop;
@@ -494,6 +493,6 @@ bool CTurretsMachineGun::isQuiet() const
     if (m_pModel->isSnappingSound() || m_pModel->isMainCockingSound() || m_pModel->isLoadingAmmunitionSound() ||
         m_pModel->isUnLoadingAmmunitionSound())
         return false;
-    return commandFloatOr(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex, 0.0f) <= kFireBandIdleTop;
+    return (m_pOwner ? m_pOwner->gunFireCommand(m_iGunIndex, 0.0f) : 0.0f) <= kFireBandIdleTop;
 }
 } // namespace SimulationSystem

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace SimulationSystem;
 
@@ -359,6 +361,21 @@ TEST(TurretFigure, TheGunnerIsDisplacedTowardTheAnchor)
     t->updateFigureArgs();
     EXPECT_NEAR(t->getBotArgValue(p.m_iBotDisplArgX), 0.5f, 1e-6f);
     EXPECT_NEAR(t->getBotArgValue(p.m_iBotDisplArgY), 1.0f / 3 + 0.5f, 1e-6f);
+    // Written again each step, every argument is held once, in order of id,
+    // and one never written answers 0.
+    const int32_t written[] = {p.m_iBotSwitchArg,    p.m_iBotRotationArg,  p.m_iBotDisplArgX,
+                               p.m_iBotDisplArgY,    p.m_iBotDisplArgZ,    p.m_iBotFirstAnimArg,
+                               p.m_iBotSecondAnimArg, p.m_iBotHeadVertArg, p.m_iBotHeadHorizArg,
+                               p.m_iBotRotationArgZ};
+    const auto& values = t->getBotArgValues();
+    ASSERT_EQ(values.size(), std::size(written));
+    for (size_t k = 1; k < values.size(); ++k)
+        EXPECT_LT(values[k - 1].first, values[k].first) << k;
+    for (int32_t id : written)
+        EXPECT_TRUE(std::any_of(values.begin(), values.end(), [id](const auto& e) { return e.first == id; })) << id;
+    EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotSwitchArg), t->getPositionValue());
+    EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotRotationArgZ), p.m_fBotRotationValueZ);
+    EXPECT_EQ(t->getBotArgValue(1), 0.0f);
     t->detachChild(&bot);
 }
 
