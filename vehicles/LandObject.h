@@ -262,21 +262,17 @@ protected:
     // table: resolved again only after an insert.
     CCommandSlots m_SoundSlots{kLandSoundFirst, kLandSoundCount};
     MissionManagerSpace::DBLandscape* m_pLandscape = nullptr; // the mission's
-    // The state flags and the firing limit the test to step apart reads,
-    // together in a few bytes, so that the test reads one line of them.
     uint8_t m_bInWater = 0;
     uint8_t m_bOnGround = 1;
-    uint8_t m_bDead = 0;
-    uint8_t m_bSunk = 0;
-    float m_fMinFiringHealth = 0;
     uint8_t m_bWaterNearby = 0;
     float m_fAirborneTime = 0;
     float m_fLastGroundHeight = 0;
     float m_fCriticalWaterLevel = 1;
     float m_fCriticalHeightLevel = 4;
     float m_fDivingSpeed = 0.3f;
-    // The other health limit and the fire and smoke levels: read with the
-    // flags above by every tick.
+    // The health limits, the state flags and the fire and smoke levels: read
+    // with the ground flags above by every tick and the test to step apart.
+    float m_fMinFiringHealth = 0;
     float m_fMinAttackHealth = 0;
     float m_fFireEffectTime = 100;
     float m_fFireElapsed = 0;
@@ -291,9 +287,11 @@ protected:
     float m_fSmokeStartHealth = 0.6f;
     uint8_t m_bExplosionSoundPending = 0;
     uint8_t m_bDestroyedEffectsDone = 0;
+    uint8_t m_bDead = 0;
     float m_fMass = 1e15f;
     uint8_t m_bIsExplosive = 1;
     uint8_t m_bIsFiring = 1;
+    uint8_t m_bSunk = 0;
     uint8_t m_bParked = 0;
     uint8_t m_bProbesBound = 0; // every probe has its landscape
     uint8_t m_bFreezeOnDestroy = 0;
