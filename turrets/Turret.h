@@ -463,6 +463,8 @@ private:
     void setSound(int32_t n, float value, uint16_t flags);
     // setCommand of a sound command (5000 + n), through m_SoundSlots.
     void setSoundCommand(int32_t id, float value, uint16_t flags);
+    // The gunner's figure argument id, entered (0) if it was not there.
+    float& botArgValue(int32_t id);
 
     CPhysicsBody* m_pRiffle = nullptr; // the gun-barrel body, not owned
     float m_ChildOrientation[4] = {0, 0, 0, 1}; // the last child render state's
@@ -620,8 +622,6 @@ private:
     // The gunner's figure arguments, some eleven, by id in order: a sorted
     // run on a line or two, written every tick (a map's nodes lay apart).
     std::vector<std::pair<int32_t, float>> m_BotArgValues;
-    // The value of the figure argument id, entered (0) if it was not there.
-    float& botArgValue(int32_t id);
     float m_RandomRates[2] = {0, 0};
     float m_fRandomAccumulator = 0;
     uint8_t m_uTurretType = 0;
