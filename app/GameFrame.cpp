@@ -250,8 +250,7 @@ void CGameThread::drawStatusText()
                               core::limitedInt<int32_t>(std::floor(m_settings.m_orSipdc.getValue() * 100.0 + 0.5)));
                 int32_t width = 0;
                 int32_t height = 0;
-                if (m_pRenderApi)
-                    m_pRenderApi->getCurrentSize(width, height);
+                getRenderSize(width, height);
                 font->drawText(width * 0.5f, height * 0.5f, FONT_CENTRED, text);
             }
         }
@@ -261,6 +260,14 @@ void CGameThread::drawStatusText()
 
     if (m_pConsoleOutput)
         m_pConsoleOutput->flush();
+}
+
+void CGameThread::getRenderSize(int32_t& width, int32_t& height) const
+{
+    width = 0;
+    height = 0;
+    if (m_pRenderApi)
+        m_pRenderApi->getCurrentSize(width, height);
 }
 
 void CGameThread::drawUserInterface()

@@ -40,8 +40,7 @@ void CGameThread::placeOverlayView()
                             view.matrix[6], view.matrix[8], view.matrix[9], view.matrix[10]};
     int32_t width = 0;
     int32_t height = 0;
-    if (m_pRenderApi)
-        m_pRenderApi->getCurrentSize(width, height);
+    getRenderSize(width, height);
     m_pIconOverlay->setView(view.position, axes, view.fieldOfView,
                             height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0.0f);
 }

@@ -544,6 +544,8 @@ public:
     // The UI layer of the frame: the video, the main UI movie, the status
     // text (into the HUD surface with the 3-D HUD).
     void drawUserInterface();
+    // The render surface's size; 0 by 0 without a render API.
+    void getRenderSize(int32_t& width, int32_t& height) const;
 
     // The UI feeds of a draw pass that starts a renderer frame, and the game
     // events of the subscribed controls (GameFrameFeeds.cpp).

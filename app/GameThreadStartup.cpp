@@ -446,8 +446,7 @@ bool CGameThread::initHeadset()
         return false;
     int32_t width = 0;
     int32_t height = 0;
-    if (m_pRenderApi)
-        m_pRenderApi->getCurrentSize(width, height);
+    getRenderSize(width, height);
     int32_t renderWidth = width;
     int32_t renderHeight = height;
     headset->getRenderSize(width, height, renderWidth, renderHeight);

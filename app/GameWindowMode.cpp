@@ -77,9 +77,9 @@ bool CGameThread::takeScreenshot()
     RendAPI::SSurface* target = nullptr;
     int32_t width = 0;
     int32_t height = 0;
+    getRenderSize(width, height);
     if (m_pRenderApi)
     {
-        m_pRenderApi->getCurrentSize(width, height);
         const int32_t multisample = m_pRenderApi->getMultisample(DEFAULT_DEPTH_SURFACE);
         target = m_pRenderApi->createRenderTarget(SCREENSHOT_TARGET, width, height, RendAPI::FMT_A8R8G8B8, multisample);
     }

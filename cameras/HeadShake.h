@@ -62,4 +62,12 @@ private:
     int32_t m_iSteps = 0;
     const IShakeOwner* m_pOwner = nullptr;
 };
+
+// The gains of a tilt that rides on a shake, from a crew's configuration:
+// "accelDirK", "accelDirSmooth", "accelSideK" and "accelSideSmooth"
+// (defaults 0.3, 0.05, 0.3, 0.05), or for the seated bots "accelBotDirK",
+// "accelBotDirSmooth", "accelBotSideK" and "accelBotSideSmooth" (0.3, 0.15,
+// 0.3, 0.15).
+void readShakeTiltGains(const CFGREADER& config, bool bots, float& dirK, float& dirSmooth, float& sideK,
+                        float& sideSmooth);
 } // namespace SimulationSystem

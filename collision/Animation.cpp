@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "collision/ConfigValues.h"
 #include "collision/Convex.h"
 #include "collision/ShapeSet.h"
 #include "platform/common/CfgReader.h"
+#include "platform/common/CfgValues.h"
 #include "platform/math/Angles.h"
 
 namespace Collision

@@ -5,13 +5,13 @@
 #include <unordered_map>
 
 #include "collision/Animation.h"
-#include "collision/ConfigValues.h"
 #include "collision/ConvexInstance.h"
 #include "collision/ConvexSet.h"
 #include "collision/ConvexSolver.h"
 #include "collision/Outliner.h"
 #include "collision/ShapeSet.h"
 #include "platform/common/CfgReader.h"
+#include "platform/common/CfgValues.h"
 #include "platform/math/Geometry3D.h"
 
 namespace Collision

@@ -20,6 +20,7 @@ namespace SimulationSystem
 namespace
 {
 using Collision::Vec3d;
+using Collision::toVec3f;
 using Collision::Vec3f;
 
 constexpr uint16_t kArgFlagsRotation = 640;
@@ -29,7 +30,6 @@ constexpr uint16_t kArgFlagsTurn = 9;
 // A configured radius: spins and inertias divide by it, so it is kept at
 // 0.01 m or more (100 m at most); NaN gives the default 0.2.
 float dividingRadius(float r) { return std::isnan(r) ? 0.2f : std::clamp(r, 0.01f, 100.0f); }
-Vec3f toVec3f(const float* v) { return Vec3f(v[0], v[1], v[2]); }
 Vec3f toVec3f(const TVec3f& v) { return Vec3f(v[0], v[1], v[2]); }
 Vec3f row(const double* m, int r) { return Vec3f(float(m[r * 4]), float(m[r * 4 + 1]), float(m[r * 4 + 2])); }
 

@@ -16,11 +16,11 @@ namespace SimulationSystem
 namespace
 {
 using Collision::Vec3d;
+using Collision::toVec3f;
 using Collision::Vec3f;
 
 constexpr int32_t kGroundQueryFlags = 897;
 
-Vec3f toVec3f(const float* v) { return Vec3f(v[0], v[1], v[2]); }
 Vec3f row(const double* m, int r) { return Vec3f(float(m[r * 4]), float(m[r * 4 + 1]), float(m[r * 4 + 2])); }
 void store(const Vec3f& v, float out[3])
 {

@@ -33,13 +33,6 @@ std::string lowerFolder(const std::string& text, bool slashes)
     return slashes ? core::lowerSlashes(text, kFolderLimit) : core::lowerCase(text.substr(0, kFolderLimit));
 }
 
-std::string statusOnly(int status)
-{
-    SUVarValues answer;
-    answer["STATUS"] = status;
-    return answer.getString();
-}
-
 // The kept campaign answer, read from the career data on first use.
 std::string& campaignAnswerLocked()
 {
@@ -140,7 +133,7 @@ bool CTARNProxyOffline::request(const std::string& verb, const std::string& body
             reply = out.data();
     }
     else
-        reply = statusOnly(kStatusUnknownVerb);
+        reply = statusOnlyText(kStatusUnknownVerb);
     return true;
 }
 
@@ -160,16 +153,16 @@ std::string CTARNProxyOffline::runLogParser(const SUVarValues& body, const std::
     std::remove(resultPath.c_str()); // a result left from an earlier run is not this part's
     const win::ERunResult run = win::runAndWait(arguments[0], arguments, kParserFolder, m_uParserTimeLimitMs);
     if (run == win::ERunResult::NOT_STARTED)
-        return statusOnly(kStatusParserNotStarted);
+        return statusOnlyText(kStatusParserNotStarted);
     if (run == win::ERunResult::TIMED_OUT)
     {
         std::printf("ERROR: log parser stopped after %u ms\n", m_uParserTimeLimitMs);
         std::remove(resultPath.c_str());
-        return statusOnly(kStatusNoResult);
+        return statusOnlyText(kStatusNoResult);
     }
     std::string result;
     if (!readParserResult(resultPath, result))
-        return statusOnly(kStatusNoResult);
+        return statusOnlyText(kStatusNoResult);
     std::remove(resultPath.c_str());
     return result;
 }

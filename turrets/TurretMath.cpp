@@ -1,10 +1,9 @@
 #include "turrets/TurretMath.h"
 
-#include "collision/ConfigValues.h"
-
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/common/CfgValues.h"
 #include "platform/math/Angles.h"
 #include "platform/math/Geometry3D.h"
 
@@ -103,11 +102,11 @@ int32_t readPackedSignedByte(const CPhysicsBody* body, int32_t kind, int32_t k)
 
 bool readFloatValues(const CFGREADER* reader, const char* key, float* out, int count)
 {
-    return Collision::readValues(reader, key, out, count);
+    return readValues(reader, key, out, count);
 }
 
 bool readDoubleValues(const CFGREADER* reader, const char* key, double* out, int count)
 {
-    return Collision::readValues(reader, key, out, count);
+    return readValues(reader, key, out, count);
 }
 } // namespace SimulationSystem

@@ -6,6 +6,7 @@
 
 #include "turrets/TurretMath.h"
 
+#include "cameras/HeadShake.h"
 #include "characters/BotBody.h"
 
 #include "objects/MathHelpers.h"
@@ -59,17 +60,11 @@ void CTurret::readDeviators(const CFGREADER* reader)
 {
     if (const CFGREADER* block = reader->GetBlock("movedeviator"))
         m_pMoveDeviator = unitDeviator(block);
-    m_fAccelDirK = reader->GetVarFloat("accelDirK", 0.3f);
-    m_fAccelDirSmooth = reader->GetVarFloat("accelDirSmooth", 0.05f);
-    m_fAccelSideK = reader->GetVarFloat("accelSideK", 0.3f);
-    m_fAccelSideSmooth = reader->GetVarFloat("accelSideSmooth", 0.05f);
+    readShakeTiltGains(*reader, false, m_fAccelDirK, m_fAccelDirSmooth, m_fAccelSideK, m_fAccelSideSmooth);
     m_fPrioritySpeed = reader->GetVarFloat("PrioritySpeed", 1.0f);
     if (const CFGREADER* block = reader->GetBlock("botmovedeviator"))
         m_pBotMoveDeviator = unitDeviator(block);
-    m_fAccelBotDirK = reader->GetVarFloat("accelBotDirK", 0.3f);
-    m_fAccelBotDirSmooth = reader->GetVarFloat("accelBotDirSmooth", 0.15f);
-    m_fAccelBotSideK = reader->GetVarFloat("accelBotSideK", 0.3f);
-    m_fAccelBotSideSmooth = reader->GetVarFloat("accelBotSideSmooth", 0.15f);
+    readShakeTiltGains(*reader, true, m_fAccelBotDirK, m_fAccelBotDirSmooth, m_fAccelBotSideK, m_fAccelBotSideSmooth);
     m_fPriorityBotSpeed = reader->GetVarFloat("PriorityBotSpeed", 1.0f);
 }
 

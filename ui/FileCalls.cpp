@@ -3,6 +3,7 @@
 #include "platform/common/FileReplace.h"
 #include "platform/common/Packages.h"
 #include "platform/common/Strings.h"
+#include "platform/common/VarValues.h"
 #include "platform/core/Pather.h"
 #include "ui/UserInterface.h"
 
@@ -63,9 +64,7 @@ bool isReadOnly(const std::string& diskPath)
 
 void replyStatus(CUserInterface& host, int32_t status)
 {
-    SUVarValues reply(VARVAL_STRING);
-    reply["STATUS"] = status;
-    host.invokef("setFileSystemStatus", "%s", reply.getString(VARVAL_STRING).c_str());
+    host.invokef("setFileSystemStatus", "%s", statusOnlyText(status).c_str());
 }
 
 std::string textOf(SUVarValues& arguments, const char* key, const char* fallback)

@@ -4,6 +4,7 @@
 
 #include "base/CommonRecord.h"
 #include "platform/common/CfgReader.h"
+#include "platform/common/CfgValues.h"
 #include "platform/graphics/Effects.h"
 #include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
@@ -22,16 +23,6 @@ constexpr float DEGREES = (1.0f / 180.0f) * Math::kPiF;
 constexpr float SSAO_COLOUR_LENGTH = 0.15f;
 constexpr int64_t DAY_SECONDS = 86400;
 
-
-// The values of a variable as floats (at most count; false when it has fewer).
-bool readFloats(const CFGVARIABLE& variable, float* out, int count)
-{
-    if (variable.AllVals < count)
-        return false;
-    for (int i = 0; i < count; ++i)
-        out[i] = variable.apVal[i]->F;
-    return true;
-}
 
 uint32_t steadyTicks()
 {
@@ -138,8 +129,7 @@ void CMenuScene::loadCamera(const CFGREADER& block)
     m_fFov = block.GetVarFloat("fov", 60.0f) * DEGREES;
     m_fDist = block.GetVarFloat("dist", 10.0f);
     m_fCamHeight = block.GetVarFloat("height", 1.0f);
-    if (const CFGVARIABLE* position = block.GetVar("pos", 3))
-        readFloats(*position, m_afTarget, 3);
+    readValues(&block, "pos", m_afTarget, 3);
 }
 
 void CMenuScene::loadLightGroup(const CFGREADER& block)
@@ -162,16 +152,16 @@ void CMenuScene::loadLightGroup(const CFGREADER& block)
                 light.colour[c] = colour->apVal[c]->F / 255.0f;
             light.colour[3] = 0.0f;
         }
-        if (const CFGVARIABLE* position = entry.GetVar("pos", 3))
-            readFloats(*position, light.position, 3);
+        readValues(&entry, "pos", light.position, 3);
         if (light.type == 1)
             normalise3(light.position);
-        if (const CFGVARIABLE* cone = entry.GetVar("cone", 5))
+        float cone[5];
+        if (readValues(&entry, "cone", cone, 5))
         {
-            readFloats(*cone, light.coneDirection, 3);
+            std::copy(cone, cone + 3, light.coneDirection);
             normalise3(light.coneDirection);
-            light.coneAngle = cone->apVal[3]->F * Math::kPiF / 360.0f;
-            light.coneExponent = cone->apVal[4]->F;
+            light.coneAngle = cone[3] * Math::kPiF / 360.0f;
+            light.coneExponent = cone[4];
         }
         if (entry.GetVarBoolean("shadows", false))
             light.flags |= effector::LIGHT_SHADOWS;

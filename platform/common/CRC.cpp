@@ -43,19 +43,20 @@ long long fileSize(FILE* file)
 
 using TFile = std::unique_ptr<FILE, CFileCloser>;
 
-// The named regular file, opened for reading, and its size; null for no
-// path, a file that does not open, or what is no regular file.
-TFile openRegularFile(const char* path, long long& size)
+// What checksum(file, size) gives for the named regular file, opened for
+// reading; 0 for no path, a file that does not open, or what is no regular
+// file.
+template <class Checksum> uint32_t checksumOfFile(const char* path, const Checksum& checksum)
 {
     if (!path)
-        return nullptr;
-    TFile file(CPather::open(path, "rb"));
+        return 0;
+    const TFile file(CPather::open(path, "rb"));
     if (!file)
-        return nullptr;
-    size = fileSize(file.get());
+        return 0;
+    const long long size = fileSize(file.get());
     if (size < 0)
-        return nullptr;
-    return file;
+        return 0;
+    return checksum(file.get(), size);
 }
 } // namespace
 
@@ -66,54 +67,45 @@ void CCRC::crc_init()
 
 uint32_t CCRC::CalcFileCRC(const char* path)
 {
-    long long size = 0;
-    const TFile file = openRegularFile(path, size);
-    if (!file)
-        return 0;
-    FILE* raw = file.get();
-    uint32_t crc = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
-    std::vector<unsigned char> buffer(65536);
-    size_t got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), raw)) > 0)
-        crc = crcOf(crc, buffer.data(), got);
-    // A read error (a folder, a vanished file) makes the file unreadable.
-    if (std::ferror(raw))
-        return 0;
-    return crc;
+    return checksumOfFile(path, [](FILE* raw, long long) -> uint32_t {
+        uint32_t crc = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
+        std::vector<unsigned char> buffer(65536);
+        size_t got;
+        while ((got = std::fread(buffer.data(), 1, buffer.size(), raw)) > 0)
+            crc = crcOf(crc, buffer.data(), got);
+        // A read error (a folder, a vanished file) makes the file unreadable.
+        return std::ferror(raw) ? 0u : crc;
+    });
 }
 
 uint32_t CCRC::CalcFileFastCRC(const char* path)
 {
-    long long size = 0;
-    const TFile file = openRegularFile(path, size);
-    if (!file)
-        return 0;
-    FILE* raw = file.get();
+    return checksumOfFile(path, [](FILE* raw, long long size) -> uint32_t {
+        unsigned char sizeBytes[8];
+        for (int i = 0; i < 8; ++i)
+            sizeBytes[i] = static_cast<unsigned char>(static_cast<unsigned long long>(size) >> (8 * i));
+        uint32_t crc = crcOf(static_cast<uint32_t>(crc32(0L, Z_NULL, 0)), sizeBytes, sizeof(sizeBytes));
 
-    unsigned char sizeBytes[8];
-    for (int i = 0; i < 8; ++i)
-        sizeBytes[i] = static_cast<unsigned char>(static_cast<unsigned long long>(size) >> (8 * i));
-    uint32_t crc = crcOf(static_cast<uint32_t>(crc32(0L, Z_NULL, 0)), sizeBytes, sizeof(sizeBytes));
-
-    const long long block = static_cast<long long>(FAST_BLOCK);
-    std::vector<unsigned char> buffer(FAST_BLOCK * FAST_BLOCKS);
-    if (size <= block * static_cast<long long>(FAST_BLOCKS))
-    {
-        const size_t got = std::fread(buffer.data(), 1, static_cast<size_t>(size), raw);
-        if (got != static_cast<size_t>(size))
-            return 0;
-        return crcOf(crc, buffer.data(), got);
-    }
-    const long long offsets[FAST_BLOCKS] = {0, size / 4, size / 2, size / 4 * 3, size - block};
-    for (long long offset : offsets)
-    {
-        if (fseeko(raw, static_cast<off_t>(offset), SEEK_SET) != 0)
-            return 0;
-        if (std::fread(buffer.data(), 1, FAST_BLOCK, raw) != FAST_BLOCK)
-            return 0;
-        crc = crcOf(crc, buffer.data(), FAST_BLOCK);
-    }
-    return crc;
+        const long long block = static_cast<long long>(FAST_BLOCK);
+        std::vector<unsigned char> buffer(FAST_BLOCK * FAST_BLOCKS);
+        if (size <= block * static_cast<long long>(FAST_BLOCKS))
+        {
+            const size_t got = std::fread(buffer.data(), 1, static_cast<size_t>(size), raw);
+            if (got != static_cast<size_t>(size))
+                return 0;
+            return crcOf(crc, buffer.data(), got);
+        }
+        const long long offsets[FAST_BLOCKS] = {0, size / 4, size / 2, size / 4 * 3, size - block};
+        for (long long offset : offsets)
+        {
+            if (fseeko(raw, static_cast<off_t>(offset), SEEK_SET) != 0)
+                return 0;
+            if (std::fread(buffer.data(), 1, FAST_BLOCK, raw) != FAST_BLOCK)
+                return 0;
+            crc = crcOf(crc, buffer.data(), FAST_BLOCK);
+        }
+        return crc;
+    });
 }
 
 uint32_t CCRC::calcFNVHash(const void* data, size_t length, uint32_t start)

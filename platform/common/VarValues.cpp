@@ -226,6 +226,13 @@ void SUVarValues::clear()
     m_index.clear();
 }
 
+std::string statusOnlyText(int32_t status)
+{
+    SUVarValues answer;
+    answer["STATUS"] = status;
+    return answer.getString();
+}
+
 std::string SUVarValues::getString(int) const
 {
     std::string out;

@@ -143,6 +143,10 @@ private:
     std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
 };
 
+// The text of a record holding "STATUS" alone: the whole answer of a call
+// that fails or has nothing more to say.
+std::string statusOnlyText(int32_t status);
+
 // A table: records numbered from 0.
 class SUVarValuesTable
 {

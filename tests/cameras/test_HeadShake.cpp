@@ -232,3 +232,29 @@ TEST(HeadShake, ZeroStepHoldsThePhases)
         shake.update(0.0f);
     EXPECT_EQ(shake.getPhase(2), phase);
 }
+
+TEST(ShakeTiltGainsTest, TheCrewsAndTheBotsKeysAndDefaultsAreReadApart)
+{
+    const auto set = readText("accelDirK = 0.5\naccelSideSmooth = 0.25\naccelBotDirSmooth = 0.75\n"
+                              "accelBotSideK = 2\n");
+    const auto none = readText("");
+    struct SCase
+    {
+        const CFGREADER* config;
+        bool bots;
+        float expected[4]; // dirK, dirSmooth, sideK, sideSmooth
+    };
+    const SCase cases[] = {
+        {set.get(), false, {0.5f, 0.05f, 0.3f, 0.25f}}, // the bots' keys are not the crew's
+        {set.get(), true, {0.3f, 0.75f, 2.0f, 0.15f}},  // nor the crew's the bots'
+        {none.get(), false, {0.3f, 0.05f, 0.3f, 0.05f}},
+        {none.get(), true, {0.3f, 0.15f, 0.3f, 0.15f}},
+    };
+    for (const SCase& c : cases)
+    {
+        float got[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+        readShakeTiltGains(*c.config, c.bots, got[0], got[1], got[2], got[3]);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(got[i], c.expected[i]) << "bots " << c.bots << ", gain " << i;
+    }
+}

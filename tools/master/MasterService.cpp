@@ -24,13 +24,6 @@ std::string text(const SUVarValues& record, const char* key)
     return value ? value->getString() : std::string();
 }
 
-std::string statusOnly(int status)
-{
-    SUVarValues answer;
-    answer["STATUS"] = status;
-    return answer.getString();
-}
-
 // The keys of a registration or report that the list and a pre-connect
 // give out, as the game reads them.
 const char* const kListedKeys[] = {"serverId", "serverName", "ip", "port", "downloaderPort", "missionName",
@@ -228,14 +221,14 @@ bool CMasterService::answers(const std::string& verb)
 std::string CMasterService::answer(const std::string& verb, const std::string& bodyText, const std::string& from)
 {
     const Answerer answerer = answererOf(verb);
-    return answerer ? answerer(*this, SUVarValues(bodyText), from) : statusOnly(1);
+    return answerer ? answerer(*this, SUVarValues(bodyText), from) : statusOnlyText(1);
 }
 
 std::string CMasterService::login(const SUVarValues& body)
 {
     const std::string name = text(body, "login");
     if (name.empty())
-        return statusOnly(STATUS_NO_LOGIN);
+        return statusOnlyText(STATUS_NO_LOGIN);
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string session = "s" + std::to_string(m_uNextSession++) + "-" + std::to_string(m_iPort);
     m_sessions[session] = name;
@@ -264,7 +257,7 @@ std::string CMasterService::personages(const SUVarValues& body)
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string user = userOf(body);
     if (user.empty())
-        return statusOnly(STATUS_NO_SESSION);
+        return statusOnlyText(STATUS_NO_SESSION);
     SUVarValuesTable list;
     SUVarValues& pilot = list[-1];
     pilot["id"] = personageIdOf(user);
@@ -291,7 +284,7 @@ std::string CMasterService::registerServer(const SUVarValues& body, const std::s
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string session = text(body, "sessionId");
     if (userOf(body).empty())
-        return statusOnly(STATUS_NO_SESSION);
+        return statusOnlyText(STATUS_NO_SESSION);
     SServer* server = serverOfSession(session);
     if (!server)
     {
@@ -317,13 +310,13 @@ std::string CMasterService::updateServer(const SUVarValues& body, bool report)
     std::lock_guard<std::mutex> lock(m_mutex);
     SServer* server = serverOfSession(text(body, "sessionId"));
     if (!server)
-        return statusOnly(STATUS_NO_SERVER);
+        return statusOnlyText(STATUS_NO_SERVER);
     if (report)
         for (const char* key : kReportedKeys)
             if (const SUVarVal* value = body.find(key))
                 server->fields[key] = value->getString();
     server->heard = timeGetTime();
-    return statusOnly(1);
+    return statusOnlyText(1);
 }
 
 std::string CMasterService::unregisterServer(const SUVarValues& body)
@@ -336,7 +329,7 @@ std::string CMasterService::unregisterServer(const SUVarValues& body)
             m_servers.erase(it);
             break;
         }
-    return statusOnly(1);
+    return statusOnlyText(1);
 }
 
 void CMasterService::dropSilentServers()
@@ -377,7 +370,7 @@ std::string CMasterService::preconnect(const SUVarValues& body)
             continue;
         const std::string password = text(server.fields, "password");
         if (!password.empty() && password != text(body, "password"))
-            return statusOnly(STATUS_WRONG_PASSWORD);
+            return statusOnlyText(STATUS_WRONG_PASSWORD);
         SUVarValues answer;
         answer["STATUS"] = 1;
         for (const char* key : {"fullMissionName", "missionCrc", "missionFlags", "preset", "serverData", "ip", "port",
@@ -388,6 +381,6 @@ std::string CMasterService::preconnect(const SUVarValues& body)
         answer["dogfightMode"] = text(server.fields, "isDogfight");
         return answer.getString();
     }
-    return statusOnly(STATUS_NO_SERVER);
+    return statusOnlyText(STATUS_NO_SERVER);
 }
 } // namespace master

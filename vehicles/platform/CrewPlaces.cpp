@@ -55,10 +55,7 @@ bool CEjectionPlace::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_pBotHeadShake->init(nullptr, block);
         m_pBotHeadShake->setLevel(1.0f);
     }
-    m_fAccelBotDirK = c.GetVarFloat("accelBotDirK", 0.3f);
-    m_fAccelBotDirSmooth = c.GetVarFloat("accelBotDirSmooth", 0.15f);
-    m_fAccelBotSideK = c.GetVarFloat("accelBotSideK", 0.3f);
-    m_fAccelBotSideSmooth = c.GetVarFloat("accelBotSideSmooth", 0.15f);
+    readShakeTiltGains(c, true, m_fAccelBotDirK, m_fAccelBotDirSmooth, m_fAccelBotSideK, m_fAccelBotSideSmooth);
     m_fPriorityBotSpeed = c.GetVarFloat("PriorityBotSpeed", 1.0f);
     m_iAlongBotArg = c.GetVarInt("alongBotArg", kAlongArg);
     m_iSideBotArg = c.GetVarInt("sideBotArg", kSideArg);

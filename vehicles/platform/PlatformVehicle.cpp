@@ -153,15 +153,9 @@ void CPlatformVehicle::readVehicleConfig(CFGREADER* config)
         }
     m_iCustomPhotoArg = c.GetVarInt("CustomPhotoArg", -1);
     m_pHeadShake = headShakeOf(c.GetBlock("movedeviator"));
-    m_fAccelDirK = c.GetVarFloat("accelDirK", 0.3f);
-    m_fAccelDirSmooth = c.GetVarFloat("accelDirSmooth", 0.05f);
-    m_fAccelSideK = c.GetVarFloat("accelSideK", 0.3f);
-    m_fAccelSideSmooth = c.GetVarFloat("accelSideSmooth", 0.05f);
+    readShakeTiltGains(c, false, m_fAccelDirK, m_fAccelDirSmooth, m_fAccelSideK, m_fAccelSideSmooth);
     m_pBotHeadShake = headShakeOf(c.GetBlock("botmovedeviator"));
-    m_fAccelBotDirK = c.GetVarFloat("accelBotDirK", 0.3f);
-    m_fAccelBotDirSmooth = c.GetVarFloat("accelBotDirSmooth", 0.15f);
-    m_fAccelBotSideK = c.GetVarFloat("accelBotSideK", 0.3f);
-    m_fAccelBotSideSmooth = c.GetVarFloat("accelBotSideSmooth", 0.15f);
+    readShakeTiltGains(c, true, m_fAccelBotDirK, m_fAccelBotDirSmooth, m_fAccelBotSideK, m_fAccelBotSideSmooth);
     m_fPriorityBotSpeed = c.GetVarFloat("PriorityBotSpeed", 1.0f);
     m_iTiltArgBase = c.GetVarInt("TiltDeviationArgs", 660);
     m_iChassisType = c.GetVarBoolean("TracksChassis", true) ? 1 : 2;

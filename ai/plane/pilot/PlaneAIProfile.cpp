@@ -1,9 +1,8 @@
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
-#include "collision/ConfigValues.h"
-
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
+#include "platform/common/CfgValues.h"
 #include "platform/core/GlobalError.h"
 
 #include <algorithm>
@@ -340,12 +339,12 @@ void readRegulatorGains(const CFGREADER& own, const char* fileName, SPlaneAIProf
         for (int axis = 0; axis < P::AXES; ++axis)
         {
             float v[4] = {0, 0, 0, 0};
-            if (Collision::readValues(taxiing, keys[axis], v, 4))
+            if (readValues(taxiing, keys[axis], v, 4))
                 p.taxiingGains[axis] = P::SGains{v[0], v[1], v[2], v[3]};
             else
                 reportError("%s taxiing PID info is missing in %s", keys[axis], fileName);
         }
-        if (!Collision::readValues(taxiing, "WheelBrakes", p.wheelBrakeGains, 3))
+        if (!readValues(taxiing, "WheelBrakes", p.wheelBrakeGains, 3))
             reportError("WheelBrakes taxiing PID info is missing in %s", fileName);
     }
     else
@@ -372,7 +371,7 @@ void readRegulatorGains(const CFGREADER& own, const char* fileName, SPlaneAIProf
         for (const auto& t : tables)
         {
             float v[4] = {0, 0, 0, 0};
-            if (Collision::readValues(block, t.key, v, 4))
+            if (readValues(block, t.key, v, 4))
                 insertCurvePoint4(*t.table, cas, v);
             else
                 reportError("%s taxiing PID info is missing in %s", t.text, fileName);

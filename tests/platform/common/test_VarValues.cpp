@@ -355,3 +355,15 @@ TEST(VarValuesTable, RowReferencesSurviveAppends)
     EXPECT_EQ(table[0]["kept"].getString(), "yes");
     EXPECT_EQ(table[100]["i"].getInt(), 99);
 }
+
+TEST(VarValues, AStatusOnlyAnswerHoldsTheStatusAndNothingElse)
+{
+    for (const int32_t status : {0, 1, 10000, -7})
+    {
+        const SUVarValues answer(statusOnlyText(status));
+        EXPECT_EQ(answer.getVarNames(), std::vector<std::string>{"STATUS"}) << status;
+        ASSERT_NE(answer.find("STATUS"), nullptr);
+        EXPECT_EQ(answer.find("STATUS")->getInt(), status);
+    }
+    EXPECT_EQ(statusOnlyText(14), "STATUS=14");
+}

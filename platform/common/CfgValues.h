@@ -1,11 +1,8 @@
 #pragma once
-// A fixed number of values of one configuration key, for every reader of
-// shape, animation and mounting files that wants a vector whole or not at
-// all.
+// A fixed number of values of one configuration key, for every reader that
+// wants a vector whole or not at all.
 #include "platform/common/CfgReader.h"
 
-namespace Collision
-{
 // The first count values of the key into out, as T; false, with out as it
 // was, when there is no reader, no such key or fewer values than count.
 template <class T> bool readValues(const CFGREADER* reader, const char* key, T* out, int count)
@@ -17,4 +14,3 @@ template <class T> bool readValues(const CFGREADER* reader, const char* key, T* 
         out[i] = static_cast<T>(var->apVal[i]->F);
     return true;
 }
-} // namespace Collision

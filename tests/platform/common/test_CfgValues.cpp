@@ -1,5 +1,5 @@
 // A fixed number of a key's values: read whole, or not at all.
-#include "collision/ConfigValues.h"
+#include "platform/common/CfgValues.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(ConfigValuesTest, AKeyIsReadWholeOrLeavesTheValuesAsTheyWere)
     for (const SCase& c : cases)
     {
         float out[3] = {9.0f, 9.0f, 9.0f};
-        EXPECT_EQ(Collision::readValues(&reader, c.key, out, c.count), c.read) << c.key;
+        EXPECT_EQ(readValues(&reader, c.key, out, c.count), c.read) << c.key;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(out[i], c.expected[i]) << c.key << " " << i;
     }
@@ -43,9 +43,9 @@ TEST(ConfigValuesTest, DoublesTakeTheFloatReadingAndNoReaderReadsNothing)
     CFGREADER reader;
     ASSERT_TRUE(reader.ParseText(kText.data(), kText.size(), "values.txt"));
     double out[2] = {3.0, 3.0};
-    EXPECT_TRUE(Collision::readValues(&reader, "two", out, 2));
+    EXPECT_TRUE(readValues(&reader, "two", out, 2));
     EXPECT_EQ(out[0], 0.5);
     EXPECT_EQ(out[1], 7.0);
-    EXPECT_FALSE(Collision::readValues(static_cast<const CFGREADER*>(nullptr), "two", out, 2));
+    EXPECT_FALSE(readValues(static_cast<const CFGREADER*>(nullptr), "two", out, 2));
     EXPECT_EQ(out[0], 0.5);
 }
