@@ -281,7 +281,6 @@ void CPlane::writeCockpitMirrorPart(SCockpitMirrorPart& part, const float* ownVa
 {
     const Kestrin::CAeroplane& a = *m_pAeroplane;
     CCommandWritePlan& plan = part.writes;
-    uint32_t* words = plan.words();
     // The writes that read more than draw arguments, their sources in turn.
     const auto workChanging = [&] {
         const Source* source = part.changingSources.data();
@@ -307,7 +306,7 @@ void CPlane::writeCockpitMirrorPart(SCockpitMirrorPart& part, const float* ownVa
                 }
                 word |= argCommandField(write.width, value) << shift;
             }
-            words[write.write] = word;
+            plan.setWord(write.write, word);
         }
     };
     // Words of draw arguments alone hold while the draw arguments do.
@@ -329,7 +328,7 @@ void CPlane::writeCockpitMirrorPart(SCockpitMirrorPart& part, const float* ownVa
                 const float value = argument >= 0 ? static_cast<float>(a.getDrawArgument(argument)) : 0.0f;
                 word |= argCommandField(write.width, value) << shift;
             }
-            words[k] = word;
+            plan.setWord(k, word);
             first += write.fields;
         }
         workChanging();

@@ -103,14 +103,16 @@ void CPlane::prefetchForNextTick() const
     if (m_pAeroplane)
         m_pAeroplane->prefetchForNextStep();
     // What a tick reads of the cockpit mirror's plans: the writes, their
-    // entries and fields, their words, and the sources of the writes
-    // worked out again whatever the draw arguments.
+    // entries and fields (not for a plan settled on its last pass, whose
+    // next one most likely is left out), their words, and the sources of
+    // the writes worked out again whatever the draw arguments.
     for (const SCockpitMirrorPart& part : m_CockpitMirror.parts)
     {
         const CCommandWritePlan& plan = part.writes;
         const size_t writes = static_cast<size_t>(plan.size());
         prefetchBytesToSecondLevel(plan.writes(), writes * sizeof(CCommandWritePlan::SWrite));
-        prefetchBytesToSecondLevel(plan.steady(), writes * sizeof(CCommandWritePlan::SSteady));
+        if (!plan.isSettled())
+            prefetchBytesToSecondLevel(plan.steady(), writes * sizeof(CCommandWritePlan::SSteady));
         prefetchBytesToSecondLevel(plan.words(), writes * sizeof(uint32_t));
         prefetchBytesToSecondLevel(plan.clearMasks(), plan.clearMaskCount() * sizeof(uint32_t));
         prefetchBytesToSecondLevel(part.changing.data(), part.changing.size() * sizeof(SCockpitChangingWrite));

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace SimulationSystem
 {
@@ -71,7 +73,7 @@ void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
 {
     const int i = findWriteIndex(id);
     if (i >= 0)
-        writeCommandEntry(m_Commands.word(i), value);
+        writeCommandEntry(i, value);
     else
         insertCommand(id, value, flags);
 }
@@ -87,17 +89,34 @@ void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
     ++m_uCommandLayout;
 }
 
+bool CPhysicsBody::isCommandPlanSettled(const CCommandWritePlan& plan) const
+{
+    // Its words as the last pass found them all in place, and none of the
+    // lines of its entries changed since: every entry still holds them.
+    if (!plan.isSettled() || plan.settledLayout() != m_uCommandLayout)
+        return false;
+    const std::vector<uint32_t>& seen = plan.settledCounts();
+    const uint32_t* counts = m_Commands.changeCounts() + plan.settledFirstLine();
+    for (size_t line = 0; line < seen.size(); ++line)
+        if (counts[line] != seen[line])
+            return false;
+    return true;
+}
+
 void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
 {
+    if (isCommandPlanSettled(plan))
+        return;
     const int count = plan.size();
-    const uint32_t* words = plan.words();
+    const uint32_t* words = std::as_const(plan).words();
     const uint32_t* clearMasks = plan.clearMasks();
+    bool wroteNothing = true;
     for (int k = 0; k < count;)
     {
         if (!plan.resolvedFor(m_uCommandLayout))
             resolveCommandPlan(plan);
         const CCommandWritePlan::SSteady* steady = plan.steady();
-        CCommandTable::SWord* table = m_Commands.size() > 0 ? &m_Commands.word(0) : nullptr;
+        const CCommandTable::SWord* table = m_Commands.size() > 0 ? m_Commands.words() : nullptr;
         // Until a write inserts an entry (and the table's layout changes).
         for (; k < count; ++k)
         {
@@ -106,15 +125,21 @@ void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
                 break;
             // Mostly the entry is steady and its fields hold what they are
             // given: nothing is written.
-            CCommandTable::SWord& entry = table[at];
+            const CCommandTable::SWord& entry = table[at];
             const uint32_t value = bitsOf(entry.m_fValue);
             if (value == bitsOf(entry.m_fPrevValue) && ((value & ~clearMasks[steady[k].clearMask]) | words[k]) == value)
                 continue;
-            writePlannedFields(plan, k, &entry);
+            writePlannedFields(plan, k, at);
+            wroteNothing = false;
         }
         if (k < count)
-            writePlannedFields(plan, k++, nullptr);
+        {
+            writePlannedFields(plan, k++, -1);
+            wroteNothing = false;
+        }
     }
+    plan.settle(wroteNothing, m_uCommandLayout, m_Commands.changeCounts(), m_Commands.changeCountLines(),
+                CCommandTable::kEntriesPerCount);
 }
 
 void CPhysicsBody::resolveCommandPlan(CCommandWritePlan& plan) const
@@ -126,6 +151,9 @@ void CPhysicsBody::resolveCommandPlan(CCommandWritePlan& plan) const
     const int32_t* keys = m_Commands.keys().data();
     const int size = m_Commands.size();
     CCommandWritePlan::SSteady* steady = plan.steadyToResolve(m_uCommandLayout);
+    int32_t first = INT32_MAX;
+    int32_t last = -1;
+    bool allFound = true;
     for (int k = 0; k < plan.size(); ++k)
     {
         const int32_t id = plan.writes()[k].id;
@@ -141,7 +169,18 @@ void CPhysicsBody::resolveCommandPlan(CCommandWritePlan& plan) const
         else
             at = findCommandIndex(id);
         steady[k].entry = static_cast<int16_t>(at <= CCommandWritePlan::kMostEntry ? at : -1);
+        if (steady[k].entry < 0)
+            allFound = false;
+        else
+        {
+            first = std::min(first, at);
+            last = std::max(last, at);
+        }
     }
+    if (allFound && last >= 0)
+        plan.resolvedEntries(first, last);
+    else
+        plan.resolvedEntries(0, -1);
 }
 
 void CPhysicsBody::setCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, uint32_t value, uint16_t flags)
@@ -150,7 +189,7 @@ void CPhysicsBody::setCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, 
         resolveCommandSlots(slots);
     const int32_t at = slots.entry(id);
     if (at >= 0)
-        writeCommandEntry(m_Commands.word(at), value);
+        writeCommandEntry(at, value);
     else
         setCommandValue(id, value, flags);
 }
@@ -183,7 +222,7 @@ void CPhysicsBody::resolveCommandSlots(CCommandSlots& slots) const
             i - base <= CCommandSlots::kMostOffset ? static_cast<uint8_t>(i - base) : CCommandSlots::kElsewhereByte;
 }
 
-void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, CCommandTable::SWord* entry)
+void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, int entry)
 {
     const CCommandWritePlan::SWrite& write = plan.write(k);
     const uint32_t word = plan.words()[k];
@@ -196,8 +235,8 @@ void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, CCom
         clearMasks[f] = mask << (write.firstShift + write.width * f);
         setBits[f] = word & clearMasks[f];
     }
-    if (entry)
-        writeCommandFields(*entry, setBits, clearMasks, fields);
+    if (entry >= 0)
+        writeCommandFields(entry, setBits, clearMasks, fields);
     else
         setCommandFields(write.id, setBits, clearMasks, fields, write.flags);
 }
@@ -206,10 +245,7 @@ void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMa
 {
     const int i = findWriteIndex(id);
     if (i >= 0)
-    {
-        CCommandTable::SWord& entry = m_Commands.word(i);
-        writeCommandEntry(entry, (bitsOf(entry.m_fValue) & ~clearMask) | setBits);
-    }
+        writeCommandEntry(i, (bitsOf(m_Commands.word(i).m_fValue) & ~clearMask) | setBits);
     else
         insertCommand(id, setBits, flags);
 }
@@ -228,12 +264,12 @@ void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const u
             setCommandBits(id, setBits[k], clearMasks[k], flags);
         return;
     }
-    writeCommandFields(m_Commands.word(i), setBits, clearMasks, count);
+    writeCommandFields(i, setBits, clearMasks, count);
 }
 
-void CPhysicsBody::writeCommandFields(CCommandTable::SWord& entry, const uint32_t* setBits, const uint32_t* clearMasks,
-                                      int count)
+void CPhysicsBody::writeCommandFields(int i, const uint32_t* setBits, const uint32_t* clearMasks, int count)
 {
+    const CCommandTable::SWord& entry = m_Commands.word(i);
     // Each field as writeCommandEntry would write it, on the entry's two
     // words held apart: the entry is read once and written only when a
     // field changed it.
@@ -260,8 +296,7 @@ void CPhysicsBody::writeCommandFields(CCommandTable::SWord& entry, const uint32_
     }
     if (!written)
         return;
-    entry.m_fPrevValue = floatOf(previous);
-    entry.m_fValue = floatOf(value);
+    m_Commands.setWords(i, value, previous);
 }
 
 bool CPhysicsBody::isCommandChanged(int32_t id) const
@@ -284,11 +319,12 @@ void CPhysicsBody::dispatchChangedCommands(int32_t base)
             break;
         if (!(m_Commands.flags(i) & CMD_DISPATCHED))
             continue;
-        CCommandTable::SWord& entry = m_Commands.word(i);
+        const CCommandTable::SWord& entry = m_Commands.word(i);
         const float old = entry.m_fPrevValue;
-        entry.m_fPrevValue = entry.m_fValue;
-        if (bitsOf(entry.m_fValue) != bitsOf(old))
-            onCommandChanged(base, id, entry.m_fValue, entry.m_fValue - old);
+        const float value = entry.m_fValue;
+        m_Commands.setWords(i, bitsOf(value), bitsOf(value));
+        if (bitsOf(value) != bitsOf(old))
+            onCommandChanged(base, id, value, value - old);
     }
 }
 

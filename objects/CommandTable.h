@@ -5,7 +5,11 @@
 // the words of all entries lie side by side in one array of 8-byte pairs,
 // the flags in another, the ids in a third (what the look-ups read). An
 // entry read whole is the animation value record of its fields (id, value,
-// previous value, flags; the other fields 0).
+// previous value, flags; the other fields 0). Every change of an entry's
+// words goes through the table, which counts the changes by line of the
+// words array (8 entries): a fixed writer that found its entries as it
+// wants them tells, from a few counts, that nobody changed them since,
+// without reading them.
 #include "objects/AnimationVal.h"
 #include "objects/QuickVector.h"
 
@@ -24,18 +28,18 @@ public:
         float m_fValue;     // command entries may carry integer bits
         float m_fPrevValue; // the value before the last write
 
-        // Takes the bits value, the previous value the one it held; written
+        // Whether a write of the bits value would change the entry: it
+        // takes the value, the previous value the one it held; written
         // again with the value it holds twice over, it stays as it is.
-        void write(uint32_t value)
+        bool changedBy(uint32_t value) const
         {
             const uint32_t old = std::bit_cast<uint32_t>(m_fValue);
-            if (old == value && std::bit_cast<uint32_t>(m_fPrevValue) == value)
-                return;
-            m_fPrevValue = m_fValue;
-            m_fValue = std::bit_cast<float>(value);
+            return old != value || std::bit_cast<uint32_t>(m_fPrevValue) != value;
         }
     };
     static_assert(sizeof(SWord) == 8, "two words an entry");
+    // Entries a count of changes covers: one line of the words array.
+    static constexpr int kEntriesPerCount = 64 / static_cast<int>(sizeof(SWord));
 
     int size() const { return m_Words.size(); }
     bool empty() const { return m_Words.empty(); }
@@ -44,8 +48,34 @@ public:
     // The index of id, or -1.
     int findIndex(int32_t id) const { return m_Words.findIndex(id); }
 
-    SWord& word(int i) { return m_Words.value(i); }
     const SWord& word(int i) const { return m_Words.value(i); }
+    // Entry i takes the bits value (SWord::changedBy).
+    void write(int i, uint32_t value)
+    {
+        SWord& w = m_Words.value(i);
+        if (!w.changedBy(value))
+            return;
+        w.m_fPrevValue = w.m_fValue;
+        w.m_fValue = std::bit_cast<float>(value);
+        noteChange(i);
+    }
+    // Entry i holds the bits value and previous (counted as a change when
+    // either differs).
+    void setWords(int i, uint32_t value, uint32_t previous)
+    {
+        SWord& w = m_Words.value(i);
+        if (std::bit_cast<uint32_t>(w.m_fValue) == value && std::bit_cast<uint32_t>(w.m_fPrevValue) == previous)
+            return;
+        w.m_fValue = std::bit_cast<float>(value);
+        w.m_fPrevValue = std::bit_cast<float>(previous);
+        noteChange(i);
+    }
+    // The changes of the entries [kEntriesPerCount * line, + kEntriesPerCount)
+    // since the table was made, counted at each line; the layout (an
+    // insert) moves entries from line to line, so the counts compare only
+    // while no entry has been inserted.
+    const uint32_t* changeCounts() const { return m_Changes.data(); }
+    int changeCountLines() const { return static_cast<int>(m_Changes.size()); }
     // The words of entry 0 onwards (null when empty), for the caches.
     const SWord* words() const { return m_Words.values().data(); }
     uint16_t flags(int i) const { return m_Flags[i]; }
@@ -69,13 +99,20 @@ public:
     {
         const int at = m_Words.insert(id, SWord{value, previous});
         if (at >= 0)
+        {
             m_Flags.insert(at, flags);
+            m_Changes.resize(static_cast<size_t>((size() + kEntriesPerCount - 1) / kEntriesPerCount));
+            noteChange(at);
+        }
         return at;
     }
 
 private:
+    void noteChange(int i) { ++m_Changes[static_cast<size_t>(i / kEntriesPerCount)]; }
+
     CQuickVectorMap<int32_t, SWord, 16> m_Words;
     CQuickVector<uint16_t, 16> m_Flags;
     mutable std::vector<SAnimationVal> m_Records;
+    std::vector<uint32_t> m_Changes; // by line of the words
 };
 } // namespace SimulationSystem

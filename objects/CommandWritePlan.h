@@ -10,7 +10,10 @@
 // reads lies in two arrays side by side, four bytes a write each: the new
 // words, and the entry's index with the number of the fields' bits among
 // the plan's few distinct ones; the rest of each write, read only when its
-// command changes or is inserted, apart.
+// command changes or is inserted, apart. A pass that wrote nothing leaves
+// the plan settled: while no word of it changes, the table keeps its
+// layout and its counts of changes over the lines the plan's entries lie
+// on stand, the next pass would write nothing either and is left out.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -50,6 +53,7 @@ public:
         m_ClearMasks.clear();
         m_Words.clear();
         m_uLayout = kUnresolved;
+        unsettle();
     }
     // A write of fields fields of width bits from firstShift in command id.
     void add(int32_t id, int firstShift, int width, int fields, uint16_t flags)
@@ -67,6 +71,7 @@ public:
         m_Steady.push_back(SSteady{-1, static_cast<uint16_t>(known - m_ClearMasks.begin())});
         m_Words.push_back(0);
         m_uLayout = kUnresolved;
+        unsettle();
     }
 
     int size() const { return static_cast<int>(m_Writes.size()); }
@@ -76,9 +81,49 @@ public:
     // The bits of the fields of the writes whose clearMask is k, at k.
     const uint32_t* clearMasks() const { return m_ClearMasks.data(); }
     size_t clearMaskCount() const { return m_ClearMasks.size(); }
-    // The tick's new bits of write k's fields (the other bits 0).
-    uint32_t* words() { return m_Words.data(); }
+    // The tick's new bits of write k's fields (the other bits 0). Given
+    // out to write, they count as changed.
+    uint32_t* words()
+    {
+        m_bWordsChanged = true;
+        return m_Words.data();
+    }
     const uint32_t* words() const { return m_Words.data(); }
+    void setWord(int k, uint32_t word)
+    {
+        uint32_t& at = m_Words[static_cast<size_t>(k)];
+        m_bWordsChanged |= at != word;
+        at = word;
+    }
+
+    // Settled: the last pass wrote nothing, for the table layout
+    // settledLayout, and no word has changed since. What it saw of the
+    // table's counts of changes over the lines [settledFirstLine(), +
+    // settledCounts().size()) is kept to compare.
+    bool isSettled() const { return m_bSettled && !m_bWordsChanged; }
+    uint32_t settledLayout() const { return m_uSettledLayout; }
+    int settledFirstLine() const { return m_iFirstLine; }
+    const std::vector<uint32_t>& settledCounts() const { return m_SettledCounts; }
+    // After a pass on the table layout layout whose counts of changes
+    // are counts (lines lines); wroteNothing: no write of the pass
+    // changed or looked up an entry. The lines kept are those the
+    // resolved entries lie on.
+    void settle(bool wroteNothing, uint32_t layout, const uint32_t* counts, int lines, int entriesPerLine)
+    {
+        m_bWordsChanged = false;
+        m_bSettled = false;
+        if (!wroteNothing || m_iLastEntry < m_iFirstEntry)
+            return;
+        const int first = m_iFirstEntry / entriesPerLine;
+        const int last = m_iLastEntry / entriesPerLine;
+        if (last >= lines)
+            return;
+        m_iFirstLine = first;
+        m_SettledCounts.assign(counts + first, counts + last + 1);
+        m_uSettledLayout = layout;
+        m_bSettled = true;
+    }
+    void unsettle() { m_bSettled = false; }
 
     // The writes' entries and fields, the entries resolved for the table
     // layout.
@@ -89,7 +134,15 @@ public:
     SSteady* steadyToResolve(uint32_t layout)
     {
         m_uLayout = layout;
+        m_bSettled = false;
         return m_Steady.data();
+    }
+    // After steadyToResolve's entries are filled: the lowest and highest
+    // of them (none when a write is left to the look-up).
+    void resolvedEntries(int32_t first, int32_t last)
+    {
+        m_iFirstEntry = first;
+        m_iLastEntry = last;
     }
 
 private:
@@ -100,6 +153,14 @@ private:
     std::vector<uint32_t> m_ClearMasks; // each once
     std::vector<uint32_t> m_Words;
     uint32_t m_uLayout = kUnresolved;
+    // The settled state (isSettled).
+    bool m_bSettled = false;
+    bool m_bWordsChanged = true;
+    uint32_t m_uSettledLayout = kUnresolved;
+    int32_t m_iFirstEntry = 0;
+    int32_t m_iLastEntry = -1;
+    int m_iFirstLine = 0;
+    std::vector<uint32_t> m_SettledCounts;
 };
 
 // The entries of a run of command ids [first, first + count) in a body's

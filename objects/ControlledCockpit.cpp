@@ -243,13 +243,14 @@ void CControlled::setArgCommandBytes(int32_t position, int32_t firstByte, const 
     const int bits = width * fields;
     const uint32_t allClear = (bits >= 32 ? ~0u : (1u << bits) - 1u) << firstShift;
     const int32_t id = CMD_COCKPIT_ARG_BASE + position;
-    CCommandTable::SWord* entry = findCommandEntryToWrite(id);
-    if (entry)
+    const int entry = findCommandEntryToWrite(id);
+    if (entry >= 0)
     {
         // Mostly the entry is steady and its fields hold what they are
         // given: nothing is written.
-        const uint32_t value = std::bit_cast<uint32_t>(entry->m_fValue);
-        if (value == std::bit_cast<uint32_t>(entry->m_fPrevValue) && ((value & ~allClear) | allSet) == value)
+        const CCommandTable::SWord& held = commandEntry(entry);
+        const uint32_t value = std::bit_cast<uint32_t>(held.m_fValue);
+        if (value == std::bit_cast<uint32_t>(held.m_fPrevValue) && ((value & ~allClear) | allSet) == value)
             return;
     }
     uint32_t setBits[4];
@@ -259,9 +260,9 @@ void CControlled::setArgCommandBytes(int32_t position, int32_t firstByte, const 
         clearMasks[k] = mask << (firstShift + width * k);
         setBits[k] = allSet & clearMasks[k];
     }
-    if (entry)
+    if (entry >= 0)
     {
-        writeCommandFields(*entry, setBits, clearMasks, fields);
+        writeCommandFields(entry, setBits, clearMasks, fields);
         return;
     }
     setCommandFields(id, setBits, clearMasks, fields, argCommandFlags(position));

@@ -237,7 +237,7 @@ public:
     {
         const int32_t at = slots.resolvedFor(m_uCommandLayout) ? slots.entry(id) : -1;
         if (at >= 0)
-            writeCommandEntry(m_Commands.word(at), value);
+            writeCommandEntry(at, value);
         else
             setCommandInSlotsElsewhere(slots, id, value, flags);
     }
@@ -507,14 +507,13 @@ protected:
     void computeLocalTransform(const SAttachSite* site);
     // Arguments to the images, and attach sites after moved parts.
     void imageStep();
-    // The command's entry in the table for a write of this tick, or null.
-    CCommandTable::SWord* findCommandEntryToWrite(int32_t id)
-    {
-        const int i = findWriteIndex(id);
-        return i >= 0 ? &m_Commands.word(i) : nullptr;
-    }
-    // setCommandBits of each field in turn on an existing entry.
-    static void writeCommandFields(CCommandTable::SWord& entry, const uint32_t* setBits, const uint32_t* clearMasks, int count);
+    // The index of the command's entry in the table for a write of this
+    // tick, or -1.
+    int findCommandEntryToWrite(int32_t id) { return findWriteIndex(id); }
+    // The entry at index i of the table (for a read).
+    const CCommandTable::SWord& commandEntry(int i) const { return m_Commands.word(i); }
+    // setCommandBits of each field in turn on the existing entry i.
+    void writeCommandFields(int i, const uint32_t* setBits, const uint32_t* clearMasks, int count);
 
 private:
     void registerScriptFace();
@@ -611,11 +610,13 @@ private:
     int findWriteIndexElsewhere(int32_t id);
     // An existing entry takes value (its previous value the one it held);
     // a new one is inserted with flags.
-    void writeCommandEntry(CCommandTable::SWord& entry, uint32_t value) { entry.write(value); }
+    void writeCommandEntry(int i, uint32_t value) { m_Commands.write(i, value); }
     // The index of the first command whose id is id or above.
     int firstCommandFrom(int32_t id) const;
     void insertCommand(int32_t id, uint32_t value, uint16_t flags);
     void resolveCommandPlan(CCommandWritePlan& plan) const;
+    // Whether the plan's next pass would write nothing (CCommandWritePlan::isSettled).
+    bool isCommandPlanSettled(const CCommandWritePlan& plan) const;
     void resolveCommandSlots(CCommandSlots& slots) const;
     // The slot write and read of an id the slots did not find at once: they
     // are resolved again for the table as it is, and an id outside the run
@@ -624,7 +625,7 @@ private:
     bool getCommandInSlotsElsewhere(CCommandSlots& slots, int32_t id, int32_t* out) const;
     // Write k of the plan as its fields, through the look-up (an entry that
     // is not there yet is inserted).
-    void writePlannedFields(const CCommandWritePlan& plan, int k, CCommandTable::SWord* entry);
+    void writePlannedFields(const CCommandWritePlan& plan, int k, int entry);
     int32_t m_iOnSimulate = -1;
     int32_t m_iOnNetworkUpdate = -1;
     int32_t m_iOnInitSound = -1;

@@ -239,6 +239,97 @@ TEST(ControlledCockpit, PlannedArgCommandWritesWriteAsTheCallsDid)
     checkPlannedArgCommandWritesAsCalls(0);
 }
 
+// A plan whose pass wrote nothing and whose words stand is left out while
+// nobody changes the lines of its entries: over ticks that hold the same
+// words, the table stays as the same writes made one call each leave it,
+// whatever other writers do in between: a write to one of the plan's own
+// entries, one to an entry among them (inserted, then changed), a bit set
+// on one of them, a change on a line of its own far below, a new entry.
+TEST(ControlledCockpit, SettledPlansWriteAsTheCallsDidWhateverOthersWrite)
+{
+    CControlledHost host;
+    const std::string text = controlledFixture("CockpitArgs.txt");
+    CTestControlled called(host, text.c_str()), planned(host, text.c_str());
+    for (CTestControlled* body : {&called, &planned})
+        for (int i = 0; i < 40; ++i)
+            body->setCommandValue(i - 40, static_cast<uint32_t>(i), 0);
+    const struct
+    {
+        int32_t position, first, count;
+    } writes[] = {{10, 0, 4}, {20, 2, 2}, {1200, 0, 2}, {30, 1, 1}, {40, 0, 3}, {60, 1, 4}};
+    CCommandWritePlan plan;
+    for (const auto& w : writes)
+        ASSERT_GT(planned.addArgCommandWrite(plan, w.position, w.first, w.count), 0);
+
+    const float kValues[] = {0.0f, 0.25f, 0.5f, 1.0f, 0.7f};
+    const struct
+    {
+        int values;
+        int other; // what another writer does before the tick's writes
+    } kTicks[] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 0}, {1, 0}, {1, 2},
+                  {1, 0}, {1, 0}, {1, 3}, {1, 0}, {1, 0}, {1, 4}, {1, 0}, {1, 0}, {1, 5}, {1, 0}, {1, 0},
+                  {1, 6}, {1, 0}, {1, 0}};
+    int settledTicks = 0;
+    for (size_t tick = 0; tick < std::size(kTicks); ++tick)
+    {
+        SCOPED_TRACE(tick);
+        for (CTestControlled* body : {&called, &planned})
+            switch (kTicks[tick].other)
+            {
+            case 1: // one of the plan's own entries
+                body->setCommandValue(CMD_COCKPIT_ARG_BASE + 20, 0x12345678u, 0);
+                break;
+            case 2: // an entry among the plan's, new
+                body->setCommandValue(CMD_COCKPIT_ARG_BASE + 15, 7, 0);
+                break;
+            case 3: // the same, changed
+                body->setCommandValue(CMD_COCKPIT_ARG_BASE + 15, 8, 0);
+                break;
+            case 4: // a bit of one of the plan's entries
+                body->setCommandBits(CMD_COCKPIT_ARG_BASE + 40, 0x80000000u, 0x80000000u, 0);
+                break;
+            case 5: // an entry on a line of its own, far below
+                body->setCommandValue(-40, 1234, 0);
+                break;
+            case 6: // a new entry below every one of the plan's
+                body->setCommandValue(5, 1, 0);
+                break;
+            default:
+                break;
+            }
+        const bool settledBefore = plan.isSettled();
+        for (size_t i = 0; i < std::size(writes); ++i)
+        {
+            float values[4];
+            for (int f = 0; f < writes[i].count; ++f)
+                values[f] = kValues[(kTicks[tick].values * 3 + static_cast<int>(i) * 2 + f) % std::size(kValues)];
+            called.setArgCommandBytes(writes[i].position, writes[i].first, values, writes[i].count);
+            const CCommandWritePlan::SWrite& write = plan.write(static_cast<int>(i));
+            uint32_t word = 0;
+            for (int f = 0; f < write.fields; ++f)
+                word |= CControlled::argCommandField(write.width, values[f]) << (write.firstShift + write.width * f);
+            plan.setWord(static_cast<int>(i), word);
+        }
+        if (settledBefore && plan.isSettled())
+            ++settledTicks;
+        planned.writeCommandPlan(plan);
+
+        const CPhysicsBody::TCommandTable& a = called.getCommandTable();
+        const CPhysicsBody::TCommandTable& b = planned.getCommandTable();
+        ASSERT_EQ(a.size(), b.size());
+        for (int e = 0; e < a.size(); ++e)
+        {
+            SCOPED_TRACE(a.key(e));
+            EXPECT_EQ(a.key(e), b.key(e));
+            EXPECT_EQ(std::bit_cast<uint32_t>(a.value(e).m_fValue), std::bit_cast<uint32_t>(b.value(e).m_fValue));
+            EXPECT_EQ(std::bit_cast<uint32_t>(a.value(e).m_fPrevValue),
+                      std::bit_cast<uint32_t>(b.value(e).m_fPrevValue));
+        }
+    }
+    // The plan did settle on the ticks that held their words.
+    EXPECT_GE(settledTicks, 8);
+}
+
 // The plan keeps short entry indices: entries beyond them are written
 // through the look-up, with the same result.
 TEST(ControlledCockpit, PlannedWritesToEntriesBeyondTheShortIndicesWriteAsTheCallsDid)
