@@ -262,12 +262,19 @@ void CSimulationThread::renderCopy()
 {
     std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
     m_iFilledFrame = 1 - m_iFilledFrame;
-    for (CPhysicsBody* body : m_vBodies)
-        if (body->isEnabled())
-            body->rotateRenderRecords();
+    // Each rotation writes its body's own records and nothing else: with
+    // workers they are rotated on them while this thread holds the lock,
+    // and the pass is done before the lock is given back.
+    runSharedPass(m_vBodies.size(), &CSimulationThread::rotateRenderShare);
     endBatchStep(true);
     m_dLastStepTime = m_dPassTime;
     m_uTicks.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CSimulationThread::rotateRenderShare(SPassShare& share)
+{
+    for (int32_t i = share.first; i < share.end; ++i)
+        m_vBodies[i]->rotateRenderRecords(); // an enabled body's only
 }
 
 void CSimulationThread::updateSoundAndView(float dt)

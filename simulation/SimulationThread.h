@@ -1136,6 +1136,9 @@ private:
     void updateFrameStatistics(double now);
     void checkServerOverload(double now);
     void renderCopy();
+    // The render copy's rotation of a share of the bodies: each body's own
+    // records alone, so the shares may run on the workers.
+    void rotateRenderShare(SPassShare& share);
     void runPlaybackSeek();
     void checkTimeControls();
     bool controlFires(const char* name) const;
