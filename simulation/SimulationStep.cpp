@@ -739,11 +739,14 @@ uint8_t CSimulationThread::controllerMark(int i, uint32_t erased) const
 
 void CSimulationThread::checkApartControllers(SPassShare& share)
 {
+    // Only those marked apart are asked again: the marks of the others
+    // (most of them stepped ahead or serial) are read from their list.
     for (int32_t i = share.first; i < share.end; ++i)
     {
+        if (controllerMark(i, m_uMarksErased) != kMarkApart)
+            continue;
         const CSimulated* simulated = m_vSimulated[i];
-        m_ApartStill[static_cast<size_t>(i)] =
-            simulated->getPassMark() == kMarkApart && simulated->isEnabled() && simulated->canSimulateApart();
+        m_ApartStill[static_cast<size_t>(i)] = simulated->isEnabled() && simulated->canSimulateApart();
     }
 }
 
@@ -755,6 +758,7 @@ void CSimulationThread::simulateControllers(float dt)
     // mark: with workers they are asked on them.
     m_ControllerMarks.resize(static_cast<size_t>(m_vSimulated.size()));
     const uint32_t erased = m_uSimulatedErased;
+    m_uMarksErased = erased;
     m_uAheadSimulated.store(0, std::memory_order_relaxed);
     runSharedPass(m_vSimulated.size(), &CSimulationThread::markControllers);
     // The serial ones first, in registration order: what they deliver
