@@ -740,10 +740,16 @@ uint8_t CSimulationThread::controllerMark(int i, uint32_t erased) const
 void CSimulationThread::checkApartControllers(SPassShare& share)
 {
     // Only those marked apart are asked again: the marks of the others
-    // (most of them stepped ahead or serial) are read from their list.
+    // (most of them stepped ahead or serial) are read from their list
+    // while it lines up (as controllerMark reads them, taken once for the
+    // share: this thread's members are not read again at every object).
+    const bool linedUp = m_uMarksErased == m_uSimulatedErased;
+    const int32_t marked = linedUp ? std::min(static_cast<int32_t>(m_ControllerMarks.size()), m_vSimulated.size()) : 0;
+    const uint8_t* marks = m_ControllerMarks.data();
     for (int32_t i = share.first; i < share.end; ++i)
     {
-        if (controllerMark(i, m_uMarksErased) != kMarkApart)
+        const uint8_t mark = i < marked ? marks[i] : m_vSimulated[i]->getPassMark();
+        if (mark != kMarkApart)
             continue;
         const CSimulated* simulated = m_vSimulated[i];
         m_ApartStill[static_cast<size_t>(i)] = simulated->isEnabled() && simulated->canSimulateApart();
