@@ -262,12 +262,19 @@ void CSimulationThread::renderCopy()
 {
     std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
     m_iFilledFrame = 1 - m_iFilledFrame;
-    for (CPhysicsBody* body : m_vBodies)
-        if (body->isEnabled())
-            body->rotateRenderRecords();
+    // Each rotation writes its body's own records and nothing else: with
+    // workers they are rotated on them while this thread holds the lock,
+    // and the pass is done before the lock is given back.
+    runSharedPass(m_vBodies.size(), &CSimulationThread::rotateRenderShare);
     endBatchStep(true);
     m_dLastStepTime = m_dPassTime;
     m_uTicks.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CSimulationThread::rotateRenderShare(SPassShare& share)
+{
+    for (int32_t i = share.first; i < share.end; ++i)
+        m_vBodies[i]->rotateRenderRecords(); // an enabled body's only
 }
 
 void CSimulationThread::updateSoundAndView(float dt)
@@ -732,11 +739,20 @@ uint8_t CSimulationThread::controllerMark(int i, uint32_t erased) const
 
 void CSimulationThread::checkApartControllers(SPassShare& share)
 {
+    // Only those marked apart are asked again: the marks of the others
+    // (most of them stepped ahead or serial) are read from their list
+    // while it lines up (as controllerMark reads them, taken once for the
+    // share: this thread's members are not read again at every object).
+    const bool linedUp = m_uMarksErased == m_uSimulatedErased;
+    const int32_t marked = linedUp ? std::min(static_cast<int32_t>(m_ControllerMarks.size()), m_vSimulated.size()) : 0;
+    const uint8_t* marks = m_ControllerMarks.data();
     for (int32_t i = share.first; i < share.end; ++i)
     {
+        const uint8_t mark = i < marked ? marks[i] : m_vSimulated[i]->getPassMark();
+        if (mark != kMarkApart)
+            continue;
         const CSimulated* simulated = m_vSimulated[i];
-        m_ApartStill[static_cast<size_t>(i)] =
-            simulated->getPassMark() == kMarkApart && simulated->isEnabled() && simulated->canSimulateApart();
+        m_ApartStill[static_cast<size_t>(i)] = simulated->isEnabled() && simulated->canSimulateApart();
     }
 }
 
@@ -748,6 +764,7 @@ void CSimulationThread::simulateControllers(float dt)
     // mark: with workers they are asked on them.
     m_ControllerMarks.resize(static_cast<size_t>(m_vSimulated.size()));
     const uint32_t erased = m_uSimulatedErased;
+    m_uMarksErased = erased;
     m_uAheadSimulated.store(0, std::memory_order_relaxed);
     runSharedPass(m_vSimulated.size(), &CSimulationThread::markControllers);
     // The serial ones first, in registration order: what they deliver

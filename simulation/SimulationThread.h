@@ -1136,6 +1136,9 @@ private:
     void updateFrameStatistics(double now);
     void checkServerOverload(double now);
     void renderCopy();
+    // The render copy's rotation of a share of the bodies: each body's own
+    // records alone, so the shares may run on the workers.
+    void rotateRenderShare(SPassShare& share);
     void runPlaybackSeek();
     void checkTimeControls();
     bool controlFires(const char* name) const;
@@ -1207,7 +1210,8 @@ private:
     void simulateControllers(float dt);
     // Each simulated object of the share stepped ahead (CSimulated::
     // simulateAhead) or marked for the serial pass or the one apart; then
-    // whether one marked apart still steps apart (into m_ApartStill).
+    // whether one marked apart still steps apart (into m_ApartStill; the
+    // others are told by their marks alone, without a read of the object).
     void markControllers(SPassShare& share);
     void checkApartControllers(SPassShare& share);
     // Simulated object i's pass mark, from m_ControllerMarks while no
@@ -1461,6 +1465,8 @@ private:
     // (m_uSimulatedErased counts those that left).
     std::vector<uint8_t> m_ControllerMarks;
     uint32_t m_uSimulatedErased = 0;
+    // m_uSimulatedErased as the marks' pass of this step read it.
+    uint32_t m_uMarksErased = 0;
     // An object was marked for removal since the last sweep (noteRemovalMark).
     std::atomic<bool> m_bRemovalMarked{false};
     // What each of them posted (objects/ApartPosts.h), by the same index.

@@ -565,3 +565,48 @@ TEST_F(SimulationStepTest, AStepDrivesTheMissionCollisionsAndEveryOtherObject)
     EXPECT_EQ(thread.getViewState().matrix[12], 12.5);
     thread.stopMission();
 }
+
+// The render copy rotates each enabled body's records once a step, on the
+// workers as on this thread alone, and leaves a disabled body's alone: its
+// generation counts the rotations, and the record the render read as
+// current is the one it reads as previous after the next step.
+TEST_F(SimulationStepTest, TheRenderCopyRotatesEachEnabledBodyOnceAStepWhateverTheWorkers)
+{
+    for (const int32_t workers : {0, 2})
+    {
+        SCOPED_TRACE(workers);
+        CRegistryThread thread;
+        thread.createObjectFactory();
+        // More bodies than the shares of two workers and this thread.
+        constexpr int kBodies = 61;
+        std::vector<CPhysicsBody*> bodies;
+        std::vector<uint32_t> generations;
+        for (int i = 0; i < kBodies; ++i)
+        {
+            CPhysicsBody* body = thread.createObject(kBody)->asPhysicsBody();
+            ASSERT_NE(body, nullptr);
+            if (i % 7 == 3)
+                body->setEnabled(false);
+            bodies.push_back(body);
+            generations.push_back(body->getImageGeneration());
+        }
+        if (workers > 0)
+            thread.startWorkers(workers);
+        constexpr uint32_t kSteps = 4;
+        for (uint32_t step = 1; step <= kSteps; ++step)
+        {
+            std::vector<const SBodyRenderRecord*> current;
+            for (const CPhysicsBody* body : bodies)
+                current.push_back(&body->getRenderRecord(false));
+            thread.simulateStep(0.02f);
+            for (size_t i = 0; i < bodies.size(); ++i)
+            {
+                const bool enabled = i % 7 != 3;
+                EXPECT_EQ(bodies[i]->getImageGeneration(), generations[i] + (enabled ? step : 0)) << i;
+                EXPECT_EQ(&bodies[i]->getRenderRecord(enabled), current[i]) << i << ", step " << step;
+            }
+        }
+        thread.stopWorkers();
+        thread.stopMission();
+    }
+}
