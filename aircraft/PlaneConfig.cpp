@@ -3,6 +3,7 @@
 #include "objects/MathHelpers.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/common/CfgValues.h"
 #include "platform/physics/Filters.h"
 #include "platform/physics/Kestrin.h"
 
@@ -55,18 +56,6 @@ template <size_t N> void addDefaults(CAltitudeTable& table, const std::pair<floa
         table.clear();
     for (const auto& [x, y] : points)
         table.add(x, y);
-}
-
-// The first n values of a variable that carries at least n; false (out
-// untouched) otherwise.
-template <class T> bool readValues(const CFGREADER& config, const char* name, T* out, int n)
-{
-    const CFGVARIABLE* var = config.GetVar(name, n);
-    if (!var)
-        return false;
-    for (int i = 0; i < n; ++i)
-        out[i] = static_cast<T>(var->apVal[i]->F);
-    return true;
 }
 
 // The variable's first value as a text of at most limit bytes.
@@ -200,10 +189,10 @@ void readPayloadSlot(const CFGREADER& block, SPayloadSlot& out)
     out.configured = true;
     out.attachIdx = block.GetVarInt("AttachIdx", 20);
     out.reloadTime = block.GetVarFloat("ReloadTime", 3);
-    readValues(block, "Direction", out.direction, 3);
+    readValues(&block, "Direction", out.direction, 3);
     out.rotation = block.GetVarFloat("Rotation", 0) * kDegToRad;
-    readValues(block, "PushRange", out.pushRange, 3);
-    readValues(block, "AttachPos", out.attachPos, 3);
+    readValues(&block, "PushRange", out.pushRange, 3);
+    readValues(&block, "AttachPos", out.attachPos, 3);
     out.bombDoor = block.GetVarInt("BombDoor", -1);
     out.convex = readText(block, "Convex", "", kConvexNameLength);
     out.bombHolderMass = block.GetVarFloat("BombHolderMass", 0);
@@ -277,16 +266,16 @@ void readPlaneConfig(const CFGREADER& config, SPlaneConfig& out)
     for (int n = 0; n < kPlaneGuns; ++n)
     {
         const std::string index = std::to_string(n);
-        readValues(config, ("Gun_Coord" + index).c_str(), out.gunCoord[static_cast<size_t>(n)].data(), 3);
+        readValues(&config, ("Gun_Coord" + index).c_str(), out.gunCoord[static_cast<size_t>(n)].data(), 3);
         // A leading zero, then the key's five values.
-        readValues(config, ("Deviation" + index).c_str(), out.gunDeviation[static_cast<size_t>(n)].data() + 1, 5);
+        readValues(&config, ("Deviation" + index).c_str(), out.gunDeviation[static_cast<size_t>(n)].data() + 1, 5);
     }
     out.hasSnowTrail = config.GetBlock("snowtrail") != nullptr;
     out.initialSpeedInAir = within(config.GetVarFloat("InitialSpeedInAir", 100), kInitialSpeedLow, kInitialSpeedHigh);
-    if (readValues(config, "FlareDir", out.flareDir, 3))
+    if (readValues(&config, "FlareDir", out.flareDir, 3))
         normalize3f(out.flareDir);
-    readValues(config, "FlarePos", out.flarePos, 3);
-    readValues(config, "FTCoord", out.ftCoord, 3);
+    readValues(&config, "FlarePos", out.flarePos, 3);
+    readValues(&config, "FTCoord", out.ftCoord, 3);
     out.flarePath = readText(config, "FlarePath", "", kPlanePathLength);
     out.fragmentPath = readText(config, "Fragment", "", kPlanePathLength);
     out.fuelTankExplosionFastAndHigh =
@@ -317,7 +306,7 @@ void readPlaneConfig(const CFGREADER& config, SPlaneConfig& out)
         Kestrin::CMathematics::limitValue(config.GetVarFloat("SeatBackAngle", 0), kSeatBackAngleLimit) *
         Kestrin::g_DegToRad);
     out.antiGSuitSupport = config.GetVarBoolean("AntiGSuitSupport", false);
-    readValues(config, "GunsightPosition", out.gunsightPosition, 3);
+    readValues(&config, "GunsightPosition", out.gunsightPosition, 3);
     out.parallaxDistance = config.GetVarFloat("ParallaxDistance", 150);
     out.minCartridgeCaseTime = config.GetVarFloat("MinCartridgeCaseTime", 0.1f);
 
