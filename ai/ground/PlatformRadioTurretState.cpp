@@ -41,11 +41,6 @@ constexpr double kMinusTwoToMinus31 = -1.0 / 2147483648.0;
 // The landscape height query of ground points.
 constexpr int32_t kPointHeightQuery = 6;
 
-double distanceBetween(const double* a, const double* b)
-{
-    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-}
-
 // The message to the platform's crew member (the driver).
 void sendToCrew(CTurret& turret, uint32_t kind, int32_t param1, int32_t param2)
 {

@@ -10,6 +10,8 @@
 
 #include "ai/states/StateMachine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -42,6 +44,16 @@ void sendGunnerMessage(SimulationSystem::CPhysicsBody* from, SimulationSystem::C
                        int32_t objectId, int32_t param2 = 0);
 // Whether the crew member of the body is the player's.
 bool hasPlayerCrew(SimulationSystem::CPhysicsBody* body);
+// The straight distance of two world points.
+inline double distanceBetween(const double* a, const double* b)
+{
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+// Whether the body stands in the list.
+inline bool contains(const TTurretTargets& list, const SimulationSystem::CPhysicsBody* body)
+{
+    return std::find(list.begin(), list.end(), body) != list.end();
+}
 
 class CTurretState : public CState<CTurretAI>
 {

@@ -24,16 +24,6 @@ namespace
 {
 const TTurretTargets kNone;
 
-double distanceBetween(const double* a, const double* b)
-{
-    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-}
-
-bool contains(const TTurretTargets& list, const CPhysicsBody* body)
-{
-    return std::find(list.begin(), list.end(), body) != list.end();
-}
-
 IObjectGroup* groupOf(ISimulationHost* host, int32_t id)
 {
     return host && id != -1 ? dynamic_cast<IObjectGroup*>(host->getObjectByGID(id)) : nullptr;

@@ -4,6 +4,7 @@
 #include "ai/ground/TurretAI.h"
 
 #include "ai/ground/TurretQueries.h"
+#include "ai/ground/TurretState.h"
 
 #include "turrets/Turret.h"
 #include "turrets/TurretAimSolver.h"
@@ -72,11 +73,6 @@ bool isAlive(const CPhysicsBody* body)
 // Usable: enabled (bodies hidden on a crew site are persons, never
 // candidates here).
 bool isUsable(const CPhysicsBody* body) { return body->isEnabled(); }
-
-bool contains(const TTurretTargets& list, const CPhysicsBody* body)
-{
-    return std::find(list.begin(), list.end(), body) != list.end();
-}
 
 // The angle between the candidate's forward axis and its line to the
 // point: 0 when it flies straight at it.
