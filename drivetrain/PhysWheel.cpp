@@ -5,6 +5,7 @@
 
 #include "drivetrain/EngineCommon.h"
 #include "drivetrain/Limits.h"
+#include "drivetrain/MatrixRow.h"
 #include "drivetrain/PhysEngine.h"
 #include "drivetrain/PhysPlatform.h"
 
@@ -31,7 +32,6 @@ constexpr uint16_t kArgFlagsTurn = 9;
 // 0.01 m or more (100 m at most); NaN gives the default 0.2.
 float dividingRadius(float r) { return std::isnan(r) ? 0.2f : std::clamp(r, 0.01f, 100.0f); }
 Vec3f toVec3f(const TVec3f& v) { return Vec3f(v[0], v[1], v[2]); }
-Vec3f row(const double* m, int r) { return Vec3f(float(m[r * 4]), float(m[r * 4 + 1]), float(m[r * 4 + 2])); }
 
 void readMapRows(const CFGREADER* block, float map[3][3], const char* prefix)
 {
@@ -231,8 +231,9 @@ void CPhysWheel::simulate(float dt)
     else
         m_bInContact = false;
     const double* m = getWorldMatrix();
-    const Vec3f anisotropy = row(m, 0).normalized() * m_AnisotropyLocal[0] + row(m, 1) * m_AnisotropyLocal[1] +
-                             row(m, 2).normalized() * m_AnisotropyLocal[2];
+    const Vec3f anisotropy = matrixRow(m, 0).normalized() * m_AnisotropyLocal[0] +
+                             matrixRow(m, 1) * m_AnisotropyLocal[1] +
+                             matrixRow(m, 2).normalized() * m_AnisotropyLocal[2];
     for (int i = 0; i < 3; ++i)
         m_AnisotropyWorld[i] = anisotropy[i];
 
@@ -243,7 +244,7 @@ void CPhysWheel::simulate(float dt)
     {
         double centre[3];
         treadCentre(centre);
-        const float rolling = row(m, 0).normalized().dot(toVec3f(platform->getVelocityAt(centre)));
+        const float rolling = matrixRow(m, 0).normalized().dot(toVec3f(platform->getVelocityAt(centre)));
         if (m_bInContact && m_bStaticContact && m_fRadius != 0.0f)
             m_fSpin = rolling / m_fRadius;
         else
@@ -285,9 +286,9 @@ void CPhysWheel::steer()
         double body[16];
         platform->getCurrentWorldMatrix(body);
         const Vec3f travel = velocity / speed;
-        const Vec3f forward = row(body, 0);
+        const Vec3f forward = matrixRow(body, 0);
         if (travel.dot(forward) > 0.94f)
-            m_fSteering += Math::cross(travel, forward).dot(row(body, 1)) * m_fCasterCorrection *
+            m_fSteering += Math::cross(travel, forward).dot(matrixRow(body, 1)) * m_fCasterCorrection *
                            clamp01((speed - 4.0f) * 0.25f);
     }
     m_fSteering = clamp01(m_fSteering);
@@ -344,7 +345,7 @@ void CPhysWheel::simulateReplica(float dt)
     else
     {
         const double* m = getWorldMatrix();
-        m_fSpin = m_fRadius != 0.0f ? toVec3f(m_ReplicaVelocity).dot(row(m, 0).normalized()) / m_fRadius : 0.0f;
+        m_fSpin = m_fRadius != 0.0f ? toVec3f(m_ReplicaVelocity).dot(matrixRow(m, 0).normalized()) / m_fRadius : 0.0f;
         m_fSmoothedSpin = m_fSpin;
         m_bInContact = true;
     }

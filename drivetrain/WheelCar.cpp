@@ -2,6 +2,7 @@
 #include "drivetrain/WheelCar.h"
 
 #include "drivetrain/Limits.h"
+#include "drivetrain/MatrixRow.h"
 #include "drivetrain/PhysPlatform.h"
 
 #include "collision/bodies/DamageGroups.h"
@@ -21,7 +22,6 @@ using Collision::Vec3f;
 
 constexpr int32_t kGroundQueryFlags = 897;
 
-Vec3f row(const double* m, int r) { return Vec3f(float(m[r * 4]), float(m[r * 4 + 1]), float(m[r * 4 + 2])); }
 void store(const Vec3f& v, float out[3])
 {
     for (int i = 0; i < 3; ++i)
@@ -192,8 +192,8 @@ float CWheelCar::computeContact(float previousDepth, SContactPoint& record, floa
     const double* m = getWorldMatrix();
     const Vec3f n = toVec3f(record.m_Normal);
     const Vec3f g = -n;
-    const Vec3f up = row(m, 1);
-    const Vec3f rolling = withoutAlong(row(m, 0), g).normalized();
+    const Vec3f up = matrixRow(m, 1);
+    const Vec3f rolling = withoutAlong(matrixRow(m, 0), g).normalized();
     const float treadSpeed = m_fSmoothedSpin * m_fRadius;
     const Vec3f v = toVec3f(record.m_OwnVelocity) - toVec3f(record.m_OtherVelocity);
 
