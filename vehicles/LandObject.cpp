@@ -3,6 +3,7 @@
 #include "objects/BodyContact.h"
 
 #include "vehicles/GroundInfoFlags.h"
+#include "vehicles/IdentityMatrix.h"
 #include "vehicles/LandState.h"
 #include "vehicles/VehicleTurretLink.h"
 
@@ -49,19 +50,13 @@ float seasonFactor(const char* prefix)
         return 1.0f;
     return 0;
 }
-
-void identity(double* m)
-{
-    std::fill(m, m + 16, 0.0);
-    m[0] = m[5] = m[10] = m[15] = 1;
-}
 } // namespace
 
 CLandObject::CLandObject(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
     : CControlled(gid, networkType, owner, typeCode)
 {
-    identity(m_Orientation);
-    identity(m_PreviousOrientation);
+    setIdentity4d(m_Orientation);
+    setIdentity4d(m_PreviousOrientation);
     m_Probes[0].surfaceKind = SURFACE_MAIN_GROUND;
     m_Probes[1].surfaceKind = SURFACE_SECOND_GROUND;
     m_Probes[2].surfaceKind = SURFACE_WATER;

@@ -2,6 +2,8 @@
 
 #include "vehicles/ships/ShipIds.h"
 
+#include "vehicles/IdentityMatrix.h"
+
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -16,12 +18,6 @@ namespace SimulationSystem
 {
 namespace
 {
-void identity(double* m)
-{
-    std::fill(m, m + 16, 0.0);
-    m[0] = m[5] = m[10] = m[15] = 1;
-}
-
 // Rows a := r x rows, r 3 x 3 row by row, on the first three rows of m.
 void turnRows(double* m, const double r[9])
 {
@@ -74,8 +70,8 @@ bool invertMatrix3(double out[9], const double in[9])
 
 CPlatform::CPlatform()
 {
-    identity(m_Orientation);
-    identity(m_InverseOrientation);
+    setIdentity4d(m_Orientation);
+    setIdentity4d(m_InverseOrientation);
 }
 
 void CPlatform::loadConfig(const CFGREADER* config)
@@ -158,7 +154,7 @@ void CPlatform::refreshInverse()
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             in[i * 3 + j] = m_Orientation[i * 4 + j];
-    identity(m_InverseOrientation);
+    setIdentity4d(m_InverseOrientation);
     const double* from = invertMatrix3(out, in) ? out : in;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -236,7 +232,7 @@ void CPlatform::setPlatformPosition(const double position[3]) { std::copy(positi
 
 void CPlatform::setPlatformHeading(double angle)
 {
-    identity(m_Orientation);
+    setIdentity4d(m_Orientation);
     const double c = std::cos(angle), s = std::sin(angle);
     // Forward turns from +x toward +z for a growing heading.
     m_Orientation[0] = c;
