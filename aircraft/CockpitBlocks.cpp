@@ -1,5 +1,6 @@
 #include "aircraft/CockpitBlocks.h"
 
+#include "aircraft/BlockValues.h"
 #include "aircraft/PlaneMessages.h"
 
 #include "platform/common/CfgReader.h"
@@ -27,21 +28,6 @@ SCFGVariableRule g_CockpitRules[] = {
     {"ReturnLever", 7, 0, 0, 0},
     {nullptr, 0, 0, 0, 0},
 };
-
-const char* prefix()
-{
-    return getBlockContext().prefix.c_str();
-}
-
-float floatAt(const CFGVARIABLE& var, int i)
-{
-    return var.apVal[i]->F;
-}
-
-int32_t intAt(const CFGVARIABLE& var, int i)
-{
-    return var.apVal[i]->I;
-}
 
 bool boolAt(const CFGVARIABLE& var, int i)
 {
@@ -127,13 +113,13 @@ int32_t readInnerBlocks(const CFGREADER& outer, const char* name, const char* fu
         if (!inner)
         {
             CDebugInfo::errorMessage(codes.missing, true, true, __LINE__, function, PlaneText::kInternalBlockNull,
-                                     prefix(), i + 1);
+                                     blockPrefix(), i + 1);
             result = codes.missing;
         }
         else if (outer.GetBlockID(i, name) != 0)
         {
             CDebugInfo::errorMessage(codes.unknownReported, true, true, __LINE__, function,
-                                     PlaneText::kUnknownInternalBlock, prefix(), i + 1, inner->GetName());
+                                     PlaneText::kUnknownInternalBlock, blockPrefix(), i + 1, inner->GetName());
             result = codes.unknown;
         }
         else if (read(inner) != 0)
@@ -169,7 +155,7 @@ bool readCockpit(CFGREADER* config, Kestrin::CCockpitInstruments* instruments, c
     }
     if (failed)
         CDebugInfo::errorMessage(PlaneResult::kNotInitialized, true, true, __LINE__, function,
-                                 PlaneText::kCockpitNotInitialized, prefix());
+                                 PlaneText::kCockpitNotInitialized, blockPrefix());
     return !failed;
 }
 
@@ -282,14 +268,14 @@ int32_t initFilterDescription(Kestrin::CProtectedFilterDescription& holder, cons
     {
         if (kind < Kestrin::FILTER_BASE || kind >= Kestrin::FILTER_TYPES)
             CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
-                                     PlaneText::kUnknownFilterType, prefix(), typeText);
+                                     PlaneText::kUnknownFilterType, blockPrefix(), typeText);
         else
             filter = Kestrin::CFilterDescription::create(kind);
     }
     if (!filter)
     {
         CDebugInfo::errorMessage(PlaneResult::kCannotCreate, true, true, __LINE__, function,
-                                 PlaneText::kCannotCreateFilter, prefix());
+                                 PlaneText::kCannotCreateFilter, blockPrefix());
         return PlaneResult::kCannotCreate;
     }
 
@@ -304,7 +290,7 @@ int32_t initFilterDescription(Kestrin::CProtectedFilterDescription& holder, cons
         else
         {
             CDebugInfo::errorMessage(PlaneResult::kParameterRefused, true, true, __LINE__, function,
-                                     PlaneText::kFilterParameter, prefix(),
+                                     PlaneText::kFilterParameter, blockPrefix(),
                                      Kestrin::CFilterDescription::getFilterTypeName(kind), var.Name);
             refused = true;
         }

@@ -1,5 +1,6 @@
 #include "aircraft/DataFileBlocks.h"
 
+#include "aircraft/BlockValues.h"
 #include "aircraft/PlaneMessages.h"
 
 #include "platform/common/CfgReader.h"
@@ -13,11 +14,6 @@ using Kestrin::CDebugInfo;
 
 namespace
 {
-const char* prefix()
-{
-    return getBlockContext().prefix.c_str();
-}
-
 // The file name as the prefix's first line shows it.
 std::string fileLine(const std::string& fileName)
 {
@@ -66,14 +62,14 @@ int32_t createInternalBlockInfo(std::unique_ptr<SCFGBlockInfo>& slot, const CFGR
     if (slot)
     {
         CDebugInfo::errorMessage(PlaneResult::kDuplicate, true, true, __LINE__, function,
-                                 PlaneText::kInternalBlockExists, prefix());
+                                 PlaneText::kInternalBlockExists, blockPrefix());
         updateBlockErrorPrefix();
         return PlaneResult::kDuplicate;
     }
     if (!block)
     {
         CDebugInfo::errorMessage(PlaneResult::kCannotCreate, true, true, __LINE__, function,
-                                 PlaneText::kCannotCreateBlockInfo, prefix());
+                                 PlaneText::kCannotCreateBlockInfo, blockPrefix());
         updateBlockErrorPrefix();
         return PlaneResult::kCannotCreate;
     }
@@ -91,7 +87,7 @@ int32_t closeInternalBlockInfo(std::unique_ptr<SCFGBlockInfo>& slot)
     if (!slot)
     {
         CDebugInfo::errorMessage(PlaneResult::kNotExists, true, true, __LINE__, PlaneFunction::kCloseInternalBlockInfo,
-                                 PlaneText::kInternalBlockMissing, prefix());
+                                 PlaneText::kInternalBlockMissing, blockPrefix());
         updateBlockErrorPrefix();
         return PlaneResult::kNotExists;
     }
@@ -124,7 +120,7 @@ int32_t checkBlockVars(const CFGREADER* block, SCFGVariableRule* rules)
         if (!var)
         {
             CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kVariableNull,
-                                     prefix(), i + 1);
+                                     blockPrefix(), i + 1);
             failed = true;
             continue;
         }
@@ -134,7 +130,7 @@ int32_t checkBlockVars(const CFGREADER* block, SCFGVariableRule* rules)
         if (!rule->key)
         {
             CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, function,
-                                     PlaneText::kUnknownVariable, prefix(), i + 1, var->Name);
+                                     PlaneText::kUnknownVariable, blockPrefix(), i + 1, var->Name);
             failed = true;
             continue;
         }
@@ -142,7 +138,7 @@ int32_t checkBlockVars(const CFGREADER* block, SCFGVariableRule* rules)
         if (rule->valuesPerOccurrence != 0 && rule->valuesPerOccurrence != var->AllVals)
         {
             CDebugInfo::errorMessage(PlaneResult::kCountMismatch, true, true, __LINE__, function,
-                                     PlaneText::kParameterCount, prefix(), rule->key,
+                                     PlaneText::kParameterCount, blockPrefix(), rule->key,
                                      static_cast<int32_t>(rule->counter), rule->valuesPerOccurrence,
                                      static_cast<int32_t>(var->AllVals));
             failed = true;
@@ -172,30 +168,30 @@ int32_t checkNumberOfVars(SCFGVariableRule* rules)
         if (max != 0 && max < min)
         {
             CDebugInfo::errorMessage(PlaneResult::kBadParameter, true, true, __LINE__, function, PlaneText::kMinAboveMax,
-                                     prefix(), rule->key, iMin, iMax);
+                                     blockPrefix(), rule->key, iMin, iMax);
             failed = true;
         }
         if (count < min)
         {
             if (min == max)
                 CDebugInfo::errorMessage(PlaneResult::kCountMismatch, true, true, __LINE__, function,
-                                         PlaneText::kVariablesNotEqual, prefix(), rule->key, iMin, iCount);
+                                         PlaneText::kVariablesNotEqual, blockPrefix(), rule->key, iMin, iCount);
             else if (max != 0)
                 CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
-                                         PlaneText::kVariablesOutOfRange, prefix(), rule->key, iMin, iMax, iCount);
+                                         PlaneText::kVariablesOutOfRange, blockPrefix(), rule->key, iMin, iMax, iCount);
             else
                 CDebugInfo::errorMessage(PlaneResult::kCountMismatch, true, true, __LINE__, function,
-                                         PlaneText::kVariablesTooFew, prefix(), rule->key, iCount, iMin, rule->key);
+                                         PlaneText::kVariablesTooFew, blockPrefix(), rule->key, iCount, iMin, rule->key);
             failed = true;
         }
         else if (max != 0 && count > max)
         {
             if (min == max)
                 CDebugInfo::errorMessage(PlaneResult::kCountMismatch, true, true, __LINE__, function,
-                                         PlaneText::kVariablesNotEqual, prefix(), rule->key, iMin, iCount);
+                                         PlaneText::kVariablesNotEqual, blockPrefix(), rule->key, iMin, iCount);
             else
                 CDebugInfo::errorMessage(PlaneResult::kCountMismatch, true, true, __LINE__, function,
-                                         PlaneText::kVariablesTooMany, prefix(), rule->key, iCount, iMax, rule->key);
+                                         PlaneText::kVariablesTooMany, blockPrefix(), rule->key, iCount, iMax, rule->key);
             failed = true;
         }
         rule->counter = 0;
@@ -227,7 +223,7 @@ CFGREADER* findTopLevelBlock(CFGREADER* config, const char* name)
         found = config->GetBlock(i);
         if (!found)
             CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
-                                     PlaneText::kBlockNumberNull, prefix(), i + 1);
+                                     PlaneText::kBlockNumberNull, blockPrefix(), i + 1);
     }
     if (matches > 1)
     {

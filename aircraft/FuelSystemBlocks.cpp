@@ -1,5 +1,6 @@
 #include "aircraft/FuelSystemBlocks.h"
 
+#include "aircraft/BlockValues.h"
 #include "aircraft/CockpitBlocks.h"
 #include "aircraft/DataFileBlocks.h"
 #include "aircraft/PlaneMessages.h"
@@ -51,24 +52,9 @@ Rule g_TankRules[] = {
 // The keys a virtual tank may carry.
 constexpr const char* kVirtualTankKeys[] = {"Name", "Virtual", "AttachToItem", "Volume_CoG", "DockingStations", "Protector"};
 
-const char* prefix()
-{
-    return getBlockContext().prefix.c_str();
-}
-
 bool keyIs(const CFGREADER& block, int32_t i, const char* key)
 {
     return block.GetVarID(i, key) == 0;
-}
-
-float floatAt(const CFGVARIABLE& var, int i)
-{
-    return var.apVal[i]->F;
-}
-
-int32_t intAt(const CFGVARIABLE& var, int i)
-{
-    return var.apVal[i]->I;
 }
 
 const char* textAt(const CFGVARIABLE& var, int i)
@@ -104,7 +90,7 @@ int32_t readVolume(const CFGVARIABLE& var, Kestrin::CPipelineSystemBranchDescrip
 int32_t unknownText(const char* what, const char* text)
 {
     return CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, kFn, PlaneText::kUnknownText,
-                                    prefix(), what, text);
+                                    blockPrefix(), what, text);
 }
 
 int32_t addPosition(Kestrin::SControlledElement& element, double a, double b)
@@ -134,7 +120,7 @@ int32_t resolveTankConvexes(const TPlaneCollisionMap& map, const std::vector<std
         const int32_t found = convexPart(map, convex);
         if (found < 0)
             keep(result, CDebugInfo::errorMessage(PlaneResult::kNotFound, true, true, __LINE__, function,
-                                                  PlaneText::kNoConvex, prefix(), convex.c_str()));
+                                                  PlaneText::kNoConvex, blockPrefix(), convex.c_str()));
         else if (part < 0)
         {
             part = found;
@@ -142,11 +128,11 @@ int32_t resolveTankConvexes(const TPlaneCollisionMap& map, const std::vector<std
         }
         else if (found != part && first.empty() && attached)
             keep(result, CDebugInfo::errorMessage(PlaneResult::kBadParameter, true, true, __LINE__, function,
-                                                  PlaneText::kTankAttachedElsewhere, prefix(), part, convex.c_str(),
+                                                  PlaneText::kTankAttachedElsewhere, blockPrefix(), part, convex.c_str(),
                                                   found));
         else if (found != part)
             keep(result, CDebugInfo::errorMessage(PlaneResult::kBadParameter, true, true, __LINE__, function,
-                                                  PlaneText::kTankTwoParts, prefix(), first.c_str(), part,
+                                                  PlaneText::kTankTwoParts, blockPrefix(), first.c_str(), part,
                                                   convex.c_str(), found));
     }
     return result;
@@ -162,10 +148,10 @@ int32_t readInnerBlocks(const CFGREADER& block, const char* name, const std::fun
         const CFGREADER* inner = block.GetBlock(i);
         if (!inner)
             keep(result, CDebugInfo::errorMessage(missingCode, true, true, __LINE__, function,
-                                                  PlaneText::kInternalBlockNull, prefix(), i + 1));
+                                                  PlaneText::kInternalBlockNull, blockPrefix(), i + 1));
         else if (block.GetBlockID(i, name) != 0)
             keep(result, CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, function,
-                                                  unknownFormat, prefix(), i + 1, inner->GetName()));
+                                                  unknownFormat, blockPrefix(), i + 1, inner->GetName()));
         else
             keep(result, read(*inner));
     }
@@ -531,7 +517,7 @@ int32_t createOutPort(SFuelSystemContext& context, const CFGREADER& block, SCFGB
             context.aeroplane.calcVector3D_icsByVector3D_acs(frame.connection.m_iItem, pitot, spec.m_PitotDirection);
         if (frame.result() == 0 && isZero(spec.m_PitotDirection))
             frame.result() = CDebugInfo::errorMessage(PlaneResult::kZeroVector, true, true, __LINE__,
-                                                      PlaneFunction::kCreateOutPort, PlaneText::kPitotZero, prefix());
+                                                      PlaneFunction::kCreateOutPort, PlaneText::kPitotZero, blockPrefix());
     }
     return frame.create(Kestrin::PIPELINE_AIR_PORT, &spec);
 }
@@ -573,7 +559,7 @@ int32_t createTankPort(SFuelSystemContext& context, const CFGREADER& block, SCFG
             int32_t result = context.aeroplane.calcVector3D_icsByVector3D_acs(part, acs, spec.m_OutDirection);
             if (result == 0 && isZero(spec.m_OutDirection))
                 result = CDebugInfo::errorMessage(PlaneResult::kZeroVector, true, true, __LINE__,
-                                                  PlaneFunction::kCreateTankPort, PlaneText::kOutDirectionZero, prefix());
+                                                  PlaneFunction::kCreateTankPort, PlaneText::kOutDirectionZero, blockPrefix());
             keep(frame.result(), result);
         }
         else if (keyIs(block, i, "Valve"))
@@ -608,7 +594,7 @@ int32_t createTank(SFuelSystemContext& context, const CFGREADER& block, SCFGBloc
         if (spec.m_bVirtual && !virtualTankKey(block, i))
         {
             keep(result, CDebugInfo::errorMessage(PlaneResult::kCountMismatch, true, true, __LINE__, function,
-                                                  PlaneText::kVirtualTankKey, prefix(), var.Name));
+                                                  PlaneText::kVirtualTankKey, blockPrefix(), var.Name));
             continue;
         }
         if (keyIs(block, i, "Name"))
@@ -657,7 +643,7 @@ int32_t createTank(SFuelSystemContext& context, const CFGREADER& block, SCFGBloc
         keep(result, resolveTankConvexes(context.collisionMap, spec.m_ConvexNames, connection.m_iItem, function));
     if (!spec.m_bVirtual && spec.m_ConvexNames.empty())
         keep(result, CDebugInfo::errorMessage(PlaneResult::kCountMismatch, true, true, __LINE__, function,
-                                              PlaneText::kTankWithoutConvex, prefix(), "Collision"));
+                                              PlaneText::kTankWithoutConvex, blockPrefix(), "Collision"));
     for (Kestrin::STankVolumeData& sample : samples)
     {
         if (result != 0)
@@ -822,14 +808,14 @@ int32_t createAutoControlProcedures(Kestrin::CPipelineSystem& system, const CFGR
         const CFGREADER* inner = block.GetBlock(i);
         if (!inner)
             keep(result, CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, kFn,
-                                                  PlaneText::kInternalBlockNull, prefix(), i + 1));
+                                                  PlaneText::kInternalBlockNull, blockPrefix(), i + 1));
         else if (block.GetBlockID(i, "STATE") == 0)
             keep(result, createAutoControlState(system, *inner, level.info()));
         else if (block.GetBlockID(i, "PROCEDURE") == 0)
             keep(result, createAutoControlProcedure(system, *inner, level.info()));
         else
             keep(result, CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, kFn,
-                                                  PlaneText::kUnknownInternalBlockNamed, prefix(), i + 1,
+                                                  PlaneText::kUnknownInternalBlockNamed, blockPrefix(), i + 1,
                                                   inner->GetName()));
     }
     return result;
@@ -855,12 +841,12 @@ int32_t readFilling(const CFGVARIABLE& var, int32_t ordinal, Kestrin::CPipelineS
 {
     if (var.AllVals % 2 != 0)
         return CDebugInfo::errorMessage(PlaneResult::kCountMismatch, true, true, __LINE__, kFn, PlaneText::kFillingNotEven,
-                                        prefix(), "Filling", ordinal, static_cast<int32_t>(var.AllVals));
+                                        blockPrefix(), "Filling", ordinal, static_cast<int32_t>(var.AllVals));
     Kestrin::CSystemFillingPoint point;
     for (int v = 0; v + 1 < var.AllVals; v += 2)
         if (point.addTankFillingPoint({intAt(var, v), static_cast<double>(floatAt(var, v + 1))}) != 0)
             return CDebugInfo::errorMessage(PlaneResult::kBlockCheck, true, true, __LINE__, kFn, PlaneText::kWrongData,
-                                            prefix(), "Filling", ordinal);
+                                            blockPrefix(), "Filling", ordinal);
     spec.addFillingPoint(point);
     return 0;
 }
@@ -911,7 +897,7 @@ int32_t readValveDescription(const CFGVARIABLE& line, Kestrin::CValveDescription
 {
     if (!Kestrin::CValveDescription::parseLimit(textAt(line, 0), spec.m_iLimit))
         return CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, kFn,
-                                        PlaneText::kUnknownFlowLimitation, prefix(), textAt(line, 0));
+                                        PlaneText::kUnknownFlowLimitation, blockPrefix(), textAt(line, 0));
     double rate = 1;
     if (!Kestrin::CPressureSensorDescription::getUnitsToPascalsRate(textAt(line, 2), rate))
         return unknownText("pressure units", textAt(line, 2));
@@ -948,15 +934,15 @@ int32_t setPositionByCollisionName(const SFuelSystemContext& context, const char
     const int32_t part = convexPart(context.collisionMap, convex);
     if (part < 0)
         return CDebugInfo::errorMessage(PlaneResult::kNotFound, true, true, __LINE__, function, PlaneText::kNoConvex,
-                                        prefix(), convex.c_str());
+                                        blockPrefix(), convex.c_str());
     if (connection.m_iItem >= 0 && connection.m_iItem != part)
         return CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, function,
-                                        PlaneText::kPartAlreadyDefined, prefix(), connection.m_iItem, convex.c_str(), part);
+                                        PlaneText::kPartAlreadyDefined, blockPrefix(), connection.m_iItem, convex.c_str(), part);
     const double* acs = position_acs;
     return storePosition(context, part, acs, connection, [&](const double* ics) {
         const double* old = connection.m_Position;
         return CDebugInfo::errorMessage(PlaneResult::kBadParameter, true, true, __LINE__, function,
-                                        PlaneText::kPositionDiffers, prefix(), convex.c_str(), part, acs[0], acs[1],
+                                        PlaneText::kPositionDiffers, blockPrefix(), convex.c_str(), part, acs[0], acs[1],
                                         acs[2], ics[0], ics[1], ics[2], old[0], old[1], old[2]);
     });
 }
@@ -970,19 +956,19 @@ int32_t setPositionByEngine(const SFuelSystemContext& context, const double* pos
     const int32_t engine = connection.m_iEngine;
     if (!context.aeroplane.getPointerToEngine(engine - 1))
         return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kEngineNull,
-                                        prefix(), engine);
+                                        blockPrefix(), engine);
     const int32_t part = context.aeroplane.getEngineItemIndex(engine - 1);
     if (part < 0)
         return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
-                                        PlaneText::kEngineItemNull, prefix(), engine);
+                                        PlaneText::kEngineItemNull, blockPrefix(), engine);
     if (connection.m_iItem >= 0 && connection.m_iItem != part)
         return CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, function,
-                                        PlaneText::kEnginePartDefined, prefix(), connection.m_iItem, engine, part);
+                                        PlaneText::kEnginePartDefined, blockPrefix(), connection.m_iItem, engine, part);
     const double* acs = position_acs;
     return storePosition(context, part, acs, connection, [&](const double* ics) {
         const double* old = connection.m_Position;
         return CDebugInfo::errorMessage(PlaneResult::kBadParameter, true, true, __LINE__, function,
-                                        PlaneText::kEnginePositionDiffers, prefix(), engine, part, acs[0], acs[1], acs[2],
+                                        PlaneText::kEnginePositionDiffers, blockPrefix(), engine, part, acs[0], acs[1], acs[2],
                                         ics[0], ics[1], ics[2], old[0], old[1], old[2]);
     });
 }
@@ -1008,7 +994,7 @@ EFuelSystemRead readFuelSystem(CFGREADER* config, SFuelSystemContext& context, S
         if (!inner)
         {
             CDebugInfo::errorMessage(PlaneResult::kNotInitialized, true, true, __LINE__, kFn,
-                                     PlaneText::kInternalBlockNull, prefix(), i + 1);
+                                     PlaneText::kInternalBlockNull, blockPrefix(), i + 1);
             failed = true;
             continue;
         }
@@ -1038,7 +1024,7 @@ EFuelSystemRead readFuelSystem(CFGREADER* config, SFuelSystemContext& context, S
             result = createSensor(context, *inner, root, Kestrin::PIPELINE_FLOW_SENSOR);
         else if (!is("QUANTITY_SENSOR") && !is("AUTO_CONTROL"))
             result = CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, kFn,
-                                              PlaneText::kUnknownInternalBlock, prefix(), i + 1, inner->GetName());
+                                              PlaneText::kUnknownInternalBlock, blockPrefix(), i + 1, inner->GetName());
         failed = failed || result != 0;
     }
     // Second pass: what needs the tanks.
@@ -1068,7 +1054,7 @@ EFuelSystemRead readFuelSystem(CFGREADER* config, SFuelSystemContext& context, S
     if (!failed)
         return FUEL_SYSTEM_BUILT;
     CDebugInfo::errorMessage(PlaneResult::kNotInitialized, true, true, __LINE__, kFn, PlaneText::kFuelSystemNotInitialized,
-                             prefix());
+                             blockPrefix());
     context.aeroplane.closeFuelSystem();
     context.system = nullptr;
     return FUEL_SYSTEM_FAILED;
