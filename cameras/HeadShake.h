@@ -2,6 +2,11 @@
 // A four-oscillator random shake: a three-component offset for a view or a
 // head. Cameras use it for the explosion tilt; aircraft, vehicles, turrets
 // and camera rigs keep their own, each read from a configuration block.
+// The gains of the tilt that rides on a shake (readShakeTiltGains) are read
+// in world/, where the vehicles reach them too; every holder of a shake
+// reads them, so they come with it.
+#include "world/ShakeTiltGains.h"
+
 #include <cstdint>
 
 class CFGREADER;
@@ -62,12 +67,4 @@ private:
     int32_t m_iSteps = 0;
     const IShakeOwner* m_pOwner = nullptr;
 };
-
-// The gains of a tilt that rides on a shake, from a crew's configuration:
-// "accelDirK", "accelDirSmooth", "accelSideK" and "accelSideSmooth"
-// (defaults 0.3, 0.05, 0.3, 0.05), or for the seated bots "accelBotDirK",
-// "accelBotDirSmooth", "accelBotSideK" and "accelBotSideSmooth" (0.3, 0.15,
-// 0.3, 0.15).
-void readShakeTiltGains(const CFGREADER& config, bool bots, float& dirK, float& dirSmooth, float& sideK,
-                        float& sideSmooth);
 } // namespace SimulationSystem

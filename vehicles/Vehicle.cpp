@@ -10,6 +10,7 @@
 #include "objects/TypeCodes.h"
 
 #include "world/BlocksArray.h"
+#include "world/ShakeTiltGains.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
@@ -176,10 +177,7 @@ bool CVehicle::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_fCsfOffRoad = reader->GetVarFloat("CsfOffRoad", m_fCsf);
         m_fCAng = reader->GetVarFloat("Cang", 2.0f);
         m_fMinMovementHealth = reader->GetVarFloat("MinMovementHealth", 0.0f);
-        m_fAccelDirK = reader->GetVarFloat("accelDirK", 0.3f);
-        m_fAccelDirSmooth = reader->GetVarFloat("accelDirSmooth", 0.05f);
-        m_fAccelSideK = reader->GetVarFloat("accelSideK", 0.3f);
-        m_fAccelSideSmooth = reader->GetVarFloat("accelSideSmooth", 0.05f);
+        readShakeTiltGains(*reader, false, m_fAccelDirK, m_fAccelDirSmooth, m_fAccelSideK, m_fAccelSideSmooth);
     }
     else
         m_fPrioritySpeed = m_fPrioritySpeedRoad = 1;
