@@ -1136,8 +1136,7 @@ private:
     void updateFrameStatistics(double now);
     void checkServerOverload(double now);
     void renderCopy();
-    // The render copy's rotation of a share of the bodies: each body's own
-    // records alone, so the shares may run on the workers.
+    // A share of the render copy's rotations (each body's own records alone: on the workers).
     void rotateRenderShare(SPassShare& share);
     void runPlaybackSeek();
     void checkTimeControls();
@@ -1465,8 +1464,7 @@ private:
     // (m_uSimulatedErased counts those that left).
     std::vector<uint8_t> m_ControllerMarks;
     uint32_t m_uSimulatedErased = 0;
-    // m_uSimulatedErased as the marks' pass of this step read it.
-    uint32_t m_uMarksErased = 0;
+    uint32_t m_uMarksErased = 0; // m_uSimulatedErased as this step's marks' pass read it
     // An object was marked for removal since the last sweep (noteRemovalMark).
     std::atomic<bool> m_bRemovalMarked{false};
     // What each of them posted (objects/ApartPosts.h), by the same index.
