@@ -102,19 +102,27 @@ void CPlane::prefetchForNextTick() const
     CControlled::prefetchForNextTick();
     if (m_pAeroplane)
         m_pAeroplane->prefetchForNextStep();
-    // What a tick reads of the cockpit mirror's plans: the writes, their
-    // entries and fields (not for a plan settled on its last pass, whose
-    // next one most likely is left out), their words, and the sources of
-    // the writes worked out again whatever the draw arguments.
+    // What a tick reads of the cockpit mirror's plans: their words and the
+    // sources of the writes worked out again whatever the draw arguments;
+    // for a plan settled on its last pass, whose next one most likely is
+    // left out, the table's counts its test compares; for another, the
+    // writes, their entries and fields (a settled plan's writes are read
+    // only once the draw arguments move).
+    const uint32_t* changeCounts = getCommandTable().changeCounts();
     for (const SCockpitMirrorPart& part : m_CockpitMirror.parts)
     {
         const CCommandWritePlan& plan = part.writes;
         const size_t writes = static_cast<size_t>(plan.size());
-        prefetchBytesToSecondLevel(plan.writes(), writes * sizeof(CCommandWritePlan::SWrite));
-        if (!plan.isSettled())
+        if (plan.isSettled())
+            prefetchBytesToSecondLevel(changeCounts + plan.settledFirstLine(),
+                                       static_cast<size_t>(plan.settledLines()) * sizeof(uint32_t));
+        else
+        {
+            prefetchBytesToSecondLevel(plan.writes(), writes * sizeof(CCommandWritePlan::SWrite));
             prefetchBytesToSecondLevel(plan.steady(), writes * sizeof(CCommandWritePlan::SSteady));
+            prefetchBytesToSecondLevel(plan.clearMasks(), plan.clearMaskCount() * sizeof(uint32_t));
+        }
         prefetchBytesToSecondLevel(plan.words(), writes * sizeof(uint32_t));
-        prefetchBytesToSecondLevel(plan.clearMasks(), plan.clearMaskCount() * sizeof(uint32_t));
         prefetchBytesToSecondLevel(part.changing.data(), part.changing.size() * sizeof(SCockpitChangingWrite));
         prefetchBytesToSecondLevel(part.changingSources.data(),
                                    part.changingSources.size() * sizeof(SCockpitFieldSource));

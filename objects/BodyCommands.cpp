@@ -95,9 +95,9 @@ bool CPhysicsBody::isCommandPlanSettled(const CCommandWritePlan& plan) const
     // lines of its entries changed since: every entry still holds them.
     if (!plan.isSettled() || plan.settledLayout() != m_uCommandLayout)
         return false;
-    const std::vector<uint32_t>& seen = plan.settledCounts();
+    const uint32_t* seen = plan.settledCounts();
     const uint32_t* counts = m_Commands.changeCounts() + plan.settledFirstLine();
-    for (size_t line = 0; line < seen.size(); ++line)
+    for (int line = 0, lines = plan.settledLines(); line < lines; ++line)
         if (counts[line] != seen[line])
             return false;
     return true;

@@ -14,6 +14,9 @@
 // the plan settled: while no word of it changes, the table keeps its
 // layout and its counts of changes over the lines the plan's entries lie
 // on stand, the next pass would write nothing either and is left out.
+// Those few counts are kept in the plan itself, beside what the test reads
+// of it anyway; a plan whose entries lie on more lines than it keeps does
+// not settle.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -96,18 +99,22 @@ public:
         at = word;
     }
 
+    // The most lines of the table's counts a settled plan keeps (a line of
+    // them: the cockpit's plans lie over up to 14).
+    static constexpr int kMostSettledLines = 16;
     // Settled: the last pass wrote nothing, for the table layout
     // settledLayout, and no word has changed since. What it saw of the
     // table's counts of changes over the lines [settledFirstLine(), +
-    // settledCounts().size()) is kept to compare.
+    // settledLines()) is kept to compare, at settledCounts().
     bool isSettled() const { return m_bSettled && !m_bWordsChanged; }
     uint32_t settledLayout() const { return m_uSettledLayout; }
     int settledFirstLine() const { return m_iFirstLine; }
-    const std::vector<uint32_t>& settledCounts() const { return m_SettledCounts; }
+    int settledLines() const { return m_iSettledLines; }
+    const uint32_t* settledCounts() const { return m_SettledCounts; }
     // After a pass on the table layout layout whose counts of changes
     // are counts (lines lines); wroteNothing: no write of the pass
     // changed or looked up an entry. The lines kept are those the
-    // resolved entries lie on.
+    // resolved entries lie on, at most kMostSettledLines of them.
     void settle(bool wroteNothing, uint32_t layout, const uint32_t* counts, int lines, int entriesPerLine)
     {
         m_bWordsChanged = false;
@@ -116,10 +123,11 @@ public:
             return;
         const int first = m_iFirstEntry / entriesPerLine;
         const int last = m_iLastEntry / entriesPerLine;
-        if (last >= lines)
+        if (last >= lines || last - first >= kMostSettledLines)
             return;
         m_iFirstLine = first;
-        m_SettledCounts.assign(counts + first, counts + last + 1);
+        m_iSettledLines = last - first + 1;
+        std::copy(counts + first, counts + last + 1, m_SettledCounts);
         m_uSettledLayout = layout;
         m_bSettled = true;
     }
@@ -160,7 +168,8 @@ private:
     int32_t m_iFirstEntry = 0;
     int32_t m_iLastEntry = -1;
     int m_iFirstLine = 0;
-    std::vector<uint32_t> m_SettledCounts;
+    int m_iSettledLines = 0;
+    uint32_t m_SettledCounts[kMostSettledLines] = {};
 };
 
 // The entries of a run of command ids [first, first + count) in a body's

@@ -239,20 +239,19 @@ TEST(ControlledCockpit, PlannedArgCommandWritesWriteAsTheCallsDid)
     checkPlannedArgCommandWritesAsCalls(0);
 }
 
-// A plan whose pass wrote nothing and whose words stand is left out while
-// nobody changes the lines of its entries: over ticks that hold the same
-// words, the table stays as the same writes made one call each leave it,
-// whatever other writers do in between: a write to one of the plan's own
-// entries, one to an entry among them (inserted, then changed), a bit set
-// on one of them, a change on a line of its own far below, a new entry.
-TEST(ControlledCockpit, SettledPlansWriteAsTheCallsDidWhateverOthersWrite)
+void checkSettledPlanWritesAsCalls(bool spread)
 {
     CControlledHost host;
     const std::string text = controlledFixture("CockpitArgs.txt");
     CTestControlled called(host, text.c_str()), planned(host, text.c_str());
+    const int fillers = spread ? CCommandTable::kEntriesPerCount * CCommandWritePlan::kMostSettledLines : 0;
     for (CTestControlled* body : {&called, &planned})
+    {
         for (int i = 0; i < 40; ++i)
             body->setCommandValue(i - 40, static_cast<uint32_t>(i), 0);
+        for (int i = 0; i < fillers; ++i)
+            body->setCommandValue(CMD_COCKPIT_ARG_BASE + 100 + i, static_cast<uint32_t>(i), 0);
+    }
     const struct
     {
         int32_t position, first, count;
@@ -268,7 +267,7 @@ TEST(ControlledCockpit, SettledPlansWriteAsTheCallsDidWhateverOthersWrite)
         int other; // what another writer does before the tick's writes
     } kTicks[] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 0}, {1, 0}, {1, 2},
                   {1, 0}, {1, 0}, {1, 3}, {1, 0}, {1, 0}, {1, 4}, {1, 0}, {1, 0}, {1, 5}, {1, 0}, {1, 0},
-                  {1, 6}, {1, 0}, {1, 0}};
+                  {1, 6}, {1, 0}, {1, 0}, {1, 7}, {1, 0}, {1, 0}};
     int settledTicks = 0;
     for (size_t tick = 0; tick < std::size(kTicks); ++tick)
     {
@@ -293,6 +292,9 @@ TEST(ControlledCockpit, SettledPlansWriteAsTheCallsDidWhateverOthersWrite)
                 break;
             case 6: // a new entry below every one of the plan's
                 body->setCommandValue(5, 1, 0);
+                break;
+            case 7: // the plan's last entry, on its last line
+                body->setCommandValue(CMD_COCKPIT_ARG_BASE + 1200, 0x2468u, 0);
                 break;
             default:
                 break;
@@ -326,8 +328,28 @@ TEST(ControlledCockpit, SettledPlansWriteAsTheCallsDidWhateverOthersWrite)
                       std::bit_cast<uint32_t>(b.value(e).m_fPrevValue));
         }
     }
-    // The plan did settle on the ticks that held their words.
-    EXPECT_GE(settledTicks, 8);
+    if (spread)
+        EXPECT_EQ(settledTicks, 0);
+    else // the plan did settle on the ticks that held their words
+        EXPECT_GE(settledTicks, 8);
+}
+
+// A plan whose pass wrote nothing and whose words stand is left out while
+// nobody changes the lines of its entries: over ticks that hold the same
+// words, the table stays as the same writes made one call each leave it,
+// whatever other writers do in between: a write to one of the plan's own
+// entries, one to an entry among them (inserted, then changed), a bit set
+// on one of them, a change on a line of its own far below, a new entry,
+// a write to the last of its entries.
+TEST(ControlledCockpit, SettledPlansWriteAsTheCallsDidWhateverOthersWrite)
+{
+    // Spread: other entries between the plan's, more lines of them than a
+    // settled plan keeps the counts of; such a plan is never left out.
+    for (const bool spread : {false, true})
+    {
+        SCOPED_TRACE(spread);
+        checkSettledPlanWritesAsCalls(spread);
+    }
 }
 
 // The plan keeps short entry indices: entries beyond them are written
