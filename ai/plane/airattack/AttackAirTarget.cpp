@@ -8,7 +8,7 @@
 #include "ai/plane/controller/StateFields.h"
 #include "ai/plane/combat/HardTurns.h"
 #include "ai/plane/combat/VerticalFigures.h"
-#include "ai/plane/maneuvers/HorizontalMath.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
 #include "ai/plane/pilot/FlightPicture.h"
 #include "ai/plane/pilot/FlyAround.h"

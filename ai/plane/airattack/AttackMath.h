@@ -33,7 +33,9 @@ using Math::length3;
 // a normalised in place; a vector of no length stays as it is.
 using Math::normalise3;
 using Math::cross;
-// (x, 0, z) of v, normalised; zero when it has no horizontal length.
+// (x, 0, z) of v, normalised; zero when it has no horizontal length. Its
+// length is std::hypot's, which rounds apart from horizontal::unit's sqrt of
+// squares: the air attack's paths are flown with this one.
 inline void horizontalUnit(const float v[3], float out[3])
 {
     const float l = std::hypot(v[0], v[2]);

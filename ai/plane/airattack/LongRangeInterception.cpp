@@ -1,7 +1,7 @@
 #include "ai/plane/airattack/LongRangeInterception.h"
 
 #include "ai/plane/airattack/AttackMath.h"
-#include "ai/plane/maneuvers/HorizontalMath.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIVision.h"

@@ -189,7 +189,7 @@ void CPlaneAttackStaticTarget::bombRelease(CPlane& aircraft, STick& t, float dt)
     float along = 0;
     {
         float unit[3];
-        horizontalUnit(pbd, unit);
+        horizontal::unit(pbd, unit);
         along = unit[0] * t.vhat[0] + unit[2] * t.vhat[2];
     }
     const bool passing =

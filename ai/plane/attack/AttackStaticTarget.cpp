@@ -242,7 +242,7 @@ bool CPlaneAttackStaticTarget::readTarget(STick& t)
     else if (target.getShip())
         t.shipOrTank = true;
     if (dot(t.Vt, t.Vt) > 0)
-        horizontalUnit(t.Vt, t.dT);
+        horizontal::unit(t.Vt, t.dT);
     t.speedT = length3(t.Vt);
     t.T0 = t.T[1];
     return true;
@@ -313,7 +313,7 @@ void CPlaneAttackStaticTarget::computeAimGeometry(STick& t, float dt)
     sub3(t.toB, t.B, from);
     t.D = length3(t.toAim);
     t.Dh = std::hypot(t.toAim[0], t.toAim[2]);
-    horizontalUnit(t.toAim, t.u);
+    horizontal::unit(t.toAim, t.u);
     normalize3f(t.toAim);
     normalize3f(t.toB);
     if (guns)
@@ -373,7 +373,7 @@ int32_t CPlaneAttackStaticTarget::status()
     target.getPosition(position);
     float to[3], unit[3];
     sub3(to, position, P);
-    horizontalUnit(to, unit);
+    horizontal::unit(to, unit);
     const float c = dot(hh, unit);
     if (c >= 0.5f || (!m_bBombMode && target.getAerostat()))
     {

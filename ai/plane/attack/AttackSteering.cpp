@@ -58,7 +58,7 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
     {
         float toImpact[3];
         sub3(toImpact, t.I, t.P);
-        horizontalUnit(toImpact, reference);
+        horizontal::unit(toImpact, reference);
     }
     else
         copy3(reference, t.hh);
@@ -215,7 +215,7 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
     {
         float toA[3], unit[3];
         sub3(toA, t.A, t.P);
-        horizontalUnit(toA, unit);
+        horizontal::unit(toA, unit);
         if (dot(unit, t.hh) < 0)
             t.phi = 0;
     }
@@ -228,7 +228,7 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
         float toA[3];
         sub3(toA, t.A, t.P);
         if (m_bBombMode)
-            horizontalUnit(toA, toA);
+            horizontal::unit(toA, toA);
         else
             normalize3f(toA);
         const float c1 = dot(toA, t.ha), c2 = dot(toA, t.z);

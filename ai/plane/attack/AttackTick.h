@@ -3,6 +3,7 @@
 // steps (target, own state, aim point, steering, weapons) pass along, and
 // the ramps they share. Private to the attack's sources.
 #include "ai/plane/attack/AttackStaticTarget.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 
 #include "ai/regulator/Curves.h"
 
@@ -41,17 +42,6 @@ inline void copy3(float out[3], const float in[3])
 inline void sub3(float out[3], const float a[3], const float b[3])
 {
     out[0] = a[0] - b[0], out[1] = a[1] - b[1], out[2] = a[2] - b[2];
-}
-// (x, 0, z) of v normalised; zero without horizontal length.
-inline void horizontalUnit(const float v[3], float out[3])
-{
-    const float l = std::sqrt(v[0] * v[0] + v[2] * v[2]);
-    if (!(l > 0))
-    {
-        set3(out, 0, 0, 0);
-        return;
-    }
-    set3(out, v[0] / l, 0, v[2] / l);
 }
 } // namespace attack
 

@@ -141,14 +141,6 @@ float wrapHeading(float a)
 }
 float horizontalLength(const float v[3]) { return std::sqrt(v[0] * v[0] + v[2] * v[2]); }
 
-void horizontalUnit(const float v[3], float out[3])
-{
-    const float length = horizontalLength(v);
-    out[0] = length > 0 ? v[0] / length : 0;
-    out[1] = 0;
-    out[2] = length > 0 ? v[2] / length : 0;
-}
-
 float headingError(float wanted, float yaw)
 {
     const float d = wrapHeading(wanted - yaw);

@@ -65,8 +65,6 @@ float altitudeTerm(float vp, float j);
 
 // The length of v's horizontal part (x and z).
 float horizontalLength(const float v[3]);
-// (x, 0, z) of v over its horizontal length; zero when it has none.
-void horizontalUnit(const float v[3], float out[3]);
 // Horizontal unit direction from a to b (left as is when of zero length).
 void horizontalDirection(const double a[3], const double b[3], float out[3]);
 // The horizontal unit direction of a velocity, the heading when it has no

@@ -3,6 +3,7 @@
 #include "ai/plane/combat/FigureFrame.h"
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/pilot/FlyInDirection.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 #include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
@@ -28,7 +29,6 @@ float dot2(const float a[3], const float b[3]) { return a[0] * b[0] + a[2] * b[2
 using Math::length3;
 
 using figure::horizontalLength;
-using figure::horizontalUnit;
 
 void blend(float g, const float a[3], const float b[3], float out[3])
 {
@@ -156,7 +156,7 @@ void CPlaneHoldFormation::keepTurnCentre(const CPlane& leader, double dt)
         // From the previous heading toward the turn, in the horizontal plane.
         const float along = dot2(heading, m_afLeaderHeading);
         float inward[3] = {heading[0] - along * m_afLeaderHeading[0], 0, heading[2] - along * m_afLeaderHeading[2]};
-        horizontalUnit(inward, inward);
+        horizontal::unit(inward, inward);
         const float radius = length3(velocity) / std::fabs(omega);
         // A turn wider than twice the circling range is no circle the
         // wingman could be near the centre of: taken for straight flight
@@ -234,14 +234,14 @@ void CPlaneHoldFormation::update(double dt)
     if (m_bFirst)
     {
         wlTAS = leader->getEAS() * kKmhPerMs;
-        horizontalUnit(leaderVelocity, formation);
+        horizontal::unit(leaderVelocity, formation);
     }
     else
     {
         const float motion[3] = {static_cast<float>((point[0] - m_adPrevious[0]) / dt),
                                  static_cast<float>((point[1] - m_adPrevious[1]) / dt),
                                  static_cast<float>((point[2] - m_adPrevious[2]) / dt)};
-        horizontalUnit(motion, formation);
+        horizontal::unit(motion, formation);
         wlTAS = length3(motion) * kKmhPerMs;
     }
 
@@ -250,13 +250,13 @@ void CPlaneHoldFormation::update(double dt)
                         static_cast<float>(point[2] - at[2])};
     const float vDist = d[1], bDist = horizontalLength(d), distance = length3(d);
     float toPoint[3], ahead[3], ownDirection[3], airDirection[3], heading[3];
-    horizontalUnit(d, toPoint);
+    horizontal::unit(d, toPoint);
     const float later[3] = {d[0] + 0.1f * leaderVelocity[0], 0, d[2] + 0.1f * leaderVelocity[2]};
-    horizontalUnit(later, ahead);
-    horizontalUnit(velocity, ownDirection);
+    horizontal::unit(later, ahead);
+    horizontal::unit(velocity, ownDirection);
     float air[3];
     own->getTrueAirSpeed_wcs(air);
-    horizontalUnit(air, airDirection);
+    horizontal::unit(air, airDirection);
     own->getHeadingVectorHorizontal(heading);
 
     float centreDistance = 0;
@@ -268,7 +268,7 @@ void CPlaneHoldFormation::update(double dt)
     std::copy(ahead, ahead + 3, track.ahead);
     float wanted[3];
     desiredTrack(track, wanted);
-    horizontalUnit(wanted, m_afTrack);
+    horizontal::unit(wanted, m_afTrack);
 
     float g = figure::signedAngle(ownDirection, m_afTrack, figure::kUp);
     if (std::fabs(g) > 90)

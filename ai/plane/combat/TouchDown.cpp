@@ -1,6 +1,7 @@
 #include "ai/plane/combat/TouchDown.h"
 
 #include "ai/plane/combat/FigureFrame.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 #include "ai/plane/pilot/PilotMath.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
@@ -27,7 +28,6 @@ constexpr float kKmhToMs = 1 / kKmhPerMs;
 constexpr float kProbeHeight = 1000;
 
 using figure::horizontalLength;
-using figure::horizontalUnit;
 
 using Math::dot;
 
@@ -153,15 +153,15 @@ STouchDownOutputs CPlaneTouchDown::compute(const SPlaneAIProfile& p, const STouc
     const float a[3] = {m_afAim[0] - in.wheel[0], m_afAim[1] - in.wheel[1], m_afAim[2] - in.wheel[2]};
     const float o = horizontalLength(a);
     float toAim[3], vdir[3];
-    horizontalUnit(a, toAim);
-    horizontalUnit(in.velocity, vdir);
+    horizontal::unit(a, toAim);
+    horizontal::unit(in.velocity, vdir);
     const float speed = std::sqrt(dot(in.velocity, in.velocity));
 
     // Steering: to the aim point while far and well aligned, else along the
     // runway toward B.
     const float toB[3] = {m_afB[0] - in.wheel[0], 0, m_afB[2] - in.wheel[2]};
     float alongRunway[3];
-    horizontalUnit(toB, alongRunway);
+    horizontal::unit(toB, alongRunway);
     const float e1 = figure::signedAngle(vdir, toAim, figure::kUp);
     const float e2 = figure::signedAngle(vdir, alongRunway, figure::kUp);
     const float s = clamp01(0.5f * o / d);

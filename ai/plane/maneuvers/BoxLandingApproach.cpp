@@ -3,7 +3,7 @@
 #include "ai/plane/maneuvers/AircraftSwitches.h"
 #include "ai/plane/maneuvers/Cruise.h"
 #include "ai/plane/maneuvers/FlyTo.h"
-#include "ai/plane/maneuvers/HorizontalMath.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 #include "ai/plane/pilot/PilotMath.h"
 
 #include "ai/plane/pilot/ObjectRef.h"

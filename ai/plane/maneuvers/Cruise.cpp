@@ -1,7 +1,7 @@
 #include "ai/plane/maneuvers/Cruise.h"
 
 #include "ai/plane/maneuvers/FlyTo.h"
-#include "ai/plane/maneuvers/HorizontalMath.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
 #include "ai/plane/maneuvers/StoreRelease.h"
 #include "ai/plane/maneuvers/TakeOffFromAirfield.h"

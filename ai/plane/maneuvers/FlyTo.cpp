@@ -2,7 +2,7 @@
 
 #include "ai/plane/maneuvers/StoreRelease.h"
 
-#include "ai/plane/maneuvers/HorizontalMath.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
 #include "ai/plane/maneuvers/TerrainFloor.h"
 

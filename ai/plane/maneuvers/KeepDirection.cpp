@@ -1,6 +1,6 @@
 #include "ai/plane/maneuvers/KeepDirection.h"
 
-#include "ai/plane/maneuvers/HorizontalMath.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 #include "ai/plane/maneuvers/TerrainFloor.h"
 
 #include "ai/plane/pilot/ObjectRef.h"

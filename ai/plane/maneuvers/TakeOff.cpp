@@ -2,7 +2,7 @@
 
 #include "ai/plane/maneuvers/AircraftSwitches.h"
 #include "ai/plane/maneuvers/Cruise.h"
-#include "ai/plane/maneuvers/HorizontalMath.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 
 #include "ai/plane/pilot/FlyAround.h"
 #include "ai/plane/pilot/PilotMath.h"

@@ -1,7 +1,7 @@
 #include "ai/plane/maneuvers/TakeOffFromAirfield.h"
 
 #include "ai/plane/maneuvers/AircraftSwitches.h"
-#include "ai/plane/maneuvers/HorizontalMath.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 #include "ai/plane/maneuvers/TakeOff.h"
 #include "ai/plane/maneuvers/Taxiing.h"
 #include "ai/plane/pilot/PilotMath.h"

@@ -5,7 +5,7 @@
 // tests/simulation/test_PlaneAISortie.cpp.)
 #include "ai/plane/maneuvers/Cruise.h"
 #include "ai/plane/maneuvers/FlyTo.h"
-#include "ai/plane/maneuvers/HorizontalMath.h"
+#include "ai/plane/pilot/HorizontalMath.h"
 #include "ai/plane/maneuvers/TakeOff.h"
 
 #include "objects/MathHelpers.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The horizontal vector arithmetic the route and ground maneuvers share:
+// The horizontal vector arithmetic the maneuvers, attacks and figures share:
 // y is up, a horizontal direction has y = 0, and a turn by an angle turns
 // the way signedAngleDeg measures (a positive angle from a to b turns a
 // onto b).
