@@ -1,7 +1,8 @@
 #pragma once
-// The arithmetic the air attack's maneuvers share: the two-point blends of
-// a value onto a range, the soft error limit, and small vector helpers on
-// float triples (world axes, y up).
+// The arithmetic the air attack's maneuvers share: the two-point ramps of
+// the ground attack (AttackRamps.h), the soft error limit, and small vector
+// helpers on float triples (world axes, y up).
+#include "ai/plane/attack/AttackRamps.h"
 #include "ai/plane/pilot/PilotMath.h"
 #include "ai/regulator/Curves.h"
 
@@ -13,13 +14,6 @@ namespace AI::attack
 {
 constexpr float kUp[3] = {0, 1, 0};
 
-// p at x <= a, q at x >= b, linear between (the ends swap for a > b).
-inline float ramp(float x, float a, float p, float b, float q) { return blendLinear({a, p, b, q}, x); }
-// The same with the blend factor raised to the exponent.
-inline float powRamp(float x, float a, float p, float b, float q, float exponent)
-{
-    return blendPower({a, p, b, q}, x, exponent);
-}
 // e within +-min(|e| / 3, 5): small errors kept small.
 inline float soft(float e)
 {

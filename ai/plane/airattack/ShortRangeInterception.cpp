@@ -609,7 +609,7 @@ void CPlaneShortRangeInterception::update(double dt)
         normalise3(Ay);
         const float ya = soft(signedAngleDeg(Ay, H, U));
         const float fc = ramp(std::fabs(wingA), 0, ramp(cNose, 0.707f, 1, 1, 1 + 3 * headOn), 45, 1);
-        const float wy = powRamp(d, fc * p.attackDistance, ramp(std::fabs(noseA), 0, 1, p.yawAimingAngle, 0),
+        const float wy = rampPow(d, fc * p.attackDistance, ramp(std::fabs(noseA), 0, 1, p.yawAimingAngle, 0),
                                  fc * p.engageDistance, 0, 0.5f);
         y = ai->limitBySlipAngle(soft((1 - wy) * y + wy * ya));
     }

@@ -2,6 +2,7 @@
 // The working state of one tick of the static-target attack, which its
 // steps (target, own state, aim point, steering, weapons) pass along, and
 // the ramps they share. Private to the attack's sources.
+#include "ai/plane/attack/AttackRamps.h"
 #include "ai/plane/attack/AttackStaticTarget.h"
 #include "ai/plane/pilot/HorizontalMath.h"
 
@@ -19,16 +20,6 @@ namespace attack
 {
 // 0..1; a value that is not a number gives 0.
 using ::clamp01;
-// The two-point linear ramp: y0 below x0, y1 beyond x1.
-inline float ramp(float x, float x0, float y0, float x1, float y1)
-{
-    return blendLinear(SBlendRange{x0, y0, x1, y1}, x);
-}
-// The power ramp with exponent e.
-inline float rampPow(float x, float x0, float y0, float x1, float y1, float e)
-{
-    return blendPower(SBlendRange{x0, y0, x1, y1}, x, e);
-}
 using Math::dot;
 using Math::length3;
 inline void set3(float out[3], float x, float y, float z)
