@@ -13,10 +13,6 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-} // namespace
-
 void identity4d(double* m)
 {
     std::fill(m, m + 16, 0.0);
@@ -34,16 +30,6 @@ void inverse4d(double* out, const double* m)
     }
     for (int i = 0; i < 16; ++i)
         out[i] = inv[i] / det;
-}
-
-void transform3d(double* out, const double* p, const double* m, double w)
-{
-    double r[3];
-    for (int c = 0; c < 3; ++c)
-        r[c] = p[0] * m[c] + p[1] * m[4 + c] + p[2] * m[8 + c] + w * m[12 + c];
-    out[0] = r[0];
-    out[1] = r[1];
-    out[2] = r[2];
 }
 
 double length3d(const double* v)

@@ -5,7 +5,7 @@
 // (`Math::dot`, `Math::cross`).
 #include <cstdint>
 
-#include "objects/MathHelpers.h" // multiply4d
+#include "objects/MathHelpers.h" // multiply4d, transformPoint3d
 #include "platform/math/Transform.h"
 
 class CFGREADER;
@@ -17,8 +17,9 @@ class CPhysicsBody;
 void identity4d(double* m);
 // The general inverse; a singular matrix gives the identity.
 void inverse4d(double* out, const double* in);
-// The point p (w = 1) or direction (w = 0) through m.
-void transform3d(double* out, const double* p, const double* m, double w);
+// The point p (w = 1) or direction (w = 0) through m: the object core's
+// transformPoint3d, with the point first. out may be p.
+inline void transform3d(double* out, const double* p, const double* m, double w) { transformPoint3d(out, m, p, w); }
 double length3d(const double* v);
 
 // The angle from unit vector a to unit vector b: acos of their dot product
