@@ -4,6 +4,7 @@
 #include "platform/common/VarValues.h"
 #include "platform/core/LowerCase.h"
 #include "platform/mission/Mission.h"
+#include "platform/net/LittleEndian.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,11 +24,7 @@ bool isDotEntry(const std::string& name)
     return name == "." || name == "..";
 }
 
-uint32_t readU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
+uint32_t readU32(const uint8_t* bytes) { return LittleEndian::read<uint32_t>(bytes); }
 
 // A leaf's cached values are written and read by one walk over them, in
 // the order of the cache file.
@@ -251,8 +248,8 @@ bool SDTLTrack::readHeaderFrom(const std::string& packagePath)
     missionMonth = static_cast<int8_t>(header[HEADER_DAYS + 1]);
     recordDay = static_cast<int8_t>(header[HEADER_DAYS + 2]);
     recordMonth = static_cast<int8_t>(header[HEADER_DAYS + 3]);
-    missionYear = static_cast<int16_t>(header[HEADER_YEARS] | header[HEADER_YEARS + 1] << 8);
-    recordYear = static_cast<int16_t>(header[HEADER_YEARS + 2] | header[HEADER_YEARS + 3] << 8);
+    missionYear = LittleEndian::read<int16_t>(header + HEADER_YEARS);
+    recordYear = LittleEndian::read<int16_t>(header + HEADER_YEARS + 2);
     frameCount = readU32(header + HEADER_FRAME_COUNT);
     const char* name = reinterpret_cast<const char*>(header + HEADER_MISSION_NAME);
     missionFileName.assign(name, strnlen(name, HEADER_MISSION_NAME_SIZE));

@@ -7,6 +7,7 @@
 
 #include "platform/common/FileReplace.h"
 #include "platform/core/Pather.h"
+#include "platform/net/LittleEndian.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,15 +22,16 @@ constexpr size_t TEXT_PIECE = 65535;
 
 void CTreeCacheWriter::u32(uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        m_bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+    uint8_t bytes[4];
+    LittleEndian::write(bytes, value);
+    m_bytes.append(reinterpret_cast<const char*>(bytes), sizeof(bytes));
 }
 
 void CTreeCacheWriter::i16(int16_t value)
 {
-    const auto bits = static_cast<uint16_t>(value);
-    m_bytes.push_back(static_cast<char>(bits & 0xFF));
-    m_bytes.push_back(static_cast<char>(bits >> 8));
+    uint8_t bytes[2];
+    LittleEndian::write(bytes, value);
+    m_bytes.append(reinterpret_cast<const char*>(bytes), sizeof(bytes));
 }
 
 void CTreeCacheWriter::field(const std::string& text)
@@ -64,15 +66,14 @@ uint32_t CTreeCacheReader::u32()
 {
     uint8_t bytes[4];
     take(bytes, sizeof(bytes));
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    return LittleEndian::read<uint32_t>(bytes);
 }
 
 int16_t CTreeCacheReader::i16()
 {
     uint8_t bytes[2];
     take(bytes, sizeof(bytes));
-    return static_cast<int16_t>(bytes[0] | bytes[1] << 8);
+    return LittleEndian::read<int16_t>(bytes);
 }
 
 int8_t CTreeCacheReader::i8()

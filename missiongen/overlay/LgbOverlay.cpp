@@ -5,18 +5,14 @@
 
 #include "missiongen/base/GeneratorLog.h"
 #include "platform/common/Packages.h"
+#include "platform/net/LittleEndian.h"
 
 namespace MissionGeneratorSpace
 {
 namespace
 {
-uint16_t readU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
-
-uint32_t readU32(const uint8_t* at)
-{
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
-           (static_cast<uint32_t>(at[3]) << 24);
-}
+uint16_t readU16(const uint8_t* at) { return LittleEndian::read<uint16_t>(at); }
+uint32_t readU32(const uint8_t* at) { return LittleEndian::read<uint32_t>(at); }
 
 // Whether a zero byte ends a text inside [at, at + length).
 bool endsInside(const uint8_t* at, size_t length) { return std::memchr(at, 0, length) != nullptr; }

@@ -1,43 +1,20 @@
 #include "missiongen/overlay/LgbRecord.h"
 
+#include "platform/net/LittleEndian.h"
+
 #include <cstring>
 
 namespace MissionGeneratorSpace
 {
-uint16_t LgbRecord::u16(size_t field) const
-{
-    const uint8_t* at = m_pBuffer + m_uAt + field;
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
+uint16_t LgbRecord::u16(size_t field) const { return LittleEndian::read<uint16_t>(m_pBuffer + m_uAt + field); }
 
-uint32_t LgbRecord::u32(size_t field) const
-{
-    const uint8_t* at = m_pBuffer + m_uAt + field;
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
-           (static_cast<uint32_t>(at[3]) << 24);
-}
+uint32_t LgbRecord::u32(size_t field) const { return LittleEndian::read<uint32_t>(m_pBuffer + m_uAt + field); }
 
-float LgbRecord::f32(size_t field) const
-{
-    const uint32_t bits = u32(field);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+float LgbRecord::f32(size_t field) const { return LittleEndian::read<float>(m_pBuffer + m_uAt + field); }
 
-void LgbRecord::setU16(size_t field, uint16_t value)
-{
-    uint8_t* at = m_pBuffer + m_uAt + field;
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
+void LgbRecord::setU16(size_t field, uint16_t value) { LittleEndian::write(m_pBuffer + m_uAt + field, value); }
 
-void LgbRecord::setU32(size_t field, uint32_t value)
-{
-    uint8_t* at = m_pBuffer + m_uAt + field;
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
+void LgbRecord::setU32(size_t field, uint32_t value) { LittleEndian::write(m_pBuffer + m_uAt + field, value); }
 
 std::string_view LgbRecord::text(size_t at) const
 {
