@@ -35,10 +35,6 @@ bool get(CMemStream& stream, V& value)
     return streamGet(stream, value);
 }
 
-uint32_t packWord(int16_t low, int16_t high)
-{
-    return static_cast<uint32_t>(static_cast<uint16_t>(low)) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16;
-}
 } // namespace
 
 void cameraQuaternion(const double R[3][3], float q[4])
@@ -121,8 +117,10 @@ int32_t CCameraTracker::writeState(CMemStream& stream)
             rotation[i][j] = s.matrix[i * 4 + j];
     float q[4];
     cameraQuaternion(rotation, q);
-    const uint32_t words[2] = {packWord(cameraOrientationCode(q[0]), cameraOrientationCode(q[1])),
-                               packWord(cameraOrientationCode(q[2]), cameraOrientationCode(q[3]))};
+    const int16_t codes[4] = {cameraOrientationCode(q[0]), cameraOrientationCode(q[1]), cameraOrientationCode(q[2]),
+                              cameraOrientationCode(q[3])};
+    uint32_t words[2];
+    packCodePairs(codes, words);
     const bool firstPerson = m_pView && m_pView->isFirstPersonView();
 
     uint8_t flags = 0;
@@ -178,10 +176,8 @@ void CCameraTracker::readState(CMemStream& stream)
         uint32_t words[2] = {};
         if (!get(stream, words[0]) || !get(stream, words[1]))
             return;
-        m_orientation[0] = cameraOrientationValue(static_cast<int16_t>(words[0] & 0xFFFF));
-        m_orientation[1] = cameraOrientationValue(static_cast<int16_t>(words[0] >> 16));
-        m_orientation[2] = cameraOrientationValue(static_cast<int16_t>(words[1] & 0xFFFF));
-        m_orientation[3] = cameraOrientationValue(static_cast<int16_t>(words[1] >> 16));
+        for (int k = 0; k < 4; ++k)
+            m_orientation[k] = cameraOrientationValue(codeOfPair(words, k));
     }
     if (flags & CAMERA_FOV)
     {

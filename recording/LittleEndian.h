@@ -46,6 +46,22 @@ bool streamGet(CMemStream& stream, V& value)
     return true;
 }
 
+// Four signed 16-bit codes (a quaternion's) in two words, two to a word,
+// the first of each pair in the low half.
+inline void packCodePairs(const int16_t codes[4], uint32_t words[2])
+{
+    for (int i = 0; i < 2; ++i)
+        words[i] = static_cast<uint32_t>(static_cast<uint16_t>(codes[2 * i])) |
+                   static_cast<uint32_t>(static_cast<uint16_t>(codes[2 * i + 1])) << 16;
+}
+
+// Code k (0 to 3) of two words packCodePairs wrote.
+inline int16_t codeOfPair(const uint32_t words[2], int k)
+{
+    const uint32_t word = words[k / 2];
+    return static_cast<int16_t>(k % 2 != 0 ? word >> 16 : word & 0xFFFF);
+}
+
 // A text of a record: uint8 n, n bytes, then a zero byte when terminated.
 // At most 255 bytes (and at most limit) are written.
 inline void streamPutText(CMemStream& stream, const std::string& text, size_t limit, bool terminated)

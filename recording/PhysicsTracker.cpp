@@ -136,18 +136,15 @@ int16_t physOrientationCode(float component)
 
 void physPackOrientation(const float q[4], uint32_t words[2])
 {
-    words[0] = static_cast<uint16_t>(physOrientationCode(q[0])) |
-               static_cast<uint32_t>(static_cast<uint16_t>(physOrientationCode(q[1]))) << 16;
-    words[1] = static_cast<uint16_t>(physOrientationCode(q[2])) |
-               static_cast<uint32_t>(static_cast<uint16_t>(physOrientationCode(q[3]))) << 16;
+    const int16_t codes[4] = {physOrientationCode(q[0]), physOrientationCode(q[1]), physOrientationCode(q[2]),
+                              physOrientationCode(q[3])};
+    packCodePairs(codes, words);
 }
 
 void physUnpackOrientation(const uint32_t words[2], float q[4])
 {
-    q[0] = static_cast<float>(static_cast<int16_t>(words[0] & 0xFFFF)) / 32767.0f;
-    q[1] = static_cast<float>(static_cast<int16_t>(words[0] >> 16)) / 32767.0f;
-    q[2] = static_cast<float>(static_cast<int16_t>(words[1] & 0xFFFF)) / 32767.0f;
-    q[3] = static_cast<float>(static_cast<int16_t>(words[1] >> 16)) / 32767.0f;
+    for (int k = 0; k < 4; ++k)
+        q[k] = static_cast<float>(codeOfPair(words, k)) / 32767.0f;
 }
 
 void SPhysicsInit::write(CMemStream& stream) const

@@ -439,3 +439,26 @@ TEST_F(TrackWorldTest, PlaybackVelocityStartsAtZeroAndMovesAQuarterOfTheWay)
     EXPECT_NEAR(played->getPhysVelocity()[2], 12.5f + 0.25f * 37.5f, 0.01f);
     m_track->closeTrack();
 }
+
+TEST(TrackCodePairs, FourCodesTravelTwoToAWordLowHalfFirst)
+{
+    const struct
+    {
+        int16_t codes[4];
+        uint32_t words[2];
+    } cases[] = {
+        {{0, 0, 0, 32767}, {0u, 32767u << 16}},
+        {{1, 2, 3, 4}, {1u | 2u << 16, 3u | 4u << 16}},
+        {{-1, 0, 0, -1}, {0xFFFFu, 0xFFFF0000u}},
+        {{-32767, 32767, -16383, 16383}, {0x8001u | 0x7FFFu << 16, 0xC001u | 0x3FFFu << 16}},
+    };
+    for (const auto& c : cases)
+    {
+        uint32_t words[2] = {7, 7};
+        packCodePairs(c.codes, words);
+        EXPECT_EQ(words[0], c.words[0]) << c.codes[0] << ", " << c.codes[1];
+        EXPECT_EQ(words[1], c.words[1]) << c.codes[2] << ", " << c.codes[3];
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(codeOfPair(words, k), c.codes[k]) << "code " << k;
+    }
+}
