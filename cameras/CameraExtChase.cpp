@@ -7,6 +7,7 @@
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +21,6 @@ constexpr float kLeadGain = 8.0f;
 constexpr float kMaxLeadDegrees = 20.0f;
 constexpr float kLeadSmoothing = 0.02f;
 constexpr double kRadiansPerDegree = 0.017453292;
-
-float speedOf(const float v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
 
 // Ry then Rz applied to a column vector.
 TVec3 turnColumn(const TVec3& v, double pitch, double yaw)
@@ -104,7 +100,7 @@ void CCameraExtChase::update(float dt)
         const float* chased = m_pSecondTarget->getVelocity();
         for (int i = 0; i < 3; ++i)
             work.chasedVelocity[i] = chased[i];
-        setShakeLevel(std::min(speedOf(m_pTarget->getVelocity()) * 0.1f, 1.0f));
+        setShakeLevel(std::min(Math::length3(m_pTarget->getVelocity()) * 0.1f, 1.0f));
         fillChaseView(m_viewState, m_pTarget->getWorldTransform(), m_pSecondTarget->getWorldTransform(), work,
                       m_simLead);
     }
