@@ -5,6 +5,8 @@
 #include "script/TypesTypedef.h"
 #include "script/VMContext.h"
 
+#include "platform/net/LittleEndian.h"
+
 CExpReference::CExpReference(CReferenceCreator* creator, const SHashedName& name) : m_pCreator(creator), m_name(name) {}
 CExpReference::~CExpReference() = default;
 
@@ -164,18 +166,17 @@ void CLocalFuncRef::write(FILE* file) const
 {
     if (!file)
         return;
-    unsigned char bytes[4];
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(m_uFunctionNumber >> (8 * i));
+    uint8_t bytes[4];
+    LittleEndian::write(bytes, m_uFunctionNumber);
     std::fwrite(bytes, 1, sizeof(bytes), file);
 }
 
 bool CLocalFuncRef::read(std::istream& in)
 {
-    unsigned char bytes[4] = {};
+    uint8_t bytes[4] = {};
     if (!in.read(reinterpret_cast<char*>(bytes), sizeof(bytes)))
         return false;
-    m_uFunctionNumber = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    m_uFunctionNumber = LittleEndian::read<uint32_t>(bytes);
     return true;
 }
 

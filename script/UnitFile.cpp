@@ -5,6 +5,8 @@
 #include "script/Reference.h"
 #include "script/ReferenceCreator.h"
 
+#include "platform/net/LittleEndian.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -99,7 +101,8 @@ void putU16(FILE* file, uint16_t v)
 }
 void putU32(FILE* file, uint32_t v)
 {
-    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    uint8_t b[4];
+    LittleEndian::write(b, v);
     put(file, b, 4);
 }
 void putLow(FILE* file, uint64_t v, unsigned width)
@@ -272,7 +275,7 @@ public:
         uint8_t b[2];
         if (!bytes(b, 2))
             return false;
-        v = static_cast<uint16_t>(b[0] | b[1] << 8);
+        v = LittleEndian::read<uint16_t>(b);
         return true;
     }
     bool u32(uint32_t& v)
@@ -280,7 +283,7 @@ public:
         uint8_t b[4];
         if (!bytes(b, 4))
             return false;
-        v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        v = LittleEndian::read<uint32_t>(b);
         return true;
     }
     bool low(uint64_t& v, unsigned width)
