@@ -270,22 +270,16 @@ public:
 
     bool bytes(void* data, size_t size) { return size == 0 || static_cast<bool>(m_in.read(static_cast<char*>(data), static_cast<std::streamsize>(size))); }
     bool u8(uint8_t& v) { return bytes(&v, 1); }
-    bool u16(uint16_t& v)
+    template <class T> bool word(T& v)
     {
-        uint8_t b[2];
-        if (!bytes(b, 2))
+        uint8_t b[sizeof(T)];
+        if (!bytes(b, sizeof(b)))
             return false;
-        v = LittleEndian::read<uint16_t>(b);
+        v = LittleEndian::read<T>(b);
         return true;
     }
-    bool u32(uint32_t& v)
-    {
-        uint8_t b[4];
-        if (!bytes(b, 4))
-            return false;
-        v = LittleEndian::read<uint32_t>(b);
-        return true;
-    }
+    bool u16(uint16_t& v) { return word(v); }
+    bool u32(uint32_t& v) { return word(v); }
     bool low(uint64_t& v, unsigned width)
     {
         uint8_t b[8] = {};
