@@ -236,7 +236,10 @@ public:
     // Null for an unknown type number.
     static CAeroplane* createAeroplane(int32_t typeNumber);
 
+    // Of a copy of the type, or of the one record the registry shares
+    // among every aeroplane of the type.
     explicit CAeroplane(const SAeroplaneType& type);
+    explicit CAeroplane(std::shared_ptr<const SAeroplaneType> type);
     ~CAeroplane() override;
     CAeroplane(const CAeroplane&) = delete;
     CAeroplane& operator=(const CAeroplane&) = delete;
@@ -295,8 +298,8 @@ public:
     bool isHidden() const { return m_bHidden; }
 
     // Parts.
-    const std::string& getModelName() const { return m_Type.className; }
-    const SAeroplaneType& getType() const { return m_Type; }
+    const std::string& getModelName() const { return m_pType->className; }
+    const SAeroplaneType& getType() const { return *m_pType; }
     CDynamicBody* getPointerToDynamicBody() { return &m_Body; }
     const CDynamicBody* getPointerToDynamicBody() const { return &m_Body; }
     CControlSystem* getPointerToControlSystem() { return &m_Controls; }
@@ -702,7 +705,9 @@ private:
         int32_t damagedDoorsAndBulges = 0; // of the flags above, those set
     } m_Sounds;
 
-    SAeroplaneType m_Type;
+    // One record for every aeroplane of the type (the registry's, or a copy of
+    // the one given), never changed: the engines and the gear point into it.
+    std::shared_ptr<const SAeroplaneType> m_pType;
     bool m_bTyped = false;
     CControlSystem m_Controls;
     CLandingGear m_Gear;
