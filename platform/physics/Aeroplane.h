@@ -731,6 +731,17 @@ private:
     std::vector<std::unique_ptr<CImpeller>> m_Sirens;
     std::vector<std::unique_ptr<CItem>> m_OwnedItems;
     std::vector<size_t> m_VitalItems; // the owned items isVital answers, found once
+    // What limitLifeByParts last worked from: the count of life changes read
+    // before it read the lives, the vital items' presence (bit k for
+    // m_VitalItems[k]) and the released part. While all three stand, the
+    // lives fold to the life it left, and it reads no part.
+    struct SVitalLivesSeen
+    {
+        uint32_t lives = 0;
+        uint64_t present = 0;
+        int32_t partItem = 0;
+        bool read = false;
+    } m_VitalLivesSeen;
     std::vector<CCarriage*> m_Carriages;
     std::vector<double> m_ItemMass; // added to each item
     int32_t m_nAdditionalElements = 0;
