@@ -352,7 +352,7 @@ public:
         STATE_RUNNING = 1,
     };
 
-    // Of a copy of the spec, or of a record shared with others (the type's).
+    // Of a copy of the engine record, or of one shared with others (the type's).
     explicit CEngine(const SEngineSpec& spec);
     explicit CEngine(std::shared_ptr<const SEngineSpec> spec);
     friend class CAECS;
@@ -566,7 +566,7 @@ protected:
     double pitchLever() const;
 
     // Shared with the aeroplane's type (every engine of the type reads the
-    // same record) or a copy of the spec given; never changed.
+    // same record) or a copy of the one given; never changed.
     std::shared_ptr<const SEngineSpec> m_pSpec;
     CAECS m_AECS;
     CAirscrew m_Airscrew;

@@ -299,7 +299,7 @@ TEST(AeroplaneType, creationByTypeNumberGivesTheWholeObjectGraph)
 // The aeroplanes of a registered type read one record of it, their engines
 // the type's own engine records; the record stays while an aeroplane does,
 // whatever the registry reads after. One made of a type or an engine of a
-// spec given by value keeps a copy of its own.
+// record given by value keeps a copy of its own.
 TEST(AeroplaneType, theAeroplanesOfATypeShareItsRecordAndKeepItAlive)
 {
     CAeroplaneTypes& types = CAeroplaneTypes::instance();
