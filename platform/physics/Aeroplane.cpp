@@ -79,11 +79,21 @@ int32_t CAeroplane::getPlaneTypesTotal()
 
 CAeroplane* CAeroplane::createAeroplane(int32_t typeNumber)
 {
-    const SAeroplaneType* type = CAeroplaneTypes::loaded().getType(typeNumber);
-    return type ? new CAeroplane(*type) : nullptr;
+    std::shared_ptr<const SAeroplaneType> type = CAeroplaneTypes::loaded().getSharedType(typeNumber);
+    return type ? new CAeroplane(std::move(type)) : nullptr;
 }
 
-CAeroplane::CAeroplane()
+namespace
+{
+// What a model without a type reads as its type: the defaults, no parts.
+const std::shared_ptr<const SAeroplaneType>& untypedRecord()
+{
+    static const std::shared_ptr<const SAeroplaneType> record = std::make_shared<const SAeroplaneType>();
+    return record;
+}
+} // namespace
+
+CAeroplane::CAeroplane() : m_pType(untypedRecord())
 {
     m_Items.push_back(&m_Body);
     m_ItemExists = std::make_unique<bool[]>(m_Items.size());
@@ -91,12 +101,14 @@ CAeroplane::CAeroplane()
     ++g_nNumPlanes;
 }
 
-CAeroplane::CAeroplane(const SAeroplaneType& type) : m_Type(type), m_bTyped(true)
+CAeroplane::CAeroplane(const SAeroplaneType& type) : CAeroplane(std::make_shared<const SAeroplaneType>(type)) {}
+
+CAeroplane::CAeroplane(std::shared_ptr<const SAeroplaneType> type) : m_pType(std::move(type)), m_bTyped(true)
 {
-    m_Engines.resize(m_Type.engines.size());
-    for (const SImpellerSpec& siren : m_Type.sirens)
+    m_Engines.resize(m_pType->engines.size());
+    for (const SImpellerSpec& siren : m_pType->sirens)
         m_Sirens.push_back(std::make_unique<CImpeller>(siren));
-    for (const std::string& name : m_Type.items)
+    for (const std::string& name : m_pType->items)
         m_OwnedItems.push_back(std::make_unique<CItem>(name));
     for (auto& item : m_OwnedItems)
         m_Items.push_back(item.get());
@@ -132,20 +144,20 @@ int32_t CAeroplane::init(const SDebris& debris)
         return initBrokenOffPart(debris);
     // A whole aeroplane, on the ground at the origin.
     m_iPartItem = 0;
-    m_Controls.init(m_Type);
-    m_Gear.init(m_Type, m_ItemExists.get());
-    m_Fuel.m_dCapacity = m_Type.fuelCapacity;
-    m_Fuel.setFuel(m_Type.fuel);
-    if (m_Type.injectionFluid > 0)
-        m_pInjection = std::make_unique<CInjectionSystem>(m_Type.injectionFluid);
+    m_Controls.init(*m_pType);
+    m_Gear.init(*m_pType, m_ItemExists.get());
+    m_Fuel.m_dCapacity = m_pType->fuelCapacity;
+    m_Fuel.setFuel(m_pType->fuel);
+    if (m_pType->injectionFluid > 0)
+        m_pInjection = std::make_unique<CInjectionSystem>(m_pType->injectionFluid);
     else
         m_pInjection.reset();
-    if (m_Type.oxygenSystem > 0)
+    if (m_pType->oxygenSystem > 0)
         m_pOxygen = std::make_unique<COxygenSystem>();
     else
         m_pOxygen.reset();
-    const double moments[3] = {m_Type.inertia[0], m_Type.inertia[1], m_Type.inertia[2]};
-    const double products[3] = {m_Type.products[0], m_Type.products[1], m_Type.products[2]};
+    const double moments[3] = {m_pType->inertia[0], m_pType->inertia[1], m_pType->inertia[2]};
+    const double products[3] = {m_pType->products[0], m_pType->products[1], m_pType->products[2]};
     m_Body = CDynamicBody();
     m_Body.setInertia(moments, products);
     for (size_t i = 0; i < m_Items.size(); ++i)
@@ -175,11 +187,12 @@ void CAeroplane::resetEngines()
     // Stopped and cold: a fresh engine of its kind.
     for (size_t i = 0; i < m_Engines.size(); ++i)
     {
-        const SEngineSpec& spec = m_Type.engines[i];
-        if (spec.kind == ENGINE_JET)
-            m_Engines[i] = std::make_unique<CTurboJetEngine>(spec);
+        // The engine's record is the type's own, kept alive with it.
+        std::shared_ptr<const SEngineSpec> spec(m_pType, &m_pType->engines[i]);
+        if (spec->kind == ENGINE_JET)
+            m_Engines[i] = std::make_unique<CTurboJetEngine>(std::move(spec));
         else
-            m_Engines[i] = std::make_unique<CPistonEngine>(spec);
+            m_Engines[i] = std::make_unique<CPistonEngine>(std::move(spec));
     }
 }
 
@@ -188,7 +201,7 @@ void CAeroplane::updateMass()
     double added = 0;
     for (double kg : m_ItemMass)
         added += kg;
-    m_Body.setMass(m_Type.emptyMass + fuelOnBoard() + added);
+    m_Body.setMass(m_pType->emptyMass + fuelOnBoard() + added);
 }
 
 int32_t CAeroplane::attachCarriage(int32_t part, CCarriage* carriage)
@@ -298,8 +311,8 @@ int32_t CAeroplane::getEngineItemIndex(int32_t engine) const
     if (engine < 0 || engine >= getNumberOfEngines())
         return -1;
     const std::string name = "Engine" + std::to_string(engine + 1);
-    for (size_t i = 0; i < m_Type.items.size(); ++i)
-        if (strcasecmp(m_Type.items[i].c_str(), name.c_str()) == 0)
+    for (size_t i = 0; i < m_pType->items.size(); ++i)
+        if (strcasecmp(m_pType->items[i].c_str(), name.c_str()) == 0)
             return static_cast<int32_t>(i);
     return -1;
 }
@@ -369,7 +382,7 @@ void CAeroplane::setOnTheGround(double x, double z, double heading)
     resetEngines();
     // The attitude at which the wheels farthest apart along x touch together.
     double pitch = 0;
-    const std::vector<SWheelSpec>& wheels = m_Type.wheels;
+    const std::vector<SWheelSpec>& wheels = m_pType->wheels;
     size_t low = 0;
     for (size_t i = 1; i < wheels.size(); ++i)
         if (wheels[i].position[1] - wheels[i].radius < wheels[low].position[1] - wheels[low].radius)
@@ -391,7 +404,7 @@ void CAeroplane::setOnTheGround(double x, double z, double heading)
     m_Body.setAngularVelocity(Vec3(0, 0, 0));
     // Lowest wheel bottom just on the ground.
     double lowest = 0;
-    const Vec3 cg = position(m_Type.centreOfGravity);
+    const Vec3 cg = position(m_pType->centreOfGravity);
     for (size_t i = 0; i < wheels.size(); ++i)
     {
         const Vec3 bottom = m_Body.toWorld(position(wheels[i].position) - cg - Vec3(0, wheels[i].radius, 0));
@@ -400,7 +413,7 @@ void CAeroplane::setOnTheGround(double x, double z, double heading)
     }
     const double ground = terrain.getHeight(x, z, nullptr);
     m_Body.setPosition(Vec3(x, ground - lowest, z));
-    m_Controls.init(m_Type);
+    m_Controls.init(*m_pType);
     m_Controls.setBrakesCommand(0, 0);
     resetTimers(false);
     updateInstruments(0);
@@ -410,7 +423,7 @@ void CAeroplane::setOnTheGround(const double p[3], double heading, double pitch,
 {
     m_iGroundStartMode = mode;
     setOnTheGround(p[0], p[2], heading);
-    if (!m_Type.wheels.empty())
+    if (!m_pType->wheels.empty())
         return;
     const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
     m_Body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(heading, pitch, 0));
@@ -436,7 +449,7 @@ int32_t CAeroplane::setInTheFlight(const double p[3], double heading, double spe
         return -1;
     m_Gear.setGearDnCommand(!m_Gear.isRetractionGear());
     m_Gear.settle();
-    m_Controls.init(m_Type);
+    m_Controls.init(*m_pType);
     m_Body.setPosition(position(p));
     m_Body.setAngularVelocity(Vec3(0, 0, 0));
     updateMass();
@@ -453,7 +466,7 @@ int32_t CAeroplane::setInTheFlight(const double p[3], double heading, double spe
         m_dHeightAboveGround = p[1] - terrain.getHeight(p[0], p[2], nullptr);
     }
     double alpha = 0, thrust = 0;
-    const double qS = 0.5 * rho * speed * speed * m_Type.wingArea;
+    const double qS = 0.5 * rho * speed * speed * m_pType->wingArea;
     for (int i = 0; i < 40 && speed > kMinAirspeed; ++i)
     {
         m_Body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(heading, alpha, 0));
@@ -462,7 +475,7 @@ int32_t CAeroplane::setInTheFlight(const double p[3], double heading, double spe
         const double horizontal = aero.dot(forward);
         thrust = -horizontal / std::cos(alpha);
         const double residual = aero[1] + thrust * std::sin(alpha) - weight;
-        alpha -= residual / (qS * m_Type.clAlpha);
+        alpha -= residual / (qS * m_pType->clAlpha);
         alpha = CMathematics::limitValue(alpha, -0.3, 0.3);
     }
     m_Body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(heading, alpha, 0));
@@ -561,7 +574,7 @@ void CAeroplane::simulation(double dt)
     m_aDynamicPressures[0] = m_dDynamicPressure;
     for (int side = 0; side < 2; ++side)
     {
-        const Vec3 tip(0, 0, (side == 0 ? -0.5 : 0.5) * m_Type.wingSpan);
+        const Vec3 tip(0, 0, (side == 0 ? -0.5 : 0.5) * m_pType->wingSpan);
         const double tipSpeed = (m_AirVelocity_ocs + Math::cross(m_Body.getAngularVelocityVector(), tip)).length();
         m_aDynamicPressures[1 + side] = 0.5 * rho * tipSpeed * tipSpeed;
     }
@@ -597,7 +610,7 @@ void CAeroplane::simulation(double dt)
     noteAnglesOfAttackAndSlip(alpha, beta);
     m_bStalled = airspeed > kMinAirspeed && alpha > calcStallAngle();
 
-    m_Gear.calcContactForces(m_Body, m_Type.centreOfGravity, terrain, m_Controls, dt, force, moment);
+    m_Gear.calcContactForces(m_Body, m_pType->centreOfGravity, terrain, m_Controls, dt, force, moment);
     takeGroundStrikes();
     // The items' forces hold for this step only. Cleared by the step
     // before and given none since, each is zero: the walk would add +0 (as

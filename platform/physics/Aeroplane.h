@@ -236,7 +236,10 @@ public:
     // Null for an unknown type number.
     static CAeroplane* createAeroplane(int32_t typeNumber);
 
+    // Of a copy of the type, or of the one record the registry shares
+    // among every aeroplane of the type.
     explicit CAeroplane(const SAeroplaneType& type);
+    explicit CAeroplane(std::shared_ptr<const SAeroplaneType> type);
     ~CAeroplane() override;
     CAeroplane(const CAeroplane&) = delete;
     CAeroplane& operator=(const CAeroplane&) = delete;
@@ -295,8 +298,8 @@ public:
     bool isHidden() const { return m_bHidden; }
 
     // Parts.
-    const std::string& getModelName() const { return m_Type.className; }
-    const SAeroplaneType& getType() const { return m_Type; }
+    const std::string& getModelName() const { return m_pType->className; }
+    const SAeroplaneType& getType() const { return *m_pType; }
     CDynamicBody* getPointerToDynamicBody() { return &m_Body; }
     const CDynamicBody* getPointerToDynamicBody() const { return &m_Body; }
     CControlSystem* getPointerToControlSystem() { return &m_Controls; }
@@ -702,7 +705,9 @@ private:
         int32_t damagedDoorsAndBulges = 0; // of the flags above, those set
     } m_Sounds;
 
-    SAeroplaneType m_Type;
+    // One record for every aeroplane of the type (the registry's, or a copy of
+    // the one given), never changed: the engines and the gear point into it.
+    std::shared_ptr<const SAeroplaneType> m_pType;
     bool m_bTyped = false;
     CControlSystem m_Controls;
     CLandingGear m_Gear;
@@ -726,6 +731,17 @@ private:
     std::vector<std::unique_ptr<CImpeller>> m_Sirens;
     std::vector<std::unique_ptr<CItem>> m_OwnedItems;
     std::vector<size_t> m_VitalItems; // the owned items isVital answers, found once
+    // What limitLifeByParts last worked from: the count of life changes read
+    // before it read the lives, the vital items' presence (bit k for
+    // m_VitalItems[k]) and the released part. While all three stand, the
+    // lives fold to the life it left, and it reads no part.
+    struct SVitalLivesSeen
+    {
+        uint32_t lives = 0;
+        uint64_t present = 0;
+        int32_t partItem = 0;
+        bool read = false;
+    } m_VitalLivesSeen;
     std::vector<CCarriage*> m_Carriages;
     std::vector<double> m_ItemMass; // added to each item
     int32_t m_nAdditionalElements = 0;

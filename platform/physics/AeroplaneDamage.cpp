@@ -156,6 +156,18 @@ void CAeroplane::simulateDamage(double dt)
 
 void CAeroplane::limitLifeByParts()
 {
+    const uint32_t lives = livesChanged();
+    constexpr size_t kMaskBits = 64;
+    const bool masked = m_VitalItems.size() <= kMaskBits;
+    uint64_t present = 0;
+    for (size_t k = 0; masked && k < m_VitalItems.size(); ++k)
+        present |= static_cast<uint64_t>(m_ItemExists[m_VitalItems[k]] ? 1 : 0) << k;
+    SVitalLivesSeen& seen = m_VitalLivesSeen;
+    // Nothing the fold below reads has moved since the last one, which
+    // left its answer as the life: the fold would give that life again.
+    if (seen.read && seen.lives == lives && seen.present == present && seen.partItem == m_iPartItem)
+        return;
+    seen = SVitalLivesSeen{lives, present, m_iPartItem, masked};
     double life = getLife();
     if (const CItem* base = getPointerToBaseItem())
         life = std::min(life, base->getLife());

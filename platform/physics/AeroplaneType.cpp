@@ -410,7 +410,7 @@ bool CAeroplaneTypes::readTypes(const char* folder, std::string& error)
     CFGREADER list((base + "/Planes.cfg").c_str(), true, true);
     if (list.HasError())
         return fail(error, list.GetError());
-    std::vector<SAeroplaneType> read;
+    std::vector<std::shared_ptr<const SAeroplaneType>> read;
     for (int i = 0; i < list.GetAllVars(); ++i)
     {
         const CFGVARIABLE* var = list.GetVar(i);
@@ -431,10 +431,10 @@ bool CAeroplaneTypes::readTypes(const char* folder, std::string& error)
         SAeroplaneType type;
         if (!parseAeroplaneType(text.data(), text.size(), path.c_str(), type, error))
             return false;
-        for (const SAeroplaneType& other : read)
-            if (strcasecmp(other.className.c_str(), type.className.c_str()) == 0)
+        for (const std::shared_ptr<const SAeroplaneType>& other : read)
+            if (strcasecmp(other->className.c_str(), type.className.c_str()) == 0)
                 return fail(error, path + ": class_name " + type.className + " is listed twice");
-        read.push_back(std::move(type));
+        read.push_back(std::make_shared<const SAeroplaneType>(std::move(type)));
     }
     m_Types = std::move(read);
     return true;
@@ -444,7 +444,7 @@ int32_t CAeroplaneTypes::addType(const SAeroplaneType& type)
 {
     if (getTypeNumber(type.className.c_str()) != 0)
         return 0;
-    m_Types.push_back(type);
+    m_Types.push_back(std::make_shared<const SAeroplaneType>(type));
     return getTypesTotal();
 }
 
@@ -453,12 +453,24 @@ int32_t CAeroplaneTypes::getTypeNumber(const char* className) const
     if (!className)
         return 0;
     for (size_t i = 0; i < m_Types.size(); ++i)
-        if (strcasecmp(m_Types[i].className.c_str(), className) == 0)
+        if (strcasecmp(m_Types[i]->className.c_str(), className) == 0)
             return static_cast<int32_t>(i + 1);
     return 0;
 }
 
 const SAeroplaneType* CAeroplaneTypes::getType(int32_t number) const
+{
+    const std::shared_ptr<const SAeroplaneType>* type = find(number);
+    return type ? type->get() : nullptr;
+}
+
+std::shared_ptr<const SAeroplaneType> CAeroplaneTypes::getSharedType(int32_t number) const
+{
+    const std::shared_ptr<const SAeroplaneType>* type = find(number);
+    return type ? *type : nullptr;
+}
+
+const std::shared_ptr<const SAeroplaneType>* CAeroplaneTypes::find(int32_t number) const
 {
     if (number < 1 || number > getTypesTotal())
         return nullptr;

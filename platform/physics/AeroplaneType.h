@@ -5,6 +5,7 @@
 #include "platform/physics/Impeller.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,7 +155,9 @@ struct SAeroplaneType
 bool parseAeroplaneType(const char* text, size_t length, const char* name, SAeroplaneType& out, std::string& error);
 
 // The types of the process. loadTypes reads <folder>/Planes.cfg, whose
-// "plane" variables name the type files in type-number order.
+// "plane" variables name the type files in type-number order. A type once
+// added is never changed: the aeroplanes made of it share its record, which
+// outlives a clear or a new read while one of them does.
 class CAeroplaneTypes
 {
 public:
@@ -181,11 +184,13 @@ public:
     int32_t getTypesTotal() const { return static_cast<int32_t>(m_Types.size()); }
     // Null for a number out of range.
     const SAeroplaneType* getType(int32_t number) const;
+    std::shared_ptr<const SAeroplaneType> getSharedType(int32_t number) const;
 
 private:
     bool readTypes(const char* folder, std::string& error);
+    const std::shared_ptr<const SAeroplaneType>* find(int32_t number) const;
 
-    std::vector<SAeroplaneType> m_Types;
+    std::vector<std::shared_ptr<const SAeroplaneType>> m_Types;
     std::string m_sLoadError;
 };
 } // namespace Kestrin

@@ -56,8 +56,8 @@ bool CAeroplane::disconnectPart(int32_t part, SDebris& debris)
     m_Body.getPointVelocity(debris.m_ItemPosition, debris.m_ItemVelocity);
     // One item's share of the airframe; the size grows with the cube root.
     const double share = 1.0 / std::max(1, getNumberOfItems());
-    debris.m_dMass = std::max(m_Type.emptyMass * share, kLeastPartMass);
-    debris.m_dContactDistance = 0.5 * m_Type.wingSpan * std::cbrt(share);
+    debris.m_dMass = std::max(m_pType->emptyMass * share, kLeastPartMass);
+    debris.m_dContactDistance = 0.5 * m_pType->wingSpan * std::cbrt(share);
     debris.m_pReConnected = item.m_pReConnected;
     updateMass();
     return true;
@@ -65,7 +65,7 @@ bool CAeroplane::disconnectPart(int32_t part, SDebris& debris)
 
 double CAeroplane::getContactDistance() const
 {
-    return m_iPartItem > 0 ? m_dPartSize : 0.5 * m_Type.wingSpan;
+    return m_iPartItem > 0 ? m_dPartSize : 0.5 * m_pType->wingSpan;
 }
 
 int32_t CAeroplane::initBrokenOffPart(const SDebris& debris)

@@ -32,8 +32,11 @@ double pressureRatio(double sigma)
 }
 } // namespace
 
-CEngine::CEngine(const SEngineSpec& spec) : m_Spec(spec)
+CEngine::CEngine(const SEngineSpec& spec) : CEngine(std::make_shared<const SEngineSpec>(spec)) {}
+
+CEngine::CEngine(std::shared_ptr<const SEngineSpec> shared) : m_pSpec(std::move(shared))
 {
+    const SEngineSpec& spec = *m_pSpec;
     m_AECS.m_pEngine = this;
     m_Airscrew.m_PitchControl.m_bSwitchable = spec.propPitchSwitchable ? 1 : 0;
     m_Airscrew.m_bHasBlurData = spec.hasPropBlur;
@@ -54,7 +57,7 @@ CEngine::CEngine(const SEngineSpec& spec) : m_Spec(spec)
 
 double CEngine::ratedTorque() const
 {
-    return m_Spec.rpmMax > 0 ? m_Spec.power / (m_Spec.rpmMax * kTwoPi / 60.0) : 0;
+    return m_pSpec->rpmMax > 0 ? m_pSpec->power / (m_pSpec->rpmMax * kTwoPi / 60.0) : 0;
 }
 
 int32_t CAECS::reSetEngineAxisCommand(int32_t axis, double value)
@@ -69,13 +72,13 @@ int32_t CAECS::reSetEngineAxisCommand(int32_t axis, double value)
 double CEngine::pitchLever() const
 {
     const CPropPitchControl& pitch = m_Airscrew.m_PitchControl;
-    return m_Spec.kind == ENGINE_PISTON && pitch.m_uMode ? pitch.m_dDirectPitch : m_Axis[ENGINE_AXIS_PROP_PITCH];
+    return m_pSpec->kind == ENGINE_PISTON && pitch.m_uMode ? pitch.m_dDirectPitch : m_Axis[ENGINE_AXIS_PROP_PITCH];
 }
 
 double CEngine::governor() const
 {
     const CPropPitchControl& pitch = m_Airscrew.m_PitchControl;
-    if (m_Spec.kind == ENGINE_PISTON && pitch.m_bFeathered)
+    if (m_pSpec->kind == ENGINE_PISTON && pitch.m_bFeathered)
         return 0;
     return 0.7 + 0.3 * pitchLever();
 }
@@ -138,13 +141,13 @@ void CEngine::setRunning(double throttle, double airDensity, double airspeed)
                          true);
     else
     {
-        m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor();
+        m_dRPM = (m_pSpec->rpmIdle + (m_pSpec->rpmMax - m_pSpec->rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor();
         calcOutput(airDensity, airspeed);
     }
     m_Airscrew.m_dRPM = m_dRPM;
-    const double warm = kAmbientTemperature + (m_Spec.oilTempMax - kAmbientTemperature) * 0.7;
+    const double warm = kAmbientTemperature + (m_pSpec->oilTempMax - kAmbientTemperature) * 0.7;
     m_Oil.temperatureIn = m_Oil.temperatureOut = warm;
-    m_Cooling.temperature = kAmbientTemperature + (m_Spec.waterTempMax - kAmbientTemperature) * 0.7;
+    m_Cooling.temperature = kAmbientTemperature + (m_pSpec->waterTempMax - kAmbientTemperature) * 0.7;
 }
 
 double CEngine::calcThrottleForThrust(double thrust, double airDensity, double airspeed)
@@ -160,7 +163,7 @@ double CEngine::calcThrottleForThrust(double thrust, double airDensity, double a
             m_dThrust = m_Blades.thrust(airDensity, steadyFixedPitchRPM(mid, airDensity, airspeed) / 60.0, airspeed);
         else
         {
-            m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * mid) * share;
+            m_dRPM = (m_pSpec->rpmIdle + (m_pSpec->rpmMax - m_pSpec->rpmIdle) * mid) * share;
             calcOutput(airDensity, airspeed);
         }
         (m_dThrust < thrust ? low : high) = mid;
@@ -178,7 +181,7 @@ double CEngine::loadFraction() const
 {
     if (isFixedPitch())
         return m_dLoad;
-    const double f = (m_dRPM - m_Spec.rpmIdle) / (m_Spec.rpmMax - m_Spec.rpmIdle);
+    const double f = (m_dRPM - m_pSpec->rpmIdle) / (m_pSpec->rpmMax - m_pSpec->rpmIdle);
     return CMathematics::limitValue(f, 0, 1);
 }
 
@@ -188,8 +191,8 @@ double CEngine::engineTorque(double rpm, double sigma, double throttle, bool fir
     // grows with it. Friction and pumping grow with the RPM; the rated power
     // is what is left of the charge's torque at the rated RPM.
     const double rated = ratedTorque();
-    const double f = m_Spec.friction;
-    double torque = -rated * f * rpm / m_Spec.rpmMax;
+    const double f = m_pSpec->friction;
+    double torque = -rated * f * rpm / m_pSpec->rpmMax;
     if (rpm > 0)
         torque -= rated * kStillFriction;
     if (firing)
@@ -205,7 +208,7 @@ double CEngine::steadyFixedPitchRPM(double throttle, double airDensity, double a
     // The engine's torque falls and the blades' rises with the RPM: one
     // crossing, found by bisection.
     const double sigma = airDensity / kSeaLevelDensity;
-    double low = 0, high = 4 * m_Spec.rpmMax;
+    double low = 0, high = 4 * m_pSpec->rpmMax;
     for (int i = 0; i < 50; ++i)
     {
         const double mid = 0.5 * (low + high);
@@ -223,7 +226,7 @@ void CEngine::fixedPitchOutput(double rpm, double airDensity, double airspeed, b
     m_dShaftTorque = engineTorque(rpm, sigma, m_Axis[ENGINE_AXIS_THROTTLE], firing);
     const double power = m_dShaftTorque * rpm * kTwoPi / 60.0;
     m_dPower = power > 0 ? power : 0;
-    m_dLoad = firing && m_Spec.power > 0 ? CMathematics::limitValue(power / m_Spec.power, 0, 1) : 0;
+    m_dLoad = firing && m_pSpec->power > 0 ? CMathematics::limitValue(power / m_pSpec->power, 0, 1) : 0;
 }
 
 void CEngine::stepFixedPitch(double dt, double airDensity, double airspeed)
@@ -243,14 +246,14 @@ void CEngine::stepFixedPitch(double dt, double airDensity, double airspeed)
         const double net = engineTorque(rpm, sigma, m_Axis[ENGINE_AXIS_THROTTLE], firing) -
                            (blades ? m_Blades.torque(airDensity, turns, airspeed) : 0);
         const double slope = (blades ? m_Blades.torqueSlope(airDensity, turns) / kTwoPi : 0) +
-                             ratedTorque() * m_Spec.friction / (m_Spec.rpmMax * kTwoPi / 60.0);
+                             ratedTorque() * m_pSpec->friction / (m_pSpec->rpmMax * kTwoPi / 60.0);
         const double inertia = getRotorInertia();
         double next = omega + dt * net / (inertia + dt * slope);
         if (!(next > 0))
             next = 0;
         rpm = next * 60.0 / kTwoPi;
         // Too slow to fire, it dies.
-        if (m_iState == STATE_RUNNING && rpm < 0.5 * m_Spec.crankRpm)
+        if (m_iState == STATE_RUNNING && rpm < 0.5 * m_pSpec->crankRpm)
             m_iState = STATE_STOPPED;
     }
     fixedPitchOutput(rpm, airDensity, airspeed, m_iState == STATE_RUNNING && !isBlipped());
@@ -269,8 +272,8 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
     if (m_AECS.m_uStartMode == CAECS::kStartModeCranking)
     {
         m_AECS.m_dCrankTime += dt;
-        m_dRPM = CAperiodicFilter::lag(m_dRPM, m_Spec.crankRpm, 0.5, dt);
-        const double progress = m_Spec.startTime > 0 ? m_AECS.m_dCrankTime / m_Spec.startTime : 1;
+        m_dRPM = CAperiodicFilter::lag(m_dRPM, m_pSpec->crankRpm, 0.5, dt);
+        const double progress = m_pSpec->startTime > 0 ? m_AECS.m_dCrankTime / m_pSpec->startTime : 1;
         m_AECS.m_iAnimation = static_cast<int32_t>(CMathematics::limitValue(progress, 0, 1) * 34);
         if (progress >= 1)
         {
@@ -294,12 +297,12 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
         if (!isFixedPitch())
         {
             const double target =
-                (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor();
-            m_dRPM = CAperiodicFilter::lag(m_dRPM, target, m_Spec.rpmLag, dt);
+                (m_pSpec->rpmIdle + (m_pSpec->rpmMax - m_pSpec->rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor();
+            m_dRPM = CAperiodicFilter::lag(m_dRPM, target, m_pSpec->rpmLag, dt);
             calcOutput(airDensity, airspeed);
         }
         const double load = loadFraction();
-        m_dFuelFlow = m_Spec.fuelFlow * (0.08 + 0.92 * load) * (sigma < 1 ? sigma : 1);
+        m_dFuelFlow = m_pSpec->fuelFlow * (0.08 + 0.92 * load) * (sigma < 1 ? sigma : 1);
         const double wanted = m_dFuelFlow * dt;
         burnt = wanted > fuelAvailable ? fuelAvailable : wanted;
         m_Injector.m_dFlow = wanted > 0 ? burnt / wanted : 1;
@@ -323,13 +326,13 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
         m_Injector.m_dFlow = 1;
     const double ambientPressure = kSeaLevelPressure * pressureRatio(sigma);
     const double load = m_iState == STATE_RUNNING ? loadFraction() : 0;
-    m_dManifold = m_iState == STATE_RUNNING && m_Spec.kind == ENGINE_PISTON
-                      ? m_Spec.manifoldMax * pressureRatio(sigma) * (0.25 + 0.75 * m_Axis[ENGINE_AXIS_THROTTLE])
+    m_dManifold = m_iState == STATE_RUNNING && m_pSpec->kind == ENGINE_PISTON
+                      ? m_pSpec->manifoldMax * pressureRatio(sigma) * (0.25 + 0.75 * m_Axis[ENGINE_AXIS_THROTTLE])
                       : ambientPressure;
     const double heat = m_iState == STATE_RUNNING ? 0.3 + 0.7 * load : 0;
-    const double oilTarget = kAmbientTemperature + (m_Spec.oilTempMax - kAmbientTemperature) * heat *
+    const double oilTarget = kAmbientTemperature + (m_pSpec->oilTempMax - kAmbientTemperature) * heat *
                                                        (1.2 - 0.4 * m_Axis[ENGINE_AXIS_OIL_RADIATOR]);
-    const double waterTarget = kAmbientTemperature + (m_Spec.waterTempMax - kAmbientTemperature) * heat *
+    const double waterTarget = kAmbientTemperature + (m_pSpec->waterTempMax - kAmbientTemperature) * heat *
                                                          (1.2 - 0.4 * m_Axis[ENGINE_AXIS_WATER_RADIATOR]);
     m_Oil.temperatureOut = CAperiodicFilter::lag(m_Oil.temperatureOut, oilTarget, kTemperatureLag, dt);
     m_Oil.temperatureIn = CAperiodicFilter::lag(m_Oil.temperatureIn, m_Oil.temperatureOut - 10 * heat, 5, dt);
@@ -346,14 +349,15 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
 
 void CPistonEngine::calcOutput(double airDensity, double airspeed)
 {
+    const SEngineSpec& spec = *m_pSpec;
     const double sigma = airDensity / kSeaLevelDensity;
     const double altitudeFactor = CMathematics::limitValue(1.13 * sigma - 0.13, 0, 1.2);
-    m_dPower = m_Spec.power * altitudeFactor * loadFraction();
+    m_dPower = spec.power * altitudeFactor * loadFraction();
     // Standing, the propeller gives its static thrust; moving, eta P / V.
-    const double vStatic = m_Spec.staticThrust > 0 ? m_Spec.propEfficiency * m_Spec.power / m_Spec.staticThrust : 1;
+    const double vStatic = spec.staticThrust > 0 ? spec.propEfficiency * spec.power / spec.staticThrust : 1;
     // Never below 1 m/s: a type without static thrust still gives a finite one.
     const double v = std::fmax(std::fmax(airspeed, vStatic), 1.0);
-    m_dThrust = m_Airscrew.isPropBroken() ? 0 : m_Spec.propEfficiency * m_dPower / v;
+    m_dThrust = m_Airscrew.isPropBroken() ? 0 : spec.propEfficiency * m_dPower / v;
     const double omega = m_dRPM * kTwoPi / 60.0;
     m_dShaftTorque = omega > 1 ? m_dPower / omega : 0;
     // The less the engine drives it, the more the propeller windmills.
@@ -363,9 +367,9 @@ void CPistonEngine::calcOutput(double airDensity, double airspeed)
 
 void CEngine::windmill(double airDensity, double airspeed, double share)
 {
-    if (m_Spec.kind != ENGINE_PISTON || m_Airscrew.isPropBroken() || m_Airscrew.m_PitchControl.isFeathered())
+    if (m_pSpec->kind != ENGINE_PISTON || m_Airscrew.isPropBroken() || m_Airscrew.m_PitchControl.isFeathered())
         return;
-    const double radius = 0.5 * m_Spec.propDiameter;
+    const double radius = 0.5 * m_pSpec->propDiameter;
     m_dThrust -= 0.5 * airDensity * airspeed * airspeed * 3.141592653589793 * radius * radius * kWindmillDrag * share;
 }
 
@@ -374,7 +378,7 @@ void CTurboJetEngine::calcOutput(double airDensity, double airspeed)
     (void)airspeed;
     const double sigma = airDensity / kSeaLevelDensity;
     const double load = loadFraction();
-    m_dThrust = m_Spec.thrust * sigma * (0.05 + 0.95 * load * load);
+    m_dThrust = m_pSpec->thrust * sigma * (0.05 + 0.95 * load * load);
     m_dPower = m_dThrust * (airspeed > 0 ? airspeed : 0);
 }
 
@@ -392,12 +396,12 @@ int32_t CEngine::getCriticalMode() const
 
 double CEngine::getCylindersHeadTemperature() const
 {
-    return m_Spec.kind == ENGINE_PISTON ? m_Cooling.temperature : 0;
+    return m_pSpec->kind == ENGINE_PISTON ? m_Cooling.temperature : 0;
 }
 
 double CEngine::getEngineTemperature() const
 {
-    return m_Spec.kind == ENGINE_JET ? m_Oil.temperatureOut : 0;
+    return m_pSpec->kind == ENGINE_JET ? m_Oil.temperatureOut : 0;
 }
 
 double CPistonEngine::getReferenceMixture() const
@@ -423,9 +427,9 @@ constexpr double kJetExhaustSpeed = 450.0;
 
 double CPistonEngine::getAirConsumption() const
 {
-    if (!(m_Spec.rpmMax > 0) || !(m_Spec.power > 0) || !(m_dRPM > 0))
+    if (!(m_pSpec->rpmMax > 0) || !(m_pSpec->power > 0) || !(m_dRPM > 0))
         return 0;
-    const double swept = 2.0 * m_Spec.power / (kRatedMeanPressure * m_Spec.rpmMax / 60.0); // m³
+    const double swept = 2.0 * m_pSpec->power / (kRatedMeanPressure * m_pSpec->rpmMax / 60.0); // m³
     // The charge: the outside air brought to the manifold pressure.
     const double ambient = kSeaLevelPressure * pressureRatio(m_dDensityRatio);
     const double charge = kSeaLevelDensity * m_dDensityRatio * (ambient > 0 ? m_dManifold / ambient : 0);
@@ -434,9 +438,9 @@ double CPistonEngine::getAirConsumption() const
 
 double CTurboJetEngine::getAirConsumption() const
 {
-    if (!(m_Spec.rpmMax > 0) || !(m_dRPM > 0))
+    if (!(m_pSpec->rpmMax > 0) || !(m_dRPM > 0))
         return 0;
-    const double fullFlow = m_Spec.thrust / kJetExhaustSpeed; // kg/s at full RPM in sea-level air
-    return fullFlow * m_dDensityRatio * CMathematics::limitValue(m_dRPM / m_Spec.rpmMax, 0, 1.2);
+    const double fullFlow = m_pSpec->thrust / kJetExhaustSpeed; // kg/s at full RPM in sea-level air
+    return fullFlow * m_dDensityRatio * CMathematics::limitValue(m_dRPM / m_pSpec->rpmMax, 0, 1.2);
 }
 } // namespace Kestrin

@@ -7,6 +7,7 @@
 #include "platform/physics/SoundEvent.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Kestrin
 {
@@ -351,7 +352,9 @@ public:
         STATE_RUNNING = 1,
     };
 
+    // Of a copy of the engine record, or of one shared with others (the type's).
     explicit CEngine(const SEngineSpec& spec);
+    explicit CEngine(std::shared_ptr<const SEngineSpec> spec);
     friend class CAECS;
     CEngine(const CEngine&) = delete;
     CEngine& operator=(const CEngine&) = delete;
@@ -407,25 +410,25 @@ public:
     bool getIgnition() const { return m_bIgnition; }
     // Manifold pressure (Pa); the ambient pressure while stopped.
     double getManifoldPressure() const { return m_dManifold; }
-    const SEngineSpec& getSpec() const { return m_Spec; }
+    const SEngineSpec& getSpec() const { return *m_pSpec; }
     CAECS* getPointerToAECS() { return &m_AECS; }
     const CAECS* getPointerToAECS() const { return &m_AECS; }
-    CAirscrew* getPointerToAirscrew() { return m_Spec.kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
+    CAirscrew* getPointerToAirscrew() { return m_pSpec->kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
     // An engine that has broken off with its part no longer draws on a fuel
     // system: it is cut from the system and from its fuel port.
     void disconnectFuelSystem() { m_bFuelSystemDisconnected = true; }
     void disconnectFuelPort() { m_bFuelPortDisconnected = true; }
     bool isFuelDisconnected() const { return m_bFuelSystemDisconnected || m_bFuelPortDisconnected; }
-    const CAirscrew* getConstPointerToRotor() const { return m_Spec.kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
+    const CAirscrew* getConstPointerToRotor() const { return m_pSpec->kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
     // An animated rotor of the engine besides its propeller (1 the
     // engine's own); this model's engines have none.
     const CAnimatedRotationObject* getConstPointerToRotor(int32_t) const { return nullptr; }
     SOilSystem* getPointerToOilSystem() { return &m_Oil; }
     const SOilSystem* getPointerToOilSystem() const { return &m_Oil; }
-    SCoolingSystem* getPointerToCoolingSystem() { return m_Spec.kind == ENGINE_PISTON ? &m_Cooling : nullptr; }
+    SCoolingSystem* getPointerToCoolingSystem() { return m_pSpec->kind == ENGINE_PISTON ? &m_Cooling : nullptr; }
     const SCoolingSystem* getPointerToCoolingSystem() const
     {
-        return m_Spec.kind == ENGINE_PISTON ? &m_Cooling : nullptr;
+        return m_pSpec->kind == ENGINE_PISTON ? &m_Cooling : nullptr;
     }
     // How hard the engine works: 0 at idle RPM .. 1 at full.
     double getLoad() const { return loadFraction(); }
@@ -439,7 +442,7 @@ public:
     // back. The angular momentum (kg m²/s along the aircraft's x axis,
     // signed by the sense) is the propeller's, with a rotary's cylinders.
     bool isFixedPitch() const { return m_Blades.cT > 0; }
-    int32_t getRotationSense() const { return m_Spec.rotation < 0 ? -1 : 1; }
+    int32_t getRotationSense() const { return m_pSpec->rotation < 0 ? -1 : 1; }
     double getShaftTorque() const { return m_dShaftTorque; }
     double getRotorInertia() const;
     double getRotorAngularMomentum() const;
@@ -451,7 +454,7 @@ public:
     // The blip switch cuts the ignition while it is held, on a type that
     // has one; the engine keeps turning (and catches again on release)
     // unless it slows below half its cranking RPM.
-    bool isBlipped() const { return m_bBlip && m_Spec.blipSwitch; }
+    bool isBlipped() const { return m_bBlip && m_pSpec->blipSwitch; }
 
     // Damage (EngineDamage.cpp). Life 1 whole .. 0 seized: hits take it
     // (a round by its damage behind protection, a blast by its fragments),
@@ -492,7 +495,7 @@ public:
     // null otherwise.
     const CIntakeManifoldInjector* getPointerToIntakeManifoldInjector() const
     {
-        return m_Spec.intakeManifoldInjector ? &m_Injector : nullptr;
+        return m_pSpec->intakeManifoldInjector ? &m_Injector : nullptr;
     }
     // The cowl shutters' levers (0..1), the oil and coolant leaks (share of
     // the charge a second). This model's engine modes set no time limit:
@@ -501,7 +504,7 @@ public:
     double getInCowlShutterControl() const { return m_Axis[ENGINE_AXIS_INLET_COWL]; }
     double getOutCowlShutterControl() const { return m_Axis[ENGINE_AXIS_OUTLET_COWL]; }
     double getOilLeak() const { return m_Oil.leak; }
-    double getWaterLeak() const { return m_Spec.kind == ENGINE_PISTON ? m_Cooling.leak : 0.0; }
+    double getWaterLeak() const { return m_pSpec->kind == ENGINE_PISTON ? m_Cooling.leak : 0.0; }
     double getDamageTimeFactor(int32_t) const { return 0.0; }
 
     // Sounds (Sounds.cpp). A shaft's RPM: this model's engines turn one
@@ -562,7 +565,9 @@ protected:
     // The pitch lever or, in direct mode, the direct pitch (1 fine .. 0 coarse).
     double pitchLever() const;
 
-    SEngineSpec m_Spec;
+    // Shared with the aeroplane's type (every engine of the type reads the
+    // same record) or a copy of the one given; never changed.
+    std::shared_ptr<const SEngineSpec> m_pSpec;
     CAECS m_AECS;
     CAirscrew m_Airscrew;
     SOilSystem m_Oil;

@@ -79,7 +79,7 @@ void CEngine::simulateDamage(double dt)
     {
         if (m_Oil.charge <= 0)
             setLife(m_dLife - dt / kDryOilLife);
-        if (m_Cooling.charge <= 0 && m_Spec.kind == ENGINE_PISTON)
+        if (m_Cooling.charge <= 0 && m_pSpec->kind == ENGINE_PISTON)
             setLife(m_dLife - dt / kDryCoolantLife);
     }
     if (m_dLife <= 0 && (m_iState == STATE_RUNNING || m_AECS.getStartMode() == CAECS::kStartModeCranking))

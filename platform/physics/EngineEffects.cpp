@@ -67,7 +67,7 @@ double CEngine::getSmoke() const
 
 void CEngine::updateAirFlow(double airDensity, double airspeed)
 {
-    const double radius = 0.5 * m_Spec.propDiameter;
+    const double radius = 0.5 * m_pSpec->propDiameter;
     m_dAirFlowSpeed = momentumAirFlow(m_dThrust, airDensity, kPi * radius * radius, airspeed);
     m_Airscrew.m_dAxisWind = m_dAirFlowSpeed;
 }

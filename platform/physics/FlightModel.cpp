@@ -80,13 +80,14 @@ double groundEffect(double height, double span)
 double CAeroplane::calcStallAngle() const
 {
     const double flaps = m_Controls.getFlapsPosition();
-    return (m_Type.clMax - m_Type.cl0 - 0.3 * m_Type.clFlaps * flaps) / m_Type.clAlpha + m_Type.stallFlaps * flaps;
+    const SAeroplaneType& t = *m_pType;
+    return (t.clMax - t.cl0 - 0.3 * t.clFlaps * flaps) / t.clAlpha + t.stallFlaps * flaps;
 }
 
 CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho, double washPressure) const
 {
     SAeroForces out;
-    const SAeroplaneType& t = m_Type;
+    const SAeroplaneType& t = *m_pType;
     const double aileron = m_Controls.getSurface(CControlSystem::CHANNEL_ROLL);
     const double elevator = m_Controls.getSurface(CControlSystem::CHANNEL_PITCH) * t.elevatorMax;
     const double rudder = m_Controls.getSurface(CControlSystem::CHANNEL_YAW);
@@ -210,7 +211,7 @@ Vec3 CAeroplane::calcRotorAngularMomentum() const
 
 void CAeroplane::addEngineForces(const Vec3& vAir, Vec3& force, Vec3& moment, double& washPressure) const
 {
-    const Vec3 cg(m_Type.centreOfGravity[0], m_Type.centreOfGravity[1], m_Type.centreOfGravity[2]);
+    const Vec3 cg(m_pType->centreOfGravity[0], m_pType->centreOfGravity[1], m_pType->centreOfGravity[2]);
     const double speed = vAir.length();
     // The air's angles to the discs (all along the aircraft's x axis).
     const double alpha = speed > kMinAirspeed ? std::atan2(-vAir[1], vAir[0]) : 0;

@@ -56,37 +56,37 @@ double SFixedPitchBlades::torqueSlope(double airDensity, double turns) const
 
 double CEngine::getRotorInertia() const
 {
-    if (m_Spec.kind != ENGINE_PISTON)
+    if (m_pSpec->kind != ENGINE_PISTON)
         return 0;
-    const double d = m_Spec.propDiameter;
-    double inertia = m_Spec.propInertia >= 0 ? m_Spec.propInertia : 0.5 * d * d * d;
+    const double d = m_pSpec->propDiameter;
+    double inertia = m_pSpec->propInertia >= 0 ? m_pSpec->propInertia : 0.5 * d * d * d;
     if (m_Airscrew.isPropBroken())
         inertia = 0;
-    if (m_Spec.rotary)
-        inertia += m_Spec.engineInertia;
+    if (m_pSpec->rotary)
+        inertia += m_pSpec->engineInertia;
     // A shaft with nothing on it still turns something.
     return inertia > 0.05 ? inertia : 0.05;
 }
 
 double CEngine::getRotorAngularMomentum() const
 {
-    if (m_Spec.kind != ENGINE_PISTON)
+    if (m_pSpec->kind != ENGINE_PISTON)
         return 0;
     return getRotationSense() * getRotorInertia() * m_dRPM * kTwoPi / 60.0;
 }
 
 double CEngine::getSlipstreamShare() const
 {
-    if (m_Spec.kind != ENGINE_PISTON)
+    if (m_pSpec->kind != ENGINE_PISTON)
         return 0;
-    if (m_Spec.slipstream >= 0)
-        return m_Spec.slipstream;
-    return std::fabs(m_Spec.position[2]) < kCentreLine ? kCentreLineWash : 0;
+    if (m_pSpec->slipstream >= 0)
+        return m_pSpec->slipstream;
+    return std::fabs(m_pSpec->position[2]) < kCentreLine ? kCentreLineWash : 0;
 }
 
 double CEngine::getSlipstreamPressure() const
 {
-    const double radius = 0.5 * m_Spec.propDiameter;
+    const double radius = 0.5 * m_pSpec->propDiameter;
     if (!(m_dThrust > 0) || !(radius > 0))
         return 0;
     return getSlipstreamShare() * m_dThrust / (kPi * radius * radius);

@@ -149,7 +149,7 @@ double CStarter::getStarterStartSoundVolume() const
 
 double CStarter::getStarterRPM() const
 {
-    const double crank = m_Engine.m_Spec.crankRpm;
+    const double crank = m_Engine.m_pSpec->crankRpm;
     return getStarterSoundVolume() > 0 && crank > 0 ? unit(m_Engine.m_dRPM / crank) : 0.0;
 }
 
@@ -160,7 +160,7 @@ double CEngine::getEngineStartSoundVolume() const
 
 double CEngine::getEngineSoundVolume() const
 {
-    return m_iState == STATE_RUNNING && m_Spec.rpmMax > 0 ? unit(m_dRPM / m_Spec.rpmMax) : 0.0;
+    return m_iState == STATE_RUNNING && m_pSpec->rpmMax > 0 ? unit(m_dRPM / m_pSpec->rpmMax) : 0.0;
 }
 
 double CEngine::getEngineLoadSound() const

@@ -68,6 +68,48 @@ TEST_F(FlightTest, aWingShotAwayBringsTheAeroplaneDownAndAnAileronShotAwayDoesNo
     }
 }
 
+// The life keeps following its parts after steps in which nothing moved:
+// a vital part's life, its presence alone (no life changes with it), and
+// a repair of the whole, each seen at the next damage step.
+TEST_F(FlightTest, theLifeFollowsItsPartsAfterStepsInWhichNothingMoved)
+{
+    struct SCase
+    {
+        const char* what;
+        double wing;     // WingL's life after the still steps
+        bool wingOff;    // WingL taken off the aeroplane, its life kept
+        bool repairAll;  // then the wing and the aeroplane repaired
+        double expected;
+    } cases[] = {{"nothing", 1, false, false, 1.0},
+                 {"a vital part's life", 0.4, false, false, 0.4},
+                 {"its presence alone", 1, true, false, 0.0},
+                 {"a repair of the whole", 0.4, false, true, 1.0}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        create("Pipit");
+        for (int i = 0; i < 3; ++i)
+            m_Plane->simulateDamage(0.02);
+        ASSERT_EQ(m_Plane->getLife(), 1.0);
+        Kestrin::CItem& wing = itemOf(*m_Plane, 1);
+        if (c.wing < 1)
+            strike(wing, c.wing);
+        if (c.wingOff)
+            m_Plane->setItemExists(1, false);
+        m_Plane->simulateDamage(0.02);
+        if (c.repairAll)
+        {
+            EXPECT_NEAR(m_Plane->getLife(), c.wing, 1e-6);
+            wing.repair();
+            m_Plane->repair();
+            m_Plane->simulateDamage(0.02);
+        }
+        EXPECT_NEAR(m_Plane->getLife(), c.expected, 1e-6);
+        m_Plane->simulateDamage(0.02);
+        EXPECT_NEAR(m_Plane->getLife(), c.expected, 1e-6) << "and it stays";
+    }
+}
+
 // The flight model feels a cut aileron cable: with one of the two cut the
 // full stick rolls the aeroplane at about half the rate, with both it barely
 // rolls it, whatever the stick says.

@@ -10,6 +10,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/FileText.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -293,6 +294,62 @@ TEST(AeroplaneType, creationByTypeNumberGivesTheWholeObjectGraph)
         EXPECT_FALSE(plane->isExplosion());
     }
     EXPECT_EQ(g_nNumPlanes, before);
+}
+
+// The aeroplanes of a registered type read one record of it, their engines
+// the type's own engine records; the record stays while an aeroplane does,
+// whatever the registry reads after. One made of a type or an engine of a
+// record given by value keeps a copy of its own.
+TEST(AeroplaneType, theAeroplanesOfATypeShareItsRecordAndKeepItAlive)
+{
+    CAeroplaneTypes& types = CAeroplaneTypes::instance();
+    std::string error;
+    ASSERT_TRUE(types.loadTypes(physics_test::shippedTypes().c_str(), error)) << error;
+    const int32_t number = CAeroplane::getPlaneType("Heron");
+    const SAeroplaneType* registered = types.getType(number);
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(types.getSharedType(number).get(), registered);
+    EXPECT_EQ(types.getSharedType(0), nullptr);
+    EXPECT_EQ(types.getSharedType(types.getTypesTotal() + 1), nullptr);
+    std::unique_ptr<CAeroplane> first(CAeroplane::createAeroplane(number));
+    std::unique_ptr<CAeroplane> second(CAeroplane::createAeroplane(number));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(&first->getType(), registered);
+    EXPECT_EQ(&second->getType(), registered);
+    ASSERT_EQ(first->getNumberOfEngines(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(&first->getPointerToEngine(i)->getSpec(), &registered->engines[static_cast<size_t>(i)]);
+        EXPECT_EQ(&second->getPointerToEngine(i)->getSpec(), &registered->engines[static_cast<size_t>(i)]);
+    }
+    const SAeroplaneType copy = *registered;
+    CAeroplane own(copy);
+    EXPECT_NE(&own.getType(), &copy);
+    EXPECT_NE(&own.getPointerToEngine(0)->getSpec(), &copy.engines[0]);
+    const CPistonEngine loose(SEngineSpec(copy.engines[0]));
+    EXPECT_EQ(loose.getSpec().name, copy.engines[0].name);
+
+    // The registry read again and emptied: the aeroplanes fly on their record.
+    ASSERT_TRUE(types.loadTypes(physics_test::shippedTypes().c_str(), error)) << error;
+    EXPECT_NE(types.getType(number), registered);
+    types.clear();
+    EXPECT_EQ(first->getModelName(), "Heron");
+    EXPECT_EQ(first->getPointerToEngine(1)->getSpec().name, copy.engines[1].name);
+    const double place[3] = {0, 1000, 0};
+    ASSERT_EQ(first->setInTheFlight(place, 0, 80), 0);
+    ASSERT_EQ(second->setInTheFlight(place, 0, 80), 0);
+    for (int i = 0; i < 50; ++i)
+    {
+        first->simulation(0.02);
+        second->simulation(0.02);
+    }
+    const double* a = first->getPointerToDynamicBody()->getPosition();
+    const double* b = second->getPointerToDynamicBody()->getPosition();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(a[k], b[k]) << "the same type, the same flight";
+    EXPECT_GT(std::fabs(a[0]) + std::fabs(a[2]), 50) << "a second at 80 m/s";
+    ASSERT_TRUE(types.loadTypes(physics_test::shippedTypes().c_str(), error)) << error;
 }
 
 TEST(AeroplaneType, aPropellerTakesItsBlurTableAndShowsItsBladeAngle)
