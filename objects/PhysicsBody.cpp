@@ -759,25 +759,18 @@ void CPhysicsBody::updateWorldTransforms()
         m_uWorldMadeOfParent = 0;
         ++m_uWorldStamp;
     }
-    // Every body listed below another has it as its parent (attaching and
-    // detaching keep both sides), so the walk down asks no child whether it
-    // is a root: that would read a line of each child for nothing.
-    const auto placeChildren = [](const CPhysicsBody& parent, const auto& placeBelow) -> void {
-        for (const auto& [child, info] : parent.m_ChildList)
+    for (const auto& [child, info] : m_ChildList)
+    {
+        // The same product of the same factors stands.
+        if (child->m_uWorldMadeOfLocal != child->m_uLocalStamp || child->m_uWorldMadeOfParent != m_uWorldStamp)
         {
-            // The same product of the same factors stands.
-            if (child->m_uWorldMadeOfLocal != child->m_uLocalStamp ||
-                child->m_uWorldMadeOfParent != parent.m_uWorldStamp)
-            {
-                multiply4d(child->m_WorldTransform, child->m_LocalTransform, parent.m_WorldTransform);
-                child->m_uWorldMadeOfLocal = child->m_uLocalStamp;
-                child->m_uWorldMadeOfParent = parent.m_uWorldStamp;
-                ++child->m_uWorldStamp;
-            }
-            placeBelow(*child, placeBelow);
+            multiply4d(child->m_WorldTransform, child->m_LocalTransform, m_WorldTransform);
+            child->m_uWorldMadeOfLocal = child->m_uLocalStamp;
+            child->m_uWorldMadeOfParent = m_uWorldStamp;
+            ++child->m_uWorldStamp;
         }
-    };
-    placeChildren(*this, placeChildren);
+        child->updateWorldTransforms();
+    }
 }
 
 const float* CPhysicsBody::getWorldInverseInertia()
