@@ -53,7 +53,10 @@ bool CNetSimulated::takeChangedFlag()
 {
     const bool enabled = isEnabled();
     const bool result = m_bLastEnabled || enabled;
-    m_bLastEnabled = enabled;
+    // Written only when it moves: most objects stay as they were, and their
+    // lines are not made dirty by the pass that takes the flag every tick.
+    if (m_bLastEnabled != enabled)
+        m_bLastEnabled = enabled;
     return result;
 }
 

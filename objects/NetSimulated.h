@@ -110,7 +110,6 @@ private:
     std::unique_ptr<std::vector<std::unique_ptr<ISmart>>> m_pHandlers;
     std::array<SPacketSlot, kPacketSlots> m_Slots{};
     int32_t m_iTicks = 0;
-    bool m_bLastEnabled = false;
     float m_fReplicaTime = 0;
 };
 } // namespace SimulationSystem

@@ -153,6 +153,9 @@ public:
     void markForRemoval(bool remove) override;
     void setEnabled(bool enabled) override;
     void simulate(float timeStep) override;
+    // As the replicated object takes it. No body class changes it, so the
+    // pass that takes it of every body every tick calls it directly.
+    bool takeChangedFlag() final { return CNetSimulated::takeChangedFlag(); }
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CPhysicsBody"; }
 
     // Hierarchy.
@@ -524,9 +527,10 @@ private:
 
     alignas(8) uint8_t m_GridEntry[kGridEntrySize] = {};
     // What the passes over every body and its own tick read of it, together
-    // behind the grid entry (with the tick count and enabled flag of the
-    // bases just before): a pass reads a line or two of the body, not one
-    // line for each member.
+    // behind the grid entry (with the tick count of the bases just before):
+    // a pass reads a line or two of the body, not one line for each member.
+    // The render copy's rotation reads the generation and the records alone.
+    uint32_t m_uImageGeneration = 0;
     CPhysicsBody* m_pParent = nullptr; // not owned
     SBodyRenderRecord* m_pWrite = &m_Records[0];
     SBodyRenderRecord* m_pCurrent = &m_Records[1];
@@ -543,14 +547,12 @@ private:
     inline static std::atomic<uint32_t> s_uLocalFlagChanges{0};
     uint32_t m_uCollisionMask = 16;
     int32_t m_iTickCounter = 0;
-    uint32_t m_uImageGeneration = 0;
     // Counts the inserts into m_Commands: the layout a plan was resolved for.
     uint32_t m_uCommandLayout = 0;
     bool m_bChanged = true;
     bool m_bStatic = false;
     bool m_bFixed = false;
     bool m_bFrozen = false;
-    bool m_bStepsOnPool = false;
     bool m_bPlayerFocus = false;
     bool m_bInitialised = false;
     bool m_bCollideChildren = false;

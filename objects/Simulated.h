@@ -68,6 +68,17 @@ protected:
 
 private:
     bool m_bNetReplica = false;
+
+protected:
+    // The enabled flag as the replicated object's changed flag last took it
+    // (CNetSimulated::takeChangedFlag), and the simulation thread's note
+    // whether a body steps on its workers this tick (CPhysicsBody::
+    // stepsOnPool): here, beside the enabled flag that every pass over the
+    // objects reads with them, so that those passes read no other line.
+    bool m_bLastEnabled = false;
+    bool m_bStepsOnPool = false;
+
+private:
     std::unique_ptr<CGameObjectExeInst> m_pScript;
     int32_t m_iUpdateEntry = -1;
     uint8_t m_uPassMark = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 using namespace SimulationSystem;
 
@@ -205,6 +206,39 @@ TEST_F(PhysicsBodyTest, NetworkCopyNeverMarksItselfChangedNorValidatesItsPositio
     b.body.setTitle("x");
     EXPECT_FALSE(b.body.isChanged());
     EXPECT_EQ(b.body.getRenderType(), -1);
+}
+
+TEST_F(PhysicsBodyTest, ChangedFlagIsTheReplicatedObjectsBesideTheThreadsNotes)
+{
+    // The flag lives beside the enabled flag, the network-copy flag and the
+    // thread's pool note: taking it moves none of them, and they move it
+    // only through the enabled flag.
+    STextBody b(host, "");
+    CPhysicsBody& body = b.body;
+    const struct
+    {
+        bool enabled;
+        bool onPool;
+        bool taken;
+    } steps[] = {
+        {true, false, true},  {true, true, true},   {false, true, true},  {false, false, false},
+        {false, true, false}, {true, true, true},   {true, false, true},  {false, false, true},
+        {true, false, true},  {false, true, true},  {false, true, false}, {true, false, true},
+    };
+    for (size_t k = 0; k < std::size(steps); ++k)
+    {
+        body.setEnabled(steps[k].enabled);
+        body.setStepsOnPool(steps[k].onPool);
+        EXPECT_EQ(body.takeChangedFlag(), steps[k].taken) << "step " << k;
+        EXPECT_EQ(body.isEnabled(), steps[k].enabled) << "step " << k;
+        EXPECT_EQ(body.stepsOnPool(), steps[k].onPool) << "step " << k;
+        EXPECT_FALSE(body.isNetReplica()) << "step " << k;
+    }
+    // Taken through the replicated object's face, it is the same flag.
+    body.setEnabled(false);
+    CNetSimulated& replicated = body;
+    EXPECT_TRUE(replicated.takeChangedFlag());
+    EXPECT_FALSE(body.takeChangedFlag());
 }
 
 TEST_F(PhysicsBodyTest, SettersMarkChangedOnlyOnAChange)
