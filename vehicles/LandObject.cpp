@@ -119,6 +119,7 @@ void CLandObject::readLandKeys(CFGREADER* reader)
         return;
     m_fMass = reader->GetVarFloat("Mass", 1e15f);
     m_fMinFiringHealth = reader->GetVarFloat("MinFiringHealth", 0.0f);
+    onCachedHealth();
     m_fDivingSpeed = reader->GetVarFloat("DivingSpeed", 0.3f);
     m_fCriticalWaterLevel = reader->GetVarFloat("CriticalWaterLevel", 1.0f);
     m_fCriticalHeightLevel = reader->GetVarFloat("CriticalHeigthLevel", 4.0f);
@@ -237,7 +238,7 @@ void CLandObject::updateDeathState()
     if (!m_bDead && health() <= 0)
     {
         setCachedHealth(0);
-        m_bDead = 1;
+        setDead(true);
     }
     if (m_bDead)
     {
@@ -252,7 +253,8 @@ void CLandObject::updateDeathState()
     }
     if (m_bDead && health() > 0)
     {
-        m_bDead = m_bDestroyedEffectsDone = 0;
+        setDead(false);
+        m_bDestroyedEffectsDone = 0;
         m_fFireElapsed = 0;
     }
 }
@@ -262,7 +264,7 @@ bool CLandObject::checkDeath()
     if (!m_bDead && !(health() > 0))
     {
         setCachedHealth(0);
-        m_bDead = 1;
+        setDead(true);
     }
     return m_bDead != 0;
 }
@@ -418,6 +420,12 @@ void CLandObject::fillRootRenderState(SBodyRenderRecord& record)
 }
 
 // --- damage part and common properties ---
+
+void CLandObject::onCachedHealth()
+{
+    const float h = health();
+    markSerial(SERIAL_HEALTH, h < kIntactHealth || h <= m_fMinFiringHealth);
+}
 
 float CLandObject::getLocalHealth()
 {
