@@ -204,11 +204,6 @@ bool CLandObjectMonitor::stepIsQuiet()
     const CDamage* damage = parts.damage ? parts.damage : parts.holder ? parts.holder->getDamage() : nullptr;
     if (!damage)
         return true;
-    // Neither channel's test acts while both are idle (a gun pit at its
-    // post): the health, a command look-up on the owner's lines, is then
-    // not asked.
-    if (!isChannelBusy(kMoveChannel) && !isChannelBusy(kAttackChannel))
-        return true;
     const float health = damage->getHealth();
     return !moveChannelActs(health) && !attackChannelActs(health);
 }

@@ -86,8 +86,7 @@ protected:
     // The parts as ownerParts last found them.
     const SOwnerParts& foundOwnerParts() const { return m_OwnerParts; }
     // Whether this tick's step of the move channel, at that health, may
-    // complete or cancel its task (never while the channel is idle: the
-    // health is not asked then); a land object's never does.
+    // complete or cancel its task; a land object's never does.
     virtual bool moveChannelActs(float health) const
     {
         (void)health;
