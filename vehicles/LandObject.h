@@ -21,7 +21,6 @@
 #include "vehicles/VehicleDamage.h"
 #include "vehicles/VehicleMaintenance.h"
 
-#include "objects/BitMemo.h"
 #include "objects/CommandWritePlan.h"
 #include "objects/Controlled.h"
 
@@ -367,18 +366,5 @@ protected:
     std::string m_sExplosionScript;
     int32_t m_iInfoFlagTicks = 0;
     float m_fSeasonValue = 0;
-
-private:
-    // The render state's turn rates and quaternion, kept with the two
-    // orientations they were made of (a body that keeps its heading gives
-    // the same ones tick after tick).
-    struct SRenderTurnInputs
-    {
-        double previous[12];
-        double current[12];
-    };
-    CBitMemo<SRenderTurnInputs> m_RenderTurnInputs;
-    double m_RenderTurnRates[3] = {0, 0, 0};
-    double m_RenderQuaternion[4] = {0, 0, 0, 1};
 };
 } // namespace SimulationSystem
