@@ -98,6 +98,7 @@ void CCrewEscape::cancelCrewEscape()
     m_iEscaped = m_iTarget;
     m_iCount = 0;
     m_bStarted = 1;
+    onEscapeStarted();
 }
 
 void CCrewEscape::setDefaultCountry(int16_t country)
@@ -161,6 +162,7 @@ void CCrewEscape::update()
             m_iDelay = 0;
             removeSeatedBots();
             m_bStarted = 1;
+            onEscapeStarted();
         }
     }
     else

@@ -53,6 +53,10 @@ public:
     // Where bot number n comes out, in the owner's frame.
     void getExitPoint(int32_t n, float out[3]) const;
 
+protected:
+    // Called when the escape has begun (getFlag turns true; it stays so).
+    virtual void onEscapeStarted() {}
+
 private:
     // The owner's bots not of its country leave the lists, in order.
     void keepOwnCountry();

@@ -119,6 +119,7 @@ void CLandObject::readLandKeys(CFGREADER* reader)
         return;
     m_fMass = reader->GetVarFloat("Mass", 1e15f);
     m_fMinFiringHealth = reader->GetVarFloat("MinFiringHealth", 0.0f);
+    onCachedHealth();
     m_fDivingSpeed = reader->GetVarFloat("DivingSpeed", 0.3f);
     m_fCriticalWaterLevel = reader->GetVarFloat("CriticalWaterLevel", 1.0f);
     m_fCriticalHeightLevel = reader->GetVarFloat("CriticalHeigthLevel", 4.0f);
@@ -237,7 +238,7 @@ void CLandObject::updateDeathState()
     if (!m_bDead && health() <= 0)
     {
         setCachedHealth(0);
-        m_bDead = 1;
+        setDead(true);
     }
     if (m_bDead)
     {
@@ -252,7 +253,8 @@ void CLandObject::updateDeathState()
     }
     if (m_bDead && health() > 0)
     {
-        m_bDead = m_bDestroyedEffectsDone = 0;
+        setDead(false);
+        m_bDestroyedEffectsDone = 0;
         m_fFireElapsed = 0;
     }
 }
@@ -262,7 +264,7 @@ bool CLandObject::checkDeath()
     if (!m_bDead && !(health() > 0))
     {
         setCachedHealth(0);
-        m_bDead = 1;
+        setDead(true);
     }
     return m_bDead != 0;
 }
@@ -385,23 +387,17 @@ void CLandObject::fillRootRenderState(SBodyRenderRecord& record)
     const bool frozen = m_bDead && m_bFreezeOnDestroy && m_bDestroyedEffectsDone;
     // The rates of the last tick: R = previous^T x current in the body's
     // frame, then turned into the world frame; a heading that grows turns
-    // the body clockwise seen from above, about -y.
+    // the body clockwise seen from above, about -y. Worked out anew each
+    // tick from the orientations the tick has read: a copy of them kept to
+    // skip the arc sines cost more lines than the arithmetic costs time.
     const double* p = m_PreviousOrientation;
     const double* c = m_Orientation;
-    SRenderTurnInputs inputs;
-    std::copy(p, p + 12, inputs.previous);
-    std::copy(c, c + 12, inputs.current);
-    if (!m_RenderTurnInputs.holds(inputs))
-    {
-        auto r = [&](int i, int j) { return p[i] * c[j] + p[4 + i] * c[4 + j] + p[8 + i] * c[8 + j]; };
-        auto rate = [](double x) { return std::asin(std::clamp(x, -1.0, 1.0)) * kTicksPerSecond; };
-        m_RenderTurnRates[0] = rate((r(2, 1) - r(1, 2)) / 2);
-        m_RenderTurnRates[1] = rate((r(0, 2) - r(2, 0)) / 2);
-        m_RenderTurnRates[2] = rate((r(1, 0) - r(0, 1)) / 2);
-        matrixToQuaternion(m_Orientation, m_RenderQuaternion);
-    }
-    const double* body = m_RenderTurnRates;
-    const double* quaternion = m_RenderQuaternion;
+    auto r = [&](int i, int j) { return p[i] * c[j] + p[4 + i] * c[4 + j] + p[8 + i] * c[8 + j]; };
+    auto rate = [](double x) { return std::asin(std::clamp(x, -1.0, 1.0)) * kTicksPerSecond; };
+    const double body[3] = {rate((r(2, 1) - r(1, 2)) / 2), rate((r(0, 2) - r(2, 0)) / 2),
+                            rate((r(1, 0) - r(0, 1)) / 2)};
+    double quaternion[4];
+    matrixToQuaternion(m_Orientation, quaternion);
     const float radius = getRadius(false);
     const float inertia = frozen ? kFrozenInertia : kInertiaFactor * m_fMass * radius * radius;
     for (int i = 0; i < 3; ++i)
@@ -418,6 +414,12 @@ void CLandObject::fillRootRenderState(SBodyRenderRecord& record)
 }
 
 // --- damage part and common properties ---
+
+void CLandObject::onCachedHealth()
+{
+    const float h = health();
+    markSerial(SERIAL_HEALTH, h < kIntactHealth || h <= m_fMinFiringHealth);
+}
 
 float CLandObject::getLocalHealth()
 {

@@ -21,7 +21,6 @@
 #include "vehicles/VehicleDamage.h"
 #include "vehicles/VehicleMaintenance.h"
 
-#include "objects/BitMemo.h"
 #include "objects/CommandWritePlan.h"
 #include "objects/Controlled.h"
 
@@ -212,9 +211,53 @@ public:
 
     static constexpr float kGroundClearance = 0.3f;
 
+    // Whole: the health above which a vehicle's tick may step apart.
+    static constexpr float kIntactHealth = 0.999f;
+    // The land object's own reasons to keep a vehicle's tick in the serial
+    // group (CVehicle::canStepApart), one bit each.
+    enum ESerialReason : uint8_t
+    {
+        SERIAL_DEAD = 1,
+        SERIAL_SUNK = 2,
+        SERIAL_IN_WATER = 4,
+        SERIAL_AIRBORNE = 8,
+        SERIAL_HEALTH = 16, // below kIntactHealth, or at or below "MinFiringHealth"
+        SERIAL_ESCAPE = 32, // the crew escape has begun
+        SERIAL_SEND = 64,   // a static vehicle's first send is still to come
+    };
+    uint8_t getSerialReasons() const { return m_uSerialReasons; }
+
 protected:
     // The cached health of the damage part.
     float health() const { return getCachedHealth(); }
+    // The flags are written through these, which keep their reasons beside
+    // them.
+    void setDead(bool dead)
+    {
+        m_bDead = dead ? 1 : 0;
+        markSerial(SERIAL_DEAD, dead);
+    }
+    void setSunk()
+    {
+        m_bSunk = 1;
+        markSerial(SERIAL_SUNK, true);
+    }
+    void setInWater(bool inWater)
+    {
+        m_bInWater = inWater ? 1 : 0;
+        markSerial(SERIAL_IN_WATER, inWater);
+    }
+    void setOnGround(bool onGround)
+    {
+        m_bOnGround = onGround ? 1 : 0;
+        markSerial(SERIAL_AIRBORNE, !onGround);
+    }
+    void markSerial(uint8_t reason, bool on)
+    {
+        m_uSerialReasons = static_cast<uint8_t>(on ? m_uSerialReasons | reason : m_uSerialReasons & ~reason);
+    }
+    void onCachedHealth() override;
+    void onEscapeStarted() override { markSerial(SERIAL_ESCAPE, true); }
     // Whether the object is dead; the first time its health is found gone
     // it is marked dead at exactly zero health.
     bool checkDeath();
@@ -265,6 +308,10 @@ protected:
     uint8_t m_bInWater = 0;
     uint8_t m_bOnGround = 1;
     uint8_t m_bWaterNearby = 0;
+    // The reasons above, moved by every writer of what they stand for: the
+    // test to step apart, asked of every truck each tick before its step,
+    // reads this byte instead of the five lines those lie on.
+    uint8_t m_uSerialReasons = 0;
     float m_fAirborneTime = 0;
     float m_fLastGroundHeight = 0;
     float m_fCriticalWaterLevel = 1;
@@ -319,18 +366,5 @@ protected:
     std::string m_sExplosionScript;
     int32_t m_iInfoFlagTicks = 0;
     float m_fSeasonValue = 0;
-
-private:
-    // The render state's turn rates and quaternion, kept with the two
-    // orientations they were made of (a body that keeps its heading gives
-    // the same ones tick after tick).
-    struct SRenderTurnInputs
-    {
-        double previous[12];
-        double current[12];
-    };
-    CBitMemo<SRenderTurnInputs> m_RenderTurnInputs;
-    double m_RenderTurnRates[3] = {0, 0, 0};
-    double m_RenderQuaternion[4] = {0, 0, 0, 1};
 };
 } // namespace SimulationSystem

@@ -194,11 +194,11 @@ void CLandObject::updateGroundContact(double timeStep)
                 if (!m_bInWater && std::fabs(m_fLastGroundHeight - p[1]) > 0.1 * m_fCriticalHeightLevel)
                     spawnWaterDropObject(static_cast<float>(m_fLastGroundHeight - p[1]));
                 if (surface - bed > m_fCriticalWaterLevel)
-                    m_bSunk = 1;
+                    setSunk();
             }
         }
     }
-    m_bInWater = inWater ? 1 : 0;
+    setInWater(inWater);
 
     if (m_bOnGround)
     {
@@ -219,7 +219,7 @@ void CLandObject::updateGroundContact(double timeStep)
 
     if (m_Position[1] > ground + clearance)
     {
-        m_bOnGround = 0;
+        setOnGround(false);
         m_fAirborneTime += dt;
         return;
     }
@@ -233,7 +233,7 @@ void CLandObject::updateGroundContact(double timeStep)
         applyImpactDamage(impulse, nullptr);
     }
     m_Position[1] = ground;
-    m_bOnGround = 1;
+    setOnGround(true);
     m_fAirborneTime = 0;
 }
 
@@ -349,7 +349,7 @@ void CLandObject::updateReplicaGround(double timeStep)
 void CLandObject::sink(float timeStep)
 {
     setCachedHealth(0);
-    m_bDead = 1;
+    setDead(true);
     m_Velocity[0] *= kSinkKeep;
     m_Velocity[2] *= kSinkKeep;
     m_Velocity[1] = kSinkKeep * m_Velocity[1] - kSinkPull * m_fDivingSpeed;

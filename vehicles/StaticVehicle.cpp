@@ -41,6 +41,7 @@ CStaticVehicle::CStaticVehicle(int32_t gid, uint32_t configHash, ISimulationHost
 {
     setPositionValid(true);
     addImageAttributes(kImageAttributes);
+    markSerial(SERIAL_SEND, m_bStaticSendPending != 0);
 }
 
 bool CStaticVehicle::init(CFGREADER* reader, const SObjectAttr& attributes)
@@ -89,6 +90,7 @@ void CStaticVehicle::update(float timeStep)
     if (m_bStaticSendPending)
     {
         m_bStaticSendPending = 0;
+        markSerial(SERIAL_SEND, false);
         sendStaticState();
     }
 }

@@ -114,6 +114,7 @@ float CDamageVehicleObj::getLocalHealth()
         for (const auto& element : m_Elements)
             product *= element->getElementHealth();
         m_fHealth = product;
+        onCachedHealth();
     }
     return m_fHealth;
 }
@@ -161,6 +162,7 @@ bool CDamageVehicleObj::kill()
         // (one is due after init) would bring the elements' health back.
         m_fHealth = 0;
         m_bDirty = 0;
+        onCachedHealth();
         if (getBody())
             setHealthCommand(getBody(), 0, 0);
     }

@@ -88,7 +88,11 @@ public:
     const std::vector<std::unique_ptr<CVehicleDmgElement>>& getElements() const { return m_Elements; }
     // The health as last computed, without recomputing it.
     float getCachedHealth() const { return m_fHealth; }
-    void setCachedHealth(float health) { m_fHealth = health; }
+    void setCachedHealth(float health)
+    {
+        m_fHealth = health;
+        onCachedHealth();
+    }
     void markHealthDirty()
     {
         m_bDirty = 1;
@@ -102,6 +106,9 @@ public:
     virtual void onElementsChanged() {}
 
 protected:
+    // Called after every write of the cached health, for what the owner
+    // keeps worked out of it.
+    virtual void onCachedHealth() {}
     // The first element that lists the part, or null.
     CVehicleDmgElement* findElementForPart(const SHitPart* part) const;
     // A hit or an explosion damages the first element that lists the part

@@ -228,7 +228,8 @@ void CVehicle::updateDeathState()
         m_fDestructArgValue = 1;
     if (health() > 0)
     {
-        m_bDead = m_bDestroyedEffectsDone = 0;
+        setDead(false);
+        m_bDestroyedEffectsDone = 0;
         m_fFireElapsed = 0;
     }
 }

@@ -28,7 +28,6 @@ constexpr int32_t kApartGroup = 3;
 constexpr int32_t kSerialGroup = 2;
 // The first ticks set the vehicle up (ground probes, first sends).
 constexpr int32_t kSetupTicks = 2;
-constexpr float kIntactHealth = 0.999f;
 // The driver's button whose action reaches past the vehicle: the crew's way
 // out. The vehicle's own buttons (the lights, the engine's start) act on it
 // alone.
@@ -50,11 +49,9 @@ bool CVehicle::canStepApart() const
     if (getBodyTicks() <= kSetupTicks || getScriptInstance() || isMarkedForRemoval())
         return false;
     // Whole, above the health at which it burns, on dry ground, its crew
-    // not getting out.
-    if (m_bDead || m_bSunk || m_bInWater || !m_bOnGround || health() < kIntactHealth ||
-        health() <= m_fMinFiringHealth || getFlag())
-        return false;
-    if (m_bStaticSendPending || isPlayerControlled())
+    // not getting out, nothing sent pending: the reasons the land object
+    // keeps beside its ground flags.
+    if (getSerialReasons() != 0 || isPlayerControlled())
         return false;
     // Resting on nothing, carrying nothing that rests: a freeze or a wake
     // reaches the other bodies.

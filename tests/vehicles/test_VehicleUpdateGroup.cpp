@@ -124,3 +124,88 @@ TEST_F(VehicleUpdateGroupTest, WhatReachesPastTheTruckAndItsCrewKeepsItSerial)
         EXPECT_EQ(truck.object.getUpdateGroup(), kApart) << "undone: " << c.what;
     }
 }
+
+namespace
+{
+// A truck whose pending first send the test sees.
+class CSendingTruck : public CTestTruck
+{
+public:
+    using CTestTruck::CTestTruck;
+    using CTestTruck::m_bStaticSendPending;
+};
+
+// The reasons as the flags and values they stand for give them.
+uint8_t reasonsOf(const CSendingTruck& t)
+{
+    const float h = t.getCachedHealth();
+    uint8_t reasons = 0;
+    const struct
+    {
+        bool holds;
+        uint8_t reason;
+    } parts[] = {
+        {t.isDead(), CLandObject::SERIAL_DEAD},
+        {t.isSunk(), CLandObject::SERIAL_SUNK},
+        {t.isInWater(), CLandObject::SERIAL_IN_WATER},
+        {!t.isOnGround(), CLandObject::SERIAL_AIRBORNE},
+        {h < CLandObject::kIntactHealth || h <= t.getMinFiringHealth(), CLandObject::SERIAL_HEALTH},
+        {t.getFlag(), CLandObject::SERIAL_ESCAPE},
+        {t.m_bStaticSendPending != 0, CLandObject::SERIAL_SEND},
+    };
+    for (const auto& part : parts)
+        if (part.holds)
+            reasons |= part.reason;
+    return reasons;
+}
+} // namespace
+
+// The test to step apart reads the land object's reasons instead of the
+// flags: each writer of a flag or of the health moves its reason with it,
+// through damage, repair, a fall, the crew's escape, death, revival and
+// drowning.
+TEST(VehicleSerialReasonsTest, EachWriterMovesItsReasonWithTheFlag)
+{
+    CLandHost host;
+    host.landscape().setFlatMap(0, false);
+    SLand<CSendingTruck> truck{host,
+                               "Mass = 2000\nMaxEngineForce = 10000\nMinFiringHealth = 0.1\nEscapeHealth = 0.9\n"
+                               "dmgelement hull { }\ndmgelement engine { }\n",
+                               kOrigin};
+    CSendingTruck& t = truck.object;
+    ASSERT_TRUE(truck.initialised);
+    EXPECT_EQ(t.getSerialReasons(), CLandObject::SERIAL_SEND) << "its first send is still to come";
+    // Driving: a parked vehicle leaves its ground contact as it was.
+    t.setDriveInput(CONTROL_BRAKE, 0);
+    t.setDriveInput(CONTROL_THROTTLE, 0.5f);
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> happened;
+    } events[] = {
+        {"the first step", [&] { truck.step(); }, [&] { return t.m_bStaticSendPending == 0; }},
+        {"a damaged engine", [&] { t.decreaseLife(0.5f); truck.step(); },
+         [&] { return t.getCachedHealth() < CLandObject::kIntactHealth; }},
+        {"the crew's escape", [&] { truck.step(3); }, [&] { return t.getFlag(); }},
+        {"a repair", [&] { t.decreaseLife(-1); truck.step(); }, [&] { return t.getCachedHealth() == 1; }},
+        {"thrown up", [&] { t.m_Position[1] = 10; truck.step(); }, [&] { return !t.isOnGround(); }},
+        {"landed", [&] { truck.step(100); }, [&] { return t.isOnGround(); }},
+        {"killed", [&] { t.kill(); truck.step(); }, [&] { return t.isDead(); }},
+        {"repaired from death", [&] { t.decreaseLife(-1); truck.step(); }, [&] { return !t.isDead(); }},
+        {"placed in deep water",
+         [&] {
+             host.landscape().setFlatMap(0, true);
+             host.landscape().setWaterDepth(5);
+             t.setPosition(kOrigin);
+             truck.step(2); // sunk, then sinking
+         },
+         [&] { return t.isInWater() && t.isSunk() && t.isDead(); }},
+    };
+    for (const auto& e : events)
+    {
+        e.make();
+        EXPECT_TRUE(e.happened()) << e.what;
+        EXPECT_EQ(t.getSerialReasons(), reasonsOf(t)) << e.what;
+    }
+}

@@ -45,6 +45,12 @@ namespace
 constexpr int32_t kSetFormation = 13;
 constexpr int32_t kSkillLevel = 23;
 
+// The controls plugSet takes from an input set (pluggedItem).
+constexpr int32_t kPluggedControls[] = {
+    VehicleInput::kBrake,       VehicleInput::kBrakeVehicle,       VehicleInput::kThrottle,
+    VehicleInput::kThrottleVehicle, VehicleInput::kSteering,   VehicleInput::kEngineStart,
+    VehicleInput::kEngineStartVehicle, VehicleInput::kLights,
+};
 // The head axes in the order of registration.
 constexpr int32_t kHeadControls[] = {
     controls::BC_HEAD_TRANS_X, controls::BC_HEAD_TRANS_Y, controls::BC_HEAD_TRANS_Z, controls::BC_HEAD_YAW,
@@ -219,12 +225,10 @@ bool CVehicleAI::uninit()
 void CVehicleAI::plugSet(SInputSet& set)
 {
     std::vector<inputinterface::IControlValue*>& items = inputItems();
-    items[VehicleInput::kBrake] = items[VehicleInput::kBrakeVehicle] = &set.brake;
-    items[VehicleInput::kThrottle] = items[VehicleInput::kThrottleVehicle] = &set.throttle;
-    items[VehicleInput::kSteering] = &set.steering;
-    items[VehicleInput::kEngineStart] = items[VehicleInput::kEngineStartVehicle] = &set.engineStart;
-    items[VehicleInput::kLights] = &set.lights;
+    for (int32_t id : kPluggedControls)
+        items[static_cast<size_t>(id)] = pluggedItem(set, id);
     items[VehicleInput::kCrewAction] = &m_CrewAction;
+    m_pPlugged = &set;
     // The test for a held button asks the listed buttons alone.
     listButtons();
 }
@@ -250,8 +254,35 @@ inputinterface::IControlValue* CVehicleAI::getInputItem(int32_t typeCode, int32_
     const CBot* crew = getControlledBody();
     if (!m_bHeadControls && crew && crew->isPlayerControlled())
         registerHeadControls();
-    // The base's answer, inline: a truck reads five items a tick.
+    // The base's answer, inline: a truck reads five items a tick. The
+    // plugged set's controls lie in the table under ids far apart (five
+    // lines of it a truck); they are what plugSet put there.
+    if (m_pPlugged && !isInputBlocked() && isControlledType(typeCode))
+        if (inputinterface::IControlValue* plugged = pluggedItem(*m_pPlugged, controlId))
+            return plugged;
     return inputItem(typeCode, controlId);
+}
+
+inputinterface::IControlValue* CVehicleAI::pluggedItem(SInputSet& set, int32_t controlId)
+{
+    switch (controlId)
+    {
+    case VehicleInput::kBrake:
+    case VehicleInput::kBrakeVehicle:
+        return &set.brake;
+    case VehicleInput::kThrottle:
+    case VehicleInput::kThrottleVehicle:
+        return &set.throttle;
+    case VehicleInput::kSteering:
+        return &set.steering;
+    case VehicleInput::kEngineStart:
+    case VehicleInput::kEngineStartVehicle:
+        return &set.engineStart;
+    case VehicleInput::kLights:
+        return &set.lights;
+    default:
+        return nullptr;
+    }
 }
 
 void CVehicleAI::setCurrentType(int32_t typeCode)

@@ -332,6 +332,9 @@ private:
 
     SInputSet& currentSet() { return m_bCommanderMode ? m_Commander : m_Mission; }
     void plugSet(SInputSet& set);
+    // The set's value plugSet puts in the table under the control id, or
+    // null for an id it does not plug.
+    static inputinterface::IControlValue* pluggedItem(SInputSet& set, int32_t controlId);
     void readConfiguration(CFGREADER* reader);
     void buildMachines();
     void onFormationCommand(const MissionManagerSpace::SWorldMessage& record);
@@ -504,5 +507,9 @@ private:
     bool m_bNaval = false;
     float m_SteerTarget[3] = {0, 0, 0};
     bool m_bHeadControls = false;
+    // The set plugSet put in the table (null before): getInputItem answers
+    // its controls, which the vehicle reads every tick, from it beside the
+    // flag above instead of from the table's lines, the same pointers.
+    SInputSet* m_pPlugged = nullptr;
 };
 } // namespace AI

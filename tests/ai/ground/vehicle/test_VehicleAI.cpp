@@ -62,6 +62,34 @@ TEST_F(VehicleAITest, TheVehicleReadsTheDemandsAtTheirInputIndicesAndTheModeRedi
     EXPECT_FALSE(ai.isManeuvering()) << "standing idle";
 }
 
+// The vehicle's own controls are answered without the table; whatever the
+// mode, the type asked or a block, the answer is the table's under every id.
+TEST_F(VehicleAITest, TheItemAnsweredIsTheTablesUnderEveryId)
+{
+    SDrivenVehicle tank(host, 0x100);
+    CVehicleAI& ai = *tank.ai;
+    const auto& table = ai.getInputItems();
+    ASSERT_GE(table.size(), static_cast<size_t>(inputinterface::CONTROL_TABLE_SIZE));
+    const auto agrees = [&](const char* what) {
+        for (int32_t type : {GOT_TANK, GOT_PLANE})
+            for (int32_t id = -1; id <= static_cast<int32_t>(table.size()); ++id)
+            {
+                const bool inTable = id >= 0 && static_cast<size_t>(id) < table.size();
+                const bool served = inTable && !ai.isInputBlocked() && ai.isControlledType(type);
+                EXPECT_EQ(ai.getInputItem(type, id), served ? table[static_cast<size_t>(id)] : nullptr)
+                    << what << ", type " << type << ", id " << id;
+            }
+    };
+    agrees("mission mode");
+    ai.setCommanderMode(true);
+    agrees("commander mode");
+    ai.setInputBlocked(true);
+    agrees("blocked");
+    ai.setInputBlocked(false);
+    ai.setCommanderMode(false);
+    agrees("mission mode again");
+}
+
 TEST_F(VehicleAITest, AWaypointOrderStoresPointRadiusAndSpeedAndEntersMoveTo)
 {
     SDrivenVehicle tank(host, 0x100);
