@@ -43,7 +43,7 @@ constexpr uint16_t kFlagsLinear = 1;
 
 float lengthOf(const double v[3])
 {
-    return static_cast<float>(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+    return static_cast<float>(Math::length3(v));
 }
 
 IBatchHost* batchHostOf(const CGameObject* object)

@@ -8,6 +8,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/math/Geometry3D.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,7 @@ SGoal goalOf(const CBFFollowTask& task)
     {
         double bot[3];
         task.getBotPosition(bot);
-        goal.distance = bfDistance(goal.at, bot);
+        goal.distance = Math::distance3(goal.at, bot);
     }
     return goal;
 }
@@ -204,7 +205,7 @@ private:
             if (controller.isWayClear(bot, probe, kStartWidth, kEndWidth, hit))
                 continue;
             angleSum += relative;
-            distanceSum += static_cast<float>(bfDistance(bot, hit));
+            distanceSum += static_cast<float>(Math::distance3(bot, hit));
             ++blocked;
         }
         m_fAvoidAngle = blocked ? angleSum / static_cast<float>(blocked) : kNoObstacle;

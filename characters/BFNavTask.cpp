@@ -6,6 +6,7 @@
 #include "objects/Bot.h"
 
 #include "platform/math/Geometry3D.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,7 @@ public:
         {
             double bot[3];
             getTask()->getBotPosition(bot);
-            if (bfDistance(bot, path.back().position) > path.back().radius)
+            if (Math::distance3(bot, path.back().position) > path.back().radius)
                 return BF_NAV_MOVE;
         }
         return getElapsed() <= kIdleLinger ? BF_NAV_IDLE : BF_NAV_DONE;
@@ -133,9 +134,9 @@ void CBFNavStateMove::update(double dt)
         task.setInputs(BF_INPUT_FORWARD, BF_INPUT_FORWARD);
 
     const SBFNavPoint& point = task.getPath()[static_cast<size_t>(m_iPathIndex)];
-    if (bfDistance(bot, point.position) >= kReachedFactor * point.radius)
+    if (Math::distance3(bot, point.position) >= kReachedFactor * point.radius)
     {
-        if (bfDistance(bot, m_Target.position) < kReachedFactor * m_Target.radius)
+        if (Math::distance3(bot, m_Target.position) < kReachedFactor * m_Target.radius)
             searchDetour(bot); // a detour point is reached
     }
     else
@@ -157,12 +158,12 @@ void CBFNavStateMove::checkWay(const double bot[3])
     double hit[3] = {bot[0], bot[1], bot[2]};
     if (controller.isWayClear(bot, m_Target.position, kStartWidth, kEndWidth, hit))
     {
-        if (bfDistance(m_Target.position, point.position) > m_Target.radius &&
+        if (Math::distance3(m_Target.position, point.position) > m_Target.radius &&
             controller.isWayClear(bot, point.position, kStartWidth, kEndWidth, nullptr))
             m_Target = point;
         return;
     }
-    m_fCaution = std::clamp(kCautionPerMetre * static_cast<float>(bfDistance(bot, hit)), kCautionMin, 1.0f);
+    m_fCaution = std::clamp(kCautionPerMetre * static_cast<float>(Math::distance3(bot, hit)), kCautionMin, 1.0f);
     searchDetour(bot);
 }
 

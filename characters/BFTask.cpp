@@ -172,10 +172,4 @@ void turnToward(CBFTask& task, float angle)
     else if (angle < -BF_TURN_TOLERANCE)
         task.setInputs(BF_INPUT_TURN_LEFT, BF_INPUT_TURN_LEFT);
 }
-
-double bfDistance(const double a[3], const double b[3])
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 } // namespace SimulationSystem

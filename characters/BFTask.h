@@ -156,6 +156,4 @@ protected:
 
 // Sets the turn bit that corrects an angle to a goal (positive: right).
 void turnToward(CBFTask& task, float angle);
-// The 3-D distance between two points.
-double bfDistance(const double a[3], const double b[3]);
 } // namespace SimulationSystem

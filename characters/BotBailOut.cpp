@@ -12,6 +12,7 @@
 #include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -73,18 +74,8 @@ SBotQuat slerp(const SBotQuat& a, SBotQuat b, float t)
     return {wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
 }
 
-template <class T>
-void cross(const T a[3], const T b[3], T out[3])
-{
-    const T x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x, out[1] = y, out[2] = z;
-}
-
-template <class T>
-T length(const T v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
+using Math::cross;
+using Math::length3;
 
 int32_t secondsToTicks(float seconds)
 {
@@ -308,7 +299,7 @@ bool CBotCharacter::jumpOut()
 void CBotCharacter::stepCanopyOpening()
 {
     const float* v = getMotion().getVelocity();
-    if (m_iParachuteOpenTick == 0 || m_iStep <= m_iParachuteOpenTick || !(length(v) < m_fMaxParachuteSpeed))
+    if (m_iParachuteOpenTick == 0 || m_iStep <= m_iParachuteOpenTick || !(length3(v) < m_fMaxParachuteSpeed))
         return;
     m_iParachuteOpenTick = 0; // no second attempt
     const SParachuteParams& params = getParachuteParams();
@@ -370,7 +361,7 @@ void CBotCharacter::stepParachute(float dt)
         r[i] = static_cast<float>(H[i] - P[i]);
         d[i] = static_cast<float>(m_adCanopyPoint[i] - H[i]);
     }
-    const float L = length(d);
+    const float L = length3(d);
     for (int i = 0; i < 3; ++i)
         n[i] = L > 0.0f ? d[i] / L : d[i];
 
@@ -396,7 +387,7 @@ void CBotCharacter::stepParachute(float dt)
                 float nr[3];
                 cross(n, r, nr);
                 const float k = 1.0f / mc + 1.0f / m + (nr[0] * nr[0] + nr[1] * nr[1] + nr[2] * nr[2]) / I;
-                const float pull = length(u) / (k * dt);
+                const float pull = length3(u) / (k * dt);
                 for (int i = 0; i < 3; ++i)
                     F[i] = n[i] * pull;
             }
@@ -410,7 +401,7 @@ void CBotCharacter::stepParachute(float dt)
     float a[3];
     for (int i = 0; i < 3; ++i)
         a[i] = m_afCanopyVelocity[i] - static_cast<float>(getWind()[i]);
-    const float A = length(a);
+    const float A = length3(a);
     float D[3];
     for (int i = 0; i < 3; ++i)
         D[i] = -A * A * (A > 0.0f ? a[i] / A : a[i]) * DRAG_FACTOR * m_fCanopyRadius * m_fCanopyRadius;
@@ -425,7 +416,7 @@ void CBotCharacter::stepParachute(float dt)
         const float along = D[0] * n[0] + D[1] * n[1] + D[2] * n[2];
         for (int i = 0; i < 3; ++i)
             F[i] += n[i] * along;
-        const float f = length(F);
+        const float f = length3(F);
         if (cap > 0.001f && f > cap)
             for (float& c : F)
                 c = c * cap / f;
@@ -443,7 +434,7 @@ void CBotCharacter::stepParachute(float dt)
     }
     motion.setVelocity(V);
     motion.setPosition(position);
-    const float rate = length(omega);
+    const float rate = length3(omega);
     if (rate > 0.0f)
     {
         const float axis[3] = {omega[0] / rate, omega[1] / rate, omega[2] / rate};

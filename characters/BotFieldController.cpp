@@ -10,6 +10,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/math/Geometry3D.h"
+#include "platform/math/Transform.h"
 
 #include <cmath>
 #include <numbers>
@@ -43,10 +44,7 @@ float wrapOnce(float angle)
     return angle;
 }
 
-double dot3(const double a[3], const double b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+using Math::dot;
 } // namespace
 
 CBotFieldController::CBotFieldController(int32_t gid, ISimulationHost* owner, int32_t typeCode)
@@ -187,12 +185,12 @@ bool CBotFieldController::isWayClear(const double from[3], const double to[3], f
                 continue;
             const double ray[3] = {end[0] - start[0], end[1] - start[1], end[2] - start[2]};
             const double facing[3] = {normal[0], normal[1], normal[2]};
-            if (dot3(ray, facing) >= 0)
+            if (dot(ray, facing) >= 0)
                 continue; // a surface seen from behind
             clear = false;
             if (!nearestHit)
                 return false;
-            const double distance = bfDistance(start, hit);
+            const double distance = Math::distance3(start, hit);
             if (distance < best)
             {
                 best = distance;
@@ -226,26 +224,26 @@ float CBotFieldController::getClearance(const CPhysicsBody& body, const double p
     const auto velocity = body.getAbsVelocity();
     const double v[3] = {velocity[0], velocity[1], velocity[2]};
     const double* c = body.getPosition();
-    const double speed = std::sqrt(dot3(v, v));
+    const double speed = std::sqrt(dot(v, v));
     const double sweep = speed * lookAhead;
     const double r[3] = {point[0] - c[0], point[1] - c[1], point[2] - c[2]};
     double away[3] = {r[0], r[1], r[2]};
-    double length = std::sqrt(dot3(r, r));
+    double length = std::sqrt(dot(r, r));
     if (sweep > 0.001)
     {
         const double u[3] = {v[0] / speed, v[1] / speed, v[2] / speed};
-        const double w = dot3(u, r);
+        const double w = dot(u, r);
         if (w > sweep)
         {
             for (int k = 0; k < 3; ++k)
                 away[k] = point[k] - (c[k] + u[k] * sweep);
-            length = std::sqrt(dot3(away, away));
+            length = std::sqrt(dot(away, away));
         }
         else if (w >= 0)
         {
             for (int k = 0; k < 3; ++k)
                 away[k] = r[k] - u[k] * w;
-            length = std::sqrt(std::max(dot3(r, r) - w * w, 0.0));
+            length = std::sqrt(std::max(dot(r, r) - w * w, 0.0));
         }
     }
     if (length > 0)

@@ -7,6 +7,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
 #include "platform/physics/Kestrin.h"
@@ -42,31 +43,10 @@ const MissionManagerSpace::DBLandscape* landscapeOf(ISimulationHost* host)
     return manager ? manager->getDBLandscape() : nullptr;
 }
 
-double length3(const double v[3])
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
-void cross3(const double a[3], const double b[3], double out[3])
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x, out[1] = y, out[2] = z;
-}
-
-void normalizeIfLong(double v[3])
-{
-    const double l = length3(v);
-    if (l > 0.0)
-        for (int i = 0; i < 3; ++i)
-            v[i] /= l;
-}
-
-double dot3(const double a[3], const double b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+using Math::cross;
+using Math::dot;
+using Math::length3;
+using Math::normalise3;
 } // namespace
 
 // --- the hook ---
@@ -137,7 +117,7 @@ void CWindForce::updateWind(float dt)
     {
         const double r1 = win::rand(), r2 = win::rand(), r3 = win::rand();
         double gust[3] = {r3 / 32767.0 - 0.5, r2 / 32767.0 - 0.5, r1 / 32767.0 - 0.5};
-        normalizeIfLong(gust);
+        normalise3(gust);
         std::copy(gust, gust + 3, m_adGustDirection);
         m_fLastGustTime = m_fClock;
     }
@@ -376,17 +356,17 @@ void CParachute::followHook(CPhysicsBody& body, float dt)
         for (int i = 0; i < 3; ++i)
             m_adAnchor[i] = N[i] + kAnchorTrail * D[i] / distance;
     double d[3] = {D[0], D[1], D[2]};
-    normalizeIfLong(d);
+    normalise3(d);
     const double* world = body.getWorldTransform();
     const double R[3] = {world[4 * m_iOrientationAxe], world[4 * m_iOrientationAxe + 1], world[4 * m_iOrientationAxe + 2]};
     double s[3];
-    cross3(R, d, s);
-    normalizeIfLong(s);
+    cross(R, d, s);
+    normalise3(s);
     if (dt > 0.0f)
         for (int i = 0; i < 3; ++i)
             m_afVelocity[i] += static_cast<float>(((N[i] - m_adPosition[i]) / dt - m_afVelocity[i]) * 0.1);
     double x[3];
-    cross3(d, s, x);
+    cross(d, s, x);
     for (int i = 0; i < 3; ++i)
     {
         m_afOrientation[i] = static_cast<float>(x[i]);
@@ -413,11 +393,11 @@ void CParachute::collapse(float dt)
     if (m_iState == STATE_DAMAGED_COLLAPSING)
     {
         // The damaged canopy lies flat: its up axis turns onto the normal.
-        a = std::acos(std::clamp(dot3(row1, n), -1.0, 1.0));
+        a = std::acos(std::clamp(dot(row1, n), -1.0, 1.0));
         if (a > 0.001)
         {
-            cross3(n, row1, axis);
-            normalizeIfLong(axis);
+            cross(n, row1, axis);
+            normalise3(axis);
         }
         else
         {
@@ -428,9 +408,9 @@ void CParachute::collapse(float dt)
     else
     {
         // It falls over on its side until its x axis points into the ground.
-        a = std::acos(std::clamp(-dot3(row0, n), -1.0, 1.0));
-        cross3(row0, n, axis);
-        normalizeIfLong(axis);
+        a = std::acos(std::clamp(-dot(row0, n), -1.0, 1.0));
+        cross(row0, n, axis);
+        normalise3(axis);
     }
     if (m_fCloseAngle == 0.0f)
         m_fCloseAngle = static_cast<float>(a);

@@ -161,6 +161,9 @@ private:
     template <class Test> bool anyCandidate(int32_t requesterId, Test test) const;
     bool inFunnel(double along, double lateral, double height, double length, double farHalfWidth,
                   double farHalfHeight) const;
+    // Inside the runway's box: from its start (-L1) to end along it, within
+    // half its width across and its height above and below.
+    bool inRunwayBox(double along, double lateral, double height, double end) const;
     void planeRenewal();
     void drawDebug() const;
     void sendPhrase(const char* key, int32_t addressee) const;

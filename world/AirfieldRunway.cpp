@@ -126,6 +126,12 @@ bool CAirfield::inFunnel(double along, double lateral, double height, double len
     return half(m_fW1 / 2, farHalfWidth, lateral) && half(m_fH1, farHalfHeight, height);
 }
 
+bool CAirfield::inRunwayBox(double along, double lateral, double height, double end) const
+{
+    return -m_fL1 < along && along < end && -m_fH1 < height && height < m_fH1 && -m_fW1 / 2 < lateral &&
+           lateral < m_fW1 / 2;
+}
+
 bool CAirfield::isApproachClear(int32_t requesterId) const
 {
     if (m_vRunway.empty())
@@ -140,8 +146,7 @@ bool CAirfield::isRunwayClear(int32_t requesterId) const
     if (m_vRunway.empty())
         return true;
     return !anyCandidate(requesterId, [&](CPhysicsBody&, double along, double lateral, double height) {
-        return -m_fL1 < along && along < 0 && -m_fH1 < height && height < m_fH1 && -m_fW1 / 2 < lateral &&
-               lateral < m_fW1 / 2;
+        return inRunwayBox(along, lateral, height, 0);
     });
 }
 
@@ -165,8 +170,7 @@ bool CAirfield::isTakeoffPathClear(int32_t requesterId, const double position[3]
             if (speed2 > kFastSpeed2 && dot > 0)
                 return false;
         }
-        return -m_fL1 < along && along < start && -m_fH1 < up && up < m_fH1 && -m_fW1 / 2 < side &&
-               side < m_fW1 / 2;
+        return inRunwayBox(along, side, up, start);
     });
 }
 

@@ -40,7 +40,6 @@ constexpr double kMaxQueryHeight = 200.0;
 constexpr double kSameEnd = 1e-5;
 constexpr float kMinSphereRadius = 0.001f;
 constexpr int kHitsPerPart = 2;
-constexpr int kDestroyedStateSlot = 3;
 constexpr float kTicksPerSecond = 50.0f;
 constexpr uint32_t kSoftContactMask = 32;
 constexpr float kHitReach = 0.1f;

@@ -31,7 +31,6 @@ constexpr int16_t kHealthQueries = 50;
 constexpr float kAliveHealth = 0.1f;
 constexpr float kShownDestroyedLevel = 0.5f;
 constexpr float kKnownDamageLevel = 0.001f;
-constexpr int kDestroyedStateSlot = 3;
 constexpr float kTicksPerSecond = 50.0f;
 const Collision::Vec4f kOutlineWhite(1, 1, 1, 1);
 } // namespace

@@ -35,6 +35,8 @@ constexpr int32_t BUILDING_MATERIAL = 4;
 constexpr int32_t kMaxDamagedPart = 127;
 // A part byte from this value on is a destroyed part.
 constexpr uint8_t kDestroyedPartByte = 128;
+// The part-state slot of a convex instance that shows its part destroyed.
+constexpr int kDestroyedStateSlot = 3;
 // A part whose level passes this has been killed (its kill message posted).
 constexpr float kPartKillLevel = 0.5f;
 

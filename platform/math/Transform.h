@@ -59,6 +59,9 @@ double distance3(const T a[3], const U b[3])
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// The distance of two world points across the ground (x and z; y is up).
+inline double horizontalDistance(const double a[3], const double b[3]) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
+
 // a x b.
 template <int N, class T>
 Matrix<N, T> multiply(const Matrix<N, T>& a, const Matrix<N, T>& b)

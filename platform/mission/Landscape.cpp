@@ -180,6 +180,15 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
             return fail(std::string("bad ") + what + " '" + word.substr(0, 32) + "'");
         return true;
     };
+    // A number that must lie in lo..hi (a NaN does not); range is how the
+    // message writes the bounds.
+    auto numberIn = [&](const char* what, double lo, double hi, const char* range, double& out) {
+        if (!number(what, out))
+            return false;
+        if (!(out >= lo && out <= hi))
+            return fail(std::string(what) + " must lie in " + range);
+        return true;
+    };
 
     if (!words.next(word) || word != "landscape")
         return fail("not a landscape file (it starts with 'landscape 1')");
@@ -251,10 +260,8 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
         }
         else if (word == "spacing")
         {
-            if (!number("spacing", spacing))
+            if (!numberIn("spacing", 0.01, 100000.0, "0.01..100000", spacing))
                 return false;
-            if (!(spacing >= 0.01 && spacing <= 100000.0))
-                return fail("spacing must lie in 0.01..100000");
             haveSpacing = true;
         }
         else if (word == "size")
@@ -327,10 +334,8 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
         else if (word == "waterdepth")
         {
             double depth = 0;
-            if (!number("waterdepth", depth))
+            if (!numberIn("waterdepth", 0.0, 11000.0, "0..11000", depth))
                 return false;
-            if (!(depth >= 0.0 && depth <= 11000.0))
-                return fail("waterdepth must lie in 0..11000");
             sea.m_fWaterDepth = static_cast<float>(depth);
         }
         else if (word == "sea")
@@ -344,10 +349,8 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
         {
             if (forestColumns)
                 return fail("second forest");
-            if (!number("forest spacing", forestSpacing))
+            if (!numberIn("forest spacing", 0.01, 100000.0, "0.01..100000", forestSpacing))
                 return false;
-            if (!(forestSpacing >= 0.01 && forestSpacing <= 100000.0))
-                return fail("forest spacing must lie in 0.01..100000");
             if (!gridSize("forest", forestColumns, forestRows))
                 return false;
             const size_t count = static_cast<size_t>(forestColumns) * forestRows;
@@ -472,10 +475,8 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
                 return fail("ground mesh shape name longer than " + std::to_string(kMaxShapeName));
             mesh.shape = word == "-" ? std::string() : word;
             double size = 0;
-            if (!number("block size", size))
+            if (!numberIn("block size", 0.01, 100000.0, "0.01..100000", size))
                 return false;
-            if (!(size >= 0.01 && size <= 100000.0))
-                return fail("block size must lie in 0.01..100000");
             mesh.blockSize = static_cast<float>(size);
             int32_t rotate = 0, align = 0;
             if (!words.next(word) || !toCount(word, rotate) || rotate > 1 || !words.next(word) ||

@@ -243,6 +243,16 @@ void MissionScenarioProcessor::emit(int32_t kind, int32_t entityId)
     emitRecord(kind, entityId);
 }
 
+template <class F> void MissionScenarioProcessor::forEachLiveObject(const MCUObject& logic, F&& each) const
+{
+    for (int32_t i = 0; i < logic.getObjectCount(); ++i)
+    {
+        const int32_t entity = alias(logic.getObjectByIndex(i));
+        if (!m_Destroyed.count(entity))
+            each(entity);
+    }
+}
+
 void MissionScenarioProcessor::fire(int32_t id)
 {
     auto* logic = dynamic_cast<MCUObject*>(getPointerById(id));
@@ -301,10 +311,7 @@ void MissionScenarioProcessor::fire(int32_t id)
     case OT_MCU_CMD_TAKEOFF:
     {
         const auto* takeOff = static_cast<const MCU_CMD_TakeOff*>(logic);
-        objects([&](int32_t entity) {
-            entity = alias(entity);
-            if (m_Destroyed.count(entity))
-                return;
+        forEachLiveObject(*logic, [&](int32_t entity) {
             // The take-off order: priority 0 at 21, the at-once flag at 25.
             emitRecord(ScenarioOrder::kTakeOff, entity)
                 .set<uint8_t>(ScenarioOrder::kTakeOffAtOnce, takeOff->getNoTaxiTakeoff() ? 1 : 0);
@@ -314,16 +321,12 @@ void MissionScenarioProcessor::fire(int32_t id)
     case OT_MCU_CMD_ATTACKAREA:
     {
         const auto* attack = static_cast<const MCU_CMD_AttackArea*>(logic);
-        objects([&](int32_t entity) {
-            entity = alias(entity);
-            if (m_Destroyed.count(entity))
-                return;
+        forEachLiveObject(*logic, [&](int32_t entity) {
             SWorldMessage& record = emitRecord(ScenarioOrder::kAttackArea, entity);
             // The area attack is the aircraft's task, as a waypoint is: its
             // flight monitor counts its time down and reports it done.
             record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
-            for (int k = 0; k < 3; ++k)
-                record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), attack->getPosition()[k]);
+            record.setPoint(ScenarioOrder::kPoint, attack->getPosition());
             record.setI32(ScenarioOrder::kAttackPriority, static_cast<int32_t>(std::min<uint32_t>(attack->getPriority(), INT32_MAX)));
             record.set<uint8_t>(ScenarioOrder::kAttackAir, attack->getAttackAir() ? 1 : 0);
             record.set<uint8_t>(ScenarioOrder::kAttackBombing, attack->getAttackGround() ? 1 : 0);
@@ -351,10 +354,7 @@ void MissionScenarioProcessor::fire(int32_t id)
     case OT_MCU_TR_MISSIONOBJECTIVE:
     {
         SWorldMessage& record = emitRecord(MSPM_TR_MISSIONOBJECT, id);
-        const double* position = logic->getPosition();
-        record.setF64(37, position[0]);
-        record.setF64(45, position[1]);
-        record.setF64(53, position[2]);
+        record.setPoint(37, logic->getPosition());
         break;
     }
     case OT_MCU_SPAWNER:
@@ -379,35 +379,25 @@ void MissionScenarioProcessor::fire(int32_t id)
 
 void MissionScenarioProcessor::sendCommand(const MCUObject& command, int32_t kind, int32_t argument)
 {
-    for (int32_t i = 0; i < command.getObjectCount(); ++i)
-    {
-        const int32_t entity = alias(command.getObjectByIndex(i));
-        if (m_Destroyed.count(entity))
-            continue;
+    forEachLiveObject(command, [&](int32_t entity) {
         SWorldMessage& record = emitRecord(kind, entity);
         record.setI32(8, argument);
         // Its point and heading: where a landing touches down.
-        for (int k = 0; k < 3; ++k)
-            record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), command.getPosition()[k]);
+        record.setPoint(ScenarioOrder::kPoint, command.getPosition());
         record.set<float>(ScenarioOrder::kCommandHeading, static_cast<float>(command.getOrientation()[1]));
         // A landing is the aircraft's task, as a waypoint is: its flight
         // monitor flies it in place of the route and reports it done.
         if (kind == ScenarioOrder::kLand)
             record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
-    }
+    });
 }
 
 void MissionScenarioProcessor::sendWaypoint(const MCU_Waypoint& waypoint)
 {
-    for (int32_t i = 0; i < waypoint.getObjectCount(); ++i)
-    {
-        const int32_t entity = alias(waypoint.getObjectByIndex(i));
-        if (m_Destroyed.count(entity))
-            continue;
+    forEachLiveObject(waypoint, [&](int32_t entity) {
         SWorldMessage& record = emitRecord(ScenarioOrder::kWayTo, entity);
         record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
-        for (int k = 0; k < 3; ++k)
-            record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), waypoint.getPosition()[k]);
+        record.setPoint(ScenarioOrder::kPoint, waypoint.getPosition());
         const std::string& name = waypoint.getName();
         const size_t length = std::min(name.size(), ScenarioOrder::kNameLength);
         std::memcpy(record.bytes + ScenarioOrder::kName, name.data(), length);
@@ -416,20 +406,16 @@ void MissionScenarioProcessor::sendWaypoint(const MCU_Waypoint& waypoint)
         record.set<uint32_t>(ScenarioOrder::kPriority, waypoint.getPriority());
         m_Waypoints[entity] = waypoint.getId();
         m_bWatchesChanged = true;
-    }
+    });
 }
 
 void MissionScenarioProcessor::sendFormation(const MCU_CMD_Formation& formation)
 {
-    for (int32_t i = 0; i < formation.getObjectCount(); ++i)
-    {
-        const int32_t entity = alias(formation.getObjectByIndex(i));
-        if (m_Destroyed.count(entity))
-            continue;
+    forEachLiveObject(formation, [&](int32_t entity) {
         SWorldMessage& record = emitRecord(ScenarioOrder::kSetFormation, entity);
         record.setI32(ScenarioOrder::kFormationOrder, formation.getFormationType());
         record.setI32(ScenarioOrder::kFormationDensity, formation.getFormationDensity());
-    }
+    });
 }
 
 void MissionScenarioProcessor::checkWaypointPositions()

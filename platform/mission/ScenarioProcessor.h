@@ -95,6 +95,12 @@ struct alignas(8) SWorldMessage
     void setI32(size_t offset, int32_t value) { set(offset, value); }
     double getF64(size_t offset) const { return get<double>(offset); }
     void setF64(size_t offset, double value) { set(offset, value); }
+    // A point as three f64 from offset on, x first.
+    void setPoint(size_t offset, const double point[3])
+    {
+        for (size_t k = 0; k < 3; ++k)
+            setF64(offset + 8 * k, point[k]);
+    }
     // The text at 21, never past 148.
     std::string getText() const;
     // The text, cut to 127 characters, terminated.
@@ -238,6 +244,9 @@ private:
     SWorldMessage& emitRecord(int32_t kind, int32_t entityId);
     // The entity whose object gets the commands for that entity now.
     int32_t alias(int32_t entityId) const;
+    // each(entity) for every object of the logic object, in its order, as
+    // the entity that gets its commands now; destroyed ones are passed over.
+    template <class F> void forEachLiveObject(const MCUObject& logic, F&& each) const;
     // The entity whose events that entity's object reports now.
     int32_t standsFor(int32_t entityId) const;
 

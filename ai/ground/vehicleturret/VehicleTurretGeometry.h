@@ -1,13 +1,12 @@
 #pragma once
 // Small vector helpers of the vehicle turret AI.
+#include "platform/math/Transform.h"
+
 #include <cmath>
 
 namespace AI
 {
-inline double horizontalDistance(const double a[3], const double b[3])
-{
-    return std::hypot(a[0] - b[0], a[2] - b[2]);
-}
+using Math::horizontalDistance;
 inline double distance3(const double a[3], const double b[3])
 {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];

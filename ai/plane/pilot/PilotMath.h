@@ -3,6 +3,7 @@
 // degrees in single precision, converted by the nearest floats of pi / 180
 // and 180 / pi; the symmetric limit of an error; the blend of two values.
 #include "platform/math/Angles.h"
+#include "platform/math/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +23,7 @@ inline float clampTo(float x, float limit) { return std::clamp(x, -std::fabs(lim
 // fallen under zero) the answer is the limit itself, whatever x.
 inline float clampWithin(float x, float limit) { return std::min(std::max(x, -limit), limit); }
 
-// The distance of two world points across the ground (x and z; y is up).
-inline double horizontalDistance(const double a[3], const double b[3]) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
+using Math::horizontalDistance;
 
 // a at t = 0, b at t = 1, linear between and beyond.
 inline float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }

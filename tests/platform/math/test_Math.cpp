@@ -80,6 +80,18 @@ TEST(MathArrays, LengthNormaliseAndDistanceOfThree)
     EXPECT_DOUBLE_EQ(Math::distance3(a, c), std::sqrt((1.0e6 - 3.0) * (1.0e6 - 3.0) + 16.0 + 144.0));
 }
 
+TEST(MathArrays, HorizontalDistanceLeavesTheHeightOut)
+{
+    const double a[3] = {1.0, 100.0, 2.0};
+    const double b[3] = {4.0, -50.0, 6.0};
+    EXPECT_EQ(Math::horizontalDistance(a, b), 5.0);
+    EXPECT_EQ(Math::horizontalDistance(b, a), 5.0);
+    // Far apart, where the squares would overflow a double.
+    const double far[3] = {1.0e200, 0.0, 1.0e200};
+    const double origin[3] = {0.0, 0.0, 0.0};
+    EXPECT_DOUBLE_EQ(Math::horizontalDistance(far, origin), 1.0e200 * std::sqrt(2.0));
+}
+
 TEST(MathVector, ArithmeticAndConversion)
 {
     const Vector<3, double> a(1.0, 2.0, 3.0), b(0.5, 0.5, 0.5);

@@ -295,6 +295,58 @@ TEST(ScenarioProcessor, CommandsCarryTheirPointHeadingAndTakeOffFlag)
     EXPECT_EQ(records[6].getKind(), ScenarioOrder::kTakeOff) << "then its targets";
 }
 
+// Three trucks (entities 2, 4 and 6) that every kind of order names, last
+// one first.
+constexpr const char* kOrdersToThree = R"(Mission { Type = 0 }
+Vehicle { Index = 1; Script = "truck.txt" }
+MCU_TR_Entity { Index = 2; MisObjID = 1 }
+Vehicle { Index = 3; Script = "truck.txt" }
+MCU_TR_Entity { Index = 4; MisObjID = 3 }
+Vehicle { Index = 5; Script = "truck.txt" }
+MCU_TR_Entity { Index = 6; MisObjID = 5 }
+MCU_TR_MissionBegin { Index = 10; Targets = 11, 12, 13, 14, 15 }
+MCU_Command { Index = 11; Command = 2; Objects = 6, 4, 2 }
+MCU_CMD_TakeOff { Index = 12; Objects = 6, 4, 2 }
+MCU_CMD_AttackArea { Index = 13; Objects = 6, 4, 2 }
+MCU_Waypoint { Index = 14; Position = 10, 0, 20; Objects = 6, 4, 2 }
+MCU_CMD_Formation { Index = 15; FormationType = 3; Objects = 6, 4, 2 }
+)";
+
+// Every order that goes to a logic object's objects passes over a destroyed
+// entity and reaches the others in the order the objects are listed, each
+// as the entity that stands for it now.
+TEST(ScenarioProcessor, OrdersPassOverDestroyedObjectsAndFollowSwaps)
+{
+    const std::string path = testing::TempDir() + "/orders_to_three.mission";
+    std::ofstream(path) << kOrdersToThree;
+    MissionManager manager{true, nullptr, 0};
+    ASSERT_EQ(manager.openMission(path), 0) << manager.getLastError();
+    MissionScenarioProcessor& processor = *manager.getMSP();
+    processor.destroyID(4, true);
+    processor.swapIds(2, 30, 0);
+    const SWorldMessage begin = event(MSPM_TR_MISSIONBEGIN, 0);
+    processor.update(0.02, &begin, 1);
+    EXPECT_EQ(output(processor), (std::vector<SOut>{{2, 6},
+                                                     {2, 30},
+                                                     {ScenarioOrder::kTakeOff, 6},
+                                                     {ScenarioOrder::kTakeOff, 30},
+                                                     {ScenarioOrder::kAttackArea, 6},
+                                                     {ScenarioOrder::kAttackArea, 30},
+                                                     {ScenarioOrder::kWayTo, 6},
+                                                     {ScenarioOrder::kWayTo, 30},
+                                                     {ScenarioOrder::kSetFormation, 6},
+                                                     {ScenarioOrder::kSetFormation, 30}}));
+    int32_t count = 0;
+    const SWorldMessage* records = processor.getMessageBuffer(count);
+    ASSERT_EQ(count, 10);
+    for (const SWorldMessage* way : {&records[6], &records[7]})
+    {
+        EXPECT_EQ(way->getF64(ScenarioOrder::kPoint), 10);
+        EXPECT_EQ(way->getF64(ScenarioOrder::kPoint + 8), 0);
+        EXPECT_EQ(way->getF64(ScenarioOrder::kPoint + 16), 20);
+    }
+}
+
 TEST(ScenarioProcessor, ALogicObjectFiresAnyNumberOfTargetsNamedOverRepeatedLines)
 {
     // A line names at most 16 values; a logic object's "Targets" (and
