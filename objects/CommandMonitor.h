@@ -46,14 +46,15 @@ constexpr int32_t BODY_TASK_COMPLETED_COMMAND = 10001;
 constexpr int32_t kTaskChannels = 3;
 
 // One task channel: the command in work and the result of the last one
-// completed. A key of -1 means none.
+// completed. A key of -1 means none. The keys come first, on the line of
+// the task's head: every step reads them, and a busy task's kind with them.
 struct STaskChannel
 {
     int32_t index = 0;
-    MissionManagerSpace::SWorldMessage task;
-    MissionManagerSpace::SWorldMessage result;
     int32_t completedKey = -1;
     int32_t activeKey = -1;
+    MissionManagerSpace::SWorldMessage task;
+    MissionManagerSpace::SWorldMessage result;
 };
 
 // What a monitor posts to the game thread while its owner is the player's:
@@ -159,13 +160,16 @@ private:
     void writeGroup(int32_t groupId);
     void reportCompletions();
 
+    // What every step reads first lies beside the simulated object's own
+    // fields, on the line the pass reads for its enabled flag.
+    CPhysicsBody* m_pOwnerBody = nullptr; // not owned
     int32_t m_iPendingGroupId = -1;
-    int32_t m_iGroupId = -1;
     bool m_bLeftGroup = false;
     bool m_bPlayerControlled = false;
     bool m_bLeader = false;
     std::array<STaskChannel, kTaskChannels> m_Channels;
+    // Read only with a completion to report.
+    int32_t m_iGroupId = -1;
     SPlayerReport m_Report;
-    CPhysicsBody* m_pOwnerBody = nullptr; // not owned
 };
 } // namespace SimulationSystem

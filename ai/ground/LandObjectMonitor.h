@@ -111,7 +111,9 @@ private:
     // The attack task's completion by its kind and the attack mode.
     void stepAttack(int32_t channel, const MissionManagerSpace::SWorldMessage& task);
 
-    SOwnerParts m_OwnerParts;
+    // The parts, the health and fitness and the attack clock, which every
+    // step reads, start a line of their own and fill it.
+    alignas(64) SOwnerParts m_OwnerParts;
     float m_fHealth = 1.0f;
     // Read with the health: the owner can no longer move or fight, so it
     // leaves its group; false without a damage part.

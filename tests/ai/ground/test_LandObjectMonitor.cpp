@@ -493,6 +493,58 @@ TEST_F(LandMonitorTest, AMonitorStepsAheadOnlyWhileItsStepReachesNoFurther)
     }
 }
 
+// Quiet ticks stepped ahead leave nothing behind that a later change must
+// get past: once the owner's health or the target changes, the monitor
+// steps in its turn and ends its tasks as a twin stepped in turn all along.
+TEST_F(LandMonitorTest, AChangeAfterQuietTicksEndsTheTasksAsInTurn)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(SAheadScene&)> change;
+        bool moveBusy, attackBusy, reported;
+    } cases[] = {
+        {"the owner below the attack minimum", [](SAheadScene& s) { s.vehicle.setHealth(0.45f); }, true, false, false},
+        {"the owner below the movement minimum", [](SAheadScene& s) { s.vehicle.setHealth(0.25f); }, false, false,
+         false},
+        {"the target destroyed", [](SAheadScene& s) { s.target.setHealth(0); }, true, false, true},
+    };
+    int32_t base = 0x40000;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SAheadScene ahead(host, base), inTurn(host, base + 0x1000);
+        base += 0x2000;
+        for (SAheadScene* s : {&ahead, &inTurn})
+        {
+            give(s->monitor, wayTo(500, 500, 10), 1);
+            give(s->monitor, attack(s->target.getGID(), false), 2);
+        }
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            ASSERT_TRUE(ahead.monitor.simulateAhead(0.02f));
+            inTurn.monitor.simulate(0.02f);
+        }
+        const size_t reported = host.routes.size();
+        c.change(ahead);
+        c.change(inTurn);
+        EXPECT_FALSE(ahead.monitor.simulateAhead(0.02f));
+        ahead.monitor.simulate(0.02f);
+        EXPECT_EQ(host.routes.size(), reported + (c.reported ? 1u : 0u));
+        inTurn.monitor.simulate(0.02f);
+        EXPECT_EQ(host.routes.size(), reported + (c.reported ? 2u : 0u));
+        for (const SAheadScene* s : {&ahead, &inTurn})
+        {
+            EXPECT_EQ(s->monitor.isChannelBusy(CLandObjectMonitor::kMoveChannel), c.moveBusy);
+            EXPECT_EQ(s->monitor.isChannelBusy(CLandObjectMonitor::kAttackChannel), c.attackBusy);
+            EXPECT_EQ(s->monitor.getHealth(), s->vehicle.getHealth());
+        }
+        EXPECT_EQ(ahead.monitor.getAttackMode(), inTurn.monitor.getAttackMode());
+        // Quiet again: the step ahead resumes.
+        EXPECT_TRUE(ahead.monitor.simulateAhead(0.02f));
+    }
+}
+
 TEST_F(LandMonitorTest, AMonitorInAGroupOrOfAnotherClassOrOnAShipStepsInItsTurn)
 {
     CVehicleDouble vehicle(host, 0x1000);
