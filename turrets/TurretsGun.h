@@ -193,6 +193,23 @@ public:
     const SGunAnimation& getAnimArgIds() const { return m_AnimIds; }
 
 protected:
+    // What the mount's test to step apart reads of every gun each tick
+    // before the step (isQuiet), beside the table pointer the call reads:
+    // the test finds them on the object's first line.
+    CTurret* m_pOwner = nullptr; // not owned
+    int32_t m_iGunIndex = 0;
+    float m_fHoldTime = 0;
+    uint8_t m_bCycleActive = 0;
+    uint8_t m_bReloadRequest = 0;
+    // The model's trigger was last told to move in (it fires as it does).
+    uint8_t m_bTriggerPulled = 0;
+    // Whether the gun's model lies at rest (TurretsMachineGun.h): known
+    // from the end of the gun's step on, forgotten by a command that may
+    // move the model, then asked of the model again.
+    static constexpr uint8_t kModelRestUnknown = 0;
+    static constexpr uint8_t kModelAtRest = 1;
+    static constexpr uint8_t kModelBusy = 2;
+    mutable uint8_t m_uModelRest = kModelRestUnknown;
     double m_Mount[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double m_Displacement[3] = {0, 0, 0};
     SGunAnimation m_AnimIds;
@@ -206,20 +223,15 @@ protected:
     float m_fCockingDuration = 0;
     float m_fAnimationElapsed = 0;
     uint8_t m_bAnimationRunning = 0;
-    float m_fHoldTime = 0;
-    uint8_t m_bCycleActive = 0;
     uint8_t m_bCycleRepeat = 0;
     float m_fCycleElapsed = 0;
     float m_fFiringPeriod = 0;
     float m_fLastCommand = 0;
     uint8_t m_bLimitAmmo = 1;
-    uint8_t m_bReloadRequest = 0;
     CPhysicsBody* m_pCarrier = nullptr; // not owned
-    CTurret* m_pOwner = nullptr;        // not owned
     std::string m_sConvex;
     int32_t m_iConvexIndex = -1;
     float m_fDamageProp = 0;
-    int32_t m_iGunIndex = 0;
     int32_t m_iSoundNumber = 1;
     uint8_t m_bFiredEvent = 0;
     uint8_t m_bUnloadIfSwitched = 0;

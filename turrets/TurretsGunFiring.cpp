@@ -120,6 +120,7 @@ void CTurretsMachineGun::simulate(float dt)
         writeFireCommand(static_cast<float>(draw15()) * kRandUnit);
     updateFireCycle(dt);
     updateGunAnimation(dt);
+    m_uModelRest = isModelAtRest() ? kModelAtRest : kModelBusy;
 }
 
 void CTurretsMachineGun::decayDeviation(float dt)
@@ -482,16 +483,27 @@ void CTurretsMachineGun::collectAnimArgs(TTurretArgMap& map)
 
 namespace SimulationSystem
 {
-bool CTurretsMachineGun::isQuiet() const
+bool CTurretsMachineGun::isModelAtRest() const
 {
-    if (!m_pModel || m_bTriggerPulled || m_bCycleActive || m_fHoldTime != 0 || m_bReloadRequest)
+    if (!m_pModel)
         return false;
     if (m_pModel->getTriggerPosition() > 0 || m_pModel->getReleasedBullets() > 0 || m_pModel->isMisFire() ||
         m_pModel->isReLoading() || m_pModel->isAutoCocking() || m_pModel->isReCockingAnimation() ||
         m_pModel->isMainManuallyCocking() || m_pModel->isReserveManuallyCocking())
         return false;
-    if (m_pModel->isSnappingSound() || m_pModel->isMainCockingSound() || m_pModel->isLoadingAmmunitionSound() ||
-        m_pModel->isUnLoadingAmmunitionSound())
+    return !(m_pModel->isSnappingSound() || m_pModel->isMainCockingSound() || m_pModel->isLoadingAmmunitionSound() ||
+             m_pModel->isUnLoadingAmmunitionSound());
+}
+
+bool CTurretsMachineGun::isQuiet() const
+{
+    if (m_bTriggerPulled || m_bCycleActive || m_fHoldTime != 0 || m_bReloadRequest)
+        return false;
+    // A gun no step has run since a command (or ever: one outside the
+    // current group) asks its model.
+    if (m_uModelRest == kModelRestUnknown)
+        m_uModelRest = isModelAtRest() ? kModelAtRest : kModelBusy;
+    if (m_uModelRest != kModelAtRest)
         return false;
     return (m_pOwner ? m_pOwner->gunFireCommand(m_iGunIndex, 0.0f) : 0.0f) <= kFireBandIdleTop;
 }

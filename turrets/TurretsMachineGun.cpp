@@ -265,6 +265,7 @@ ITurretAmmunitionBelt* CTurretsMachineGun::getUnlimitedBelt(int32_t set) const
 
 void CTurretsMachineGun::createBelt(std::unique_ptr<ITurretAmmunitionBelt>& entry, const STurretAmmunitionSet& set)
 {
+    forgetModelRest();
     if (entry || !m_pModel)
         return;
     // Every round of a belt has one gage: configurations that disagree by
@@ -293,6 +294,7 @@ void CTurretsMachineGun::createBelt(std::unique_ptr<ITurretAmmunitionBelt>& entr
 
 void CTurretsMachineGun::loadAmmoConfig(const CFGREADER* const* blocks, int32_t count)
 {
+    forgetModelRest();
     if (m_pModel && m_pModel->getLoadedBelt())
         m_pModel->unLoadAmmunitionBelt();
     m_LimitedBelts.clear();
@@ -326,6 +328,7 @@ void CTurretsMachineGun::loadAmmoConfig(const CFGREADER* const* blocks, int32_t 
 
 void CTurretsMachineGun::setAmmunitionSet(int32_t index)
 {
+    forgetModelRest();
     index = std::max(index, 0);
     m_iCurrentSet = index < static_cast<int32_t>(m_LimitedBelts.size()) &&
                             index < static_cast<int32_t>(m_UnlimitedBelts.size())
@@ -336,6 +339,7 @@ void CTurretsMachineGun::setAmmunitionSet(int32_t index)
 
 void CTurretsMachineGun::nextAmmunitionSet()
 {
+    forgetModelRest();
     const TBelts& belts = activeBelts();
     if (belts.size() < 2)
         return;
@@ -345,6 +349,7 @@ void CTurretsMachineGun::nextAmmunitionSet()
 
 void CTurretsMachineGun::reload()
 {
+    forgetModelRest();
     if (!m_pModel)
         return;
     ITurretAmmunitionBelt* loaded = m_pModel->getLoadedBelt();
@@ -394,6 +399,7 @@ void CTurretsMachineGun::reload()
 
 void CTurretsMachineGun::unloadCommand()
 {
+    forgetModelRest();
     if (!m_pModel)
         return;
     if (!m_bLimitAmmo && m_iCurrentSet < static_cast<int32_t>(m_UnlimitedBelts.size()))
@@ -415,6 +421,7 @@ void CTurretsMachineGun::unloadCommand()
 
 void CTurretsMachineGun::setLimitAmmo(bool on)
 {
+    forgetModelRest();
     if ((m_bLimitAmmo != 0) == on)
         return;
     if (!on && m_pModel)
@@ -447,6 +454,7 @@ void CTurretsMachineGun::setLimitAmmo(bool on)
 
 void CTurretsMachineGun::setBeltFill(float fraction, int32_t set)
 {
+    forgetModelRest();
     if (!m_bLimitAmmo || !m_pModel)
         return;
     ITurretAmmunitionBelt* belt = getLimitedBelt(set);
@@ -584,18 +592,21 @@ void CTurretsMachineGun::fireOnce()
 
 void CTurretsMachineGun::applyDamage(float amount)
 {
+    forgetModelRest();
     if (m_pModel)
         m_pModel->applyDamage(amount);
 }
 
 void CTurretsMachineGun::repair(float amount)
 {
+    forgetModelRest();
     if (m_pModel)
         m_pModel->repair(amount);
 }
 
 void CTurretsMachineGun::setDamage(float amount)
 {
+    forgetModelRest();
     if (!m_pModel)
         return;
     m_pModel->repair(1.0f);

@@ -101,6 +101,13 @@ public:
     // Trigger home, not cycling, holding or asking for a reload, the model
     // at rest with nothing released, the fire command idle.
     bool isQuiet() const override;
+    // The model at rest: its trigger home, nothing released, no misfire,
+    // reload, cocking or sound. The model moves only in the gun's step and
+    // by the gun's commands: the answer is taken at the end of each step
+    // (where the model's lines are at hand) and kept until a command that
+    // may move the model; the trigger's and safety lock's commands only set
+    // what the next step moves toward.
+    bool isModelAtRest() const;
     void computeShot(bool disperse, float speed, double position[3], float velocity[3]) override;
     ITurretGunModel* getGunModel() const override { return m_pModel.get(); }
 
@@ -136,6 +143,7 @@ private:
     bool ownerIsCopy() const;
     bool crewIsArtificial() const;
     void writeFireCommand(float value);
+    void forgetModelRest() { m_uModelRest = kModelRestUnknown; }
     void decayDeviation(float dt);
 
     float m_fDeviation = 0;
@@ -162,8 +170,6 @@ private:
     float m_fTracerAccumulator = 0;
     int32_t m_iGunSightTypeArg = -1;
     uint8_t m_bNeedChatMsgs = 1;
-    // The model's trigger was last told to move in (it fires as it does).
-    uint8_t m_bTriggerPulled = 0;
     int32_t m_iAbleLoaders = kMaxLoaders;
     int32_t m_Loaders[kMaxLoaders] = {-1, -1, -1, -1, -1, -1, -1, -1};
     float m_fLoaderCountdown = 0;

@@ -129,12 +129,14 @@ TEST(TurretCrewInterface, TurretsBeforeThisOneTakeTheFirstStatusSlots)
         expected += child == a.turret.get() ? 5 : (child == b.turret.get() ? 1 : 0);
     }
     EXPECT_EQ(c->countPrecedingStatusSlots(), expected);
-    // Each turret's offset is the running sum of those before it.
+    // Each turret's offset is the running sum of those before it (c's one
+    // gun of one set counts 1 for those after it: the map's order is that
+    // of the bodies' addresses).
     int32_t sum = 0, total = 0;
     for (const auto& [child, info] : root.getChildren())
     {
         total += child == d.turret.get() ? 0 : sum;
-        sum += child == a.turret.get() ? 5 : (child == b.turret.get() ? 1 : 0);
+        sum += child == a.turret.get() ? 5 : (child == b.turret.get() || child == c.turret.get() ? 1 : 0);
     }
     int32_t offsets = 0;
     for (STestTurret* t : {&a, &b, &c})
