@@ -147,6 +147,8 @@ bool CTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
     CTrashSpawner::init(reader);
     readDeviators(reader);
     m_uTurretType = static_cast<uint8_t>(reader->GetVarInt("TurretType", 0));
+    markSerial(SERIAL_RADIO_CREW,
+               m_uTurretType >= TURRET_TYPE_RADIO_RELOAD_FIRST && m_uTurretType <= TURRET_TYPE_RADIO_RELOAD_LAST);
     m_fStandDuration = std::clamp(reader->GetVarFloat("StandDuration", 2.0f), 0.1f, 60.0f);
     m_fSitDuration = std::clamp(reader->GetVarFloat("SitDuration", 4.0f), 0.1f, 60.0f);
     m_fPreEjectDuration = std::clamp(reader->GetVarFloat("PreEjectDuration", 1.0f), 0.1f, 60.0f);
@@ -290,6 +292,7 @@ bool CTurret::uninit()
     CVisorController::clearOwner();
     CTacticalCodeAnimator::release();
     m_pSignalFlares.reset();
+    markFlares();
     return CControlled::uninit();
 }
 

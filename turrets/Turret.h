@@ -120,7 +120,11 @@ public:
     void setDirectAimDirection(const float d[3]) { std::copy(d, d + 3, m_DirectAim); }
     const double* getCurrentAimFrame() const { return m_CurrentAimFrame; }
     float getColimatorHide() const { return m_fColimatorHide; }
-    void setRemovalCountdown(int32_t ticks) { m_iRemovalCountdown = ticks; }
+    void setRemovalCountdown(int32_t ticks)
+    {
+        m_iRemovalCountdown = ticks;
+        markSerial(SERIAL_REMOVAL, ticks >= 0);
+    }
     float getFlareHatch() const { return m_fFlareHatch; }
 
     // Crew interface, gun status and radio.
@@ -371,6 +375,18 @@ public:
     // along onto a worker.
     bool canStepApart() const;
     bool canStepApartWithCarrier() const override { return canStepApart(); }
+    // The mount's own reasons to keep its tick serial, one bit each, moved
+    // by the writers of what they stand for: the test to step apart, asked
+    // of every mount each tick before its step, reads this byte beside the
+    // guns instead of the lines those lie on.
+    enum ESerialReason : uint8_t
+    {
+        SERIAL_TRIGGER = 1,    // the main or the secondary trigger held
+        SERIAL_REMOVAL = 2,    // counting down to its removal
+        SERIAL_FLARES = 4,     // signal flares to launch, or one pending
+        SERIAL_RADIO_CREW = 8, // a crew that says a reload on the radio
+    };
+    uint8_t getSerialReasons() const { return m_uSerialReasons; }
     float getStandDuration() const { return m_fStandDuration; }
     float getSitDuration() const { return m_fSitDuration; }
     float getPreEjectDuration() const { return m_fPreEjectDuration; }
@@ -428,6 +444,12 @@ public:
     void setPositionBaseFrames();
 
 private:
+    void markSerial(uint8_t reason, bool on)
+    {
+        m_uSerialReasons = static_cast<uint8_t>(on ? m_uSerialReasons | reason : m_uSerialReasons & ~reason);
+    }
+    void markTriggers() { markSerial(SERIAL_TRIGGER, m_bMainTrigger != 0 || m_bSecondaryTrigger != 0); }
+    void markFlares() { markSerial(SERIAL_FLARES, m_pSignalFlares || m_iPendingFlare >= 0); }
     // An argument of the current position; 0 without one.
     int32_t currentPositionArg(int32_t STurretPosition::*arg) const;
     void readConfig(CFGREADER* reader);
@@ -559,6 +581,8 @@ private:
     double m_BaseFrame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::vector<std::unique_ptr<STurretPosition>> m_Positions;
     std::vector<std::unique_ptr<CTurretsGun>> m_Guns;
+    // ESerialReason bits, beside the guns the same test reads.
+    uint8_t m_uSerialReasons = 0;
     // Where the guns' fire commands lie in the command table (gunFireCommand;
     // a gun beyond the run is found through the look-up). Read and resolved
     // only on the thread that steps the mount or asks its update group.

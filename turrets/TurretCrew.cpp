@@ -187,6 +187,7 @@ void CTurret::requestIdlePosition()
 void CTurret::ceaseFire()
 {
     m_bMainTrigger = m_bSecondaryTrigger = 0;
+    markTriggers();
     setCannonTriggers(false);
     setMachineGunTriggers(false);
 }

@@ -53,6 +53,7 @@ void CTurret::readServices(const CFGREADER* reader)
         m_pSignalFlares = std::make_unique<CSignalFlares>();
         m_pSignalFlares->init(getOwner());
         m_pSignalFlares->loadConfig(m_FlarePath);
+        markFlares();
     }
 }
 

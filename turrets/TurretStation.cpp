@@ -8,12 +8,14 @@ namespace SimulationSystem
 void CTurret::setTrigger(bool on)
 {
     m_bMainTrigger = on && m_bTriggersEnabled;
+    markTriggers();
     setCannonTriggers(m_bMainTrigger != 0);
 }
 
 void CTurret::setSecondaryTrigger(bool on)
 {
     m_bSecondaryTrigger = on && m_bTriggersEnabled;
+    markTriggers();
     setMachineGunTriggers(m_bSecondaryTrigger != 0);
 }
 

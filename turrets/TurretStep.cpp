@@ -121,7 +121,10 @@ void CTurret::update(float dt)
     {
         m_fPendingFlareDelay -= dt;
         if (m_fPendingFlareDelay < 0 && launchFlare(dt, m_iPendingFlare))
+        {
             m_iPendingFlare = -1;
+            markFlares();
+        }
     }
     if (m_bHasSelfPowered)
         stepSelfPoweredDrive(dt);
@@ -256,7 +259,7 @@ void CTurret::update(float dt)
     {
         if (m_iRemovalCountdown == 0)
             markForRemoval(true);
-        --m_iRemovalCountdown;
+        setRemovalCountdown(m_iRemovalCountdown - 1);
     }
     if (parent && getBodyTicks() % 16 == 0 && std::strcmp(parent->getSkinName().c_str(), getSkinName().c_str()) != 0)
         setSkinName(parent->getSkinName().c_str());

@@ -10,7 +10,6 @@
 // the tick from what the mount is: it errs on the side of the serial group.
 #include "turrets/Turret.h"
 
-#include "turrets/TurretIds.h"
 #include "turrets/TurretsGun.h"
 
 #include "characters/QuietCrew.h"
@@ -35,16 +34,14 @@ bool CTurret::canStepApart() const
     ISimulationHost* host = getOwner();
     if (!host || host->getNetworkMode() != 0 || isNetReplica() || !isInitialised() || !isEnabled())
         return false;
-    if (getBodyTicks() <= kSetupTicks || getScriptInstance() || isMarkedForRemoval() || m_iRemovalCountdown >= 0)
+    if (getBodyTicks() <= kSetupTicks || getScriptInstance() || isMarkedForRemoval())
         return false;
-    if (getHealth() < kIntactHealth || m_bMainTrigger || m_bSecondaryTrigger || m_iPendingFlare >= 0 ||
-        m_pSignalFlares || !getEntries().empty())
+    // The triggers off, no removal counted down, no flares, not a crew that
+    // says a reload on the radio: the reasons kept beside the guns.
+    if (m_uSerialReasons != 0 || getHealth() < kIntactHealth || !getEntries().empty())
         return false;
     // A rearm reloads from the carrier's stores.
     if (((static_cast<uint32_t>(getMaintenanceState()) >> 8) & 0xF) != 0)
-        return false;
-    // These crews say a reload on the radio.
-    if (m_uTurretType >= TURRET_TYPE_RADIO_RELOAD_FIRST && m_uTurretType <= TURRET_TYPE_RADIO_RELOAD_LAST)
         return false;
     const CPhysicsBody* parent = getParent();
     if (!parent || parent->getType() == GOT_PHYS_PLATFORM || (parent->getInfoFlags() & 1) != 0)

@@ -48,12 +48,14 @@ public:
 class TurretUpdateGroupTest : public ::testing::Test
 {
 protected:
-    explicit TurretUpdateGroupTest(int32_t carrierType = GOT_STATIC) : carrier(&host, carrierType)
+    explicit TurretUpdateGroupTest(int32_t carrierType = GOT_STATIC, const char* keys = "")
+        : carrier(&host, carrierType)
     {
         setTurretGunMaker(&makeTurretMachineGun);
         setTurretGunModelMaker(&makeFakeGunModel);
         const std::string text = "TurretsPos { }\nTurretsGun { MG = 1 }\ngunammunition0 { bulletconfig = a.txt }\n"
-                                 "ammunition0 { gunammunition0 = 0 }\nattach 0 { }\n";
+                                 "ammunition0 { gunammunition0 = 0 }\nattach 0 { }\n" +
+                                 std::string(keys);
         reader.ParseText(text.c_str(), text.size(), "mount.txt");
         mount = std::make_unique<CTurret>(0x4000, 7u, &host);
         EXPECT_TRUE(mount->init(&reader, SObjectAttr{}));
@@ -153,6 +155,9 @@ TEST_F(TurretUpdateGroupTest, WhatReachesPastTheMountAndItsCrewKeepsItSerial)
     }
 }
 
+// The model moves in the gun's step and by the gun's commands: a step that
+// leaves it busy, or a command that may move it, keeps the mount serial
+// until a step finds it at rest again.
 TEST_F(TurretUpdateGroupTest, AGunModelThatIsNotAtRestKeepsTheMountSerial)
 {
     step(3);
@@ -170,10 +175,52 @@ TEST_F(TurretUpdateGroupTest, AGunModelThatIsNotAtRestKeepsTheMountSerial)
     for (const auto& c : cases)
     {
         c.make(model());
+        step();
         EXPECT_FALSE(mount->canStepApart()) << c.what;
         c.undo(model());
-        EXPECT_TRUE(mount->canStepApart()) << "undone: " << c.what;
+        int ticks = 0;
+        for (; ticks < 100 && !mount->canStepApart(); ++ticks)
+            step();
+        EXPECT_LT(ticks, 100) << "undone: " << c.what;
     }
+}
+
+TEST_F(TurretUpdateGroupTest, ACommandThatMayMoveTheGunModelIsSeenBeforeTheNextStep)
+{
+    step(3);
+    ASSERT_TRUE(mount->canStepApart());
+    // What the commands start shows in the model at once.
+    model().reloading = true;
+    const struct
+    {
+        const char* what;
+        std::function<void()> command;
+    } commands[] = {
+        {"a reload", [&] { gun().reload(); }},
+        {"an unload", [&] { gun().unloadCommand(); }},
+        {"another ammunition set", [&] { gun().setAmmunitionSet(0); }},
+        {"a repair", [&] { gun().repair(0.5f); }},
+        {"damage", [&] { gun().applyDamage(0.1f); }},
+        {"unlimited ammunition", [&] { gun().setLimitAmmo(!gun().isLimitAmmo()); }},
+    };
+    for (const auto& c : commands)
+    {
+        c.command();
+        EXPECT_FALSE(mount->canStepApart()) << c.what;
+        // A step finds the model at rest again once it is.
+        model().reloading = false;
+        step();
+        EXPECT_TRUE(mount->canStepApart()) << "after " << c.what;
+        model().reloading = true;
+    }
+    model().reloading = false;
+    // The trigger's and safety lock's commands only set what the next step
+    // moves toward: the model still rests.
+    step();
+    gun().setMachineGunTrigger(true);
+    gun().setMachineGunTrigger(false);
+    gun().setSafetyLock(true);
+    EXPECT_TRUE(mount->canStepApart());
 }
 
 namespace
@@ -190,4 +237,50 @@ TEST_F(TurretOnPlatformTest, AMountOnAPlatformStaysSerial)
     step(50);
     EXPECT_TRUE(gun().isQuiet());
     EXPECT_FALSE(mount->canStepApart()) << "a platform's gun state is published";
+}
+
+namespace
+{
+class TurretOfARadioCrewTest : public TurretUpdateGroupTest
+{
+protected:
+    TurretOfARadioCrewTest() : TurretUpdateGroupTest(GOT_STATIC, "TurretType = 12\n") {}
+};
+
+class TurretWithSignalFlaresTest : public TurretUpdateGroupTest
+{
+protected:
+    TurretWithSignalFlaresTest() : TurretUpdateGroupTest(GOT_STATIC, "FlarePath = \"flares.txt\"\n") {}
+};
+} // namespace
+
+TEST_F(TurretOfARadioCrewTest, ACrewThatSaysAReloadOnTheRadioStaysSerial)
+{
+    step(50);
+    EXPECT_TRUE(gun().isQuiet());
+    EXPECT_FALSE(mount->canStepApart());
+    EXPECT_NE(mount->getSerialReasons() & CTurret::SERIAL_RADIO_CREW, 0);
+}
+
+TEST_F(TurretWithSignalFlaresTest, AMountWithSignalFlaresStaysSerialUntilItsFlaresGo)
+{
+    step(50);
+    EXPECT_TRUE(gun().isQuiet());
+    EXPECT_FALSE(mount->canStepApart());
+    EXPECT_NE(mount->getSerialReasons() & CTurret::SERIAL_FLARES, 0);
+}
+
+TEST_F(TurretUpdateGroupTest, ARemovalCountedDownKeepsTheMountSerialToItsEnd)
+{
+    step(3);
+    ASSERT_TRUE(mount->canStepApart());
+    mount->setRemovalCountdown(2);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FALSE(mount->canStepApart()) << "tick " << i;
+        step();
+    }
+    EXPECT_TRUE(mount->isMarkedForRemoval());
+    EXPECT_EQ(mount->getSerialReasons() & CTurret::SERIAL_REMOVAL, 0) << "the count is over";
+    EXPECT_FALSE(mount->canStepApart());
 }
