@@ -205,7 +205,8 @@ protected:
     uint8_t m_bTriggerPulled = 0;
     // Whether the gun's model lies at rest (TurretsMachineGun.h): known
     // from the end of the gun's step on, forgotten by a command that may
-    // move the model, then asked of the model again.
+    // move the model, then asked of the model again. Written only on the
+    // thread that steps the mount or asks its update group.
     static constexpr uint8_t kModelRestUnknown = 0;
     static constexpr uint8_t kModelAtRest = 1;
     static constexpr uint8_t kModelBusy = 2;
