@@ -64,21 +64,23 @@ private:
     void removeSeatedBots();
     void letOutNextBot();
 
+    // What every tick's update reads of a crew that stays in, together
+    // (32 bytes): the bot lists behind them are read once the escape begins.
+    CDamage* m_pDamage = nullptr; // the owner's damage part
     uint8_t m_bStarted = 0;
     uint8_t m_bArmed = 0;
     uint8_t m_bUseCountry = 0;
-    CControlled* m_pOwner = nullptr; // not owned
-    CDamage* m_pDamage = nullptr;    // the owner's damage part
     float m_fEscapeHealth = -1;
+    int32_t m_iTarget = 0;
+    int32_t m_iEscaped = 0;
+    int32_t m_iDelay = 0;
+    int32_t m_iCount = 0;
+    CControlled* m_pOwner = nullptr; // not owned
     float m_fDistanceToRun = 30;
     int32_t m_iEscapeVisArg = 1000;
     char m_BotPaths[kMaxBots][kMaxBotPath + 1] = {};
     int16_t m_BotCountries[kMaxBots] = {};
-    int32_t m_iCount = 0;
     int32_t m_iEscapeAtLeast = 0;
-    int32_t m_iTarget = 0;
-    int32_t m_iEscaped = 0;
-    int32_t m_iDelay = 0;
     float m_EscapePosition[3] = {5, 0, 5};
 };
 } // namespace SimulationSystem

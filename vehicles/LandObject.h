@@ -345,10 +345,13 @@ protected:
     uint8_t m_bStateSendPending = 1;
     float m_fRemovalTimer = 0;
     float m_fMoveOrientSmooth = 0.35f;
+    // The two orientations on two lines each (every step copies one into
+    // the other), the position and velocity on the line behind them, then
+    // the probes on lines of their own.
+    alignas(64) double m_Orientation[16];
+    double m_PreviousOrientation[16];
     double m_Position[3] = {0, 0, 0};
     double m_Velocity[3] = {0, 0, 0};
-    double m_Orientation[16];
-    double m_PreviousOrientation[16];
     STerrainProbe m_Probes[kProbes];
     float m_GroundPlane[4] = {0, 1, 0, 0};
     float m_fRoughness = 0;

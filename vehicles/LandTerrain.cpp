@@ -255,8 +255,14 @@ void CLandObject::updateContactPoints(double timeStep)
             point.probe.landscape = landscape();
             point.probe.thread = getOwner();
             resetTerrainProbe(point.probe, w[0], w[1], w[2], SURFACE_MAIN_GROUND);
+            point.probeInWater = 0;
         }
-        point.probe.surfaceKind = m_bInWater ? SURFACE_WATER : SURFACE_MAIN_GROUND;
+        const uint8_t inWater = m_bInWater ? 1 : 0;
+        if (point.probeInWater != inWater)
+        {
+            point.probe.surfaceKind = inWater ? SURFACE_WATER : SURFACE_MAIN_GROUND;
+            point.probeInWater = inWater;
+        }
         stepTerrainProbe(point.probe, static_cast<float>(timeStep), w[0], w[1], w[2], point.plane, !m_bOnGround);
         point.airborne = w[1] > clearance + point.probe.height ? 1 : 0;
         if (!point.airborne)

@@ -25,9 +25,9 @@ constexpr double kLongestRise = 0.5;   // a rise is eased as at most this
 constexpr double kRiseTimeFactor = 4;  // seconds per square root of a metre
 constexpr float kShortestQueryGap = 0.01f;
 
-double squaredHorizontal(const double* a, const double* b)
+double squaredHorizontal(double ax, double az, double bx, double bz)
 {
-    const double dx = a[0] - b[0], dz = a[2] - b[2];
+    const double dx = ax - bx, dz = az - bz;
     return dx * dx + dz * dz;
 }
 
@@ -39,29 +39,36 @@ void setUp(float* plane)
     plane[3] = 0;
 }
 
-// The height of the cached plane under the query point: the plane through
+// The height of the cached plane under the point (x, z): the plane through
 // the hit point with the plane's normal.
-double planeHeight(const STerrainProbe& probe)
+double planeHeight(const STerrainProbe& probe, double x, double z)
 {
     const float* n = probe.plane;
     if (!(std::fabs(n[1]) > 1e-6f))
         return probe.hitPoint[1];
-    return probe.hitPoint[1] - (n[0] * (probe.queryPoint[0] - probe.hitPoint[0]) +
-                                n[2] * (probe.queryPoint[2] - probe.hitPoint[2])) /
-                                   n[1];
+    return probe.hitPoint[1] - (n[0] * (x - probe.hitPoint[0]) + n[2] * (z - probe.hitPoint[2])) / n[1];
 }
 
-bool wantsQuery(const STerrainProbe& probe, bool fine)
+// Whether the cache no longer answers for the point (x, z): the hit point
+// carried on by its motion, or the hit point itself, lies too far from it,
+// or the answer is too old.
+bool wantsQuery(const STerrainProbe& probe, double x, double z, bool fine)
 {
-    if (probe.forceQuery || !probe.landscape)
+    if (probe.forceQuery || !probe.hasLandscape)
         return true;
     const SThresholds& limit = fine ? kFine : kCoarse;
     const double t = probe.sinceQuery;
-    double predicted[3];
-    for (int i = 0; i < 3; ++i)
-        predicted[i] = probe.hitPoint[i] + probe.hitVelocity[i] * t + 0.5 * probe.hitAcceleration[i] * t * t;
-    return squaredHorizontal(predicted, probe.queryPoint) > limit.extrapolated ||
-           squaredHorizontal(probe.hitPoint, probe.queryPoint) > limit.cached || probe.sinceQuery > limit.age;
+    const double* hit = probe.hitPoint;
+    const double predictedX = hit[0] + probe.hitVelocity[0] * t + 0.5 * probe.hitAcceleration[0] * t * t;
+    const double predictedZ = hit[2] + probe.hitVelocity[1] * t + 0.5 * probe.hitAcceleration[1] * t * t;
+    return squaredHorizontal(predictedX, predictedZ, x, z) > limit.extrapolated ||
+           squaredHorizontal(hit[0], hit[2], x, z) > limit.cached || probe.sinceQuery > limit.age;
+}
+
+void handOut(STerrainProbe& probe)
+{
+    for (int i = 0; i < 4; ++i)
+        probe.smoothedOut[i] = static_cast<float>(probe.smoothedPlane[i]);
 }
 
 // One step of the smoothed plane toward the plane, renormalised. The step
@@ -83,6 +90,7 @@ void smoothPlane(STerrainProbe& probe)
     if (length > 0)
         for (double& v : probe.smoothedPlane)
             v /= length;
+    handOut(probe);
     probe.settled = std::memcmp(before, probe.smoothedPlane, sizeof before) == 0 ? 1 : 0;
     if (probe.settled)
         std::copy(probe.plane, probe.plane + 4, probe.settledPlane);
@@ -91,16 +99,18 @@ void smoothPlane(STerrainProbe& probe)
 
 void bindTerrainProbe(STerrainProbe& probe, const MissionManagerSpace::DBLandscape* landscape, ISimulationHost* thread)
 {
-    if (probe.landscape)
+    if (probe.hasLandscape || probe.landscape)
         return;
     probe.landscape = landscape;
     probe.thread = thread;
+    probe.hasLandscape = landscape ? 1 : 0;
 }
 
 void queryTerrainProbe(STerrainProbe& probe, int32_t surfaceKind)
 {
     std::copy(probe.plane, probe.plane + 4, probe.previousPlane);
     std::copy(probe.hitPoint, probe.hitPoint + 3, probe.previousHitPoint);
+    probe.hasLandscape = probe.landscape ? 1 : 0;
     if (!probe.landscape)
     {
         setUp(probe.plane);
@@ -128,11 +138,13 @@ void queryTerrainProbe(STerrainProbe& probe, int32_t surfaceKind)
     probe.hitPoint[2] = z;
     if (probe.sinceQuery > kShortestQueryGap)
     {
-        for (int i = 0; i < 3; ++i)
+        // Only the horizontal motion carries the hit point on (wantsQuery).
+        for (int k = 0; k < 2; ++k)
         {
+            const int i = 2 * k;
             const double velocity = (probe.hitPoint[i] - probe.previousHitPoint[i]) / probe.sinceQuery;
-            probe.hitAcceleration[i] = (velocity - probe.hitVelocity[i]) / probe.sinceQuery;
-            probe.hitVelocity[i] = velocity;
+            probe.hitAcceleration[k] = (velocity - probe.hitVelocity[k]) / probe.sinceQuery;
+            probe.hitVelocity[k] = velocity;
         }
         probe.sinceQuery = 0;
     }
@@ -147,10 +159,11 @@ void resetTerrainProbe(STerrainProbe& probe, double x, double y, double z, int32
     queryTerrainProbe(probe, surfaceKind);
     std::copy(probe.plane, probe.plane + 4, probe.previousPlane);
     std::copy(probe.hitPoint, probe.hitPoint + 3, probe.previousHitPoint);
-    for (int i = 0; i < 3; ++i)
-        probe.hitVelocity[i] = probe.hitAcceleration[i] = 0;
+    for (int k = 0; k < 2; ++k)
+        probe.hitVelocity[k] = probe.hitAcceleration[k] = 0;
     for (int i = 0; i < 4; ++i)
         probe.smoothedPlane[i] = probe.plane[i];
+    handOut(probe);
     probe.settled = 0;
     probe.height = probe.hitPoint[1];
     probe.stepOffset = 0;
@@ -162,16 +175,16 @@ void resetTerrainProbe(STerrainProbe& probe, double x, double y, double z, int32
 void stepTerrainProbe(STerrainProbe& probe, float timeStep, double x, double y, double z, float* out, bool fine)
 {
     probe.sinceQuery += timeStep;
-    probe.queryPoint[0] = x;
-    probe.queryPoint[1] = y;
-    probe.queryPoint[2] = z;
     smoothPlane(probe);
 
-    double height = planeHeight(probe);
-    if (wantsQuery(probe, fine))
+    double height = planeHeight(probe, x, z);
+    if (wantsQuery(probe, x, z, fine))
     {
         probe.queried = 1;
         probe.forceQuery = 0;
+        probe.queryPoint[0] = x;
+        probe.queryPoint[1] = y;
+        probe.queryPoint[2] = z;
         queryTerrainProbe(probe, probe.surfaceKind);
         const double queried = probe.hitPoint[1];
         // Without a landscape the query point is its own ground.
@@ -198,6 +211,6 @@ void stepTerrainProbe(STerrainProbe& probe, float timeStep, double x, double y, 
     probe.height = height;
     if (out)
         for (int i = 0; i < 4; ++i)
-            out[i] = static_cast<float>(probe.smoothedPlane[i]);
+            out[i] = probe.smoothedOut[i];
 }
 } // namespace SimulationSystem

@@ -181,9 +181,14 @@ TEST_F(LandTerrainTest, ShallowWaterKeepsItAfloatAndAFallIntoWaterMakesTheSplash
     EXPECT_EQ(dropsOf(kCrater), 0) << "no crater in the water";
     land.step(10);
     EXPECT_EQ(dropsOf(kSplash), 1) << "once, on entering the water";
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(v.getContactPoint(c).probe.surfaceKind, SURFACE_WATER) << "contact point " << c << " in the water";
     v.m_Position[0] = 0;
     land.step();
     EXPECT_FALSE(v.isInWater()) << "back on the shore";
+    land.step();
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(v.getContactPoint(c).probe.surfaceKind, SURFACE_MAIN_GROUND) << "contact point " << c << " ashore";
 }
 
 TEST_F(LandTerrainTest, ACornerOverALedgeLowersTheAlignmentFactor)

@@ -83,6 +83,38 @@ TEST(TerrainProbe, QueriesOnlyWhenMovedAwayAfterItsTimeOrWhenForced)
     EXPECT_FALSE(flat.probe.forceQuery);
 }
 
+TEST(TerrainProbe, ALandscapeGivenByABindIsUsedAndItsAnswerCachedLikeAResetOne)
+{
+    // Stepped first without a landscape (every step its own ground), then
+    // bound: the next step asks the landscape, and the steps after it answer
+    // from that query until its time is up, as a probe placed by a reset.
+    MissionManagerSpace::DBLandscape landscape;
+    landscape.setFlatMap(4, false);
+    STerrainProbe probe;
+    for (int tick = 0; tick < 3; ++tick)
+        stepTerrainProbe(probe, kTick, 1, 9, 2, nullptr, false);
+    EXPECT_DOUBLE_EQ(probe.height, 9);
+    bindTerrainProbe(probe, &landscape, nullptr);
+    EXPECT_EQ(probe.landscape, &landscape);
+    probe.queried = 0;
+    stepTerrainProbe(probe, kTick, 1, 9, 2, nullptr, false);
+    EXPECT_TRUE(probe.queried);
+    EXPECT_DOUBLE_EQ(probe.height, 4) << "the landscape's ground, a drop taken at once";
+    MissionManagerSpace::DBLandscape other;
+    other.setFlatMap(-3, false);
+    bindTerrainProbe(probe, &other, nullptr);
+    EXPECT_EQ(probe.landscape, &landscape) << "a bound probe keeps its landscape";
+    int queries = 0;
+    for (int tick = 0; tick < 100; ++tick)
+    {
+        probe.queried = 0;
+        stepTerrainProbe(probe, kTick, 1.2, 9, 2.1, nullptr, false);
+        queries += probe.queried;
+        ASSERT_DOUBLE_EQ(probe.height, 4) << "tick " << tick;
+    }
+    EXPECT_EQ(queries, 0) << "0.2 m away, 2 s after its query: the cache answers";
+}
+
 TEST(TerrainProbe, ARiseIsEasedOverFourRootsOfItsHeightAndADropIsTakenAtOnce)
 {
     // The ground moves under a probe at rest; its next query (forced) finds it.
@@ -134,11 +166,13 @@ TEST(TerrainProbe, ResetPlacesTheProbeAtRestAndTheBottomKindSeesUnderTheWater)
     EXPECT_DOUBLE_EQ(surface.height, 2);
     EXPECT_DOUBLE_EQ(bed.height, -4);
     EXPECT_EQ(bed.surfaceKind, SURFACE_SOLID_BED);
-    for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 2; ++k)
     {
-        EXPECT_EQ(bed.hitVelocity[i], 0);
-        EXPECT_EQ(bed.previousHitPoint[i], bed.hitPoint[i]);
+        EXPECT_EQ(bed.hitVelocity[k], 0) << "horizontal component " << k;
+        EXPECT_EQ(bed.hitAcceleration[k], 0) << "horizontal component " << k;
     }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(bed.previousHitPoint[i], bed.hitPoint[i]);
     EXPECT_DOUBLE_EQ(bed.hitPoint[0], 10);
     EXPECT_DOUBLE_EQ(bed.hitPoint[2], 20);
 }
@@ -176,7 +210,10 @@ TEST(TerrainProbe, TheSmoothedPlaneStandsStillOnItsPlaneAndFollowsANewOne)
         std::copy(next, next + 4, expected);
         stepTerrainProbe(flat.probe, kTick, 0, 0, 0, out, false);
         for (int i = 0; i < 4; ++i)
+        {
             ASSERT_NEAR(flat.probe.smoothedPlane[i], expected[i], 1e-12) << "tick " << tick << ", component " << i;
+            ASSERT_EQ(out[i], static_cast<float>(flat.probe.smoothedPlane[i])) << "tick " << tick << ", component " << i;
+        }
     }
     EXPECT_NEAR(out[0], 0.6f, 1e-6f);
     EXPECT_NEAR(out[1], 0.8f, 1e-6f);
