@@ -26,6 +26,8 @@ public:
     int32_t getStatusCounter() const { return m_statusCounter; }
     const double* getMouseAimPoint() const { return m_MouseAimPoint; }
     bool isInputAxesConfigured() const { return m_bInputAxesConfigured; }
+    // The wreck hidden, a while after the explosion.
+    bool isHidden() const { return m_bHidden; }
     void setCanopyKept(bool kept) { m_bCanopyKept = kept; }
     uint8_t getTestEvent() const { return m_uTestEvent; }
     uint8_t getTestEventToggle() const { return m_uTestEventToggle; }
