@@ -241,6 +241,8 @@ public:
         SERIAL_SIRENS = 64,         // sirens bound
     };
     uint8_t getSerialReasons() const { return m_uSerialReasons; }
+    // 0 nobody flies the pilot, 1 an AI controller, 2 a human one.
+    int32_t getControlMode() const { return m_controlMode; }
     // The player aboard (the presence step writes it each tick from the crew).
     void setPlayerAboard(bool aboard)
     {
@@ -1284,10 +1286,11 @@ private:
 
     std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;
     // Beside the aeroplane, which the test to step apart reads anyway: the
-    // reasons, and the configuration's payload slots in use (at most 100)
-    // whose stores it walks.
+    // reasons, the configuration's payload slots in use (at most 100) whose
+    // stores it walks, and who flies.
     uint8_t m_uSerialReasons = 0;
     uint8_t m_uPayloadSlotsInUse = 0;
+    int32_t m_controlMode = 0;
     std::unique_ptr<Kestrin::CPilot> m_pPilot;
     Kestrin::CDynamicBody* m_pDynamicBody = nullptr; // the aeroplane's
     Kestrin::CAtmosphere* m_pAtmosphere = nullptr;   // the engine's singleton
