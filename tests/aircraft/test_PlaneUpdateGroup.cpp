@@ -7,8 +7,9 @@
 #include "PlaneCrew.h"
 
 #include "aircraft/PlaneGuns.h"
-#include "characters/BotTypes.h"
 #include "aircraft/PlaneNetworkArgs.h"
+
+#include "characters/BotTypes.h"
 
 #include "platform/physics/Aeroplane.h"
 
