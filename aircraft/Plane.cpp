@@ -82,6 +82,7 @@ CPlane::~CPlane()
 void CPlane::stopAllEffects()
 {
     m_bEffectsStopped = true;
+    markSerial(SERIAL_EFFECTS_STOPPED, true);
     allSoundsMute();
     resetEngineTrails();
 }

@@ -226,6 +226,29 @@ public:
     // Update group 3 (the pool) while the tick touches only the aircraft (canStepApart), else 2.
     int32_t getUpdateGroup() const override;
     bool canStepApart() const;
+    // The aircraft's own reasons to keep its tick in the serial group, one
+    // bit each: every writer of what a bit stands for moves the bit with it,
+    // so that the test to step apart reads one byte instead of the lines
+    // those flags lie on.
+    enum ESerialReason : uint8_t
+    {
+        SERIAL_PLAYER = 1,          // the player aboard
+        SERIAL_MAINTENANCE = 2,     // a maintenance word collected
+        SERIAL_EXPLODED = 4,        // the explosion has begun, or the wreck is hidden
+        SERIAL_EFFECTS_STOPPED = 8, // every effect stopped
+        SERIAL_FIRE = 16,           // a tank fire or a fuel leak, or a tank fire's time running
+        SERIAL_GUNS = 32,           // a round fired this tick, or a taken gun out of its idle service
+        SERIAL_SIRENS = 64,         // sirens bound
+    };
+    uint8_t getSerialReasons() const { return m_uSerialReasons; }
+    // 0 nobody flies the pilot, 1 an AI controller, 2 a human one.
+    int32_t getControlMode() const { return m_controlMode; }
+    // The player aboard (the presence step writes it each tick from the crew).
+    void setPlayerAboard(bool aboard)
+    {
+        m_bPlayerAboard = aboard;
+        markSerial(SERIAL_PLAYER, aboard);
+    }
     // The turret configuration of a turret id; an empty text records nothing.
     void setTurretConfig(int32_t turretId, const std::string& config);
     using SAssists = SPlaneAssists;
@@ -551,9 +574,17 @@ public:
     TFuelEffects& getFuelEffects() { return m_fuelEffects; }
     bool isFuelLeak() const { return m_bFuelLeak; }
     bool isTankFire() const { return m_bTankFire; }
-    void clearFuelEffectFlags() { m_bFuelLeak = m_bTankFire = false; }
+    void clearFuelEffectFlags()
+    {
+        m_bFuelLeak = m_bTankFire = false;
+        markFireReason();
+    }
     double getTankFireTime() const { return m_tankFireTime; }
-    void setTankFireTime(double t) { m_tankFireTime = t; }
+    void setTankFireTime(double t)
+    {
+        m_tankFireTime = t;
+        markFireReason();
+    }
     double getBurningTime() const { return m_burningTime; }
     void setBurningTime(double t) { m_burningTime = t; }
     float getReFuelFlow() const { return m_Config.reFuelFlow; }
@@ -742,7 +773,11 @@ public:
     void explosionPositionCorrection(double point[3]);
     // The velocity the explosion step records when it starts (world).
     void setExplosionVelocity(const double velocity[3]);
-    void setFuelFire(bool on) { m_bTankFire = on; }
+    void setFuelFire(bool on)
+    {
+        m_bTankFire = on;
+        markFireReason();
+    }
     // Engine record 1..4's fire intensity; 0 out of range.
     double getEngineFireIntensity(int32_t engine) const;
     void setEngineFireIntensity(int32_t engine, double intensity);
@@ -1240,7 +1275,22 @@ private:
     void placeFuselageTrail(const Kestrin::CEarth_Terrain* terrain);
 
     // --- the aircraft's own state ---
+    void markSerial(uint8_t reason, bool on)
+    {
+        m_uSerialReasons = static_cast<uint8_t>(on ? m_uSerialReasons | reason : m_uSerialReasons & ~reason);
+    }
+    void markFireReason() { markSerial(SERIAL_FIRE, m_bTankFire || m_bFuelLeak || m_tankFireTime > 0); }
+    void markExplodedReason() { markSerial(SERIAL_EXPLODED, m_explosionTime >= 0 || m_bHidden); }
+    // From the guns' records: after a shot, a service step or a re-arming step.
+    void markGunsReason();
+
     std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;
+    // Beside the aeroplane, which the test to step apart reads anyway: the
+    // reasons, the configuration's payload slots in use (at most 100) whose
+    // stores it walks, and who flies.
+    uint8_t m_uSerialReasons = 0;
+    uint8_t m_uPayloadSlotsInUse = 0;
+    int32_t m_controlMode = 0;
     std::unique_ptr<Kestrin::CPilot> m_pPilot;
     Kestrin::CDynamicBody* m_pDynamicBody = nullptr; // the aeroplane's
     Kestrin::CAtmosphere* m_pAtmosphere = nullptr;   // the engine's singleton

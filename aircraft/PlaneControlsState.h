@@ -1,6 +1,6 @@
 #pragma once
-// The tick's and the controls' state of an aircraft: who flies it, its age
-// and smoothed readings, the engine-axis bank, the engines' rotation
+// The tick's and the controls' state of an aircraft: whether who flies it
+// was sent, its age and smoothed readings, the engine-axis bank, the engines' rotation
 // clocks, start-up states and interlocks as the cockpit shows them, and
 // the mouse steering's aim. The aircraft derives from it and reads the
 // fields as its own.
@@ -20,12 +20,12 @@ public:
     double getAge() const { return m_age; }
     double getStepEAS() const { return m_eas; }
     double getSmoothedVerticalSpeed() const { return m_dSmoothedVerticalSpeed; }
-    // 0 nobody flies the pilot, 1 an AI controller, 2 a human one.
-    int32_t getControlMode() const { return m_controlMode; }
     bool isGunsightResync() const { return m_bGunsightResync; }
     int32_t getStatusCounter() const { return m_statusCounter; }
     const double* getMouseAimPoint() const { return m_MouseAimPoint; }
     bool isInputAxesConfigured() const { return m_bInputAxesConfigured; }
+    // The wreck hidden, a while after the explosion.
+    bool isHidden() const { return m_bHidden; }
     void setCanopyKept(bool kept) { m_bCanopyKept = kept; }
     uint8_t getTestEvent() const { return m_uTestEvent; }
     uint8_t getTestEventToggle() const { return m_uTestEventToggle; }
@@ -51,7 +51,6 @@ public:
     }
 
 protected:
-    int32_t m_controlMode = 0;
     bool m_bControlModeSent = false;
     bool m_bPresenceSent = false;
     bool m_bGunsightResync = false;

@@ -433,7 +433,10 @@ bool CPlane::reArmGun(double rate, double dt)
     const int32_t g = static_cast<int32_t>(m_uRearmIndex);
     SPlaneGun& gun = m_aGuns[static_cast<size_t>(g)];
     if (gun.serviceState == kServiceIdle)
+    {
         gun.serviceState = kServiceReArming;
+        markGunsReason();
+    }
     else if (gun.serviceState != kServiceReArming)
         return false; // busy cocking or reloading: waited for
     const double before = m_dRearmProgress;
@@ -448,6 +451,7 @@ bool CPlane::reArmGun(double rate, double dt)
         gunCockingCommand(g);
     }
     gun.serviceState = kServiceIdle;
+    markGunsReason();
     ++m_uRearmIndex;
     m_dRearmProgress = 0;
     return true;
@@ -732,6 +736,7 @@ CPlane::ERepairRun CPlane::repairFires(double rate, double dt, double time)
         m_bBurning = isBurningNow();
         if (!m_bBurning)
             m_bTankFire = false;
+        markFireReason();
         return ERepairRun::kStageDone;
     }
     const int32_t i = static_cast<int32_t>(m_uRepairIndex);
@@ -799,6 +804,7 @@ CPlane::ERepairRun CPlane::repairFuelSystem(double rate, double dt, double time)
     {
         classic->repair(1.0);
         m_bFuelLeak = false;
+        markFireReason();
         return ERepairRun::kStageDone;
     }
     SClassicFuelTank& tank = m_aFuelTanks[m_uRepairIndex];

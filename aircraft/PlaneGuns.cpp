@@ -154,7 +154,10 @@ void CPlane::gunCocking(int32_t slot)
         return;
     SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
     if (gun.taken && gun.serviceState == kServiceIdle)
+    {
         gun.serviceState = kServiceRequested;
+        markSerial(SERIAL_GUNS, true);
+    }
 }
 
 void CPlane::gunCockingCommand(int32_t slot)
@@ -258,6 +261,7 @@ void CPlane::gunsControl(double dt)
         if (m_aGuns[static_cast<size_t>(slot)].serviceState >= kServiceRequested)
             break;
     }
+    markGunsReason();
     // Group triggers.
     m_bTriggerPressedSound = m_bTriggerReleasedSound = false;
     for (SWeaponGroup& group : m_aGroups)
@@ -595,6 +599,7 @@ void CPlane::gunShot(int32_t slot, double timeOffset)
     {
         bullet->m_Header.m_uFlags &= ~BATCH_NETWORK_COPY;
         m_bGunFired = true;
+        markSerial(SERIAL_GUNS, true);
         releaseRoundMass(slot);
         speed = readBulletSpeed(host, gun.modelName.c_str(), bulletName.c_str()) *
                 gun.gun->getBulletSpeedReducingCoefficient();

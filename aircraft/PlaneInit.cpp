@@ -56,9 +56,11 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     CFGREADER empty;
     const CFGREADER& reader = config ? *config : empty;
     readPlaneConfig(reader, m_Config);
+    m_uPayloadSlotsInUse = static_cast<uint8_t>(m_Config.payloadSlotsInUse);
     m_BombDoor.init(reader);
     *m_Stores = SPlaneStores();
     m_explosionTime = -1;
+    markExplodedReason();
     // The cameras the configuration attaches come from the simulation thread.
     if (getOwner())
         getOwner()->attachCameras(this, nullptr);

@@ -16,6 +16,7 @@ constexpr uint32_t kStoppedEnginesBits = 0x000000F0;
 uint32_t CPlane::filterMaintenanceState(uint32_t word)
 {
     m_uMaintenanceWord = word;
+    markSerial(SERIAL_MAINTENANCE, word != 0);
     if (word == 0)
         return 0;
     uint32_t published = m_uRearmState == kServiceRunning ? word : word & ~kRearmBits;

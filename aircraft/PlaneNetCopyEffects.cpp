@@ -147,6 +147,7 @@ void CPlane::netCopyEffects(TArgTable& args)
         if (fire)
             m_tankFireTime = m_bTankFire ? m_tankFireTime + kNetStep : 0;
     }
+    markFireReason();
 
     // Engine fires, in the engine records of the exterior record.
     const bool content2 = m_iContentType == 2;

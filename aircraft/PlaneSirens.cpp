@@ -25,13 +25,16 @@ constexpr double kFullTurnsPerSecond = 130;
 
 void CPlane::bindSirens()
 {
+    bool bound = false;
     for (int32_t k = 0; k < 2; ++k)
     {
         SSirenRecord& record = m_aSirens[static_cast<size_t>(k)];
         record = SSirenRecord();
         record.siren = m_pAeroplane ? m_pAeroplane->getPointerToSiren(k + 1) : nullptr;
         record.phase = Kestrin::CRandomizer::instance().getRandom();
+        bound = bound || record.siren;
     }
+    markSerial(SERIAL_SIRENS, bound);
 }
 
 void CPlane::turnSiren(SSirenRecord& record, double dt)

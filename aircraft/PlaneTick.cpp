@@ -220,7 +220,7 @@ void CPlane::playerPresenceUpdate(double dt)
     }
     if (aboard != m_bPlayerAboard || !m_bPresenceSent)
     {
-        m_bPlayerAboard = aboard;
+        setPlayerAboard(aboard);
         m_pAeroplane->setPlayerPresence(aboard);
         m_bPresenceSent = true;
     }
@@ -303,6 +303,7 @@ void CPlane::explosionTimerSimulate(double dt)
         if (!exploded)
             return;
         m_explosionTime = 0;
+        markExplodedReason();
         setCommandBits(CMD_PLANE_STATE, kStateExploded, 0, CMD_STATE);
         setInfoFlags(getInfoFlags() | kInfoExploded);
         if (m_pDynamicBody)
@@ -314,6 +315,7 @@ void CPlane::explosionTimerSimulate(double dt)
     if (m_explosionTime >= kEffectsStopTime && !m_bHidden)
     {
         m_bHidden = true;
+        markExplodedReason();
         stopAllEffects();
         if (m_pAeroplane)
             m_pAeroplane->hide();
@@ -369,6 +371,7 @@ void CPlane::systemsSimulate(double dt)
     if (m_bEffectsStopped)
     {
         m_tankFireTime = 0;
+        markFireReason();
         // Blown apart: the engine effects only put the engine-fire flag down.
         enginesEffects(dt);
         return;
@@ -377,6 +380,7 @@ void CPlane::systemsSimulate(double dt)
     stepEngineRotation(dt);
     fuelSystemEffects(dt);
     m_tankFireTime = m_bTankFire ? m_tankFireTime + dt : 0;
+    markFireReason();
     enginesEffects(dt);
     fireSimulation(dt);
     storeEngineAxialAirflow();
@@ -398,6 +402,7 @@ void CPlane::updateDetectionLevel()
     if (m_bGunFired)
     {
         m_bGunFired = false;
+        markGunsReason();
         raiseDetectionLevel(true);
         return;
     }

@@ -75,36 +75,35 @@ bool CPlane::canStepApart() const
     // The first ticks set the aircraft up.
     if (getTickCount() <= kPlaneFactorTick + 1 || getScriptInstance() || Kestrin::g_bSimpleFM_changed)
         return false;
-    // Nobody at the controls, or an AI pilot who holds no button (so fires,
-    // drops, calls and toggles nothing this tick); the player nowhere near,
-    // nothing to service.
+    // The player nowhere near, nothing to service, not blown apart, not
+    // burning or leaking, guns idle and silent, sirens absent: the reasons
+    // kept beside the aeroplane.
     const CBot* crew = getCrewMember();
-    if (m_bPlayerAboard || m_uMaintenanceWord != 0 || !crew)
+    if (m_uSerialReasons != 0 || !crew)
         return false;
+    // Nobody at the controls, or an AI pilot who holds no button (so fires,
+    // drops, calls and toggles nothing this tick).
     if (m_controlMode != kNobodyFlies && !(m_controlMode == kAIFlies && aiHoldsNoButton(*crew, kReachingButtons)))
         return false;
-    // Whole, not burning, not blown apart.
-    if (m_explosionTime >= 0 || m_bEffectsStopped || m_bHidden || getHealth() < kIntactHealth || m_bTankFire ||
-        m_bFuelLeak || m_tankFireTime > 0)
+    // Whole and well in flight.
+    if (getHealth() < kIntactHealth || !m_pAeroplane->isInFlight() ||
+        m_pAeroplane->getInFlightTimer() <= kApartFlightTime || getTrueAltitude() <= kApartHeight)
         return false;
-    if (!m_pAeroplane->isInFlight() || m_pAeroplane->getInFlightTimer() <= kApartFlightTime ||
-        getTrueAltitude() <= kApartHeight)
-        return false;
-    // Guns idle and silent, sirens absent, no store aboard or coming.
-    if (m_bGunFired)
-        return false;
-    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
-        if (m_aGuns[static_cast<size_t>(std::countr_zero(slots))].serviceState != kServiceIdle)
-            return false;
-    for (const SSirenRecord& siren : m_aSirens)
-        if (siren.siren)
-            return false;
-    for (int32_t s = 0; s < m_Config.payloadSlotsInUse; ++s)
+    // No store aboard or coming.
+    for (int32_t s = 0; s < m_uPayloadSlotsInUse; ++s)
     {
         const SPayloadSlotState& slot = m_Stores->slots[static_cast<size_t>(s)];
         if (slot.state != SLOT_EMPTY || slot.reloadTimer > 0)
             return false;
     }
     return hasQuietCrew(*this);
+}
+
+void CPlane::markGunsReason()
+{
+    bool busy = m_bGunFired;
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0 && !busy; slots &= slots - 1)
+        busy = m_aGuns[static_cast<size_t>(std::countr_zero(slots))].serviceState != kServiceIdle;
+    markSerial(SERIAL_GUNS, busy);
 }
 } // namespace SimulationSystem

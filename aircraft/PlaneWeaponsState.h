@@ -42,7 +42,6 @@ public:
     // The gunsight's convergence (m) and the aiming aid.
     double getParallaxDistance() const { return m_dParallaxDistance; }
     void setAimingAid(bool on) { m_bAimingAid = on; }
-    void setPlayerAboard(bool aboard) { m_bPlayerAboard = aboard; }
     bool isPlayerAboard() const { return m_bPlayerAboard; }
     uint8_t isPlayerPresent() const { return m_bPlayerAboard ? 1 : 0; }
     int32_t getAimingTarget() const { return m_iAimingTarget; }
