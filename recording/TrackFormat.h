@@ -1,44 +1,20 @@
 #pragma once
-// The track file layout, shared by the factories, the recorders and the
-// readers of headers. All integers are little-endian.
+// The track file layout beyond its header, shared by the factories, the
+// recorders and the readers of tracks. The header's offsets, sizes and
+// versions are in platform/common/TrackHeader.h.
 //
-//   0       uint32 header length L (164 simulation track, 16 camera track)
-//   4       header (L bytes)
 //   4 + L   tick records: per recorder, a marker byte 0 and its frame record
 //
-// Header, common part: uint32 format version, uint32 tick count, uint8
-// recorder count, three zero bytes, uint32 file offset of the first tick
-// record. While a track records, the tick count and the first-record offset
-// are brought up to date in the file every TRACK_CHECKPOINT_TICKS ticks, so
-// a recording cut short by a crash still plays what reached the disk.
+// While a track records, the tick count and the first-record offset of the
+// header are brought up to date in the file every TRACK_CHECKPOINT_TICKS
+// ticks, so a recording cut short by a crash still plays what reached the
+// disk.
+#include "platform/common/TrackHeader.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
 {
-constexpr int32_t TRACK_LENGTH_FIELD_SIZE = 4;
-
-constexpr int32_t TRACK_HEADER_VERSION = 0;
-constexpr int32_t TRACK_HEADER_TICK_COUNT = 4;
-constexpr int32_t TRACK_HEADER_RECORDER_COUNT = 8;
-constexpr int32_t TRACK_HEADER_FIRST_RECORD = 12;
-
-constexpr int32_t SIM_TRACK_HEADER_SIZE = 164;
-constexpr int32_t SIM_TRACK_FORMAT_VERSION = 12;
-constexpr int32_t CAMERA_TRACK_HEADER_SIZE = 16;
-constexpr int32_t CAMERA_TRACK_FORMAT_VERSION = 0;
-
-// The rest of the simulation track header.
-constexpr int32_t SIM_HEADER_SOUND_FX = 16;
-constexpr int32_t SIM_HEADER_MISSION_NAME = 17;
-constexpr int32_t SIM_HEADER_MISSION_NAME_SIZE = 128;
-constexpr int32_t SIM_HEADER_MISSION_TIME = 148;  // hour << 16 | minute << 8 | second
-constexpr int32_t SIM_HEADER_RECORD_TIME = 152;   // local time of the recording's start, same packing
-constexpr int32_t SIM_HEADER_MISSION_DAY = 156;
-constexpr int32_t SIM_HEADER_MISSION_MONTH = 157; // 1 to 12
-constexpr int32_t SIM_HEADER_RECORD_DAY = 158;
-constexpr int32_t SIM_HEADER_RECORD_MONTH = 159;
-constexpr int32_t SIM_HEADER_MISSION_YEAR = 160;  // uint16
-constexpr int32_t SIM_HEADER_RECORD_YEAR = 162;   // uint16
 constexpr int32_t SIM_TRACK_RECORDERS = 3;        // physics, mission, handlers
 
 // Ticks between two in-place updates of the header of a recording.
