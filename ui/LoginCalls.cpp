@@ -218,7 +218,7 @@ void CGameInterface::onSetActiveProfile(SUVarValues& arguments)
 void CGameInterface::onLogout(SUVarValues&)
 {
     if (m_pService)
-        m_pService->setGameState(UI_STATE_LOGIN);
+        m_pService->setGameState(GTS_LOGIN);
 }
 
 void CGameInterface::onGetPlayerInfo(SUVarValues&)

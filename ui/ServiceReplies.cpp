@@ -45,7 +45,7 @@ void CGameInterface::onLoginReply(const SUVarValues& record)
         setLoginStatus(1);
         showMessage(MESSAGE_NO_SERVICE);
         if (m_pService)
-            m_pService->setGameState(UI_STATE_LOGIN);
+            m_pService->setGameState(GTS_LOGIN);
         return;
     }
     // The password is remembered only together with the login.
@@ -78,7 +78,7 @@ void CGameInterface::onLoginReply(const SUVarValues& record)
     setLoginStatus(MESSAGE_PACKAGES_DIFFER);
     showMessage(MESSAGE_PACKAGES_DIFFER);
     if (m_pService)
-        m_pService->setGameState(UI_STATE_LOGIN);
+        m_pService->setGameState(GTS_LOGIN);
 }
 
 void CGameInterface::onProfilesReply(const SUVarValues& record)
@@ -190,7 +190,7 @@ void CGameInterface::onServiceFailure(int32_t type, uint32_t code, const std::st
     case InetService::MIST_GETPERSONAGES:
         showMessage(code);
         if (m_pService)
-            m_pService->setGameState(UI_STATE_LOGIN);
+            m_pService->setGameState(GTS_LOGIN);
         break;
     case InetService::MIST_GETPERSONAGESTAT:
     {

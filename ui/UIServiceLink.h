@@ -5,15 +5,12 @@
 // game thread installs an implementation on its host
 // (CGameInterface::setServiceLink); without one the posting calls do
 // nothing and the polling calls keep answering "STATUS" = 0.
+#include "base/GameThreadState.h"
 #include "base/ServiceInbox.h"
 #include "platform/common/VarValues.h"
 
 #include <cstdint>
 #include <string>
-
-// The game states the menu asks the game for (the game thread's state numbers).
-constexpr int32_t UI_STATE_MAIN_MENU = 1;
-constexpr int32_t UI_STATE_LOGIN = 2;
 
 class IUIServiceLink
 {
