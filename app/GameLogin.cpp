@@ -4,6 +4,7 @@
 #include "app/GameThread.h"
 
 #include "app/MissionRotation.h"
+#include "base/ServiceInbox.h"
 #include "online/InetServiceThread.h"
 #include "online/ServerKeepAlive.h"
 #include "online/ServiceRequests.h"
@@ -18,9 +19,6 @@ namespace
 {
 // The name of the game's executable, as the service knows it.
 constexpr const char* EXECUTABLE_NAME = "Pellion.exe";
-constexpr uint32_t INET_MSG_MISSION_CRC = 7;
-constexpr uint32_t INET_MSG_REGISTER_SERVER = 44;
-constexpr uint32_t INET_MSG_REPORT_SERVER = 45;
 // A password the caller hashed already: ":" and the 32 hex digits.
 constexpr size_t HASHED_PASSWORD = 33;
 
@@ -66,7 +64,7 @@ void CGameThread::loginUser(const std::string& text)
 
 void CGameThread::missionCRCRequest(const std::string& text)
 {
-    postToService(INET_MSG_MISSION_CRC, text, "CGameThread::missionCRCRequest");
+    postToService(InetService::INET_MISSION_CRC, text, "CGameThread::missionCRCRequest");
 }
 
 bool CGameThread::getServiceState() const
@@ -150,13 +148,13 @@ void CGameThread::reportServerState(int32_t withoutMissionName)
     const std::string text = buildServerReport(withoutMissionName != 0, description).getString();
     // A refused report is not retried: the next change of state sends another.
     if (m_pInetService)
-        m_pInetService->postMessage(INET_MSG_REPORT_SERVER, static_cast<uint32_t>(text.size()), text.data());
+        m_pInetService->postMessage(InetService::INET_REPORT_SERVER, static_cast<uint32_t>(text.size()), text.data());
     m_hostedDescription = description;
 }
 
 void CGameThread::registerHostedServer(const std::string& description)
 {
-    if (!postToService(INET_MSG_REGISTER_SERVER, description))
+    if (!postToService(InetService::INET_REGISTER_SERVER, description))
         return;
     m_serverSettings.bRegistered = true;
     m_bServerRegistered = 1;

@@ -6,6 +6,7 @@
 
 #include "app/MissionRotation.h"
 #include "app/TextFields.h"
+#include "base/ServiceInbox.h"
 #include "online/InetServiceThread.h"
 #include "online/Preconnect.h"
 #include "platform/core/GlobalError.h"
@@ -17,49 +18,6 @@
 
 namespace
 {
-// Message ids of the online-service thread's buffer.
-enum EServiceRequestMessage : uint32_t
-{
-    INET_GET_PERSONAGES = 1,
-    INET_CREATE_PERSONAGE = 2,
-    INET_DELETE_PERSONAGE = 3,
-    INET_SET_PERSONAGE = 4,
-    INET_GET_PERSONAGE_STAT = 5,
-    INET_GET_CAREERS = 8,
-    INET_GET_PLANES = 9,
-    INET_GET_SQUADS = 10,
-    INET_GET_PLANE_YEARS = 11,
-    INET_NEW_CAREER = 12,
-    INET_DELETE_CAREER = 13,
-    INET_GET_CAREER_SETTINGS = 14,
-    INET_SET_CAREER_SETTINGS = 15,
-    INET_SEND_FLIGHT_LOG = 18,
-    INET_GET_SERVER_LIST = 21,
-    INET_GET_CAMPAIGN_SETTINGS = 27,
-    INET_SET_CAMPAIGN_SETTINGS = 28,
-    INET_GET_TRACK_SETTINGS = 29,
-    INET_SET_TRACK_SETTINGS = 30,
-    INET_GET_AWARDS = 31,
-    INET_SET_AWARDS = 32,
-    INET_AWARDS_PIECE = 33,
-    INET_GET_PROFESSIONS = 34,
-    INET_SET_PROFESSIONS = 35,
-    INET_PROFESSIONS_PIECE = 36,
-    INET_GET_PROFILE_GUI = 37,
-    INET_SET_PROFILE_GUI = 38,
-    INET_GET_LAST_PLANE = 39,
-    INET_SET_LAST_PLANE = 40,
-    INET_GET_SINGLE_SETTINGS = 41,
-    INET_SET_SINGLE_SETTINGS = 42,
-    INET_GET_CAMPAIGNS = 43,
-    INET_PING_SERVERS = 50,
-    INET_GET_ON_SERVER_BAN = 55,
-    INET_SEND_BAN_LIST = 56,
-    INET_ACTION = 58,
-    INET_SEND_USER_BAN = 59,
-    INET_GET_PLANES_DATA = 62,
-};
-
 // Pause between two tries of one upload piece.
 constexpr uint32_t UPLOAD_PAUSE_MS = 10;
 // A full buffer keeps refusing the upload for at most this many tries in
@@ -95,82 +53,82 @@ bool CGameThread::postToService(uint32_t id, const std::string& text, const char
 
 void CGameThread::deleteCareerRequest(const std::string& text)
 {
-    postToService(INET_DELETE_CAREER, text);
+    postToService(InetService::INET_DELETE_CAREER, text);
 }
 
 void CGameThread::sendMSRequest(const std::string& text)
 {
-    postToService(INET_ACTION, text);
+    postToService(InetService::INET_ACTION, text);
 }
 
 void CGameThread::getAwardsRequest(const std::string& text)
 {
-    postToService(INET_GET_AWARDS, text);
+    postToService(InetService::INET_GET_AWARDS, text);
 }
 
 void CGameThread::getCampaignSettingsRequest(const std::string& text)
 {
-    postToService(INET_GET_CAMPAIGN_SETTINGS, text);
+    postToService(InetService::INET_GET_CAMPAIGN_SETTINGS, text);
 }
 
 void CGameThread::getProfessionsRequest(const std::string& text)
 {
-    postToService(INET_GET_PROFESSIONS, text);
+    postToService(InetService::INET_GET_PROFESSIONS, text);
 }
 
 void CGameThread::getSingleMissionSettingsRequest()
 {
-    postToService(INET_GET_SINGLE_SETTINGS, std::string());
+    postToService(InetService::INET_GET_SINGLE_SETTINGS, std::string());
 }
 
 void CGameThread::getTrackSettingsRequest()
 {
-    postToService(INET_GET_TRACK_SETTINGS, std::string());
+    postToService(InetService::INET_GET_TRACK_SETTINGS, std::string());
 }
 
 void CGameThread::getProfileGuiDataRequest()
 {
-    postToService(INET_GET_PROFILE_GUI, singleKey("personageId", m_sPersonageId));
+    postToService(InetService::INET_GET_PROFILE_GUI, singleKey("personageId", m_sPersonageId));
 }
 
 void CGameThread::getServerListRequest(const std::string& text)
 {
-    postToService(INET_GET_SERVER_LIST, text);
+    postToService(InetService::INET_GET_SERVER_LIST, text);
 }
 
 void CGameThread::setCampaignSettingsRequest(const std::string& text)
 {
-    postToService(INET_SET_CAMPAIGN_SETTINGS, text);
+    postToService(InetService::INET_SET_CAMPAIGN_SETTINGS, text);
 }
 
 void CGameThread::setProfileGuiDataRequest(const std::string& text)
 {
-    postToService(INET_SET_PROFILE_GUI, withKey(text, "personageId", m_sPersonageId));
+    postToService(InetService::INET_SET_PROFILE_GUI, withKey(text, "personageId", m_sPersonageId));
 }
 
 void CGameThread::setSingleMissionSettingsRequest(const std::string& text)
 {
-    postToService(INET_SET_SINGLE_SETTINGS, text);
+    postToService(InetService::INET_SET_SINGLE_SETTINGS, text);
 }
 
 void CGameThread::setTrackSettingsRequest(const std::string& text)
 {
-    postToService(INET_SET_TRACK_SETTINGS, text);
+    postToService(InetService::INET_SET_TRACK_SETTINGS, text);
 }
 
 void CGameThread::newCareerRequest(const std::string& text)
 {
-    postToService(INET_NEW_CAREER, text);
+    postToService(InetService::INET_NEW_CAREER, text);
 }
 
 void CGameThread::getPlanesDataRequest()
 {
-    postToService(INET_GET_PLANES_DATA, "userId=" + m_sUserId);
+    postToService(InetService::INET_GET_PLANES_DATA, "userId=" + m_sUserId);
 }
 
 void CGameThread::setActivePersonage(const std::string& text)
 {
-    postToService(INET_SET_PERSONAGE, text, "CGameThread::setActivePersonage");
+    postToService(InetService::INET_SET_PERSONAGE, text, "CGameThread::setActivePersonage");
 }
 
 void CGameThread::setCareerSettingsRequest(const std::string& text, const std::string& careerId)
@@ -193,7 +151,7 @@ void CGameThread::setCareerSettingsRequest(const std::string& text, const std::s
     SUVarValues request;
     request["list"] = settings.getString();
     request["careerId"] = careerId;
-    postToService(INET_SET_CAREER_SETTINGS, request.getString());
+    postToService(InetService::INET_SET_CAREER_SETTINGS, request.getString());
 }
 
 void CGameThread::setProfilePlaneDataRequest(const std::string& text)
@@ -204,7 +162,7 @@ void CGameThread::setProfilePlaneDataRequest(const std::string& text)
     record["personageId"] = m_sPersonageId;
     const SUVarVal* list = record.find("list");
     m_profilePlane = readProfilePlane(SUVarValues(list ? list->getString() : std::string()));
-    postToService(INET_SET_LAST_PLANE, record.getString(), "CGameThread::setProfilePlaneDataRequest");
+    postToService(InetService::INET_SET_LAST_PLANE, record.getString(), "CGameThread::setProfilePlaneDataRequest");
 }
 
 void CGameThread::sendFlightLogPart(const SStructMessage& message)
@@ -221,17 +179,17 @@ void CGameThread::sendFlightLogPart(const SStructMessage& message)
     request["finalChunk"] = static_cast<int>((static_cast<uint32_t>(message.param2) >> 24) & 0xFF);
     request["keepLog"] = CCommonRecord<int>("system\\keep_binary_log", 0).getValue();
     request["gameMode"] = m_iMissionMode;
-    postToService(INET_SEND_FLIGHT_LOG, request.getString());
+    postToService(InetService::INET_SEND_FLIGHT_LOG, request.getString());
 }
 
 void CGameThread::sendPersonageBan(const std::string& personageId)
 {
-    postToService(INET_SEND_BAN_LIST, singleKey("personageId", personageId));
+    postToService(InetService::INET_SEND_BAN_LIST, singleKey("personageId", personageId));
 }
 
 void CGameThread::sendUserBan(const std::string& userId)
 {
-    postToService(INET_SEND_USER_BAN, singleKey("userId", userId));
+    postToService(InetService::INET_SEND_USER_BAN, singleKey("userId", userId));
 }
 
 std::vector<std::string> CGameThread::splitServerList(const std::string& text, size_t limit)
@@ -278,7 +236,7 @@ void CGameThread::requestServerList(const std::string& text)
     {
         for (int tries = 0; !m_pInetService->isWriteEmpty() && tries < UPLOAD_TRIES_PER_FRAME; ++tries)
             Sleep(UPLOAD_PAUSE_MS);
-        postToService(INET_PING_SERVERS, post);
+        postToService(InetService::INET_PING_SERVERS, post);
     }
 }
 
@@ -370,62 +328,62 @@ void CGameThread::setHostedServerSettings(const SServerSettings& settings)
 
 void CGameThread::getPersonagesRequest()
 {
-    postToService(INET_GET_PERSONAGES, std::string());
+    postToService(InetService::INET_GET_PERSONAGES, std::string());
 }
 
 void CGameThread::createPersonage(const std::string& text)
 {
-    postToService(INET_CREATE_PERSONAGE, text, "CGameThread::createPersonage");
+    postToService(InetService::INET_CREATE_PERSONAGE, text, "CGameThread::createPersonage");
 }
 
 void CGameThread::deletePersonage(const std::string& text)
 {
-    postToService(INET_DELETE_PERSONAGE, text, "CGameThread::deletePersonage");
+    postToService(InetService::INET_DELETE_PERSONAGE, text, "CGameThread::deletePersonage");
 }
 
 void CGameThread::getPersonageStatRequest(const std::string& text)
 {
-    postToService(INET_GET_PERSONAGE_STAT, text);
+    postToService(InetService::INET_GET_PERSONAGE_STAT, text);
 }
 
 void CGameThread::requestPersonageData()
 {
-    postToService(INET_GET_CAREERS, "personageId=" + m_sPersonageId);
+    postToService(InetService::INET_GET_CAREERS, "personageId=" + m_sPersonageId);
 }
 
 void CGameThread::getPlanesRequest(const std::string& text)
 {
-    postToService(INET_GET_PLANES, text, "CGameThread::getPlanesRequest");
+    postToService(InetService::INET_GET_PLANES, text, "CGameThread::getPlanesRequest");
 }
 
 void CGameThread::getSquadsRequest(const std::string& text)
 {
-    postToService(INET_GET_SQUADS, text, "CGameThread::getSquadsRequest");
+    postToService(InetService::INET_GET_SQUADS, text, "CGameThread::getSquadsRequest");
 }
 
 void CGameThread::getPlaneYearsRequest(const std::string& text)
 {
-    postToService(INET_GET_PLANE_YEARS, text, "CGameThread::getPlaneYearsRequest");
+    postToService(InetService::INET_GET_PLANE_YEARS, text, "CGameThread::getPlaneYearsRequest");
 }
 
 void CGameThread::getCareerSettingsRequest(const std::string& text)
 {
-    postToService(INET_GET_CAREER_SETTINGS, text);
+    postToService(InetService::INET_GET_CAREER_SETTINGS, text);
 }
 
 void CGameThread::getProfilePlaneDataRequest(const std::string& text)
 {
-    postToService(INET_GET_LAST_PLANE, text, "CGameThread::getProfilePlaneDataRequest");
+    postToService(InetService::INET_GET_LAST_PLANE, text, "CGameThread::getProfilePlaneDataRequest");
 }
 
 void CGameThread::postServiceText(const std::string& text)
 {
-    postToService(INET_GET_CAMPAIGNS, text);
+    postToService(InetService::INET_GET_CAMPAIGNS, text);
 }
 
 void CGameThread::getServerBanStateRequest(const std::string& text)
 {
-    postToService(INET_GET_ON_SERVER_BAN, text);
+    postToService(InetService::INET_GET_ON_SERVER_BAN, text);
 }
 
 namespace
@@ -465,8 +423,9 @@ void CGameThread::uploadServiceTexts()
 {
     if (!m_pInetService || m_iGameState != GTS_MAIN_MENU)
         return;
-    if (uploadInPieces(*m_pInetService, m_sAwardsText, INET_AWARDS_PIECE, INET_SET_AWARDS))
-        uploadInPieces(*m_pInetService, m_sProfessionsText, INET_PROFESSIONS_PIECE, INET_SET_PROFESSIONS);
+    if (uploadInPieces(*m_pInetService, m_sAwardsText, InetService::INET_AWARDS_PIECE, InetService::INET_SET_AWARDS))
+        uploadInPieces(*m_pInetService, m_sProfessionsText, InetService::INET_PROFESSIONS_PIECE,
+                       InetService::INET_SET_PROFESSIONS);
 }
 
 void CGameThread::goOnline()

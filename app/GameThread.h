@@ -25,6 +25,7 @@
 #include "app/ServiceReplyReaders.h"
 #include "app/StartupSettings.h"
 
+#include "base/GameThreadState.h"
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/VarValues.h"
 #include "platform/input/Input.h"
@@ -97,25 +98,6 @@ class EPlayerMan;
 class IWindHandler;
 } // namespace effect
 class CFileResourceManager;
-
-// The game states. Every change goes through CGameThread::SetThreadState.
-enum EGameThreadState : int32_t
-{
-    GTS_STARTUP = 0,
-    GTS_MAIN_MENU = 1,
-    GTS_LOGIN = 2,
-    GTS_MISSION_DOWNLOAD = 3,
-    GTS_MISSION_LOADING = 4,
-    GTS_SINGLE_GAME = 5,
-    GTS_HOSTED_GAME = 6,
-    GTS_JOINED_GAME = 7,
-    GTS_HOSTED_LOBBY = 8,
-    GTS_JOINED_LOBBY = 9,
-    GTS_NONE = 10, // in the value range, never entered
-    GTS_STATISTICS = 11,
-    GTS_BRIEFING = 12,
-    GTS_TRACK_PLAYBACK = 13,
-};
 
 // A mission is flown, waited for in a lobby or played back: states 5 to 9 and 13.
 inline bool isMissionState(int32_t state)

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "base/ServiceInbox.h"
 #include "objects/GameObjectFactory.h"
 #include "online/InetServiceThread.h"
 #include "online/ServerKeepAlive.h"
@@ -32,9 +33,6 @@
 
 namespace
 {
-// The online service's message that takes a hosted server off its list.
-constexpr uint32_t INET_MSG_UNREGISTER_SERVER = 47;
-
 // Runs work while the simulation thread is parked at its safe point, then
 // lets it run again when it was running.
 template <class Work>
@@ -288,7 +286,7 @@ void CGameThread::unregisterHostedServer()
     if (!m_pSimulationThread ||
         m_pSimulationThread->getNetworkMode() != SimulationSystem::CSimulationThread::NET_SERVER)
         return;
-    if (m_pInetService && !m_pInetService->postMessage(INET_MSG_UNREGISTER_SERVER, 0, nullptr))
+    if (m_pInetService && !m_pInetService->postMessage(InetService::INET_UNREGISTER_SERVER, 0, nullptr))
         CGPrintf("CGameThread::unregisterHostedServer: %s\n", m_pInetService->getErrorText().c_str());
     stopKeepAlive();
 }

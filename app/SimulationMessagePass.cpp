@@ -10,6 +10,7 @@
 #include "app/FileChecks.h"
 #include "app/SimulationMessages.h"
 #include "base/CommonRecord.h"
+#include "base/ServiceInbox.h"
 #include "platform/core/LimitedInt.h"
 #include "platform/core/Print.h"
 #include "platform/environment/Environment.h"
@@ -176,10 +177,10 @@ void CGameThread::handleCommonMessage(const SStructMessage& message)
         }
         break;
     case SOK_CLIENT_BAN_STATE:
-        postToService(INET_MSG_CLIENT_BAN_STATE, messageText(message));
+        postToService(InetService::INET_CLIENT_BAN_STATE, messageText(message));
         break;
     case SOK_SERVER_BAN_STATE:
-        postToService(INET_MSG_SERVER_BAN_STATE, messageText(message));
+        postToService(InetService::INET_SERVER_BAN_STATE, messageText(message));
         break;
     case SOK_PLAYER_SIDE:
         m_uiLink.setPlayerSide(message.param1);
@@ -419,7 +420,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
         sendUserBan(messageText(message));
         break;
     case SOK_LIFT_BANS:
-        postToService(INET_MSG_LIFT_BANS, std::string());
+        postToService(InetService::INET_LIFT_BANS, std::string());
         break;
     case SOK_CHAT:
         if (m_pMainUI)

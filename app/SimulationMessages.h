@@ -76,13 +76,9 @@ enum ESimulationOutKind : int32_t
     SOK_CONSOLE_TEXT = 72,
 };
 
-// Messages the pass and the media post to the online-service thread and to
-// the simulation thread.
+// Messages the media post to the simulation thread.
 enum EMessagePassPost : uint32_t
 {
-    INET_MSG_CLIENT_BAN_STATE = 53,
-    INET_MSG_SERVER_BAN_STATE = 54,
-    INET_MSG_LIFT_BANS = 60,
     // The media's names of their inbox ids.
     SIM_MSG_MEDIA_SOUND = SimulationSystem::IN_MSG_MEDIA_START,
     SIM_MSG_MEDIA_SOUND_STOP = SimulationSystem::IN_MSG_MEDIA_STOP,

@@ -2,6 +2,8 @@
 // The vocabulary of the online service: which message of the game thread
 // becomes which request code, in which modes it is served, and the service
 // verb and reply type of the request. One table, in ServiceRequests.cpp.
+#include "base/ServiceInbox.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,14 +21,15 @@ enum ERequestState : int32_t
     REQUEST_FIRST = 4,
 };
 
-// Message ids with a meaning of their own to the thread.
+// Message ids with a meaning of their own to the thread (named in
+// base/ServiceInbox.h with every other).
 enum EServiceMessage : uint32_t
 {
-    MSG_LOGIN = 0,
-    MSG_KEEPALIVE_SERVER = 46, // posted by the keep-alive thread
-    MSG_QUEUE_SERVER_PINGS = 50,
-    MSG_CLEAR_SERVER_PINGS = 51, // taken directly, without payload
-    MSG_PRECONNECT = 57,         // the payload carries the caller's record
+    MSG_LOGIN = INET_LOGIN,
+    MSG_KEEPALIVE_SERVER = INET_KEEPALIVE_SERVER,
+    MSG_QUEUE_SERVER_PINGS = INET_PING_SERVERS,
+    MSG_CLEAR_SERVER_PINGS = INET_CLEAR_SERVER_PINGS,
+    MSG_PRECONNECT = INET_PRECONNECT,
 };
 
 // Request codes that the thread itself treats apart.

@@ -8,11 +8,11 @@
 #include "ballistics/BatchExplosion.h"
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
+#include "platform/common/TrackFormat.h"
 #include "platform/core/Pather.h"
 #include "platform/mission/Mission.h"
 #include "recording/LittleEndian.h"
 #include "recording/MissionTracker.h"
-#include "recording/TrackFormat.h"
 #include "simulation/GameMission.h"
 #include "simulation/SimulationThread.h"
 

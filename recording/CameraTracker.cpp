@@ -8,11 +8,11 @@
 #include "objects/GameObject.h"
 #include "objects/ObjectAttr.h"
 #include "objects/SimulationHost.h"
+#include "platform/common/TrackFormat.h"
 #include "recording/LittleEndian.h"
 #include "recording/PlaybackObjects.h"
 #include "recording/RecorderFactory.h"
 #include "recording/TrackCamera.h"
-#include "recording/TrackFormat.h"
 
 namespace SimulationSystem
 {

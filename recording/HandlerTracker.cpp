@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "ballistics/BatchFactory.h"
+#include "platform/common/TrackFormat.h"
 #include "recording/LittleEndian.h"
 #include "recording/RecorderFactorySim.h"
-#include "recording/TrackFormat.h"
 #include "simulation/SimulationThread.h"
 
 #include "platform/core/LimitedInt.h"

@@ -8,12 +8,12 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 #include "platform/common/CfgReader.h"
+#include "platform/common/TrackFormat.h"
 #include "platform/core/LimitedInt.h"
 #include "recording/LittleEndian.h"
 #include "recording/PlaybackObjects.h"
 #include "recording/RecorderFactorySim.h"
 #include "recording/TrackBody.h"
-#include "recording/TrackFormat.h"
 #include "simulation/SimulationThread.h"
 
 namespace SimulationSystem

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/common/TrackFormat.h"
 #include "recording/LittleEndian.h"
 #include "recording/ObjectTracker.h"
 #include "recording/RecorderFactory.h"
-#include "recording/TrackFormat.h"
 
 namespace SimulationSystem
 {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "platform/common/TrackFormat.h"
 #include "platform/core/Pather.h"
 #include "recording/LittleEndian.h"
 #include "recording/Recorder.h"
-#include "recording/TrackFormat.h"
 
 namespace SimulationSystem
 {

@@ -4,8 +4,8 @@
 // playback camera stays one tick ahead of the simulation track.
 #include <cstdint>
 
+#include "platform/common/TrackFormat.h"
 #include "recording/RecorderFactory.h"
-#include "recording/TrackFormat.h"
 
 namespace SimulationSystem
 {

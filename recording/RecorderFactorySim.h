@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/common/TrackFormat.h"
 #include "recording/RecorderFactory.h"
-#include "recording/TrackFormat.h"
 
 namespace SimulationSystem
 {

@@ -37,7 +37,7 @@ void CGameInterface::onGetCareerAeroplaneList(SUVarValues& /*arguments*/)
 {
     SUVarValues request;
     request["personageId"] = m_careerTexts[CAREER_PERSONAGE];
-    postCareerRequest(IUIServiceLink::MSG_GET_CAREER_PLANES, request);
+    postCareerRequest(InetService::INET_GET_PLANES, request);
 }
 
 void CGameInterface::postCareerChoice(SUVarValues& arguments, int32_t step, const char* key, uint32_t message)
@@ -61,28 +61,28 @@ void CGameInterface::postCareerChoice(SUVarValues& arguments, int32_t step, cons
 
 void CGameInterface::onGetCareerYearList(SUVarValues& arguments)
 {
-    postCareerChoice(arguments, 0, "planeId", IUIServiceLink::MSG_GET_CAREER_YEARS);
+    postCareerChoice(arguments, 0, "planeId", InetService::INET_GET_PLANE_YEARS);
 }
 
 void CGameInterface::onGetCareerSquadList(SUVarValues& arguments)
 {
-    postCareerChoice(arguments, 1, "date", IUIServiceLink::MSG_GET_CAREER_SQUADS);
+    postCareerChoice(arguments, 1, "date", InetService::INET_GET_SQUADS);
 }
 
 void CGameInterface::onSetNewCareer(SUVarValues& arguments)
 {
-    postCareerChoice(arguments, 2, "squadId", IUIServiceLink::MSG_NEW_CAREER);
+    postCareerChoice(arguments, 2, "squadId", InetService::INET_NEW_CAREER);
 }
 
 void CGameInterface::onRemoveCareer(SUVarValues& arguments)
 {
-    postCareerRequest(IUIServiceLink::MSG_REMOVE_CAREER, arguments);
+    postCareerRequest(InetService::INET_DELETE_CAREER, arguments);
 }
 
 void CGameInterface::onGetCareerSettings(SUVarValues& arguments)
 {
     m_careerTexts[CAREER_ID] = textOf(arguments, "careerId");
-    postCareerRequest(IUIServiceLink::MSG_GET_CAREER_SETTINGS, arguments);
+    postCareerRequest(InetService::INET_GET_CAREER_SETTINGS, arguments);
 }
 
 void CGameInterface::onSetCareerSettings(SUVarValues& arguments)

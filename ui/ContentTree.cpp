@@ -231,29 +231,30 @@ void SDTLTrack::readHeader()
 
 bool SDTLTrack::readHeaderFrom(const std::string& packagePath)
 {
+    using namespace SimulationSystem;
     std::unique_ptr<CPackageFile> file(PACKMAN->open(packagePath));
     if (!file)
         return false;
-    uint8_t length[4] = {};
-    if (file->read(length, 4) != 4)
+    uint8_t length[TRACK_LENGTH_FIELD_SIZE] = {};
+    if (file->read(length, TRACK_LENGTH_FIELD_SIZE) != TRACK_LENGTH_FIELD_SIZE)
         return false;
     const uint32_t headerLength = readU32(length);
     if (headerLength > static_cast<uint32_t>(HEADER_SIZE))
         return false;
     uint8_t header[HEADER_SIZE] = {};
     file->read(header, static_cast<int32_t>(headerLength));
-    missionTime = readU32(header + HEADER_MISSION_TIME);
-    recordTime = readU32(header + HEADER_RECORD_TIME);
-    missionDay = static_cast<int8_t>(header[HEADER_DAYS]);
-    missionMonth = static_cast<int8_t>(header[HEADER_DAYS + 1]);
-    recordDay = static_cast<int8_t>(header[HEADER_DAYS + 2]);
-    recordMonth = static_cast<int8_t>(header[HEADER_DAYS + 3]);
-    missionYear = LittleEndian::read<int16_t>(header + HEADER_YEARS);
-    recordYear = LittleEndian::read<int16_t>(header + HEADER_YEARS + 2);
-    frameCount = readU32(header + HEADER_FRAME_COUNT);
-    const char* name = reinterpret_cast<const char*>(header + HEADER_MISSION_NAME);
-    missionFileName.assign(name, strnlen(name, HEADER_MISSION_NAME_SIZE));
-    return readU32(header + HEADER_VERSION) == SIM_TRACK_FORMAT;
+    missionTime = readU32(header + SIM_HEADER_MISSION_TIME);
+    recordTime = readU32(header + SIM_HEADER_RECORD_TIME);
+    missionDay = static_cast<int8_t>(header[SIM_HEADER_MISSION_DAY]);
+    missionMonth = static_cast<int8_t>(header[SIM_HEADER_MISSION_MONTH]);
+    recordDay = static_cast<int8_t>(header[SIM_HEADER_RECORD_DAY]);
+    recordMonth = static_cast<int8_t>(header[SIM_HEADER_RECORD_MONTH]);
+    missionYear = LittleEndian::read<int16_t>(header + SIM_HEADER_MISSION_YEAR);
+    recordYear = LittleEndian::read<int16_t>(header + SIM_HEADER_RECORD_YEAR);
+    frameCount = readU32(header + TRACK_HEADER_TICK_COUNT);
+    const char* name = reinterpret_cast<const char*>(header + SIM_HEADER_MISSION_NAME);
+    missionFileName.assign(name, strnlen(name, SIM_HEADER_MISSION_NAME_SIZE));
+    return readU32(header + TRACK_HEADER_VERSION) == static_cast<uint32_t>(SIM_TRACK_FORMAT_VERSION);
 }
 
 // ---- Folders -----------------------------------------------------------

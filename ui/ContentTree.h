@@ -11,6 +11,8 @@
 // name and "/" ("/multiplayer/"); a leaf's is its folder's path and its file
 // name. The package manager gets them without the leading "/": every path is
 // relative to the data folder. Everything runs on the main thread.
+#include "platform/common/TrackFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -125,17 +127,7 @@ class SDTLTrack : public SDTreeLeaf
 {
 public:
     // The simulation track header this leaf reads, after the 4-byte length.
-    static constexpr int32_t HEADER_SIZE = 164;
-    static constexpr int32_t HEADER_VERSION = 0;
-    static constexpr int32_t HEADER_FRAME_COUNT = 4;
-    static constexpr int32_t HEADER_MISSION_NAME = 17;
-    static constexpr int32_t HEADER_MISSION_NAME_SIZE = 128;
-    static constexpr int32_t HEADER_MISSION_TIME = 148;
-    static constexpr int32_t HEADER_RECORD_TIME = 152;
-    static constexpr int32_t HEADER_DAYS = 156;
-    static constexpr int32_t HEADER_YEARS = 160;
-    // The format number of simulation tracks.
-    static constexpr uint32_t SIM_TRACK_FORMAT = 12;
+    static constexpr int32_t HEADER_SIZE = SimulationSystem::SIM_TRACK_HEADER_SIZE;
 
     void write(CTreeCacheWriter& out) const override;
     void read(CTreeCacheReader& in) override;

@@ -1,5 +1,6 @@
 #include "ui/IconOverlay.h"
 
+#include "base/GameThreadState.h"
 #include "platform/core/LimitedInt.h"
 #include "platform/render/RenderApi.h"
 #include "platform/renderers/RenderClients.h"
@@ -25,7 +26,6 @@ constexpr uint16_t TYPE_AIRCRAFT = 1;
 constexpr uint16_t TYPE_GROUND = 3;
 constexpr uint16_t TYPE_MARKERS = 20;
 constexpr int32_t NO_CELL = 9;
-constexpr int32_t GAME_STATE_SINGLE_MISSION = 5;
 // Vr shows icons and texts two thirds as large.
 constexpr float VR_SCALE = 2.0f / 3.0f;
 
@@ -367,7 +367,7 @@ void CIconOverlay::drawObjectIcons(bool vr, const std::vector<SIconRecord>& reco
         else
         {
             label = name.empty() ? iconName : name;
-            if (!name.empty() && !iconName.empty() && gameState == GAME_STATE_SINGLE_MISSION)
+            if (!name.empty() && !iconName.empty() && gameState == GTS_SINGLE_GAME)
                 label = iconName;
             if (name.empty() && (label == "noname" || label.empty()))
                 label = text(record.description);

@@ -142,7 +142,7 @@ void CGameInterface::onGetProfiles(SUVarValues&)
     if (!m_careerValues.hasvalue("STATUS"))
     {
         if (m_pService)
-            m_pService->postServiceMessage(IUIServiceLink::MSG_GET_PROFILES, std::string());
+            m_pService->postServiceMessage(InetService::INET_GET_PERSONAGES, std::string());
         m_careerValues["STATUS"] = 0;
     }
     answerPolled("setProfiles", m_careerValues);
@@ -152,7 +152,7 @@ void CGameInterface::onGetProfileGuiData(SUVarValues&)
 {
     if (!m_profileGuiData.hasvalue("STATUS"))
     {
-        askForPersonage(m_pService, IUIServiceLink::MSG_GET_PROFILE_GUI);
+        askForPersonage(m_pService, InetService::INET_GET_PROFILE_GUI);
         m_profileGuiData["STATUS"] = 0;
     }
     answerPolled("setProfileGuiData", m_profileGuiData);
@@ -166,7 +166,7 @@ void CGameInterface::onGetProfilesStat(SUVarValues&)
     SUVarValues record(statistics);
     if (!record.hasvalue("STATUS"))
     {
-        askForPersonage(m_pService, IUIServiceLink::MSG_GET_PROFILE_STAT);
+        askForPersonage(m_pService, InetService::INET_GET_PERSONAGE_STAT);
         record["STATUS"] = 0;
     }
     callText("setProfilesStat", record.getString().c_str());
@@ -191,34 +191,34 @@ void CGameInterface::onSetProfileGuiData(SUVarValues& arguments)
     if (!m_pService)
         return;
     arguments["personageId"] = m_pService->getPersonageId();
-    m_pService->postServiceMessage(IUIServiceLink::MSG_SET_PROFILE_GUI, arguments.getString());
+    m_pService->postServiceMessage(InetService::INET_SET_PROFILE_GUI, arguments.getString());
 }
 
 void CGameInterface::onProfileCreate(SUVarValues& arguments)
 {
     arguments["picture"] = "";
     if (m_pService)
-        m_pService->postServiceMessage(IUIServiceLink::MSG_CREATE_PERSONAGE, arguments.getString());
+        m_pService->postServiceMessage(InetService::INET_CREATE_PERSONAGE, arguments.getString());
 }
 
 void CGameInterface::onProfileDelete(SUVarValues& arguments)
 {
     arguments["personageId"] = textOf(arguments, "id");
     if (m_pService)
-        m_pService->postServiceMessage(IUIServiceLink::MSG_DELETE_PERSONAGE, arguments.getString());
+        m_pService->postServiceMessage(InetService::INET_DELETE_PERSONAGE, arguments.getString());
 }
 
 void CGameInterface::onSetActiveProfile(SUVarValues& arguments)
 {
     arguments["currentPersonageID"] = textOf(arguments, "id");
     if (m_pService)
-        m_pService->postServiceMessage(IUIServiceLink::MSG_SET_PERSONAGE, arguments.getString());
+        m_pService->postServiceMessage(InetService::INET_SET_PERSONAGE, arguments.getString());
 }
 
 void CGameInterface::onLogout(SUVarValues&)
 {
     if (m_pService)
-        m_pService->setGameState(UI_STATE_LOGIN);
+        m_pService->setGameState(GTS_LOGIN);
 }
 
 void CGameInterface::onGetPlayerInfo(SUVarValues&)
@@ -251,7 +251,7 @@ void CGameInterface::onGetMSRequest(SUVarValues& arguments)
     {
         entry = m_pendingRequests.emplace(action, reply).first;
         if (m_pService)
-            m_pService->postServiceMessage(IUIServiceLink::MSG_MASTER_SERVICE, arguments.getString());
+            m_pService->postServiceMessage(InetService::INET_ACTION, arguments.getString());
     }
     reply = entry->second;
     callText("setMSRequest", reply.getString().c_str());

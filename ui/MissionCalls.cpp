@@ -110,7 +110,7 @@ void startGenerated(CGameInterface& host, IUIGameLink* link, IUIServiceLink* ser
     if (failure == 0)
         return;
     if (service)
-        service->setGameState(UI_STATE_MAIN_MENU);
+        service->setGameState(GTS_MAIN_MENU);
     host.callText("setState", "value=MainState");
     host.showMessage(failure);
 }
@@ -137,7 +137,7 @@ void CGameInterface::onStartOfflineGame(SUVarValues& /*arguments*/)
 void CGameInterface::onMainMenu(SUVarValues& /*arguments*/)
 {
     if (m_pService)
-        m_pService->setGameState(UI_STATE_MAIN_MENU);
+        m_pService->setGameState(GTS_MAIN_MENU);
 }
 
 void CGameInterface::onQuitMission(SUVarValues& /*arguments*/)
@@ -159,7 +159,7 @@ void CGameInterface::onRetryMission(SUVarValues& /*arguments*/)
     const int32_t trackKind = m_pLink->getTrackKind();
     const std::string trackFile = m_pLink->getTrackFile().substr(0, 255);
     if (m_pService)
-        m_pService->setGameState(UI_STATE_MAIN_MENU);
+        m_pService->setGameState(GTS_MAIN_MENU);
     if (trackKind == TRACK_RECORD)
     {
         // The retried mission records to the same track file.

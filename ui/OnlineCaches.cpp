@@ -8,18 +8,6 @@
 
 namespace
 {
-// Reply types of the cached requests.
-enum ECacheReply : int32_t
-{
-    REPLY_SINGLE_SETTINGS = 21,
-    REPLY_TRACK_SETTINGS = 26,
-    REPLY_AWARDS = 28,
-    REPLY_PROFESSIONS = 30,
-    REPLY_SERVER_LIST = 38,
-    REPLY_SERVER_LIST_PING = 40,
-    REPLY_CAMPAIGN_SETTINGS = 42,
-};
-
 int32_t status(const SUVarValues& record)
 {
     const SUVarVal* found = record.find("STATUS");
@@ -76,12 +64,12 @@ void answerKeptCache(CGameInterface& host, SUVarValues& cache, const SUVarValues
 
 void CGameInterface::onGetAwards(SUVarValues& arguments)
 {
-    answerKeptCache(*this, m_awards, arguments, IUIServiceLink::MSG_GET_AWARDS, "setAwards");
+    answerKeptCache(*this, m_awards, arguments, InetService::INET_GET_AWARDS, "setAwards");
 }
 
 void CGameInterface::onGetProfessions(SUVarValues& arguments)
 {
-    answerKeptCache(*this, m_professions, arguments, IUIServiceLink::MSG_GET_PROFESSIONS, "setProfessions");
+    answerKeptCache(*this, m_professions, arguments, InetService::INET_GET_PROFESSIONS, "setProfessions");
 }
 
 namespace
@@ -107,19 +95,19 @@ void answerListCache(CGameInterface& host, SUVarValues& cache, const SUVarValues
 
 void CGameInterface::onGetCampaignSettings(SUVarValues& arguments)
 {
-    answerListCache(*this, m_campaignMissionSettings, arguments, IUIServiceLink::MSG_GET_CAMPAIGN_SETTINGS, true,
+    answerListCache(*this, m_campaignMissionSettings, arguments, InetService::INET_GET_CAMPAIGN_SETTINGS, true,
                     "setCampaignSettings");
 }
 
 void CGameInterface::onGetTrackRecordSettings(SUVarValues& arguments)
 {
-    answerListCache(*this, m_trackRecordSettings, arguments, IUIServiceLink::MSG_GET_TRACK_SETTINGS, false,
+    answerListCache(*this, m_trackRecordSettings, arguments, InetService::INET_GET_TRACK_SETTINGS, false,
                     "setTrackRecordSettings");
 }
 
 void CGameInterface::onGetServerList(SUVarValues& arguments)
 {
-    answerListCache(*this, m_serverListCache, arguments, IUIServiceLink::MSG_GET_SERVER_LIST, true, "setServerList");
+    answerListCache(*this, m_serverListCache, arguments, InetService::INET_GET_SERVER_LIST, true, "setServerList");
 }
 
 // An answer or a refusal is given once; the next call asks again.
@@ -129,7 +117,7 @@ void CGameInterface::onGetSingleMissionSettings(SUVarValues&)
     {
         m_singleMissionSettings["STATUS"] = 0;
         if (m_pService)
-            m_pService->postServiceMessage(IUIServiceLink::MSG_GET_SINGLE_SETTINGS, std::string());
+            m_pService->postServiceMessage(InetService::INET_GET_SINGLE_SETTINGS, std::string());
     }
     answerPolled("setSingleMissionSettings", m_singleMissionSettings);
 }
@@ -165,12 +153,12 @@ void setServiceSettings(CGameInterface& host, const SUVarValues& arguments, uint
 
 void CGameInterface::onSetCampaignSettings(SUVarValues& arguments)
 {
-    setServiceSettings(*this, arguments, IUIServiceLink::MSG_SET_CAMPAIGN_SETTINGS);
+    setServiceSettings(*this, arguments, InetService::INET_SET_CAMPAIGN_SETTINGS);
 }
 
 void CGameInterface::onSetSingleMissionSettings(SUVarValues& arguments)
 {
-    setServiceSettings(*this, arguments, IUIServiceLink::MSG_SET_SINGLE_SETTINGS);
+    setServiceSettings(*this, arguments, InetService::INET_SET_SINGLE_SETTINGS);
 }
 
 void CGameInterface::onSetTrackRecordSettings(SUVarValues& arguments)
@@ -180,7 +168,7 @@ void CGameInterface::onSetTrackRecordSettings(SUVarValues& arguments)
     if (!m_pService)
         return;
     m_pService->applyTrackRecordSettings(arguments);
-    m_pService->postServiceMessage(IUIServiceLink::MSG_SET_TRACK_SETTINGS, request.getString());
+    m_pService->postServiceMessage(InetService::INET_SET_TRACK_SETTINGS, request.getString());
 }
 
 void CGameInterface::processSettingsReply(int32_t outcome, int32_t type, uint32_t code, const std::string& text)
@@ -189,28 +177,28 @@ void CGameInterface::processSettingsReply(int32_t outcome, int32_t type, uint32_
     bool listPairs = false;
     switch (type)
     {
-    case REPLY_TRACK_SETTINGS:
+    case InetService::REPLY_GET_TRACK_SETTINGS:
         cache = &m_trackRecordSettings;
         listPairs = true;
         break;
-    case REPLY_AWARDS:
+    case InetService::MIST_GETAWARDS:
         cache = &m_awards;
         break;
-    case REPLY_PROFESSIONS:
+    case InetService::MIST_GETPROFESSIONS:
         cache = &m_professions;
         break;
-    case REPLY_CAMPAIGN_SETTINGS:
+    case InetService::MIST_GETCOMPAIGNSETTINDS:
         cache = &m_campaignMissionSettings;
         listPairs = true;
         break;
-    case REPLY_SINGLE_SETTINGS:
+    case InetService::MIST_GETSINGLEMISSIONSETTINGS:
         cache = &m_singleMissionSettings;
         listPairs = true;
         break;
-    case REPLY_SERVER_LIST:
+    case InetService::MIST_SERVERLIST:
         cache = &m_serverListCache;
         break;
-    case REPLY_SERVER_LIST_PING:
+    case InetService::MIST_MASTERCHATMESSAGE: // no cache: only a refusal is shown
         if (outcome == 1)
             showMessage(code);
         return;
@@ -226,7 +214,7 @@ void CGameInterface::processSettingsReply(int32_t outcome, int32_t type, uint32_
     if (outcome != 0)
         return;
     const SUVarValues record(text);
-    if (type == REPLY_SERVER_LIST)
+    if (type == InetService::MIST_SERVERLIST)
         m_lobbyText = text;
     if (listPairs)
         *cache = SUVarValues(listOf(record));
@@ -239,13 +227,13 @@ bool CGameInterface::isCachedReply(int32_t type)
 {
     switch (type)
     {
-    case REPLY_SINGLE_SETTINGS:
-    case REPLY_TRACK_SETTINGS:
-    case REPLY_AWARDS:
-    case REPLY_PROFESSIONS:
-    case REPLY_SERVER_LIST:
-    case REPLY_SERVER_LIST_PING:
-    case REPLY_CAMPAIGN_SETTINGS:
+    case InetService::MIST_GETSINGLEMISSIONSETTINGS:
+    case InetService::REPLY_GET_TRACK_SETTINGS:
+    case InetService::MIST_GETAWARDS:
+    case InetService::MIST_GETPROFESSIONS:
+    case InetService::MIST_SERVERLIST:
+    case InetService::MIST_MASTERCHATMESSAGE:
+    case InetService::MIST_GETCOMPAIGNSETTINDS:
         return true;
     default:
         return false;

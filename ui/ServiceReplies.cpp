@@ -11,32 +11,6 @@
 
 namespace
 {
-// Outcomes of a reply.
-constexpr int32_t REQUEST_SUCCESS = 0;
-constexpr int32_t REQUEST_FAILED = 1;
-
-// Reply types the host acts on.
-enum EReplyType : int32_t
-{
-    REPLY_CONNECTION = 0,
-    REPLY_LOGIN = 1,
-    REPLY_SERVER_PINGS = 2,
-    REPLY_PROFILES = 4,
-    REPLY_PROFILE_STAT = 9,
-    REPLY_CAREERS = 12,
-    REPLY_CAREER_PLANES = 13,
-    REPLY_CAREER_SQUADS = 14,
-    REPLY_CAREER_YEARS = 15,
-    REPLY_CAREER_STARTED = 16,
-    REPLY_CAREER_DELETED = 17,
-    REPLY_CAREER_SETTINGS = 19,
-    REPLY_PROFILE_GUI = 32,
-    REPLY_CAMPAIGNS = 44,
-    REPLY_JOIN_CHECK = 54,
-    REPLY_MASTER_SERVICE = 57,
-    REPLY_PLANES_DATA = 61,
-};
-
 constexpr uint32_t MESSAGE_NO_SERVICE = 1;
 constexpr uint32_t MESSAGE_PACKAGES_DIFFER = 10027;
 constexpr uint32_t MESSAGE_JOIN_REFUSED = 10021;
@@ -57,9 +31,9 @@ void CGameInterface::onServiceReply(const SStructMessage& reply)
     const std::string text = bytes && reply.size > 0
                                  ? std::string(bytes, ::strnlen(bytes, static_cast<size_t>(reply.size)))
                                  : std::string();
-    if (reply.kind == REQUEST_SUCCESS)
+    if (reply.kind == InetService::MIS_REQUEST_SUCCESS)
         onServiceSuccess(reply.param2, text);
-    else if (reply.kind == REQUEST_FAILED)
+    else if (reply.kind == InetService::MIS_REQUEST_FAILED)
         onServiceFailure(reply.param2, static_cast<uint32_t>(reply.param1), text);
     processSettingsReply(reply.kind, reply.param2, static_cast<uint32_t>(reply.param1), text);
 }
@@ -71,7 +45,7 @@ void CGameInterface::onLoginReply(const SUVarValues& record)
         setLoginStatus(1);
         showMessage(MESSAGE_NO_SERVICE);
         if (m_pService)
-            m_pService->setGameState(UI_STATE_LOGIN);
+            m_pService->setGameState(GTS_LOGIN);
         return;
     }
     // The password is remembered only together with the login.
@@ -104,7 +78,7 @@ void CGameInterface::onLoginReply(const SUVarValues& record)
     setLoginStatus(MESSAGE_PACKAGES_DIFFER);
     showMessage(MESSAGE_PACKAGES_DIFFER);
     if (m_pService)
-        m_pService->setGameState(UI_STATE_LOGIN);
+        m_pService->setGameState(GTS_LOGIN);
 }
 
 void CGameInterface::onProfilesReply(const SUVarValues& record)
@@ -131,52 +105,52 @@ void CGameInterface::onServiceSuccess(int32_t type, const std::string& text)
     const SUVarValues record(text);
     switch (type)
     {
-    case REPLY_LOGIN:
+    case InetService::MIST_LOGIN:
         onLoginReply(record);
         break;
-    case REPLY_SERVER_PINGS:
+    case InetService::MIST_PING_SERVERLIST:
     {
         const SUVarValuesTable pings(text);
         for (int row = 0; row < pings.size(); ++row)
             m_serverTable[-1] = *pings.getRow(row);
         break;
     }
-    case REPLY_PROFILES:
+    case InetService::MIST_GETPERSONAGES:
         onProfilesReply(record);
         break;
-    case REPLY_PROFILE_STAT:
+    case InetService::MIST_GETPERSONAGESTAT:
         m_careerTexts[CAREER_STATISTICS] = text;
         break;
-    case REPLY_CAREERS:
+    case InetService::MIST_GETCAREERES:
         if (record.hasvalue("careerCount"))
             callText("setCareers", record.getString().c_str());
         else
             showMessage(MESSAGE_NO_SERVICE);
         break;
-    case REPLY_CAREER_PLANES:
+    case InetService::MIST_GETPLANES:
         callText("setCareerAeroplaneList", text.c_str());
         break;
-    case REPLY_CAREER_SQUADS:
+    case InetService::MIST_GETSQUADS:
         callText("setCareerSquadList", text.c_str());
         break;
-    case REPLY_CAREER_YEARS:
+    case InetService::MIST_GETPOSSIBLECAMPAIGNYEARS:
         callText("setCareerYearList", text.c_str());
         break;
-    case REPLY_CAREER_SETTINGS:
+    case InetService::MIST_GETCAREERSETTINGS:
     {
         SUVarValues settings(value(record, "list"));
         settings["STATUS"] = 1;
         callText("setCareerSettings", settings.getString().c_str());
         break;
     }
-    case REPLY_PROFILE_GUI:
+    case InetService::MIST_GETPROFILEGUIDATA:
         m_profileGuiData = record;
         break;
-    case REPLY_CAMPAIGNS:
+    case InetService::MIST_GETMISSIONSTATES: // the campaigns' progress
         m_campaignProgress.setString(value(record, "list"));
         m_serviceStatus["STATUS"] = 1;
         break;
-    case REPLY_JOIN_CHECK:
+    case InetService::MIST_CHECK_MY_PROFILE_BANNED: // the check before a join
     {
         const SUVarVal* state = record.find("state");
         completePreConnect();
@@ -184,15 +158,15 @@ void CGameInterface::onServiceSuccess(int32_t type, const std::string& text)
             showMessage(MESSAGE_JOIN_REFUSED);
         break;
     }
-    case REPLY_MASTER_SERVICE:
+    case InetService::REPLY_ACTION:
         storeMasterServiceReply(text.c_str());
         break;
-    case REPLY_CAREER_STARTED:
-    case REPLY_CAREER_DELETED:
+    case InetService::MIST_STARTNEWCAREER:
+    case InetService::MIST_DELETECAREER:
         if (m_pService)
             m_pService->requestCareerList();
         break;
-    case REPLY_PLANES_DATA:
+    case InetService::REPLY_GET_PLANES_DATA:
         if (m_pService && record.hasvalue("list"))
             m_pService->replacePlaneList(SUVarValuesTable(value(record, "list")));
         m_planesUpdate = record;
@@ -206,19 +180,19 @@ void CGameInterface::onServiceFailure(int32_t type, uint32_t code, const std::st
 {
     switch (type)
     {
-    case REPLY_CONNECTION:
+    case InetService::MIST_CONNECT:
         showMessage(MESSAGE_NO_SERVICE);
         break;
-    case REPLY_LOGIN:
+    case InetService::MIST_LOGIN:
         setLoginStatus(static_cast<int32_t>(code));
         showMessage(code);
         break;
-    case REPLY_PROFILES:
+    case InetService::MIST_GETPERSONAGES:
         showMessage(code);
         if (m_pService)
-            m_pService->setGameState(UI_STATE_LOGIN);
+            m_pService->setGameState(GTS_LOGIN);
         break;
-    case REPLY_PROFILE_STAT:
+    case InetService::MIST_GETPERSONAGESTAT:
     {
         SUVarValues record(text);
         if (!record.hasvalue("STATUS"))
@@ -227,17 +201,17 @@ void CGameInterface::onServiceFailure(int32_t type, uint32_t code, const std::st
         showMessage(code);
         break;
     }
-    case REPLY_CAMPAIGNS:
+    case InetService::MIST_GETMISSIONSTATES:
         showMessage(code);
         m_serviceStatus["STATUS"] = static_cast<int>(code);
         break;
-    case REPLY_JOIN_CHECK:
+    case InetService::MIST_CHECK_MY_PROFILE_BANNED:
         showMessage(MESSAGE_JOIN_REFUSED);
         break;
-    case REPLY_MASTER_SERVICE:
+    case InetService::REPLY_ACTION:
         storeMasterServiceReply(text.c_str());
         break;
-    case REPLY_PLANES_DATA:
+    case InetService::REPLY_GET_PLANES_DATA:
     {
         // The waiting "onGetUpdatePlanesData" learns of the failure and asks
         // again on its next call.

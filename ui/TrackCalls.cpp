@@ -64,7 +64,7 @@ void CGameInterface::onRetryTrack(SUVarValues& /*arguments*/)
         return;
     const int32_t kind = m_pLink->getTrackKind();
     if (m_pService)
-        m_pService->setGameState(UI_STATE_MAIN_MENU);
+        m_pService->setGameState(GTS_MAIN_MENU);
     m_pLink->requestTrackPlayback(file, kind);
 }
 

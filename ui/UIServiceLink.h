@@ -5,46 +5,16 @@
 // game thread installs an implementation on its host
 // (CGameInterface::setServiceLink); without one the posting calls do
 // nothing and the polling calls keep answering "STATUS" = 0.
+#include "base/GameThreadState.h"
+#include "base/ServiceInbox.h"
 #include "platform/common/VarValues.h"
 
 #include <cstdint>
 #include <string>
 
-// The game states the menu asks the game for (the game thread's state numbers).
-constexpr int32_t UI_STATE_MAIN_MENU = 1;
-constexpr int32_t UI_STATE_LOGIN = 2;
-
 class IUIServiceLink
 {
 public:
-    // Messages of the online-service thread the UI calls post.
-    enum EMessage : uint32_t
-    {
-        MSG_GET_PROFILES = 1,
-        MSG_CREATE_PERSONAGE = 2,
-        MSG_DELETE_PERSONAGE = 3,
-        MSG_SET_PERSONAGE = 4,
-        MSG_GET_PROFILE_STAT = 5,
-        MSG_GET_CAREER_PLANES = 9,
-        MSG_GET_CAREER_SQUADS = 10,
-        MSG_GET_CAREER_YEARS = 11,
-        MSG_NEW_CAREER = 12,
-        MSG_REMOVE_CAREER = 13,
-        MSG_GET_CAREER_SETTINGS = 14,
-        MSG_GET_PROFILE_GUI = 37,
-        MSG_SET_PROFILE_GUI = 38,
-        MSG_MASTER_SERVICE = 58,
-        MSG_GET_SERVER_LIST = 21,
-        MSG_GET_CAMPAIGN_SETTINGS = 27,
-        MSG_SET_CAMPAIGN_SETTINGS = 28,
-        MSG_GET_TRACK_SETTINGS = 29,
-        MSG_SET_TRACK_SETTINGS = 30,
-        MSG_GET_AWARDS = 31,
-        MSG_GET_PROFESSIONS = 34,
-        MSG_GET_SINGLE_SETTINGS = 41,
-        MSG_SET_SINGLE_SETTINGS = 42,
-    };
-
     // The local player's place, as "onGetPlayerInfo" answers it.
     struct SPlayerPosition
     {
@@ -55,8 +25,8 @@ public:
 
     virtual ~IUIServiceLink() = default;
 
-    // Posts text as the message; false without the online-service thread or
-    // when the thread's buffer refused it.
+    // Posts text as the message (an InetService::INET_* id); false without
+    // the online-service thread or when the thread's buffer refused it.
     virtual bool postServiceMessage(uint32_t message, const std::string& text) = 0;
     // The login request: the game adds its own keys and hashes "password".
     virtual void loginUser(const std::string& text) = 0;

@@ -2,6 +2,8 @@
 
 #include "online/cipher/CipherRandom.h"
 
+#include "platform/net/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,21 +11,6 @@ namespace
 {
 constexpr int kScratch = 1024; // the encoded header's area
 constexpr int kSizeReserve = 548;
-
-void putInt32(uint8_t* at, int32_t value)
-{
-    const uint32_t bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
-int32_t getInt32(const uint8_t* at)
-{
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<uint32_t>(at[i]) << (8 * i);
-    return static_cast<int32_t>(bits);
-}
 
 uint8_t randomByte()
 {
@@ -102,17 +89,17 @@ int cSimpleEncodeBytes(const SRSAKey& key, const uint8_t* text, int t, uint8_t* 
     const int k = kSimpleMinKey + CCipherRandom::draw(kSimpleMaxKey - kSimpleMinKey);
     for (int i = 0; i < k; ++i)
         header[8 + i] = randomByte();
-    putInt32(header + 4, t);
+    LittleEndian::write<int32_t>(header + 4, t);
     header[24] = static_cast<uint8_t>(k);
     header[26] = static_cast<uint8_t>(l);
     header[27] = static_cast<uint8_t>(l >> 8);
-    putInt32(header, cSimpleChecksum(text, static_cast<size_t>(t)));
+    LittleEndian::write<int32_t>(header, cSimpleChecksum(text, static_cast<size_t>(t)));
 
     uint8_t encoded[kScratch];
     const int h = cRSAEncodeBytes(key, header, kSimpleHeaderSize, encoded, kScratch);
     if (h == 0 || h > capacity - 4)
         return 0;
-    putInt32(output, h);
+    LittleEndian::write<int32_t>(output, h);
     std::memcpy(output + 4, encoded, static_cast<size_t>(h));
     const int body = cSimpleEncodeBody(l, text, t, header + 8, k, output + 4 + h, capacity - 4 - h);
     return body == 0 ? 0 : 4 + h + body;
@@ -145,14 +132,14 @@ int cSimpleDecodeBytes(const SRSAKey& key, const uint8_t* data, int length, uint
     // is checked against its range and the data before it is used.
     if (length < 4)
         return 0;
-    const int32_t h = getInt32(data);
+    const int32_t h = LittleEndian::read<int32_t>(data);
     if (h <= 0 || h > length - 4)
         return 0;
     uint8_t header[kScratch];
     if (cRSADecodeBytes(key, data + 4, h, header, kScratch) < kSimpleHeaderSize)
         return 0;
-    const int32_t checksum = getInt32(header);
-    const int32_t t = getInt32(header + 4);
+    const int32_t checksum = LittleEndian::read<int32_t>(header);
+    const int32_t t = LittleEndian::read<int32_t>(header + 4);
     const int k = static_cast<int8_t>(header[24]);
     const int l = static_cast<int16_t>(header[26] | (header[27] << 8));
     const int bodyLength = length - 4 - h;

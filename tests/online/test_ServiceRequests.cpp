@@ -1,3 +1,4 @@
+#include "base/ServiceInbox.h"
 #include "online/ServiceReply.h"
 #include "online/ServiceRequests.h"
 
@@ -71,6 +72,58 @@ TEST(ServiceRequests, RowsTheThreadTreatsApart)
         }
         EXPECT_EQ(row->replyType, c.type) << c.message;
     }
+}
+
+// What the game thread and the menus post, and the reply type their
+// handlers and caches wait for: both named from the one inbox list, with
+// the numbers on the wire pinned here.
+TEST(ServiceRequests, PostedIdsAreAnsweredWithTheTypesTheirReadersWaitFor)
+{
+    struct SCase
+    {
+        uint32_t posted;
+        uint32_t wire;
+        int32_t readType;
+        int32_t wireType;
+    };
+    const SCase cases[] = {
+        {INET_LOGIN, 0, MIST_LOGIN, 1},
+        {INET_GET_PERSONAGES, 1, MIST_GETPERSONAGES, 4},
+        {INET_GET_PERSONAGE_STAT, 5, MIST_GETPERSONAGESTAT, 9},
+        {INET_GET_CAREERS, 8, MIST_GETCAREERES, 12},
+        {INET_GET_PLANES, 9, MIST_GETPLANES, 13},
+        {INET_GET_SQUADS, 10, MIST_GETSQUADS, 14},
+        {INET_GET_PLANE_YEARS, 11, MIST_GETPOSSIBLECAMPAIGNYEARS, 15},
+        {INET_NEW_CAREER, 12, MIST_STARTNEWCAREER, 16},
+        {INET_DELETE_CAREER, 13, MIST_DELETECAREER, 17},
+        {INET_GET_CAREER_SETTINGS, 14, MIST_GETCAREERSETTINGS, 19},
+        {INET_GET_SERVER_LIST, 21, MIST_SERVERLIST, 38},
+        {INET_GET_CAMPAIGN_SETTINGS, 27, MIST_GETCOMPAIGNSETTINDS, 42},
+        {INET_GET_TRACK_SETTINGS, 29, REPLY_GET_TRACK_SETTINGS, 26},
+        {INET_GET_AWARDS, 31, MIST_GETAWARDS, 28},
+        {INET_GET_PROFESSIONS, 34, MIST_GETPROFESSIONS, 30},
+        {INET_GET_PROFILE_GUI, 37, MIST_GETPROFILEGUIDATA, 32},
+        {INET_GET_SINGLE_SETTINGS, 41, MIST_GETSINGLEMISSIONSETTINGS, 21},
+        {INET_GET_CAMPAIGNS, 43, MIST_GETMISSIONSTATES, 44},
+        {INET_PING_SERVERS, 50, MIST_PING_SERVERLIST, 2},
+        {INET_GET_ON_SERVER_BAN, 55, MIST_CHECK_MY_PROFILE_BANNED, 54},
+        {INET_ACTION, 58, REPLY_ACTION, 57},
+        {INET_GET_PLANES_DATA, 62, REPLY_GET_PLANES_DATA, 61},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(c.posted, c.wire);
+        EXPECT_EQ(c.readType, c.wireType) << c.wire;
+        const SServiceRequestRow* row = findRequestByMessage(c.posted);
+        ASSERT_NE(row, nullptr) << c.wire;
+        EXPECT_EQ(row->replyType, c.readType) << c.wire;
+    }
+    // The thread's own names of its ids are the inbox's.
+    EXPECT_EQ(MSG_LOGIN, 0u);
+    EXPECT_EQ(MSG_KEEPALIVE_SERVER, 46u);
+    EXPECT_EQ(MSG_QUEUE_SERVER_PINGS, 50u);
+    EXPECT_EQ(MSG_CLEAR_SERVER_PINGS, 51u);
+    EXPECT_EQ(MSG_PRECONNECT, 57u);
 }
 
 TEST(ServiceReply, OwnsItsBytesAndCopiesThem)

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "platform/common/TrackFormat.h"
 #include "recording/CameraTracker.h"
 #include "recording/RecorderFactoryCameras.h"
-#include "recording/TrackFormat.h"
 #include "TrackTestDoubles.h"
 
 using namespace rectest;

@@ -2,8 +2,8 @@
 // tick, creation records, playback objects and rewinding.
 #include <gtest/gtest.h>
 
-#include "recording/TrackFormat.h"
 #include "TrackTestDoubles.h"
+#include "platform/common/TrackFormat.h"
 
 using namespace rectest;
 

@@ -9,8 +9,8 @@
 
 #include "TrackTestDoubles.h"
 #include "TrackWorldSupport.h"
+#include "platform/common/TrackFormat.h"
 #include "recording/LittleEndian.h"
-#include "recording/TrackFormat.h"
 
 using namespace SimulationSystem;
 using rectest::CPosedBody;

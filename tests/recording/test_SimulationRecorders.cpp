@@ -1,8 +1,8 @@
 // The camera track factories installed on a simulation thread.
 #include <gtest/gtest.h>
 
+#include "platform/common/TrackFormat.h"
 #include "recording/SimulationRecorders.h"
-#include "recording/TrackFormat.h"
 #include "simulation/SimulationThread.h"
 #include "TrackTestDoubles.h"
 

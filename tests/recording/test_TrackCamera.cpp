@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "TrackWorldSupport.h"
+#include "platform/common/TrackFormat.h"
 #include "recording/CameraTracker.h"
 #include "recording/TrackCamera.h"
-#include "recording/TrackFormat.h"
 
 using namespace SimulationSystem;
 using rectest::TrackWorldTest;

@@ -2,9 +2,9 @@
 // in-place header updates of a running recording, track folders.
 #include <gtest/gtest.h>
 
+#include "platform/common/TrackFormat.h"
 #include "recording/CameraTracker.h"
 #include "recording/RecorderFactoryCameras.h"
-#include "recording/TrackFormat.h"
 #include "TrackTestDoubles.h"
 
 using namespace rectest;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace uitest;
@@ -191,6 +192,43 @@ TEST_F(ContentTreeTest, TrackAndCampaignLeaves)
     EXPECT_NE(dynamic_cast<const SDTLCMPMission*>(leaves[0].get()), nullptr);
     EXPECT_EQ(dynamic_cast<const SDTLCMPMission*>(leaves[1].get()), nullptr) << ".msnbin is a mission leaf";
     EXPECT_EQ(static_cast<const SDTLMission*>(leaves[0].get())->title, "One");
+}
+
+// The header fields beyond the dates: its format number decides the answer,
+// the tick count and the mission's file name (at most 128 bytes, cut at its
+// first zero) are read whatever the number.
+TEST_F(ContentTreeTest, ATrackHeaderGivesItsTicksAndMissionAndOnlyTheSimulationFormatCounts)
+{
+    struct SCase
+    {
+        const char* file;
+        uint32_t version;
+        std::string missionName;
+        bool accepted;
+        const char* readName;
+    };
+    const std::string longName(140, 'm');
+    const SCase cases[] = {
+        {"Tracks/a.trk", 12, "first.mission", true, "first.mission"},
+        {"Tracks/b.trk", 11, "first.mission", false, "first.mission"},
+        {"Tracks/c.trk", 0, "", false, ""},
+        {"Tracks/d.trk", 12, longName, true, nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        std::string bytes = trackBytes(164, 0, 1, 1, 2016);
+        putU32(bytes, 4 + 0, c.version);
+        putU32(bytes, 4 + 4, 4321);
+        bytes.replace(4 + 17, std::min<size_t>(c.missionName.size(), 147 - 17), c.missionName.substr(0, 147 - 17));
+        writeText(c.file, bytes);
+        SDTLTrack track;
+        EXPECT_EQ(track.readHeaderFrom(c.file), c.accepted) << c.file;
+        EXPECT_EQ(track.frameCount, 4321u) << c.file;
+        EXPECT_EQ(track.missionFileName, c.readName ? std::string(c.readName) : std::string(128, 'm')) << c.file;
+        EXPECT_EQ(track.missionYear, 1942) << c.file;
+    }
+    SDTLTrack missing;
+    EXPECT_FALSE(missing.readHeaderFrom("Tracks/none.trk"));
 }
 
 TEST_F(ContentTreeTest, TheCacheFileLayoutIsByteExact)

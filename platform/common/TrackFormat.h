@@ -1,6 +1,7 @@
 #pragma once
-// The track file layout, shared by the factories, the recorders and the
-// readers of headers. All integers are little-endian.
+// The track file layout, named once for the recorder, the players and every
+// reader of a track's header (the track browser of the menus). All integers
+// are little-endian.
 //
 //   0       uint32 header length L (164 simulation track, 16 camera track)
 //   4       header (L bytes)

@@ -1,0 +1,165 @@
+#pragma once
+// The online-service thread's inbox and replies: the ids of the messages
+// the game thread and its UI post to the thread's buffer, and the status,
+// error and type codes of the replies it posts back. Every sender and every
+// reader names a code from here, so the two sides cannot disagree on a
+// number. The verb and reply type of each message are in the service's
+// request table.
+#include <cstdint>
+
+namespace InetService
+{
+// Message ids of the thread's inbox, every one the thread serves.
+enum EServiceInbound : uint32_t
+{
+    INET_LOGIN = 0,
+    INET_GET_PERSONAGES = 1,
+    INET_CREATE_PERSONAGE = 2,
+    INET_DELETE_PERSONAGE = 3,
+    INET_SET_PERSONAGE = 4,
+    INET_GET_PERSONAGE_STAT = 5,
+    INET_TEST = 6,
+    INET_MISSION_CRC = 7,
+    INET_GET_CAREERS = 8,
+    INET_GET_PLANES = 9,
+    INET_GET_SQUADS = 10,
+    INET_GET_PLANE_YEARS = 11,
+    INET_NEW_CAREER = 12,
+    INET_DELETE_CAREER = 13,
+    INET_GET_CAREER_SETTINGS = 14,
+    INET_SET_CAREER_SETTINGS = 15,
+    INET_NEXT_CAMPAIGN = 16,
+    INET_SEND_STAT = 17,
+    INET_SEND_FLIGHT_LOG = 18,
+    INET_GET_SERVER_LIST = 21,
+    INET_GET_SERVER_MISSION_SETTINGS = 25,
+    INET_SET_SERVER_MISSION_SETTINGS = 26,
+    INET_GET_CAMPAIGN_SETTINGS = 27,
+    INET_SET_CAMPAIGN_SETTINGS = 28,
+    INET_GET_TRACK_SETTINGS = 29,
+    INET_SET_TRACK_SETTINGS = 30,
+    INET_GET_AWARDS = 31,
+    INET_SET_AWARDS = 32,
+    INET_AWARDS_PIECE = 33,
+    INET_GET_PROFESSIONS = 34,
+    INET_SET_PROFESSIONS = 35,
+    INET_PROFESSIONS_PIECE = 36,
+    INET_GET_PROFILE_GUI = 37,
+    INET_SET_PROFILE_GUI = 38,
+    INET_GET_LAST_PLANE = 39,
+    INET_SET_LAST_PLANE = 40,
+    INET_GET_SINGLE_SETTINGS = 41,
+    INET_SET_SINGLE_SETTINGS = 42,
+    INET_GET_CAMPAIGNS = 43,
+    INET_REGISTER_SERVER = 44,
+    INET_REPORT_SERVER = 45,
+    INET_KEEPALIVE_SERVER = 46, // posted by the keep-alive thread
+    INET_UNREGISTER_SERVER = 47,
+    INET_GET_NEW_SERVER_DATA = 48,
+    INET_SET_NEW_SERVER_DATA = 49,
+    INET_PING_SERVERS = 50,
+    INET_CLEAR_SERVER_PINGS = 51, // taken directly, without payload
+    INET_CLIENT_BAN_STATE = 53,
+    INET_SERVER_BAN_STATE = 54,
+    INET_GET_ON_SERVER_BAN = 55,
+    INET_SEND_BAN_LIST = 56,
+    INET_PRECONNECT = 57, // the payload carries the caller's record
+    INET_ACTION = 58,     // the generic action: the verb travels in the payload
+    INET_SEND_USER_BAN = 59,
+    INET_LIFT_BANS = 60,
+    INET_LOG_CRASH = 61,
+    INET_GET_PLANES_DATA = 62,
+    INET_REPORTS_TABLE = 63,
+};
+
+// Field status of a reply.
+enum EServiceReplyStatus : int32_t
+{
+    MIS_REQUEST_SUCCESS = 0,
+    MIS_REQUEST_FAILED = 1,
+    MIS_LOGIN_EXPIRED = 2,
+    MIS_SERVER_ERROR = 3, // named, never produced
+};
+
+// Field error of a failed reply, besides the reply's own "STATUS" value.
+enum EServiceReplyError : int32_t
+{
+    SERVICE_ERROR_NO_PROXY = 2,
+    SERVICE_ERROR_NO_STATUS = 30,
+    SERVICE_ERROR_CALL_FAILED = 31,
+};
+
+// Field type of a reply, with the names the log of failed replies gives.
+// 25, 36, 37, 39, 40 and 41 are named but never produced.
+enum EServiceReplyType : int32_t
+{
+    MIST_CONNECT = 0,
+    MIST_LOGIN = 1,
+    MIST_PING_SERVERLIST = 2,
+    MIST_TESTREQUEST = 3,
+    MIST_GETPERSONAGES = 4,
+    MIST_CREATEPERSONAGE = 5,
+    MIST_MISSIONCRC = 6,
+    MIST_DELETEPERSONAGE = 7,
+    MIST_SETCURRENTPERSONAGE = 8,
+    MIST_GETPERSONAGESTAT = 9,
+    MIST_SENDSTATSINGLE = 10,
+    MIST_SENDSTATSINGLE_OFFLINE = 11,
+    MIST_GETCAREERES = 12,
+    MIST_GETPLANES = 13,
+    MIST_GETSQUADS = 14,
+    MIST_GETPOSSIBLECAMPAIGNYEARS = 15,
+    MIST_STARTNEWCAREER = 16,
+    MIST_DELETECAREER = 17,
+    MIST_NEXTCAMPAIGN = 18,
+    MIST_GETCAREERSETTINGS = 19,
+    MIST_SETCAREERSETTINGS = 20,
+    MIST_GETSINGLEMISSIONSETTINGS = 21,
+    MIST_SETSINGLEMISSIONSETTINGS = 22,
+    MIST_GETSERVERMISSIONSETTINGS = 23,
+    MIST_SETSERVERMISSIONSETTINGS = 24,
+    MIST_GETCLIENTMISSIONSETTINGS = 25,
+    MIST_GETAWARDS = 28,
+    MIST_SETAWARDS = 29,
+    MIST_GETPROFESSIONS = 30,
+    MIST_SETPROFESSIONS = 31,
+    MIST_GETPROFILEGUIDATA = 32,
+    MIST_SETPROFILEGUIDATA = 33,
+    MIST_GETPROFILEPLANEDATA = 34,
+    MIST_SETPROFILEPLANEDATA = 35,
+    MIST_REGISTERPROXY = 36,
+    MIST_GETPROXYLIST = 37,
+    MIST_SERVERLIST = 38,
+    MIST_MISSIONLIST = 39,
+    MIST_MASTERCHATMESSAGE = 40,
+    MIST_GAMECHATMESSAGE = 41,
+    MIST_GETCOMPAIGNSETTINDS = 42,
+    MIST_SETCOMPAIGNSETTINDS = 43,
+    MIST_GETMISSIONSTATES = 44,
+    MIST_SERVERREGISTERONPROXY = 45,
+    MIST_SERVERNOTIFYPROXY = 46,
+    MIST_KEEPALIVESERVER = 47,
+    MIST_SERVERUNREGISTERONPROXY = 48,
+    MIST_GETNEWSERVERDATA = 49,
+    MIST_SETNEWSERVERDATA = 50,
+    MIST_CHECK_CLIENT_PROFILE_BANNED = 52,
+    MIST_CHECK_SERVER_PROFILE_BANNED = 53,
+    MIST_CHECK_MY_PROFILE_BANNED = 54,
+    MIST_BANVOTEPLAYER = 55,
+    MIST_GETPRECONNECTDATA = 56,
+    MIST_BANVOTEUSER = 58,
+    MIST_UNBANALL = 59,
+    MIST_REPORTSTABLE = 62,
+};
+
+// Reply types produced without a name in that log (its line shows an
+// empty name for them).
+enum EServiceReplyTypeUnnamed : int32_t
+{
+    REPLY_GET_TRACK_SETTINGS = 26,
+    REPLY_SET_TRACK_SETTINGS = 27,
+    REPLY_ACTION = 57,
+    REPLY_LOG_CRASH = 60,
+    REPLY_GET_PLANES_DATA = 61,
+};
+} // namespace InetService
