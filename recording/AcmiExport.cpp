@@ -8,7 +8,7 @@
 #include "ballistics/BatchExplosion.h"
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "platform/core/Pather.h"
 #include "platform/mission/Mission.h"
 #include "recording/LittleEndian.h"

@@ -8,7 +8,7 @@
 #include "objects/GameObject.h"
 #include "objects/ObjectAttr.h"
 #include "objects/SimulationHost.h"
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "recording/LittleEndian.h"
 #include "recording/PlaybackObjects.h"
 #include "recording/RecorderFactory.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "ballistics/BatchFactory.h"
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "recording/LittleEndian.h"
 #include "recording/RecorderFactorySim.h"
 #include "simulation/SimulationThread.h"

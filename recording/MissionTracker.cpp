@@ -7,7 +7,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 #include "platform/common/CfgReader.h"
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "platform/core/LimitedInt.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "recording/LittleEndian.h"
 #include "recording/ObjectTracker.h"
 #include "recording/RecorderFactory.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "platform/core/Pather.h"
 #include "recording/LittleEndian.h"
 #include "recording/Recorder.h"

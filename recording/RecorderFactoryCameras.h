@@ -4,7 +4,7 @@
 // playback camera stays one tick ahead of the simulation track.
 #include <cstdint>
 
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "recording/RecorderFactory.h"
 
 namespace SimulationSystem

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "recording/RecorderFactory.h"
 
 namespace SimulationSystem

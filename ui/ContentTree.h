@@ -11,7 +11,7 @@
 // name and "/" ("/multiplayer/"); a leaf's is its folder's path and its file
 // name. The package manager gets them without the leading "/": every path is
 // relative to the data folder. Everything runs on the main thread.
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 
 #include <cstddef>
 #include <cstdint>

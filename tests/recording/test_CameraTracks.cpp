@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "recording/CameraTracker.h"
 #include "recording/RecorderFactoryCameras.h"
 #include "TrackTestDoubles.h"

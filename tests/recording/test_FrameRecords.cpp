@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TrackTestDoubles.h"
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 
 using namespace rectest;
 

@@ -12,7 +12,7 @@
 #include "MissionTrackSupport.h"
 #include "TrackTestDoubles.h"
 #include "objects/PhysicsBody.h"
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "recording/MissionTracker.h"

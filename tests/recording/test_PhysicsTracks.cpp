@@ -9,7 +9,7 @@
 
 #include "TrackTestDoubles.h"
 #include "TrackWorldSupport.h"
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "recording/LittleEndian.h"
 
 using namespace SimulationSystem;

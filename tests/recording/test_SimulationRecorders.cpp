@@ -1,7 +1,7 @@
 // The camera track factories installed on a simulation thread.
 #include <gtest/gtest.h>
 
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "recording/SimulationRecorders.h"
 #include "simulation/SimulationThread.h"
 #include "TrackTestDoubles.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "TrackWorldSupport.h"
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "recording/CameraTracker.h"
 #include "recording/TrackCamera.h"
 

@@ -2,7 +2,7 @@
 // in-place header updates of a running recording, track folders.
 #include <gtest/gtest.h>
 
-#include "platform/common/TrackFormat.h"
+#include "base/TrackFormat.h"
 #include "recording/CameraTracker.h"
 #include "recording/RecorderFactoryCameras.h"
 #include "TrackTestDoubles.h"
