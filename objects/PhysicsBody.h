@@ -575,6 +575,9 @@ private:
     bool m_bPositionValid = false;
     bool m_bExtrudeCollisions = false;
     bool m_bSkipInQueries = false; // beside what updateBoundingSphere tests first
+    // The script's "OnSimulate" entry (-1: none), asked by every body's
+    // update: on the line of the tick count the step has just moved.
+    int32_t m_iOnSimulate = -1;
     // Whether a body rests on others or carries them, read by the tests to
     // step a body apart every tick (their sizes lie at the ends).
     std::set<CPhysicsBody*> m_Dependents;
@@ -627,8 +630,9 @@ private:
     TCommandTable m_Commands;
     // Where each id lies in m_Commands: hundreds are read and written every tick.
     CCommandIndex m_CommandIndex;
-    // Where this tick's writes found their entries, in their order.
-    CCommandWritePlaces m_CommandWritePlaces;
+    // Where this tick's writes found their entries, in their order (on one
+    // line: the step's end reads its count of misses with its places).
+    alignas(32) CCommandWritePlaces m_CommandWritePlaces;
     // Where the group command lies in m_Commands (getGroupCommand).
     mutable CCommandSlots m_GroupCommandSlot{BODY_GROUP_COMMAND, 1};
     // Where the published health lies in m_Commands (getHealthCommand).
@@ -658,7 +662,6 @@ private:
     // Write k of the plan as its fields, through the look-up (an entry that
     // is not there yet is inserted).
     void writePlannedFields(const CCommandWritePlan& plan, int k, int entry);
-    int32_t m_iOnSimulate = -1;
     int32_t m_iOnNetworkUpdate = -1;
     int32_t m_iOnInitSound = -1;
     CQuickVectorMap<int32_t, int16_t, 16> m_ArgIndexCache;
