@@ -27,11 +27,15 @@ namespace
 // Deeper part trees than this are taken as malformed.
 constexpr int kMaxPartDepth = 256;
 
-void orientationOf(SAttachSite& site)
+// The site's current transform becomes transform, its orientation the one
+// of that transform.
+void placeSite(SAttachSite& site, const double transform[16])
 {
-    float current[16];
-    toMatrix4f(current, site.m_CurrentTransform);
-    quaternionFromMatrix3f(current, site.m_Orientation);
+    float single[16];
+    toMatrix4f(single, transform);
+    float orientation[4];
+    quaternionFromMatrix3f(single, orientation);
+    site.setCurrent(transform, orientation);
 }
 } // namespace
 
@@ -152,8 +156,9 @@ void CPhysicsBody::bindSiteToPart(CFGREADER* block, SAttachSite& site) const
     }
     else
     {
-        multiply4d(site.m_CurrentTransform, site.m_SiteTransform, placement);
-        orientationOf(site);
+        double current[16];
+        multiply4d(current, site.m_SiteTransform, placement);
+        placeSite(site, current);
     }
 }
 
@@ -161,7 +166,8 @@ void CPhysicsBody::updateAttachSitesFromParts()
 {
     for (auto& [id, site] : m_AttachSites)
     {
-        std::memcpy(site.m_CurrentTransform, site.m_SiteTransform, sizeof site.m_CurrentTransform);
+        double current[16];
+        std::memcpy(current, site.m_SiteTransform, sizeof current);
         // The depth bound keeps a malformed (cyclic) part chain from hanging the tick.
         int depth = 0;
         for (const Collision::CConvexInstance* part = site.m_pBoundPart; part && depth < kMaxPartDepth;
@@ -169,9 +175,10 @@ void CPhysicsBody::updateAttachSitesFromParts()
         {
             double animated[16];
             fromCollisionMatrix(animated, part->getLocalMatrix());
-            multiply4d(site.m_CurrentTransform, site.m_CurrentTransform, animated);
+            multiply4d(current, current, animated);
         }
-        orientationOf(site);
+        // A site whose parts hold keeps its stamp: the bodies on it keep theirs.
+        placeSite(site, current);
     }
 }
 
@@ -218,8 +225,7 @@ CPhysicsBody* CPhysicsBody::loadAttachBlock(CFGREADER* block, const SObjectAttr&
     if (block->GetVarFloatVector(position, 3, "position"))
         for (int i = 0; i < 3; ++i)
             site.m_SiteTransform[12 + i] = position[i];
-    std::memcpy(site.m_CurrentTransform, site.m_SiteTransform, sizeof site.m_CurrentTransform);
-    orientationOf(site);
+    placeSite(site, site.m_SiteTransform);
     bindSiteToPart(block, site);
     m_AttachSites.emplace(siteId, site);
 

@@ -39,7 +39,10 @@ void CPhysicsBody::refreshImageOutlines()
 void CPhysicsBody::update(float timeStep)
 {
     // Outlines drawn from images of an older generation would lag the body.
-    if (m_uImagesGenerationSeen == m_uImageGeneration)
+    // The host's switch first: while it is off (every tick but a debugging
+    // view's) the generation the images were made for is left unread.
+    const ISimulationHost* host = getOwner();
+    if (host && host->isOutlineOn() && m_uImagesGenerationSeen == m_uImageGeneration)
         refreshImageOutlines();
     if (m_iOnSimulate >= 0)
     {

@@ -259,10 +259,12 @@ uint32_t healthWord(float health, uint8_t status)
 }
 } // namespace
 
+static_assert(CMD_HEALTH == BODY_HEALTH_COMMAND, "the body's health slot reads what the damage part publishes");
+
 float CDamage::getBodyHealth(const CPhysicsBody* body)
 {
     int32_t word = 0;
-    if (!body || !body->getCommand(CMD_HEALTH, &word))
+    if (!body || !body->getHealthCommand(&word))
         return 1.0f;
     return healthOfWord(word);
 }

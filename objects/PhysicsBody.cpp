@@ -107,10 +107,47 @@ std::mutex& sharedRefMutex()
 }
 } // namespace
 
-SAttachSite::SAttachSite() : m_Orientation{0, 0, 0, 1}, m_pBoundPart(nullptr)
+namespace
+{
+// A new site's first stamp: a serial no other site had, in the high half.
+uint64_t firstSiteStamp()
+{
+    static std::atomic<uint32_t> s_uSerials{0};
+    return static_cast<uint64_t>(s_uSerials.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+}
+} // namespace
+
+SAttachSite::SAttachSite() : m_Orientation{0, 0, 0, 1}, m_pBoundPart(nullptr), m_uStamp(firstSiteStamp())
 {
     setIdentity(m_SiteTransform);
     setIdentity(m_CurrentTransform);
+}
+
+SAttachSite::SAttachSite(const SAttachSite& other) : m_pBoundPart(other.m_pBoundPart), m_uStamp(firstSiteStamp())
+{
+    std::memcpy(m_SiteTransform, other.m_SiteTransform, sizeof m_SiteTransform);
+    std::memcpy(m_CurrentTransform, other.m_CurrentTransform, sizeof m_CurrentTransform);
+    std::memcpy(m_Orientation, other.m_Orientation, sizeof m_Orientation);
+}
+
+SAttachSite& SAttachSite::operator=(const SAttachSite& other)
+{
+    std::memcpy(m_SiteTransform, other.m_SiteTransform, sizeof m_SiteTransform);
+    std::memcpy(m_CurrentTransform, other.m_CurrentTransform, sizeof m_CurrentTransform);
+    std::memcpy(m_Orientation, other.m_Orientation, sizeof m_Orientation);
+    m_pBoundPart = other.m_pBoundPart;
+    m_uStamp = firstSiteStamp();
+    return *this;
+}
+
+void SAttachSite::setCurrent(const double transform[16], const float orientation[4])
+{
+    if (std::memcmp(m_CurrentTransform, transform, sizeof m_CurrentTransform) == 0 &&
+        std::memcmp(m_Orientation, orientation, sizeof m_Orientation) == 0)
+        return;
+    std::memmove(m_CurrentTransform, transform, sizeof m_CurrentTransform);
+    std::memmove(m_Orientation, orientation, sizeof m_Orientation);
+    ++m_uStamp;
 }
 
 CPhysicsBody::CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
@@ -704,8 +741,7 @@ void CPhysicsBody::computeLocalTransform(const SAttachSite* site)
     SBodyState& s = m_pWrite->m_State;
     std::memcpy(s.m_PrevPosition, s.m_Position, sizeof s.m_PrevPosition);
     std::memcpy(s.m_PrevOrientation, s.m_Orientation, sizeof s.m_PrevOrientation);
-    if (m_LocalTransformInputs.holds(s.m_Position, s.m_Orientation, s.m_CenterOfMass,
-                                     site ? site->m_CurrentTransform : nullptr, site ? site->m_Orientation : nullptr))
+    if (m_LocalTransformInputs.holds(s.m_Position, s.m_Orientation, s.m_CenterOfMass, site ? site->m_uStamp : 0))
     {
         // The same pose on the same site: the transform stands.
         std::memcpy(s.m_Position, m_LocalPlace, sizeof s.m_Position);

@@ -73,6 +73,9 @@ constexpr int32_t CMD_SOUND_LAST = 9999;
 constexpr int32_t CMD_BLOCK_SIZE = 5000; // ids dispatched from one base
 // The object id of the body's group (-1 or 0: none; ObjectGroup.h).
 constexpr int32_t BODY_GROUP_COMMAND = 10000;
+// The health its damage part publishes (Damage.h: status byte << 24 |
+// 24-bit health).
+constexpr int32_t BODY_HEALTH_COMMAND = 15000;
 
 constexpr uint32_t kDefaultAnimationId = 0x84222325; // hash of the empty name
 
@@ -128,8 +131,18 @@ struct SAttachSite
     double m_CurrentTransform[16];
     float m_Orientation[4];
     Collision::CConvexInstance* m_pBoundPart; // part of the collision image, or null
+    // Moves on whenever the current transform or orientation take other
+    // values, the site's serial in the high half: equal stamps mean the
+    // same site with the same values, so a body on it may keep what it
+    // made of them. A copy is another site and starts a serial of its own.
+    uint64_t m_uStamp;
 
     SAttachSite();
+    SAttachSite(const SAttachSite& other);
+    SAttachSite& operator=(const SAttachSite& other);
+    // The current transform and orientation become these; the stamp moves
+    // when they differ bit for bit from what the site holds.
+    void setCurrent(const double transform[16], const float orientation[4]);
 };
 
 // Asks for the lines of [data, data + bytes) in the second-level cache, not
@@ -265,6 +278,9 @@ public:
     // getCommandI of the group command, which the body's group is found
     // by several times a tick: through the body's own slot, no look-up.
     bool getGroupCommand(int32_t* out) const { return getCommandInSlots(m_GroupCommandSlot, BODY_GROUP_COMMAND, out); }
+    // getCommandI of the published health, which other bodies' steps read
+    // of this one many times a tick: through the body's own slot.
+    bool getHealthCommand(int32_t* out) const { return getCommandInSlots(m_HealthCommandSlot, BODY_HEALTH_COMMAND, out); }
     // The index of the command in the table, or -1.
     int findCommandIndex(int32_t id) const;
     const TCommandTable& getCommandTable() const { return m_Commands; }
@@ -558,6 +574,10 @@ private:
     bool m_bCollideChildren = false;
     bool m_bPositionValid = false;
     bool m_bExtrudeCollisions = false;
+    bool m_bSkipInQueries = false; // beside what updateBoundingSphere tests first
+    // The script's "OnSimulate" entry (-1: none), asked by every body's
+    // update: on the line of the tick count the step has just moved.
+    int32_t m_iOnSimulate = -1;
     // Whether a body rests on others or carries them, read by the tests to
     // step a body apart every tick (their sizes lie at the ends).
     std::set<CPhysicsBody*> m_Dependents;
@@ -580,7 +600,10 @@ private:
     float m_fSpinSmoothing = 0.5f;
     float m_fConvexAnimThreshold = 0.001f;
     SBodyRenderRecord m_Records[3];
-    double m_LocalTransform[16];
+    // The transforms start a line each (two lines a matrix, the position
+    // row on one), and the four stamps the placement pass compares for
+    // every body follow on one line of their own.
+    alignas(64) double m_LocalTransform[16];
     double m_WorldTransform[16];
     // Each transform's stamp moves on whenever it takes new values (the
     // body's serial in the high half, so that no other body's stamp is
@@ -591,18 +614,29 @@ private:
     uint64_t m_uWorldStamp;
     uint64_t m_uWorldMadeOfLocal = ~0ull;
     uint64_t m_uWorldMadeOfParent = ~0ull;
+    // Where attachChild put this body: the parent, its entry in the
+    // parent's children and the site (kept while that parent holds it, so
+    // that the tick does not look them up in the parent's maps). Read by
+    // the body's step just before the memo below.
+    const CPhysicsBody* m_pPlacedOn = nullptr;
+    const SAttachInfo* m_pPlacedInfo = nullptr;
+    const SAttachSite* m_pPlacedSite = nullptr;
+    // A body whose inputs hold (a seated person, a mount on its pit, a pit)
+    // keeps the transform and the state's place it gave: the memo and that
+    // place on the two lines that follow.
+    alignas(64) CLocalTransformMemo m_LocalTransformInputs;
     double m_LocalPlace[3]; // the state's position and orientation the transform gave
     float m_LocalTurn[4];
-    // A body whose inputs hold (a seated person, a mount on its pit, a pit)
-    // keeps the transform and the state's place it gave.
-    CLocalTransformMemo m_LocalTransformInputs;
     TCommandTable m_Commands;
     // Where each id lies in m_Commands: hundreds are read and written every tick.
     CCommandIndex m_CommandIndex;
-    // Where this tick's writes found their entries, in their order.
-    CCommandWritePlaces m_CommandWritePlaces;
+    // Where this tick's writes found their entries, in their order (on one
+    // line: the step's end reads its count of misses with its places).
+    alignas(32) CCommandWritePlaces m_CommandWritePlaces;
     // Where the group command lies in m_Commands (getGroupCommand).
     mutable CCommandSlots m_GroupCommandSlot{BODY_GROUP_COMMAND, 1};
+    // Where the published health lies in m_Commands (getHealthCommand).
+    mutable CCommandSlots m_HealthCommandSlot{BODY_HEALTH_COMMAND, 1};
     // The index of the command in the table for the tick's next write, or -1.
     int findWriteIndex(int32_t id)
     {
@@ -628,7 +662,6 @@ private:
     // Write k of the plan as its fields, through the look-up (an entry that
     // is not there yet is inserted).
     void writePlannedFields(const CCommandWritePlan& plan, int k, int entry);
-    int32_t m_iOnSimulate = -1;
     int32_t m_iOnNetworkUpdate = -1;
     int32_t m_iOnInitSound = -1;
     CQuickVectorMap<int32_t, int16_t, 16> m_ArgIndexCache;
@@ -650,12 +683,6 @@ private:
     float m_RadiusOverrides[2] = {-1, -1};
     uint32_t m_uCloseSphere = 0;
     std::map<CPhysicsBody*, SAttachInfo> m_Children;
-    // Where attachChild put this body: the parent, its entry in the
-    // parent's children and the site (kept while that parent holds it, so
-    // that the tick does not look them up in the parent's maps).
-    const CPhysicsBody* m_pPlacedOn = nullptr;
-    const SAttachInfo* m_pPlacedInfo = nullptr;
-    const SAttachSite* m_pPlacedSite = nullptr;
     // This body's entry in its parent's children and the site it sits on
     // (a site the parent lacks is made, as the identity); nulls for a root
     // or a body its parent does not list.
@@ -714,8 +741,9 @@ public:
     // (null or zero: none). The base ignores centre and radius.
     virtual void updateImages(const double centre[3], float radius, const float offset[3]);
     // Radius override of image imageIndex (0 collision, 1 hit) grown to
-    // cover the children.
-    virtual void updateBoundingSphere(uint8_t imageIndex);
+    // cover the children. Not virtual: the placement pass asks it of every
+    // root each tick, and no body answers otherwise.
+    void updateBoundingSphere(uint8_t imageIndex);
     // applyArgsToImage with the collision bindings and image.
     virtual bool applyArgs(const TAnimationVals& args, bool attachSitesOnly);
     // The world transform to the sound object.
@@ -737,7 +765,6 @@ private:
     float m_fSmoothedSpeed = 100;
     float m_SmoothedAngularVelocity[3] = {0, 0, 0};
     uint16_t m_uRestCounter = 0; // 0..50
-    bool m_bSkipInQueries = false;
     uint32_t m_uImagesGenerationSeen = 0xFFFFFFFFu;
     TVec3d m_BoundsCentersWorld[2] = {};
     int32_t m_BoundsCenterTicks[2] = {-1, -1}; // -1: not computed yet

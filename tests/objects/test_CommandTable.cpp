@@ -306,35 +306,46 @@ TEST_F(CommandTableTest, LongRunsReadAndWriteTheirFarIdsAsTheLookUpsDid)
     }
 }
 
-// The group command read through the body's slot answers as the look-up:
-// before it is written, once written, and after inserts around it move
-// its entry.
-TEST_F(CommandTableTest, GroupCommandReadsAsTheLookUp)
+// The commands a body reads through slots of its own (its group and its
+// published health) answer as the look-up: before they are written, once
+// written, and after inserts around them move their entries.
+TEST_F(CommandTableTest, CommandsReadThroughTheBodysSlotsReadAsTheLookUp)
 {
-    STextBody b(host, "");
-    CPhysicsBody& body = b.body;
-    auto expectSame = [&](const char* when) {
-        SCOPED_TRACE(when);
-        int32_t looked = -7, read = -7;
-        const bool found = body.getCommandI(BODY_GROUP_COMMAND, &looked);
-        EXPECT_EQ(body.getGroupCommand(&read), found);
-        EXPECT_EQ(read, looked);
-        EXPECT_FALSE(body.getGroupCommand(nullptr));
-    };
-    expectSame("no table");
-    body.setCommandValue(20, 1, 0);
-    expectSame("not held");
-    body.setCommandValue(BODY_GROUP_COMMAND, 77, 0);
-    expectSame("held");
-    body.setCommandValue(5, 2, 0);
-    body.setCommandValue(9999, 3, 0);
-    body.setCommandValue(10001, 4, 0);
-    expectSame("moved up");
-    body.setCommandValue(BODY_GROUP_COMMAND, static_cast<uint32_t>(-1), 0);
-    expectSame("rewritten");
-    int32_t out = 0;
-    ASSERT_TRUE(body.getGroupCommand(&out));
-    EXPECT_EQ(out, -1);
+    const struct
+    {
+        const char* what;
+        int32_t id;
+        bool (CPhysicsBody::*read)(int32_t*) const;
+    } slots[] = {{"group", BODY_GROUP_COMMAND, &CPhysicsBody::getGroupCommand},
+                 {"health", BODY_HEALTH_COMMAND, &CPhysicsBody::getHealthCommand}};
+    for (const auto& slot : slots)
+    {
+        SCOPED_TRACE(slot.what);
+        STextBody b(host, "");
+        CPhysicsBody& body = b.body;
+        auto expectSame = [&](const char* when) {
+            SCOPED_TRACE(when);
+            int32_t looked = -7, read = -7;
+            const bool found = body.getCommandI(slot.id, &looked);
+            EXPECT_EQ((body.*slot.read)(&read), found);
+            EXPECT_EQ(read, looked);
+            EXPECT_FALSE((body.*slot.read)(nullptr));
+        };
+        expectSame("no table");
+        body.setCommandValue(20, 1, 0);
+        expectSame("not held");
+        body.setCommandValue(slot.id, 77, 0);
+        expectSame("held");
+        body.setCommandValue(5, 2, 0);
+        body.setCommandValue(slot.id - 1, 3, 0);
+        body.setCommandValue(slot.id + 1, 4, 0);
+        expectSame("moved up");
+        body.setCommandValue(slot.id, static_cast<uint32_t>(-1), 0);
+        expectSame("rewritten");
+        int32_t out = 0;
+        ASSERT_TRUE((body.*slot.read)(&out));
+        EXPECT_EQ(out, -1);
+    }
 }
 
 class SoundEventTest : public CommandTableTest

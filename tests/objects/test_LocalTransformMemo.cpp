@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -122,6 +123,77 @@ TEST_F(LocalTransformMemoTest, AChildFollowsItsSiteAndLeavingIt)
     root.detachChild(&child);
     stepBodies({&child});
     EXPECT_EQ(localOf(child), freshLocal(host, child, nullptr, 0)) << "on its own";
+}
+
+TEST_F(LocalTransformMemoTest, AChildFollowsItsSiteWhereverItsPartMovesIt)
+{
+    // Site 1 rides on the turret, which slides 8 m along x over argument 7.
+    const std::string shape = shape_files::path(shape_files::file({shape_files::box(
+        0, "turret", 0, 0, 0, 1, 1, 1, "arg 7 {\nkey { time = 0 }\nkey { time = 1; trans = 8, 0, 0 }\n}\n")}));
+    const std::string config = "collisionbody = " + shape + "\nattach 1 { position = 0, 1, 0\n convex = turret }\n";
+    CPosedBody root(host, config.c_str(), 0x1000);
+    CPosedBody child(host, "", 0x1001);
+    child.position[2] = 0.5f;
+    ASSERT_TRUE(root.attachChild(&child, 1));
+    const SAttachSite& site = root.getAttachSites().at(1);
+    stepBodies({&root, &child});
+
+    const struct
+    {
+        float argument;
+        double x; // where the part puts the site
+        bool moves;
+    } cases[] = {{0.5f, 4, true}, {0.5f, 4, false}, {0.75f, 6, true}, {0.75f, 6, false}, {0, 0, true}, {0.5f, 4, true}};
+    for (const auto& c : cases)
+    {
+        const uint64_t before = site.m_uStamp;
+        root.addPendingArg(7, c.argument, 0);
+        stepBodies({&root, &child});
+        EXPECT_NEAR(site.m_CurrentTransform[12], c.x, 1e-5) << "argument " << c.argument;
+        EXPECT_EQ(site.m_uStamp != before, c.moves) << "argument " << c.argument;
+        EXPECT_NEAR(child.getLocalTransform()[12], c.x, 1e-5) << "argument " << c.argument;
+        EXPECT_EQ(localOf(child), freshLocal(host, child, &root, 1)) << "argument " << c.argument;
+    }
+}
+
+TEST(AttachSiteStamp, MovesWithItsValuesAndACopyIsAnotherSite)
+{
+    SAttachSite a;
+    const SAttachSite b(a);
+    EXPECT_NE(a.m_uStamp >> 32, b.m_uStamp >> 32) << "a copy starts a serial of its own";
+
+    const uint64_t first = a.m_uStamp;
+    double transform[16];
+    std::memcpy(transform, a.m_CurrentTransform, sizeof transform);
+    float orientation[4];
+    std::memcpy(orientation, a.m_Orientation, sizeof orientation);
+    a.setCurrent(transform, orientation);
+    EXPECT_EQ(a.m_uStamp, first) << "the same values";
+
+    const struct
+    {
+        const char* what;
+        int index; // into the transform (0..15) or, from 16, the orientation
+        double value;
+    } cases[] = {{"moved", 12, 3}, {"turned", 16, 0.5}, {"a zero of the other sign", 13, -0.0}};
+    uint64_t last = first;
+    for (const auto& c : cases)
+    {
+        if (c.index < 16)
+            transform[c.index] = c.value;
+        else
+            orientation[c.index - 16] = static_cast<float>(c.value);
+        a.setCurrent(transform, orientation);
+        EXPECT_NE(a.m_uStamp, last) << c.what;
+        EXPECT_EQ(a.m_uStamp >> 32, first >> 32) << c.what << ": still the same site";
+        EXPECT_EQ(a.m_CurrentTransform[12], transform[12]) << c.what;
+        last = a.m_uStamp;
+    }
+
+    SAttachSite c;
+    c = a;
+    EXPECT_EQ(std::memcmp(c.m_CurrentTransform, a.m_CurrentTransform, sizeof c.m_CurrentTransform), 0);
+    EXPECT_NE(c.m_uStamp >> 32, a.m_uStamp >> 32) << "an assigned site is another site";
 }
 
 TEST_F(LocalTransformMemoTest, AWorldTransformFollowsItsBodyItsAncestorsAndItsParentsChanging)
