@@ -247,6 +247,17 @@ public:
     // passes the profile's band on the demand's side.
     float limitByAttackAngle(float demand) const;
     float limitBySlipAngle(float demand) const;
+    // The same with the sideslip ahead already read (predictSlipAngle).
+    float limitBySlipAngle(float demand, float slipAhead) const;
+    // The aircraft's height above the terrain and its body rates (degrees a
+    // second), read once a control step: the watches, the maneuver, the
+    // gains and the outputs each ask for them, and nothing in the step moves
+    // the aircraft but the spin recovery's attitude correction, which
+    // forgets the rates. Outside a step every call reads the aircraft anew.
+    double getOwnHeight() const;
+    float getOwnRollRate() const;
+    float getOwnPitchRate() const;
+    float getOwnYawRate() const;
     // The load factor at which the aircraft counts as overstressed: the
     // profile's "StructureAlertNy", moving to 2 as the pilot's vision loss
     // grows from 0.5 to 0.9 (a pilot greying out pulls no more).
@@ -434,6 +445,21 @@ private:
     SFormation m_Formation;
     std::vector<SFormation> m_FadingFormations;
     std::unique_ptr<CVision> m_pVision;
+    // What the step has read of its aircraft (getOwnHeight and the rates):
+    // open only while control() runs, for the aircraft it read them from.
+    struct SStepReadings
+    {
+        bool open = false;
+        const SimulationSystem::CPlane* aircraft = nullptr;
+        bool heightKnown = false;
+        double height = 0;
+        bool rateKnown[3] = {false, false, false}; // roll, pitch, yaw
+        float rate[3] = {0, 0, 0};
+    };
+    mutable SStepReadings m_StepReadings;
+    // The readings' rate of an axis (0 roll, 1 pitch, 2 yaw), from the memo
+    // while a step is open.
+    float ownRate(int32_t axis, float (SimulationSystem::CPlane::*read)() const) const;
     // The aircraft's monitor seen last as the flight's picture source, with
     // its class: the cross cast is made again only for another monitor.
     struct SPictureSourceSeen
