@@ -249,12 +249,14 @@ public:
     float limitBySlipAngle(float demand) const;
     // The same with the sideslip ahead already read (predictSlipAngle).
     float limitBySlipAngle(float demand, float slipAhead) const;
-    // The aircraft's height above the terrain and its body rates (degrees a
-    // second), read once a control step: the watches, the maneuver, the
-    // gains and the outputs each ask for them, and nothing in the step moves
-    // the aircraft but the spin recovery's attitude correction, which
-    // forgets the rates. Outside a step every call reads the aircraft anew.
+    // The aircraft's height above the terrain, its body rates (degrees a
+    // second) and its health, read once a control step: the watches, the
+    // maneuver, the gains and the outputs each ask for them, and nothing in
+    // the step moves or damages the aircraft but the spin recovery's
+    // attitude correction, which forgets the rates. Outside a step every
+    // call reads the aircraft anew.
     double getOwnHeight() const;
+    float getOwnHealth() const;
     float getOwnRollRate() const;
     float getOwnPitchRate() const;
     float getOwnYawRate() const;
@@ -445,7 +447,7 @@ private:
     SFormation m_Formation;
     std::vector<SFormation> m_FadingFormations;
     std::unique_ptr<CVision> m_pVision;
-    // What the step has read of its aircraft (getOwnHeight and the rates):
+    // What the step has read of its aircraft (getOwnHeight, the rates, the health):
     // open only while control() runs, for the aircraft it read them from.
     struct SStepReadings
     {
@@ -455,7 +457,11 @@ private:
         double height = 0;
         bool rateKnown[3] = {false, false, false}; // roll, pitch, yaw
         float rate[3] = {0, 0, 0};
+        bool healthKnown = false;
+        float health = 0;
     };
+    // The readings, opened for this aircraft when a step is open (null outside one).
+    SStepReadings* stepReadingsOf(const SimulationSystem::CPlane* aircraft) const;
     mutable SStepReadings m_StepReadings;
     // The readings' rate of an axis (0 roll, 1 pitch, 2 yaw), from the memo
     // while a step is open.

@@ -11,6 +11,7 @@
 #include "characters/BotPhysiology.h"
 
 #include "objects/Bot.h"
+#include "objects/Damage.h"
 
 #include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
@@ -58,19 +59,40 @@ float predictedAttitude(const CPlane* aircraft, const SPlaneAIProfile* profile, 
 }
 } // namespace
 
+CPlaneAI::SStepReadings* CPlaneAI::stepReadingsOf(const CPlane* aircraft) const
+{
+    SStepReadings& r = m_StepReadings;
+    if (!r.open)
+        return nullptr;
+    if (r.aircraft != aircraft)
+        r = SStepReadings{true, aircraft};
+    return &r;
+}
+
 double CPlaneAI::getOwnHeight() const
 {
     const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return 0;
-    SStepReadings& r = m_StepReadings;
-    if (!r.open)
+    SStepReadings* r = stepReadingsOf(aircraft);
+    if (!r)
         return aircraft->getTrueAltitude();
-    if (r.aircraft != aircraft)
-        r = SStepReadings{true, aircraft};
-    if (!r.heightKnown)
-        r.height = aircraft->getTrueAltitude(), r.heightKnown = true;
-    return r.height;
+    if (!r->heightKnown)
+        r->height = aircraft->getTrueAltitude(), r->heightKnown = true;
+    return r->height;
+}
+
+float CPlaneAI::getOwnHealth() const
+{
+    const CPlane* aircraft = getAircraft();
+    if (!aircraft)
+        return 0;
+    SStepReadings* r = stepReadingsOf(aircraft);
+    if (!r)
+        return CDamage::getBodyHealth(aircraft);
+    if (!r->healthKnown)
+        r->health = CDamage::getBodyHealth(aircraft), r->healthKnown = true;
+    return r->health;
 }
 
 float CPlaneAI::ownRate(int32_t axis, float (CPlane::*read)() const) const
@@ -78,14 +100,12 @@ float CPlaneAI::ownRate(int32_t axis, float (CPlane::*read)() const) const
     const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return 0;
-    SStepReadings& r = m_StepReadings;
-    if (!r.open)
+    SStepReadings* r = stepReadingsOf(aircraft);
+    if (!r)
         return (aircraft->*read)();
-    if (r.aircraft != aircraft)
-        r = SStepReadings{true, aircraft};
-    if (!r.rateKnown[axis])
-        r.rate[axis] = (aircraft->*read)(), r.rateKnown[axis] = true;
-    return r.rate[axis];
+    if (!r->rateKnown[axis])
+        r->rate[axis] = (aircraft->*read)(), r->rateKnown[axis] = true;
+    return r->rate[axis];
 }
 
 float CPlaneAI::getOwnRollRate() const { return ownRate(0, &CPlane::getRollRate); }

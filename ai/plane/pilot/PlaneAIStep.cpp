@@ -17,7 +17,6 @@
 #include "characters/BotCharacter.h"
 
 #include "objects/ApartPosts.h"
-#include "objects/Damage.h"
 #include "objects/ObjectGroup.h"
 
 #include "platform/core/Print.h"
@@ -262,7 +261,7 @@ void CPlaneAI::guardDamageability(CPlane& aircraft, const SPlaneAIProfile& profi
         else if (profile.turnRate[1] > 0 && getOwnPitchRate() > profile.turnRate[1])
             wanted = 0;
     }
-    if (CDamage::getBodyHealth(&aircraft) < profile.minStructureHealth)
+    if (getOwnHealth() < profile.minStructureHealth)
         wanted = 1;
     if (wanted != aircraft.getDamageable())
         aircraft.setOptionsDamageable(wanted);
@@ -270,7 +269,7 @@ void CPlaneAI::guardDamageability(CPlane& aircraft, const SPlaneAIProfile& profi
 
 bool CPlaneAI::stopWreck(CPlane& aircraft)
 {
-    if (!(m_dSavedDamageable > 0) || CDamage::getBodyHealth(&aircraft) > 0 ||
+    if (!(m_dSavedDamageable > 0) || getOwnHealth() > 0 ||
         !(getOwnHeight() < kWreckHeight) || !(getCAS() < kWreckCAS))
         return false;
     if (aircraft.getEngineState(1) == 1)
@@ -414,7 +413,7 @@ void CPlaneAI::bailOutStep(CPlane& aircraft, float dt)
                          alive ? PlaneAIText::kBailOutTooLow : PlaneAIText::kBailOutNoPilot);
         }
     }
-    const float health = CDamage::getBodyHealth(&aircraft);
+    const float health = getOwnHealth();
     if ((health <= 0 || aircraft.isOutOfAction()) && m_fBailOutTimer < kBailOutRearm)
     {
         const float u = Kestrin::CRandomizer::instance().getRandom();

@@ -1,8 +1,8 @@
 // The AI pilot's control step on a test aircraft: the random throttle of
 // its first ten steps, an emergency maneuver that runs instead of the
 // schedule until it finishes, the standby circle only for a moving
-// aircraft in the air, and the aircraft's height read once a step and
-// anew by the next.
+// aircraft in the air, and the aircraft's height read once a step and,
+// with its health, anew by the next.
 #include "PilotTestHost.h"
 
 #include "ai/plane/pilot/FlyAround.h"
@@ -144,7 +144,7 @@ TEST_F(PilotFixture, AProfileMissingItsFileIsReportedAndTheStepFliesOnWithoutABo
     EXPECT_EQ(crew.ai.getProfile()->cruiseThrottleLimit, 1); // the defaults fly it
 }
 
-TEST_F(PilotFixture, AStepReadsTheHeightOnceAndTheNextStepReadsItAnew)
+TEST_F(PilotFixture, AStepReadsItsAircraftOnceAndTheNextStepReadsItAnew)
 {
     SPilotedPlaneOf<CHeightCountingPlane> crew(host, 100);
     crew.giveProfile();
@@ -162,6 +162,11 @@ TEST_F(PilotFixture, AStepReadsTheHeightOnceAndTheNextStepReadsItAnew)
     auto* circle = dynamic_cast<AI::CPlaneFlyAround*>(crew.ai.getCurrentManeuver());
     ASSERT_NE(circle, nullptr) << "airborne with nothing to do: the circle";
     EXPECT_NEAR(circle->getCenter()[1], 500, 1e-3);
+    // Destroyed between two steps: the next step arms the bail-out.
+    EXPECT_EQ(crew.ai.getBailOutTimer(), AI::CPlaneAI::kBailOutIdle);
+    crew.plane.setHealth(0);
+    crew.run(1);
+    EXPECT_GT(crew.ai.getBailOutTimer(), 0) << "the health read anew";
     // Outside a step every ask reads the aircraft.
     crew.plane.place(0, 300, 0, 300);
     crew.plane.heightReads = 0;
