@@ -27,6 +27,7 @@
 
 namespace SimulationSystem
 {
+class CControlled;
 class CPlane;
 }
 
@@ -459,6 +460,10 @@ private:
         float rate[3] = {0, 0, 0};
         bool healthKnown = false;
         float health = 0;
+        // The pilot's seat and the aircraft it is (getAircraft, asked some
+        // thirty times a step).
+        const SimulationSystem::CControlled* seat = nullptr;
+        SimulationSystem::CPlane* seatPlane = nullptr;
     };
     // The readings, opened for this aircraft when a step is open (null outside one).
     SStepReadings* stepReadingsOf(const SimulationSystem::CPlane* aircraft) const;
