@@ -467,6 +467,9 @@ private:
     };
     // The readings, opened for this aircraft when a step is open (null outside one).
     SStepReadings* stepReadingsOf(const SimulationSystem::CPlane* aircraft) const;
+    // A reading of the aircraft (0 without one), kept once read while a step is open.
+    template <class T>
+    T readOnce(bool SStepReadings::*known, T SStepReadings::*value, T (*read)(const SimulationSystem::CPlane&)) const;
     mutable SStepReadings m_StepReadings;
     // The readings' rate of an axis (0 roll, 1 pitch, 2 yaw), from the memo
     // while a step is open.

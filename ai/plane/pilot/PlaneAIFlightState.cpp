@@ -69,30 +69,30 @@ CPlaneAI::SStepReadings* CPlaneAI::stepReadingsOf(const CPlane* aircraft) const
     return &r;
 }
 
-double CPlaneAI::getOwnHeight() const
+template <class T>
+T CPlaneAI::readOnce(bool SStepReadings::*known, T SStepReadings::*value, T (*read)(const CPlane&)) const
 {
     const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return 0;
     SStepReadings* r = stepReadingsOf(aircraft);
     if (!r)
-        return aircraft->getTrueAltitude();
-    if (!r->heightKnown)
-        r->height = aircraft->getTrueAltitude(), r->heightKnown = true;
-    return r->height;
+        return read(*aircraft);
+    if (!(r->*known))
+        r->*value = read(*aircraft), r->*known = true;
+    return r->*value;
+}
+
+double CPlaneAI::getOwnHeight() const
+{
+    return readOnce<double>(&SStepReadings::heightKnown, &SStepReadings::height,
+                            [](const CPlane& aircraft) { return aircraft.getTrueAltitude(); });
 }
 
 float CPlaneAI::getOwnHealth() const
 {
-    const CPlane* aircraft = getAircraft();
-    if (!aircraft)
-        return 0;
-    SStepReadings* r = stepReadingsOf(aircraft);
-    if (!r)
-        return CDamage::getBodyHealth(aircraft);
-    if (!r->healthKnown)
-        r->health = CDamage::getBodyHealth(aircraft), r->healthKnown = true;
-    return r->health;
+    return readOnce<float>(&SStepReadings::healthKnown, &SStepReadings::health,
+                           [](const CPlane& aircraft) { return CDamage::getBodyHealth(&aircraft); });
 }
 
 float CPlaneAI::ownRate(int32_t axis, float (CPlane::*read)() const) const
