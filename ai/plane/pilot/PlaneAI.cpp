@@ -127,19 +127,10 @@ void CPlaneAI::reloadProfile()
 
 CPlane* CPlaneAI::getAircraft() const
 {
-    // Asked some thirty times a tick: the seat tells its kind without a cast,
-    // and while a step is open the answer for the seat is kept.
+    // Asked some thirty times a tick: the seat tells its kind without a cast.
     const CBot* pilot = getControlledBody();
     CControlled* seat = pilot ? pilot->getSeat() : nullptr;
-    if (!seat)
-        return nullptr;
-    SStepReadings& r = m_StepReadings;
-    if (r.open && r.seat == seat)
-        return r.seatPlane;
-    CPlane* aircraft = seat->asPlane();
-    if (r.open)
-        r.seat = seat, r.seatPlane = aircraft;
-    return aircraft;
+    return seat ? seat->asPlane() : nullptr;
 }
 
 const SPlaneAIProfile* CPlaneAI::getProfile()

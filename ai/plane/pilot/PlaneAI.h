@@ -27,7 +27,6 @@
 
 namespace SimulationSystem
 {
-class CControlled;
 class CPlane;
 }
 
@@ -460,10 +459,6 @@ private:
         float rate[3] = {0, 0, 0};
         bool healthKnown = false;
         float health = 0;
-        // The pilot's seat and the aircraft it is (getAircraft, asked some
-        // thirty times a step).
-        const SimulationSystem::CControlled* seat = nullptr;
-        SimulationSystem::CPlane* seatPlane = nullptr;
     };
     // The readings, opened for this aircraft when a step is open (null outside one).
     SStepReadings* stepReadingsOf(const SimulationSystem::CPlane* aircraft) const;
