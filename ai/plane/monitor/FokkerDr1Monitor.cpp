@@ -543,7 +543,7 @@ void CFokkerDr1Monitor::stepChannel(int32_t channel, float dt)
     if (!m_bOutsideMap)
     {
         checkReturnToBase(task);
-        reportMissionEvents(dt);
+        reportMissionEvents(dt, altitude);
         watchHealthAndParking(dt);
         processLeaderOrders();
         runTask(task, dt);

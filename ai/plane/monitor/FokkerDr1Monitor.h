@@ -226,7 +226,9 @@ public:
     static bool isHandGunFlareDelegated(bool gunInClosedCockpit, float canopyOpen, bool alwaysDelegated);
 
     // --- Status watch (MonitorStatusWatch.cpp) ---
-    void reportMissionEvents(float dt);
+    // altitude: the owner's height above the terrain this step (read once
+    // by the step for all its watches).
+    void reportMissionEvents(float dt, double altitude);
     void checkReturnToBase(STaskChannel& task);
     void watchHealthAndParking(float dt);
     void checkMapLimits();

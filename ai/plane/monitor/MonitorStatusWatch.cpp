@@ -155,14 +155,13 @@ double CFokkerDr1Monitor::returnNeed(double distance)
 
 // ---- mission events --------------------------------------------------------
 
-void CFokkerDr1Monitor::reportMissionEvents(float dt)
+void CFokkerDr1Monitor::reportMissionEvents(float dt, double altitude)
 {
     if (!m_pPicture)
         rebuildTacticalPicture();
     CPlane* owner = getOwnerPlane();
     if (!m_pPicture || !owner || m_MissionEvents.empty())
         return;
-    const double altitude = owner->getTrueAltitude();
     // The height first: in flight neither the events' set nor the damage is read.
     if (altitude < 20 && m_MissionEvents.count(MSPM_EVENT_PLANE_CRASHED) && isWrecked(owner) && speedOf(owner) < 10)
         reportEventOnce(MSPM_EVENT_PLANE_CRASHED);
@@ -222,7 +221,7 @@ void CFokkerDr1Monitor::reportMissionEvents(float dt)
 
     if (m_bAirborneSeen && m_bGroundSeen)
     {
-        if (owner->getTrueAltitude() > 20)
+        if (altitude > 20)
         {
             m_bGroundSeen = 0;
             reportMissionEvent(MSPM_EVENT_TAKEOF);

@@ -166,9 +166,6 @@ void CPlaneFlyInDirection::update(double dt)
     float d[3];
     getTargetDirection(d);
     float wanted = getTargetSpeed();
-    float radius = aircraft->getRadius(false);
-    if (!(radius > 0))
-        radius = kDefaultRadius;
 
     // A leader flattens its turns and climbs while its wingmen are out of place.
     const SFormationAssessment formation = assessFormation(*ai, *aircraft);
@@ -217,7 +214,7 @@ void CPlaneFlyInDirection::update(double dt)
     const float up[3] = {0, 1, 0};
     const float alpha = signedAngleDeg(path, d, up);
 
-    const double height = aircraft->getTrueAltitude();
+    const double height = ai->getOwnHeight();
     const float lowLimit = height >= kLowHeight ? p->maxRoll : kLowBank;
     float bank = signOf(alpha) * std::sqrt(clamp01(std::fabs(alpha) * 0.2f)) *
                  std::pow(clamp01(std::fabs(alpha) / p->refAngle), p->refRollFactor) * bankLimit;
@@ -274,11 +271,18 @@ void CPlaneFlyInDirection::update(double dt)
     if (wantedClimb > 0)
         wantedClimb *= std::sqrt(clamp01((cas - climbSpeed) / 10));
     wantedClimb *= 1 - m_fFormationClimb;
-    if (wantedClimb > 0)
+    // The radius (a walk over the aircraft's parts) only divides a wingman's
+    // lead: none ahead leaves the climb as it is whatever the radius.
+    if (wantedClimb > 0 && formation.ahead != 0)
+    {
+        float radius = aircraft->getRadius(false);
+        if (!(radius > 0))
+            radius = kDefaultRadius;
         wantedClimb *= 1 - clamp01(formation.ahead / radius);
+    }
 
     const float pitchLead = p->pitchLead;
-    const float rawPitch = wantedClimb - (climbRate + aircraft->getPitchRate() * pitchLead);
+    const float rawPitch = wantedClimb - (climbRate + ai->getOwnPitchRate() * pitchLead);
     const float alert = p->structureAlertNy;
     const double ny = ai->getLoadFactor();
     float pitchLimit = ai->limitByAttackAngle(5 * clamp01(std::fabs(rawPitch) * 0.1f));
@@ -331,6 +335,6 @@ void CPlaneFlyInDirection::update(double dt)
 float CPlaneFlyInDirection::slipError(const CPlaneAI& ai)
 {
     const float slip = ai.predictSlipAngle();
-    return ai.limitBySlipAngle(clampWithin(-slip, 5 * clamp01(std::fabs(slip) / 15)));
+    return ai.limitBySlipAngle(clampWithin(-slip, 5 * clamp01(std::fabs(slip) / 15)), slip);
 }
 } // namespace AI

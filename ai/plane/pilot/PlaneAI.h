@@ -247,6 +247,19 @@ public:
     // passes the profile's band on the demand's side.
     float limitByAttackAngle(float demand) const;
     float limitBySlipAngle(float demand) const;
+    // The same with the sideslip ahead already read (predictSlipAngle).
+    float limitBySlipAngle(float demand, float slipAhead) const;
+    // The aircraft's height above the terrain, its body rates (degrees a
+    // second) and its health, read once a control step: the watches, the
+    // maneuver, the gains and the outputs each ask for them, and nothing in
+    // the step moves or damages the aircraft but the spin recovery's
+    // attitude correction, which forgets the rates. Outside a step every
+    // call reads the aircraft anew.
+    double getOwnHeight() const;
+    float getOwnHealth() const;
+    float getOwnRollRate() const;
+    float getOwnPitchRate() const;
+    float getOwnYawRate() const;
     // The load factor at which the aircraft counts as overstressed: the
     // profile's "StructureAlertNy", moving to 2 as the pilot's vision loss
     // grows from 0.5 to 0.9 (a pilot greying out pulls no more).
@@ -434,6 +447,28 @@ private:
     SFormation m_Formation;
     std::vector<SFormation> m_FadingFormations;
     std::unique_ptr<CVision> m_pVision;
+    // What the step has read of its aircraft (getOwnHeight, the rates, the health):
+    // open only while control() runs, for the aircraft it read them from.
+    struct SStepReadings
+    {
+        bool open = false;
+        const SimulationSystem::CPlane* aircraft = nullptr;
+        bool heightKnown = false;
+        double height = 0;
+        bool rateKnown[3] = {false, false, false}; // roll, pitch, yaw
+        float rate[3] = {0, 0, 0};
+        bool healthKnown = false;
+        float health = 0;
+    };
+    // The readings, opened for this aircraft when a step is open (null outside one).
+    SStepReadings* stepReadingsOf(const SimulationSystem::CPlane* aircraft) const;
+    // A reading of the aircraft (0 without one), kept once read while a step is open.
+    template <class T>
+    T readOnce(bool SStepReadings::*known, T SStepReadings::*value, T (*read)(const SimulationSystem::CPlane&)) const;
+    mutable SStepReadings m_StepReadings;
+    // The readings' rate of an axis (0 roll, 1 pitch, 2 yaw), from the memo
+    // while a step is open.
+    float ownRate(int32_t axis, float (SimulationSystem::CPlane::*read)() const) const;
     // The aircraft's monitor seen last as the flight's picture source, with
     // its class: the cross cast is made again only for another monitor.
     struct SPictureSourceSeen

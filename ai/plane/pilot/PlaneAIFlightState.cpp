@@ -11,6 +11,7 @@
 #include "characters/BotPhysiology.h"
 
 #include "objects/Bot.h"
+#include "objects/Damage.h"
 
 #include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
@@ -51,12 +52,65 @@ float fade(float demand, float value, float lower, float upper)
 // An attitude angle one lead time ahead at its present rate: the profile's
 // lead of that axis, none without a profile; 0 without an aircraft.
 float predictedAttitude(const CPlane* aircraft, const SPlaneAIProfile* profile, float (CPlane::*angle)() const,
-                        float (CPlane::*rate)() const, float SPlaneAIProfile::*lead)
+                        float rate, float SPlaneAIProfile::*lead)
 {
     const float seconds = profile ? profile->*lead : 0.0f;
-    return aircraft ? (aircraft->*angle)() + (aircraft->*rate)() * seconds : 0.0f;
+    return aircraft ? (aircraft->*angle)() + rate * seconds : 0.0f;
 }
 } // namespace
+
+CPlaneAI::SStepReadings* CPlaneAI::stepReadingsOf(const CPlane* aircraft) const
+{
+    SStepReadings& r = m_StepReadings;
+    if (!r.open)
+        return nullptr;
+    if (r.aircraft != aircraft)
+        r = SStepReadings{true, aircraft};
+    return &r;
+}
+
+template <class T>
+T CPlaneAI::readOnce(bool SStepReadings::*known, T SStepReadings::*value, T (*read)(const CPlane&)) const
+{
+    const CPlane* aircraft = getAircraft();
+    if (!aircraft)
+        return 0;
+    SStepReadings* r = stepReadingsOf(aircraft);
+    if (!r)
+        return read(*aircraft);
+    if (!(r->*known))
+        r->*value = read(*aircraft), r->*known = true;
+    return r->*value;
+}
+
+double CPlaneAI::getOwnHeight() const
+{
+    return readOnce<double>(&SStepReadings::heightKnown, &SStepReadings::height,
+                            [](const CPlane& aircraft) { return aircraft.getTrueAltitude(); });
+}
+
+float CPlaneAI::getOwnHealth() const
+{
+    return readOnce<float>(&SStepReadings::healthKnown, &SStepReadings::health,
+                           [](const CPlane& aircraft) { return CDamage::getBodyHealth(&aircraft); });
+}
+
+float CPlaneAI::ownRate(int32_t axis, float (CPlane::*read)() const) const
+{
+    const CPlane* aircraft = getAircraft();
+    if (!aircraft)
+        return 0;
+    SStepReadings* r = stepReadingsOf(aircraft);
+    if (!r)
+        return (aircraft->*read)();
+    if (!r->rateKnown[axis])
+        r->rate[axis] = (aircraft->*read)(), r->rateKnown[axis] = true;
+    return r->rate[axis];
+}
+
+float CPlaneAI::getOwnRollRate() const { return ownRate(0, &CPlane::getRollRate); }
+float CPlaneAI::getOwnPitchRate() const { return ownRate(1, &CPlane::getPitchRate); }
+float CPlaneAI::getOwnYawRate() const { return ownRate(2, &CPlane::getYawRate); }
 
 float CPlaneAI::getCAS() const
 {
@@ -74,19 +128,19 @@ float CPlaneAI::predictAttackAngle(float seconds) const { return getAttackAngle(
 
 float CPlaneAI::predictPitch() const
 {
-    return predictedAttitude(getAircraft(), m_pProfile.get(), &CPlane::getPitch, &CPlane::getPitchRate,
+    return predictedAttitude(getAircraft(), m_pProfile.get(), &CPlane::getPitch, getOwnPitchRate(),
                              &SPlaneAIProfile::pitchLead);
 }
 
 float CPlaneAI::predictRoll() const
 {
-    return predictedAttitude(getAircraft(), m_pProfile.get(), &CPlane::getRoll, &CPlane::getRollRate,
+    return predictedAttitude(getAircraft(), m_pProfile.get(), &CPlane::getRoll, getOwnRollRate(),
                              &SPlaneAIProfile::rollLead);
 }
 
 float CPlaneAI::predictYaw() const
 {
-    return predictedAttitude(getAircraft(), m_pProfile.get(), &CPlane::getYaw, &CPlane::getYawRate,
+    return predictedAttitude(getAircraft(), m_pProfile.get(), &CPlane::getYaw, getOwnYawRate(),
                              &SPlaneAIProfile::yawLead);
 }
 
@@ -97,7 +151,7 @@ float CPlaneAI::predictSlipAngle() const
     if (!aircraft)
         return 0;
     const float lead = m_pProfile ? m_pProfile->yawLead : 0.0f;
-    return (instruments ? static_cast<float>(instruments->sideslip) : 0.0f) + aircraft->getYawRate() * lead;
+    return (instruments ? static_cast<float>(instruments->sideslip) : 0.0f) + getOwnYawRate() * lead;
 }
 
 double CPlaneAI::getLoadFactor() const
@@ -119,9 +173,11 @@ float CPlaneAI::limitByAttackAngle(float demand) const
                  : fade(demand, a, p.minNegativeAttackAngle - kLimiterMargin * s, p.maxNegativeAttackAngle);
 }
 
-float CPlaneAI::limitBySlipAngle(float demand) const
+float CPlaneAI::limitBySlipAngle(float demand) const { return limitBySlipAngle(demand, predictSlipAngle()); }
+
+float CPlaneAI::limitBySlipAngle(float demand, float slipAhead) const
 {
-    const float b = predictSlipAngle();
+    const float b = slipAhead;
     if ((b > 0 && demand < 0) || (b < 0 && demand > 0) || !m_pProfile)
         return demand;
     const SPlaneAIProfile& p = *m_pProfile;
@@ -185,5 +241,8 @@ void CPlaneAI::turnAircraftTowards(const float direction[3], float largestAngle)
             turned[3 * r + k] = v[k] * c + cross[k] * s + n[k] * dot * (1 - c);
     }
     body.setOrientation(turned);
+    // The body rates are read in the turned axes from here on.
+    for (bool& known : m_StepReadings.rateKnown)
+        known = false;
 }
 } // namespace AI

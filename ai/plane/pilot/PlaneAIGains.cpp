@@ -35,7 +35,7 @@ void CPlaneAI::updateRegulatorGains()
         return;
     using P = SPlaneAIProfile;
     const float cas = getCAS();
-    const double height = aircraft->getTrueAltitude();
+    const double height = getOwnHeight();
     const float speedError = m_aRegulators[REG_SPEED].getLastError();
     if (!m_bGroundGains)
     {

@@ -108,9 +108,9 @@ void CPlaneAI::applyControlOutputs(float dt)
     in.attackAngleRate = m_fMeanAoARate;
     if (aircraft)
     {
-        in.rollRate = aircraft->getRollRate();
+        in.rollRate = getOwnRollRate();
         in.pitchAngle = aircraft->getPitch();
-        in.pitchRate = aircraft->getPitchRate();
+        in.pitchRate = getOwnPitchRate();
         in.boostOn = aircraft->isEngineBoostOn(1);
     }
     const SThrottleLimits limits = getThrottleLimits();

@@ -17,7 +17,6 @@
 #include "characters/BotCharacter.h"
 
 #include "objects/ApartPosts.h"
-#include "objects/Damage.h"
 #include "objects/ObjectGroup.h"
 
 #include "platform/core/Print.h"
@@ -96,6 +95,13 @@ int32_t gidOf(const CPlane& aircraft) { return aircraft.getGID(); }
 void CPlaneAI::control(float timeStep)
 {
     const float dt = timeStep;
+    // What the step reads of its aircraft holds until it returns.
+    m_StepReadings = SStepReadings{true};
+    struct SCloseReadings
+    {
+        SStepReadings& readings;
+        ~SCloseReadings() { readings = SStepReadings{}; }
+    } closeReadings{m_StepReadings};
     m_bVerticalSpeedMode = false;
     m_bTaxiing = false;
     CPlaneController::control(dt);
@@ -246,16 +252,16 @@ void CPlaneAI::guardDamageability(CPlane& aircraft, const SPlaneAIProfile& profi
     // Beyond its speed or pitch rate, a mishandled aircraft is not broken
     // by it; a badly damaged one is. A limit the profile lacks (0) is none.
     double wanted = 1;
-    if (aircraft.getTrueAltitude() > kGuardHeight)
+    if (getOwnHeight() > kGuardHeight)
     {
         float tas[3];
         aircraft.getTrueAirSpeed_ocs(tas);
         if (profile.maxSpeed > 0 && tas[0] * kKmhPerMs > profile.maxSpeed)
             wanted = 0;
-        else if (profile.turnRate[1] > 0 && aircraft.getPitchRate() > profile.turnRate[1])
+        else if (profile.turnRate[1] > 0 && getOwnPitchRate() > profile.turnRate[1])
             wanted = 0;
     }
-    if (CDamage::getBodyHealth(&aircraft) < profile.minStructureHealth)
+    if (getOwnHealth() < profile.minStructureHealth)
         wanted = 1;
     if (wanted != aircraft.getDamageable())
         aircraft.setOptionsDamageable(wanted);
@@ -263,8 +269,8 @@ void CPlaneAI::guardDamageability(CPlane& aircraft, const SPlaneAIProfile& profi
 
 bool CPlaneAI::stopWreck(CPlane& aircraft)
 {
-    if (!(m_dSavedDamageable > 0) || CDamage::getBodyHealth(&aircraft) > 0 ||
-        !(aircraft.getTrueAltitude() < kWreckHeight) || !(getCAS() < kWreckCAS))
+    if (!(m_dSavedDamageable > 0) || getOwnHealth() > 0 ||
+        !(getOwnHeight() < kWreckHeight) || !(getCAS() < kWreckCAS))
         return false;
     if (aircraft.getEngineState(1) == 1)
         m_Controls.setButton(AIControl::kAllEnginesSwitch, AIButton::kShutDown);
@@ -302,7 +308,7 @@ void CPlaneAI::watchCollision(CPlane& aircraft, const SPlaneAIProfile& profile)
         return;
     // Not with the nose down this near the ground.
     const float pitch = predictPitch();
-    if (pitch < 10 && aircraft.getTrueAltitude() <= safeHeight(profile, predictRoll(), pitch))
+    if (pitch < 10 && getOwnHeight() <= safeHeight(profile, predictRoll(), pitch))
         return;
     m_pEmergency = std::make_unique<CPlaneCollisionEvasion>(this, 0);
     report(PlaneAIText::kCollision, gidOf(aircraft), typeName(aircraft), threat.object.getId(), threat.time);
@@ -328,7 +334,7 @@ void CPlaneAI::watchSpin(CPlane& aircraft, const SPlaneAIProfile& profile)
     // Without the profile's stall rates there is nothing to compare with.
     if (m_pEmergency || !(profile.stallRollRate > 0) || !(profile.stallYawRate > 0))
         return;
-    const float roll = aircraft.getRollRate(), yaw = aircraft.getYawRate();
+    const float roll = getOwnRollRate(), yaw = getOwnYawRate();
     if (!(std::fabs(roll) > profile.stallRollRate && std::fabs(yaw) > profile.stallYawRate))
         return;
     m_pEmergency = std::make_unique<CPlaneSpinRecovery>(this, 0);
@@ -390,7 +396,7 @@ void CPlaneAI::bailOutStep(CPlane& aircraft, float dt)
         {
             const auto* pilot = dynamic_cast<const CBotCharacter*>(getControlledBody());
             const bool alive = pilot && isPilotAlive();
-            const bool high = aircraft.getTrueAltitude() > kBailOutHeight;
+            const bool high = getOwnHeight() > kBailOutHeight;
             if (alive && high)
             {
                 m_fBailOutTimer = kBailOutDone;
@@ -407,7 +413,7 @@ void CPlaneAI::bailOutStep(CPlane& aircraft, float dt)
                          alive ? PlaneAIText::kBailOutTooLow : PlaneAIText::kBailOutNoPilot);
         }
     }
-    const float health = CDamage::getBodyHealth(&aircraft);
+    const float health = getOwnHealth();
     if ((health <= 0 || aircraft.isOutOfAction()) && m_fBailOutTimer < kBailOutRearm)
     {
         const float u = Kestrin::CRandomizer::instance().getRandom();
@@ -452,7 +458,7 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
     float velocity[3];
     aircraft.getVelocity_ocs(velocity);
     if (m_pMainSchedule->isEmpty() && !isObjectDisabled(&aircraft) && velocity[0] > kStandbySpeed &&
-        aircraft.getTrueAltitude() > kStandbyHeight)
+        getOwnHeight() > kStandbyHeight)
         pushStandby(aircraft);
 }
 
@@ -471,7 +477,7 @@ void CPlaneAI::logFlightPhase(CPlane& aircraft)
     if (!current)
         return;
     const EManeuverKind kind = current->getKind();
-    const bool onGround = aircraft.getTrueAltitude() < kPhaseGroundHeight;
+    const bool onGround = getOwnHeight() < kPhaseGroundHeight;
     float v[3];
     aircraft.getVelocity_wcs(v);
     const bool stopped = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) < kPhaseStoppedSpeed;

@@ -69,7 +69,7 @@ void CPlaneAI::CVision::update(float dt)
     if (m_fTerrainTimer <= 0 || c < kAheadCosine)
         scanTerrain(*aircraft, c < kAheadCosine);
     const SPlaneAIProfile* profile = m_pOwner->m_pProfile.get();
-    if (profile && profile->takeoffSurfaceSlope && aircraft->getTrueAltitude() < kSlopeHeight)
+    if (profile && profile->takeoffSurfaceSlope && m_pOwner->getOwnHeight() < kSlopeHeight)
     {
         const float groundSpeed = std::sqrt(velocity[0] * velocity[0] + velocity[2] * velocity[2]);
         const float t = std::clamp((groundSpeed * kKmhPerMs - 5) / (profile->minCruiseCAS - 5), 0.0f, 1.0f);

@@ -62,14 +62,18 @@ inline void forgetAIFiles()
         CCFGPool::inst().free(file);
 }
 
-struct SPilotedPlane : flight_test::SAICrewOf<flight_test::CTestPlane>
+// TPlane: the aircraft double (a flight_test::CTestPlane or one made from it).
+template <class TPlane> struct SPilotedPlaneOf : flight_test::SAICrewOf<TPlane>
 {
-    SPilotedPlane(CPilotHost& host, int32_t gid, const char* types = "controlledtype = GOT_PLANE\n",
-                  bool active = true)
-        : SAICrewOf(host, gid)
+    using flight_test::SAICrewOf<TPlane>::plane;
+    using flight_test::SAICrewOf<TPlane>::pilot;
+    using flight_test::SAICrewOf<TPlane>::ai;
+    SPilotedPlaneOf(CPilotHost& host, int32_t gid, const char* types = "controlledtype = GOT_PLANE\n",
+                    bool active = true)
+        : flight_test::SAICrewOf<TPlane>(host, gid)
     {
         plane.engines.resize(1); // one engine, running
-        initAI(types);
+        this->initAI(types);
         ai.setSkillLevel(2);
         pilot.addController(&ai);
         if (active)
@@ -86,8 +90,8 @@ struct SPilotedPlane : flight_test::SAICrewOf<flight_test::CTestPlane>
     {
         return static_cast<uint8_t>(ai.getControls().button(control)->getValue());
     }
-
 };
+using SPilotedPlane = SPilotedPlaneOf<flight_test::CTestPlane>;
 
 class PilotFixture : public ::testing::Test
 {

@@ -1,7 +1,8 @@
 // The AI pilot's control step on a test aircraft: the random throttle of
 // its first ten steps, an emergency maneuver that runs instead of the
-// schedule until it finishes, and the standby circle only for a moving
-// aircraft in the air.
+// schedule until it finishes, the standby circle only for a moving
+// aircraft in the air, and the aircraft's height read once a step and,
+// with its health, anew by the next.
 #include "PilotTestHost.h"
 
 #include "ai/plane/pilot/FlyAround.h"
@@ -35,6 +36,19 @@ public:
 private:
     int* m_pSteps;
     bool* m_pFinished;
+};
+
+// An aircraft that counts the reads of its height above the terrain.
+class CHeightCountingPlane : public flight_test::CTestPlane
+{
+public:
+    using CTestPlane::CTestPlane;
+    double getTrueAltitude() const override
+    {
+        ++heightReads;
+        return CTestPlane::getTrueAltitude();
+    }
+    mutable int heightReads = 0;
 };
 } // namespace
 
@@ -128,4 +142,36 @@ TEST_F(PilotFixture, AProfileMissingItsFileIsReportedAndTheStepFliesOnWithoutABo
     EXPECT_EQ(crew.ai.getTickCount(), 3u); // every step ran
     ASSERT_NE(crew.ai.getProfile(), nullptr);
     EXPECT_EQ(crew.ai.getProfile()->cruiseThrottleLimit, 1); // the defaults fly it
+}
+
+TEST_F(PilotFixture, AStepReadsItsAircraftOnceAndTheNextStepReadsItAnew)
+{
+    SPilotedPlaneOf<CHeightCountingPlane> crew(host, 100);
+    crew.giveProfile();
+    crew.plane.place(0, 0, 0, 0);
+    crew.run(AI::CPlaneAI::kRandomThrottleTicks);
+    // Standing on the ground: nothing to circle.
+    EXPECT_EQ(crew.ai.getCurrentManeuver(), nullptr);
+    // Lifted and moving between two steps: the next step flies from the new
+    // height (a reading kept from the step before would leave it parked).
+    crew.plane.place(0, 500, 0, 500);
+    crew.plane.own[0] = 50;
+    crew.plane.heightReads = 0;
+    crew.run(1);
+    EXPECT_EQ(crew.plane.heightReads, 1) << "the watches, gains and phase log share one reading";
+    auto* circle = dynamic_cast<AI::CPlaneFlyAround*>(crew.ai.getCurrentManeuver());
+    ASSERT_NE(circle, nullptr) << "airborne with nothing to do: the circle";
+    EXPECT_NEAR(circle->getCenter()[1], 500, 1e-3);
+    // Destroyed between two steps: the next step arms the bail-out.
+    EXPECT_EQ(crew.ai.getBailOutTimer(), AI::CPlaneAI::kBailOutIdle);
+    crew.plane.setHealth(0);
+    crew.run(1);
+    EXPECT_GT(crew.ai.getBailOutTimer(), 0) << "the health read anew";
+    // Outside a step every ask reads the aircraft.
+    crew.plane.place(0, 300, 0, 300);
+    crew.plane.heightReads = 0;
+    EXPECT_EQ(crew.ai.getOwnHeight(), 300);
+    crew.plane.place(0, 8, 0, 8);
+    EXPECT_EQ(crew.ai.getOwnHeight(), 8);
+    EXPECT_EQ(crew.plane.heightReads, 2);
 }
