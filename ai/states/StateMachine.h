@@ -46,7 +46,11 @@ private:
     int32_t m_iId;
 };
 
-template <typename T> class CStateMachine : public CState<T>
+// A machine starts a line of its own: what its step reads while the current
+// state stays (the table pointer, the owner, the id, the current state and
+// the flags) fills that first line; the states and the waiting event lie
+// behind it.
+template <typename T> class alignas(64) CStateMachine : public CState<T>
 {
 public:
     using TState = CState<T>;
@@ -71,7 +75,7 @@ public:
 
     virtual void step(double dt)
     {
-        if (m_States.empty())
+        if (!m_bHasStates)
             return;
         if (!m_pCurrent)
             m_pCurrent = m_pRequested;
@@ -109,6 +113,7 @@ public:
         if (m_States.count(id))
             return state;
         m_States.emplace(id, std::move(state));
+        m_bHasStates = true;
         return nullptr;
     }
     virtual void deleteAllStates()
@@ -119,6 +124,7 @@ public:
         for (auto& entry : m_States)
             entry.second.reset();
         m_States.clear();
+        m_bHasStates = false;
     }
     virtual void requestStateById(int32_t id)
     {
@@ -157,12 +163,15 @@ public:
     size_t getStateCount() const { return m_States.size(); }
 
 private:
-    SAIStateEvent m_LastEvent{};
-    bool m_bEventPending = false;
+    // Read by every step, behind the base's fields on the first line.
     TState* m_pCurrent = nullptr;   // one of the owned states
     TState* m_pRequested = nullptr; // not owned
     int32_t m_iNextStateId = 0;
+    bool m_bHasStates = false; // m_States is not empty
+    bool m_bEventPending = false;
     bool m_bForceSwitch = false;
+    // Read only when the current state changes or an event comes.
     std::map<int32_t, std::unique_ptr<TState>> m_States;
+    SAIStateEvent m_LastEvent{};
 };
 } // namespace AI

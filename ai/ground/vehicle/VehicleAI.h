@@ -404,6 +404,25 @@ private:
     // Group pacing.
     bool m_bWait = false;
     float m_fPaceFactor = 1;
+    // What the control step and the drive states read of the driver every
+    // tick besides the above, on a line of their own: spread over the
+    // object they cost a line each.
+    alignas(64) double m_dTime = 0;
+    double m_dWaypointRadius = 0;
+    float m_fHoldTimer = 0;
+    float m_fTimedLimitTime = 0;
+    float m_fSearchTimer = 0;
+    float m_fNearbyTimer = 0;
+    float m_fSearchDist = 0;
+    float m_fCoeff = 0;
+    int32_t m_iLastLeaderId = -1;
+    int32_t m_iReverse = 0;
+    int32_t m_iStuckCounter = 0;
+    int32_t m_iAttempts = 0;
+    bool m_bFormationCaptured = false;
+    bool m_bTimedLimit = false;
+    bool m_bManeuvering = true;
+    bool m_bHullAimRequest = false;
     // Path agents, regulators.
     std::unique_ptr<MissionManagerSpace::CVehiclePathAgent> m_pPathAgent;
     std::unique_ptr<MissionManagerSpace::CVehiclePathAgent> m_pCommanderPathAgent;
@@ -417,9 +436,7 @@ private:
     float m_fCommanderSpeedDemand = 0;
     float m_fCommanderSteerDemand = 0;
     std::unique_ptr<CVehicleMachine> m_pCommanderMachine;
-    // Leader bookkeeping and commander mode.
-    int32_t m_iLastLeaderId = -1;
-    bool m_bFormationCaptured = false;
+    // Commander mode.
     CVehicleNavigationController m_Navigation{this};
     CVehicleDriveController m_Drive{this};
     double m_CommanderTarget[3] = {0, 0, 0};
@@ -432,9 +449,7 @@ private:
     int32_t m_iCommanderDensity = 2;
     // Mission orders.
     double m_Waypoint[3] = {0, 0, 0};
-    double m_dWaypointRadius = 0;
     float m_fCommandedSpeed = 0;
-    int32_t m_iReverse = 0;
     int32_t m_iStopKind = 0;
     float m_fStopHeading = 0;
     int32_t m_iMissionDensity = 0;
@@ -445,11 +460,8 @@ private:
     float m_fCruiseRoad = 0;
     float m_fSteerDamping = 1;
     // Timed speed limit.
-    bool m_bTimedLimit = false;
-    float m_fTimedLimitTime = 0;
     float m_fTimedLimitSpeed = 0;
     // Hull aim.
-    bool m_bHullAimRequest = false;
     bool m_bHullAligned = false;
     bool m_bHullForward = true;
     bool m_bHullFinePhase = true;
@@ -459,15 +471,13 @@ private:
     int32_t m_iHullAimTargetId = -1;
     int32_t m_iHullAimTargetIndex = -1;
     int32_t m_iHullAimTick = 0;
-    bool m_bManeuvering = true;
     // Lights and bail-out.
     int32_t m_iLightsMode = LIGHTS_AUTO;
     float m_fLightsHoldTimer = 0;
     float m_fLightsHoldTime = kLightsHoldTime;
     bool m_bLightsWanted = false;
     float m_fBailOutTimer = kBailOutArmed;
-    // Time keeping.
-    double m_dTime = 0;
+    // When the group was last asked.
     double m_dPaceStamp = -1e9, m_dCruiseStamp = -1e9, m_dCruiseRoadStamp = -1e9;
     mutable SParts m_Parts; // found again when the vehicle, its monitor or the crew member changes
     // Formation data.
@@ -478,9 +488,7 @@ private:
     int32_t m_iMemberCount = 0;
     // Avoidance data.
     std::vector<int32_t> m_Nearby;
-    float m_fSearchTimer = 0;
     float m_fSearchPeriod = 0.3f;
-    float m_fNearbyTimer = 0;
     float m_fNearbyPeriod = 10;
     float m_fSide = 0;
     bool m_bAvoiding = false;
@@ -489,19 +497,14 @@ private:
     bool m_bBlocked = false;
     int32_t m_iClosestObstacle = -1;
     float m_AvoidHeading[3] = {1, 0, 0};
-    float m_fHoldTimer = 0;
     double m_LastPosition[3] = {0, 0, 0};
     double m_LastForward[3] = {0, 0, 0};
     double m_StuckPoint[3] = {0, 0, 0};
     double m_PreviousStuckPoint[3] = {0, 0, 0};
     double m_History[kPositionHistory][3] = {};
     int32_t m_iHistoryIndex = 0;
-    int32_t m_iStuckCounter = 0;
-    int32_t m_iAttempts = 0;
     int32_t m_iGrace = 0;
     // Configuration.
-    float m_fSearchDist = 0;
-    float m_fCoeff = 0;
     int32_t m_iWaitingDist[3] = {40, 55, 70};
     int32_t m_iColumnInterval[3] = {30, 50, 80};
     bool m_bNaval = false;

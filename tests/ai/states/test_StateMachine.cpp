@@ -131,6 +131,31 @@ TEST_F(StateMachineTest, EmptyOrUnrequestedMachinesDoNothing)
     EXPECT_TRUE(take().empty());
 }
 
+// The machine steps only while it holds states, whatever is current: a state
+// it does not own, made current after all its own were deleted, is not
+// stepped until a state is added again, and no longer once all are deleted.
+TEST_F(StateMachineTest, OnlyAMachineHoldingStatesStepsItsCurrentState)
+{
+    CLoggingState outside(5, &owner);
+    machine->deleteAllStates();
+    machine->setRequestedState(&outside);
+    machine->switchToRequested();
+    take();
+    ASSERT_EQ(machine->getCurrentState(), &outside);
+    machine->step(0.02);
+    EXPECT_TRUE(take().empty());
+    machine->addState(std::make_unique<CLoggingState>(3, &owner));
+    machine->step(0.02);
+    EXPECT_EQ(take(), (TLog{"update 5:0"}));
+    machine->deleteAllStates();
+    EXPECT_EQ(take(), (TLog{"delete 3"}));
+    machine->setRequestedState(&outside);
+    machine->switchToRequested();
+    take();
+    machine->step(0.02);
+    EXPECT_TRUE(take().empty());
+}
+
 TEST_F(StateMachineTest, ASecondStateUnderAHeldIdIsHandedBackAndTheHeldOneStays)
 {
     machine->setRequestedState(a);
