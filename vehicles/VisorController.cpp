@@ -113,6 +113,7 @@ bool CVisorController::init(const CFGREADER* config, CControlled* owner)
 {
     m_pOwner = owner;
     m_bDisableWhileAim = 0;
+    m_bAtRest = 0;
     if (!config)
         return true;
     readAxis(*config, "VisorYaw", 90, m_fYawMin, m_fYawArgMin, m_fYawMax, m_fYawArgMax, m_fYawDefault, m_iYawArg);
@@ -229,6 +230,9 @@ void CVisorController::step(float dt)
         }
     }
 
+    if (m_bAtRest && m_fYaw == m_fTargetYaw && m_fPitch == m_fTargetPitch)
+        return;
+    const float yaw = m_fYaw, pitch = m_fPitch;
     bool moving = false;
     m_fYaw = intoTurn(drive(m_fYaw, m_fTargetYaw, m_fYawSpeed, m_fPrecisionAngle, dt, true, moving), kTwoPi);
     m_bYawMoving = moving;
@@ -237,6 +241,7 @@ void CVisorController::step(float dt)
     m_fPitch = drive(m_fPitch, m_fTargetPitch, m_fPitchSpeed, m_fPrecisionAngle, dt, false, moving);
     m_bPitchMoving = moving;
     m_fPitch = intoTurn(std::clamp(m_fPitch, m_fPitchMin, m_fPitchMax), kTwoPi);
+    m_bAtRest = m_fYaw == yaw && m_fPitch == pitch && m_fYaw == m_fTargetYaw && m_fPitch == m_fTargetPitch;
 }
 
 void CVisorController::initSound()

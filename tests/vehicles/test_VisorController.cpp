@@ -261,3 +261,43 @@ TEST(VisorController, LeavingTheAimingModeReadsNoControlAndReenteringLeavesTheVi
     EXPECT_NEAR(v.yaw.getValue(), v.visor.yawAxisOf(v.visor.getTargetYaw()), 1e-6);
     EXPECT_NEAR(v.visor.getTargetYaw(), yaw, 1e-5f) << "not the -90 the axis held";
 }
+
+TEST(VisorController, AVisorAtRestHoldsExactlyAndMovesAgainWhenItsTargetsOrLimitsChange)
+{
+    // Each case brings a visor to rest, holds it there for many steps, then
+    // changes one thing a resting visor must still answer to.
+    struct SCase
+    {
+        const char* change;
+        float yaw;   // degrees, where the visor ends
+        float pitch; // degrees
+        bool pressing; // the targets lie outside the limits: the drive keeps moving against them
+    };
+    for (const SCase c : {SCase{"targets", 45, -20, false}, SCase{"limits", 10, 5, true}, SCase{"none", 0, 0, false}})
+    {
+        SCOPED_TRACE(c.change);
+        SVisor v("VisorYawSpeed = 1\nVisorPitchSpeed = 1\n");
+        for (int i = 0; i < 5; ++i)
+            v.visor.step(0.02f);
+        ASSERT_EQ(v.visor.getYaw(), 0.0f);
+        ASSERT_FALSE(v.visor.isYawMoving() || v.visor.isPitchMoving());
+        const std::string change = c.change;
+        if (change == "targets")
+            v.visor.setTargetsFromAxes(-0.5f, 0.5f); // -20 of -40 .. 40, 45 of -90 .. 90
+        else if (change == "limits")
+        {
+            // Narrower limits that leave the resting angles outside: the
+            // next step clamps them.
+            const char* text = "VisorYawMin = 10\nVisorPitchMin = 5\n";
+            v.reader.ParseText(text, std::strlen(text), "narrow.txt");
+            v.visor.init(&v.reader, nullptr);
+        }
+        v.visor.step(0.02f);
+        EXPECT_EQ(v.visor.getYaw() != 0.0f, change != "none") << "the step after the change";
+        for (int i = 0; i < 50; ++i)
+            v.visor.step(0.02f);
+        EXPECT_NEAR(v.visor.getYaw(), c.yaw * kDeg, 1e-5f);
+        EXPECT_NEAR(v.visor.getPitch(), c.pitch * kDeg, 1e-5f);
+        EXPECT_EQ(v.visor.isYawMoving() || v.visor.isPitchMoving(), c.pressing);
+    }
+}
