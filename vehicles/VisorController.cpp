@@ -24,34 +24,60 @@ constexpr float kDegToRad = 0.017453292f;
 // The crew member's local flag of the aiming mode.
 constexpr uint32_t kAimingFlag = 1u << 4;
 
-// The crew's visor controls, looked up with the owner's object type.
-struct SVisorControls
+// The crew's visor controls, looked up with the owner's object type on
+// first use: a visor whose crew neither aims nor is reset reads none of
+// them, and the look-up walks the crew's controller and its item table.
+class CVisorControls
 {
-    inputinterface::AxisValue* pitch = nullptr;
-    inputinterface::AxisValue* yaw = nullptr;
-    inputinterface::ButtonValue* reset = nullptr;
+public:
+    CVisorControls(CBot* crew, const CControlled* owner) : m_pCrew(owner ? crew : nullptr), m_pOwner(owner) {}
 
-    SVisorControls(CBot* crew, const CControlled* owner)
+    void lookUp()
     {
-        if (!crew || !owner)
+        if (m_bLooked)
             return;
-        const int32_t type = owner->getType();
-        pitch = inputinterface::asAxis(crew->getControl(type, inputinterface::controls::TC_VISOR_PITCH));
-        yaw = inputinterface::asAxis(crew->getControl(type, inputinterface::controls::TC_VISOR_YAW));
-        reset = inputinterface::asButton(crew->getControl(type, inputinterface::controls::TC_VISOR_RESET));
+        m_bLooked = true;
+        if (!m_pCrew)
+            return;
+        const int32_t type = m_pOwner->getType();
+        m_pPitch = inputinterface::asAxis(m_pCrew->getControl(type, inputinterface::controls::TC_VISOR_PITCH));
+        m_pYaw = inputinterface::asAxis(m_pCrew->getControl(type, inputinterface::controls::TC_VISOR_YAW));
+        m_pReset = inputinterface::asButton(m_pCrew->getControl(type, inputinterface::controls::TC_VISOR_RESET));
     }
-    void write(float pitchValue, float yawValue) const
+    void write(float pitchValue, float yawValue)
     {
-        if (pitch)
-            pitch->setValue(pitchValue);
-        if (yaw)
-            yaw->setValue(yawValue);
+        lookUp();
+        if (m_pPitch)
+            m_pPitch->setValue(pitchValue);
+        if (m_pYaw)
+            m_pYaw->setValue(yawValue);
     }
+    float pitch() { return lookUp(), read(m_pPitch); }
+    float yaw() { return lookUp(), read(m_pYaw); }
+    bool isResetDown() { return lookUp(), inputinterface::isDown(m_pReset); }
+
+private:
     static float read(const inputinterface::AxisValue* axis)
     {
         return axis ? static_cast<float>(axis->getCurvedValue()) : 0.0f;
     }
+
+    CBot* m_pCrew;
+    const CControlled* m_pOwner;
+    bool m_bLooked = false;
+    inputinterface::AxisValue* m_pPitch = nullptr;
+    inputinterface::AxisValue* m_pYaw = nullptr;
+    inputinterface::ButtonValue* m_pReset = nullptr;
 };
+
+// Whether a look-up may do more than answer: a human's controller counts
+// its keys when asked, and one with a player at its seat binds his head
+// controls on the first request. Such a crew's controls are looked up
+// every step, as the visor always has.
+bool mayActOnLookUp(const CBot& crew)
+{
+    return crew.isPlayerControlled() || !crew.isActiveControllerArtificial();
+}
 
 bool isOutOfAction(const CBot& crew)
 {
@@ -87,6 +113,7 @@ bool CVisorController::init(const CFGREADER* config, CControlled* owner)
 {
     m_pOwner = owner;
     m_bDisableWhileAim = 0;
+    m_bAtRest = 0;
     if (!config)
         return true;
     readAxis(*config, "VisorYaw", 90, m_fYawMin, m_fYawArgMin, m_fYawMax, m_fYawArgMax, m_fYawDefault, m_iYawArg);
@@ -148,7 +175,9 @@ float CVisorController::drive(float angle, float target, float speed, float prec
 void CVisorController::step(float dt)
 {
     CBot* crew = m_pOwner ? m_pOwner->getCrewMember() : nullptr;
-    const SVisorControls controls(crew, m_pOwner);
+    CVisorControls controls(crew, m_pOwner);
+    if (crew && mayActOnLookUp(*crew))
+        controls.lookUp();
     if (m_bResetPending)
     {
         m_fTargetYaw = m_fYaw = m_fYawDefault;
@@ -169,30 +198,41 @@ void CVisorController::step(float dt)
         if (crew)
             controls.write(pitch, yaw);
     }
-    else if (crew && !isOutOfAction(*crew))
+    else if (crew)
     {
         const bool aiming = (crew->getLocalFlags() & kAimingFlag) != 0;
-        if (!aiming)
-            m_bAimLatch = 0;
-        else if (!m_bAimLatch)
+        // A crew that does not aim and did not aim the step before has
+        // nothing for the visor to follow, whatever state they are in: their
+        // state and controls are not read.
+        if ((aiming || m_bAimLatch) && !isOutOfAction(*crew))
         {
-            // Entering the aiming mode leaves the visor where it is.
-            m_bAimLatch = 1;
-            const float pitch = pitchAxisOf(m_fPitch), yaw = yawAxisOf(m_fYaw);
-            controls.write(pitch, yaw);
-            setTargetsFromAxes(pitch, yaw);
+            if (!aiming)
+                m_bAimLatch = 0;
+            else if (!m_bAimLatch)
+            {
+                // Entering the aiming mode leaves the visor where it is.
+                m_bAimLatch = 1;
+                const float pitch = pitchAxisOf(m_fPitch), yaw = yawAxisOf(m_fYaw);
+                controls.write(pitch, yaw);
+                setTargetsFromAxes(pitch, yaw);
+            }
+            if (aiming && controls.isResetDown())
+            {
+                float pitch = 0, yaw = 0;
+                resetToDefaults(&pitch, &yaw);
+                controls.write(pitch, yaw);
+            }
+            if (aiming)
+            {
+                const float pitch = controls.pitch(), yaw = controls.yaw();
+                setTargetsFromAxes(pitch, yaw);
+            }
         }
-        if (aiming && inputinterface::isDown(controls.reset))
-        {
-            float pitch = 0, yaw = 0;
-            resetToDefaults(&pitch, &yaw);
-            controls.write(pitch, yaw);
-        }
-        const float pitch = SVisorControls::read(controls.pitch), yaw = SVisorControls::read(controls.yaw);
-        if (aiming)
-            setTargetsFromAxes(pitch, yaw);
     }
 
+    if (m_bAtRest && m_fYaw == m_fTargetYaw && m_fPitch == m_fTargetPitch)
+        return;
+    const float yaw = m_fYaw, pitch = m_fPitch;
     bool moving = false;
     m_fYaw = intoTurn(drive(m_fYaw, m_fTargetYaw, m_fYawSpeed, m_fPrecisionAngle, dt, true, moving), kTwoPi);
     m_bYawMoving = moving;
@@ -201,6 +241,7 @@ void CVisorController::step(float dt)
     m_fPitch = drive(m_fPitch, m_fTargetPitch, m_fPitchSpeed, m_fPrecisionAngle, dt, false, moving);
     m_bPitchMoving = moving;
     m_fPitch = intoTurn(std::clamp(m_fPitch, m_fPitchMin, m_fPitchMax), kTwoPi);
+    m_bAtRest = m_fYaw == yaw && m_fPitch == pitch && m_fYaw == m_fTargetYaw && m_fPitch == m_fTargetPitch;
 }
 
 void CVisorController::initSound()

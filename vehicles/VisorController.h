@@ -73,23 +73,30 @@ private:
     static float drive(float angle, float target, float speed, float precision, float dt, bool halfTurn, bool& moving);
 
     CControlled* m_pOwner = nullptr; // not owned
+    // What the step of a visor at rest reads lies here, behind the table
+    // pointer: the flags, the angles and the targets.
     uint8_t m_bResetPending = 1;
     uint8_t m_bAimLatch = 0;
+    // The last step's drives changed nothing, the angles on their targets:
+    // with the targets still where the angles are, a step would give the
+    // same angles again, so it leaves them without reading the limits,
+    // rates and precision (which only init changes; it clears this).
+    uint8_t m_bAtRest = 0;
+    uint8_t m_bDisableWhileAim = 0;
+    uint8_t m_bResetIfOpened = 0;
+    uint8_t m_bPitchMoving = 0;
+    uint8_t m_bYawMoving = 0;
+    uint8_t m_bFullCircle = 0;
+    float m_fYaw = 0;
+    float m_fPitch = 0;
+    float m_fTargetYaw = 0;
+    float m_fTargetPitch = 0;
     float m_fYawMin = -90, m_fYawArgMin = 0, m_fYawMax = 90, m_fYawArgMax = 1, m_fYawDefault = 0;
     int32_t m_iYawArg = -1;
     float m_fPitchMin = -40, m_fPitchArgMin = 0, m_fPitchMax = 40, m_fPitchArgMax = 1, m_fPitchDefault = 0;
     int32_t m_iPitchArg = -1;
-    uint8_t m_bDisableWhileAim = 0;
-    uint8_t m_bFullCircle = 0;
-    uint8_t m_bResetIfOpened = 0;
-    uint8_t m_bPitchMoving = 0;
-    uint8_t m_bYawMoving = 0;
-    float m_fYaw = 0;
-    float m_fPitch = 0;
     float m_fYawSpeed = 0.25f;
     float m_fPitchSpeed = 0.25f;
-    float m_fTargetYaw = 0;
-    float m_fTargetPitch = 0;
     float m_fPrecisionAngle = 0;
 };
 } // namespace SimulationSystem

@@ -206,3 +206,98 @@ TEST(VisorController, ADisabledVisorPutsTheCrewsAxesAtTheDefaults)
     locked.step(0.02f);
     EXPECT_NEAR(v.yaw.getValue(), -0.5, 1e-6);
 }
+
+TEST(VisorController, AsksTheCrewForItsControlsOnlyWhereTheyAreReadOrALookUpMayAct)
+{
+    // A crew whose controller is artificial and who has no player at the
+    // seat: while they neither aim nor just stopped aiming, the visor reads
+    // nothing of their controls; a player's crew is asked every step.
+    struct SCase
+    {
+        bool player;
+        bool aiming;
+        bool asked;
+    };
+    for (const SCase c : {SCase{false, false, false}, SCase{false, true, true}, SCase{true, false, true},
+                          SCase{true, true, true}})
+    {
+        SCOPED_TRACE(::testing::Message() << "player " << c.player << ", aiming " << c.aiming);
+        SCrewedVisor v("VisorYawDefault = 0\n");
+        v.crew.setPlayerControlled(c.player);
+        v.visor.step(0.02f);
+        v.aim(c.aiming);
+        v.visor.step(0.02f);
+        v.crew.lookups.clear();
+        v.yaw.setValue(1);
+        v.visor.step(0.02f);
+        EXPECT_EQ(!v.crew.lookups.empty(), c.asked);
+        EXPECT_FLOAT_EQ(v.visor.getTargetYaw(), c.aiming ? 90 * kDeg : 0) << "the axes steer only while aiming";
+    }
+}
+
+TEST(VisorController, LeavingTheAimingModeReadsNoControlAndReenteringLeavesTheVisorWhereItStands)
+{
+    SCrewedVisor v("VisorYawDefault = 0\n");
+    v.visor.step(0.02f);
+    v.aim(true);
+    v.visor.step(0.02f); // entering: the axis is written back to the visor's place
+    v.yaw.setValue(1);
+    for (int i = 0; i < 10; ++i)
+        v.visor.step(0.02f); // toward 90 degrees, 1.8 a step
+    ASSERT_FLOAT_EQ(v.visor.getTargetYaw(), 90 * kDeg);
+    v.aim(false);
+    v.crew.lookups.clear();
+    v.visor.step(0.02f);
+    v.visor.step(0.02f);
+    EXPECT_TRUE(v.crew.lookups.empty()) << "leaving and after";
+    EXPECT_FLOAT_EQ(v.visor.getTargetYaw(), 90 * kDeg) << "the visor holds its target";
+    // Aiming again: the latch was cleared on leaving, so the axis is put
+    // where the visor stands and becomes its target.
+    v.yaw.setValue(-1);
+    v.aim(true);
+    v.visor.step(0.02f);
+    const float yaw = v.visor.getYaw();
+    EXPECT_LT(yaw, 90 * kDeg);
+    EXPECT_NEAR(v.yaw.getValue(), v.visor.yawAxisOf(v.visor.getTargetYaw()), 1e-6);
+    EXPECT_NEAR(v.visor.getTargetYaw(), yaw, 1e-5f) << "not the -90 the axis held";
+}
+
+TEST(VisorController, AVisorAtRestHoldsExactlyAndMovesAgainWhenItsTargetsOrLimitsChange)
+{
+    // Each case brings a visor to rest, holds it there for many steps, then
+    // changes one thing a resting visor must still answer to.
+    struct SCase
+    {
+        const char* change;
+        float yaw;   // degrees, where the visor ends
+        float pitch; // degrees
+        bool pressing; // the targets lie outside the limits: the drive keeps moving against them
+    };
+    for (const SCase c : {SCase{"targets", 45, -20, false}, SCase{"limits", 10, 5, true}, SCase{"none", 0, 0, false}})
+    {
+        SCOPED_TRACE(c.change);
+        SVisor v("VisorYawSpeed = 1\nVisorPitchSpeed = 1\n");
+        for (int i = 0; i < 5; ++i)
+            v.visor.step(0.02f);
+        ASSERT_EQ(v.visor.getYaw(), 0.0f);
+        ASSERT_FALSE(v.visor.isYawMoving() || v.visor.isPitchMoving());
+        const std::string change = c.change;
+        if (change == "targets")
+            v.visor.setTargetsFromAxes(-0.5f, 0.5f); // -20 of -40 .. 40, 45 of -90 .. 90
+        else if (change == "limits")
+        {
+            // Narrower limits that leave the resting angles outside: the
+            // next step clamps them.
+            const char* text = "VisorYawMin = 10\nVisorPitchMin = 5\n";
+            v.reader.ParseText(text, std::strlen(text), "narrow.txt");
+            v.visor.init(&v.reader, nullptr);
+        }
+        v.visor.step(0.02f);
+        EXPECT_EQ(v.visor.getYaw() != 0.0f, change != "none") << "the step after the change";
+        for (int i = 0; i < 50; ++i)
+            v.visor.step(0.02f);
+        EXPECT_NEAR(v.visor.getYaw(), c.yaw * kDeg, 1e-5f);
+        EXPECT_NEAR(v.visor.getPitch(), c.pitch * kDeg, 1e-5f);
+        EXPECT_EQ(v.visor.isYawMoving() || v.visor.isPitchMoving(), c.pressing);
+    }
+}
