@@ -15,12 +15,19 @@ bool sameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
+
+// The first entry whose id is not below id (the entries are sorted by id).
+template <class TEntries>
+auto firstFrom(TEntries& entries, int32_t id)
+{
+    return std::lower_bound(entries.begin(), entries.end(), id,
+                            [](const SIndicatorEntry& e, int32_t key) { return e.id < key; });
+}
 } // namespace
 
 void CMissionIndicators::set(int32_t id, float value, uint16_t flags)
 {
-    auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), id,
-                               [](const SIndicatorEntry& e, int32_t key) { return e.id < key; });
+    auto it = firstFrom(m_Entries, id);
     if (it != m_Entries.end() && it->id == id)
     {
         it->previous = it->value;
@@ -34,8 +41,7 @@ void CMissionIndicators::set(int32_t id, float value, uint16_t flags)
 
 const SIndicatorEntry* CMissionIndicators::find(int32_t id) const
 {
-    auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), id,
-                               [](const SIndicatorEntry& e, int32_t key) { return e.id < key; });
+    auto it = firstFrom(m_Entries, id);
     return it != m_Entries.end() && it->id == id ? &*it : nullptr;
 }
 
@@ -79,14 +85,25 @@ float CMissionIndicators::waterFactor(int32_t waterType)
 
 void CMissionIndicators::updateSurroundings(float viewAltitude, int32_t hour, float rain, float season, float water)
 {
-    set(5012, 1);
-    set(5013, viewAltitude);
-    set(5014, 1);
-    set(5017, viewAltitude);
-    set(5018, rain * 3.0f);
-    set(5016, static_cast<float>(hour));
-    set(5019, season);
-    set(5015, water);
+    // Indicators 5012 to 5019, in id order. Once all of them are present
+    // they lie together (the ids are sorted and each once), and are written
+    // there as set() writes each: one search a step instead of eight.
+    constexpr int32_t kFirst = 5012;
+    constexpr int32_t kCount = 8;
+    const float values[kCount] = {1.0f, viewAltitude, 1.0f, water, static_cast<float>(hour), viewAltitude,
+                                  rain * 3.0f, season};
+    auto it = firstFrom(m_Entries, kFirst);
+    if (m_Entries.end() - it >= kCount && it->id == kFirst && it[kCount - 1].id == kFirst + kCount - 1)
+    {
+        for (int32_t k = 0; k < kCount; ++k)
+        {
+            it[k].previous = it[k].value;
+            it[k].value = values[k];
+        }
+        return;
+    }
+    for (int32_t k = 0; k < kCount; ++k)
+        set(kFirst + k, values[k]);
 }
 
 void CMissionIndicators::applySoundVariables(SoundEngine::ISoundObject* sound, const SoundEngine::ISoundManager* manager)

@@ -175,6 +175,11 @@ void CSimulationThread::collideBullets(float dt)
         m_vBulletStarts.push_back(total);
         total += handler->getItemCount();
     }
+    m_vPassShareItems.clear();
+    // No bullet, none fired in the pass: nothing to test, and the hits'
+    // list below (zeroed as it is made) is not made.
+    if (total == 0)
+        return;
     // The bodies stand still and the grid stays as it is for the whole
     // pass, so with workers which bullets come near a body (or whiz past
     // the viewer) is found for all at once on them; those bullets' own
@@ -182,8 +187,7 @@ void CSimulationThread::collideBullets(float dt)
     // static arrays, if any. Without workers every bullet is tested in
     // full.
     const int32_t viewerCell = m_Grid.getCellIndexAt(m_ViewState.position[0], m_ViewState.position[2]);
-    const bool sift = m_PassPool.getWorkerCount() > 1 && total > 0;
-    m_vPassShareItems.clear();
+    const bool sift = m_PassPool.getWorkerCount() > 1;
     if (sift)
     {
         m_iBulletViewerCell = viewerCell;

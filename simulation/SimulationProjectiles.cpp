@@ -76,6 +76,9 @@ void CSimulationThread::collectProjectileHits(CBallistics& projectile, CPhysicsB
 void CSimulationThread::collideProjectiles(float dt)
 {
     m_vProjectileHits.clear();
+    // The hits' list is zeroed as it is made: made only for a projectile.
+    if (m_vProjectiles.empty())
+        return;
     TSegmentHits hits;
     for (CGameObject* object : m_vProjectiles)
     {

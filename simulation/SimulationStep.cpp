@@ -107,12 +107,15 @@ void CSimulationThread::simulateStep(float dt)
     double mark = now();
     decay(m_aDecayedMax[TIME_INPUT], static_cast<float>(mark - m_dStepStart));
     m_aPassSeconds[PASS_INPUT] += mark - m_dStepStart;
-    // Each pass's time since the mark before; the mark moves on.
+    // Each pass's time since the mark before; the mark moves on. The
+    // reading that ends a pass also ends the stage it closes: one clock
+    // read a boundary.
     double passMark = mark;
     const auto passEnds = [&](EPass pass) {
         const double at = now();
         m_aPassSeconds[pass] += at - passMark;
         passMark = at;
+        return at;
     };
 
     // The mission.
@@ -122,10 +125,9 @@ void CSimulationThread::simulateStep(float dt)
         m_pMission->setViewMatrix(m_ViewState.matrix);
         m_pMission->simulateMission(dt);
     }
-    double next = now();
+    double next = passEnds(PASS_MISSION);
     decay(m_aDecayedMax[TIME_MISSION], static_cast<float>(next - mark));
     mark = next;
-    passEnds(PASS_MISSION);
 
     collideAll(dt);
     applyAttachRequests();
@@ -154,8 +156,7 @@ void CSimulationThread::simulateStep(float dt)
     runGroupOnPool(m_aGroups[3], true);
     runGroupOnPool(m_aGroups[4], true);
     m_Pool.wait();
-    passEnds(PASS_BODIES_POOL);
-    next = now();
+    next = passEnds(PASS_BODIES_POOL);
     decay(m_aDecayedMax[TIME_GROUPS], static_cast<float>(next - mark));
     mark = next;
 
@@ -176,23 +177,20 @@ void CSimulationThread::simulateStep(float dt)
     passEnds(PASS_PLACEMENT);
 
     // Controllers and every other simulated object, some on the workers.
-    simulateControllers(dt);
-    passMark = now();
+    passMark = simulateControllers(dt);
 
-    const double statistics = now();
+    const double statistics = passMark;
     updateFrameStatistics(statistics);
     checkServerOverload(statistics);
     capDebris();
     removeMarkedObjects();
-    next = now();
+    next = passEnds(PASS_POST);
     decay(m_aDecayedMax[TIME_POST], static_cast<float>(next - mark));
     mark = next;
-    passEnds(PASS_POST);
 
     renderCopy();
-    next = now();
+    next = passEnds(PASS_RENDER);
     decay(m_aDecayedMax[TIME_RENDER], static_cast<float>(next - mark));
-    passEnds(PASS_RENDER);
 
     const float duration = static_cast<float>(next - m_dStepStart);
     m_fSmoothedStep += (duration - m_fSmoothedStep) * kSmoothing;
@@ -356,7 +354,9 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
     const bool late = !ownPartOnly && workers > 0 && m_PassPool.isRunning() && !m_PassPool.isDone();
     if (!late)
         m_PassPool.wait();
-    const int32_t count = static_cast<int32_t>(workers + 1) * kSharesPerThread;
+    // Without workers no one could take a share but this thread: the pass
+    // is one share, whose results come in the order the shares' would.
+    const int32_t count = workers > 0 ? static_cast<int32_t>(workers + 1) * kSharesPerThread : 1;
     while (m_vPassShares.size() < static_cast<size_t>(count))
         m_vPassShares.push_back(std::make_unique<SPassShare>());
     m_vPassShareItems.clear();
@@ -370,7 +370,7 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
         share.near.clear();
         m_vPassShareItems.push_back(&share);
     }
-    if (late)
+    if (late || workers == 0)
     {
         for (SPassShare* share : m_vPassShareItems)
             CParForJob<SPassShare*>::callGuarded(share, &CSimulationThread::runPassShare, nullptr, nullptr);
@@ -756,7 +756,7 @@ void CSimulationThread::checkApartControllers(SPassShare& share)
     }
 }
 
-void CSimulationThread::simulateControllers(float dt)
+double CSimulationThread::simulateControllers(float dt)
 {
     // Asked before any of them steps, so that a step cannot make another
     // answer differently from one run to the next. Each answer reads the
@@ -838,7 +838,7 @@ void CSimulationThread::simulateControllers(float dt)
     const double lateStart = now();
     m_aPassSeconds[PASS_CONTROLS_APART] += lateStart - apartStart;
     if (!late)
-        return;
+        return lateStart;
     // What these steps create steps too, as in the serial pass.
     const int before = m_vSimulated.size();
     for (int i = 0; i < m_vSimulated.size(); ++i)
@@ -851,7 +851,9 @@ void CSimulationThread::simulateControllers(float dt)
             ++m_uSerialSimulated;
         }
     }
-    m_aPassSeconds[PASS_CONTROLS_SERIAL] += now() - lateStart;
+    const double end = now();
+    m_aPassSeconds[PASS_CONTROLS_SERIAL] += end - lateStart;
+    return end;
 }
 
 int CSimulationThread::nextSerialController(int from, uint32_t erased) const

@@ -1205,8 +1205,8 @@ private:
     // those that cannot step apart serially in
     // registration order, then those that can, at once on the workers
     // (each with draws of its own), then, in registration order, any that a
-    // serial step made unable to.
-    void simulateControllers(float dt);
+    // serial step made unable to. Returns the clock read at its end.
+    double simulateControllers(float dt);
     // Each simulated object of the share stepped ahead (CSimulated::
     // simulateAhead) or marked for the serial pass or the one apart; then
     // whether one marked apart still steps apart (into m_ApartStill; the

@@ -131,3 +131,59 @@ TEST(MissionIndicators, PilotIndicatorsFromPhaseAndStrengths)
     EXPECT_FLOAT_EQ(map.value(5020), 0.0f);
     EXPECT_FLOAT_EQ(map.value(5312), 1.0f);
 }
+
+// The surroundings write indicators 5012 to 5019 as set() would: on an
+// empty map each is made (previous = value), after a reset the missing
+// 5019 is made and the others keep their flags, and each later step moves
+// every value into previous, whatever was made first.
+TEST(MissionIndicators, SurroundingsWriteEachIndicatorAsSetWould)
+{
+    struct SCase
+    {
+        const char* name;
+        bool reset;
+        size_t entries;
+    };
+    const SCase cases[] = {{"empty", false, 8u}, {"reset", true, 18u}};
+    struct SExpected
+    {
+        int32_t id;
+        float first;
+        float second;
+        uint16_t resetFlags;
+    };
+    // altitude 120 then 300, hour 14 then 15, rain 0.5 then 1, season 0.25
+    // then 0.75, water 2.2 then 0.1.
+    const SExpected expected[] = {{5012, 1.0f, 1.0f, 0x104},    {5013, 120.0f, 300.0f, 0x4}, {5014, 1.0f, 1.0f, 0x104},
+                                  {5015, 2.2f, 0.1f, 0x4},      {5016, 14.0f, 15.0f, 0x4},   {5017, 120.0f, 300.0f, 0x4},
+                                  {5018, 1.5f, 3.0f, 0x4},      {5019, 0.25f, 0.75f, 0}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMissionIndicators map;
+        if (c.reset)
+            map.reset();
+        map.updateSurroundings(120.0f, 14, 0.5f, 0.25f, 2.2f);
+        ASSERT_EQ(map.entries().size(), c.entries);
+        for (const SExpected& e : expected)
+        {
+            const SIndicatorEntry* entry = map.find(e.id);
+            ASSERT_NE(entry, nullptr) << e.id;
+            EXPECT_EQ(entry->value, e.first) << e.id;
+            // Made now with its value, or moved from reset's value.
+            const float before = !c.reset || e.id == 5019 ? e.first : 0.0f;
+            EXPECT_EQ(entry->previous, before) << e.id;
+            EXPECT_EQ(entry->flags, c.reset ? e.resetFlags : 0) << e.id;
+        }
+        map.updateSurroundings(300.0f, 15, 1.0f, 0.75f, 0.1f);
+        ASSERT_EQ(map.entries().size(), c.entries);
+        for (const SExpected& e : expected)
+        {
+            const SIndicatorEntry* entry = map.find(e.id);
+            EXPECT_EQ(entry->value, e.second) << e.id;
+            EXPECT_EQ(entry->previous, e.first) << e.id;
+        }
+        for (size_t i = 1; i < map.entries().size(); ++i)
+            EXPECT_LT(map.entries()[i - 1].id, map.entries()[i].id);
+    }
+}

@@ -610,3 +610,59 @@ TEST_F(SimulationStepTest, TheRenderCopyRotatesEachEnabledBodyOnceAStepWhateverT
         thread.stopMission();
     }
 }
+
+namespace
+{
+// A clock that moves a millisecond at every reading: each stretch the step
+// times between two of its readings lasts at least that long.
+class CReadingClock : public win::IClock
+{
+public:
+    uint64_t milliseconds() override { return m_uNow.fetch_add(1, std::memory_order_relaxed) + 1; }
+    void sleep(uint32_t ms) override { m_uNow.fetch_add(ms, std::memory_order_relaxed); }
+    uint64_t peek() const { return m_uNow.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<uint64_t> m_uNow{500000};
+};
+} // namespace
+
+// Every pass of a step is timed, each stretch once: each pass gets time at
+// every step, and all of them together no more than the clock moved while
+// the steps ran (a stretch counted in two passes would exceed it).
+TEST_F(SimulationStepTest, EachPassOfAStepIsTimedOnceWhateverTheWorkers)
+{
+    for (const int32_t workers : {0, 2})
+    {
+        SCOPED_TRACE(workers);
+        CReadingClock clock;
+        win::IClock* const previous = win::setClock(&clock);
+        CRegistryThread thread;
+        thread.createObjectFactory();
+        ASSERT_NE(thread.createObject(kMission), nullptr);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(thread.createObject(kBox), nullptr);
+        ASSERT_NE(thread.createObject(kLocal), nullptr);
+        if (workers > 0)
+            thread.startWorkers(workers);
+        double before[PASS_COUNT];
+        for (int32_t pass = 0; pass < PASS_COUNT; ++pass)
+            before[pass] = thread.getPassSeconds(static_cast<EStepPass>(pass));
+        constexpr int kSteps = 5;
+        const uint64_t start = clock.peek();
+        for (int step = 0; step < kSteps; ++step)
+            thread.simulateStep(0.02f);
+        const double elapsed = static_cast<double>(clock.peek() - start) * 0.001;
+        double timed = 0;
+        for (int32_t pass = 0; pass < PASS_COUNT; ++pass)
+        {
+            const double seconds = thread.getPassSeconds(static_cast<EStepPass>(pass)) - before[pass];
+            EXPECT_GE(seconds, kSteps * 0.001 - 1e-9) << "pass " << pass;
+            timed += seconds;
+        }
+        EXPECT_LE(timed, elapsed + 1e-9);
+        thread.stopWorkers();
+        thread.stopMission();
+        win::setClock(previous);
+    }
+}
