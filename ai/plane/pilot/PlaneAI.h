@@ -455,8 +455,13 @@ private:
         const SimulationSystem::CPlane* aircraft = nullptr;
         bool heightKnown = false;
         double height = 0;
-        bool rateKnown[3] = {false, false, false}; // roll, pitch, yaw
-        float rate[3] = {0, 0, 0};
+        // The body rates, degrees a second.
+        bool rollRateKnown = false;
+        float rollRate = 0;
+        bool pitchRateKnown = false;
+        float pitchRate = 0;
+        bool yawRateKnown = false;
+        float yawRate = 0;
         bool healthKnown = false;
         float health = 0;
     };
@@ -466,9 +471,6 @@ private:
     template <class T>
     T readOnce(bool SStepReadings::*known, T SStepReadings::*value, T (*read)(const SimulationSystem::CPlane&)) const;
     mutable SStepReadings m_StepReadings;
-    // The readings' rate of an axis (0 roll, 1 pitch, 2 yaw), from the memo
-    // while a step is open.
-    float ownRate(int32_t axis, float (SimulationSystem::CPlane::*read)() const) const;
     // The aircraft's monitor seen last as the flight's picture source, with
     // its class: the cross cast is made again only for another monitor.
     struct SPictureSourceSeen

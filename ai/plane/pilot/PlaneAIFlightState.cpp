@@ -95,22 +95,23 @@ float CPlaneAI::getOwnHealth() const
                            [](const CPlane& aircraft) { return CDamage::getBodyHealth(&aircraft); });
 }
 
-float CPlaneAI::ownRate(int32_t axis, float (CPlane::*read)() const) const
+float CPlaneAI::getOwnRollRate() const
 {
-    const CPlane* aircraft = getAircraft();
-    if (!aircraft)
-        return 0;
-    SStepReadings* r = stepReadingsOf(aircraft);
-    if (!r)
-        return (aircraft->*read)();
-    if (!r->rateKnown[axis])
-        r->rate[axis] = (aircraft->*read)(), r->rateKnown[axis] = true;
-    return r->rate[axis];
+    return readOnce<float>(&SStepReadings::rollRateKnown, &SStepReadings::rollRate,
+                           [](const CPlane& aircraft) { return aircraft.getRollRate(); });
 }
 
-float CPlaneAI::getOwnRollRate() const { return ownRate(0, &CPlane::getRollRate); }
-float CPlaneAI::getOwnPitchRate() const { return ownRate(1, &CPlane::getPitchRate); }
-float CPlaneAI::getOwnYawRate() const { return ownRate(2, &CPlane::getYawRate); }
+float CPlaneAI::getOwnPitchRate() const
+{
+    return readOnce<float>(&SStepReadings::pitchRateKnown, &SStepReadings::pitchRate,
+                           [](const CPlane& aircraft) { return aircraft.getPitchRate(); });
+}
+
+float CPlaneAI::getOwnYawRate() const
+{
+    return readOnce<float>(&SStepReadings::yawRateKnown, &SStepReadings::yawRate,
+                           [](const CPlane& aircraft) { return aircraft.getYawRate(); });
+}
 
 float CPlaneAI::getCAS() const
 {
@@ -242,7 +243,6 @@ void CPlaneAI::turnAircraftTowards(const float direction[3], float largestAngle)
     }
     body.setOrientation(turned);
     // The body rates are read in the turned axes from here on.
-    for (bool& known : m_StepReadings.rateKnown)
-        known = false;
+    m_StepReadings.rollRateKnown = m_StepReadings.pitchRateKnown = m_StepReadings.yawRateKnown = false;
 }
 } // namespace AI
