@@ -140,6 +140,21 @@ bool CBatchFactory::acceptAnnouncement(CNetPacket* packet)
     return true;
 }
 
+template <class TCount> int32_t CBatchFactory::listShareHandlers(const TCount& count)
+{
+    m_vShareHandlers.clear();
+    m_vShareStarts.clear();
+    int32_t total = 0;
+    for (const SHandlerEntry& entry : m_HandlerTable)
+        if (const int32_t handles = count(*entry.m_pHandler); handles > 0)
+        {
+            m_vShareHandlers.push_back(entry.m_pHandler);
+            m_vShareStarts.push_back(total);
+            total += handles;
+        }
+    return total;
+}
+
 void CBatchFactory::simulate(float timeStep)
 {
     CNetSimulated::simulate(timeStep);
@@ -153,21 +168,6 @@ void CBatchFactory::simulate(float timeStep)
     // A handler made by a step below steps its own alone ones.
     for (int32_t i = 0; i < m_HandlerTable.size(); ++i)
         m_HandlerTable[i].m_pHandler->update(timeStep);
-}
-
-int32_t CBatchFactory::listShareHandlers(const std::function<int32_t(CBatchHandler& handler)>& count)
-{
-    m_vShareHandlers.clear();
-    m_vShareStarts.clear();
-    int32_t total = 0;
-    for (const SHandlerEntry& entry : m_HandlerTable)
-        if (const int32_t handles = count(*entry.m_pHandler); handles > 0)
-        {
-            m_vShareHandlers.push_back(entry.m_pHandler);
-            m_vShareStarts.push_back(total);
-            total += handles;
-        }
-    return total;
 }
 
 bool CBatchFactory::runHandlerShares(int32_t total, THandlerPart part, float timeStep)

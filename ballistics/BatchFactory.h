@@ -126,7 +126,8 @@ private:
     CBatchHandler* findHandler(const std::string& normalised) const;
     // The handlers in table order with the handles count answers (none
     // with 0) as m_vShareHandlers and m_vShareStarts; answers the total.
-    int32_t listShareHandlers(const std::function<int32_t(CBatchHandler& handler)>& count);
+    // (Defined where it is used: count is a lambda, called in place.)
+    template <class TCount> int32_t listShareHandlers(const TCount& count);
     // The handles of m_vShareHandlers as one run, counted from
     // m_vShareStarts up to total, in shares on the host's workers: part
     // gets each share's handles handler by handler. False, having run

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace SimulationSystem
 {
@@ -44,6 +46,8 @@ constexpr double kLiftedHeight = 1.01;
 constexpr float kRadiusWithoutCarrier = 7;
 constexpr int32_t kMostSlides = 50;
 constexpr int32_t kFirstHeadArgument = 5;
+// The head values' run in the argument list (a stretch of its own).
+constexpr uint32_t kHeadStretch = 1;
 
 void rows(const CPhysicsBody& body, double forward[3], double up[3], double side[3])
 {
@@ -335,7 +339,18 @@ void CMouseControlCameraOperator::update(float timeStep)
         m_iLastValidTargetId = m_iTargetId;
     CBotBody* bot = pilot();
     if (const CBotHead* head = bot ? dynamic_cast<const CBotHead*>(bot->getHead()) : nullptr)
-        head->copyEffectValues(m_HeadValues, sizeof m_HeadValues);
+    {
+        // Compared bit for bit, as the argument list compares its values:
+        // the revision moves only when one of them does.
+        float values[kHeadValues];
+        std::copy(std::begin(m_HeadValues), std::end(m_HeadValues), values);
+        head->copyEffectValues(values, sizeof values);
+        if (std::memcmp(values, m_HeadValues, sizeof values) != 0)
+        {
+            std::memcpy(m_HeadValues, values, sizeof values);
+            ++m_uHeadRevision;
+        }
+    }
     if (m_iTargetId != -1 && !isValidPilot(bot))
         m_iTargetId = -1;
     if (m_iTargetId == -1)
@@ -357,8 +372,14 @@ void CMouseControlCameraOperator::update(float timeStep)
 void CMouseControlCameraOperator::collectArgValues(TAnimationVals& list)
 {
     CPhysicsBody::collectArgValues(list);
+    // Where this list's filling before wrote the same head values at the
+    // same place, they are kept as they lie.
+    if (list.keepStretch(kHeadStretch, m_uHeadRevision))
+        return;
+    const int start = list.size();
     for (int32_t i = 0; i < kHeadValues; ++i)
         addAnimationVal(list, kFirstHeadArgument + i, m_HeadValues[i], 0);
+    list.endStretch(kHeadStretch, m_uHeadRevision, start);
 }
 
 void CMouseControlCameraOperator::fillRootRenderState(SBodyRenderRecord& record)

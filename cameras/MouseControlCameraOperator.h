@@ -120,5 +120,7 @@ private:
     float m_fFov = 0;
     float m_fTargetFov = 0;
     float m_HeadValues[kHeadValues] = {};
+    // Moves whenever a head value does (the argument list's stretch of them).
+    uint64_t m_uHeadRevision = 0;
 };
 } // namespace SimulationSystem

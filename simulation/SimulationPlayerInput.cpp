@@ -66,15 +66,22 @@ void CSimulationThread::stepPlayerInput()
         }
     }
 
-    ICameraOperator* robot = nullptr;
-    ICameraOperator* mouse = nullptr;
-    for (CSimulated* object : m_vSimulated)
+    // The first of each kind in the list: where none has left it since the
+    // last search, the objects read then answer as they did.
+    SFoundCameraOperators& found = m_Controls.operators;
+    if (found.erased != m_uSimulatedErased || found.searched > m_vSimulated.size())
+        found = SFoundCameraOperators{nullptr, nullptr, m_uSimulatedErased, 0};
+    for (int32_t i = found.searched; i < m_vSimulated.size() && !(found.robot && found.mouse); ++i)
     {
-        if (!robot && object->getType() == GOT_ROBOTCAMERAOPERATOR)
-            robot = dynamic_cast<ICameraOperator*>(object);
-        else if (!mouse && object->getType() == GOT_MOUSECONTROLCAMERAOPERATOR)
-            mouse = dynamic_cast<ICameraOperator*>(object);
+        CSimulated* object = m_vSimulated[i];
+        if (!found.robot && object->getType() == GOT_ROBOTCAMERAOPERATOR)
+            found.robot = dynamic_cast<ICameraOperator*>(object);
+        else if (!found.mouse && object->getType() == GOT_MOUSECONTROLCAMERAOPERATOR)
+            found.mouse = dynamic_cast<ICameraOperator*>(object);
     }
+    found.searched = m_vSimulated.size();
+    ICameraOperator* robot = found.robot;
+    ICameraOperator* mouse = found.mouse;
     followAxis(m_Controls.robotZoom, robot, &ICameraOperator::getZoomAxis, &ICameraOperator::setZoomFromAxis);
     followAxis(m_Controls.robotHead, robot, &ICameraOperator::getHeadAxis, &ICameraOperator::setHeadFromAxis);
     followAxis(m_Controls.mouseZoom, mouse, &ICameraOperator::getZoomAxis, &ICameraOperator::setZoomFromAxis);

@@ -465,10 +465,12 @@ void CSimulationThread::formUpdateGroups()
     std::swap(m_StepMarks, m_FormedMarks);
     std::swap(m_StepGroups, m_FormedGroups);
     std::swap(m_StepRoots, m_FormedRoots);
-    m_StepMarks.assign(size, 0);
-    m_StepGroups.assign(size, kSerialGroup);
-    m_StepRootGroups.assign(size, kSerialGroup);
-    m_StepRoots.assign(size, nullptr);
+    // Sized only: the pass below writes every body's place in each (the
+    // marks in the member pass that follows it when it does not).
+    m_StepMarks.resize(size);
+    m_StepGroups.resize(size);
+    m_StepRootGroups.resize(size);
+    m_StepRoots.resize(size);
     // The groups and units are made of the bodies and the answers alone:
     // while the same bodies answer the same, they stand as they are.
     const bool sameBodies = m_bGroupsFormed && m_uFormedBodyChanges == m_uBodyListChanges;
@@ -528,11 +530,14 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
     {
         const CPhysicsBody* body = m_vBodies[i];
         const auto at = static_cast<size_t>(i);
+        int8_t rootGroup = kSerialGroup;
         if (body->isEnabled() && !body->getParent())
         {
             const int32_t group = body->getUpdateGroup();
-            m_StepRootGroups[at] = m_StepGroups[at] = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
+            rootGroup = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
         }
+        m_StepRootGroups[at] = m_StepGroups[at] = rootGroup;
+        m_StepRoots[at] = nullptr;
         if (m_bUnitsAnswer)
         {
             decideUnitMember(i);

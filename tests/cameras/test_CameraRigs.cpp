@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 using namespace SimulationSystem;
 
@@ -187,4 +188,42 @@ TEST(RobotCameraOperator, ThePlayersInputStepDrivesTheRigsAsCameraOperators)
     EXPECT_TRUE(mouse.isFreeLook());
     mouseInput.setFreeLook(false);
     EXPECT_FALSE(mouse.isFreeLook());
+}
+
+// The head values' run in the argument list is kept where the list's
+// filling before wrote it at the same place: filled again over three
+// records in turn, as the body's render records rotate, with the body's
+// own pending values before it growing now and then, every filling holds
+// the pending values and then the 19 head values (arguments 5 to 23), and
+// keeps its layout only where the pending values kept theirs.
+TEST(MouseControlCameraOperator, TheHeadValuesFollowThePendingValuesInEveryRecord)
+{
+    CRigTestHost host;
+    CMouseControlCameraOperator rig(0x400, 0, &host);
+    SConfigText config("");
+    ASSERT_TRUE(rig.init(&config.reader, SObjectAttr()));
+    TAnimationVals records[3];
+    // The pending values of each filling (the body keeps them here, as none
+    // of its steps runs): their count moves the head run.
+    const int pendingCounts[] = {0, 0, 0, 1, 1, 1, 1, 3, 3, 3, 3, 3};
+    for (int tick = 0; tick < static_cast<int>(std::size(pendingCounts)); ++tick)
+    {
+        TAnimationVals& list = records[tick % 3];
+        list.rewind();
+        while (rig.getPendingArgs().size() < pendingCounts[tick])
+            rig.addPendingArg(100 + rig.getPendingArgs().size(), 0.5f, 0);
+        rig.collectArgValues(list);
+        const bool kept = list.finishReplay();
+        const int pending = pendingCounts[tick];
+        ASSERT_EQ(list.size(), pending + CMouseControlCameraOperator::kHeadValues) << "tick " << tick;
+        for (int k = 0; k < pending; ++k)
+            EXPECT_EQ(list[k].m_iId, 100 + k) << "tick " << tick;
+        for (int i = 0; i < CMouseControlCameraOperator::kHeadValues; ++i)
+        {
+            EXPECT_EQ(list[pending + i].m_iId, 5 + i) << "tick " << tick;
+            EXPECT_EQ(list[pending + i].m_fValue, 0.0f) << "tick " << tick;
+        }
+        const bool samePending = tick >= 3 && pendingCounts[tick - 3] == pending;
+        EXPECT_EQ(kept, samePending) << "tick " << tick;
+    }
 }

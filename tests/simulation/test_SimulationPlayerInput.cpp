@@ -302,6 +302,40 @@ TEST_F(PlayerInputTest, CameraOperatorsFollowTheAxesUnlessTheyTookANewTarget)
     EXPECT_EQ(mouse->freeLook, (std::vector<bool>{false, true}));
 }
 
+// The operators are searched for again only where the list changed: one
+// made after a step is found, a second of a kind leaves the first in
+// charge, and the one after a removed first takes its place.
+TEST_F(PlayerInputTest, TheFirstOperatorOfEachKindDrivesTheAxesAsTheListChanges)
+{
+    inputinterface::InputBuffer& input = *thread.getInputBuffer();
+    input.setControl("RB_ZOOM", 0.5f, 0);
+    input.setControl("MC_ZOOM", 0.75f, 0);
+    step();
+    CRobotOperator* first = create<CRobotOperator>(kRobotOperator);
+    ASSERT_TRUE(first);
+    step();
+    EXPECT_DOUBLE_EQ(first->zoom, 0.5) << "made after the step before";
+    CRobotOperator* second = create<CRobotOperator>(kRobotOperator);
+    CMouseOperator* mouse = create<CMouseOperator>(kMouseOperator);
+    ASSERT_TRUE(second && mouse);
+    input.setControl("RB_ZOOM", 0.25f, 0);
+    step();
+    EXPECT_DOUBLE_EQ(first->zoom, 0.25);
+    EXPECT_DOUBLE_EQ(second->zoom, 0) << "the first of its kind takes the axis";
+    EXPECT_DOUBLE_EQ(mouse->zoom, 0.75) << "made after the first robot";
+    ASSERT_TRUE(thread.removeObject(first));
+    input.setControl("RB_ZOOM", -0.5f, 0);
+    step();
+    EXPECT_DOUBLE_EQ(second->zoom, -0.5) << "the first left";
+    ASSERT_TRUE(thread.removeObject(mouse));
+    CMouseOperator* later = create<CMouseOperator>(kMouseOperator);
+    ASSERT_TRUE(later);
+    input.setControl("MC_ZOOM", -0.75f, 0);
+    step();
+    EXPECT_DOUBLE_EQ(later->zoom, -0.75) << "one gone and one come: as many objects as before";
+    EXPECT_DOUBLE_EQ(second->zoom, -0.5);
+}
+
 TEST_F(PlayerInputTest, HeadTrackingKeysReportModeAndSnapViews)
 {
     // Without head tracking only the snap key reports, with value 0.
