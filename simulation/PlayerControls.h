@@ -12,15 +12,16 @@ class ICameraOperator;
 
 constexpr int32_t kPlayerCrewPositions = 10;
 
-// The first camera operator of each kind among the simulated objects, as
-// the input step found them. The list only grows at its end and counts
-// every object that leaves it: while none has left since, the objects
-// searched stand as they were, and only those added after them are read.
+// The first camera operator of each kind in one of the thread's object
+// lists, as the input step found it. A list only grows at its end, and
+// whatever leaves it moves its change count: while nothing has left since,
+// the objects searched stand as they were and only those added after them
+// are read.
 struct SFoundCameraOperators
 {
     ICameraOperator* robot = nullptr;
     ICameraOperator* mouse = nullptr;
-    uint32_t erased = 0;  // the list's count of objects gone when searched
+    uint64_t changes = 0; // the list's change count when searched
     int32_t searched = 0; // the objects searched, from the list's start
 };
 
@@ -36,6 +37,9 @@ struct SPlayerControls
     inputinterface::ButtonValue* freeLook = nullptr;
     inputinterface::ButtonValue* headModes = nullptr;
     inputinterface::ButtonValue* headSnaps = nullptr;
-    SFoundCameraOperators operators;
+    // The operators are bodies; objects simulated apart from the bodies
+    // are searched after them.
+    SFoundCameraOperators bodyOperators;
+    SFoundCameraOperators simulatedOperators;
 };
 } // namespace SimulationSystem

@@ -35,6 +35,26 @@ void followAxis(inputinterface::AxisValue* axis, ICameraOperator* cameraOperator
     else
         (cameraOperator->*set)(axis->getCurvedValue());
 }
+
+// The first operator of each kind in a list, carried on from the last search
+// while `changes` (a count moved by whatever leaves the list) stands.
+template <class List>
+const SFoundCameraOperators& findCameraOperators(SFoundCameraOperators& found, const List& list, uint64_t changes)
+{
+    const int32_t size = list.size();
+    if (found.changes != changes || found.searched > size)
+        found = SFoundCameraOperators{nullptr, nullptr, changes, 0};
+    for (int32_t i = found.searched; i < size && !(found.robot && found.mouse); ++i)
+    {
+        auto* object = list[i];
+        if (!found.robot && object->getType() == GOT_ROBOTCAMERAOPERATOR)
+            found.robot = dynamic_cast<ICameraOperator*>(object);
+        else if (!found.mouse && object->getType() == GOT_MOUSECONTROLCAMERAOPERATOR)
+            found.mouse = dynamic_cast<ICameraOperator*>(object);
+    }
+    found.searched = size;
+    return found;
+}
 } // namespace
 
 void CSimulationThread::stepPlayerInput()
@@ -66,22 +86,16 @@ void CSimulationThread::stepPlayerInput()
         }
     }
 
-    // The first of each kind in the list: where none has left it since the
-    // last search, the objects read then answer as they did.
-    SFoundCameraOperators& found = m_Controls.operators;
-    if (found.erased != m_uSimulatedErased || found.searched > m_vSimulated.size())
-        found = SFoundCameraOperators{nullptr, nullptr, m_uSimulatedErased, 0};
-    for (int32_t i = found.searched; i < m_vSimulated.size() && !(found.robot && found.mouse); ++i)
-    {
-        CSimulated* object = m_vSimulated[i];
-        if (!found.robot && object->getType() == GOT_ROBOTCAMERAOPERATOR)
-            found.robot = dynamic_cast<ICameraOperator*>(object);
-        else if (!found.mouse && object->getType() == GOT_MOUSECONTROLCAMERAOPERATOR)
-            found.mouse = dynamic_cast<ICameraOperator*>(object);
-    }
-    found.searched = m_vSimulated.size();
-    ICameraOperator* robot = found.robot;
-    ICameraOperator* mouse = found.mouse;
+    // The first of each kind among the thread's objects: the bodies first,
+    // then the objects simulated apart from them. The body list counts
+    // every body added or taken; an addition moves its size alike, so what
+    // the count runs ahead of the size moves only when one left.
+    const uint64_t bodiesGone = m_uBodyListChanges - static_cast<uint64_t>(m_vBodies.size());
+    const SFoundCameraOperators& bodies = findCameraOperators(m_Controls.bodyOperators, m_vBodies, bodiesGone);
+    const SFoundCameraOperators& others =
+        findCameraOperators(m_Controls.simulatedOperators, m_vSimulated, m_uSimulatedErased);
+    ICameraOperator* robot = bodies.robot ? bodies.robot : others.robot;
+    ICameraOperator* mouse = bodies.mouse ? bodies.mouse : others.mouse;
     followAxis(m_Controls.robotZoom, robot, &ICameraOperator::getZoomAxis, &ICameraOperator::setZoomFromAxis);
     followAxis(m_Controls.robotHead, robot, &ICameraOperator::getHeadAxis, &ICameraOperator::setHeadFromAxis);
     followAxis(m_Controls.mouseZoom, mouse, &ICameraOperator::getZoomAxis, &ICameraOperator::setZoomFromAxis);

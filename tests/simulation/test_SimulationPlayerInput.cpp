@@ -21,6 +21,8 @@ constexpr const char* kVehicle = "LuaScripts/WorldObjects/Vehicle.txt";
 constexpr const char* kGunner = "LuaScripts/WorldObjects/Gunner.txt";
 constexpr const char* kRobotOperator = "LuaScripts/WorldObjects/RobotOperator.txt";
 constexpr const char* kMouseOperator = "LuaScripts/WorldObjects/MouseOperator.txt";
+constexpr const char* kRobotOperatorBody = "LuaScripts/WorldObjects/RobotOperatorBody.txt";
+constexpr const char* kMouseOperatorBody = "LuaScripts/WorldObjects/MouseOperatorBody.txt";
 
 // A person whose two controllers (human, artificial) the test gives it.
 using CTestBot = CSelectionBot;
@@ -81,6 +83,40 @@ public:
     CMouseOperator(int32_t gid, ISimulationHost* owner) : CTestOperator(gid, owner, GOT_MOUSECONTROLCAMERAOPERATOR) {}
 };
 
+// The game's operators are bodies, as these are.
+class CBodyOperator : public CTestBody, public ICameraOperator
+{
+public:
+    CBodyOperator(int32_t gid, uint32_t hash, ISimulationHost* owner, int32_t type) : CTestBody(gid, hash, owner, type) {}
+    bool hasNewTarget() const override { return false; }
+    double getZoomAxis() const override { return zoom; }
+    void setZoomFromAxis(double value) override { zoom = value; }
+    double getHeadAxis() const override { return head; }
+    void setHeadFromAxis(double value) override { head = value; }
+    void setFreeLook(bool on) override { freeLook.push_back(on); }
+    double zoom = 0;
+    double head = 0;
+    std::vector<bool> freeLook;
+};
+
+class CRobotOperatorBody : public CBodyOperator
+{
+public:
+    CRobotOperatorBody(int32_t gid, uint32_t hash, ISimulationHost* owner)
+        : CBodyOperator(gid, hash, owner, GOT_ROBOTCAMERAOPERATOR)
+    {
+    }
+};
+
+class CMouseOperatorBody : public CBodyOperator
+{
+public:
+    CMouseOperatorBody(int32_t gid, uint32_t hash, ISimulationHost* owner)
+        : CBodyOperator(gid, hash, owner, GOT_MOUSECONTROLCAMERAOPERATOR)
+    {
+    }
+};
+
 class CTestController : public CController
 {
 public:
@@ -111,6 +147,8 @@ const bool g_inputClasses = [] {
     registerCreator("TestGunner", &makeSimulationTestCreator<CNetCreator<CTestGunner>>);
     registerCreator("TestRobotOperator", &makeSimulationTestCreator<CSimCreator<CRobotOperator>>);
     registerCreator("TestMouseOperator", &makeSimulationTestCreator<CSimCreator<CMouseOperator>>);
+    registerCreator("TestRobotOperatorBody", &makeSimulationTestCreator<CNetCreator<CRobotOperatorBody>>);
+    registerCreator("TestMouseOperatorBody", &makeSimulationTestCreator<CNetCreator<CMouseOperatorBody>>);
     return true;
 }();
 
@@ -122,6 +160,12 @@ protected:
         MissionStartTest::SetUp();
         ASSERT_EQ(start(thread, record("Missions/first.mis")), 1u);
         takeMessages();
+        // The mission makes its robot camera operator, a body that would
+        // come before the tests' own operators: it goes.
+        CPhysicsBody* own = thread.findNextObjectOfType(GOT_ROBOTCAMERAOPERATOR, nullptr);
+        ASSERT_TRUE(own && dynamic_cast<ICameraOperator*>(own));
+        ASSERT_TRUE(thread.removeObject(own));
+        ASSERT_EQ(thread.findNextObjectOfType(GOT_ROBOTCAMERAOPERATOR, nullptr), nullptr);
     }
     // A key released in this step.
     void release(const char* name) { thread.getInputBuffer()->setControl(name, 0.0f, 1); }
@@ -334,6 +378,57 @@ TEST_F(PlayerInputTest, TheFirstOperatorOfEachKindDrivesTheAxesAsTheListChanges)
     step();
     EXPECT_DOUBLE_EQ(later->zoom, -0.75) << "one gone and one come: as many objects as before";
     EXPECT_DOUBLE_EQ(second->zoom, -0.5);
+}
+
+// The operators the game makes are bodies: they are found among the
+// thread's bodies, before any object simulated apart from them, and the
+// search starts again when a body leaves.
+TEST_F(PlayerInputTest, OperatorsThatAreBodiesFollowTheAxesBeforeOtherObjects)
+{
+    inputinterface::InputBuffer& input = *thread.getInputBuffer();
+    // The game's own robot operator, as the mission makes it.
+    auto* game = dynamic_cast<ICameraOperator*>(thread.createObject("LuaScripts/WorldObjects/RobotCameraOperator.txt"));
+    ASSERT_TRUE(game);
+    input.setControl("RB_ZOOM", 0.5f, 0);
+    step();
+    ASSERT_FALSE(game->hasNewTarget());
+    EXPECT_NEAR(game->getZoomAxis(), 0.5, 1e-6);
+    ASSERT_TRUE(thread.removeObject(dynamic_cast<CGameObject*>(game)));
+
+    input.setControl("RB_ZOOM", 0.5f, 0);
+    input.setControl("BC_HEAD_POS", -0.25f, 0);
+    input.setControl("MC_ZOOM", 0.75f, 0);
+    CRobotOperator* simulatedRobot = create<CRobotOperator>(kRobotOperator);
+    CRobotOperatorBody* robot = create<CRobotOperatorBody>(kRobotOperatorBody);
+    CMouseOperatorBody* mouse = create<CMouseOperatorBody>(kMouseOperatorBody);
+    ASSERT_TRUE(simulatedRobot && robot && mouse);
+    step();
+    EXPECT_DOUBLE_EQ(robot->zoom, 0.5);
+    EXPECT_DOUBLE_EQ(robot->head, -0.25);
+    EXPECT_DOUBLE_EQ(mouse->zoom, 0.75);
+    EXPECT_DOUBLE_EQ(simulatedRobot->zoom, 0) << "a body comes first";
+
+    mouse->freeLook.clear();
+    inputinterface::asButton(input.getItem("FreeLook"))->setValue(static_cast<char>(0x80));
+    thread.stepPlayerInput();
+    EXPECT_EQ(mouse->freeLook, (std::vector<bool>{true}));
+
+    // A body added after the others leaves the first in charge; the first
+    // gone, the next body of its kind takes the axes.
+    CRobotOperatorBody* second = create<CRobotOperatorBody>(kRobotOperatorBody);
+    ASSERT_TRUE(second);
+    input.setControl("RB_ZOOM", 0.25f, 0);
+    step();
+    EXPECT_DOUBLE_EQ(robot->zoom, 0.25);
+    EXPECT_DOUBLE_EQ(second->zoom, 0);
+    ASSERT_TRUE(thread.removeObject(robot));
+    input.setControl("RB_ZOOM", -0.5f, 0);
+    step();
+    EXPECT_DOUBLE_EQ(second->zoom, -0.5);
+    ASSERT_TRUE(thread.removeObject(second));
+    input.setControl("RB_ZOOM", 0.125f, 0);
+    step();
+    EXPECT_DOUBLE_EQ(simulatedRobot->zoom, 0.125) << "no body of its kind left";
 }
 
 TEST_F(PlayerInputTest, HeadTrackingKeysReportModeAndSnapViews)
