@@ -190,13 +190,15 @@ private:
     float m_afHeadOffset[3] = {0.0f, 0.0f, 0.0f};
     bool m_bLastLocalInput = false;
     bool m_bAiming = false;
-    char m_acDisplayName[128] = {};
+    // Every update counts the tick and reads the cue: beside the flags above
+    // on one line, not past the name.
+    int32_t m_iTicks = 0;
     float m_fVehicleCue = 0.0f;
     float m_afLookDirection[3] = {1.0f, 0.0f, 0.0f};
     float m_fHeadYawOverPi = 0.0f;
     float m_fHeadPitchOverPi = 0.0f;
     float m_fLookLimitAngle = 3.14159265f;
     float m_afLookAxis[3] = {0.0f, 0.0f, 0.0f};
-    int32_t m_iTicks = 0;
+    char m_acDisplayName[128] = {};
 };
 } // namespace SimulationSystem

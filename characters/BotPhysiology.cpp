@@ -62,7 +62,7 @@ void stepFilter(Kestrin::CSecondOrderFilter& filter, double input, double timeCo
 }
 } // namespace
 
-double SSicknessChannel::step(double input, double dt)
+double SSicknessChannel::step(double input, double dt, Kestrin::CLagGain& outputGain)
 {
     halfSwingTime += dt;
     CAperiodicFilter::aperiodicIncrement(output, input, 0.1, dt, outputGain);
@@ -284,7 +284,7 @@ void CBotPhysiology::stepSickness(float dt)
 {
     const double inputs[4] = {m_adAngularVelocity[0], m_adAngularVelocity[1], m_adLoad[1], m_adLoad[2]};
     for (int i = 0; i < 4; ++i)
-        m_dSickness += m_Sickness[i].step(inputs[i], dt);
+        m_dSickness += m_Sickness[i].step(inputs[i], dt, m_SicknessGain);
     CLinearFilter::linearIncrement(m_dSickness, 0.0, 60.0, dt);
     m_dSickness = std::min(m_dSickness, 1.0);
 }

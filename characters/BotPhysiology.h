@@ -66,10 +66,11 @@ struct SSicknessChannel
     double lowerThreshold = 0.0, upperThreshold = 0.0;
     double amplitudeCap = 0.0;
     double gainFalling = 0.0, gainRising = 0.0;
-    Kestrin::CLagGain outputGain; // the lag's, kept from step to step
 
     // One step with the input; the sickness the swing adds (0 most steps).
-    double step(double input, double dt);
+    // outputGain keeps the lag's gain from step to step: the channels share
+    // one, their lags having the one time constant.
+    double step(double input, double dt, Kestrin::CLagGain& outputGain);
 };
 
 class CBotPhysiology
@@ -217,6 +218,7 @@ private:
     int32_t m_iBreathIndex = 0;
     // Motion sickness: roll rate, yaw rate, vertical load, lateral load.
     SSicknessChannel m_Sickness[4];
+    Kestrin::CLagGain m_SicknessGain; // the four channels' lag
     double m_adAngularVelocity[3] = {0.0, 0.0, 0.0};
     double m_dSickness = 0.0;
     // The g model.

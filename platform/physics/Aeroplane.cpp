@@ -198,10 +198,7 @@ void CAeroplane::resetEngines()
 
 void CAeroplane::updateMass()
 {
-    double added = 0;
-    for (double kg : m_ItemMass)
-        added += kg;
-    m_Body.setMass(m_pType->emptyMass + fuelOnBoard() + added);
+    m_Body.setMass(m_pType->emptyMass + fuelOnBoard() + m_dItemAddedMass);
 }
 
 int32_t CAeroplane::attachCarriage(int32_t part, CCarriage* carriage)
@@ -229,6 +226,11 @@ int32_t CAeroplane::addItemMass(int32_t item, double kg, const double position_i
     if (mass + kg < -1e-9)
         return 15;
     mass = std::max(mass + kg, 0.0);
+    // Summed in the items' order as each step did, so that the mass keeps
+    // its bits.
+    m_dItemAddedMass = 0;
+    for (double itemKg : m_ItemMass)
+        m_dItemAddedMass += itemKg;
     updateMass();
     return 0;
 }

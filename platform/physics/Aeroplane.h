@@ -744,6 +744,7 @@ private:
     } m_VitalLivesSeen;
     std::vector<CCarriage*> m_Carriages;
     std::vector<double> m_ItemMass; // added to each item
+    double m_dItemAddedMass = 0;    // their sum, kept as they change (every step reads it)
     int32_t m_nAdditionalElements = 0;
     std::unique_ptr<bool[]> m_ItemExists;
     // The step cleared every item's force and moment when the count of

@@ -23,6 +23,7 @@ void CControlSystem::init(const SAeroplaneType& type)
     *this = CControlSystem();
     m_DamageableLinks = std::move(links);
     m_Notches = type.flapsNotches;
+    keepFlapsPositionCommand();
     m_dSurfaceTime = type.surfaceTime;
     m_dTrimmerTime = type.trimmerTime;
     m_dFlapsTime = type.flapsTime;
@@ -65,12 +66,16 @@ void CControlSystem::setTrimmer(CONTROL_CHANEL channel, double position)
 void CControlSystem::setFlapsCommand(int32_t notch)
 {
     m_iFlapsNotch = static_cast<int32_t>(CMathematics::limitValue(notch, 0, getFlapsNotches() - 1));
+    keepFlapsPositionCommand();
 }
 
-double CControlSystem::getFlapsPositionCommand() const
+void CControlSystem::keepFlapsPositionCommand()
 {
-    return m_Notches[static_cast<size_t>(m_iFlapsNotch)];
+    const size_t notch = static_cast<size_t>(m_iFlapsNotch);
+    m_dFlapsPositionCommand = notch < m_Notches.size() ? m_Notches[notch] : 0.0;
 }
+
+double CControlSystem::getFlapsPositionCommand() const { return m_dFlapsPositionCommand; }
 
 void CControlSystem::setBrakesCommand(double left, double right)
 {

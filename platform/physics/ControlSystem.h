@@ -193,33 +193,33 @@ public:
     bool isAdjustableStabilizerControlSound() const { return false; }
 
 private:
+    // What every step reads and writes comes first, together: the channels,
+    // the flaps' command and the positions, the links' authority as last
+    // worked out, the clock and the signals' speeds, the travel times; the
+    // notches and the links' records, read when a command or a link
+    // changes, follow.
     double m_Stick[CHANNEL_COUNT] = {0, 0, 0};
     double m_TrimmerRate[CHANNEL_COUNT] = {0, 0, 0};
     double m_Trimmer[CHANNEL_COUNT] = {0, 0, 0};
     bool m_TrimmerAsAxis[CHANNEL_COUNT] = {false, false, false};
+    bool m_bAirBrakesCommand = false;
+    bool m_bCanopyCommand = false;
+    uint8_t m_uLights = 0;
+    bool m_bHasAirBrakes = false;
+    mutable bool m_bChannelAuthorityKnown = false;
     double m_Surface[CHANNEL_COUNT] = {0, 0, 0};
     double m_BrakeCommand[2] = {0, 0};
     double m_Brake[2] = {0, 0};
-    std::vector<float> m_Notches = {0, 1};
     int32_t m_iFlapsNotch = 0;
+    bool m_bFFB[CHANNEL_COUNT] = {false, false, false};
+    double m_dFlapsPositionCommand = 0; // the notch's position, kept as the notch or the notches change
     double m_dFlaps = 0;
-    bool m_bAirBrakesCommand = false;
     double m_dAirBrakes = 0;
-    bool m_bCanopyCommand = false;
     double m_dCanopy = 0;
-    uint8_t m_uLights = 0;
-    bool m_bHasAirBrakes = false;
-    std::vector<SControlLinkDescription> m_DamageableLinks;
-    std::vector<double> m_LinkStrength;
-    int32_t cutLinks(const char* convex);
     // getChannelAuthority of each main channel as the links gave it when it
     // was last asked, worked out again after a link was added, cut or
     // repaired (the links' records are not read while they stand).
-    double linksAuthority(CONTROL_CHANEL channel) const;
-    void forgetChannelAuthority() { m_bChannelAuthorityKnown = false; }
     mutable double m_ChannelAuthority[CHANNEL_COUNT] = {1, 1, 1};
-    mutable bool m_bChannelAuthorityKnown = false;
-    bool m_bFFB[CHANNEL_COUNT] = {false, false, false};
     double m_dDynamicPressure = 0;
     CShake m_StickShake;
     // The signals' speeds: the simulated time, and per channel the value
@@ -231,5 +231,12 @@ private:
     double m_SignalSpeed[CHANNEL_COUNT] = {0, 0, 0};
     double m_dSurfaceTime = 0.3, m_dTrimmerTime = 8, m_dFlapsTime = 6, m_dAirBrakesTime = 2, m_dCanopyTime = 3,
            m_dBrakeTime = 0.5;
+    std::vector<float> m_Notches = {0, 1};
+    std::vector<SControlLinkDescription> m_DamageableLinks;
+    std::vector<double> m_LinkStrength;
+    int32_t cutLinks(const char* convex);
+    double linksAuthority(CONTROL_CHANEL channel) const;
+    void forgetChannelAuthority() { m_bChannelAuthorityKnown = false; }
+    void keepFlapsPositionCommand();
 };
 } // namespace Kestrin

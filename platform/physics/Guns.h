@@ -94,11 +94,9 @@ struct SGunPerformance
     double reserveManuallyCockingTime = 0;
     double autoCockingTime = 0;
     double shotAnimationPeriod = 0;
-    int32_t shotRate = 0; // rounds a minute
     double fireUnLockedSafetyLockPosition = 0;
     double fireLockedSafetyLockPosition = 1;
     double fireLockedMaxTriggerPosition = 0;
-    double fireTriggerPosition = 0.5;
     double firingPinKeys[4][2] = {};       // revolver, main manual, reserve manual, auto cocking
     double ammunitionMovingKeys[4][2] = {}; // the same cocking kinds
     bool ammunitionMovingIfCocked = false;
@@ -109,7 +107,6 @@ struct SGunPerformance
     double ejectionPosition[3] = {0, 0, 0}; // gun axes
     double ejectionSpeed[3] = {0, 0, 0};
     double barrelTemperatureIncreasePerShot = 0;
-    double barrelTemperatureDecreaseCoefficient = 0;
     // Below data[2] (K) the dispersion is data[0] (rad), data[1] above
     // data[2] + data[3] (K), linear between.
     double bulletDispersionAngleData[4] = {0, 0, 0, 0};
@@ -125,6 +122,12 @@ struct SGunPerformance
     int32_t safetyLockArg = -1, triggerArg = -1, firingPinArg = -1, ammunitionMovingArg = -1;
     int32_t roundsInMagazineArg = -1, hideAmmunitionArg = -1, reloadingArg = -1;
     int32_t azimuthDeviationArg = -1, elevationDeviationArg = -1, gunSoundsIdx = -1, shotSoundType = -1;
+    // Read by every step of the gun, with the arguments and sound indices
+    // above that the aeroplane reads every tick: kept last, so that they
+    // share a line with the gun's own state (CGun keeps it right after).
+    int32_t shotRate = 0; // rounds a minute
+    double fireTriggerPosition = 0.5;
+    double barrelTemperatureDecreaseCoefficient = 0;
 };
 
 // One point of a synchroniser: a blade angle (rad) and the share of the
@@ -365,38 +368,30 @@ private:
     void chamberNext();
 
     SGunPerformance m_Perf;
+    // What every step and the aeroplane's every tick read and write lies
+    // here, right after the performance's own per-step values: some four
+    // lines a gun. What only an action, a reload or a new magazine reads
+    // follows.
     bool m_bInitialised = false;
     bool m_bElectroTrigger = false;
+    bool m_bReserveReload = false;
+    bool m_bCockingMethodFlag = false;
+    EAction m_Action = ACTION_NONE;
     CAmmunitionBelt* m_pBelt = nullptr;
     int32_t m_iElement = 0;
-    // The last answer of getCartridgesInCurrentMagazine, with what it read.
-    struct SMagazineCount
-    {
-        const CAmmunitionBelt* belt = nullptr;
-        uint32_t revision = ~0u;
-        int32_t element = -1;
-        int32_t count = 0;
-    };
-    mutable SMagazineCount m_MagazineCount;
+    bool m_bMisfire = false;
+    bool m_bFiring = false;
     double m_dSafetyCommand = -0.5;
     double m_dSafetyPosition = 0;
     double m_dTriggerCommand = -0.001;
     double m_dTriggerPosition = 0;
-    EAction m_Action = ACTION_NONE;
-    double m_dActionDelay = 0;
-    double m_dActionTime = 0;
-    double m_dActionLength = 0;
     double m_dFiringPin = 0;
-    bool m_bReserveReload = false;
-    bool m_bCockingMethodFlag = false;
-    bool m_bMisfire = false;
-    bool m_bFiring = false;
     double m_dShotTimer = 0;
     double m_dBarrelTemperature = 288.15;
     double m_dLife = 1;
+    double m_dFiringTime = 0; // s the trigger has held the gun firing
+    double m_dShotCycleTime = 0;
     int32_t m_nBullets = 0, m_nLive = 0, m_nCases = 0;
-    std::unique_ptr<CSynchronizer> m_pSynchronizer;
-    std::vector<std::unique_ptr<CGunDrawAnimation>> m_DrawAnimations;
     // Sounds.
     enum EGunSound
     {
@@ -409,8 +404,20 @@ private:
         GUN_SOUNDS,
     };
     CSoundEvent m_Sounds[GUN_SOUNDS];
-    double m_dFiringTime = 0; // s the trigger has held the gun firing
-    double m_dShotCycleTime = 0;
+    std::vector<std::unique_ptr<CGunDrawAnimation>> m_DrawAnimations;
+    // The last answer of getCartridgesInCurrentMagazine, with what it read.
+    struct SMagazineCount
+    {
+        const CAmmunitionBelt* belt = nullptr;
+        uint32_t revision = ~0u;
+        int32_t element = -1;
+        int32_t count = 0;
+    };
+    mutable SMagazineCount m_MagazineCount;
+    double m_dActionDelay = 0;
+    double m_dActionTime = 0;
+    double m_dActionLength = 0;
+    std::unique_ptr<CSynchronizer> m_pSynchronizer;
 };
 
 // A carriage position of the gun: the stage and the pose on the carriage.

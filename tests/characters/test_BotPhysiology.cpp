@@ -475,3 +475,32 @@ TEST_F(BotGModelTest, BreathsThroughTheMask)
     EXPECT_EQ(walker.getBreathIndex(), 0);
     EXPECT_EQ(walker.getBreathTimer(), 0.0);
 }
+
+TEST_F(BotGModelTest, EachSicknessChannelLagsItsOwnInputByATenthOfASecond)
+{
+    // Four inputs apart (roll rate, yaw rate, vertical and lateral load) and
+    // steps of three lengths in turn: each channel's output is its own
+    // input through a lag of 0.1 s at that step's length, bit for bit,
+    // whatever the other channels and the steps before asked of the lag.
+    SPhysiologyInput swinging = input;
+    swinging.angularVelocity[0] = 0.5;
+    swinging.angularVelocity[1] = -0.25;
+    swinging.load[1] = 1.5;
+    swinging.load[2] = 0.2;
+    const double in[4] = {0.5, -0.25, 1.5, 0.2};
+    double expected[4];
+    for (int i = 0; i < 4; ++i)
+        expected[i] = physiology.getSicknessChannel(i).output;
+    const float steps[] = {0.02f, 0.01f, 0.004f, 0.02f, 0.004f, 0.004f, 0.01f};
+    for (int round = 0; round < 3; ++round)
+        for (float dt : steps)
+        {
+            physiology.simulate(dt, swinging);
+            const double gain = 1.0 - std::exp(-static_cast<double>(dt) / 0.1);
+            for (int i = 0; i < 4; ++i)
+            {
+                expected[i] += (in[i] - expected[i]) * gain;
+                ASSERT_EQ(physiology.getSicknessChannel(i).output, expected[i]) << "channel " << i << " dt " << dt;
+            }
+        }
+}

@@ -357,13 +357,17 @@ private:
     float m_fAirborneCheckTimer = 0.5f;
     uint8_t m_bAirborneSeen = 0;
     uint8_t m_bGroundSeen = 0;
-    std::set<int32_t> m_MissionEvents;
-    AI::CObjectRef m_Poi;
-    double m_MapLimits[4] = {-1e9, -1e9, 1e9, 1e9};
+    // Read by every step with the timers above: the map's limits and the
+    // spotter, the events' set (its size) and the radio's monitor lie
+    // together after them, not past the navigation block.
     uint8_t m_bInputHandedOver = 0;
     uint8_t m_bOutsideMap = 0;
     int32_t m_iSpotter = -1;
     int32_t m_iLastSpotter = -1;
+    double m_MapLimits[4] = {-1e9, -1e9, 1e9, 1e9};
+    std::set<int32_t> m_MissionEvents;
+    CRadioMonitor m_RadioMonitor;
+    AI::CObjectRef m_Poi;
     std::map<int32_t, SRouteLeg> m_RouteLegs;
     std::vector<int32_t> m_HandGunRounds;
     std::map<int32_t, int32_t> m_MemberTargets;
@@ -371,6 +375,5 @@ private:
     double m_LastReported[3] = {0, 0, 0};
     std::array<uint8_t, NavigationBlock::kSize> m_NavigationBlock{};
     SNavigationTarget m_NavigationTarget;
-    CRadioMonitor m_RadioMonitor;
 };
 } // namespace SimulationSystem

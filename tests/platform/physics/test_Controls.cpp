@@ -74,6 +74,34 @@ TEST_F(FlightTest, surfacesFollowTheSignalsAtTheirSpeedAndReadBack)
     unbound.startEngine(1);
 }
 
+TEST_F(FlightTest, theFlapsCommandIsItsNotchsPositionAtEveryNotchUpAndDownAndForANewType)
+{
+    // Pipit's notches are 0, 0.33 and 1: each command, going down the
+    // notches and back up, asks the notch's own position (as a float
+    // widened), and the flaps run to it.
+    create("Pipit");
+    CControlSystem& controls = *m_Plane->getPointerToControlSystem();
+    const std::vector<float>& notches = m_Plane->getType().flapsNotches;
+    ASSERT_EQ(notches.size(), 3u);
+    for (int notch : {1, 2, 1, 0, -1, 2, 0})
+    {
+        m_Pilot.setFlapsCommand(notch);
+        const int kept = notch < 0 ? 0 : notch;
+        EXPECT_EQ(controls.getFlapsCommand(), kept) << notch;
+        EXPECT_EQ(controls.getFlapsPositionCommand(), static_cast<double>(notches[static_cast<size_t>(kept)])) << notch;
+        run(7);
+        EXPECT_EQ(controls.getFlapsPosition(), static_cast<double>(notches[static_cast<size_t>(kept)])) << notch;
+    }
+    // The controls made anew for a type without flaps ask its only notch,
+    // whatever was asked before.
+    m_Pilot.setFlapsCommand(2);
+    SAeroplaneType plain = m_Plane->getType();
+    plain.flapsNotches = {0};
+    controls.init(plain);
+    EXPECT_EQ(controls.getFlapsCommand(), 0);
+    EXPECT_EQ(controls.getFlapsPositionCommand(), 0.0);
+}
+
 TEST_F(FlightTest, engineAxesAreLimitedAndAnInterlockedAxisKeepsItsValue)
 {
     create("Heron");

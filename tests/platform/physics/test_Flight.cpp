@@ -392,3 +392,35 @@ TEST_F(FlightTest, theAnglesOfAttackAndSlipFollowTheAirOfTheLastStepAndOfANewPla
     EXPECT_DOUBLE_EQ(alpha, wantAlpha);
     EXPECT_DOUBLE_EQ(beta, wantBeta);
 }
+
+TEST_F(FlightTest, itemMassesAddToTheBodysMassSummedInTheItemsOrder)
+{
+    // The masses added to the items join the body's mass at once and at
+    // every step after, summed in the items' order whatever order they came
+    // in; what is taken away leaves it, and taking more than an item
+    // carries changes nothing.
+    create("Pipit");
+    ASSERT_GE(m_Plane->getNumberOfItems(), 3);
+    const double bare = m_Plane->getMass();
+    const double at[3] = {0, 0, 0};
+    ASSERT_EQ(m_Plane->addItemMass(2, 0.3, at), 0);
+    ASSERT_EQ(m_Plane->addItemMass(0, 0.1, at), 0);
+    ASSERT_EQ(m_Plane->addItemMass(1, 0.2, at), 0);
+    const double inOrder = ((0.0 + 0.1) + 0.2) + 0.3; // not 0.1 + (0.2 + 0.3)
+    EXPECT_EQ(m_Plane->getMass(), bare + inOrder);
+    EXPECT_EQ(m_Plane->addItemMass(1, -0.5, at), 15);
+    EXPECT_EQ(m_Plane->getMass(), bare + inOrder);
+    ASSERT_EQ(m_Plane->addItemMass(1, -0.2, at), 0);
+    EXPECT_EQ(m_Plane->getMass(), bare + ((0.0 + 0.1) + 0.0 + 0.3));
+    // A step keeps the sum: beside the same type without the items,
+    // stepped alike, the difference is the sum alone.
+    std::unique_ptr<CAeroplane> bareOne(CAeroplane::createAeroplane(CAeroplane::getPlaneType("Pipit")));
+    ASSERT_NE(bareOne, nullptr);
+    bareOne->setTerrain(&m_Terrain);
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Plane->simulation(0.02);
+        bareOne->simulation(0.02);
+        EXPECT_EQ(m_Plane->getMass(), bareOne->getMass() + ((0.0 + 0.1) + 0.0 + 0.3)) << "step " << i;
+    }
+}
