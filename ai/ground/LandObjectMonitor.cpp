@@ -194,7 +194,7 @@ bool CLandObjectMonitor::stepIsQuiet()
         isOwnerPlayerControlled())
         return false;
     for (int32_t i = 0; i < kTaskChannels; ++i)
-        if (getChannel(i).completedKey >= 0)
+        if (hasCompletedTask(i))
             return false;
     // In a group the step reads its leader and may leave it, which the steps
     // of the others in the pass write and read.
