@@ -175,11 +175,13 @@ void CCommandMonitor::simulate(float timeStep)
 
 void CCommandMonitor::reportCompletions()
 {
-    for (STaskChannel& slot : m_Channels)
+    for (int32_t channel = 0; channel < kTaskChannels; ++channel)
     {
-        const uint8_t bit = completedBit(slot.index);
+        // The channel's index lies on its head line: the bit is tested first.
+        const uint8_t bit = completedBit(channel);
         if ((m_uKeysMaySet & bit) == 0)
             continue;
+        STaskChannel& slot = m_Channels[static_cast<size_t>(channel)];
         if (slot.completedKey < 0)
         {
             m_uKeysMaySet = static_cast<uint8_t>(m_uKeysMaySet & ~bit);
