@@ -60,7 +60,7 @@ void CCommandMonitor::completeTask(int32_t channel, const MissionManagerSpace::S
 {
     if (channel < 0 || channel >= kTaskChannels)
         return;
-    if (!isChannelBusy(channel))
+    if (!CCommandMonitor::isChannelBusy(channel))
         return;
     STaskChannel& slot = m_Channels[static_cast<size_t>(channel)];
     CGPrintf("Command Monitor %i: task completed\n", getGID());
