@@ -32,10 +32,11 @@ void CCommandMonitor::takeCommand(int32_t sourceKey, const MissionManagerSpace::
         return;
     if (command.get<uint8_t>(kCommandCompletionOffset) != 0)
     {
-        STaskChannel& slot = getChannel(channel);
+        STaskChannel& slot = m_Channels[static_cast<size_t>(channel)];
         slot.activeKey = sourceKey;
         slot.task = command;
         slot.completedKey = -1;
+        m_uKeysMaySet = static_cast<uint8_t>((m_uKeysMaySet | activeBit(channel)) & ~completedBit(channel));
     }
     if (broadcastIt)
         broadcast(reinterpret_cast<const SScenarioMessage*>(command.bytes));
@@ -51,16 +52,17 @@ void CCommandMonitor::broadcast(const SScenarioMessage* command)
 
 bool CCommandMonitor::isChannelBusy(int32_t channel) const
 {
-    return channel >= 0 && channel < kTaskChannels && getChannel(channel).activeKey >= 0;
+    return channel >= 0 && channel < kTaskChannels && (m_uKeysMaySet & activeBit(channel)) != 0 &&
+           getChannel(channel).activeKey >= 0;
 }
 
 void CCommandMonitor::completeTask(int32_t channel, const MissionManagerSpace::SWorldMessage* result)
 {
     if (channel < 0 || channel >= kTaskChannels)
         return;
-    STaskChannel& slot = getChannel(channel);
-    if (slot.activeKey < 0)
+    if (!CCommandMonitor::isChannelBusy(channel))
         return;
+    STaskChannel& slot = m_Channels[static_cast<size_t>(channel)];
     CGPrintf("Command Monitor %i: task completed\n", getGID());
     if (result)
     {
@@ -73,6 +75,9 @@ void CCommandMonitor::completeTask(int32_t channel, const MissionManagerSpace::S
     else
         slot.completedKey = -1;
     slot.activeKey = -1;
+    m_uKeysMaySet = static_cast<uint8_t>(m_uKeysMaySet & ~keyBits(channel));
+    if (result)
+        m_uKeysMaySet |= completedBit(channel);
 }
 
 bool CCommandMonitor::majority(int32_t channel, IObjectGroup* group) const
@@ -154,6 +159,7 @@ void CCommandMonitor::simulate(float timeStep)
         setPlayerControlled(player);
     if (m_bPlayerControlled && getOwner())
     {
+        m_uKeysMaySet |= keyBits(0) | keyBits(1) | keyBits(2); // the report gets the channels to write
         m_Report.data.clear();
         if (buildPlayerReport(m_Channels.data(), kTaskChannels, m_Report))
         {
@@ -169,9 +175,19 @@ void CCommandMonitor::simulate(float timeStep)
 
 void CCommandMonitor::reportCompletions()
 {
-    for (STaskChannel& slot : m_Channels)
+    for (int32_t channel = 0; channel < kTaskChannels; ++channel)
     {
-        if (!m_pOwnerBody || slot.completedKey < 0)
+        // The channel's index lies on its head line: the bit is tested first.
+        const uint8_t bit = completedBit(channel);
+        if ((m_uKeysMaySet & bit) == 0)
+            continue;
+        STaskChannel& slot = m_Channels[static_cast<size_t>(channel)];
+        if (slot.completedKey < 0)
+        {
+            m_uKeysMaySet = static_cast<uint8_t>(m_uKeysMaySet & ~bit);
+            continue;
+        }
+        if (!m_pOwnerBody)
             continue;
         m_iGroupId = m_pOwnerBody->getCommandOrDefault(BODY_GROUP_COMMAND, -1);
         IObjectGroup* group = getSharedGroup();
@@ -181,6 +197,7 @@ void CCommandMonitor::reportCompletions()
             continue;
         m_pOwnerBody->reportToMission(slot.completedKey, reinterpret_cast<const SScenarioMessage*>(slot.result.bytes));
         slot.completedKey = -1;
+        m_uKeysMaySet = static_cast<uint8_t>(m_uKeysMaySet & ~bit);
     }
 }
 

@@ -146,7 +146,18 @@ public:
     int32_t getGroupId() const { return m_iGroupId; }
     bool isPlayerControlled() const { return m_bPlayerControlled; }
     const STaskChannel& getChannel(int32_t channel) const { return m_Channels[static_cast<size_t>(channel)]; }
-    STaskChannel& getChannel(int32_t channel) { return m_Channels[static_cast<size_t>(channel)]; }
+    // The caller may set the channel's keys through this one.
+    STaskChannel& getChannel(int32_t channel)
+    {
+        m_uKeysMaySet |= keyBits(channel);
+        return m_Channels[static_cast<size_t>(channel)];
+    }
+    // Whether a channel's completed key is set, without reading the channel
+    // when it cannot be.
+    bool hasCompletedTask(int32_t channel) const
+    {
+        return (m_uKeysMaySet & completedBit(channel)) != 0 && getChannel(channel).completedKey >= 0;
+    }
 
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CCommandMonitor"; }
     CPhysicsBody* getOwnerBody() const { return m_pOwnerBody; }
@@ -156,6 +167,11 @@ protected:
     bool isOwnerPlayerControlled() const;
 
 private:
+    // The bits of m_uKeysMaySet for a channel's completed and active keys.
+    static constexpr uint8_t completedBit(int32_t channel) { return static_cast<uint8_t>(1u << channel); }
+    static constexpr uint8_t activeBit(int32_t channel) { return static_cast<uint8_t>(1u << (channel + kTaskChannels)); }
+    static constexpr uint8_t keyBits(int32_t channel) { return completedBit(channel) | activeBit(channel); }
+
     // Writes the group id to the owner's command 10000.
     void writeGroup(int32_t groupId);
     void reportCompletions();
@@ -167,6 +183,11 @@ private:
     bool m_bLeftGroup = false;
     bool m_bPlayerControlled = false;
     bool m_bLeader = false;
+    // A clear bit says that key of that channel is -1, so that the quiet
+    // step and the completion reports read no channel that holds no task
+    // (the channels lie 320 bytes apart); every writer of a key sets or
+    // clears its bit, the mutable getChannel sets both of the channel's.
+    uint8_t m_uKeysMaySet = 0;
     std::array<STaskChannel, kTaskChannels> m_Channels;
     // Read only with a completion to report.
     int32_t m_iGroupId = -1;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 
 namespace SimulationSystem
 {
@@ -194,7 +195,7 @@ bool CLandObjectMonitor::stepIsQuiet()
         isOwnerPlayerControlled())
         return false;
     for (int32_t i = 0; i < kTaskChannels; ++i)
-        if (getChannel(i).completedKey >= 0)
+        if (hasCompletedTask(i))
             return false;
     // In a group the step reads its leader and may leave it, which the steps
     // of the others in the pass write and read.
@@ -249,7 +250,7 @@ void CLandObjectMonitor::stepAttackChannel(int32_t channel, float timeStep)
         completeTask(channel, nullptr);
         return;
     }
-    const SWorldMessage& task = getChannel(channel).task;
+    const SWorldMessage& task = std::as_const(*this).getChannel(channel).task;
     if (task.getKind() == MSPM_CMD_ATTACK_AREA)
     {
         if (m_iAttackMode == ATTACK_NONE || m_fAreaDuration <= m_fAreaElapsed)
@@ -333,7 +334,7 @@ void CVehicleMonitor::stepMoveChannel(int32_t channel, float)
         completeTask(channel, nullptr);
         return;
     }
-    const SWorldMessage& task = getChannel(channel).task;
+    const SWorldMessage& task = std::as_const(*this).getChannel(channel).task;
     if (task.getKind() != MSPM_CMD_WAYTO)
         return;
     const double goalX = task.getF64(kGoal), goalZ = task.getF64(kGoal + 16);

@@ -202,6 +202,78 @@ TEST_F(CommandMonitorBaseTest, ANewTaskDropsThePendingReportOfItsChannel)
 
 // The leader reports once more than half of the group's bodies show its
 // key: 1 of 1, 2 of 2 or 3, 3 of 4; members that are gone count neither way.
+// The busy test and the completion reports skip a channel whose keys no
+// writer set: after every writer, on every channel, what they answer
+// through a read-only view must be what the keys themselves say, and a
+// completion is reported exactly once.
+TEST_F(CommandMonitorBaseTest, EveryWriterOfAChannelsKeysIsSeenByTheBusyTestAndTheReports)
+{
+    struct SStep
+    {
+        const char* name;
+        void (*write)(SMember& member, int32_t channel);
+        size_t reports; // reported by the step after the write
+    };
+    static const SStep kSteps[] = {
+        {"a task taken",
+         [](SMember& m, int32_t c) { m.monitor.onMissionCommand(20 + c, asMessage(command(14, c, true))); }, 0},
+        {"the task completed",
+         [](SMember& m, int32_t c) {
+             const SWorldMessage result = command(34, c, true);
+             m.monitor.completeTask(c, &result);
+         },
+         1},
+        {"a task cancelled",
+         [](SMember& m, int32_t c) {
+             m.monitor.onMissionCommand(30 + c, asMessage(command(14, c, true)));
+             m.monitor.completeTask(c, nullptr);
+         },
+         0},
+        {"a completion dropped by a new task",
+         [](SMember& m, int32_t c) {
+             m.monitor.onMissionCommand(40 + c, asMessage(command(14, c, true)));
+             const SWorldMessage result = command(34, c, true);
+             m.monitor.completeTask(c, &result);
+             m.monitor.onMissionCommand(50 + c, asMessage(command(14, c, true)));
+         },
+         0},
+        {"keys written through the channel",
+         [](SMember& m, int32_t c) {
+             STaskChannel& slot = m.monitor.getChannel(c);
+             slot.activeKey = -1;
+             slot.completedKey = 60 + c;
+         },
+         1},
+        {"a completion cleared through the channel",
+         [](SMember& m, int32_t c) {
+             const SWorldMessage result = command(34, c, true);
+             m.monitor.onMissionCommand(70 + c, asMessage(command(14, c, true)));
+             m.monitor.completeTask(c, &result);
+             m.monitor.getChannel(c).completedKey = -1;
+         },
+         0},
+    };
+    for (int32_t channel = 0; channel < kTaskChannels; ++channel)
+    {
+        SMember member(host, 0x1000 + 0x10 * channel);
+        const CCommandMonitor& view = member.monitor;
+        for (const SStep& step : kSteps)
+        {
+            step.write(member, channel);
+            for (int32_t i = 0; i < kTaskChannels; ++i)
+            {
+                EXPECT_EQ(view.isChannelBusy(i), view.getChannel(i).activeKey >= 0) << step.name << ", " << i;
+                EXPECT_EQ(view.hasCompletedTask(i), view.getChannel(i).completedKey >= 0) << step.name << ", " << i;
+            }
+            const size_t before = host.routes.size();
+            member.monitor.simulate(0.02f);
+            member.monitor.simulate(0.02f);
+            EXPECT_EQ(host.routes.size() - before, step.reports) << step.name << " on channel " << channel;
+            EXPECT_FALSE(view.hasCompletedTask(channel)) << step.name;
+        }
+    }
+}
+
 TEST_F(CommandMonitorBaseTest, TheLeaderReportsOnceMostOfTheGroupShowsTheKey)
 {
     struct SCase

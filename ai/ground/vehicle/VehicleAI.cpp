@@ -496,8 +496,8 @@ const CVehicleAI::SParts& CVehicleAI::parts() const
     if (vehicle != m_Parts.vehicle)
     {
         m_Parts.vehicle = vehicle;
-        m_Parts.damageable = dynamic_cast<const CDamage*>(vehicle) || dynamic_cast<const IDamageHolder*>(vehicle);
-        m_Parts.properties = dynamic_cast<const CCommObjProperties*>(vehicle);
+        const bool damageable = dynamic_cast<const CDamage*>(vehicle) || dynamic_cast<const IDamageHolder*>(vehicle);
+        m_Parts.properties = damageable ? dynamic_cast<const CCommObjProperties*>(vehicle) : nullptr;
         m_Parts.moving = dynamic_cast<const IMovingVehicle*>(vehicle);
         m_Parts.movingProperties = dynamic_cast<const CMovingObjProperties*>(vehicle);
         m_Parts.driven = dynamic_cast<const CVehicle*>(vehicle);
@@ -523,10 +523,8 @@ void CVehicleAI::checkMobility()
 {
     const SParts& found = parts();
     const CControlled* vehicle = found.vehicle;
-    if (!vehicle || !found.damageable)
-        return;
     const CCommObjProperties* properties = found.properties;
-    if (!properties)
+    if (!vehicle || !properties)
         return;
     bool immobile;
     if (const IMovingVehicle* moving = found.moving)

@@ -318,7 +318,8 @@ private:
     struct SParts
     {
         const SimulationSystem::CControlled* vehicle = nullptr;
-        bool damageable = false;
+        // The vehicle's properties when it has a damage part (the mobility
+        // test's), null otherwise.
         const SimulationSystem::CCommObjProperties* properties = nullptr;
         const SimulationSystem::IMovingVehicle* moving = nullptr;
         const SimulationSystem::CMovingObjProperties* movingProperties = nullptr;
@@ -404,6 +405,11 @@ private:
     // Group pacing.
     bool m_bWait = false;
     float m_fPaceFactor = 1;
+    // The set plugSet put in the table (null before): getInputItem answers
+    // its controls, which the vehicle reads every tick, from it beside the
+    // head controls' flag instead of from the table's lines, the same pointers.
+    SInputSet* m_pPlugged = nullptr;
+    bool m_bHeadControls = false;
     // What the control step and the drive states read of the driver every
     // tick besides the above, on a line of their own: spread over the
     // object they cost a line each.
@@ -454,13 +460,8 @@ private:
     float m_fStopHeading = 0;
     int32_t m_iMissionDensity = 0;
     // Speeds.
-    float m_fTargetSpeed = 0;
-    float m_fCommanderSpeed = 0;
     float m_fSpeedCap = 0;
     float m_fCruiseRoad = 0;
-    float m_fSteerDamping = 1;
-    // Timed speed limit.
-    float m_fTimedLimitSpeed = 0;
     // Hull aim.
     bool m_bHullAligned = false;
     bool m_bHullForward = true;
@@ -471,14 +472,22 @@ private:
     int32_t m_iHullAimTargetId = -1;
     int32_t m_iHullAimTargetIndex = -1;
     int32_t m_iHullAimTick = 0;
-    // Lights and bail-out.
-    int32_t m_iLightsMode = LIGHTS_AUTO;
+    double m_dCruiseRoadStamp = -1e9; // when the group was last asked for the road speed
+    // What the control step, its outputs, the lights, the bail-out and the
+    // follow states' speeds read of the driver every tick besides the lines
+    // above, with the parts: two lines from a line's start (spread over the
+    // object they took three).
+    alignas(64) double m_dCruiseStamp = -1e9; // when the group was last asked (speed, pace)
+    double m_dPaceStamp = -1e9;
+    float m_fTargetSpeed = 0;
+    float m_fCommanderSpeed = 0;
+    float m_fSteerDamping = 1;
+    float m_fTimedLimitSpeed = 0; // the timed speed limit
     float m_fLightsHoldTimer = 0;
     float m_fLightsHoldTime = kLightsHoldTime;
-    bool m_bLightsWanted = false;
     float m_fBailOutTimer = kBailOutArmed;
-    // When the group was last asked.
-    double m_dPaceStamp = -1e9, m_dCruiseStamp = -1e9, m_dCruiseRoadStamp = -1e9;
+    int32_t m_iLightsMode = LIGHTS_AUTO;
+    bool m_bLightsWanted = false;
     mutable SParts m_Parts; // found again when the vehicle, its monitor or the crew member changes
     // Formation data.
     std::map<int32_t, std::pair<float, float>> m_Offsets;
@@ -486,9 +495,9 @@ private:
     float m_OwnOffset[2] = {0, 0};
     std::vector<int32_t> m_Members;
     int32_t m_iMemberCount = 0;
-    // Avoidance data.
+    // Avoidance data: what the avoidance reads every tick from a line's start.
     std::vector<int32_t> m_Nearby;
-    float m_fSearchPeriod = 0.3f;
+    alignas(64) float m_fSearchPeriod = 0.3f;
     float m_fNearbyPeriod = 10;
     float m_fSide = 0;
     bool m_bAvoiding = false;
@@ -509,10 +518,5 @@ private:
     int32_t m_iColumnInterval[3] = {30, 50, 80};
     bool m_bNaval = false;
     float m_SteerTarget[3] = {0, 0, 0};
-    bool m_bHeadControls = false;
-    // The set plugSet put in the table (null before): getInputItem answers
-    // its controls, which the vehicle reads every tick, from it beside the
-    // flag above instead of from the table's lines, the same pointers.
-    SInputSet* m_pPlugged = nullptr;
 };
 } // namespace AI
