@@ -28,6 +28,7 @@ void CPhysicsBody::registerContact(const SContactPoint& contact)
     if (isNetReplica() || m_bStatic || !contact.m_pHitBody || contact.m_pHitBody->isStatic())
         return;
     SContactMark& mark = m_ContactMarks[contact.m_pHitBody->getGID()];
+    setSerialMark(SERIAL_RESTING, true);
     if (contact.m_Normal[1] < 0)
     {
         mark.m_uKinds |= SContactMark::KIND_NORMAL_DOWN;
@@ -42,6 +43,8 @@ void CPhysicsBody::registerContact(const SContactPoint& contact)
 
 void CPhysicsBody::ageContacts()
 {
+    if (m_ContactMarks.empty())
+        return;
     for (auto it = m_ContactMarks.begin(); it != m_ContactMarks.end();)
     {
         SContactMark& mark = it->second;
@@ -57,6 +60,7 @@ void CPhysicsBody::ageContacts()
         else
             ++it;
     }
+    markResting();
 }
 
 bool CPhysicsBody::checkAtRest(float timeStep)
@@ -121,8 +125,10 @@ void CPhysicsBody::freezeStep(float timeStep)
             continue;
         m_Supports.insert(support);
         support->m_Dependents.insert(this);
+        support->markResting();
     }
     m_ContactMarks.clear();
+    markResting();
 }
 
 void CPhysicsBody::unfreeze()
@@ -139,10 +145,15 @@ void CPhysicsBody::unfreeze()
         CPhysicsBody* dependent = *m_Dependents.begin();
         dependent->m_Supports.erase(this);
         m_Dependents.erase(m_Dependents.begin());
+        dependent->markResting();
         dependent->unfreeze();
     }
     for (CPhysicsBody* support : m_Supports)
+    {
         support->m_Dependents.erase(this);
+        support->markResting();
+    }
     m_Supports.clear();
+    markResting();
 }
 } // namespace SimulationSystem

@@ -165,6 +165,7 @@ CPhysicsBody::CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* o
     m_iOnSimulate = m_iOnNetworkUpdate = m_iOnInitSound = -1;
     m_uCloseSphere = 0;
     m_bExtrudeCollisions = false;
+    setSerialMark(SERIAL_SETUP, true);
 }
 
 CPhysicsBody::~CPhysicsBody()
@@ -184,9 +185,15 @@ CPhysicsBody::~CPhysicsBody()
         child->m_pPlacedOn = nullptr;
     }
     for (CPhysicsBody* dependent : m_Dependents)
+    {
         dependent->m_Supports.erase(this);
+        dependent->markResting();
+    }
     for (CPhysicsBody* support : m_Supports)
+    {
         support->m_Dependents.erase(this);
+        support->markResting();
+    }
     std::lock_guard<std::mutex> lock(sharedRefMutex());
     m_pVisualImages.reset();
 }
@@ -331,6 +338,7 @@ bool CPhysicsBody::init(CFGREADER* reader, const SObjectAttr& attributes)
 
     m_dAccumulatedTime = 0;
     m_iTickCounter = 0;
+    setSerialMark(SERIAL_SETUP, true);
     m_ReplicaMotion.m_fMeanPacketInterval =
         static_cast<float>(m_iMotionSendInterval) * (getOwner() ? getOwner()->getTimeStep() : 0.02f);
     for (int32_t& counter : m_SendCounters)
@@ -853,6 +861,9 @@ void CPhysicsBody::simulate(float timeStep)
     if (!m_bInitialised)
         return;
     ++m_iTickCounter;
+    // Taken from the count whoever wrote it last (a script may).
+    if (const bool setup = m_iTickCounter <= kSetupTicks; setup != ((getSerialMarks() & SERIAL_SETUP) != 0))
+        setSerialMark(SERIAL_SETUP, setup);
     m_dAccumulatedTime += timeStep;
     m_CommandWritePlaces.restart();
 
@@ -954,12 +965,17 @@ bool CPhysicsBody::uninit()
     for (CPhysicsBody* dependent : std::set<CPhysicsBody*>(m_Dependents))
     {
         dependent->m_Supports.erase(this);
+        dependent->markResting();
         dependent->unfreeze();
     }
     m_Dependents.clear();
     for (CPhysicsBody* support : m_Supports)
+    {
         support->m_Dependents.erase(this);
+        support->markResting();
+    }
     m_Supports.clear();
+    markResting();
 
     Collision::CConvexLibrary* library = Collision::CConvexLibrary::instance();
     if (m_pCollisionImage)

@@ -489,6 +489,16 @@ public:
     void setMotionSendInterval(int32_t ticks) { m_iMotionSendInterval = ticks < 2 ? 2 : ticks; }
     int32_t getAttachedSendInterval() const { return m_iAttachedSendInterval; }
     int32_t getBodyTicks() const { return m_iTickCounter; }
+    // The ticks that set a body up (ground probes, first sends): a body
+    // steps in the serial group until it has ticked more.
+    static constexpr int32_t kSetupTicks = 2;
+    // The body's own reasons to keep its tick in the serial group
+    // (getSerialMarks), moved by their writers here.
+    enum ESerialMark : uint16_t
+    {
+        SERIAL_SETUP = 1,   // not initialised, or within its kSetupTicks
+        SERIAL_RESTING = 2, // a contact mark, a support or a dependent
+    };
     double getAccumulatedTime() const { return m_dAccumulatedTime; }
     uint32_t getImageGeneration() const { return m_uImageGeneration; }
     bool isInitialised() const { return m_bInitialised; }
@@ -578,11 +588,17 @@ private:
     // The script's "OnSimulate" entry (-1: none), asked by every body's
     // update: on the line of the tick count the step has just moved.
     int32_t m_iOnSimulate = -1;
-    // Whether a body rests on others or carries them, read by the tests to
-    // step a body apart every tick (their sizes lie at the ends).
+    // Whether a body rests on others or carries them (SERIAL_RESTING says
+    // so to the tests to step a body apart, asked every tick).
     std::set<CPhysicsBody*> m_Dependents;
     std::set<CPhysicsBody*> m_Supports;
     std::map<int32_t, SContactMark> m_ContactMarks; // by the other body's object id
+    // SERIAL_RESTING taken from the marks, supports and dependents, by
+    // every writer of them (of this body's or, through it, another's).
+    void markResting()
+    {
+        setSerialMark(SERIAL_RESTING, !m_ContactMarks.empty() || !m_Supports.empty() || !m_Dependents.empty());
+    }
     int32_t m_iIgnoreCollisionId;
     int32_t m_iArgHint = -1;
     float m_fRotPredict = 0;

@@ -61,6 +61,9 @@ public:
     bool isNetReplica() const { return m_bNetReplica; }
     CGameObjectExeInst* getScriptInstance() const { return m_pScript.get(); }
     int32_t getUpdateEntry() const { return m_iUpdateEntry; }
+    // The reasons kept to hold the object's tick in the serial group, one
+    // bit each (see m_uSerialMarks).
+    uint16_t getSerialMarks() const { return m_uSerialMarks; }
 
 protected:
     // For the script variable that mirrors the network-copy flag.
@@ -77,6 +80,18 @@ protected:
     // objects reads with them, so that those passes read no other line.
     bool m_bLastEnabled = false;
     bool m_bStepsOnPool = false;
+    // Reasons to keep the object's tick in the serial group, one bit each,
+    // moved by every writer of what a bit stands for: the body's own in the
+    // low byte (CPhysicsBody::ESerialMark), its class's in the high byte
+    // (from kClassSerialShift). Here, in the padding of the line the
+    // update-group pass reads first, so that a test to step apart reads
+    // one word instead of the lines the flags lie on.
+    uint16_t m_uSerialMarks = 0;
+    static constexpr int kClassSerialShift = 8;
+    void setSerialMark(uint16_t mark, bool on)
+    {
+        m_uSerialMarks = static_cast<uint16_t>(on ? m_uSerialMarks | mark : m_uSerialMarks & ~mark);
+    }
 
 private:
     std::unique_ptr<CGameObjectExeInst> m_pScript;

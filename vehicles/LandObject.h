@@ -225,7 +225,8 @@ public:
         SERIAL_ESCAPE = 32, // the crew escape has begun
         SERIAL_SEND = 64,   // a static vehicle's first send is still to come
     };
-    uint8_t getSerialReasons() const { return m_uSerialReasons; }
+    // Kept in the class's byte of the body's serial marks.
+    uint8_t getSerialReasons() const { return static_cast<uint8_t>(getSerialMarks() >> kClassSerialShift); }
 
 protected:
     // The cached health of the damage part.
@@ -252,10 +253,7 @@ protected:
         m_bOnGround = onGround ? 1 : 0;
         markSerial(SERIAL_AIRBORNE, !onGround);
     }
-    void markSerial(uint8_t reason, bool on)
-    {
-        m_uSerialReasons = static_cast<uint8_t>(on ? m_uSerialReasons | reason : m_uSerialReasons & ~reason);
-    }
+    void markSerial(uint8_t reason, bool on) { setSerialMark(static_cast<uint16_t>(reason << kClassSerialShift), on); }
     void onCachedHealth() override;
     void onEscapeStarted() override { markSerial(SERIAL_ESCAPE, true); }
     // Whether the object is dead; the first time its health is found gone
@@ -308,10 +306,6 @@ protected:
     uint8_t m_bInWater = 0;
     uint8_t m_bOnGround = 1;
     uint8_t m_bWaterNearby = 0;
-    // The reasons above, moved by every writer of what they stand for: the
-    // test to step apart, asked of every truck each tick before its step,
-    // reads this byte instead of the five lines those lie on.
-    uint8_t m_uSerialReasons = 0;
     float m_fAirborneTime = 0;
     float m_fLastGroundHeight = 0;
     float m_fCriticalWaterLevel = 1;

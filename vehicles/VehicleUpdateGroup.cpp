@@ -26,8 +26,6 @@ namespace
 {
 constexpr int32_t kApartGroup = 3;
 constexpr int32_t kSerialGroup = 2;
-// The first ticks set the vehicle up (ground probes, first sends).
-constexpr int32_t kSetupTicks = 2;
 // The driver's button whose action reaches past the vehicle: the crew's way
 // out. The vehicle's own buttons (the lights, the engine's start) act on it
 // alone.
@@ -43,19 +41,17 @@ int32_t CTruck::getUpdateGroup() const
 
 bool CVehicle::canStepApart() const
 {
+    // All on the line the update-group pass reads first: the host, the
+    // flags and the serial marks. Set up (initialised and past the first
+    // ticks, the ground probes and first sends), resting on nothing and
+    // carrying nothing that rests (a freeze or a wake reaches the other
+    // bodies), whole, above the health at which it burns, on dry ground,
+    // its crew not getting out, nothing sent pending: the marks the body
+    // and the land object keep.
     ISimulationHost* host = getOwner();
-    if (!host || host->getNetworkMode() != 0 || isNetReplica() || !isInitialised() || getParent())
+    if (!host || getSerialMarks() != 0 || isNetReplica() || getScriptInstance() || isMarkedForRemoval())
         return false;
-    if (getBodyTicks() <= kSetupTicks || getScriptInstance() || isMarkedForRemoval())
-        return false;
-    // Whole, above the health at which it burns, on dry ground, its crew
-    // not getting out, nothing sent pending: the reasons the land object
-    // keeps beside its ground flags.
-    if (getSerialReasons() != 0 || isPlayerControlled())
-        return false;
-    // Resting on nothing, carrying nothing that rests: a freeze or a wake
-    // reaches the other bodies.
-    if (!getContactMarks().empty() || !getSupports().empty() || !getDependents().empty())
+    if (host->getNetworkMode() != 0 || getParent() || isPlayerControlled())
         return false;
     // An AI driver at the wheel who does not let the crew out, and nothing
     // else aboard.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace SimulationSystem;
 
 namespace
@@ -265,4 +268,92 @@ TEST_F(BodyRestTest, ARemovedSupportWakesWhatRestsOnIt)
     base.reset();
     EXPECT_TRUE(middle->getSupports().empty());
     EXPECT_TRUE(middle->isFrozen()) << "only uninit wakes the bodies above";
+}
+
+namespace
+{
+// The body's serial marks as its flags and sets give them.
+uint16_t marksOf(const CPhysicsBody& body)
+{
+    uint16_t marks = 0;
+    if (!body.isInitialised() || body.getBodyTicks() <= CPhysicsBody::kSetupTicks)
+        marks |= CPhysicsBody::SERIAL_SETUP;
+    if (!body.getContactMarks().empty() || !body.getSupports().empty() || !body.getDependents().empty())
+        marks |= CPhysicsBody::SERIAL_RESTING;
+    return marks;
+}
+} // namespace
+
+// The tests to step a body apart read the body's serial marks instead of
+// its tick count, marks, supports and dependents: every writer of those
+// moves the marks of each body it writes, through the first ticks, a
+// contact and its end, a stack frozen and woken, a support removed and one
+// deleted without uninit.
+TEST_F(BodyRestTest, EveryWriterMovesTheSerialMarksOfTheBodiesItWrites)
+{
+    {
+        const CPhysicsBody fresh(0x2400, 77, &host, 12);
+        EXPECT_EQ(fresh.getSerialMarks(), CPhysicsBody::SERIAL_SETUP) << "not initialised";
+    }
+    auto bottom = std::make_unique<CPosedBody>(host, "", 0x1400);
+    auto middle = std::make_unique<CPosedBody>(host, "", 0x1800);
+    CPosedBody top(host, "", 0x1c00);
+    CFGREADER empty;
+    std::unique_ptr<CPhysicsBody> base;
+    const auto expectMarks = [&](const char* what) {
+        const CPhysicsBody* bodies[] = {bottom.get(), middle.get(), &top, base.get()};
+        for (const CPhysicsBody* body : bodies)
+        {
+            if (body)
+                EXPECT_EQ(body->getSerialMarks(), marksOf(*body)) << what << ", body " << std::hex << body->getGID();
+        }
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> happened;
+    } events[] = {
+        {"initialised", [] {}, [&] { return top.getBodyTicks() == 0; }},
+        {"the last tick of the setting up",
+         [&] {
+             for (int i = 0; i < CPhysicsBody::kSetupTicks; ++i)
+                 stepBodies({bottom.get(), middle.get(), &top});
+         },
+         [&] { return top.getBodyTicks() == CPhysicsBody::kSetupTicks; }},
+        {"set up", [&] { stepBodies({bottom.get(), middle.get(), &top}); },
+         [&] { return top.getSerialMarks() == 0; }},
+        {"a contact", [&] { top.registerContact(contactWith(middle.get(), 1)); },
+         [&] { return !top.getContactMarks().empty(); }},
+        {"the contact's end",
+         [&] {
+             for (int i = 0; i < 10; ++i)
+                 top.update(0.02f);
+         },
+         [&] { return top.getContactMarks().empty(); }},
+        {"a stack frozen", [&] { freezeStack(*bottom, *middle, top); },
+         [&] { return top.isFrozen() && !bottom->getDependents().empty(); }},
+        {"its middle woken", [&] { middle->unfreeze(); },
+         [&] { return !middle->isFrozen() && bottom->getDependents().empty(); }},
+        {"frozen again", [&] { freezeStack(*bottom, *middle, top); }, [&] { return top.isFrozen(); }},
+        {"its bottom removed", [&] { bottom.reset(); }, [&] { return middle->getSupports().empty(); }},
+        {"on a base deleted without uninit",
+         [&] {
+             base = std::make_unique<CPhysicsBody>(0x2000, 77, &host, 12);
+             base->init(&empty, SObjectAttr{});
+             host.add(base.get());
+             freezeStack(*base, *middle, top);
+             EXPECT_NE(middle->getSerialMarks() & CPhysicsBody::SERIAL_RESTING, 0);
+             host.objects.erase(0x2000);
+             base.reset();
+         },
+         [&] { return middle->getSupports().empty() && !middle->getDependents().empty(); }},
+        {"woken all", [&] { middle->unfreeze(); }, [&] { return top.getSupports().empty(); }},
+    };
+    for (const auto& e : events)
+    {
+        e.make();
+        EXPECT_TRUE(e.happened()) << e.what;
+        expectMarks(e.what);
+    }
 }

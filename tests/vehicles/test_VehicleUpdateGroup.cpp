@@ -48,8 +48,18 @@ class CDamagedTruck : public CTestTruck
 {
 public:
     using CTestTruck::CTestTruck;
+    using CTestTruck::ageContacts;
     using CTestTruck::setCachedHealth;
 };
+
+// A contact from above with the body, as the pair test registers it.
+SContactPoint contactWith(CPhysicsBody* other)
+{
+    SContactPoint contact{};
+    contact.m_Normal[1] = -1;
+    contact.m_pHitBody = other;
+    return contact;
+}
 
 class VehicleUpdateGroupTest : public ::testing::Test
 {
@@ -115,6 +125,12 @@ TEST_F(VehicleUpdateGroupTest, WhatReachesPastTheTruckAndItsCrewKeepsItSerial)
         {"a network game", [&] { host.networkMode = 1; }, [&] { host.networkMode = 0; }},
         {"a truck marked for removal", [&] { truck.object.markForRemoval(true); },
          [&] { truck.object.markForRemoval(false); }},
+        {"a contact with another body (until it ages out)",
+         [&] { truck.object.registerContact(contactWith(&crew)); },
+         [&] {
+             for (int tick = 0; tick < 20 && !truck.object.getContactMarks().empty(); ++tick)
+                 truck.object.ageContacts();
+         }},
     };
     for (const auto& c : cases)
     {
