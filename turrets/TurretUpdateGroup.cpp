@@ -22,8 +22,6 @@ namespace SimulationSystem
 {
 namespace
 {
-// The first ticks set the mount up.
-constexpr int32_t kSetupTicks = 2;
 constexpr float kIntactHealth = 0.999f;
 // A gunner below full health says so on the radio.
 constexpr float kUnhurt = 1.0f;
@@ -32,9 +30,11 @@ constexpr float kUnhurt = 1.0f;
 bool CTurret::canStepApart() const
 {
     ISimulationHost* host = getOwner();
-    if (!host || host->getNetworkMode() != 0 || isNetReplica() || !isInitialised() || !isEnabled())
+    // Not set up yet (initialised and past the body's first ticks): the
+    // body's own mark says, on the line the group pass reads anyway.
+    if (!host || host->getNetworkMode() != 0 || isNetReplica() || (getSerialMarks() & SERIAL_SETUP) || !isEnabled())
         return false;
-    if (getBodyTicks() <= kSetupTicks || getScriptInstance() || isMarkedForRemoval())
+    if (getScriptInstance() || isMarkedForRemoval())
         return false;
     // The triggers off, no removal counted down, no flares, not a crew that
     // says a reload on the radio: the reasons kept beside the guns.

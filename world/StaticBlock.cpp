@@ -326,8 +326,6 @@ namespace
 {
 constexpr int32_t kApartGroup = 3;
 constexpr int32_t kSerialGroup = 2;
-// The first ticks set the block up (images, first sends).
-constexpr int32_t kBlockSetupTicks = 2;
 constexpr float kWholeBlock = 0.999f;
 } // namespace
 
@@ -343,14 +341,16 @@ bool CStaticBlock::canStepApart() const
     if (getChildren().empty())
         return false;
     ISimulationHost* host = getOwner();
-    if (!host || host->getNetworkMode() != 0 || host->isOutlineOn() || isNetReplica() || !isInitialised() ||
-        getParent())
+    // The body's own marks: not set up yet (initialised and past its first
+    // ticks, which make its images and first sends), or resting on others
+    // or carrying them.
+    if (getSerialMarks() & (SERIAL_SETUP | SERIAL_RESTING))
         return false;
-    if (getBodyTicks() <= kBlockSetupTicks || getScriptInstance() || isMarkedForRemoval() || isStateChanged())
+    if (!host || host->getNetworkMode() != 0 || host->isOutlineOn() || isNetReplica() || getParent())
+        return false;
+    if (getScriptInstance() || isMarkedForRemoval() || isStateChanged())
         return false;
     if (!m_PendingDamage.empty() || m_fHealth < kWholeBlock)
-        return false;
-    if (!getContactMarks().empty() || !getSupports().empty() || !getDependents().empty())
         return false;
     for (const auto& [child, info] : getChildList())
     {
