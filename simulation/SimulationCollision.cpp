@@ -116,19 +116,30 @@ bool CSimulationThread::isGridFiled(CPhysicsBody* body)
 
 CSimulationThread::EGridMove CSimulationThread::gridMoveOf(CPhysicsBody* body)
 {
+    // The entry and the parent lie on one line of the body, the filing
+    // test's fields on several others. An attached body that is not filed,
+    // and a filed root still inside its cell's bounds, stay whether or not
+    // the body is of the grid: the answer of most bodies, found without
+    // the filing test. A body on a boundary line stays in its cell.
+    const SGridEntry& entry = CGridDB::entryOf(body);
+    const bool attached = body->getParent() != nullptr;
+    if (attached && entry.count == 0)
+        return GRID_STAYS;
+    if (!attached && entry.count != 0)
+    {
+        // Asked as a way out of the bounds, so that a position of no number
+        // stays too.
+        const double* position = body->getPosition();
+        if (!(position[0] < entry.bounds[0] || position[0] > entry.bounds[2] || position[2] < entry.bounds[1] ||
+              position[2] > entry.bounds[3]))
+            return GRID_STAYS;
+    }
     if (!isGridFiled(body))
         return GRID_STAYS;
-    const SGridEntry& entry = CGridDB::entryOf(body);
-    if (body->getParent())
-        return entry.count != 0 ? GRID_LEAVES : GRID_STAYS;
-    // A body on a boundary line stays in its cell; one not filed yet is
-    // filed wherever it is (also at the origin, where its zero bounds
+    // Filed and attached, it leaves; filed and a root, it is filed where it
+    // is now (one not filed yet also at the origin, where its zero bounds
     // would hold it).
-    const double* position = body->getPosition();
-    if (entry.count == 0 || position[0] < entry.bounds[0] || position[0] > entry.bounds[2] || position[2] < entry.bounds[1] ||
-        position[2] > entry.bounds[3])
-        return GRID_REFILED;
-    return GRID_STAYS;
+    return attached ? GRID_LEAVES : GRID_REFILED;
 }
 
 void CSimulationThread::gridMoves(SPassShare& share)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,76 @@ TEST_F(SimulationGridTest, BodiesOfUnfiledKindsOrThatHaveNotSteppedStayOutOfTheG
     fresh->setEnabled(true);
     thread.updateGrid();
     EXPECT_EQ(CGridDB::entryOf(fresh).count, 1);
+}
+
+TEST_F(SimulationGridTest, TheUpkeepAnswersEachBodyAsItsFilingPositionAndParentSay)
+{
+    // Every mix of the three things the upkeep weighs: whether the body is
+    // of the grid (a filed kind that stepped, enabled, with a position),
+    // whether it hangs on another, and where its entry stands (not filed,
+    // filed and still inside its cell, filed and gone out of it). The
+    // upkeep may look at them in any order, but its answer is this.
+    enum EFiling
+    {
+        OF_THE_GRID,
+        DISABLED,
+        NO_POSITION,
+        UNFILED_KIND
+    };
+    enum EEntry
+    {
+        NOT_FILED,
+        INSIDE,
+        OUTSIDE,
+        NO_NUMBER // filed, at a position of no number
+    };
+    using Move = CSimulationThread::EGridMove;
+    struct SCase
+    {
+        EFiling filing;
+        bool attached;
+        EEntry entry;
+        Move move;
+    } cases[] = {
+        {OF_THE_GRID, false, NOT_FILED, Move::GRID_REFILED}, {OF_THE_GRID, false, INSIDE, Move::GRID_STAYS},
+        {OF_THE_GRID, false, OUTSIDE, Move::GRID_REFILED},   {OF_THE_GRID, false, NO_NUMBER, Move::GRID_STAYS},
+        {OF_THE_GRID, true, NOT_FILED, Move::GRID_STAYS},    {OF_THE_GRID, true, INSIDE, Move::GRID_LEAVES},
+        {OF_THE_GRID, true, OUTSIDE, Move::GRID_LEAVES},     {DISABLED, false, NOT_FILED, Move::GRID_STAYS},
+        {DISABLED, false, INSIDE, Move::GRID_STAYS},         {DISABLED, false, OUTSIDE, Move::GRID_STAYS},
+        {DISABLED, true, NOT_FILED, Move::GRID_STAYS},       {DISABLED, true, INSIDE, Move::GRID_STAYS},
+        {NO_POSITION, false, NOT_FILED, Move::GRID_STAYS},   {NO_POSITION, false, OUTSIDE, Move::GRID_STAYS},
+        {NO_POSITION, true, INSIDE, Move::GRID_STAYS},       {UNFILED_KIND, false, NOT_FILED, Move::GRID_STAYS},
+        {UNFILED_KIND, true, NOT_FILED, Move::GRID_STAYS},
+    };
+    CGridBody* parent = make(centre(20), centre(20));
+    for (const SCase& c : cases)
+    {
+        CGridBody* body = make(centre(3), centre(3), c.filing == UNFILED_KIND ? GOT_AMMO : GOT_TRASH);
+        if (c.entry != NOT_FILED)
+        {
+            thread.updateGrid();
+            ASSERT_EQ(CGridDB::entryOf(body).count, 1);
+        }
+        if (c.entry == OUTSIDE)
+            body->moveTo(centre(5), centre(3));
+        if (c.entry == NO_NUMBER)
+            body->moveTo(std::nan(""), std::nan(""));
+        if (c.attached)
+            body->setParent(parent);
+        if (c.filing == DISABLED)
+            body->setEnabled(false);
+        if (c.filing == NO_POSITION)
+        {
+            body->setNetReplica();
+            body->setPositionValid(false);
+        }
+        EXPECT_EQ(CSimulationThread::gridMoveOf(body), c.move)
+            << "filing " << c.filing << ", attached " << c.attached << ", entry " << c.entry;
+        // Out again for the next case's filing.
+        thread.getGridDB().removeEntry(body->getGID(), CGridDB::entryOf(body));
+        body->clearParent();
+        body->setEnabled(false);
+    }
 }
 
 TEST_F(SimulationGridTest, TheCellPassPairsNeighboursInEveryDirectionExactlyOnce)
