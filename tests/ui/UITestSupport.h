@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the UI bridge tests: a scratch data folder as the working
-// directory, the transcript, a settings store, the test clock, and a small
-// host with handlers of its own.
+// directory, the transcript, a settings store, the test clock, a small
+// host with handlers of its own, and a simulation track's bytes.
 #include "platform/settings/CommonSettings.h"
 #include "platform/uikit/Transcript.h"
 #include "platform/win/Time.h"
@@ -12,6 +12,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SettingsScope.h"
 #include "tests/support/FileText.h"
+#include "tests/support/LittleEndianText.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,46 @@ inline std::vector<std::string> takeTranscript()
         lines.push_back(line.substr(line.find("] ") + 2));
     uikit::transcript().clear();
     return lines;
+}
+
+// What the track and content calls read of a simulation track: its 4-byte
+// header length, then the 164-byte header. A clock is hour << 16 |
+// minute << 8 | second; the mission's date and clock are those it is set
+// on, the record's those of the recording.
+struct STrackHeader
+{
+    uint32_t headerLength = 164;
+    uint32_t version = 0;
+    uint32_t frames = 0;
+    std::string mission;
+    uint32_t missionClock = 0;
+    uint32_t recordClock = 0;
+    uint8_t missionDay = 0;
+    uint8_t missionMonth = 0;
+    uint8_t recordDay = 0;
+    uint8_t recordMonth = 0;
+    uint16_t missionYear = 0;
+    uint16_t recordYear = 0;
+};
+
+inline std::string trackFileBytes(const STrackHeader& header)
+{
+    using test_support::putU16;
+    using test_support::putU32;
+    std::string bytes(4 + 164, '\0');
+    putU32(bytes, 0, header.headerLength);
+    putU32(bytes, 4 + 0, header.version);
+    putU32(bytes, 4 + 4, header.frames);
+    bytes.replace(4 + 17, header.mission.size(), header.mission);
+    putU32(bytes, 4 + 148, header.missionClock);
+    putU32(bytes, 4 + 152, header.recordClock);
+    bytes[4 + 156] = static_cast<char>(header.missionDay);
+    bytes[4 + 157] = static_cast<char>(header.missionMonth);
+    bytes[4 + 158] = static_cast<char>(header.recordDay);
+    bytes[4 + 159] = static_cast<char>(header.recordMonth);
+    putU16(bytes, 4 + 160, header.missionYear);
+    putU16(bytes, 4 + 162, header.recordYear);
+    return bytes;
 }
 
 // A movie file written into the scratch folder from script lines.
