@@ -12,6 +12,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SettingsScope.h"
 #include "tests/support/FileText.h"
+#include "tests/support/InstalledClock.h"
 #include "tests/support/LittleEndianText.h"
 
 #include <gtest/gtest.h>
@@ -85,13 +86,11 @@ using CSettingsStore = CSettingsScope;
 class CManualTime
 {
 public:
-    explicit CManualTime(uint64_t start = 1000) : m_clock(start) { m_pPrevious = win::setClock(&m_clock); }
-    ~CManualTime() { win::setClock(m_pPrevious); }
+    explicit CManualTime(uint64_t start = 1000) : m_clock(start) {}
     win::CManualClock& clock() { return m_clock; }
 
 private:
-    win::CManualClock m_clock;
-    win::IClock* m_pPrevious;
+    test_support::TInstalledClock<win::CManualClock> m_clock;
 };
 
 // A host whose calls are whatever the test registers.
