@@ -145,18 +145,21 @@ inline std::vector<std::string> takeTranscript()
 // on, the record's those of the recording.
 struct STrackHeader
 {
+    struct SDate
+    {
+        uint8_t day = 0;
+        uint8_t month = 0;
+        uint16_t year = 0;
+    };
+
     uint32_t headerLength = 164;
     uint32_t version = 0;
     uint32_t frames = 0;
     std::string mission;
     uint32_t missionClock = 0;
     uint32_t recordClock = 0;
-    uint8_t missionDay = 0;
-    uint8_t missionMonth = 0;
-    uint8_t recordDay = 0;
-    uint8_t recordMonth = 0;
-    uint16_t missionYear = 0;
-    uint16_t recordYear = 0;
+    SDate missionDate;
+    SDate recordDate;
 };
 
 inline std::string trackFileBytes(const STrackHeader& header)
@@ -170,12 +173,12 @@ inline std::string trackFileBytes(const STrackHeader& header)
     bytes.replace(4 + 17, header.mission.size(), header.mission);
     putU32(bytes, 4 + 148, header.missionClock);
     putU32(bytes, 4 + 152, header.recordClock);
-    bytes[4 + 156] = static_cast<char>(header.missionDay);
-    bytes[4 + 157] = static_cast<char>(header.missionMonth);
-    bytes[4 + 158] = static_cast<char>(header.recordDay);
-    bytes[4 + 159] = static_cast<char>(header.recordMonth);
-    putU16(bytes, 4 + 160, header.missionYear);
-    putU16(bytes, 4 + 162, header.recordYear);
+    bytes[4 + 156] = static_cast<char>(header.missionDate.day);
+    bytes[4 + 157] = static_cast<char>(header.missionDate.month);
+    bytes[4 + 158] = static_cast<char>(header.recordDate.day);
+    bytes[4 + 159] = static_cast<char>(header.recordDate.month);
+    putU16(bytes, 4 + 160, header.missionDate.year);
+    putU16(bytes, 4 + 162, header.recordDate.year);
     return bytes;
 }
 

@@ -28,15 +28,13 @@ std::string missionText(const std::string& title, int type = 0)
 // recording's clock and date, of a mission set on 15 June 1942 at 12:00:00.
 std::string trackBytes(uint32_t headerLength, uint32_t recordTime, int8_t day, int8_t month, int16_t year)
 {
-    return trackFileBytes({.headerLength = headerLength,
-                           .missionClock = 0x0C0000,
-                           .recordClock = recordTime,
-                           .missionDay = 15,
-                           .missionMonth = 6,
-                           .recordDay = static_cast<uint8_t>(day),
-                           .recordMonth = static_cast<uint8_t>(month),
-                           .missionYear = 1942,
-                           .recordYear = static_cast<uint16_t>(year)});
+    STrackHeader header;
+    header.headerLength = headerLength;
+    header.missionClock = 0x0C0000;
+    header.recordClock = recordTime;
+    header.missionDate = {15, 6, 1942};
+    header.recordDate = {static_cast<uint8_t>(day), static_cast<uint8_t>(month), static_cast<uint16_t>(year)};
+    return trackFileBytes(header);
 }
 
 // The rows of a listing, each as its record.

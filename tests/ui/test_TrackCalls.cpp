@@ -22,12 +22,8 @@ std::string trackFile(uint32_t frames, const std::string& mission, uint32_t vers
                            .mission = mission,
                            .missionClock = 14 << 16 | 5 << 8 | 7,
                            .recordClock = 9 << 16 | 30 << 8 | 0,
-                           .missionDay = 5,
-                           .missionMonth = 7,
-                           .recordDay = 17,
-                           .recordMonth = 12,
-                           .missionYear = 1943,
-                           .recordYear = 2026});
+                           .missionDate = {5, 7, 1943},
+                           .recordDate = {17, 12, 2026}});
 }
 } // namespace
 
