@@ -212,6 +212,24 @@ size_t findClosingBracket(const SGrammarText& text, size_t open)
     return text.size();
 }
 
+size_t findOutsideParentheses(const SGrammarText& text, size_t from, char wanted)
+{
+    long parentheses = 0;
+    for (size_t i = from; i < text.size(); ++i)
+    {
+        if (text.quoted[i])
+            continue;
+        const char c = text.chars[i];
+        if (c == '(')
+            ++parentheses;
+        else if (c == ')')
+            --parentheses;
+        else if (c == wanted && parentheses == 0)
+            return i;
+    }
+    return text.size();
+}
+
 std::vector<SBodyItem> splitGrammarBody(const SGrammarText& body, char specialMark)
 {
     std::vector<SBodyItem> items;

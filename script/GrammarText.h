@@ -77,6 +77,12 @@ int checkGrammarBrackets(const SGrammarText& line);
 // `open`, counting nesting of that bracket pair only; size() when missing.
 size_t findClosingBracket(const SGrammarText& text, size_t open);
 
+// Index of the first unquoted `wanted` at or after `from` that no unquoted
+// '(' before it leaves open (wanted is no parenthesis); size() when missing.
+// Where a definition's name ends: at the '=' of a rule, the closing bracket
+// of a class or token.
+size_t findOutsideParentheses(const SGrammarText& text, size_t from, char wanted);
+
 // One element of a body: a parenthesised group, a [...] list, a {...}
 // reference or a single character, with its mark and whether '|' follows.
 struct SBodyItem

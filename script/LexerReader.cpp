@@ -44,19 +44,7 @@ private:
 
         const char opening = line.chars[0];
         const char closing = char(opening + 2);
-        size_t close = 1;
-        for (long parentheses = 0; close < line.size(); ++close)
-        {
-            if (line.quoted[close])
-                continue;
-            const char c = line.chars[close];
-            if (c == '(')
-                ++parentheses;
-            else if (c == ')')
-                --parentheses;
-            else if (c == closing && parentheses == 0)
-                break;
-        }
+        const size_t close = findOutsideParentheses(line, 1, closing);
         std::string name = line.chars.substr(1, close - 1);
         std::string display;
         const size_t comma = name.find(',');

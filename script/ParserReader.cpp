@@ -30,20 +30,7 @@ private:
         if (unbalanced >= 0)
             return report(EGrammarMessage(unbalanced), line);
 
-        // The name ends at the first '=' outside parentheses.
-        size_t equals = 0;
-        for (long parentheses = 0; equals < line.size(); ++equals)
-        {
-            if (line.quoted[equals])
-                continue;
-            const char c = line.chars[equals];
-            if (c == '(')
-                ++parentheses;
-            else if (c == ')')
-                --parentheses;
-            else if (c == '=' && parentheses == 0)
-                break;
-        }
+        const size_t equals = findOutsideParentheses(line, 0, '=');
         std::string name = line.chars.substr(0, equals);
         const size_t comma = name.find(',');
         if (comma != std::string::npos)

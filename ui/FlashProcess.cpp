@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
-CFlashProcess::CFlashProcess() : CThreadBuffer(BUFFER_CAPACITY)
+CFlashProcess::CFlashProcess() : CThreadBuffer(BUFFER_CAPACITY), CHostFileCalls(*this, false)
 {
     m_sName = THREAD_NAME;
 }
@@ -165,32 +165,3 @@ void CFlashProcess::onGetLocale(SUVarValues& /*arguments*/)
     invokef("setLocale", "locale=%s", language.getValue().c_str());
 }
 
-void CFlashProcess::onGetFilesList(SUVarValues& arguments)
-{
-    uifile::getFilesList(*this, arguments, false);
-}
-
-void CFlashProcess::onGetFile(SUVarValues& arguments)
-{
-    uifile::getFile(*this, arguments);
-}
-
-void CFlashProcess::onSetFile(SUVarValues& arguments)
-{
-    uifile::setFile(*this, arguments);
-}
-
-void CFlashProcess::onRenameFile(SUVarValues& arguments)
-{
-    uifile::renameFile(*this, arguments);
-}
-
-void CFlashProcess::onDeleteFile(SUVarValues& arguments)
-{
-    uifile::deleteFile(*this, arguments);
-}
-
-void CFlashProcess::onIsFileExists(SUVarValues& arguments)
-{
-    uifile::isFileExists(*this, arguments);
-}

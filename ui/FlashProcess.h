@@ -7,6 +7,7 @@
 // and unloads the movie and serves its seven file-system calls.
 #include "base/Thread.h"
 #include "base/ThreadBuffer.h"
+#include "ui/HostFileCalls.h"
 #include "ui/UserInterface.h"
 
 #include <atomic>
@@ -15,7 +16,7 @@
 #include <mutex>
 #include <string>
 
-class CFlashProcess : public CThread, public CUserInterface, public CThreadBuffer
+class CFlashProcess : public CThread, public CUserInterface, public CThreadBuffer, public CHostFileCalls
 {
 public:
     // Message ids of the buffer.
@@ -68,14 +69,9 @@ public:
 
     static int removeDirectoryTree(const std::string& path);
 
-    // The seven calls the splash and preloader movies may make.
+    // The seven calls the splash and preloader movies may make: the locale
+    // and the file calls (their rows without sizes).
     void onGetLocale(SUVarValues& arguments);
-    void onGetFilesList(SUVarValues& arguments);
-    void onGetFile(SUVarValues& arguments);
-    void onSetFile(SUVarValues& arguments);
-    void onRenameFile(SUVarValues& arguments);
-    void onDeleteFile(SUVarValues& arguments);
-    void onIsFileExists(SUVarValues& arguments);
 
 protected:
     // Both threads read and write these two.

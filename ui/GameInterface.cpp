@@ -98,7 +98,7 @@ std::string normalisedFolder(const std::string& folder)
 } // namespace
 
 CGameInterface::CGameInterface(CGameThread* game)
-    : CUserInterface(g_uiTextBuffer), m_skinDir("system\\skin_dir", "graphics\\Skins\\"),
+    : CUserInterface(g_uiTextBuffer), CHostFileCalls(*this, true), m_skinDir("system\\skin_dir", "graphics\\Skins\\"),
       m_loginSetting("account\\login", ""), m_passwordSetting("account\\password", ""), m_pGame(game)
 {
     CGFX4Single::getInstance();
@@ -426,36 +426,6 @@ void CGameInterface::onGetLocale(SUVarValues& /*arguments*/)
 {
     const CCommonRecord<std::string> language("interface\\language", "eng");
     invokef("setLocale", "locale=%s", language.getValue().c_str());
-}
-
-void CGameInterface::onIsFileExists(SUVarValues& arguments)
-{
-    uifile::isFileExists(*this, arguments);
-}
-
-void CGameInterface::onGetFilesList(SUVarValues& arguments)
-{
-    uifile::getFilesList(*this, arguments, true);
-}
-
-void CGameInterface::onSetFile(SUVarValues& arguments)
-{
-    uifile::setFile(*this, arguments);
-}
-
-void CGameInterface::onGetFile(SUVarValues& arguments)
-{
-    uifile::getFile(*this, arguments);
-}
-
-void CGameInterface::onRenameFile(SUVarValues& arguments)
-{
-    uifile::renameFile(*this, arguments);
-}
-
-void CGameInterface::onDeleteFile(SUVarValues& arguments)
-{
-    uifile::deleteFile(*this, arguments);
 }
 
 void CGameInterface::onCopyDirectory(SUVarValues& arguments)

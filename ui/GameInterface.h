@@ -10,6 +10,7 @@
 #include "ui/SkinTable.h"
 #include "ui/UIGameLink.h"
 #include "ui/UIServiceLink.h"
+#include "ui/HostFileCalls.h"
 #include "ui/InputCalls.h"
 #include "ui/UserInterface.h"
 
@@ -36,7 +37,7 @@ SUVarValuesTable missionCountryRows(const MissionManagerSpace::MissionContent& c
 // thread uses it.
 extern char g_uiTextBuffer[UI_TEXT_BUFFER_SIZE];
 
-class CGameInterface : public CUserInterface
+class CGameInterface : public CUserInterface, public CHostFileCalls
 {
 public:
     // The movie object under which tables travel as arrays.
@@ -339,12 +340,7 @@ public:
     void onGetCompasData(SUVarValues& arguments);
     void onSetPlayerSide(SUVarValues& arguments);
     void onGetLocale(SUVarValues& arguments);
-    void onIsFileExists(SUVarValues& arguments);
-    void onGetFilesList(SUVarValues& arguments);
-    void onSetFile(SUVarValues& arguments);
-    void onGetFile(SUVarValues& arguments);
-    void onRenameFile(SUVarValues& arguments);
-    void onDeleteFile(SUVarValues& arguments);
+    // The file calls (their rows with sizes) and the main host's copies.
     void onCopyDirectory(SUVarValues& arguments);
     void onCopyFile(SUVarValues& arguments);
     // The browser trees and the shared storage (TreeCalls.cpp).

@@ -11,8 +11,14 @@ namespace SimulationSystem
 {
 namespace
 {
+// The packing and the unpacking of a record walk its one list of fields.
+using RecordFields::as;
+using RecordFields::SPacker;
+using RecordFields::SUnpacker;
+
 // A record of a header and a number of equal items behind it, the number a
-// 32-bit word in the header.
+// 32-bit word in the header; the header and each item walk their own list
+// of fields.
 struct SItemList
 {
     size_t headerSize;
@@ -20,37 +26,50 @@ struct SItemList
     size_t countOffset;
 
     size_t sizeFor(size_t n) const { return headerSize + itemSize * n; }
-    // A zeroed buffer of the header and n items, their number written.
-    std::unique_ptr<uint8_t[]> allocate(size_t n, size_t& size) const
+
+    // A zeroed buffer of the header and the items, their number written.
+    template <class Info, class Item, class HeaderFields, class ItemFields>
+    std::unique_ptr<uint8_t[]> pack(size_t& size, const Info& info, const std::vector<Item>& items,
+                                    HeaderFields headerFields, ItemFields itemFields) const
     {
+        const size_t n = items.size();
         size = sizeFor(n);
         auto buffer = std::make_unique<uint8_t[]>(size);
-        LittleEndian::write<int32_t>(buffer.get() + countOffset, static_cast<int32_t>(n));
+        uint8_t* b = buffer.get();
+        LittleEndian::write<int32_t>(b + countOffset, static_cast<int32_t>(n));
+        headerFields(info, SPacker{b});
+        for (size_t i = 0; i < n; ++i)
+            itemFields(items[i], SPacker{b + sizeFor(i)});
         return buffer;
     }
-    // The number of items; false when the header is not all there or the
-    // number is negative or more than the bytes hold.
-    bool readCount(const uint8_t* bytes, size_t available, size_t& n) const
+
+    // The bytes past the record; nullptr, and info untouched, when the
+    // header is not all there or the number is negative or more than the
+    // bytes hold.
+    template <class Info, class Item, class HeaderFields, class ItemFields>
+    const uint8_t* unpack(const uint8_t* bytes, size_t available, Info& info, std::vector<Item> Info::*items,
+                          HeaderFields headerFields, ItemFields itemFields) const
     {
         if (!bytes || available < headerSize)
-            return false;
+            return nullptr;
         const int32_t count = LittleEndian::read<int32_t>(bytes + countOffset);
         if (count < 0 || static_cast<size_t>(count) > (available - headerSize) / itemSize)
-            return false;
-        n = static_cast<size_t>(count);
-        return true;
+            return nullptr;
+        const size_t n = static_cast<size_t>(count);
+        Info out;
+        headerFields(out, SUnpacker{bytes});
+        (out.*items).resize(n);
+        for (size_t i = 0; i < n; ++i)
+            itemFields((out.*items)[i], SUnpacker{bytes + sizeFor(i)});
+        info = std::move(out);
+        return bytes + sizeFor(n);
     }
 };
 
 constexpr SItemList kAirfieldList{kAirfieldInfoHeaderSize, kAirfieldPlaneInfoSize, 178};
 constexpr SItemList kInfluenceAreaList{kInfluenceAreaInfoHeaderSize, kInfluenceAreaPointSize, 16};
 
-// The packing and the unpacking of a record walk its one list of fields.
-using RecordFields::SPacker;
-using RecordFields::SUnpacker;
-
-template <class Info, class Field> void airfieldFields(Info& info, const Field& field)
-{
+constexpr auto airfieldFields = [](auto& info, const auto& field) {
     field(0, info.coalition);
     field(4, info.country);
     field(8, info.id);
@@ -63,10 +82,9 @@ template <class Info, class Field> void airfieldFields(Info& info, const Field& 
     field(172, info.hydrodrome);
     field(173, info.balanceLock);
     field(174, info.spawnKind);
-}
+};
 
-template <class Plane, class Field> void airfieldPlaneFields(Plane& plane, const Field& field)
-{
+constexpr auto airfieldPlaneFields = [](auto& plane, const auto& field) {
     field(0, plane.number);
     field(4, plane.cfg);
     field(132, plane.payloadId);
@@ -79,19 +97,23 @@ template <class Plane, class Field> void airfieldPlaneFields(Plane& plane, const
     field(360, plane.AvP);
     field(400, plane.tcode);
     field(416, plane.tcodecolors);
-}
+};
 
-template <class Info, class Field> void influenceAreaFields(Info& info, const Field& field)
-{
+constexpr auto influenceAreaFields = [](auto& info, const auto& field) {
     field(0, info.id);
     field(4, info.enabled);
     field(5, info.country);
     field(9, info.coalition);
     field(11, info.planes);
-}
+};
 
-template <class Info, class Field> void flagFields(Info& info, const Field& field)
-{
+// A boundary point goes as its x and z, each a float; its height reads back 0.
+constexpr auto boundaryPointFields = [](auto& point, const auto& field) {
+    field(0, as<float>(point[0]));
+    field(4, as<float>(point[2]));
+};
+
+constexpr auto flagFields = [](auto& info, const auto& field) {
     field(0, info.id);
     field(4, info.enabled);
     field(5, info.radius);
@@ -103,7 +125,7 @@ template <class Info, class Field> void flagFields(Info& info, const Field& fiel
     field(29, info.x);
     field(33, info.y);
     field(37, info.z);
-}
+};
 } // namespace
 
 void copyField(char* field, size_t size, const char* text)
@@ -117,58 +139,23 @@ void copyField(char* field, size_t size, const char* text)
 
 std::unique_ptr<uint8_t[]> packAirfieldInfo(size_t& size, const SAirfieldInfo& info)
 {
-    const size_t n = info.planes.size();
-    auto buffer = kAirfieldList.allocate(n, size);
-    uint8_t* b = buffer.get();
-    airfieldFields(info, SPacker{b});
-    for (size_t i = 0; i < n; ++i)
-        airfieldPlaneFields(info.planes[i], SPacker{b + kAirfieldList.sizeFor(i)});
-    return buffer;
+    return kAirfieldList.pack(size, info, info.planes, airfieldFields, airfieldPlaneFields);
 }
 
 const uint8_t* unpackAirfieldInfo(const uint8_t* bytes, size_t available, SAirfieldInfo& info)
 {
-    size_t count = 0;
-    if (!kAirfieldList.readCount(bytes, available, count))
-        return nullptr;
-    SAirfieldInfo out;
-    airfieldFields(out, SUnpacker{bytes});
-    out.planes.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        airfieldPlaneFields(out.planes[i], SUnpacker{bytes + kAirfieldList.sizeFor(i)});
-    info = std::move(out);
-    return bytes + kAirfieldList.sizeFor(count);
+    return kAirfieldList.unpack(bytes, available, info, &SAirfieldInfo::planes, airfieldFields, airfieldPlaneFields);
 }
 
 std::unique_ptr<uint8_t[]> packInfluenceAreaInfo(size_t& size, const SInfluenceAreaInfo& info)
 {
-    const size_t n = info.boundary.size();
-    auto buffer = kInfluenceAreaList.allocate(n, size);
-    uint8_t* b = buffer.get();
-    influenceAreaFields(info, SPacker{b});
-    for (size_t i = 0; i < n; ++i)
-    {
-        LittleEndian::write<float>(b + kInfluenceAreaList.sizeFor(i), static_cast<float>(info.boundary[i][0]));
-        LittleEndian::write<float>(b + kInfluenceAreaList.sizeFor(i) + 4, static_cast<float>(info.boundary[i][2]));
-    }
-    return buffer;
+    return kInfluenceAreaList.pack(size, info, info.boundary, influenceAreaFields, boundaryPointFields);
 }
 
 const uint8_t* unpackInfluenceAreaInfo(const uint8_t* bytes, size_t available, SInfluenceAreaInfo& info)
 {
-    size_t count = 0;
-    if (!kInfluenceAreaList.readCount(bytes, available, count))
-        return nullptr;
-    SInfluenceAreaInfo out;
-    influenceAreaFields(out, SUnpacker{bytes});
-    out.boundary.resize(count);
-    for (size_t i = 0; i < count; ++i)
-    {
-        const uint8_t* point = bytes + kInfluenceAreaList.sizeFor(i);
-        out.boundary[i] = {LittleEndian::read<float>(point), 0.0, LittleEndian::read<float>(point + 4)};
-    }
-    info = std::move(out);
-    return bytes + kInfluenceAreaList.sizeFor(count);
+    return kInfluenceAreaList.unpack(bytes, available, info, &SInfluenceAreaInfo::boundary, influenceAreaFields,
+                                     boundaryPointFields);
 }
 
 std::unique_ptr<uint8_t[]> packFlagInfo(size_t& size, const SFlagInfo& info)

@@ -205,6 +205,11 @@ protected:
             controller->uninit();
     }
     SimulationSystem::CBFGlobalTask& global() { return *controller->getGlobalTask(); }
+    // The id of a task's current state; -1 without a task or a state.
+    static int32_t stateOf(const SimulationSystem::CBFTask* task)
+    {
+        return task && task->getCurrentState() ? task->getCurrentState()->getId() : -1;
+    }
     // One control step; the walker moves when asked.
     void tick(bool move = true)
     {

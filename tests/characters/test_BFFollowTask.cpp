@@ -29,7 +29,6 @@ protected:
         params.notify = notify;
         return params;
     }
-    int32_t state(const CBFTask* task) const { return task->getCurrentState()->getId(); }
 };
 
 TEST_F(FollowTaskTest, TheGoalLiesOnTheLineAtTheDistanceOrKeepsTheBotAway)
@@ -120,7 +119,7 @@ TEST_F(FollowTaskTest, AGoalCloseBehindIsBackedUpToAFartherOneTurnedTo)
         walker.placeAt(0, 0, 0);
         CBFFollowTask* follow = startFollow(toPoint(-c.behind, 0, 0));
         tick(false);
-        EXPECT_EQ(state(follow), c.state) << c.behind;
+        EXPECT_EQ(stateOf(follow), c.state) << c.behind;
         if (c.bits >= 0)
             EXPECT_EQ(bits(), c.bits) << c.behind;
         else
@@ -133,7 +132,7 @@ TEST_F(FollowTaskTest, AGoalCloseBehindIsBackedUpToAFartherOneTurnedTo)
     walker.placeAt(0, 0, 0);
     CBFFollowTask* follow = startFollow(toPoint(-2, 0, 0));
     int t = 0;
-    for (; t < 500 && !(t > 1 && state(follow) == BF_FOLLOW_IDLE); ++t)
+    for (; t < 500 && !(t > 1 && stateOf(follow) == BF_FOLLOW_IDLE); ++t)
         tick();
     EXPECT_LT(t, 500);
     EXPECT_LE(std::hypot(walker.at[0] + 2, walker.at[2]), 0.5 + 0.05);
@@ -151,13 +150,13 @@ TEST_F(FollowTaskTest, AMovingObjectIsFollowedToItsDistanceAndFaced)
     CBFFollowTask* follow = startFollow(params);
     tick();
     EXPECT_EQ(bits(), BF_INPUT_FORWARD | BF_INPUT_RUN) << "9 m off: it runs";
-    for (int t = 0; t < 1000 && state(follow) != BF_FOLLOW_IDLE; ++t)
+    for (int t = 0; t < 1000 && stateOf(follow) != BF_FOLLOW_IDLE; ++t)
         tick();
     EXPECT_NEAR(std::hypot(walker.at[0] - 12, walker.at[2]), 3, 0.55);
     truck.placeAt(12, 12, 0);
     tick();
-    EXPECT_NE(state(follow), BF_FOLLOW_IDLE);
-    for (int t = 0; t < 2000 && state(follow) != BF_FOLLOW_IDLE; ++t)
+    EXPECT_NE(stateOf(follow), BF_FOLLOW_IDLE);
+    for (int t = 0; t < 2000 && stateOf(follow) != BF_FOLLOW_IDLE; ++t)
         tick();
     EXPECT_NEAR(std::hypot(walker.at[0] - 12, walker.at[2] - 12), 3, 0.55) << "it followed";
     // Once there it turns to face the object and stays.
@@ -165,7 +164,7 @@ TEST_F(FollowTaskTest, AMovingObjectIsFollowedToItsDistanceAndFaced)
         tick();
     EXPECT_LT(std::fabs(controller->angleToPoint(truck.getPosition(), 1)), 0.07f + 1e-3f);
     EXPECT_EQ(bits(), 0);
-    EXPECT_EQ(state(follow), BF_FOLLOW_IDLE);
+    EXPECT_EQ(stateOf(follow), BF_FOLLOW_IDLE);
 }
 
 TEST_F(FollowTaskTest, ObstaclesOnOneSideTurnTheBotToTheOther)
@@ -174,7 +173,7 @@ TEST_F(FollowTaskTest, ObstaclesOnOneSideTurnTheBotToTheOther)
     host.walls = {{0, -1.2, 3, -1.2, 1}};
     CBFFollowTask* follow = startFollow(toPoint(20, 0, 0));
     tick(false);
-    EXPECT_EQ(state(follow), BF_FOLLOW_MOVE);
+    EXPECT_EQ(stateOf(follow), BF_FOLLOW_MOVE);
     EXPECT_EQ(bits(), BF_INPUT_TURN_RIGHT | BF_INPUT_FORWARD | BF_INPUT_RUN) << "more than a metre off: it walks on";
     // Mirrored: to the left.
     host.walls = {{0, 1.2, 3, 1.2, -1}};
@@ -209,10 +208,10 @@ TEST_F(FollowTaskTest, ItRunsWhenFarOrHurriedAndLiesDownAtTheGoal)
     walker.placeAt(1.6, 0, 0);
     tick(false);
     EXPECT_TRUE(bits() & BF_INPUT_LIE) << "within 1 m of the goal";
-    EXPECT_EQ(state(follow), BF_FOLLOW_MOVE) << "0.9 m: still walking";
+    EXPECT_EQ(stateOf(follow), BF_FOLLOW_MOVE) << "0.9 m: still walking";
     walker.placeAt(2.3, 0, 0);
     tick(false);
-    EXPECT_EQ(state(follow), BF_FOLLOW_IDLE) << "within half the radius";
+    EXPECT_EQ(stateOf(follow), BF_FOLLOW_IDLE) << "within half the radius";
     EXPECT_EQ(bits(), BF_INPUT_LIE) << "at the goal it lies";
     walker.placeAt(-3, 0, 0);
     tick(false);
@@ -225,7 +224,7 @@ TEST_F(FollowTaskTest, ItRunsWhenFarOrHurriedAndLiesDownAtTheGoal)
     follow = startFollow(params);
     tick(false);
     EXPECT_EQ(bits(), BF_INPUT_LIE);
-    EXPECT_EQ(state(follow), BF_FOLLOW_IDLE);
+    EXPECT_EQ(stateOf(follow), BF_FOLLOW_IDLE);
 }
 
 TEST_F(FollowTaskTest, WithTheNotifyFlagReachingOrLosingTheGoalIsReported)

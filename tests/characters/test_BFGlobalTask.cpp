@@ -28,7 +28,7 @@ SBFRoutePoint routePoint(double x, double z, float wait = 0, const char* animati
 class GlobalTaskTest : public GroundCrewTest
 {
 protected:
-    int32_t state() { return global().getCurrentState()->getId(); }
+    int32_t state() { return stateOf(&global()); }
     std::string childName()
     {
         return global().getChild() ? std::string(global().getChild()->getName()) : std::string();

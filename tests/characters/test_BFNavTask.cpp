@@ -23,11 +23,6 @@ std::vector<SBFNavPoint> pathOf(std::initializer_list<std::pair<double, double>>
     }
     return path;
 }
-
-int32_t stateOf(const CBFTask* task)
-{
-    return task && task->getCurrentState() ? task->getCurrentState()->getId() : -1;
-}
 } // namespace
 
 class NavTaskTest : public GroundCrewTest

@@ -306,6 +306,15 @@ struct SPlatform
             stepAsThread(*body);
     }
     CPhysPlatform* operator->() { return body.get(); }
+    // The crew member in the seat of site 0, as the player; false when the
+    // platform does not take it.
+    bool seatPlayer(CCrewBot& crew)
+    {
+        if (!body->attachChild(&crew, 0))
+            return false;
+        crew.setPlayerControlled(true);
+        return true;
+    }
     template <class T> T* device(size_t index) const
     {
         return index < body->getDevices().size() ? dynamic_cast<T*>(body->getDevices()[index].get()) : nullptr;

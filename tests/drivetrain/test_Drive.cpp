@@ -26,9 +26,8 @@ std::string truck() { return hullConfig(drive_configs::truckDevices()); }
 // settled on its springs, its wiring intact.
 bool seat(SPlatform& p, CCrewBot& crew)
 {
-    if (!p.initialised || !p->attachChild(&crew, 0))
+    if (!p.initialised || !p.seatPlayer(crew))
         return false;
-    crew.setPlayerControlled(true);
     const double start[3] = {0, 0, 0};
     p->setPosition(start);
     p.step(100);

@@ -110,8 +110,7 @@ TEST_F(EngineTest, TheRefillNibbleFillsTheTanks)
 {
     CCrewBot crew(host, 0x2000);
     SPlatform p(host, systemsPlatform("; RefuelSpeed = 1; OilRefuelSpeed = 0"));
-    ASSERT_TRUE(p->attachChild(&crew, 0));
-    crew.setPlayerControlled(true);
+    ASSERT_TRUE(p.seatPlayer(crew));
     auto* engine = p.device<CSystemsProbe>(0);
     engine->setFuel(100.0f);
     engine->setOil(10.0f);
@@ -204,8 +203,7 @@ TEST_F(EngineTest, FuelTimeClassesPostTheirChanges)
 {
     CCrewBot crew(host, 0x2000);
     SPlatform p(host, systemsPlatform("; FuelTankCapacity = 5000"));
-    ASSERT_TRUE(p->attachChild(&crew, 0));
-    crew.setPlayerControlled(true);
+    ASSERT_TRUE(p.seatPlayer(crew));
     auto* engine = p.device<CSystemsProbe>(0);
     engine->setFuelFlow(1.0f);
     struct SCase
@@ -238,8 +236,7 @@ TEST_F(EngineTest, HeldNoticesShowTheTanksState)
 {
     CCrewBot crew(host, 0x2000);
     SPlatform p(host, systemsPlatform());
-    ASSERT_TRUE(p->attachChild(&crew, 0));
-    crew.setPlayerControlled(true);
+    ASSERT_TRUE(p.seatPlayer(crew));
     auto* engine = p.device<CSystemsProbe>(0);
     p.step();
     for (int32_t id : {665, 667, 669, 670, 672, 673, 679})
@@ -269,8 +266,7 @@ TEST_F(EngineTest, DamageNoticesOfTheEngineAndGearbox)
 {
     CCrewBot crew(host, 0x2000);
     SPlatform p(host, systemsPlatform());
-    ASSERT_TRUE(p->attachChild(&crew, 0));
-    crew.setPlayerControlled(true);
+    ASSERT_TRUE(p.seatPlayer(crew));
     p.step();
     p->findByName("Engine")->applyDamage(-1, 0.6f);
     p->findByName("Gearbox")->applyDamage(-1, 0.8f);
@@ -293,8 +289,7 @@ TEST_F(EngineTest, StartAndStopNoticesOfThePlayersEngine)
 {
     CCrewBot crew(host, 0x2000);
     SPlatform p(host, systemsPlatform());
-    ASSERT_TRUE(p->attachChild(&crew, 0));
-    crew.setPlayerControlled(true);
+    ASSERT_TRUE(p.seatPlayer(crew));
     p.step();
     auto* engine = p.device<CSystemsProbe>(0);
     EXPECT_FALSE(engine->setStarted(true)); // the wiring is broken, no reserve start

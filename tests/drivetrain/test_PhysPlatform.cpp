@@ -339,8 +339,7 @@ TEST_F(PlatformTest, StateFlagsFollowTheCrewAndTheDamage)
     p.step();
     EXPECT_EQ(p->getInfoFlags(), 0x40u | 0x8u); // alive; bit 6 kept
     EXPECT_EQ(p->getLocalFlags(), 0u);
-    ASSERT_TRUE(p->attachChild(&crew, 0));
-    crew.setPlayerControlled(true);
+    ASSERT_TRUE(p.seatPlayer(crew));
     p.step(4); // ticks 2..5
     EXPECT_EQ(p->getInfoFlags(), 0x40u | 0x8u | 0x80u | 0x1u);
     EXPECT_EQ(p->getLocalFlags(), 0x12u);
@@ -497,8 +496,7 @@ TEST_F(PlatformTest, TheTankCommandsPoolKnowsTheLocalPlatforms)
     {
         SPlatform p(host, std::string(kSites));
         EXPECT_NE(pool.getDeliveredOrders(SPlatform::kGid), nullptr);
-        ASSERT_TRUE(p->attachChild(&crew, 0));
-        crew.setPlayerControlled(true);
+        ASSERT_TRUE(p.seatPlayer(crew));
         p.step();
         EXPECT_EQ(pool.getOrdersViewer(), SPlatform::kGid);
         SPlatform copy(host, "", 0x1400, true);
@@ -558,8 +556,7 @@ TEST_F(PlatformTest, MissionSettingsWarmTheEnginesAndFillTheTanks)
     auto* engine = p.device<CSystemsEngineDouble>(0);
     engine->init(nullptr, makeIndicatorNames("CEI_RPM, CEI_RPMPULSE, CEI_FUEL, CEI_OIL, CEI_OIL_P, CEI_OIL_T, "
                                              "CEI_COOLANT_T, CEI_COOLANT_BOIL, CEI_ENGINE_T"));
-    ASSERT_TRUE(p->attachChild(&crew, 0));
-    crew.setPlayerControlled(true);
+    ASSERT_TRUE(p.seatPlayer(crew));
     SPlatformSettings settings;
     settings.fuel = 0.25f;
     settings.callSign = 7;

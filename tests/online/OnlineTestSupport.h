@@ -1,13 +1,14 @@
 #pragma once
 // Test doubles of the online service: scripted proxies, a service thread
 // that holds them as the proxy selection would, and a clock that only moves
-// when slept on.
+// when slept on (TInstalledClock<CTestClock> while it is the process clock).
 #include "online/InetServiceThread.h"
 #include "online/Preconnect.h"
 
 #include "platform/win/Time.h"
 #include "platform/win/Winsock.h"
 
+#include "tests/support/InstalledClock.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using test_support::TInstalledClock;
 
 // Milliseconds that advance only when someone sleeps; a sleep yields so the
 // other threads move on. Safe to share between threads.

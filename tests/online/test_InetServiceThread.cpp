@@ -47,8 +47,7 @@ protected:
 
 TEST(InetServiceConfig, ReadsMasterCfgAndSplitsTheProxyNames)
 {
-    CTestClock clock;
-    win::IClock* previous = win::setClock(&clock);
+    TInstalledClock<CTestClock> clock;
     {
         CInetServiceThread service;
         EXPECT_TRUE(service.init(GAME_TEST_FILE("/master.cfg")));
@@ -82,7 +81,6 @@ TEST(InetServiceConfig, ReadsMasterCfgAndSplitsTheProxyNames)
         EXPECT_TRUE(service.getPortList().empty());
         service.shutdown();
     }
-    win::setClock(previous);
 }
 
 TEST(InetServiceConfig, ProxyNameEntries)
@@ -516,8 +514,7 @@ TEST_F(InetServiceSteps, RestartTearsDownAfterThePendingMessages)
 
 TEST(InetServicePaused, RestartBeforeTheThreadRanKeepsServing)
 {
-    CTestClock clock;
-    win::IClock* previous = win::setClock(&clock);
+    TInstalledClock<CTestClock> clock;
     SProxyLog log;
     CTestServiceThread service;
     EXPECT_EQ(service.getState(), STATE_PAUSED);
@@ -540,7 +537,6 @@ TEST(InetServicePaused, RestartBeforeTheThreadRanKeepsServing)
     EXPECT_EQ(calls[1].body, "late=1&sessionId=");
     EXPECT_EQ(calls[1].proxy, "main");
     (void)proxy;
-    win::setClock(previous);
 }
 
 // Paused before the thread ran and with nothing buffered, the abort flag is
@@ -548,8 +544,7 @@ TEST(InetServicePaused, RestartBeforeTheThreadRanKeepsServing)
 // the tear-down, which would then never run.
 TEST(InetServicePaused, TearDownRunsWithNothingBuffered)
 {
-    CTestClock clock;
-    win::IClock* previous = win::setClock(&clock);
+    TInstalledClock<CTestClock> clock;
     for (const bool restart : {true, false})
     {
         SCOPED_TRACE(restart ? "restart" : "shutdown");
@@ -572,13 +567,11 @@ TEST(InetServicePaused, TearDownRunsWithNothingBuffered)
         EXPECT_NE(std::find(events.begin(), events.end(), "disconnect main"), events.end());
         EXPECT_NE(std::find(events.begin(), events.end(), "disconnect career"), events.end());
     }
-    win::setClock(previous);
 }
 
 TEST(InetServiceConfig, ShippedSettingsAreTheDefaults)
 {
-    CTestClock clock;
-    win::IClock* previous = win::setClock(&clock);
+    TInstalledClock<CTestClock> clock;
     CInetServiceThread shipped, defaults;
     shipped.init(GAME_TEST_FILE("/../../../data/master.cfg"));
     defaults.init(GAME_TEST_FILE("/no_such_master.cfg"));
@@ -589,7 +582,6 @@ TEST(InetServiceConfig, ShippedSettingsAreTheDefaults)
     EXPECT_EQ(shipped.getProxyNameSetting(), defaults.getProxyNameSetting());
     shipped.shutdown();
     defaults.shutdown();
-    win::setClock(previous);
 }
 
 // The threaded fixture: a started thread, driven from the test as the game

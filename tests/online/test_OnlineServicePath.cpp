@@ -12,8 +12,7 @@ using namespace InetService;
 // The service thread with the real proxies, against the local master service.
 TEST(OnlineServicePath, LoginAndRequestsTravelThroughTheListedProxy)
 {
-    CTestClock clock;
-    win::IClock* previous = win::setClock(&clock);
+    TInstalledClock<CTestClock> clock;
     CLocalMasterService master;
     master.script("MASTER/LOGIN", {200, "STATUS=1&sessionId=S9&userId=U1"});
     const std::string config = ::testing::TempDir() + "master_path_" + std::to_string(::getpid()) + ".cfg";
@@ -50,5 +49,4 @@ TEST(OnlineServicePath, LoginAndRequestsTravelThroughTheListedProxy)
     EXPECT_EQ(requests[requests.size() - 2].body, "login=pilot&password=secret");
     EXPECT_NE(requests.back().body.find("sessionId=S9"), std::string::npos);
     std::remove(config.c_str());
-    win::setClock(previous);
 }

@@ -31,8 +31,7 @@ TEST(ServerKeepAlive, FirstPostAfterFifteenSecondsThenEveryFifteen)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        win::CManualClock clock(c.start);
-        win::IClock* previous = win::setClock(&clock);
+        TInstalledClock<win::CManualClock> clock(c.start);
         CInetServiceThread service;
         CServerKeepAlive keepAlive(&service);
         ASSERT_TRUE(keepAlive.onBeginRun());
@@ -49,14 +48,12 @@ TEST(ServerKeepAlive, FirstPostAfterFifteenSecondsThenEveryFifteen)
         EXPECT_EQ(takeKeepAlives(service), 0);
         keepAlive.update();
         EXPECT_EQ(takeKeepAlives(service), 1);
-        win::setClock(previous);
     }
 }
 
 TEST(ServerKeepAlive, WithoutAServiceOrWithAFullBufferNothingBreaks)
 {
-    win::CManualClock clock;
-    win::IClock* previous = win::setClock(&clock);
+    TInstalledClock<win::CManualClock> clock;
     CServerKeepAlive lonely(nullptr);
     lonely.onBeginRun();
     clock.advance(20000);
@@ -75,13 +72,11 @@ TEST(ServerKeepAlive, WithoutAServiceOrWithAFullBufferNothingBreaks)
     keepAlive.update();
     EXPECT_EQ(takeKeepAlives(service), 0);
     EXPECT_EQ(keepAlive.getLastPost(), 35100u); // begun after the lonely pass's sleep
-    win::setClock(previous);
 }
 
 TEST(ServerKeepAlive, StartedAndStoppedWithTheHostedServer)
 {
-    CTestClock clock; // sleeps advance it: the thread runs through the intervals at once
-    win::IClock* previous = win::setClock(&clock);
+    TInstalledClock<CTestClock> clock; // sleeps advance it: the thread runs through the intervals at once
     const int before = countAllThreads();
     {
         CInetServiceThread service;
@@ -104,5 +99,4 @@ TEST(ServerKeepAlive, StartedAndStoppedWithTheHostedServer)
         // The destructor stops a running thread.
     }
     EXPECT_EQ(waitForAllThreads(before), before);
-    win::setClock(previous);
 }

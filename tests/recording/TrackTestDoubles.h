@@ -1,7 +1,8 @@
 #pragma once
 // Test doubles of the recording tests: a simulation host that creates plain
 // objects, a recorder over a list of object ids with a tracker whose state
-// block and channels the test sets, and a factory of that recorder.
+// block and channels the test sets, a factory of that recorder, and a view
+// the camera tracker records.
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "objects/GameObject.h"
 #include "objects/SimulationHost.h"
+#include "recording/CameraTracker.h"
 #include "recording/ObjectTracker.h"
 #include "recording/Recorder.h"
 #include "recording/RecorderFactory.h"
@@ -222,6 +224,16 @@ private:
 };
 
 using test_support::readFile;
+
+// The view the test sets (a default view state at first, not first-person).
+class CTestView : public SimulationSystem::ICameraViewSource
+{
+public:
+    const SimulationSystem::SViewState& getViewState() const override { return view; }
+    bool isFirstPersonView() const override { return firstPerson; }
+    SimulationSystem::SViewState view;
+    bool firstPerson = false;
+};
 
 inline void writeFile(const std::string& path, const std::string& data)
 {

@@ -21,20 +21,11 @@
 #include "simulation/GameMission.h"
 
 using namespace SimulationSystem;
+using rectest::fileLines;
+using rectest::setIntSetting;
 
 namespace
 {
-
-void setInt(const char* path, int value)
-{
-    rectest::setIntSetting(path, value);
-}
-
-std::vector<std::string> lines(const std::string& path)
-{
-    return rectest::fileLines(path);
-}
-
 std::string hexId(int32_t gid)
 {
     char text[16];
@@ -167,7 +158,7 @@ class AcmiTracks : public rectest::TrackWorldTest
 protected:
     void SetUp() override
     {
-        setInt("track_record\\TacviewRecord", 1);
+        setIntSetting("track_record\\TacviewRecord", 1);
         TrackWorldTest::SetUp();
     }
     CRecorderFactorySimTac& track() { return dynamic_cast<CRecorderFactorySimTac&>(*m_track); }
@@ -186,7 +177,7 @@ CRecorderFactorySimTac& startRecording(rectest::CTrackThread& thread)
 
 TEST_F(AcmiTracks, NoFileWithoutTheSetting)
 {
-    setInt("track_record\\TacviewRecord", 0);
+    setIntSetting("track_record\\TacviewRecord", 0);
     ASSERT_TRUE(m_track->openTrack(trackPath("quiet.trk"), true));
     recordTick();
     EXPECT_FALSE(track().isAcmiOpen());
@@ -255,7 +246,7 @@ TEST_F(AcmiTracks, BodiesGetTheirLinesOnTheTimeLinesAndRemovalsAtOnce)
         "#0.60",
         laterId + ",T=||15.5|||,AGL=15.50",
     };
-    EXPECT_EQ(lines(trackPath("a.b.acmi")), expected);
+    EXPECT_EQ(fileLines(trackPath("a.b.acmi")), expected);
     const rectest::SAcmiRecord read = rectest::readAcmi(rectest::readFile(trackPath("a.b.acmi")));
     EXPECT_TRUE(read.errors.empty()) << read.errors.front();
 }
@@ -297,7 +288,7 @@ TEST_F(AcmiTracks, KillsTakeOffsAndLandingsAreEventsOfTheObjectsTheFileShows)
     }
     m_track->closeTrack();
     std::vector<std::string> events;
-    for (const std::string& line : lines(trackPath("events.acmi")))
+    for (const std::string& line : fileLines(trackPath("events.acmi")))
         if (line.rfind("#", 0) == 0 || line.rfind("0,Event=", 0) == 0 || line.rfind("-", 0) == 0)
             events.push_back(line);
     const std::vector<std::string> expected = {
@@ -370,7 +361,7 @@ TEST_F(AcmiHandlerTracks, BurstsAreNamedByTheirGlobalIdsOnTheirOwnTickAndRemoved
     m_track->closeTrack();
     ASSERT_FALSE(first.empty());
     EXPECT_NE(first, second) << "two handlers' first items are two objects";
-    const std::vector<std::string> got = lines(trackPath("bursts.acmi"));
+    const std::vector<std::string> got = fileLines(trackPath("bursts.acmi"));
     ASSERT_GE(got.size(), 6u);
     const std::vector<std::string> body(got.begin() + 6, got.end());
     const std::string t = ",T=0.018|0.009|5";
@@ -395,9 +386,9 @@ using rectest::ShippedMissionTest;
 TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAndAMissionLog)
 {
     CSettingsScope settings; // outlives the thread
-    setInt("track_record\\TacviewRecord", 1);
-    setInt("system\\mission_text_log", 1);
-    setInt("system\\keep_binary_log", 1);
+    setIntSetting("track_record\\TacviewRecord", 1);
+    setIntSetting("system\\mission_text_log", 1);
+    setIntSetting("system\\keep_binary_log", 1);
     std::string acmiPath;
     int32_t ticks = 0;
     std::map<uint32_t, std::string> names;
@@ -517,7 +508,7 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
 TEST_F(ShippedMissionTest, TheHarbourExportShowsTheCoasterAndTheSubmarine)
 {
     CSettingsScope settings; // outlives the thread
-    setInt("track_record\\TacviewRecord", 1);
+    setIntSetting("track_record\\TacviewRecord", 1);
     std::string acmiPath;
     std::map<uint32_t, std::string> ships; // by id: the name the export gives
     {

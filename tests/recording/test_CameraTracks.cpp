@@ -13,17 +13,11 @@ using namespace rectest;
 
 namespace
 {
-class CFixedView : public ICameraViewSource
+// A view that starts as the identity.
+class CFixedView : public CTestView
 {
 public:
-    CFixedView()
-    {
-        view.matrix[0] = view.matrix[5] = view.matrix[10] = view.matrix[15] = 1;
-    }
-    const SViewState& getViewState() const override { return view; }
-    bool isFirstPersonView() const override { return firstPerson; }
-    SViewState view;
-    bool firstPerson = false;
+    CFixedView() { view.matrix[0] = view.matrix[5] = view.matrix[10] = view.matrix[15] = 1; }
 };
 
 std::string block(CCameraTracker& tracker)

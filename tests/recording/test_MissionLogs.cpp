@@ -20,15 +20,10 @@
 using namespace SimulationSystem;
 using rectest::CLogWorld;
 using rectest::CLogScratchFolder;
+using rectest::setIntSetting;
 
 namespace
 {
-
-void setInt(const char* path, int value)
-{
-    rectest::setIntSetting(path, value);
-}
-
 // One flush of a logger of that kind with the events, in mode 1.
 template <class Logger>
 std::string flushed(CLogWorld& world, const std::vector<SMissionLogEvent>& events, int32_t mode = 1)
@@ -402,7 +397,7 @@ TEST(MissionLogManager, ModesFollowTheMissionType)
 
     CLogScratchFolder folder("mlog_reset");
     CSettingsScope settings;
-    setInt("system\\mission_text_log", 1);
+    setIntSetting("system\\mission_text_log", 1);
     CLogWorld world;
     CMissionLogManager log(world);
     log.reset(2);
@@ -454,8 +449,8 @@ TEST(MissionLogManager, TextPartsGoToTheirFolderWhenTheSettingIsOnAndBinaryLogsM
 {
     CLogScratchFolder folder("mlog_text_parts");
     CSettingsScope settings;
-    setInt("system\\mission_text_log", 1);
-    setInt("system\\keep_binary_log", 1);
+    setIntSetting("system\\mission_text_log", 1);
+    setIntSetting("system\\keep_binary_log", 1);
     CCommonRecord<std::string>("system\\text_log_folder", "").setValue("texts/");
     CCommonRecord<std::string>("system\\bin_log_folder", "").setValue("bins/");
     CLogWorld world;

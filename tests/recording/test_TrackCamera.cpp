@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "TrackTestDoubles.h"
 #include "TrackWorldSupport.h"
 #include "base/TrackFormat.h"
 #include "recording/CameraTracker.h"
@@ -35,14 +36,7 @@ const bool g_headClass = [] {
 }();
 
 // The recorded view the tracker reads from.
-class CMovingView : public ICameraViewSource
-{
-public:
-    const SViewState& getViewState() const override { return view; }
-    bool isFirstPersonView() const override { return firstPerson; }
-    SViewState view;
-    bool firstPerson = false;
-};
+using CMovingView = rectest::CTestView;
 
 struct SCameraStep
 {

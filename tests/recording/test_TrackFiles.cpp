@@ -28,14 +28,7 @@ protected:
     SWorld world;
 };
 
-class CFixedView : public ICameraViewSource
-{
-public:
-    const SViewState& getViewState() const override { return view; }
-    bool isFirstPersonView() const override { return firstPerson; }
-    SViewState view;
-    bool firstPerson = false;
-};
+using CFixedView = CTestView;
 } // namespace
 
 TEST_F(TrackFiles, EmptyCameraRecordingIsTheHeaderAlone)

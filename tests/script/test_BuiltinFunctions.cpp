@@ -6,6 +6,8 @@
 #include "platform/win/Rand.h"
 #include "platform/win/Time.h"
 
+#include "tests/support/InstalledClock.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -190,10 +192,8 @@ TEST_F(BuiltinFunctions, RandomUsesTheFifteenBitGenerator)
 
 TEST_F(BuiltinFunctions, TickCountFollowsTheClock)
 {
-    win::CManualClock clock(0x100000005ull);
-    win::IClock* previous = win::setClock(&clock);
+    test_support::TInstalledClock<win::CManualClock> clock(0x100000005ull);
     const ScriptValue r = callOk("GetTickCount", {});
-    win::setClock(previous);
     EXPECT_EQ(r.m_uKind, VK_INT);
     EXPECT_EQ(r.m_uPayload, 5u);
 }

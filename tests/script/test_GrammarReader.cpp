@@ -144,6 +144,28 @@ TEST(GrammarReader, LinesAndScanning)
     }
 }
 
+TEST(GrammarReader, ANameEndsAtItsMarkOutsideParenthesesAndQuotes)
+{
+    struct SFind
+    {
+        const char* line;
+        size_t from;
+        char wanted;
+        size_t at;
+    };
+    const SFind finds[] = {
+        {"a=b", 0, '=', 1},
+        {"(a=b)=c", 0, '=', 5},     // inside parentheses it is no mark
+        {"'='a=b", 0, '=', 2},      // nor quoted ("=" scans to one character)
+        {"a", 0, '=', 1},           // missing: the size
+        {"[X(])]=a", 1, ']', 5},    // the closing bracket of a token's name
+        {"[X]=a", 3, ']', 5},       // from past the first: none, the size
+        {"{X}=a", 1, '}', 2},
+    };
+    for (const SFind& f : finds)
+        EXPECT_EQ(findOutsideParentheses(scanGrammarLine(f.line), f.from, f.wanted), f.at) << f.line;
+}
+
 TEST(GrammarReader, TokenGrammarErrors)
 {
     const SReaderCase cases[] = {

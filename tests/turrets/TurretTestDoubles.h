@@ -1,7 +1,7 @@
 #pragma once
 // Doubles of the turret tests: a host that keeps the radio texts it is sent,
-// a gun slot that records what the turret asks of it, and a turret built
-// from a configuration text with such guns.
+// a gun slot that records what the turret asks of it, a turret built from a
+// configuration text with such guns, and the readers of a body's commands.
 #include "tests/characters/BotTestHost.h"
 
 #include "turrets/Turret.h"
@@ -14,6 +14,7 @@
 
 #include "platform/common/CfgReader.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -162,3 +163,19 @@ struct STestTurret
     std::unique_ptr<SimulationSystem::CTurret> turret;
     bool ok = false;
 };
+
+// A command a body posts, as the float its word carries; `absent` when the
+// body has no such command.
+inline float command(const SimulationSystem::CPhysicsBody& body, int32_t id, float absent = -1.0f)
+{
+    int32_t bits = 0;
+    return body.getCommandI(id, &bits) ? std::bit_cast<float>(bits) : absent;
+}
+
+// A command's word as the body posts it, -1 when it has none.
+inline int32_t commandInt(const SimulationSystem::CPhysicsBody& body, int32_t id)
+{
+    int32_t bits = -1;
+    body.getCommandI(id, &bits);
+    return bits;
+}

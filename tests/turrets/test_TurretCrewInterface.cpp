@@ -22,9 +22,7 @@ T at(const std::string& bytes, size_t offset)
 
 uint32_t commandBits(const CPhysicsBody& body, int32_t id)
 {
-    int32_t bits = -1;
-    body.getCommandI(id, &bits);
-    return static_cast<uint32_t>(bits);
+    return static_cast<uint32_t>(commandInt(body, id));
 }
 
 // A player's gunner seated in the turret.

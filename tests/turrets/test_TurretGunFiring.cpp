@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -24,8 +23,7 @@ std::string gunText(const std::string& gun, const std::string& set)
 
 float fireCommand(const CPhysicsBody& body)
 {
-    int32_t bits = 0;
-    return body.getCommandI(CMD_TURRET_GUN_FIRE, &bits) ? std::bit_cast<float>(bits) : 0.0f;
+    return command(body, CMD_TURRET_GUN_FIRE, 0.0f);
 }
 
 // A turret with one armed gun on a carrier.

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -18,12 +17,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-float command(const CPhysicsBody& body, int32_t id)
-{
-    int32_t bits = 0;
-    return body.getCommandI(id, &bits) ? std::bit_cast<float>(bits) : -1.0f;
-}
-
 std::vector<uint8_t> bytesOf(CMemStream& stream)
 {
     return {stream.GetDataPointer(), stream.GetDataPointer() + stream.GetSize()};

@@ -4,19 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 
 using namespace SimulationSystem;
 
 namespace
 {
-float command(const CPhysicsBody& body, int32_t id)
-{
-    int32_t bits = 0;
-    return body.getCommandI(id, &bits) ? std::bit_cast<float>(bits) : -1.0f;
-}
-
 // A turret that counts the flares it is asked to launch.
 class CFlareCountingTurret : public CTurret
 {

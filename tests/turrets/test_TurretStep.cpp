@@ -2,26 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 
 using namespace SimulationSystem;
-
-namespace
-{
-float command(const CPhysicsBody& body, int32_t id)
-{
-    int32_t bits = 0;
-    return body.getCommandI(id, &bits) ? std::bit_cast<float>(bits) : -1.0f;
-}
-
-int32_t commandInt(const CPhysicsBody& body, int32_t id)
-{
-    int32_t bits = -1;
-    body.getCommandI(id, &bits);
-    return bits;
-}
-} // namespace
 
 TEST(TurretStep, ADeadGunnerStopsTheGunsOnce)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the UI bridge tests: a scratch data folder as the working
-// directory, the transcript, a settings store, the test clock, and a small
-// host with handlers of its own.
+// directory, the transcript, a settings store, the test clock, a small
+// host with handlers of its own, and a simulation track's bytes.
 #include "platform/settings/CommonSettings.h"
 #include "platform/uikit/Transcript.h"
 #include "platform/win/Time.h"
@@ -12,6 +12,8 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SettingsScope.h"
 #include "tests/support/FileText.h"
+#include "tests/support/InstalledClock.h"
+#include "tests/support/LittleEndianText.h"
 
 #include <gtest/gtest.h>
 
@@ -84,13 +86,11 @@ using CSettingsStore = CSettingsScope;
 class CManualTime
 {
 public:
-    explicit CManualTime(uint64_t start = 1000) : m_clock(start) { m_pPrevious = win::setClock(&m_clock); }
-    ~CManualTime() { win::setClock(m_pPrevious); }
+    explicit CManualTime(uint64_t start = 1000) : m_clock(start) {}
     win::CManualClock& clock() { return m_clock; }
 
 private:
-    win::CManualClock m_clock;
-    win::IClock* m_pPrevious;
+    test_support::TInstalledClock<win::CManualClock> m_clock;
 };
 
 // A host whose calls are whatever the test registers.
@@ -137,6 +137,49 @@ inline std::vector<std::string> takeTranscript()
         lines.push_back(line.substr(line.find("] ") + 2));
     uikit::transcript().clear();
     return lines;
+}
+
+// What the track and content calls read of a simulation track: its 4-byte
+// header length, then the 164-byte header. A clock is hour << 16 |
+// minute << 8 | second; the mission's date and clock are those it is set
+// on, the record's those of the recording.
+struct STrackHeader
+{
+    struct SDate
+    {
+        uint8_t day = 0;
+        uint8_t month = 0;
+        uint16_t year = 0;
+    };
+
+    uint32_t headerLength = 164;
+    uint32_t version = 0;
+    uint32_t frames = 0;
+    std::string mission;
+    uint32_t missionClock = 0;
+    uint32_t recordClock = 0;
+    SDate missionDate;
+    SDate recordDate;
+};
+
+inline std::string trackFileBytes(const STrackHeader& header)
+{
+    using test_support::putU16;
+    using test_support::putU32;
+    std::string bytes(4 + 164, '\0');
+    putU32(bytes, 0, header.headerLength);
+    putU32(bytes, 4 + 0, header.version);
+    putU32(bytes, 4 + 4, header.frames);
+    bytes.replace(4 + 17, header.mission.size(), header.mission);
+    putU32(bytes, 4 + 148, header.missionClock);
+    putU32(bytes, 4 + 152, header.recordClock);
+    bytes[4 + 156] = static_cast<char>(header.missionDate.day);
+    bytes[4 + 157] = static_cast<char>(header.missionDate.month);
+    bytes[4 + 158] = static_cast<char>(header.recordDate.day);
+    bytes[4 + 159] = static_cast<char>(header.recordDate.month);
+    putU16(bytes, 4 + 160, header.missionDate.year);
+    putU16(bytes, 4 + 162, header.recordDate.year);
+    return bytes;
 }
 
 // A movie file written into the scratch folder from script lines.

@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
+using test_support::putU32;
+
 std::string missionText(const std::string& title, int type = 0)
 {
     return "Mission\n{\n    Type = " + std::to_string(type) + "\n    Title = \"" + title +
@@ -22,28 +24,17 @@ std::string missionText(const std::string& title, int type = 0)
            "    MultiplayerConfig = \"a.txt\", \"b.txt\"\n    Map = \"flat\"\n}\n";
 }
 
-void putU32(std::string& bytes, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
-// A simulation track of a 164-byte header (or headerLength) with the dates.
+// A simulation track of a 164-byte header (or headerLength) with the
+// recording's clock and date, of a mission set on 15 June 1942 at 12:00:00.
 std::string trackBytes(uint32_t headerLength, uint32_t recordTime, int8_t day, int8_t month, int16_t year)
 {
-    std::string bytes(4 + 164, '\0');
-    putU32(bytes, 0, headerLength);
-    putU32(bytes, 4 + 148, 0x0C0000); // the mission's clock: 12:00:00
-    putU32(bytes, 4 + 152, recordTime);
-    bytes[4 + 156] = 15;
-    bytes[4 + 157] = 6;
-    bytes[4 + 158] = static_cast<char>(day);
-    bytes[4 + 159] = static_cast<char>(month);
-    bytes[4 + 160] = static_cast<char>(1942 & 0xFF);
-    bytes[4 + 161] = static_cast<char>(1942 >> 8);
-    bytes[4 + 162] = static_cast<char>(year & 0xFF);
-    bytes[4 + 163] = static_cast<char>(year >> 8);
-    return bytes;
+    STrackHeader header;
+    header.headerLength = headerLength;
+    header.missionClock = 0x0C0000;
+    header.recordClock = recordTime;
+    header.missionDate = {15, 6, 1942};
+    header.recordDate = {static_cast<uint8_t>(day), static_cast<uint8_t>(month), static_cast<uint16_t>(year)};
+    return trackFileBytes(header);
 }
 
 // The rows of a listing, each as its record.

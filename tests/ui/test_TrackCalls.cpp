@@ -12,28 +12,18 @@ namespace
 using Lines = std::vector<std::string>;
 using TrackCallsTest = ServiceHostTest;
 
-void putU32(std::string& bytes, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
-// A simulation track: its 4-byte header length, then the header.
+// A simulation track of a mission set on 5 July 1943 at 14:05:07, recorded
+// on 17 December 2026 at 9:30:00.
 std::string trackFile(uint32_t frames, const std::string& mission, uint32_t version = 12, uint32_t length = 164)
 {
-    std::string bytes(4 + 164, '\0');
-    putU32(bytes, 0, length);
-    putU32(bytes, 4 + 0, version);
-    putU32(bytes, 4 + 4, frames);
-    bytes.replace(4 + 17, mission.size(), mission);
-    putU32(bytes, 4 + 148, 14 << 16 | 5 << 8 | 7);
-    putU32(bytes, 4 + 152, 9 << 16 | 30 << 8 | 0);
-    bytes[4 + 156] = 5;
-    bytes[4 + 157] = 7;
-    bytes[4 + 158] = 17;
-    bytes[4 + 159] = 12;
-    putU32(bytes, 4 + 160, 1943 | 2026u << 16);
-    return bytes;
+    return trackFileBytes({.headerLength = length,
+                           .version = version,
+                           .frames = frames,
+                           .mission = mission,
+                           .missionClock = 14 << 16 | 5 << 8 | 7,
+                           .recordClock = 9 << 16 | 30 << 8 | 0,
+                           .missionDate = {5, 7, 1943},
+                           .recordDate = {17, 12, 2026}});
 }
 } // namespace
 

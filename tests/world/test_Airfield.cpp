@@ -10,6 +10,7 @@
 
 #include "objects/BodyReplication.h"
 
+#include "platform/net/LittleEndian.h"
 #include "platform/net/NetPacket.h"
 
 #include <gtest/gtest.h>
@@ -439,11 +440,18 @@ TEST(AirfieldInfo, PackedDescriptionsRoundTripWithTheirExactSizes)
     area.boundary.assign(253, {1.5, 7, -2});
     auto packed = packInfluenceAreaInfo(size, area);
     EXPECT_EQ(size, 2044u);
+    EXPECT_EQ(LittleEndian::read<int32_t>(packed.get() + 16), 253) << "the number of points";
+    EXPECT_EQ(LittleEndian::read<float>(packed.get() + 20 + 8 * 252), 1.5f) << "a point's x, then its z";
+    EXPECT_EQ(LittleEndian::read<float>(packed.get() + 20 + 8 * 252 + 4), -2.0f);
     SInfluenceAreaInfo back;
     ASSERT_EQ(unpackInfluenceAreaInfo(packed.get(), size, back), packed.get() + size);
+    EXPECT_EQ(back.boundary[252][0], 1.5);
     EXPECT_EQ(back.boundary[252][1], 0.0) << "points come back on y 0";
     EXPECT_EQ(back.boundary[252][2], -2.0);
     EXPECT_EQ(back.planes[2], 4);
+    back.id = -1;
+    EXPECT_EQ(unpackInfluenceAreaInfo(packed.get(), size - 1, back), nullptr) << "cut short";
+    EXPECT_EQ(back.id, -1) << "a refused record leaves the target as it was";
 
     SFlagInfo flag;
     flag.id = 77;

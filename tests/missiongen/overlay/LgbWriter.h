@@ -2,8 +2,9 @@
 // Writes overlay files for the tests: a tree of set records, laid out as
 // the overlay reader expects (records with all their descendants, each
 // property entry's texts zero-ended in their areas).
+#include "tests/support/LittleEndianText.h"
+
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,24 +26,9 @@ struct LgbSet
     std::vector<LgbSet> children;
 };
 
-inline void putU16(std::string& out, size_t at, uint16_t value)
-{
-    out[at] = static_cast<char>(value & 0xFF);
-    out[at + 1] = static_cast<char>(value >> 8);
-}
-
-inline void putU32(std::string& out, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-inline void putFloat(std::string& out, size_t at, float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    putU32(out, at, bits);
-}
+using test_support::putFloat;
+using test_support::putU16;
+using test_support::putU32;
 
 // One record with its descendants.
 inline std::string lgbRecord(const LgbSet& set)

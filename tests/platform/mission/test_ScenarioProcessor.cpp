@@ -58,24 +58,15 @@ std::vector<SOut> output(const MissionScenarioProcessor& processor)
     return out;
 }
 
-class ScenarioProcessorTest : public ::testing::Test
+class ScenarioProcessorTest : public ScenarioTest
 {
 protected:
     void SetUp() override
     {
-        path = testing::TempDir() + "/logic.mission";
-        std::ofstream(path) << kLogic;
-        ASSERT_EQ(manager.openMission(path), 0) << manager.getLastError();
-        processor = manager.getMSP();
+        ASSERT_NO_FATAL_FAILURE(open(kLogic, "logic.mission"));
         ASSERT_TRUE(processor->isProcessing());
     }
-    void step(double dt, std::vector<SWorldMessage> in = {})
-    {
-        processor->update(dt, in.data(), static_cast<int32_t>(in.size()));
-    }
-    std::string path;
-    MissionManager manager{true, nullptr, 0};
-    MissionScenarioProcessor* processor = nullptr;
+    void step(double dt, const std::vector<SWorldMessage>& in = {}) { update(dt, in); }
 };
 } // namespace
 

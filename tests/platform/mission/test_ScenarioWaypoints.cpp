@@ -37,31 +37,15 @@ MCU_CMD_Formation { Index = 21; FormationType = 9; FormationDensity = 2; Objects
 MCU_TR_Subtitle { Index = 22 }
 )";
 
-std::vector<SWorldMessage> output(const MissionScenarioProcessor& processor)
-{
-    int32_t count = 0;
-    const SWorldMessage* records = processor.getMessageBuffer(count);
-    return {records, records + count};
-}
-
-class ScenarioWaypointsTest : public ::testing::Test
+class ScenarioWaypointsTest : public ScenarioTest
 {
 protected:
-    void open(const char* text)
+    void open(const char* text) { ScenarioTest::open(text, "route.mission"); }
+    std::vector<SWorldMessage> step(const std::vector<SWorldMessage>& in = {})
     {
-        path = testing::TempDir() + "/route.mission";
-        std::ofstream(path) << text;
-        ASSERT_EQ(manager.openMission(path), 0) << manager.getLastError();
-        processor = manager.getMSP();
+        update(0.02, in);
+        return messages();
     }
-    std::vector<SWorldMessage> step(std::vector<SWorldMessage> in = {})
-    {
-        processor->update(0.02, in.data(), static_cast<int32_t>(in.size()));
-        return output(*processor);
-    }
-    std::string path;
-    MissionManager manager{true, nullptr, 0};
-    MissionScenarioProcessor* processor = nullptr;
 };
 } // namespace
 
