@@ -76,7 +76,8 @@ struct SGunAmmunition
 
 // One gun slot. The fields the tick's walks over every slot read (the
 // slot's gun and carriage, whether it is taken, loaded and firing, its
-// weapon groups, its service, trigger and muzzle flash) come first, in the
+// weapon groups, its service, trigger and muzzle flash, the arguments of
+// its fire button, reserve magazines and flash) come first, filling the
 // record's first line: a slot starts a line, and a walk then reads one
 // line a slot. The gun and carriage are destroyed after the belts and the
 // position, as they always were.
@@ -94,6 +95,8 @@ struct alignas(64) SPlaneGun
     std::array<uint8_t, kWeaponGroups> weaponGroups{1, 0, 0, 0};
     int32_t fireButtonArg = -1;
     double triggerPosition = 0;
+    int32_t reservedMagazinesArg = -1;
+    int32_t flashArg = -1;
     std::string modelName;
     std::unique_ptr<Kestrin::CStaticObject> currentPosition; // in the part's axes
     std::unique_ptr<Kestrin::CAmmunitionBelt> belt;
@@ -113,10 +116,8 @@ struct alignas(64) SPlaneGun
     int32_t savedBeltElement = 0;
     bool mechanicalCockingOnly = false;
     bool twoManualCockingMethods = false;
-    int32_t reservedMagazinesArg = -1;
     int32_t cartridgesTotalArg = -1;
     int32_t flashGroup = -1;
-    int32_t flashArg = -1;
     int32_t lastFlashVariant = 0;
     double gunEjectionPosition[3] = {0, 0, 0}; // gun axes
     double gunEjectionSpeed[3] = {0, 0, 0};
