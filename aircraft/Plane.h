@@ -1315,6 +1315,10 @@ private:
     CPhysicsBody* m_pLastCrew = nullptr;
     int32_t m_lastCrewId = -1;
     int32_t m_iPayloadVariant = -1;
+    // The current variant's ammunition kind of each gun slot (-1 without a
+    // variant), kept by selectPayloadVariant: the guns' every-tick asks
+    // read it here rather than through the configuration's variants.
+    std::array<int32_t, kPlaneGuns> m_aPayloadGunAmmunition = makeNoGunAmmunition();
     bool m_bEngageable = false;
     bool m_bRemovalEnabled = true;
     bool m_bEffectsStopped = false;
@@ -1336,6 +1340,15 @@ private:
     SPlaneSoundState m_SoundState;
     // Broken-off parts (PlaneFragmentRelease.cpp).
     std::unique_ptr<SAeroplaneFragment> m_pFragmentRecord;
+
+    static constexpr std::array<int32_t, kPlaneGuns> makeNoGunAmmunition()
+    {
+        std::array<int32_t, kPlaneGuns> none{};
+        none.fill(-1);
+        return none;
+    }
+    // The payload variant (-1: none) and its guns' ammunition kinds.
+    void selectPayloadVariant(int32_t variant);
 
     static int32_t s_nPlanes;
     static CFFBUpdatePeriod s_FFBPeriod;

@@ -260,6 +260,13 @@ void CPlane::animateWheels(TAnimationVals& list)
     m_Animation.wheelRoll.fill(0);
     for (int32_t w = 0; w < m_nWheels; ++w)
     {
+        // A wheel off the ground adds nothing, present or not: in flight its
+        // post answers before the wheel's record and the item's presence are
+        // read.
+        const Kestrin::CWheel* wheel =
+            w < posts ? gear.getGearPosts()[static_cast<size_t>(w)].getPointerToWheel() : nullptr;
+        if (wheel && !wheel->isInContact())
+            continue;
         if (!m_pAeroplane->isItemPresent(m_aWheels[w].itemIdx))
             continue;
         if (w >= posts)
@@ -267,9 +274,6 @@ void CPlane::animateWheels(TAnimationVals& list)
             CDebugInfo::errorMessage(AR::kAssert, true, true, __LINE__, AF::kGetAnimationState, "%s", AT::kAssert);
             continue;
         }
-        const Kestrin::CWheel* wheel = gear.getGearPosts()[static_cast<size_t>(w)].getPointerToWheel();
-        if (!wheel->isInContact())
-            continue;
         const int32_t* surface = wheel->getTerrainProperties().m_aValues;
         if (surface[0] != kWaterSurface)
         {

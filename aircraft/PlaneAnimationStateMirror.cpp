@@ -128,13 +128,21 @@ bool isAmong(const int32_t (&types)[N], int32_t type)
 namespace
 {
 using Source = SCockpitFieldSource;
+// Every index and write of the mirror's tables fits sixteen bits; one that
+// does not is a broken table, reported.
+uint16_t mirrorIndex(int32_t index)
+{
+    if (index < 0 || index > UINT16_MAX)
+        CDebugInfo::errorMessage(AR::kAssert, true, true, __LINE__, AF::kGetAnimationState, "%s", AT::kAssert);
+    return static_cast<uint16_t>(index);
+}
 Source draw(int32_t argument)
 {
-    return Source{argument, Source::DRAW_ARGUMENT};
+    return Source{mirrorIndex(argument), Source::DRAW_ARGUMENT};
 }
 Source own(int32_t index)
 {
-    return Source{index, Source::OWN};
+    return Source{mirrorIndex(index), Source::OWN};
 }
 constexpr Source kZero{0, Source::ZERO};
 
@@ -167,7 +175,8 @@ public:
             for (size_t i = 0; i < row.sources.size() && row.sources[i] != 0; ++i)
             {
                 const int32_t source = row.sources[i];
-                sources[count++] = source > 0 ? draw(source + argumentOffset) : Source{-source, Source::INDICATOR};
+                sources[count++] = source > 0 ? draw(source + argumentOffset)
+                                             : Source{mirrorIndex(-source), Source::INDICATOR};
             }
             write(row.position + positionOffset, row.slot, sources, count);
         }
@@ -188,7 +197,7 @@ private:
         {
             const int k = m_Part.writes.size() - 1;
             const CCommandWritePlan::SWrite& write = m_Part.writes.write(k);
-            m_Part.changing.push_back(SCockpitChangingWrite{k, write.firstShift, write.width, write.fields});
+            m_Part.changing.push_back(SCockpitChangingWrite{mirrorIndex(k), write.width, write.firstShift, write.fields});
             m_Part.changingSources.insert(m_Part.changingSources.end(), sources, sources + fields);
         }
     }

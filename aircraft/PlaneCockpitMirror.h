@@ -14,7 +14,9 @@
 
 namespace SimulationSystem
 {
-// Where one field's value comes from.
+// Where one field's value comes from. Four bytes, as the tick reads a
+// part's sources straight through every tick: the indices (the mirror's
+// own tables, below 65,536) fit sixteen bits.
 struct SCockpitFieldSource
 {
     enum EKind : uint8_t
@@ -24,19 +26,22 @@ struct SCockpitFieldSource
         OWN,           // the part's own value of index, worked out by the tick
         ZERO,
     };
-    int32_t index;
+    uint16_t index;
     EKind kind;
 };
+static_assert(sizeof(SCockpitFieldSource) == 4, "a field's source is four bytes");
 
 // A write that reads more than draw arguments, with all that working it
-// out reads besides its sources: its place in the plan and its fields' bits.
+// out reads besides its sources: its place in the plan (below 65,536) and
+// its fields' bits. Four bytes, read with the sources every tick.
 struct SCockpitChangingWrite
 {
-    int32_t write;
-    uint8_t firstShift; // the first field's lowest bit
-    uint8_t width;      // bits a field
-    uint8_t fields;
+    uint16_t write;
+    uint8_t width;          // bits a field, 1 to 32
+    uint8_t firstShift : 5; // the first field's lowest bit
+    uint8_t fields : 3;     // 1 to 4
 };
+static_assert(sizeof(SCockpitChangingWrite) == 4, "a changing write is four bytes");
 
 struct SCockpitMirrorPart
 {

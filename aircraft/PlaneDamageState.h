@@ -64,6 +64,8 @@ protected:
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aWaterRadiatorDamage{};
     double m_dSparkTimer = 0;
+    // What the out-of-action test asks of the damage state, side by side.
+    double m_dRemovalCountdown = -1;
     bool m_bEngineFire = false;
     bool m_bBurning = false;
     double m_burnThreshold = -1;
@@ -75,7 +77,6 @@ protected:
     double m_explosionPoint[3] = {0, 0, 0};
     int32_t m_explosionCount = 0;
     bool m_bAirborneReported = false;
-    double m_dRemovalCountdown = -1;
     uint8_t m_uCrewArmored = 0;
     bool m_bCrewArmoredKnown = false;
     // The round that struck last (its hit id) and the items it struck.

@@ -76,10 +76,12 @@ struct SGunAmmunition
 
 // One gun slot. The fields the tick's walks over every slot read (the
 // slot's gun and carriage, whether it is taken, loaded and firing, its
-// service and muzzle flash) come first, in the record's first line: a walk
-// then reads one line a slot. The gun and carriage are destroyed after the
-// belts and the position, as they always were.
-struct SPlaneGun
+// weapon groups, its service, trigger and muzzle flash, the arguments of
+// its fire button, reserve magazines and flash) come first, filling the
+// record's first line: a slot starts a line, and a walk then reads one
+// line a slot. The gun and carriage are destroyed after the belts and the
+// position, as they always were.
+struct alignas(64) SPlaneGun
 {
     std::unique_ptr<Kestrin::CCarriage> carriage;
     std::unique_ptr<Kestrin::CGun> gun;
@@ -90,6 +92,11 @@ struct SPlaneGun
     int32_t serviceState = kServiceIdle;
     double flashPhase = 0;
     double flashEnd = 0;
+    std::array<uint8_t, kWeaponGroups> weaponGroups{1, 0, 0, 0};
+    int32_t fireButtonArg = -1;
+    double triggerPosition = 0;
+    int32_t reservedMagazinesArg = -1;
+    int32_t flashArg = -1;
     std::string modelName;
     std::unique_ptr<Kestrin::CStaticObject> currentPosition; // in the part's axes
     std::unique_ptr<Kestrin::CAmmunitionBelt> belt;
@@ -102,7 +109,6 @@ struct SPlaneGun
     double netRateOfFire = 0;
     double probabilityOfHit = 0;
     double ammunitionPosition[3] = {0, 0, 0};
-    std::array<uint8_t, kWeaponGroups> weaponGroups{1, 0, 0, 0};
     double cockingPosition[2] = {0, 0};
     double reloadingPosition[2] = {0, 0};
     double afterServiceDelay = 0;
@@ -110,13 +116,9 @@ struct SPlaneGun
     int32_t savedBeltElement = 0;
     bool mechanicalCockingOnly = false;
     bool twoManualCockingMethods = false;
-    int32_t reservedMagazinesArg = -1;
     int32_t cartridgesTotalArg = -1;
-    int32_t fireButtonArg = -1;
     int32_t flashGroup = -1;
-    int32_t flashArg = -1;
     int32_t lastFlashVariant = 0;
-    double triggerPosition = 0;
     double gunEjectionPosition[3] = {0, 0, 0}; // gun axes
     double gunEjectionSpeed[3] = {0, 0, 0};
     double ejectionPosition[3] = {0, 0, 0}; // item axes

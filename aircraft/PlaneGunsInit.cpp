@@ -375,9 +375,16 @@ void CPlane::applyPayloadVariant(int32_t variant)
 
 int32_t CPlane::getGunAmmunitionIndex(int32_t slot) const
 {
-    if (slot < 0 || slot >= kPlaneGuns || m_iPayloadVariant < 0)
+    if (slot < 0 || slot >= kPlaneGuns)
         return -1;
-    return m_Config.payloadVariants[static_cast<size_t>(m_iPayloadVariant)].gunAmmunition[static_cast<size_t>(slot)];
+    return m_aPayloadGunAmmunition[static_cast<size_t>(slot)];
+}
+
+void CPlane::selectPayloadVariant(int32_t variant)
+{
+    m_iPayloadVariant = variant;
+    m_aPayloadGunAmmunition = variant < 0 ? makeNoGunAmmunition()
+                                          : m_Config.payloadVariants[static_cast<size_t>(variant)].gunAmmunition;
 }
 
 bool CPlane::checkGunSlot(int32_t slot, const char* function, int32_t line) const

@@ -78,7 +78,7 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
         m_pSnowTrailShake->setAmplitude(1.0f);
         m_pSnowTrailShake->setFrequency(kSnowTrailFrequency);
     }
-    m_iPayloadVariant = -1;
+    selectPayloadVariant(-1);
     setPayloadVariant(m_Config.defaultAmmunition);
     initGunAmmunitions();
     setParallaxDistance(m_Config.parallaxDistance);

@@ -85,7 +85,7 @@ bool CPlane::setPayloadVariant(int32_t variant)
         variant = 0;
     if (variant != m_iPayloadVariant)
     {
-        m_iPayloadVariant = variant;
+        selectPayloadVariant(variant);
         m_bPayloadSet = true;
         m_bConvergenceDone = false;
         if (!isNetReplica())

@@ -1,7 +1,8 @@
 // The aircraft's animation collection: the fixed entries of the list, the
 // cockpit mirror's indicator and draw-argument mappings, the smoothing of
-// the controls, the canopy bits, the damage caches that reach their
-// command bytes, the oil on the windscreen and the checks before it all.
+// the controls, the wheels' roll, the canopy bits, the damage caches that
+// reach their command bytes, the oil on the windscreen and the checks
+// before it all.
 #include "AnimationListSupport.h"
 #include "GunTestHost.h"
 
@@ -410,4 +411,51 @@ TEST(PlaneAnimationState, TheMixtureAndHandGunValuesKeepTheirRanges)
     } guns[] = {{12, 12, 0.0}, {1, 12, 1.0}, {0, 12, 1.0}, {6.5, 12, 0.5}, {30, 12, 0.0}, {5, 1, 0.0}, {0, 0, 0.0}};
     for (const auto& g : guns)
         EXPECT_NEAR(handGunRoundsValue(g.rounds, g.magazines), g.shown, 1e-12) << g.rounds << " of " << g.magazines;
+}
+
+// The wheels' roll: a wheel that touches the ground rolls with its ground
+// speed, a wheel whose item is gone adds nothing though its post still
+// touches, and in the air no wheel rolls.
+TEST(PlaneAnimationStateWheels, OnlyPresentWheelsOnTheGroundRollAndNoneInTheAir)
+{
+    CReports reports;
+    CDamageHost host;
+    aircraft_test::SPlane plane{host, aircraft_test::shippedConfig("pipit"), false, 201};
+    ASSERT_TRUE(plane.initialised);
+    ASSERT_TRUE(plane->initKestrin());
+    Kestrin::CDynamicBody* body = plane->getAeroplane()->getPointerToDynamicBody();
+    const auto slide = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i)
+        {
+            const double v[3] = {10, 0, 0};
+            body->setVelocity(v);
+            plane->simulate(0.02f);
+        }
+    };
+    const auto rolling = [&] {
+        TAnimationVals list;
+        collect(*plane.plane, list);
+        std::vector<int32_t> wheels;
+        for (int32_t w = 0; w < static_cast<int32_t>(plane->getAnimationRecord().wheelRoll.size()); ++w)
+            if (plane->getAnimationRecord().wheelRoll[static_cast<size_t>(w)] > 0)
+                wheels.push_back(w);
+        return wheels;
+    };
+    slide(20);
+    const std::vector<int32_t> onTheGround = rolling();
+    ASSERT_GE(onTheGround.size(), 2u) << "the main wheels roll at 10 m/s";
+    EXPECT_GT(plane->getSoundState().wheelRollSpeed, 0);
+
+    const int32_t gone = onTheGround.front();
+    plane->getAeroplane()->setItemExists(plane->getWheel(gone).itemIdx, false);
+    const std::vector<int32_t> left = rolling();
+    EXPECT_EQ(std::count(left.begin(), left.end(), gone), 0) << "wheel " << gone << " is gone";
+    EXPECT_EQ(left.size(), onTheGround.size() - 1) << "the others still roll";
+
+    const double high[3] = {0, 500, 0};
+    body->setPosition(high);
+    slide(2);
+    EXPECT_TRUE(rolling().empty());
+    EXPECT_EQ(plane->getSoundState().wheelRollSpeed, 0);
+    EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
 }

@@ -551,6 +551,38 @@ TEST(PlaneGunsAmmunition, MassGoesOnWithTheBeltAndComesOffRoundByRoundThenWhole)
     EXPECT_EQ(reports.countOf("There is no rounds any more in the Gun 1 ammunition!\niRounds = 0"), 1u);
 }
 
+TEST(PlaneGunsAmmunition, EachSlotsAmmunitionKindIsTheCurrentVariantsAfterEveryChange)
+{
+    CGunHost host;
+    CReports reports; // the out-of-range variant's report
+    SArmedPlane plane(host, "Ammunition 9 { name = \"Light\"; GunAmmunition0 = 3; GunAmmunition1 = 2 }\n"
+                            "Ammunition 10 { name = \"Heavy\"; GunAmmunition0 = 1; GunAmmunition1 = 4; GunAmmunition2 = 0 }\n");
+    // Back and forth between the variants: every slot follows the last one
+    // chosen, whatever was chosen before.
+    const struct
+    {
+        int32_t variant;
+        int32_t slot0, slot1, slot2;
+    } steps[] = {{9, 3, 2, -1}, {10, 1, 4, 0}, {9, 3, 2, -1}, {200, -2, -2, -2}, {10, 1, 4, 0}};
+    for (const auto& step : steps)
+    {
+        plane->setPayloadVariant(step.variant);
+        const int32_t variant = plane->getCurrentPayloadVariant();
+        const auto& expected = plane->getPlaneConfig().payloadVariants[static_cast<size_t>(variant)].gunAmmunition;
+        for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
+            EXPECT_EQ(plane->getGunAmmunitionIndex(slot), expected[static_cast<size_t>(slot)])
+                << "variant " << step.variant << ", slot " << slot;
+        if (step.slot0 != -2) // an out-of-range variant is variant 0: the shipped one, compared above
+        {
+            EXPECT_EQ(plane->getGunAmmunitionIndex(0), step.slot0) << step.variant;
+            EXPECT_EQ(plane->getGunAmmunitionIndex(1), step.slot1) << step.variant;
+            EXPECT_EQ(plane->getGunAmmunitionIndex(2), step.slot2) << step.variant;
+        }
+        EXPECT_EQ(plane->getGunAmmunitionIndex(-1), -1);
+        EXPECT_EQ(plane->getGunAmmunitionIndex(kPlaneGuns), -1);
+    }
+}
+
 TEST(PlaneGunsAmmunition, AGunWhosePartIsShotOffIsUnloadedOnceAndKeepsItsSlot)
 {
     CGunHost host;
