@@ -55,10 +55,17 @@ public:
     CTestGunner(int32_t gid, uint32_t hash, ISimulationHost* owner) : CTestVehicle(gid, hash, owner, GOT_VEHICLE) {}
 };
 
-class CTestOperator : public CSimulated, public ICameraOperator
+// A camera operator that keeps what the step gives it, on a base of the
+// test's choosing: an object simulated apart from the bodies, or a body as
+// the game's operators are.
+template <class Base>
+class TTestOperator : public Base, public ICameraOperator
 {
 public:
-    CTestOperator(int32_t gid, ISimulationHost* owner, int32_t type) : CSimulated(gid, owner, type) {}
+    template <class... Args>
+    explicit TTestOperator(Args&&... args) : Base(std::forward<Args>(args)...)
+    {
+    }
     bool hasNewTarget() const override { return newTarget; }
     double getZoomAxis() const override { return zoom; }
     void setZoomFromAxis(double value) override { zoom = value; }
@@ -70,6 +77,8 @@ public:
     double head = 0;
     std::vector<bool> freeLook;
 };
+using CTestOperator = TTestOperator<CSimulated>;
+using CBodyOperator = TTestOperator<CTestBody>;
 
 class CRobotOperator : public CTestOperator
 {
@@ -81,22 +90,6 @@ class CMouseOperator : public CTestOperator
 {
 public:
     CMouseOperator(int32_t gid, ISimulationHost* owner) : CTestOperator(gid, owner, GOT_MOUSECONTROLCAMERAOPERATOR) {}
-};
-
-// The game's operators are bodies, as these are.
-class CBodyOperator : public CTestBody, public ICameraOperator
-{
-public:
-    CBodyOperator(int32_t gid, uint32_t hash, ISimulationHost* owner, int32_t type) : CTestBody(gid, hash, owner, type) {}
-    bool hasNewTarget() const override { return false; }
-    double getZoomAxis() const override { return zoom; }
-    void setZoomFromAxis(double value) override { zoom = value; }
-    double getHeadAxis() const override { return head; }
-    void setHeadFromAxis(double value) override { head = value; }
-    void setFreeLook(bool on) override { freeLook.push_back(on); }
-    double zoom = 0;
-    double head = 0;
-    std::vector<bool> freeLook;
 };
 
 class CRobotOperatorBody : public CBodyOperator
