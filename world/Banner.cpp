@@ -35,7 +35,7 @@ float fractional(float v)
 } // namespace
 
 CBanner::CBanner(int32_t gid, uint32_t networkType, ISimulationHost* owner)
-    : CPhysicsBody(gid, networkType, owner, GOT_BANNER)
+    : TOwnArgsBody(gid, networkType, owner, GOT_BANNER)
 {
 }
 
@@ -176,17 +176,5 @@ std::array<SAnimationVal, 5> CBanner::ownArgs() const
     out[3] = SAnimationVal{m_iPhaseArg, m_fFlutterPhase, 0.0f, ANIMVAL_CYCLIC, 0, 0};
     out[4] = SAnimationVal{m_iColorArg, m_fColor, 0.0f, 0, 0, 0};
     return out;
-}
-
-void CBanner::collectArgValues(TAnimationVals& list)
-{
-    CPhysicsBody::collectArgValues(list);
-    appendOwnArgs(list, ownArgs());
-}
-
-void CBanner::collectAnimArgs(TArgTable& table)
-{
-    CPhysicsBody::collectAnimArgs(table);
-    appendOwnArgs(table, ownArgs());
 }
 } // namespace SimulationSystem

@@ -6,6 +6,7 @@
 // hangs and its colour (packet slot 3); its animation is computed on every
 // peer. It has no damage part.
 #include "objects/PhysicsBody.h"
+#include "world/OwnArgs.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@ constexpr int BANNER_SLOT_ATTACH = 3;
 constexpr uint8_t BANNER_ATTACH_PACKET_TYPE = 3;
 constexpr size_t kBannerAttachSize = 4 + 1 + 4; // parent id, site id, colour
 
-class CBanner : public CPhysicsBody
+class CBanner : public TOwnArgsBody<CPhysicsBody, CBanner>
 {
 public:
     CBanner(int32_t gid, uint32_t networkType, ISimulationHost* owner);
@@ -31,8 +32,6 @@ public:
     void clearParent() override;
     void update(float timeStep) override;
     void networkUpdate(float timeStep, float delay) override;
-    void collectArgValues(TAnimationVals& list) override;
-    void collectAnimArgs(TArgTable& table) override;
 
     // Parent id (i32, -1 none), site id (u8), colour (float). A record
     // naming another parent queues the re-parenting with the thread.

@@ -48,7 +48,8 @@ float speedOf(const CPhysicsBody& body)
 }
 } // namespace
 
-CFlag::CFlag(int32_t gid, uint32_t networkType, ISimulationHost* owner) : CStaticBody(gid, networkType, owner, GOT_FLAG)
+CFlag::CFlag(int32_t gid, uint32_t networkType, ISimulationHost* owner)
+    : TOwnArgsBody(gid, networkType, owner, GOT_FLAG)
 {
     addImageAttributes(CLOTH_IMAGE_ATTRIBUTES);
     setStatic(false);
@@ -298,18 +299,6 @@ std::array<SAnimationVal, 6> CFlag::ownArgs()
     out[4] = SAnimationVal{m_Cloth.argElevation, m_Cloth.elevation, 0.0f, 0, 0, 0};
     out[5] = SAnimationVal{m_Cloth.argRoll, m_Cloth.roll, 0.0f, 0, 0, 0};
     return out;
-}
-
-void CFlag::collectArgValues(TAnimationVals& list)
-{
-    CPhysicsBody::collectArgValues(list);
-    appendOwnArgs(list, ownArgs());
-}
-
-void CFlag::collectAnimArgs(TArgTable& table)
-{
-    CPhysicsBody::collectAnimArgs(table);
-    appendOwnArgs(table, ownArgs());
 }
 
 template <class Self, class Angles, class Field>

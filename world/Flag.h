@@ -6,13 +6,14 @@
 // height through animation arguments and replicates its capture state.
 #include "world/AirfieldInfo.h"
 #include "world/Cloth.h"
+#include "world/OwnArgs.h"
 #include "world/StaticBody.h"
 
 #include <array>
 
 namespace SimulationSystem
 {
-class CFlag : public CStaticBody
+class CFlag : public TOwnArgsBody<CStaticBody, CFlag>
 {
 public:
     CFlag(int32_t gid, uint32_t networkType, ISimulationHost* owner);
@@ -20,8 +21,6 @@ public:
     bool init(CFGREADER* config, const SObjectAttr& attributes) override;
     void update(float dt) override;
     void networkUpdate(float timeStep, float delay) override;
-    void collectArgValues(TAnimationVals& list) override;
-    void collectAnimArgs(TArgTable& table) override;
     void onMissionCommand(int32_t sourceKey, const SScenarioMessage* message) override;
     void writeStaticState(CNetPacket* packet) override;
     void readStaticState(CNetPacket* packet) override;
@@ -44,6 +43,7 @@ public:
     const SClothState& getCloth() const { return m_Cloth; }
 
 private:
+    friend class TOwnArgsBody<CStaticBody, CFlag>;
     int32_t coalitionOf(int16_t country) const;
     void report(int32_t kind, int32_t coalition = 0);
     void stepCloth(float dt);

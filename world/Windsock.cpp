@@ -9,7 +9,7 @@
 namespace SimulationSystem
 {
 CWindsock::CWindsock(int32_t gid, uint32_t networkType, ISimulationHost* owner)
-    : CStaticBody(gid, networkType, owner, GOT_WINDSOCK)
+    : TOwnArgsBody(gid, networkType, owner, GOT_WINDSOCK)
 {
     addImageAttributes(CLOTH_IMAGE_ATTRIBUTES);
     setStatic(false);
@@ -51,17 +51,5 @@ std::array<SAnimationVal, 4> CWindsock::ownArgs() const
     out[2] = SAnimationVal{m_Cloth.argElevation, m_Cloth.elevation, 0.0f, 0, 0, 0};
     out[3] = SAnimationVal{m_Cloth.argRoll, m_Cloth.roll, 0.0f, 0, 0, 0};
     return out;
-}
-
-void CWindsock::collectArgValues(TAnimationVals& list)
-{
-    CPhysicsBody::collectArgValues(list);
-    appendOwnArgs(list, ownArgs());
-}
-
-void CWindsock::collectAnimArgs(TArgTable& table)
-{
-    CPhysicsBody::collectAnimArgs(table);
-    appendOwnArgs(table, ownArgs());
 }
 } // namespace SimulationSystem

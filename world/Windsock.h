@@ -3,6 +3,7 @@
 // pod height. It replicates only the static body's state; every peer
 // animates its own cloth.
 #include "world/Cloth.h"
+#include "world/OwnArgs.h"
 #include "world/StaticBody.h"
 
 #include <array>
@@ -12,7 +13,7 @@ namespace SimulationSystem
 // Image attributes of cloth objects: "IA_NOCLIP" | "IA_NOMINZ".
 constexpr uint16_t CLOTH_IMAGE_ATTRIBUTES = 9;
 
-class CWindsock : public CStaticBody
+class CWindsock : public TOwnArgsBody<CStaticBody, CWindsock>
 {
 public:
     CWindsock(int32_t gid, uint32_t networkType, ISimulationHost* owner);
@@ -20,8 +21,6 @@ public:
     bool init(CFGREADER* config, const SObjectAttr& attributes) override;
     void update(float dt) override;
     void networkUpdate(float timeStep, float delay) override;
-    void collectArgValues(TAnimationVals& list) override;
-    void collectAnimArgs(TArgTable& table) override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CWindsock"; }
 
     const SClothState& getCloth() const { return m_Cloth; }
@@ -29,6 +28,7 @@ public:
     void stepCloth(float dt);
 
 private:
+    friend class TOwnArgsBody<CStaticBody, CWindsock>;
     std::array<SAnimationVal, 4> ownArgs() const;
 
     SClothState m_Cloth{SClothState::WINDSOCK};
