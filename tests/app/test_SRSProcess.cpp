@@ -3,6 +3,7 @@
 
 #include "platform/win/Process.h"
 #include "platform/win/Time.h"
+#include "tests/support/ProcessTable.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
-
 // One scan per row: presence at that tick, whether an appearance is counted.
 struct SScan
 {
@@ -56,24 +54,8 @@ TEST(CompanionCounter, CountsEachAppearanceOnceItHasRunFiveSeconds)
 class CompanionProcessTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_root = fs::temp_directory_path() /
-                 ("proc_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(m_root);
-        win::setProcessTableRoot(m_root.string());
-    }
-    void TearDown() override
-    {
-        win::setProcessTableRoot("");
-        fs::remove_all(m_root);
-    }
-    void addProcess(int pid, const std::string& argv0)
-    {
-        fs::create_directories(m_root / std::to_string(pid));
-        std::ofstream(m_root / std::to_string(pid) / "cmdline", std::ios::binary) << argv0 << '\0' << "-x" << '\0';
-    }
-    fs::path m_root;
+    void addProcess(int pid, const std::string& argv0) { m_table.addProcess(pid, argv0); }
+    CTestProcessTable m_table{"proc_"};
 };
 
 TEST_F(CompanionProcessTest, TheCompanionIsFoundByTheBeginningOfItsModuleName)

@@ -1,5 +1,6 @@
 #include "platform/win/Mutex.h"
 #include "platform/win/Process.h"
+#include "tests/support/ProcessTable.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,9 @@ namespace fs = std::filesystem;
 class ProcessTableTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_root = fs::temp_directory_path() /
-                 ("proctable_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(m_root);
-        win::setProcessTableRoot(m_root.string());
-    }
-    void TearDown() override
-    {
-        win::setProcessTableRoot("");
-        fs::remove_all(m_root);
-    }
-    fs::path process(int pid)
-    {
-        fs::create_directories(m_root / std::to_string(pid));
-        return m_root / std::to_string(pid);
-    }
-    fs::path m_root;
+    fs::path process(int pid) { return m_table.process(pid); }
+    CTestProcessTable m_table{"proctable_"};
+    const fs::path& m_root = m_table.root();
 };
 
 TEST_F(ProcessTableTest, ListsTheNumberedEntriesUpToTheRoomGiven)
