@@ -117,12 +117,16 @@ void MissionGenerator::settlePlayerCountry()
         m_uPlayerCountryId = static_cast<uint32_t>(parameters.getInt("$playercountryid"));
         parameters.setInt("$playercountryid", static_cast<int32_t>(m_uPlayerCountryId));
     }
-    if (parameters.hasProperty("$playersquad"))
-    {
-        countryFromSquad(parameters.getString("$playersquad"), m_sPlayerCountry, m_uPlayerCountryId, *m_countries);
-        parameters.setProperty("$playercountry", m_sPlayerCountry);
-        parameters.setInt("$playercountryid", static_cast<int32_t>(m_uPlayerCountryId));
-    }
+    takeSquadCountry(parameters);
+}
+
+void MissionGenerator::takeSquadCountry(PropertyNode& parameters)
+{
+    if (!parameters.hasProperty("$playersquad"))
+        return;
+    countryFromSquad(parameters.getString("$playersquad"), m_sPlayerCountry, m_uPlayerCountryId, *m_countries);
+    parameters.setProperty("$playercountry", m_sPlayerCountry);
+    parameters.setInt("$playercountryid", static_cast<int32_t>(m_uPlayerCountryId));
 }
 
 bool MissionGenerator::openLocations(const std::string& locationName,

@@ -223,6 +223,9 @@ public:
 private:
     bool loadParameters(const std::string& parameterFolder);
     void settlePlayerCountry();
+    // A "$playersquad" decides the player's country: its name and id, written
+    // back to the parameters.
+    void takeSquadCountry(PropertyNode& parameters);
     bool openLocations(const std::string& locationName, const std::vector<std::string>* additionalLocations);
     void loadSquadronsAndObjects();
     void readMissionDate();

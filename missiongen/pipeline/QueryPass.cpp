@@ -44,12 +44,7 @@ bool MissionGenerator::runQueryPass(const std::string& locationName,
     m_countries = std::make_unique<CountryDatabase>(m_sBaseFolder + "countries.cfg");
     m_sPlayerCountry = "Russia";
     m_uPlayerCountryId = 105;
-    if (parameters.hasProperty("$playersquad"))
-    {
-        countryFromSquad(parameters.getString("$playersquad"), m_sPlayerCountry, m_uPlayerCountryId, *m_countries);
-        parameters.setProperty("$playercountry", m_sPlayerCountry);
-        parameters.setInt("$playercountryid", static_cast<int32_t>(m_uPlayerCountryId));
-    }
+    takeSquadCountry(parameters);
     if (!m_stages.createLocationManager(*this, *m_countries, m_uPlayerCountryId))
         return logCoreError("failed to create location manager");
     if (!openLocations(locationName, additionalLocations))
