@@ -2,6 +2,7 @@
 // glide to a point, the state record that replicates it, the binding it
 // hands to the player's view and the task its monitor completes.
 #include "tests/world/LogicTestHost.h"
+#include "tests/world/OperatorTest.h"
 
 #include "cameras/CameraOperator.h"
 
@@ -110,35 +111,13 @@ std::string localName(const char* suffix) { return localTestFileName("camop_", s
 
 constexpr float kRadians = 0.017453293f;
 
-class CameraOperatorTest : public ::testing::Test
+class CameraOperatorTest : public TOperatorTest<CCameraOperator, CCameraOperatorMonitor, COperatorHost>
 {
 protected:
     void SetUp() override
     {
-        static const char kText[] = "object_name = \"CameraOperator\"\n"
-                                    "commandmonitor = \"CameraOperatorMonitor.txt\"\n";
-        reader.ParseText(kText, sizeof kText - 1, "CameraOperator.txt");
-        host.makers["CameraOperatorMonitor.txt"] = [this](int32_t gid) {
-            return std::make_unique<CCameraOperatorMonitor>(gid, &host);
-        };
-        rig = make(host, 0x300, false);
-        monitor = dynamic_cast<CCameraOperatorMonitor*>(rig->getCommandMonitor());
-        ASSERT_NE(monitor, nullptr);
-    }
-    void TearDown() override
-    {
-        if (copy)
-            copy->uninit();
-        rig->uninit();
-    }
-    std::unique_ptr<CCameraOperator> make(COperatorHost& on, int32_t gid, bool replica)
-    {
-        auto made = std::make_unique<CCameraOperator>(gid, 77, &on);
-        if (replica)
-            made->setNetReplica();
-        EXPECT_TRUE(made->init(&reader, SObjectAttr{}));
-        on.add(made.get());
-        return made;
+        makeOwner("object_name = \"CameraOperator\"\ncommandmonitor = \"CameraOperatorMonitor.txt\"\n",
+                  "CameraOperator.txt", "CameraOperatorMonitor.txt");
     }
     void place(double x, double y, double z)
     {
@@ -154,12 +133,8 @@ protected:
         }
     }
 
-    COperatorHost host;
-    COperatorHost peer;
-    CFGREADER reader;
-    std::unique_ptr<CCameraOperator> rig;
-    std::unique_ptr<CCameraOperator> copy;
-    CCameraOperatorMonitor* monitor = nullptr; // the host's
+    // The host's operator is the rig these tests move.
+    std::unique_ptr<CCameraOperator>& rig = owner;
 };
 
 TEST_F(CameraOperatorTest, StartsAsAnIdlePlacementOfNinetyDegreesAndIsBuiltAsTypeTwelve)

@@ -3,6 +3,7 @@
 // animation, the file record of slot 2 for the other peers, moves to
 // waypoints with their turns, and the monitor's report of an animation's end.
 #include "tests/world/LogicTestHost.h"
+#include "tests/world/OperatorTest.h"
 
 #include "world/AnimationOperator.h"
 #include "world/MissionCommand.h"
@@ -66,34 +67,13 @@ struct SRecord
     const SScenarioMessage* get() const { return reinterpret_cast<const SScenarioMessage*>(bytes); }
 };
 
-class AnimationOperatorTest : public ::testing::Test
+class AnimationOperatorTest : public TOperatorTest<CAnimationOperator, CAnimationOperatorMonitor>
 {
 protected:
-    std::unique_ptr<CAnimationOperator> make(CLogicTestHost& on, int32_t gid, bool replica)
-    {
-        auto made = std::make_unique<CAnimationOperator>(gid, 77, &on);
-        if (replica)
-            made->setNetReplica();
-        EXPECT_TRUE(made->init(&reader, SObjectAttr{}));
-        on.add(made.get());
-        return made;
-    }
     void SetUp() override
     {
-        static const char kText[] = "object_name = \"operator\"\ncommandmonitor = \"AnimationOperatorMonitor.txt\"\n";
-        reader.ParseText(kText, sizeof kText - 1, "AnimationOperator.txt");
-        host.makers["AnimationOperatorMonitor.txt"] = [this](int32_t gid) {
-            return std::make_unique<CAnimationOperatorMonitor>(gid, &host);
-        };
-        owner = make(host, 0x300, false);
-        monitor = dynamic_cast<CAnimationOperatorMonitor*>(owner->getCommandMonitor());
-        ASSERT_NE(monitor, nullptr);
-    }
-    void TearDown() override
-    {
-        if (copy)
-            copy->uninit();
-        owner->uninit();
+        makeOwner("object_name = \"operator\"\ncommandmonitor = \"AnimationOperatorMonitor.txt\"\n",
+                  "AnimationOperator.txt", "AnimationOperatorMonitor.txt");
     }
     void command(const SAnimationCommand& c) { monitor->onMissionCommand(0, SRecord(c).get()); }
     // The owner's file record as the other peer receives it.
@@ -116,12 +96,6 @@ protected:
         }
     }
 
-    CLogicTestHost host;
-    CLogicTestHost peer;
-    CFGREADER reader;
-    std::unique_ptr<CAnimationOperator> owner;
-    std::unique_ptr<CAnimationOperator> copy;
-    CAnimationOperatorMonitor* monitor = nullptr; // the host's
     SLocalFile figure{localName("_pilot.txt"), kFigure};
     SLocalFile sounds{localName("_sounds.cfg"), kSounds};
 };
