@@ -73,6 +73,25 @@ std::string grammarMessage(EGrammarMessage message, const std::string& text, cha
 // [], {}, as its message (an EGrammarMessage); -1 when all are balanced.
 int checkGrammarBrackets(const SGrammarText& line);
 
+// Every line of a grammar that defines something, scanned, to define(line);
+// a line longer than limit (before its scan) or with unbalanced brackets goes
+// to refuse(message, line) instead. Blank lines go to neither.
+template <typename Define, typename Refuse>
+void forEachGrammarDefinition(std::string_view grammar, size_t limit, Define define, Refuse refuse)
+{
+    for (std::string_view raw : splitGrammarLines(grammar))
+    {
+        if (isBlankGrammarLine(raw))
+            continue;
+        const SGrammarText line = scanGrammarLine(raw);
+        const int refused = raw.size() > limit ? GM_LINE_TOO_LONG : checkGrammarBrackets(line);
+        if (refused >= 0)
+            refuse(EGrammarMessage(refused), line);
+        else
+            define(line);
+    }
+}
+
 // Index of the unquoted closing bracket that matches the opening one at
 // `open`, counting nesting of that bracket pair only; size() when missing.
 size_t findClosingBracket(const SGrammarText& text, size_t open);

@@ -17,8 +17,9 @@ public:
 
     void read(std::string_view grammar)
     {
-        for (std::string_view line : splitGrammarLines(grammar))
-            readLine(line);
+        forEachGrammarDefinition(
+            grammar, TOKEN_LINE_LIMIT, [this](const SGrammarText& line) { define(line); },
+            [this](EGrammarMessage message, const SGrammarText& line) { report(message, line); });
     }
 
 private:
@@ -29,16 +30,9 @@ private:
 
     int32_t newId(const std::string& name) { return m_Tokenizer.m_pHandler->tokenId(name); }
 
-    void readLine(std::string_view raw)
+    // {name}=body or [NAME]=body; any other line is passed over.
+    void define(const SGrammarText& line)
     {
-        if (isBlankGrammarLine(raw))
-            return;
-        const SGrammarText line = scanGrammarLine(raw);
-        if (raw.size() > TOKEN_LINE_LIMIT)
-            return report(GM_LINE_TOO_LONG, line);
-        int unbalanced = checkGrammarBrackets(line);
-        if (unbalanced >= 0)
-            return report(EGrammarMessage(unbalanced), line);
         if (line.size() == 0 || (line.chars[0] != '{' && line.chars[0] != '['))
             return;
 

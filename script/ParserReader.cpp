@@ -9,8 +9,9 @@ public:
 
     void read(std::string_view grammar)
     {
-        for (std::string_view line : splitGrammarLines(grammar))
-            readLine(line);
+        forEachGrammarDefinition(
+            grammar, RULE_LINE_LIMIT, [this](const SGrammarText& line) { define(line); },
+            [this](EGrammarMessage message, const SGrammarText& line) { report(message, line); });
     }
 
 private:
@@ -19,17 +20,9 @@ private:
         m_Parser.m_pHandler->printMessage(grammarMessage(message, line.chars).c_str(), 1);
     }
 
-    void readLine(std::string_view raw)
+    // name=body.
+    void define(const SGrammarText& line)
     {
-        if (isBlankGrammarLine(raw))
-            return;
-        const SGrammarText line = scanGrammarLine(raw);
-        if (raw.size() > RULE_LINE_LIMIT)
-            return report(GM_LINE_TOO_LONG, line);
-        int unbalanced = checkGrammarBrackets(line);
-        if (unbalanced >= 0)
-            return report(EGrammarMessage(unbalanced), line);
-
         const size_t equals = findOutsideParentheses(line, 0, '=');
         std::string name = line.chars.substr(0, equals);
         const size_t comma = name.find(',');
