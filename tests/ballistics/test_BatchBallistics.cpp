@@ -350,19 +350,19 @@ TEST(BatchBallistics, TheDrawingOrientationTurnsWithTheNose)
 
 namespace
 {
-// A body with a damage component whose default energy-loss entry gives the
-// armour of the test (mm).
-class CArmouredBody : public CPhysicsBody, public IDamageHolder
+// A body with a damage component (of TDamage) both read from a configuration
+// whose default energy-loss entry the test chooses.
+template <class TDamage = CDamage> class TDamagedBody : public CPhysicsBody, public IDamageHolder
 {
 public:
-    CArmouredBody(CBatchTestHost& host, float armour) : CPhysicsBody(5 << 10, 77, &host, GOT_VEHICLE)
+    TDamagedBody(CBatchTestHost& host, int32_t gid, const std::string& text, const char* file)
+        : CPhysicsBody(gid, 77, &host, GOT_VEHICLE)
     {
-        const std::string text = "class_name = Armoured\nenergyloss = \"\", 1, " + std::to_string(armour) + ", 300, 1\n";
-        m_Reader.ParseText(text.c_str(), text.size(), "Armoured.txt");
+        m_Reader.ParseText(text.c_str(), text.size(), file);
         init(&m_Reader, SObjectAttr{});
         m_Damage.init(&m_Reader, this);
     }
-    ~CArmouredBody() override
+    ~TDamagedBody() override
     {
         m_Damage.uninit();
         uninit();
@@ -371,7 +371,19 @@ public:
 
 private:
     CFGREADER m_Reader;
-    CDamage m_Damage;
+    TDamage m_Damage;
+};
+
+// Its default entry gives the armour of the test (mm).
+class CArmouredBody : public TDamagedBody<>
+{
+public:
+    CArmouredBody(CBatchTestHost& host, float armour)
+        : TDamagedBody(host, 5 << 10,
+                       "class_name = Armoured\nenergyloss = \"\", 1, " + std::to_string(armour) + ", 300, 1\n",
+                       "Armoured.txt")
+    {
+    }
 };
 } // namespace
 
@@ -468,26 +480,13 @@ public:
     SEnergyLoss m_High{0, 300, 1000, 1};
 };
 
-class CHeightBody : public CPhysicsBody, public IDamageHolder
+class CHeightBody : public TDamagedBody<CHeightDamage>
 {
 public:
-    explicit CHeightBody(CBatchTestHost& host) : CPhysicsBody(6 << 10, 77, &host, GOT_VEHICLE)
+    explicit CHeightBody(CBatchTestHost& host)
+        : TDamagedBody(host, 6 << 10, "class_name = Height\nenergyloss = \"\", 1, 0, 300, 1\n", "Height.txt")
     {
-        const char text[] = "class_name = Height\nenergyloss = \"\", 1, 0, 300, 1\n";
-        m_Reader.ParseText(text, sizeof text - 1, "Height.txt");
-        init(&m_Reader, SObjectAttr{});
-        m_Damage.init(&m_Reader, this);
     }
-    ~CHeightBody() override
-    {
-        m_Damage.uninit();
-        uninit();
-    }
-    CDamage* getDamage() override { return &m_Damage; }
-
-private:
-    CFGREADER m_Reader;
-    CHeightDamage m_Damage;
 };
 } // namespace
 
