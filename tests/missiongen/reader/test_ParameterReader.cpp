@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 using namespace MissionGeneratorSpace;
@@ -47,6 +48,15 @@ std::string describe(const Node& node)
     return out;
 }
 
+// A text, the tree read from it and what the reader printed after its
+// "processing" line.
+struct STreeCase
+{
+    const char* text;
+    const char* tree;
+    const char* printed;
+};
+
 class ParameterReader : public mgen_test::ScratchFolder
 {
 protected:
@@ -78,6 +88,17 @@ protected:
             *bom = reader.hadByteOrderMark();
         return root ? describe(*root) : "null";
     }
+
+    // Every case read as a narrow or a wide file.
+    void expectTrees(std::span<const STreeCase> cases, bool wide)
+    {
+        for (const STreeCase& c : cases)
+        {
+            std::string output;
+            EXPECT_EQ(wide ? readWide(c.text, &output) : readNarrow(c.text, &output), c.tree) << c.text;
+            EXPECT_EQ(output, c.printed) << c.text;
+        }
+    }
 };
 
 TEST_F(ParameterReader, FiveLineCoalitionBlock)
@@ -102,13 +123,7 @@ TEST_F(ParameterReader, FiveLineCoalitionBlock)
 
 TEST_F(ParameterReader, TreesOfTheNarrowFormat)
 {
-    struct Case
-    {
-        const char* text;
-        const char* tree;
-        const char* printed;
-    };
-    const Case cases[] = {
+    const STreeCase cases[] = {
         // Narrow values keep spaces after commas; quotes are removed and marked.
         {"Targets = 1, 2, 3;\n", "root[Targets=1, 2, 3;]", ""},
         {"Text = \"a b\";\n", "root[Text='a b';]", ""},
@@ -133,12 +148,7 @@ TEST_F(ParameterReader, TreesOfTheNarrowFormat)
         {"phase\n{\n}\n", "root{phase}", ""},
         {"", "root", ""},
     };
-    for (const Case& c : cases)
-    {
-        std::string output;
-        EXPECT_EQ(readNarrow(c.text, &output), c.tree) << c.text;
-        EXPECT_EQ(output, c.printed) << c.text;
-    }
+    expectTrees(cases, false);
 }
 
 TEST_F(ParameterReader, LineNumbersCountCommentsAndEveryLine)
@@ -192,13 +202,7 @@ TEST_F(ParameterReader, WideTextWithAndWithoutByteOrderMark)
 
 TEST_F(ParameterReader, WideFormatRules)
 {
-    struct Case
-    {
-        const char* text;
-        const char* tree;
-        const char* printed;
-    };
-    const Case cases[] = {
+    const STreeCase cases[] = {
         // Spaces after commas end words: four words are an error line.
         {"Targets = 1, 2, 3;\n", "root", "[parser]: unexpected 4 lexems at line 1\n"},
         // No nameless property and no brace format check: single words name groups.
@@ -207,12 +211,7 @@ TEST_F(ParameterReader, WideFormatRules)
         {"# one\n}\n", "root", "[parser]: '}' unexpected at line 2\n"},
         {"{\n\n", "root", "[parser]: not expected '{' at line 1\n"},
     };
-    for (const Case& c : cases)
-    {
-        std::string output;
-        EXPECT_EQ(readWide(c.text, &output), c.tree) << c.text;
-        EXPECT_EQ(output, c.printed) << c.text;
-    }
+    expectTrees(cases, true);
 }
 
 TEST_F(ParameterReader, WideFileShorterThanThreeBytesIsReleased)
