@@ -20,15 +20,20 @@ using namespace MissionManagerSpace;
 
 namespace
 {
-// Two vehicles (entities 2 and 4); one route of two waypoints for both,
-// then a halt and a resume for the second.
-constexpr const char* kRoute = R"(Mission { Type = 0 }
+// Two vehicles (entities 2 and 4) and the mission's begin, which starts
+// the object 11.
+constexpr const char* kTwoVehicles = R"(Mission { Type = 0 }
 Vehicle { Index = 1; Script = "tank.txt" }
 MCU_TR_Entity { Index = 2; MisObjID = 1 }
 Vehicle { Index = 3; Script = "truck.txt" }
 MCU_TR_Entity { Index = 4; MisObjID = 3 }
 MCU_TR_MissionBegin { Index = 10; Targets = 11 }
-MCU_Waypoint { Index = 11; Name = "Ford"; Position = 100, 5, -200; Area = 25; Speed = 36; Priority = 2
+)";
+
+// One route of two waypoints for both vehicles, then a halt and a resume
+// for the second.
+const std::string kRoute = std::string(kTwoVehicles) +
+    R"(MCU_Waypoint { Index = 11; Name = "Ford"; Position = 100, 5, -200; Area = 25; Speed = 36; Priority = 2
                Objects = 2, 4; Targets = 12 }
 MCU_Waypoint { Index = 12; Position = 300, 0, 0; Objects = 2; Targets = 13 }
 MCU_TR_MissionObjective { Index = 13; Position = 300, 0, 0 }
@@ -40,7 +45,7 @@ MCU_TR_Subtitle { Index = 22 }
 class ScenarioWaypointsTest : public ScenarioTest
 {
 protected:
-    void open(const char* text) { ScenarioTest::open(text, "route.mission"); }
+    void open(const std::string& text) { ScenarioTest::open(text.c_str(), "route.mission"); }
     std::vector<SWorldMessage> step(const std::vector<SWorldMessage>& in = {})
     {
         update(0.02, in);
@@ -155,13 +160,8 @@ TEST_F(ScenarioWaypointsTest, AWaypointOnTheWayGoesWithASwapToTheObjectThatTakes
     // place (as a flight's next aircraft takes the lead from one shot down,
     // with the order his flight had): the truck's arrival, not the tank's,
     // fires the waypoint.
-    open(R"(Mission { Type = 0 }
-Vehicle { Index = 1; Script = "tank.txt" }
-MCU_TR_Entity { Index = 2; MisObjID = 1 }
-Vehicle { Index = 3; Script = "truck.txt" }
-MCU_TR_Entity { Index = 4; MisObjID = 3 }
-MCU_TR_MissionBegin { Index = 10; Targets = 11 }
-MCU_Waypoint { Index = 11; Name = "Ford"; Position = 100, 5, -200; Area = 25; Speed = 36; Priority = 2
+    open(std::string(kTwoVehicles) +
+         R"(MCU_Waypoint { Index = 11; Name = "Ford"; Position = 100, 5, -200; Area = 25; Speed = 36; Priority = 2
                Objects = 2; Targets = 13 }
 MCU_TR_MissionObjective { Index = 13; Position = 300, 0, 0 }
 )");
