@@ -54,12 +54,19 @@ void bindToFuelTank(SSolidFixture& f, CDropFuelTank* tank)
     ASSERT_EQ(f.aircraft.fuel.createElement(element), 0);
 }
 
+// A tank made from its file and hung on the aircraft; null when either fails.
+CDropFuelTank* hungTank(SSolidFixture& f, const char* path = kDropTank)
+{
+    auto* tank = f.make<CDropFuelTank>(path);
+    return tank && f.aircraft.hang(tank) ? tank : nullptr;
+}
+
 // A tank dropped from the aircraft at a point with a velocity.
 CDropFuelTank* droppedTank(SSolidFixture& f, const double at[3], const float velocity[3], float leak = 0.0f,
                            float fire = 0.0f, const char* path = kDropTank)
 {
-    auto* tank = f.make<CDropFuelTank>(path);
-    if (!tank || !f.aircraft.hang(tank))
+    CDropFuelTank* tank = hungTank(f, path);
+    if (!tank)
         return nullptr;
     tank->setDropState(300.0f, 1.0f, leak, fire);
     SSolidFixture::release(tank, at, velocity);
@@ -92,9 +99,8 @@ TEST(DropFuelTank, TheMassesSplitTheConfiguredMass)
 TEST(DropFuelTank, OnTheAircraftItShowsTheFuelSystemsLeakAndFire)
 {
     SSolidFixture f;
-    auto* tank = f.make<CDropFuelTank>(kDropTank);
+    CDropFuelTank* tank = hungTank(f);
     ASSERT_NE(tank, nullptr);
-    ASSERT_TRUE(f.aircraft.hang(tank));
     tank->setCarrierBinding(2, "TankL", 5, 6);
     f.aircraft.arguments = {{5, 0.25f}, {6, 0.5f}};
     f.tick(tank);
@@ -120,9 +126,8 @@ TEST(DropFuelTank, OnTheAircraftItShowsTheFuelSystemsLeakAndFire)
 TEST(DropFuelTank, TheFuelIsKeptAsAShareOfAFullTankSoItsMassLeaksSmoothly)
 {
     SSolidFixture f;
-    auto* tank = f.make<CDropFuelTank>(kDropTank);
+    CDropFuelTank* tank = hungTank(f);
     ASSERT_NE(tank, nullptr);
-    ASSERT_TRUE(f.aircraft.hang(tank));
     // A full tank holds 600 kg; half of it is left.
     EXPECT_TRUE(tank->setDropState(600.0f, 0.5f, 0.1f, 0.0f));
     EXPECT_TRUE(tank->isReleased());
@@ -317,9 +322,8 @@ TEST(DropFuelTank, TheEffectValueGrowsWithSpeedAboveTheSwitchSpeed)
 TEST(DropFuelTank, HitsOnTheAircraftPushItAndGoToItsFuelSystem)
 {
     SSolidFixture f;
-    auto* tank = f.make<CDropFuelTank>(kDropTank);
+    CDropFuelTank* tank = hungTank(f);
     ASSERT_NE(tank, nullptr);
-    ASSERT_TRUE(f.aircraft.hang(tank));
     bindToFuelTank(f, tank);
 
     SHitRecord hit;
@@ -363,9 +367,8 @@ TEST(DropFuelTank, HitsOnTheAircraftPushItAndGoToItsFuelSystem)
 TEST(DropFuelTank, ABlastNearTheAircraftCountsAndGoesToItsFuelSystem)
 {
     SSolidFixture f;
-    auto* tank = f.make<CDropFuelTank>(kDropTank);
+    CDropFuelTank* tank = hungTank(f);
     ASSERT_NE(tank, nullptr);
-    ASSERT_TRUE(f.aircraft.hang(tank));
     bindToFuelTank(f, tank);
     ASSERT_NE(f.host.createBatchItem("LuaScripts/WorldObjects/Explosions/Flak.txt", 0), nullptr);
     const auto* flak = dynamic_cast<const CBatchExplosion*>(
