@@ -425,7 +425,14 @@ private:
     SimulationSystem::CPlane* formationReference() const;
 
     SPlaneAISettings m_Settings;
+    // The profile and the three fields after it lie side by side: the
+    // crew's load, every tick, reads them (`hearsCrewLoad`).
     std::unique_ptr<SPlaneAIProfile> m_pProfile;
+    bool m_bOrdersMade = false;
+    // Set while the maneuvers step: the messages that come meanwhile wait.
+    bool m_bSteppingManeuvers = false;
+    // The cruises without a course.
+    int32_t m_iWaitingCruises = 0;
     CPlaneAIControls m_Controls;
     CPidRegulator m_aRegulators[REGULATORS];
     bool m_bGroundGains = false;
@@ -447,7 +454,6 @@ private:
     int32_t m_iLastCommand = -1;
     std::vector<uint8_t> m_CommandPayload;
     std::unique_ptr<IPlaneAIOrders> m_pOrders;
-    bool m_bOrdersMade = false;
     // Messages that came while the maneuvers stepped: sender, the record
     // and its payload's copy.
     struct SDeferredMessage
@@ -457,9 +463,6 @@ private:
         std::vector<uint8_t> payload;
     };
     std::vector<SDeferredMessage> m_DeferredMessages;
-    bool m_bSteppingManeuvers = false;
-    // The cruises without a course (see `hearsCrewLoad`).
-    int32_t m_iWaitingCruises = 0;
     SFormation m_Formation;
     std::vector<SFormation> m_FadingFormations;
     std::unique_ptr<CVision> m_pVision;
