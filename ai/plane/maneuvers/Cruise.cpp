@@ -43,9 +43,23 @@ constexpr float kCircleAhead = 250;
 CPlaneCruise::CPlaneCruise(CController* owner, int32_t priority, const float point[3], float speed, float radius)
     : CPlaneManeuver(owner, priority), m_vTarget{point[0], point[1], point[2]}, m_fSpeed(speed), m_fRadius(radius)
 {
+    if (CPlaneAI* ai = getAI())
+        ai->noteCruiseWaiting(true);
 }
 
-CPlaneCruise::~CPlaneCruise() = default;
+CPlaneCruise::~CPlaneCruise()
+{
+    if (CPlaneAI* ai = getAI(); ai && !m_pSubManeuver)
+        ai->noteCruiseWaiting(false);
+}
+
+void CPlaneCruise::setCourse(std::unique_ptr<CManeuver> course)
+{
+    const bool waited = !m_pSubManeuver;
+    m_pSubManeuver = std::move(course);
+    if (CPlaneAI* ai = getAI(); ai && waited != !m_pSubManeuver)
+        ai->noteCruiseWaiting(!waited);
+}
 
 int32_t CPlaneCruise::status()
 {
@@ -58,16 +72,16 @@ void CPlaneCruise::update(double dt)
     {
         m_pSubManeuver->update(dt);
         if (m_pSubManeuver->status() == MANEUVER_FINISHED && !dynamic_cast<CPlaneFlyTo*>(m_pSubManeuver.get()))
-            m_pSubManeuver.reset();
+            setCourse(nullptr);
         return;
     }
     CPlaneAI* ai = getAI();
     if (!ai || !ai->getAircraft())
         return;
     if (ai->pickLeaderOrTarget())
-        m_pSubManeuver = std::make_unique<CPlaneFlyFor>(getOwner(), 0);
+        setCourse(std::make_unique<CPlaneFlyFor>(getOwner(), 0));
     else
-        m_pSubManeuver = std::make_unique<CPlaneFlyTo>(getOwner(), 0, m_vTarget, m_fSpeed, m_fRadius);
+        setCourse(std::make_unique<CPlaneFlyTo>(getOwner(), 0, m_vTarget, m_fSpeed, m_fRadius));
 }
 
 void CPlaneCruise::handleEvent(uint32_t senderId, const SAIEvent& event)

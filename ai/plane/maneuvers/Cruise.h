@@ -25,13 +25,23 @@ public:
 
     // The fly-to's status; a wingman's cruise never finishes.
     int32_t status() override;
+    // Without a course (its sub-maneuver) the step makes one and flies it
+    // from the next step on; with one it flies it.
     void update(double dt) override;
+    // Any message, of whatever kind, makes the course of a cruise still
+    // without one (as its step would), then goes to the course. The AI
+    // pilot counts the cruises without a course (`noteCruiseWaiting`): the
+    // crew's load, which comes every tick, reaches its maneuvers only while
+    // one waits.
     void handleEvent(uint32_t senderId, const SAIEvent& event) override;
     EManeuverKind getKind() const override { return EManeuverKind::CRUISE; }
 
     CManeuver* getSubManeuver() const { return m_pSubManeuver.get(); }
 
 private:
+    // Every change of the course goes through here, for the pilot's count.
+    void setCourse(std::unique_ptr<CManeuver> course);
+
     float m_vTarget[3];
     float m_fSpeed;
     float m_fRadius;

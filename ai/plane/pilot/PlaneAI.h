@@ -191,8 +191,22 @@ public:
     // order to attack the same target keeps it first. A message that
     // arrives while the maneuvers step (a maneuver sent it) is kept and
     // handled once the step is over, so that no order replaces a maneuver
-    // inside its own update.
+    // inside its own update. The crew's load (`OBJ_MSG_OVERLOAD`, sent to
+    // the pilot's figure every tick and handed on to its controllers) is
+    // acted on by nothing of the pilot but what acts on any message: it
+    // passes at once unless it would do that (`hearsCrewLoad`).
     void handleMessage(int32_t senderId, const SimulationSystem::SObjectMessage* message) override;
+    // Whether the crew's load would change anything if it went the way of
+    // every message: while the maneuvers step (it would be kept), before
+    // the orders and the profile are made (the first message makes them:
+    // the orders read the profile for every message), while the
+    // airfield dialogue has a pilot but no aircraft yet (any message
+    // resolves it) and while a cruise waits for its course (any event
+    // makes it).
+    bool hearsCrewLoad() const;
+    // A cruise of this pilot starts or stops waiting for its course.
+    void noteCruiseWaiting(bool waits) { m_iWaitingCruises += waits ? 1 : -1; }
+    int32_t getWaitingCruises() const { return m_iWaitingCruises; }
     bool isBreakOffPending() const { return m_bBreakOffPending; }
     // The break-off of the orders: the attack ends after the step.
     void requestBreakOff() { m_bBreakOffPending = true; }
@@ -411,7 +425,14 @@ private:
     SimulationSystem::CPlane* formationReference() const;
 
     SPlaneAISettings m_Settings;
+    // The profile and the three fields after it lie side by side: the
+    // crew's load, every tick, reads them (`hearsCrewLoad`).
     std::unique_ptr<SPlaneAIProfile> m_pProfile;
+    bool m_bOrdersMade = false;
+    // Set while the maneuvers step: the messages that come meanwhile wait.
+    bool m_bSteppingManeuvers = false;
+    // The cruises without a course.
+    int32_t m_iWaitingCruises = 0;
     CPlaneAIControls m_Controls;
     CPidRegulator m_aRegulators[REGULATORS];
     bool m_bGroundGains = false;
@@ -433,7 +454,6 @@ private:
     int32_t m_iLastCommand = -1;
     std::vector<uint8_t> m_CommandPayload;
     std::unique_ptr<IPlaneAIOrders> m_pOrders;
-    bool m_bOrdersMade = false;
     // Messages that came while the maneuvers stepped: sender, the record
     // and its payload's copy.
     struct SDeferredMessage
@@ -443,7 +463,6 @@ private:
         std::vector<uint8_t> payload;
     };
     std::vector<SDeferredMessage> m_DeferredMessages;
-    bool m_bSteppingManeuvers = false;
     SFormation m_Formation;
     std::vector<SFormation> m_FadingFormations;
     std::unique_ptr<CVision> m_pVision;

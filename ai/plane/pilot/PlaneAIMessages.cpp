@@ -4,6 +4,8 @@
 
 #include "ai/plane/controller/FlightMessages.h"
 
+#include "objects/Controlled.h"
+
 namespace AI
 {
 using namespace SimulationSystem;
@@ -15,9 +17,17 @@ namespace
 constexpr size_t kMaxDeferredMessages = 256;
 } // namespace
 
+bool CPlaneAI::hearsCrewLoad() const
+{
+    if (m_bSteppingManeuvers || !m_bOrdersMade || !m_pProfile || m_iWaitingCruises > 0)
+        return true;
+    const CAirfieldDialogue* dialogue = getAirfieldDialogue();
+    return dialogue->getBody() && !dialogue->getAircraft();
+}
+
 void CPlaneAI::handleMessage(int32_t senderId, const SObjectMessage* message)
 {
-    if (!message)
+    if (!message || (message->m_uKind == OBJ_MSG_OVERLOAD && !hearsCrewLoad()))
         return;
     if (m_bSteppingManeuvers)
     {
