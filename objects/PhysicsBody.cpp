@@ -170,7 +170,10 @@ CPhysicsBody::CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* o
 
 CPhysicsBody::~CPhysicsBody()
 {
-    // A body deleted without uninit leaves no link to itself behind.
+    // A body deleted without uninit leaves no link to itself behind, nor
+    // itself among the link holders.
+    if (m_bHoldsLinks)
+        s_uLinkHolders.fetch_sub(1, std::memory_order_relaxed);
     if (m_pCommandMonitor)
         m_pCommandMonitor->setOwnerBody(nullptr);
     if (m_pParent)
@@ -849,9 +852,11 @@ void CPhysicsBody::rotateRenderRecords()
     if (!isEnabled())
         return;
     ++m_uImageGeneration;
+    // The previous record is written next, the current one becomes the
+    // previous (the one neither written nor current) and the written one
+    // current.
     SBodyRenderRecord* written = m_pWrite;
-    m_pWrite = m_pPrevious;
-    m_pPrevious = m_pCurrent;
+    m_pWrite = &m_Records[previousIndex()];
     m_pCurrent = written;
 }
 
@@ -1003,7 +1008,29 @@ bool CPhysicsBody::uninit()
         if (getOwner())
             getOwner()->removeObject(monitor);
     }
-    return CNetSimulated::uninit();
+    const bool done = CNetSimulated::uninit();
+    countLinkHolder(); // the game object's uninit let go of every link
+    return done;
+}
+
+void CPhysicsBody::replaceLink(CLink* oldLink, CLink* newLink)
+{
+    CNetSimulated::replaceLink(oldLink, newLink);
+    countLinkHolder();
+}
+
+void CPhysicsBody::countLinkHolder()
+{
+    // Taken from the list after every change, so that a link that calls
+    // back into replaceLink while it is told of one leaves the count right.
+    const bool holds = !getLinks().empty();
+    if (holds == m_bHoldsLinks)
+        return;
+    m_bHoldsLinks = holds;
+    if (holds)
+        s_uLinkHolders.fetch_add(1, std::memory_order_relaxed);
+    else
+        s_uLinkHolders.fetch_sub(1, std::memory_order_relaxed);
 }
 } // namespace SimulationSystem
 

@@ -377,7 +377,10 @@ public:
     virtual uint32_t getLocalFlags() const { return m_uLocalFlags; }
     static uint32_t getLocalFlagChanges() { return s_uLocalFlagChanges.load(std::memory_order_relaxed); }
     virtual bool hasValidPosition() const { return isPositionValid(); }
-    virtual bool isPositionValid() const { return isNetReplica() ? m_bPositionValid : true; }
+    // No body class changes it, so the passes that ask it of every body
+    // every tick (the collision cells', the grid's) call it directly: the
+    // answer reads the flags beside the enabled flag, not the class's table.
+    virtual bool isPositionValid() const final { return isNetReplica() ? m_bPositionValid : true; }
     virtual int32_t getUpdateGroup() const { return 2; }
     // Whether the body's tick, hanging on a carrier whose tick may run on a
     // worker, touches only itself and what hangs on it; a carrier asks
@@ -404,6 +407,12 @@ public:
     // walks its children for their fire arguments every tick.
     virtual IVehicleTurret* asVehicleTurret() { return nullptr; }
     CPhysicsBody* asPhysicsBody() override { return this; }
+    // The game object's, keeping the count of the bodies that hold a link
+    // (getLinks) as their lists change. No body class changes it.
+    void replaceLink(CLink* oldLink, CLink* newLink) final;
+    // Whether a body anywhere holds a link: the collision step walks the
+    // root bodies' link lists, nearly always empty, only then.
+    static bool anyHoldsLinks() { return s_uLinkHolders.load(std::memory_order_relaxed) != 0; }
     // (rebound, friction) of a contact part: 0.1 and 0.9; nothing for a null out.
     virtual void getContactCoefficients(const void* part, const void* contact, float* out) const;
     // Placement of the bodies that can be placed (solid and static bodies);
@@ -434,7 +443,7 @@ public:
 
     // Rotates the three render records; the thread calls it after the step.
     void rotateRenderRecords();
-    const SBodyRenderRecord& getRenderRecord(bool previous) const { return previous ? *m_pPrevious : *m_pCurrent; }
+    const SBodyRenderRecord& getRenderRecord(bool previous) const { return previous ? m_Records[previousIndex()] : *m_pCurrent; }
     SBodyRenderRecord& getWriteRecord() { return *m_pWrite; }
     // World-frame inverse inertia (3x3 floats, row by row), cached per tick.
     const float* getWorldInverseInertia();
@@ -550,17 +559,23 @@ private:
     void createCommandMonitor(CFGREADER* reader);
     void bindSiteToPart(CFGREADER* block, SAttachSite& site) const;
     bool isConvexAttachSite(const Collision::CConvexInstance* part, int depth) const;
+    // m_bHoldsLinks and the count of holders taken from the link list as it
+    // is now; the index of the render record that is neither written nor
+    // current (the indices of the three sum to 3).
+    void countLinkHolder();
+    ptrdiff_t previousIndex() const { return 3 - (m_pWrite - m_Records) - (m_pCurrent - m_Records); }
 
     alignas(8) uint8_t m_GridEntry[kGridEntrySize] = {};
     // What the passes over every body and its own tick read of it, together
     // behind the grid entry (with the tick count of the bases just before):
     // a pass reads a line or two of the body, not one line for each member.
-    // The render copy's rotation reads the generation and the records alone.
+    // The render copy's rotation reads the generation and the records alone:
+    // the write and current records, on this line, name the previous one
+    // too, which is the third (previousIndex).
     uint32_t m_uImageGeneration = 0;
     CPhysicsBody* m_pParent = nullptr; // not owned
     SBodyRenderRecord* m_pWrite = &m_Records[0];
     SBodyRenderRecord* m_pCurrent = &m_Records[1];
-    SBodyRenderRecord* m_pPrevious = &m_Records[2];
     Collision::CConvexSet* m_pCollisionImage = nullptr;
     Collision::CConvexSet* m_pHitImage = nullptr;
     CCommandMonitor* m_pCommandMonitor = nullptr;         // not owned
@@ -571,6 +586,8 @@ private:
     uint32_t m_uInfoFlags = 0;
     uint32_t m_uLocalFlags = 0;
     inline static std::atomic<uint32_t> s_uLocalFlagChanges{0};
+    // The bodies whose link list is not empty (m_bHoldsLinks).
+    inline static std::atomic<uint32_t> s_uLinkHolders{0};
     uint32_t m_uCollisionMask = 16;
     int32_t m_iTickCounter = 0;
     // Counts the inserts into m_Commands: the layout a plan was resolved for.
@@ -585,6 +602,7 @@ private:
     bool m_bPositionValid = false;
     bool m_bExtrudeCollisions = false;
     bool m_bSkipInQueries = false; // beside what updateBoundingSphere tests first
+    bool m_bHoldsLinks = false;    // counted in s_uLinkHolders
     // The script's "OnSimulate" entry (-1: none), asked by every body's
     // update: on the line of the tick count the step has just moved.
     int32_t m_iOnSimulate = -1;

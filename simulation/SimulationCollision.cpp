@@ -185,9 +185,9 @@ void CSimulationThread::collideAll(float dt)
     // The root bodies of this pass (at most 32767 are considered).
     const int32_t roots = std::min(m_vRootBodies.size(), 32767);
 
-    // Pairs joined by physical links.
+    // Pairs joined by physical links (none while no body holds a link).
     m_mLinkPairs.clear();
-    for (int32_t r = 0; r < roots; ++r)
+    for (int32_t r = CPhysicsBody::anyHoldsLinks() ? 0 : roots; r < roots; ++r)
     {
         for (CLink* link : m_vRootBodies[r]->getLinks())
         {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <iterator>
+#include <memory>
+#include <utility>
 
 using namespace SimulationSystem;
 
@@ -462,4 +464,94 @@ TEST_F(PhysicsBodyTest, NetworkCopySimulateOrder)
     EXPECT_EQ(body.steps, (std::vector<std::string>{"network", "interpolate", "anim", "replica image", "sound", "command 0 12"}));
     EXPECT_EQ(body.getWriteRecord().m_iParentId, -1);
     body.uninit();
+}
+
+TEST_F(PhysicsBodyTest, RenderRecordsRotateThroughAllThree)
+{
+    // Each rotation makes the written record current, the current one the
+    // previous and the previous one the next to write: the three stay apart
+    // whatever the number of rotations.
+    STextBody b(host, "");
+    CPhysicsBody& body = b.body;
+    for (int rotation = 0; rotation < 7; ++rotation)
+    {
+        const SBodyRenderRecord* written = &body.getWriteRecord();
+        const SBodyRenderRecord* current = &body.getRenderRecord(false);
+        const SBodyRenderRecord* previous = &body.getRenderRecord(true);
+        ASSERT_NE(written, current) << rotation;
+        ASSERT_NE(written, previous) << rotation;
+        ASSERT_NE(current, previous) << rotation;
+        body.rotateRenderRecords();
+        EXPECT_EQ(&body.getRenderRecord(false), written) << rotation;
+        EXPECT_EQ(&body.getRenderRecord(true), current) << rotation;
+        EXPECT_EQ(&body.getWriteRecord(), previous) << rotation;
+    }
+    // A disabled body keeps all three where they are.
+    const SBodyRenderRecord* written = &body.getWriteRecord();
+    const SBodyRenderRecord* previous = &body.getRenderRecord(true);
+    body.setEnabled(false);
+    body.rotateRenderRecords();
+    EXPECT_EQ(&body.getWriteRecord(), written);
+    EXPECT_EQ(&body.getRenderRecord(true), previous);
+}
+
+namespace
+{
+// A link that, told that its object no longer holds it, may bind another
+// link to that object from inside the change.
+class CRebindingLink : public CLink
+{
+public:
+    void onObjectGone(CGameObject* object) override
+    {
+        if (CLink* next = std::exchange(rebind, nullptr))
+            object->replaceLink(nullptr, next);
+    }
+    CLink* rebind = nullptr;
+};
+} // namespace
+
+TEST_F(PhysicsBodyTest, LinkHoldersAreCountedAsTheirLinkListsChange)
+{
+    // The collision step walks the root bodies' link lists only while some
+    // body holds a link: a holder left uncounted would lose its linked pairs.
+    ASSERT_FALSE(CPhysicsBody::anyHoldsLinks());
+    CFGREADER reader;
+    CPhysicsBody a(0x1000, 1, &host, 12);
+    CPhysicsBody b(0x1001, 1, &host, 12);
+    a.init(&reader, {});
+    b.init(&reader, {});
+    CRebindingLink first, second, third;
+    a.replaceLink(nullptr, &first);
+    a.replaceLink(nullptr, &second);
+    b.replaceLink(nullptr, &third);
+    EXPECT_TRUE(CPhysicsBody::anyHoldsLinks());
+    a.replaceLink(&first, nullptr);
+    a.replaceLink(&second, nullptr);
+    EXPECT_TRUE(CPhysicsBody::anyHoldsLinks()) << "b still holds one";
+    b.replaceLink(&third, nullptr);
+    EXPECT_FALSE(CPhysicsBody::anyHoldsLinks());
+
+    // A link let go of binds another in its place while the list changes:
+    // the body is still one holder, and none once that link goes too.
+    b.replaceLink(nullptr, &first);
+    first.rebind = &second;
+    b.replaceLink(&first, nullptr);
+    ASSERT_EQ(b.getLinks().size(), 1);
+    EXPECT_TRUE(CPhysicsBody::anyHoldsLinks());
+    b.replaceLink(&second, nullptr);
+    EXPECT_FALSE(CPhysicsBody::anyHoldsLinks());
+
+    // uninit lets go of every link; so does a body deleted without it.
+    a.replaceLink(nullptr, &third);
+    a.uninit();
+    EXPECT_TRUE(a.getLinks().empty());
+    EXPECT_FALSE(CPhysicsBody::anyHoldsLinks());
+    auto c = std::make_unique<CPhysicsBody>(0x1002, 1, &host, 12);
+    c->init(&reader, {});
+    c->replaceLink(nullptr, &first);
+    EXPECT_TRUE(CPhysicsBody::anyHoldsLinks());
+    c.reset();
+    EXPECT_FALSE(CPhysicsBody::anyHoldsLinks());
+    b.uninit();
 }
