@@ -415,7 +415,9 @@ public:
     bool stopsIfAimingProhibited() const { return m_bStopIfAimingProhibited != 0; }
     bool isAutoRecharge() const { return m_bAutoRecharge != 0; }
     const std::vector<SGunAnimation>& getPositionGunAnimations(int32_t position) const;
-    const std::map<int32_t, int32_t>& getJointSoundMap(int i) const { return m_JointSounds[i]; }
+    // The joint sound command of a sound number: its running (i = 0), speed
+    // (1) or manual (2) command; 0 for a number without commands.
+    int32_t getJointSoundCommand(int i, int32_t number) const;
     int32_t getSightCount() const { return m_iSightCount; }
     const CHeadShake* getMoveDeviator() const { return m_pMoveDeviator.get(); }
     const CHeadShake* getBotMoveDeviator() const { return m_pBotMoveDeviator.get(); }
@@ -599,7 +601,16 @@ private:
     mutable CCommandSlots m_GunFireSlots{CMD_TURRET_GUN_FIRE, kGunFireSlots};
     std::map<int32_t, std::vector<int32_t>> m_PositionGuns;
     std::map<int32_t, std::vector<SGunAnimation>> m_PositionGunAnimations;
-    std::map<int32_t, int32_t> m_JointSounds[3];
+    // The joint sound commands by sound number, in the numbers' order (set
+    // at init, read by every step's joint sounds): a run in the object, where
+    // three maps' nodes lay apart.
+    struct SJointSoundCommands
+    {
+        int32_t number;
+        int32_t commands[3]; // running, speed, manual
+    };
+    static constexpr int32_t kJointSoundNumbers = 2;
+    SJointSoundCommands m_JointSoundCommands[kJointSoundNumbers] = {};
     // A step's joint sound values by number (kept to spare the allocation).
     struct SJointSoundValues
     {
