@@ -87,10 +87,12 @@ bool CTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
             if (joint.m_bHaveSelfPowered)
                 m_bHasSelfPowered = 1;
     }
-    for (int i = 0; i < 3; ++i)
+    // Sound numbers 1 and 2: running, speed and manual from 390 and 393.
+    for (int32_t row = 0; row < kJointSoundNumbers; ++row)
     {
-        m_JointSounds[i][1] = 390 + i;
-        m_JointSounds[i][2] = 393 + i;
+        m_JointSoundCommands[row].number = row + 1;
+        for (int i = 0; i < 3; ++i)
+            m_JointSoundCommands[row].commands[i] = 390 + 3 * row + i;
     }
 
     m_iDamageArg = reader->GetVarInt("DamageArg", 0);

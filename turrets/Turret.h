@@ -415,7 +415,9 @@ public:
     bool stopsIfAimingProhibited() const { return m_bStopIfAimingProhibited != 0; }
     bool isAutoRecharge() const { return m_bAutoRecharge != 0; }
     const std::vector<SGunAnimation>& getPositionGunAnimations(int32_t position) const;
-    const std::map<int32_t, int32_t>& getJointSoundMap(int i) const { return m_JointSounds[i]; }
+    // The joint sound command of a sound number: its running (i = 0), speed
+    // (1) or manual (2) command; 0 for a number without commands.
+    int32_t getJointSoundCommand(int i, int32_t number) const;
     int32_t getSightCount() const { return m_iSightCount; }
     const CHeadShake* getMoveDeviator() const { return m_pMoveDeviator.get(); }
     const CHeadShake* getBotMoveDeviator() const { return m_pBotMoveDeviator.get(); }
@@ -579,20 +581,36 @@ private:
     float m_fSeatedProgress = 1;
     float m_fDeathProgress = 0;
     double m_BaseFrame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::vector<std::unique_ptr<STurretPosition>> m_Positions;
-    std::vector<std::unique_ptr<CTurretsGun>> m_Guns;
+    // What the tests asked of the mount every tick (to step apart, whether
+    // its gunner can fight, which guns the current group holds) read on one
+    // line: the guns, the reasons to keep the tick serial, the type, the
+    // current group and position, and the positions' bounds (the vector's
+    // capacity lies past the line, read only when one is added).
+    alignas(64) std::vector<std::unique_ptr<CTurretsGun>> m_Guns;
     // ESerialReason bits, beside the guns the same test reads.
     uint8_t m_uSerialReasons = 0;
+    uint8_t m_uTurretType = 0;
+    std::vector<int32_t>* m_pCurrentGroup = nullptr; // m_PositionGuns' entry of m_iCurrentGroupPosition
+    int32_t m_iCurrentGroupPosition = -1;
+    int32_t m_iCurrentPosition = -1;
+    std::vector<std::unique_ptr<STurretPosition>> m_Positions;
     // Where the guns' fire commands lie in the command table (gunFireCommand;
     // a gun beyond the run is found through the look-up). Read and resolved
     // only on the thread that steps the mount or asks its update group.
     static constexpr int32_t kGunFireSlots = 8;
     mutable CCommandSlots m_GunFireSlots{CMD_TURRET_GUN_FIRE, kGunFireSlots};
     std::map<int32_t, std::vector<int32_t>> m_PositionGuns;
-    std::vector<int32_t>* m_pCurrentGroup = nullptr; // m_PositionGuns' entry of m_iCurrentGroupPosition
-    int32_t m_iCurrentGroupPosition = -1;
     std::map<int32_t, std::vector<SGunAnimation>> m_PositionGunAnimations;
-    std::map<int32_t, int32_t> m_JointSounds[3];
+    // The joint sound commands by sound number, in the numbers' order (set
+    // at init, read by every step's joint sounds): a run in the object, where
+    // three maps' nodes lay apart.
+    struct SJointSoundCommands
+    {
+        int32_t number;
+        int32_t commands[3]; // running, speed, manual
+    };
+    static constexpr int32_t kJointSoundNumbers = 2;
+    SJointSoundCommands m_JointSoundCommands[kJointSoundNumbers] = {};
     // A step's joint sound values by number (kept to spare the allocation).
     struct SJointSoundValues
     {
@@ -619,7 +637,6 @@ private:
     float m_fPositionValue = 0;
     uint8_t m_bSettled = 1;
     double m_SightPoint[3] = {0, 0, 0};
-    int32_t m_iCurrentPosition = -1;
     int32_t m_iCurrentGun = -1;
     int32_t m_iDefaultGun = -1;
     int32_t m_iCrewAnimatorIndex = 0;
@@ -648,7 +665,6 @@ private:
     std::vector<std::pair<int32_t, float>> m_BotArgValues;
     float m_RandomRates[2] = {0, 0};
     float m_fRandomAccumulator = 0;
-    uint8_t m_uTurretType = 0;
     float m_fAttackDistance = 2500;
     float m_fAttackDistanceGround = 500;
     float m_fAttackDistanceAir = 500;

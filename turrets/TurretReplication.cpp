@@ -160,8 +160,9 @@ void CTurret::initSound()
     }
     // The running and speed commands of the traverse.
     for (int i = 0; i < 2; ++i)
-        for (const auto& [number, n] : m_JointSounds[i])
-            setSound(n, 0, i == 0 ? 0x100 : 0);
+        for (const SJointSoundCommands& row : m_JointSoundCommands)
+            if (row.number != 0)
+                setSound(row.commands[i], 0, i == 0 ? 0x100 : 0);
     for (const int32_t n : {SOUND_TURRET_MOVING, 323, 325, 326, 327, 329, 330, 331, 332})
         setSound(n, 0, 0x100);
     for (int32_t i = 0; i < kSeatSoundPositions; ++i)
@@ -231,22 +232,27 @@ void CTurret::updateJointSounds(bool local, uint32_t flags, double yawRate, doub
             values.speed = k;
         values.manual = manualCapable && powered ? (manual ? 1.0f : 0.0f) : 1.0f;
     }
-    auto lookup = [this](int i, int32_t number) {
-        const auto& map = m_JointSounds[i];
-        const auto it = map.find(number);
-        return it == map.end() ? 0 : it->second;
-    };
     for (const SJointSoundValues& values : bySound)
     {
         const int32_t number = values.number;
         // A sound number without commands of its own drives nothing.
-        const int32_t running = lookup(0, number);
+        const int32_t running = getJointSoundCommand(0, number);
         if (running == 0)
             continue;
         setSound(running, values.speed != 0 ? kSoundOn : kSoundOff, 0);
-        setSound(lookup(2, number), values.manual, 0);
-        setSound(lookup(1, number), static_cast<float>(std::min(values.speed, 1.0)), 0);
+        setSound(getJointSoundCommand(2, number), values.manual, 0);
+        setSound(getJointSoundCommand(1, number), static_cast<float>(std::min(values.speed, 1.0)), 0);
     }
+}
+
+int32_t CTurret::getJointSoundCommand(int i, int32_t number) const
+{
+    if (i < 0 || i >= 3 || number == 0)
+        return 0;
+    for (const SJointSoundCommands& row : m_JointSoundCommands)
+        if (row.number == number)
+            return row.commands[i];
+    return 0;
 }
 
 void CTurret::simulateLocal(float dt)

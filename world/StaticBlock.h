@@ -126,12 +126,16 @@ private:
     Collision::CConvexInstance* damagePartAt(int32_t index) const;
     bool hasDestroyedPart() const;
 
-    int32_t m_iStaticId = -1;
-    int32_t m_iStaticType = STATIC_TYPE_BLOCK;
+    // What the carrier's test to step apart and the health query read every
+    // tick share one line: the type, the health and its countdown, and the
+    // pending damage (its count lies at the map's end).
+    alignas(64) int32_t m_iStaticType = STATIC_TYPE_BLOCK;
     int16_t m_iHealthCountdown = 0;
     bool m_bHealthDirty = true;
-    std::map<int32_t, uint8_t> m_PartDamage;
+    float m_fHealth = 1;
     std::map<int32_t, SPendingPartDamage> m_PendingDamage;
+    int32_t m_iStaticId = -1;
+    std::map<int32_t, uint8_t> m_PartDamage;
     std::set<int16_t> m_KnownParts;
     float m_fTotalDurability = 0;
     int16_t m_iKnownPartCount = 0;
@@ -142,7 +146,6 @@ private:
     MissionManagerSpace::DBLandscape* m_pLandscape = nullptr;
     float m_fDebrisSpawnDamage = 0.5f;
     SStaticBlockConfig m_Config;
-    float m_fHealth = 1;
     std::string m_sObjectName; // the configuration's "object_name"
 };
 } // namespace SimulationSystem

@@ -52,11 +52,17 @@ TEST(TurretConfig, AnEmptyBlockTakesEveryDefault)
     EXPECT_FALSE(turret.isNoVisorCameraWhenOpened());
     EXPECT_FALSE(turret.isReturningToIdle());
     EXPECT_FALSE(turret.isReturningToDefault());
+    // Running, speed and manual commands of sound numbers 1 and 2; none for
+    // any other number or column.
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(turret.getJointSoundMap(i).at(1), 390 + i);
-        EXPECT_EQ(turret.getJointSoundMap(i).at(2), 393 + i);
+        EXPECT_EQ(turret.getJointSoundCommand(i, 1), 390 + i);
+        EXPECT_EQ(turret.getJointSoundCommand(i, 2), 393 + i);
+        for (const int32_t other : {0, 3, -1})
+            EXPECT_EQ(turret.getJointSoundCommand(i, other), 0) << other;
     }
+    EXPECT_EQ(turret.getJointSoundCommand(3, 1), 0);
+    EXPECT_EQ(turret.getJointSoundCommand(-1, 1), 0);
     // Both random rates lie in (0.002, 0.004].
     for (int i = 0; i < 2; ++i)
     {
