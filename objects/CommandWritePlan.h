@@ -18,8 +18,10 @@
 // of it anyway; a plan whose entries lie on more lines than it keeps does
 // not settle.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <vector>
 
 namespace SimulationSystem
@@ -172,6 +174,28 @@ private:
     uint32_t m_SettledCounts[kMostSettledLines] = {};
 };
 
+// Storage that starts on a line of its own: a run's offsets read over the
+// fewest lines their length allows.
+template <class T>
+struct SLineAllocator
+{
+    using value_type = T;
+    static constexpr std::size_t kLine = 64;
+
+    SLineAllocator() = default;
+    template <class U>
+    SLineAllocator(const SLineAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{kLine})); }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, std::align_val_t{kLine}); }
+    template <class U>
+    bool operator==(const SLineAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
 // The entries of a run of command ids [first, first + count) in a body's
 // table, by id: what a writer whose ids change with its state (which
 // switch and which value it writes depends on what is heard) uses in place
@@ -245,6 +269,7 @@ private:
     uint32_t m_uLayout = kUnresolved;
     int32_t m_iBase = 0;
     uint8_t m_Inline[kInlineEntries];
-    std::vector<uint8_t> m_Heap;
+    // A long run's offsets, from the start of a line.
+    std::vector<uint8_t, SLineAllocator<uint8_t>> m_Heap;
 };
 } // namespace SimulationSystem

@@ -4,25 +4,41 @@
 #include <chrono>
 #include <thread>
 
+#include <time.h>
+
 namespace win
 {
 namespace
 {
+// The monotonic clock's whole milliseconds, read straight from the C
+// library (the steady clock's own source, without its wrapper and the
+// cast of its nanoseconds): the simulation step reads it at every
+// boundary between its passes.
+uint64_t monotonicMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
 class CSystemClock : public IClock
 {
 public:
-    uint64_t milliseconds() override
-    {
-        using namespace std::chrono;
-        return static_cast<uint64_t>(
-            duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count());
-    }
+    uint64_t milliseconds() override { return monotonicMilliseconds(); }
     void sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 CSystemClock g_systemClock;
 // Threads read the clock while tests install theirs.
 std::atomic<IClock*> g_pClock{&g_systemClock};
+
+// The installed clock's milliseconds; the system clock's read in place,
+// without the call through the seam.
+uint64_t readMilliseconds()
+{
+    IClock* clock = g_pClock.load(std::memory_order_acquire);
+    return clock == &g_systemClock ? monotonicMilliseconds() : clock->milliseconds();
+}
 } // namespace
 
 IClock* setClock(IClock* clock)
@@ -38,12 +54,12 @@ IClock& clock()
 
 uint32_t timeGetTime()
 {
-    return static_cast<uint32_t>(win::clock().milliseconds());
+    return static_cast<uint32_t>(win::readMilliseconds());
 }
 
 uint32_t GetTickCount()
 {
-    return static_cast<uint32_t>(win::clock().milliseconds());
+    return static_cast<uint32_t>(win::readMilliseconds());
 }
 
 void Sleep(uint32_t ms)

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 using namespace SimulationSystem;
@@ -82,6 +83,10 @@ TEST_F(PlaneTest, TheFactoryMakesPlanesWithTheirNames)
         EXPECT_EQ(std::string(first->getName().c_str()), "CPlane_" + std::to_string(first->getGID()));
         EXPECT_EQ(std::string(second->getName().c_str()), "CPlane_" + std::to_string(second->getGID()));
         EXPECT_EQ(first->getClassName(), "CPlane");
+        // Each aircraft starts on a line: its fields share lines as they
+        // were gathered to, whichever aircraft it is.
+        for (const CPlane* plane : {first, second})
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(plane) % 64, 0u);
         EXPECT_EQ(first->getType(), GOT_PLANE);
         EXPECT_EQ(first->getPlaneConfig().planeClass, "Pipit");
         EXPECT_EQ(second->getPlaneType(), 2);

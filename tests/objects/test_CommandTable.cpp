@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdint>
+#include <utility>
 
 using namespace SimulationSystem;
 using SoundEngine::ISoundObject;
@@ -304,6 +306,37 @@ TEST_F(CommandTableTest, LongRunsReadAndWriteTheirFarIdsAsTheLookUpsDid)
             EXPECT_EQ(bits(a.value(e).m_fPrevValue), bits(b.value(e).m_fPrevValue)) << a.key(e);
         }
     }
+}
+
+// A long run's offsets start on a line of their own, in a copy and after a
+// move too, for runs of lengths that would straddle one more line than
+// they need when placed anywhere else; a short run keeps its offsets
+// inline. A copy resolved for another layout answers for its own.
+TEST(CommandSlotsTest, LongRunsKeepTheirOffsetsFromTheStartOfALine)
+{
+    auto lineOffset = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p) % 64; };
+    for (int32_t count : {17, 63, 64, 65, 100, 368, 400})
+    {
+        SCOPED_TRACE(count);
+        CCommandSlots slots(5004, count);
+        uint8_t* offsets = slots.offsetsToResolve(7, 3);
+        EXPECT_EQ(lineOffset(offsets), 0u);
+        offsets[count - 1] = 2;
+        CCommandSlots copy(slots);
+        EXPECT_EQ(lineOffset(copy.offsetsToResolve(8, 10)), 0u);
+        EXPECT_EQ(copy.entry(5004 + count - 1), CCommandSlots::kNotHeld);
+        EXPECT_EQ(slots.entry(5004 + count - 1), 5);
+        CCommandSlots moved(std::move(slots));
+        EXPECT_EQ(moved.entry(5004 + count - 1), 5);
+        EXPECT_TRUE(moved.resolvedFor(7));
+        copy = moved;
+        EXPECT_EQ(copy.entry(5004 + count - 1), 5);
+        EXPECT_EQ(lineOffset(copy.offsetsToResolve(9, 0)), 0u);
+    }
+    CCommandSlots shortRun(5004, 16);
+    const uint8_t* inlined = shortRun.offsetsToResolve(1, 0);
+    EXPECT_GE(inlined, reinterpret_cast<const uint8_t*>(&shortRun));
+    EXPECT_LT(inlined, reinterpret_cast<const uint8_t*>(&shortRun) + sizeof(shortRun));
 }
 
 // The commands a body reads through slots of its own (its group and its

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 TEST(WinClock, ManualClockDrivesEveryCallAndWrapsAt32Bits)
@@ -29,6 +31,32 @@ TEST(WinClock, SystemClockIsMonotonic)
     Sleep(2);
     uint32_t b = timeGetTime();
     EXPECT_GE(b - a, 1u);
+}
+
+// The system clock counts the monotonic clock's whole milliseconds, the
+// 64-bit reading and the 32-bit calls alike: each lies between the steady
+// clock's readings taken around it.
+TEST(WinClock, SystemClockReadsTheSteadyClocksMilliseconds)
+{
+    win::setClock(nullptr);
+    auto steadyMs = [] {
+        using namespace std::chrono;
+        return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        const uint64_t before = steadyMs();
+        const uint64_t read = win::clock().milliseconds();
+        const uint32_t tick = timeGetTime();
+        const uint32_t count = GetTickCount();
+        const uint64_t after = steadyMs();
+        EXPECT_LE(before, read);
+        EXPECT_LE(read, after);
+        const uint32_t span = static_cast<uint32_t>(after - before);
+        EXPECT_LE(tick - static_cast<uint32_t>(before), span);
+        EXPECT_LE(count - static_cast<uint32_t>(before), span);
+        EXPECT_LE(count - tick, span);
+    }
 }
 
 TEST(WinRand, FifteenBitsAndRepeatableFromSeed)
