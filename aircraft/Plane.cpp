@@ -102,9 +102,7 @@ bool CPlane::uninit()
     m_pDynamicBody = nullptr;
     m_pSnowTrailShake.reset();
     m_pSignalFlares.reset();
-    m_apItems = nullptr;
-    m_abItemExists = nullptr;
-    m_nItems = 0;
+    bindAeroplaneItems();
     m_bAeroplaneReady = false;
     return CControlled::uninit();
 }

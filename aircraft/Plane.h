@@ -570,6 +570,13 @@ public:
     // The share of a classic tank fire's growth the airflow knocks down now.
     double calcSideSlipRate() const;
     SClassicFuelTank& getClassicFuelTank(int32_t i) { return m_aFuelTanks[i]; }
+    // The item of classic tank t's part (null: none), looked up once for
+    // each part the tank names and each item list of the aeroplane.
+    Kestrin::CItem* getFuelTankItem(int32_t t)
+    {
+        const SClassicFuelTank& tank = m_aFuelTanks[t];
+        return tank.itemPart == tank.part ? tank.item : lookUpFuelTankItem(t);
+    }
     const TFuelEffects& getFuelEffects() const { return m_fuelEffects; }
     TFuelEffects& getFuelEffects() { return m_fuelEffects; }
     bool isFuelLeak() const { return m_bFuelLeak; }
@@ -1209,6 +1216,13 @@ private:
     void engineFlightTips(double elapsed, double height);
     void tankAndOxygenTips(const Kestrin::CFuelSystem* classic, const Kestrin::CPipelineSystem* pipeline);
 
+    // Takes the item list, its count and the presence flags of the
+    // aeroplane (none without one), and forgets the items the classic tanks
+    // kept: every change of the aeroplane goes through here.
+    void bindAeroplaneItems();
+    void forgetFuelTankItems();
+    Kestrin::CItem* lookUpFuelTankItem(int32_t t);
+
     // --- the network copy (PlaneNetCopy*.cpp) ---
     void netCopyCreateAeroplane();
     void netCopyWheels(double dt);
@@ -1298,6 +1312,7 @@ private:
     std::unique_ptr<Kestrin::CTerrainPoint> m_pTerrainPoint;
     std::unique_ptr<CCameraOperatorMotion> m_pSnowTrailShake;
     int32_t m_planeType = 0;
+    // The aeroplane's items as bindAeroplaneItems took them.
     int32_t m_nItems = 0;
     const std::vector<Kestrin::CSimpleObject*>* m_apItems = nullptr;
     const bool* m_abItemExists = nullptr;

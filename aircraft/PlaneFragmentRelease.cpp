@@ -65,7 +65,11 @@ void CPlane::fillFragmentInitData()
         engine.fireValue = shown.fire;
     }
     for (int32_t t = 0; t < kClassicFuelTanks; ++t)
+    {
+        // The fragment's tanks burn out on their own: the aircraft's items are not theirs.
         effects.fuelTanks[static_cast<size_t>(t)] = m_aFuelTanks[t];
+        effects.fuelTanks[static_cast<size_t>(t)].forgetItem();
+    }
     effects.fuelEffects = m_fuelEffects;
     record->exterior = m_ExteriorAnimation;
 }

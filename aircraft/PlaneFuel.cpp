@@ -278,10 +278,7 @@ void CPlane::oldFuelSystemEffects(double dt)
         SClassicFuelTank& tank = m_aFuelTanks[t];
         if (tank.commandIds[0] < 0 && tank.commandIds[1] < 0)
             continue;
-        Kestrin::CItem* item = nullptr;
-        if (tank.part >= 0 && tank.part < m_nItems && m_apItems)
-            if (Kestrin::CSimpleObject* part = (*m_apItems)[static_cast<size_t>(tank.part)])
-                item = part->asItem();
+        Kestrin::CItem* item = getFuelTankItem(t);
         if (!item)
         {
             CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__,
@@ -353,6 +350,29 @@ void CPlane::oldFuelSystemEffects(double dt)
         setCommandBits(CMD_FUEL_EFFECT_SWITCHES, leaking ? leakMask : 0, leakMask, kSwitchFlags);
         setEffectByte(*this, CMD_FUEL_LEAK_BYTES, t, target);
     }
+}
+
+Kestrin::CItem* CPlane::lookUpFuelTankItem(int32_t t)
+{
+    SClassicFuelTank& tank = m_aFuelTanks[t];
+    Kestrin::CItem* item = nullptr;
+    if (tank.part >= 0 && tank.part < m_nItems && m_apItems)
+        if (Kestrin::CSimpleObject* part = (*m_apItems)[static_cast<size_t>(tank.part)])
+            item = part->asItem();
+    if (tank.part > INT16_MIN && tank.part <= INT16_MAX)
+    {
+        tank.itemPart = static_cast<int16_t>(tank.part);
+        tank.item = item;
+    }
+    else
+        tank.forgetItem();
+    return item;
+}
+
+void CPlane::forgetFuelTankItems()
+{
+    for (SClassicFuelTank& tank : m_aFuelTanks)
+        tank.forgetItem();
 }
 
 bool CPlane::findFuelSystem(const char* function, Kestrin::CFuelSystem*& classic,

@@ -224,6 +224,14 @@ bool CPlane::getPlanePart(const Collision::CConvexInstance* instance, SPlanePart
     return findPlanePart(model.c_str(), m_collisionMap, instance, out);
 }
 
+void CPlane::bindAeroplaneItems()
+{
+    m_apItems = m_pAeroplane ? &m_pAeroplane->getPointersToItems() : nullptr;
+    m_nItems = m_apItems ? static_cast<int32_t>(m_apItems->size()) : 0;
+    m_abItemExists = m_pAeroplane ? m_pAeroplane->getExistsItems() : nullptr;
+    forgetFuelTankItems();
+}
+
 bool CPlane::initKestrin()
 {
     const char* const function = PlaneFunction::kInitKestrin;
@@ -248,17 +256,13 @@ bool CPlane::initKestrin()
     m_pAeroplane->init(Kestrin::SDebris());
     initContentType();
 
-    m_apItems = &m_pAeroplane->getPointersToItems();
-    m_nItems = static_cast<int32_t>(m_apItems->size());
-    m_abItemExists = m_pAeroplane->getExistsItems();
+    bindAeroplaneItems();
     m_pDynamicBody = m_pAeroplane->getPointerToDynamicBody();
     if (!m_pDynamicBody)
     {
         reportPlaneAssert(function, __LINE__);
         m_pAeroplane.reset();
-        m_apItems = nullptr;
-        m_abItemExists = nullptr;
-        m_nItems = 0;
+        bindAeroplaneItems();
         return false;
     }
     m_pPilot = std::make_unique<Kestrin::CPilot>();

@@ -62,9 +62,7 @@ void CPlane::netCopyCreateAeroplane()
     m_pAeroplane->init(Kestrin::SDebris());
     initContentType();
     m_pDynamicBody = m_pAeroplane->getPointerToDynamicBody();
-    m_apItems = &m_pAeroplane->getPointersToItems();
-    m_nItems = static_cast<int32_t>(m_apItems->size());
-    m_abItemExists = m_pAeroplane->getExistsItems();
+    bindAeroplaneItems();
     m_pAeroplane->setTerrain(m_pTerrain[0].get());
     m_pAeroplane->setAtmosphere(m_pAtmosphere);
     checkEnginesExist();

@@ -14,6 +14,7 @@
 
 namespace Kestrin
 {
+class CItem;
 struct SAeroplaneType;
 }
 
@@ -73,18 +74,32 @@ constexpr int32_t kClassicFuelTanks = 5;
 // damage effects count them), the fire level (0 or at least 0.01), the
 // smoothed leak level, the effect values made of them, and whether the
 // aeroplane's burning tanks lit it (the airflow then does not knock it down).
+// The fuel step keeps the part's item as the aeroplane's item list gave it
+// for the part itemPart (kFuelTankItemUnknown: not looked up since that
+// list was bound; a part beyond the key's range is looked up each time),
+// so that the tick does not ask the part for it again. Sixty-four bytes.
+constexpr int16_t kFuelTankItemUnknown = INT16_MIN;
 struct SClassicFuelTank
 {
     int32_t part = -1;
     int32_t commandIds[2] = {-1, -1};
     int32_t hits = 0;
     int32_t holes = 0;
+    int16_t itemPart = kFuelTankItemUnknown;
+    bool tanksFire = false;
+    Kestrin::CItem* item = nullptr;
     double fireLevel = 0;
     double leakLevel = 0;
     double fireValue = 0;
     double leakValue = 0;
-    bool tanksFire = false;
+
+    void forgetItem()
+    {
+        itemPart = kFuelTankItemUnknown;
+        item = nullptr;
+    }
 };
+static_assert(sizeof(SClassicFuelTank) == 64, "a classic tank fills one line");
 
 // Tanks 1 to 5 of the type: parts, then command ids (the rest as new).
 void getPlaneTypeFuelTanks(int32_t planeType, SClassicFuelTank (&tanks)[kClassicFuelTanks]);

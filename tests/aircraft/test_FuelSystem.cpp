@@ -588,6 +588,73 @@ TEST_F(FuelSystemTest, ClassicTankFiresGrowFadeAndBurnFuel)
     }));
 }
 
+// The tick asks each classic tank for its part's item through the item it
+// kept: after every change of the tanks or of the aeroplane's items that
+// item is the one the aeroplane's list gives afresh.
+TEST_F(FuelSystemTest, ClassicTanksKeepTheItemTheAeroplaneGivesThroughEveryChange)
+{
+    auto fresh = [](CPlane& plane, int32_t t) -> Kestrin::CItem* {
+        Kestrin::CAeroplane* aeroplane = plane.getAeroplane();
+        const int32_t part = plane.getClassicFuelTank(t).part;
+        if (!aeroplane || part < 0 || part >= aeroplane->getNumberOfItems())
+            return nullptr;
+        Kestrin::CSimpleObject* object = aeroplane->getPointersToItems()[static_cast<size_t>(part)];
+        return object ? dynamic_cast<Kestrin::CItem*>(object) : nullptr;
+    };
+    struct SWriter
+    {
+        const char* name;
+        std::function<void(SPlane&, int32_t)> write; // (plane, its first classic tank)
+        bool aeroplane;                              // the plane has its flight model after it
+        bool firstItem;                              // and its first tank an item
+    };
+    // In order on one plane, each after the tanks' items were looked up.
+    const SWriter writers[] = {
+        {"init without a flight model", [](SPlane&, int32_t) {}, false, false},
+        {"the flight model created", [](SPlane& plane, int32_t) { ASSERT_TRUE(plane->initKestrin()); }, true, true},
+        {"a tank moved to another part",
+         [](SPlane& plane, int32_t t) { plane->getClassicFuelTank(t).part = plane->getNumItems() - 1; }, true, true},
+        {"a tank without a part", [](SPlane& plane, int32_t t) { plane->getClassicFuelTank(t).part = -1; }, true, false},
+        {"a tank on a part past the items",
+         [](SPlane& plane, int32_t t) { plane->getClassicFuelTank(t).part = plane->getNumItems(); }, true, false},
+        {"a tank on a part beyond any item count",
+         [](SPlane& plane, int32_t t) { plane->getClassicFuelTank(t).part = 40000; }, true, false},
+        {"a tank on the least part", [](SPlane& plane, int32_t t) { plane->getClassicFuelTank(t).part = INT16_MIN; },
+         true, false},
+        {"the type's tanks again", [](SPlane& plane, int32_t) { plane->initFuelTanks(); }, true, true},
+        {"the fuel system read again", [](SPlane& plane, int32_t) { plane->initFuelSystem(); }, true, true},
+        {"uninit", [](SPlane& plane, int32_t) { plane->uninit(); }, false, false},
+    };
+    SPlane plane(host, aircraft_test::shippedConfig("pipit"));
+    ASSERT_TRUE(plane.initialised);
+    const int32_t first = firstClassicTank(*plane.plane);
+    ASSERT_GE(first, 0);
+    for (const SWriter& writer : writers)
+    {
+        for (int32_t t = 0; t < kClassicFuelTanks; ++t)
+            plane->getFuelTankItem(t);
+        ASSERT_NO_FATAL_FAILURE(writer.write(plane, first)) << writer.name;
+        ASSERT_EQ(plane->getAeroplane() != nullptr, writer.aeroplane) << writer.name;
+        for (int32_t t = 0; t < kClassicFuelTanks; ++t)
+        {
+            EXPECT_EQ(plane->getFuelTankItem(t), fresh(*plane.plane, t)) << writer.name << ", tank " << t;
+            // Asked again without a change: the same.
+            EXPECT_EQ(plane->getFuelTankItem(t), fresh(*plane.plane, t)) << writer.name << ", tank " << t;
+        }
+        EXPECT_EQ(plane->getFuelTankItem(first) != nullptr, writer.firstItem) << writer.name;
+    }
+    // The network copy builds its flight model at its first update.
+    SPlane copy(host, aircraft_test::shippedConfig("pipit"), true, 101, 0x1401);
+    ASSERT_TRUE(copy.initialised);
+    for (int32_t t = 0; t < kClassicFuelTanks; ++t)
+        copy->getFuelTankItem(t);
+    copy->preProcessNetworkData(0.02);
+    ASSERT_NE(copy->getAeroplane(), nullptr);
+    for (int32_t t = 0; t < kClassicFuelTanks; ++t)
+        EXPECT_EQ(copy->getFuelTankItem(t), fresh(*copy.plane, t)) << "the copy's flight model, tank " << t;
+    EXPECT_NE(copy->getFuelTankItem(first), nullptr);
+}
+
 TEST_F(FuelSystemTest, ClassicTankLeaksFollowTheirHoles)
 {
     struct SCase
