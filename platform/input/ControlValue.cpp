@@ -8,27 +8,27 @@ template <>
 double ControlValue<char>::getCurvedValue() const
 {
     // The state byte goes through the curve as a number 0..255.
-    const double raw = static_cast<uint8_t>(m_Value);
+    const double raw = static_cast<uint8_t>(stored());
     return hasCurve() ? getCurve()->evaluate(raw) : raw;
 }
 
 template <>
 double ControlValue<double>::getCurvedValue() const
 {
-    return hasCurve() ? getCurve()->evaluate(m_Value) : m_Value;
+    return hasCurve() ? getCurve()->evaluate(stored()) : stored();
 }
 
 template <>
 bool ControlValue<char>::set(const SControlState& state)
 {
-    m_Value = static_cast<char>(state.state);
+    stored() = static_cast<char>(state.state);
     return true;
 }
 
 template <>
 bool ControlValue<double>::set(const SControlState& state)
 {
-    m_Value = state.value;
+    stored() = state.value;
     return true;
 }
 
@@ -36,7 +36,7 @@ template <>
 SControlState ControlValue<char>::get() const
 {
     SControlState state;
-    state.state = static_cast<uint8_t>(m_Value);
+    state.state = static_cast<uint8_t>(stored());
     return state;
 }
 
@@ -44,7 +44,7 @@ template <>
 SControlState ControlValue<double>::get() const
 {
     SControlState state;
-    state.value = m_Value;
+    state.value = stored();
     return state;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 namespace inputinterface
@@ -71,15 +72,27 @@ public:
 
 protected:
     IControlValue(int32_t kind, std::string name, std::shared_ptr<const CResponseCurve> curve)
-        : m_iKind(kind), m_sName(std::move(name)), m_pCurve(std::move(curve))
+        : m_iKind(kind), m_pCurve(std::move(curve)), m_sName(std::move(name))
     {
     }
 
 private:
     int32_t m_iKind;
-    std::string m_sName;
+
+protected:
+    // What a read of the item touches (the table pointer, the kind, the
+    // value and the curve) lies in its first 40 bytes, the name and the
+    // movement behind: a derived class's own member would lie past them,
+    // some 90 bytes in, on a second line. So the value of each kind is kept
+    // here for ControlValue: a button's byte in the room beside the kind,
+    // an axis's double after it.
+    char m_cButton = 0;
+    double m_dAxis = 0.0;
+
+private:
     std::shared_ptr<const CResponseCurve> m_pCurve; // shared with every control of the same file
     double m_Movement[3] = {-1.0, -1.0, -1.0};
+    std::string m_sName;
 };
 
 // T is char for buttons, double for axes.
@@ -92,17 +105,32 @@ public:
     {
     }
 
-    T getValue() const { return m_Value; }
-    void setValue(T value) { m_Value = value; }
+    T getValue() const { return stored(); }
+    void setValue(T value) { stored() = value; }
     // The value through the response curve when there is one, else raw.
     double getCurvedValue() const;
 
     bool set(const SControlState& state) override;
     SControlState get() const override;
-    bool isActive() const override { return m_Value != T(0); }
+    bool isActive() const override { return stored() != T(0); }
 
 private:
-    T m_Value = T(0);
+    static_assert(std::is_same_v<T, char> || std::is_same_v<T, double>, "a control value is a button or an axis");
+    // The base's member of this kind.
+    T& stored()
+    {
+        if constexpr (std::is_same_v<T, char>)
+            return m_cButton;
+        else
+            return m_dAxis;
+    }
+    const T& stored() const
+    {
+        if constexpr (std::is_same_v<T, char>)
+            return m_cButton;
+        else
+            return m_dAxis;
+    }
 };
 
 using ButtonValue = ControlValue<char>;
