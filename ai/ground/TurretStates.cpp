@@ -194,7 +194,7 @@ template <> float CTurretStateAttackTargetHigh::getSearchDistance()
     return attackDistance(true, true) * getOwner()->getSearchDistanceFactor();
 }
 
-int32_t CTurretStateAttackTarget::chooseOrderedOrOwn(float ownFactor, float minPriority)
+int32_t CTurretStateAttackTarget::chooseWithOwn(float ownFactor, float minPriority)
 {
     CTurretAI& ai = *getOwner();
     const float D = ownAttackDistance();
@@ -202,28 +202,6 @@ int32_t CTurretStateAttackTarget::chooseOrderedOrOwn(float ownFactor, float minP
     collectOrderedTargets(ordered, D * ai.getSearchDistanceFactor());
     gatherOwnKinds(D * ownFactor, list);
     return idOf(ai.chooseTarget(list, ordered, minPriority, D * ai.getSearchDistanceFactor()));
-}
-
-template <> int32_t CTurretStateAttackTargetMed::selectTarget(float dt)
-{
-    (void)dt;
-    return chooseOrderedOrOwn(getOwner()->getMinSearchDistanceFactor(), 2);
-}
-
-template <> float CTurretStateAttackTargetMed::getSearchDistance()
-{
-    return ownAttackDistance() * getOwner()->getMinSearchDistanceFactor();
-}
-
-template <> int32_t CTurretStateAttackTargetLow::selectTarget(float dt)
-{
-    (void)dt;
-    return chooseOrderedOrOwn(getOwner()->getSearchDistanceFactor(), 0);
-}
-
-template <> float CTurretStateAttackTargetLow::getSearchDistance()
-{
-    return ownAttackDistance() * getOwner()->getSearchDistanceFactor();
 }
 
 // --- AttackArea ---
@@ -273,38 +251,19 @@ template <> int32_t CTurretStateAttackAreaHigh::selectTarget(float dt)
     (void)dt;
     TTurretTargets area;
     gatherArea(area);
-    return idOf(getOwner()->chooseTarget(area, kNone, 0, areaDistance() * getOwner()->getSearchDistanceFactor()));
+    return idOf(getOwner()->chooseTarget(area, kNone, 0, reachDistance() * getOwner()->getSearchDistanceFactor()));
 }
 
-template <> float CTurretStateAttackAreaHigh::getSearchDistance() { return areaDistance() * getOwner()->getSearchDistanceFactor(); }
+template <> float CTurretStateAttackAreaHigh::getSearchDistance() { return reachDistance() * getOwner()->getSearchDistanceFactor(); }
 
-int32_t CTurretStateAttackArea::chooseAreaOrOwn(float ownFactor, float minPriority)
+int32_t CTurretStateAttackArea::chooseWithOwn(float ownFactor, float minPriority)
 {
     CTurretAI& ai = *getOwner();
     TTurretTargets list, area;
-    gatherOwnKinds(areaDistance() * ownFactor, list);
+    gatherOwnKinds(reachDistance() * ownFactor, list);
     gatherArea(area);
-    return idOf(ai.chooseTarget(list, area, minPriority, areaDistance() * ai.getSearchDistanceFactor()));
+    return idOf(ai.chooseTarget(list, area, minPriority, reachDistance() * ai.getSearchDistanceFactor()));
 }
-
-template <> int32_t CTurretStateAttackAreaMed::selectTarget(float dt)
-{
-    (void)dt;
-    return chooseAreaOrOwn(getOwner()->getMinSearchDistanceFactor(), 2);
-}
-
-template <> float CTurretStateAttackAreaMed::getSearchDistance()
-{
-    return areaDistance() * getOwner()->getMinSearchDistanceFactor();
-}
-
-template <> int32_t CTurretStateAttackAreaLow::selectTarget(float dt)
-{
-    (void)dt;
-    return chooseAreaOrOwn(getOwner()->getSearchDistanceFactor(), 0);
-}
-
-template <> float CTurretStateAttackAreaLow::getSearchDistance() { return areaDistance() * getOwner()->getSearchDistanceFactor(); }
 
 // --- Cover ---
 

@@ -80,6 +80,33 @@ public:
     float getSearchDistance() override { return TFamily::getSearchDistance(); }
 };
 
+// The Med or Low variant of a family that chooses between its own targets
+// and the own kinds' targets (chooseWithOwn) and reaches as far as its D
+// (reachDistance) allows: Med takes the own kinds' targets within D·M of
+// priority 2 and up and reaches D·M, Low any within D·F and reaches D·F.
+template <class TFamily, int32_t Id, int32_t DefaultId> class TTurretLevelVariant : public TFamily
+{
+    static_assert(DefaultId == TURRET_STATE_DEFAULT_MED || DefaultId == TURRET_STATE_DEFAULT_LOW);
+    static constexpr bool kMed = DefaultId == TURRET_STATE_DEFAULT_MED;
+
+public:
+    explicit TTurretLevelVariant(CTurretAI* owner) : TFamily(Id, DefaultId, owner) {}
+    int32_t selectTarget(float dt) override
+    {
+        (void)dt;
+        return this->chooseWithOwn(levelFactor(), kMed ? 2 : 0);
+    }
+    float getSearchDistance() override { return this->reachDistance() * levelFactor(); }
+
+private:
+    // M for Med, F for Low.
+    float levelFactor() const
+    {
+        const CTurretAI* owner = this->getOwner();
+        return kMed ? owner->getMinSearchDistanceFactor() : owner->getSearchDistanceFactor();
+    }
+};
+
 // A state of an ordered family: its own id and the Default state it falls
 // back to once the order is done.
 class CTurretOrderedState : public CTurretState
@@ -118,23 +145,21 @@ public:
     virtual void collectOrderedTargets(TTurretTargets& list, float maxDistance);
 
 protected:
+    // D of the own kinds.
+    float reachDistance() const { return ownAttackDistance(); }
     // The choice among the ordered targets within K·D·F and the own kinds'
     // targets within D·ownFactor, of at least minPriority.
-    int32_t chooseOrderedOrOwn(float ownFactor, float minPriority);
+    int32_t chooseWithOwn(float ownFactor, float minPriority);
 };
 
 using CTurretStateAttackTargetHigh =
     TTurretStateVariant<CTurretStateAttackTarget, TURRET_STATE_ATTACK_TARGET_HIGH, TURRET_STATE_DEFAULT_HIGH>;
 using CTurretStateAttackTargetMed =
-    TTurretStateVariant<CTurretStateAttackTarget, TURRET_STATE_ATTACK_TARGET_MED, TURRET_STATE_DEFAULT_MED>;
+    TTurretLevelVariant<CTurretStateAttackTarget, TURRET_STATE_ATTACK_TARGET_MED, TURRET_STATE_DEFAULT_MED>;
 using CTurretStateAttackTargetLow =
-    TTurretStateVariant<CTurretStateAttackTarget, TURRET_STATE_ATTACK_TARGET_LOW, TURRET_STATE_DEFAULT_LOW>;
+    TTurretLevelVariant<CTurretStateAttackTarget, TURRET_STATE_ATTACK_TARGET_LOW, TURRET_STATE_DEFAULT_LOW>;
 template <> int32_t CTurretStateAttackTargetHigh::selectTarget(float dt);
 template <> float CTurretStateAttackTargetHigh::getSearchDistance();
-template <> int32_t CTurretStateAttackTargetMed::selectTarget(float dt);
-template <> float CTurretStateAttackTargetMed::getSearchDistance();
-template <> int32_t CTurretStateAttackTargetLow::selectTarget(float dt);
-template <> float CTurretStateAttackTargetLow::getSearchDistance();
 
 // An area to fire on for a time: its centre, radius, target kinds and
 // duration from the order.
@@ -158,10 +183,10 @@ protected:
     // The hostiles in the area (horizontal distance) of its kinds.
     void gatherArea(TTurretTargets& list);
     // D of the area's kinds.
-    float areaDistance() const { return attackDistance(m_uAir != 0, m_uGround != 0); }
+    float reachDistance() const { return attackDistance(m_uAir != 0, m_uGround != 0); }
     // The choice among the area's targets and the own kinds' targets within
     // D·ownFactor, of at least minPriority, within K·D·F.
-    int32_t chooseAreaOrOwn(float ownFactor, float minPriority);
+    int32_t chooseWithOwn(float ownFactor, float minPriority);
 
 private:
     double m_Centre[3] = {0, 0, 0};
@@ -175,15 +200,11 @@ private:
 using CTurretStateAttackAreaHigh =
     TTurretStateVariant<CTurretStateAttackArea, TURRET_STATE_ATTACK_AREA_HIGH, TURRET_STATE_DEFAULT_HIGH>;
 using CTurretStateAttackAreaMed =
-    TTurretStateVariant<CTurretStateAttackArea, TURRET_STATE_ATTACK_AREA_MED, TURRET_STATE_DEFAULT_MED>;
+    TTurretLevelVariant<CTurretStateAttackArea, TURRET_STATE_ATTACK_AREA_MED, TURRET_STATE_DEFAULT_MED>;
 using CTurretStateAttackAreaLow =
-    TTurretStateVariant<CTurretStateAttackArea, TURRET_STATE_ATTACK_AREA_LOW, TURRET_STATE_DEFAULT_LOW>;
+    TTurretLevelVariant<CTurretStateAttackArea, TURRET_STATE_ATTACK_AREA_LOW, TURRET_STATE_DEFAULT_LOW>;
 template <> int32_t CTurretStateAttackAreaHigh::selectTarget(float dt);
 template <> float CTurretStateAttackAreaHigh::getSearchDistance();
-template <> int32_t CTurretStateAttackAreaMed::selectTarget(float dt);
-template <> float CTurretStateAttackAreaMed::getSearchDistance();
-template <> int32_t CTurretStateAttackAreaLow::selectTarget(float dt);
-template <> float CTurretStateAttackAreaLow::getSearchDistance();
 
 // Shoots at what attacks the covered object (or group); the Med and Low
 // variants also at what threatens the turret itself.

@@ -1,7 +1,7 @@
 // The turret AI's states: the wait on target before fire, the reports to
 // the player's carrier and their spacing, the ordered states' fall back to
-// the Default state of their priority, and the gunner's radio reports of
-// his own condition.
+// the Default state of their priority, the reach of the ordered Med and
+// Low variants, and the gunner's radio reports of his own condition.
 #include "TurretAITestSupport.h"
 
 #include "ai/ground/TurretRadioAI.h"
@@ -199,6 +199,45 @@ TEST(TurretStates, OrderedStatesFallBackToTheDefaultOfTheirPriorityAndTheOthersS
         station.run(20);
         EXPECT_EQ(station.stateId(), AI::TURRET_STATE_DEFAULT_HIGH + (2 - priority));
     }
+}
+
+TEST(TurretStates, MedAndLowOrdersReachTheirFamilysDistanceTimesMOrF)
+{
+    // An attack reaches by the own kinds' D (air and ground: 1,000 m), an
+    // area by its own kinds' D (ground only: 600 m); Med by M, Low by F.
+    const std::string gunner = std::string(kExactGunner) +
+                               "SearchDistanceLow = 0.9\nSearchDistanceMed = 0.9\nSearchDistanceHigh = 0.9\n"
+                               "SearchDistanceAce = 0.9\nSearchDistanceMinLow = 0.5\nSearchDistanceMinMed = 0.5\n"
+                               "SearchDistanceMinHigh = 0.5\nSearchDistanceMinAce = 0.5\n";
+    const STurretOrderCommand attack{MSPM_CMD_ATTACK, AI::TurretCommand::kPriority, AI::TURRET_STATE_ATTACK_TARGET_HIGH};
+    const STurretOrderCommand area{MSPM_CMD_ATTACK_AREA, AI::TurretCommand::kAreaPriority,
+                                   AI::TURRET_STATE_ATTACK_AREA_HIGH};
+    for (const STurretOrderCommand& c : {attack, area})
+        for (int32_t priority : {1, 0})
+        {
+            CTurretAIHost host;
+            SGunStation station(host, kStationTurret, gunner);
+            const float M = station.ai.getMinSearchDistanceFactor(), F = station.ai.getSearchDistanceFactor();
+            ASSERT_NE(M, F);
+            CGroundTarget object(host, 0x7100, GOT_VEHICLE, kEnemyCountry);
+            object.place(200, 0, 0);
+            MissionManagerSpace::SWorldMessage record = c.record(priority);
+            record.setI32(AI::TurretCommand::kObjectId, object.getGID());
+            record.set<uint8_t>(AI::TurretCommand::kAreaAir, 0);
+            record.set<uint8_t>(AI::TurretCommand::kAreaGround, 1);
+            record.set<float>(AI::TurretCommand::kAreaRadius, 500);
+            record.set<float>(AI::TurretCommand::kAreaDuration, 100);
+            station.ai.propagateCommand(asScenario(record));
+            station.run(0.5f);
+            ASSERT_EQ(station.stateId(), c.highState + (2 - priority)) << c.kind << " priority " << priority;
+            const float ownD =
+                station.turret->getAttackDistance(station.ai.searchAirTargets(), station.ai.searchLandTargets());
+            const float areaD = station.turret->getAttackDistance(false, true);
+            ASSERT_NE(ownD, areaD);
+            const float D = c.kind == MSPM_CMD_ATTACK ? ownD : areaD;
+            EXPECT_FLOAT_EQ(station.state().getSearchDistance(), D * (priority == 1 ? M : F))
+                << c.kind << " priority " << priority;
+        }
 }
 
 TEST(TurretStates, TheRadioMixinTellsEachConditionOnceOnTheTurretsReportTicks)
