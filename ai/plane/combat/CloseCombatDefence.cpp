@@ -30,7 +30,6 @@ constexpr float kClimbTime = 5;
 // Within this many degrees of its aim heading a search turn reverses.
 constexpr float kAimTolerance = 3;
 
-int32_t searchStartCount(int32_t skill) { return skill == 1 ? 2 : (skill == 2 ? 4 : 5); }
 int32_t searchReportLimit(int32_t skill) { return skill == 1 ? 2 : (skill == 2 ? 10 : 15); }
 
 std::unique_ptr<CManeuver> evasiveFigure(CPlaneAI* ai, int32_t index, int32_t side, int32_t targetId)
@@ -152,7 +151,7 @@ void CPlaneStateSearchLooseTarget::enter(int32_t previousId)
 {
     (void)previousId;
     m_fCheckTimer = kCheckPeriod;
-    m_iLostCount = searchStartCount(ai() ? combatSkill(*ai()) : 4);
+    m_iLostCount = lostLookLimit(ai() ? combatSkill(*ai()) : 4);
     deleteFigure();
     m_iTurnDirection = 0;
 }

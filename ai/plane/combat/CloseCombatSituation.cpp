@@ -50,6 +50,8 @@ int32_t combatSkill(const CPlaneAI& ai)
     return skill == 0 || skill > 4 ? 4 : skill;
 }
 
+int32_t lostLookLimit(int32_t skill) { return skill == 1 ? 2 : (skill == 2 ? 4 : 5); }
+
 float angleBetweenDeg(const float a[3], const float b[3])
 {
     const float la = length3(a), lb = length3(b);

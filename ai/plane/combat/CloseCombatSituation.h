@@ -60,6 +60,9 @@ SimulationSystem::CPlane* findTargetPlane(CPlaneAI* ai, int32_t targetId);
 bool readSituation(CPlaneAI* ai, int32_t targetId, SCombatSituation& out, bool needProfile = true);
 // The AI pilot's skill as the states weigh it: 0 counts as ace.
 int32_t combatSkill(const CPlaneAI& ai);
+// The failed looks at the target after which a pilot of the combat skill
+// has lost it; the search for a lost target counts on from there.
+int32_t lostLookLimit(int32_t skill);
 // The target's bearing from the own horizontal heading, -180..180,
 // negative when heading x direction points up; 180 straight behind.
 float bearingDeg(const float heading[3], const float direction[3]);

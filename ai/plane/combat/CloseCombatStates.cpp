@@ -36,8 +36,6 @@ constexpr float kApproachAltitudePeriod = 10;
 constexpr float kFireReevaluation = 2;
 constexpr float kReselection = 3;
 
-int32_t lostLookLimit(int32_t skill) { return skill == 1 ? 2 : (skill == 2 ? 4 : 5); }
-
 // The climb time over the next 100 m at the aircraft's height above the terrain.
 float climbTime100(const CPlane& plane)
 {
