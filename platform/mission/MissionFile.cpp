@@ -129,6 +129,14 @@ private:
         out = var->apVal[0]->Text;
         return true;
     }
+    // A finite number of at least 0 (a radius, a speed, a durability); the
+    // fault names the key as the caller spells it.
+    bool atLeastZero(const CFGVARIABLE* var, const char* key, double& out)
+    {
+        if (!real(var, 0, out))
+            return false;
+        return out >= 0 || fail(var->uSrcLine, "'" + std::string(key) + "' is below 0");
+    }
 
     bool readOptions(const CFGREADER& block)
     {
@@ -433,9 +441,7 @@ private:
         else if (sameName(name, "Durability") && dynamic_cast<MDamageableStatic*>(object))
         {
             double durability = 0;
-            if ((ok = real(var, 0, durability)) && durability < 0)
-                ok = fail(var->uSrcLine, "'Durability' is below 0");
-            if (ok)
+            if ((ok = atLeastZero(var, "Durability", durability)))
                 dynamic_cast<MDamageableStatic*>(object)->setAverageDurability(static_cast<float>(durability));
         }
         else if (sameName(name, "DeleteAfterDeath") && dynamic_cast<MDamageableStatic*>(object))
@@ -883,22 +889,18 @@ private:
     bool readAttackAreaKey(const CFGVARIABLE* var, MCU_CMD_AttackArea& attack, bool& ok)
     {
         const char* name = var->Name;
-        int32_t flag = 0;
+        static const std::pair<const char*, void (MCU_CMD_AttackArea::*)(bool)> kFlags[] = {
+            {"AttackAir", &MCU_CMD_AttackArea::setAttackAir},
+            {"AttackGround", &MCU_CMD_AttackArea::setAttackGround},
+            {"AttackGTargets", &MCU_CMD_AttackArea::setAttackGroundTargets},
+        };
+        if (readFlagKey(var, attack, kFlags, ok))
+            return true;
         uint32_t number = 0;
         double metres = 0;
-        if (sameName(name, "AttackAir") || sameName(name, "AttackGround") || sameName(name, "AttackGTargets"))
-        {
-            if ((ok = whole(var, 0, 0, 1, flag)))
-                (sameName(name, "AttackAir")      ? attack.setAttackAir(flag != 0)
-                 : sameName(name, "AttackGround") ? attack.setAttackGround(flag != 0)
-                                                  : attack.setAttackGroundTargets(flag != 0));
-            return true;
-        }
         if (sameName(name, "AttackArea"))
         {
-            if ((ok = real(var, 0, metres)) && metres < 0)
-                ok = fail(var->uSrcLine, "'AttackArea' is below 0");
-            if (ok)
+            if ((ok = atLeastZero(var, "AttackArea", metres)))
                 attack.setArea(metres);
             return true;
         }
@@ -926,8 +928,7 @@ private:
         if (!sameName(name, "Area") && !sameName(name, "Speed"))
             return false;
         double value = 0;
-        if ((ok = real(var, 0, value)) && value < 0)
-            ok = fail(var->uSrcLine, "'" + std::string(name) + "' is below 0");
+        ok = atLeastZero(var, name, value);
         if (ok && sameName(name, "Area"))
             waypoint.setArea(value);
         else if (ok)
@@ -938,20 +939,11 @@ private:
     // A formation command's order and density; true when the key is one of them.
     bool readFormationKey(const CFGVARIABLE* var, MCU_CMD_Formation& formation, bool& ok)
     {
-        int32_t number = 0;
-        if (sameName(var->Name, "FormationType"))
-        {
-            if ((ok = whole(var, 0, 0, 255, number)))
-                formation.setFormationType(number);
-            return true;
-        }
-        if (sameName(var->Name, "FormationDensity"))
-        {
-            if ((ok = whole(var, 0, 0, 2, number)))
-                formation.setFormationDensity(number);
-            return true;
-        }
-        return false;
+        static const SWholeKey<MCU_CMD_Formation> kWholes[] = {
+            {"FormationType", 0, 255, &MCU_CMD_Formation::setFormationType},
+            {"FormationDensity", 0, 2, &MCU_CMD_Formation::setFormationDensity},
+        };
+        return readWholeKey(var, formation, kWholes, ok);
     }
 
     // The coalitions that see a subtitle, an icon or a camera operator.
@@ -971,6 +963,11 @@ private:
     bool readComplexTriggerKey(const CFGVARIABLE* var, MCU_TR_ComplexTrigger& trigger, bool& ok)
     {
         const char* name = var->Name;
+        static const std::pair<const char*, void (MCU_TR_ComplexTrigger::*)(bool)> kFlags[] = {
+            {"Cylinder", &MCU_TR_ComplexTrigger::setCylinder},
+            {"CheckVehicles", &MCU_TR_ComplexTrigger::setCheckVehicles},
+            {"CheckPlanes", &MCU_TR_ComplexTrigger::setCheckPlanes},
+        };
         bool on = false;
         if (sameName(name, "OnEvent"))
         {
@@ -1000,21 +997,11 @@ private:
         if (sameName(name, "Radius"))
         {
             double radius = 0;
-            if ((ok = real(var, 0, radius)) && radius < 0)
-                ok = fail(var->uSrcLine, "'Radius' is below 0");
-            if (ok)
+            if ((ok = atLeastZero(var, "Radius", radius)))
                 trigger.setRadius(radius);
         }
-        else if (sameName(name, "Cylinder") || sameName(name, "CheckVehicles") || sameName(name, "CheckPlanes"))
-        {
-            if ((ok = flag(var, on)))
-            {
-                if (sameName(name, "Cylinder"))
-                    trigger.setCylinder(on);
-                else
-                    sameName(name, "CheckVehicles") ? trigger.setCheckVehicles(on) : trigger.setCheckPlanes(on);
-            }
-        }
+        else if (readFlagKey(var, trigger, kFlags, ok))
+            return true;
         else if (sameName(name, "Country"))
         {
             int32_t country = 0;
@@ -1066,9 +1053,7 @@ private:
         else if (sameName(name, "Radius"))
         {
             double radius = 0;
-            if ((ok = real(var, 0, radius)) && radius < 0)
-                ok = fail(var->uSrcLine, "'Radius' is below 0");
-            if (ok)
+            if ((ok = atLeastZero(var, "Radius", radius)))
                 poi.setRadius(radius);
         }
         else

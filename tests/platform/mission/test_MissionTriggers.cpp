@@ -80,6 +80,8 @@ TEST(MissionTriggers, badValuesAreRefusedWithTheirLine)
     };
     const SCase cases[] = {
         {kHeader + "MCU_TR_ComplexTrigger { Index = 1\nRadius = -1 }\n", "test.mission:3: 'Radius' is below 0"},
+        {kHeader + "MCU_TR_ComplexTrigger { Index = 1\nCheckVehicles = 2 }\n",
+         "test.mission:3: 'CheckVehicles' value 1 is not a whole number from 0 to 1"},
         {kHeader + "MCU_TR_ComplexTrigger { Index = 1\nEventsFilterKilled = 2 }\n",
          "test.mission:3: 'EventsFilterKilled' value 1 is not a whole number from 0 to 1"},
         {kHeader + "MCU_TR_ComplexTrigger { Index = 1\nOnEvent = 57, 9 }\n",

@@ -250,6 +250,9 @@ TEST(ScenarioWaypointKeys, BadValuesAreRefusedWithTheirLine)
          "'FormationType' value 1 is not a whole number from 0 to 255"},
         {"MCU_CMD_Formation { Index = 1; FormationDensity = 3 }",
          "'FormationDensity' value 1 is not a whole number from 0 to 2"},
+        {"MCU_CMD_AttackArea { Index = 1; AttackArea = -1 }", "'AttackArea' is below 0"},
+        {"MCU_CMD_AttackArea { Index = 1; AttackGTargets = 2 }",
+         "'AttackGTargets' value 1 is not a whole number from 0 to 1"},
     };
     for (const auto& c : cases)
     {
