@@ -41,9 +41,8 @@ template <> int32_t CTurretStateDefaultMed::selectTarget(float dt)
 {
     (void)dt;
     CTurretAI& ai = *getOwner();
-    const float R = ai.getSearchRangeScale() * ownAttackDistance() * ai.getMinSearchDistanceFactor();
     TTurretTargets list;
-    gatherOwnKinds(R, list);
+    const float R = gatherOwnWithin(ai.getMinSearchDistanceFactor(), list);
     const CPhysicsBody* chosen = ai.chooseTarget(list, kNone, 2, R);
 
     CTurret& t = *turret();
@@ -77,9 +76,8 @@ template <> int32_t CTurretStateDefaultLow::selectTarget(float dt)
 {
     (void)dt;
     CTurretAI& ai = *getOwner();
-    const float R = ai.getSearchRangeScale() * ownAttackDistance() * ai.getSearchDistanceFactor();
     TTurretTargets list;
-    gatherOwnKinds(R, list);
+    const float R = gatherOwnWithin(ai.getSearchDistanceFactor(), list);
     return idOf(ai.chooseTarget(list, kNone, 0, R));
 }
 

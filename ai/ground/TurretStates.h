@@ -28,6 +28,15 @@ public:
     using TTurretStateOf<Id>::TTurretStateOf;
     int32_t selectTarget(float dt) override;
     float getSearchDistance() override;
+
+protected:
+    // The own kinds' targets within K·D·factor into list; that reach.
+    float gatherOwnWithin(float factor, TTurretTargets& list) const
+    {
+        const float R = this->getOwner()->getSearchRangeScale() * this->ownAttackDistance() * factor;
+        this->gatherOwnKinds(R, list);
+        return R;
+    }
 };
 
 // Never searches, engages nothing: the gun stays at rest.
