@@ -1,6 +1,7 @@
 #include "MainHostFixture.h"
 
 #include "platform/input/Input.h"
+#include "tests/support/Fields.h"
 
 #include <cstring>
 
@@ -82,13 +83,14 @@ TEST_F(MenuCallsTest, ProcessesRow)
     m_link.cameraTarget = 4711;
     call("onGetProcesses");
     lines = take();
-    EXPECT_EQ(column(lines, "pause"), "i:1");
-    EXPECT_EQ(column(lines, "timeScale"), "n:2");
-    EXPECT_EQ(column(lines, "trackRecord"), "b:1");
-    EXPECT_EQ(column(lines, "cameraType"), "i:200");
-    EXPECT_EQ(column(lines, "cameraParam0"), "i:7");
-    EXPECT_EQ(column(lines, "gId"), "i:4711");
-    EXPECT_EQ(column(lines, "STATUS"), "i:1");
+    test_support::expectFields([&](const char* name) { return column(lines, name); },
+                               {{"pause", "i:1"},
+                                {"timeScale", "n:2"},
+                                {"trackRecord", "b:1"},
+                                {"cameraType", "i:200"},
+                                {"cameraParam0", "i:7"},
+                                {"gId", "i:4711"},
+                                {"STATUS", "i:1"}});
 }
 
 TEST_F(MenuCallsTest, DialogsPicturesPreloaderAndCommanderMenu)
