@@ -134,11 +134,7 @@ TEST(CompilerExpression, NamesResolveByScope)
 
 TEST(CompilerExpression, ErrorsOfThePreparation)
 {
-    const struct
-    {
-        const char* expression;
-        const char* message;
-    } cases[] = {
+    const SStatementError cases[] = {
         {"a b", "';' is expected"},
         {"a 1", "';' is expected"},
         {"(a + b", "unmatched () braces"},
@@ -158,10 +154,10 @@ TEST(CompilerExpression, ErrorsOfThePreparation)
     for (const auto& c : cases)
     {
         SExpressionBench bench;
-        bench.code(c.expression);
-        EXPECT_FALSE(bench.ok) << c.expression;
-        EXPECT_EQ(bench.messages(), std::string("worldobjects\\main.scr (1): ") + c.message + "\n") << c.expression;
-        EXPECT_EQ(bench.unit.m_instructions.size(), 0u) << c.expression;
+        bench.code(c.statement);
+        EXPECT_FALSE(bench.ok) << c.statement;
+        EXPECT_EQ(bench.messages(), std::string("worldobjects\\main.scr (1): ") + c.message + "\n") << c.statement;
+        EXPECT_EQ(bench.unit.m_instructions.size(), 0u) << c.statement;
     }
 }
 
