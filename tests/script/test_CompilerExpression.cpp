@@ -5,13 +5,8 @@
 
 namespace
 {
-struct STreeCase
-{
-    const char* expression;
-    const char* tree;
-};
-
-const STreeCase TREES[] = {
+// Each expression and the tree it parses to.
+const std::pair<const char*, const char*> TREES[] = {
     {"a + b * c", "(ADD a (MUL b c))"},
     {"(a + b) * c", "(MUL (ADD a b) c)"},
     {"a - b - c", "(SUB (SUB a b) c)"},
@@ -77,8 +72,8 @@ TEST(CompilerExpression, TreesFollowPrecedenceAndAssociativity)
     // functions like any other name.
     for (const char* name : {"f", "g"})
         bench.unit.m_functions[makeHashedName(name)].m_sName = name;
-    for (const STreeCase& c : TREES)
-        EXPECT_EQ(bench.tree(c.expression), c.tree) << c.expression << "\n" << bench.messages();
+    for (const auto& [expression, tree] : TREES)
+        EXPECT_EQ(bench.tree(expression), tree) << expression << "\n" << bench.messages();
     EXPECT_EQ(bench.compiler.errorCount(), 0);
 }
 
