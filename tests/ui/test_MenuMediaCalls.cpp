@@ -154,22 +154,19 @@ TEST_F(MediaCallsTest, ShowPayloadLayout)
 
 TEST_F(MediaCallsTest, VideoStateAndCount)
 {
-    call("onGetCurrentVideoInfo");
-    EXPECT_EQ(reply("setCurrentVideoInfo"), "STATUS=1") << "no video player";
+    EXPECT_EQ(replyTo("onGetCurrentVideoInfo", "", "setCurrentVideoInfo"), "STATUS=1") << "no video player";
     m_link.hasVideo = true;
     m_link.video = {12.3456f, 300, 0, 1};
-    call("onGetCurrentVideoInfo");
-    EXPECT_EQ(reply("setCurrentVideoInfo"), "duration=12345&time=0&isPlaying=1&STATUS=1") << "not advanced yet";
+    EXPECT_EQ(replyTo("onGetCurrentVideoInfo", "", "setCurrentVideoInfo"), "duration=12345&time=0&isPlaying=1&STATUS=1")
+        << "not advanced yet";
     m_link.video = {10.0f, 300, 75, 2};
-    call("onGetCurrentVideoInfo");
-    EXPECT_EQ(reply("setCurrentVideoInfo"), "duration=10000&time=2500&isPlaying=0&STATUS=1");
+    EXPECT_EQ(replyTo("onGetCurrentVideoInfo", "", "setCurrentVideoInfo"),
+              "duration=10000&time=2500&isPlaying=0&STATUS=1");
     m_link.video = {10.0f, 0, 75, 1};
-    call("onGetCurrentVideoInfo");
-    EXPECT_EQ(reply("setCurrentVideoInfo"), "duration=10000&time=0&isPlaying=1&STATUS=1");
+    EXPECT_EQ(replyTo("onGetCurrentVideoInfo", "", "setCurrentVideoInfo"),
+              "duration=10000&time=0&isPlaying=1&STATUS=1");
 
-    call("onGetGameMedia");
-    EXPECT_EQ(reply("setGameMedia"), "gameMedia=0");
+    EXPECT_EQ(replyTo("onGetGameMedia", "", "setGameMedia"), "gameMedia=0");
     m_link.mediaCount = 2;
-    call("onGetGameMedia");
-    EXPECT_EQ(reply("setGameMedia"), "gameMedia=2");
+    EXPECT_EQ(replyTo("onGetGameMedia", "", "setGameMedia"), "gameMedia=2");
 }
