@@ -51,6 +51,15 @@ protected:
         crew.controller.setAxis(control, value);
         tick(ticks);
     }
+    // The first engine's throttle lever at 0.8 and the second's at 0.2, each
+    // moved over two steps.
+    void leversApart()
+    {
+        lever(PlaneControl::kEngineThrottle1, 0.8, 1);
+        lever(PlaneControl::kEngineThrottle1, 0.8, 1);
+        lever(PlaneControl::kEngineThrottle1 + 1, 0.2, 1);
+        lever(PlaneControl::kEngineThrottle1 + 1, 0.2, 1);
+    }
     // Stops the engine with its own switch and waits until it stands still.
     void stopAndSpinDown(int32_t n)
     {
@@ -334,10 +343,7 @@ TEST_F(PlaneEnginesTest, TheEnginesLimitsNarrowTheLeversAndAreWrittenBackToThem)
 
 TEST_F(PlaneEnginesTest, ANewlyStartedSelectedEngineTakesTheLeversOfTheRunningOnes)
 {
-    lever(PlaneControl::kEngineThrottle1, 0.8, 1);
-    lever(PlaneControl::kEngineThrottle1, 0.8, 1);
-    lever(PlaneControl::kEngineThrottle1 + 1, 0.2, 1);
-    lever(PlaneControl::kEngineThrottle1 + 1, 0.2, 1);
+    leversApart();
     ASSERT_NEAR(axis(1, kAxisThrottle), 0.8, 1e-9);
     ASSERT_NEAR(axis(2, kAxisThrottle), 0.2, 1e-9);
     press(PlaneControl::kAllEnginesSwitch + 2); // stop
@@ -356,10 +362,7 @@ TEST_F(PlaneEnginesTest, ANewlyStartedSelectedEngineTakesTheLeversOfTheRunningOn
 
 TEST_F(PlaneEnginesTest, ANewlyStartedEngineThatIsNotSelectedKeepsItsLevers)
 {
-    lever(PlaneControl::kEngineThrottle1, 0.8, 1);
-    lever(PlaneControl::kEngineThrottle1, 0.8, 1);
-    lever(PlaneControl::kEngineThrottle1 + 1, 0.2, 1);
-    lever(PlaneControl::kEngineThrottle1 + 1, 0.2, 1);
+    leversApart();
     press(PlaneControl::kSelectAllEngines + 1);
     press(PlaneControl::kAllEnginesSwitch + 2);
     press(PlaneControl::kAllEnginesSwitch + 2);

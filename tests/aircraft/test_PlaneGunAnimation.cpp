@@ -57,6 +57,15 @@ std::string replaced(std::string text, const std::string& from, const std::strin
         text.replace(at, from.size(), to);
     return text;
 }
+
+// The shipped aircraft's configuration with magazines of that many rounds.
+std::string withMagazinesOf(int rounds)
+{
+    const std::string n = std::to_string(rounds);
+    return replaced(aircraft_test::shippedConfig("pipit"),
+                    "    MaxRoundsInMagazine = 500\n    RoundsInMagazine = 500\n",
+                    "    MaxRoundsInMagazine = " + n + "\n    RoundsInMagazine = " + n + "\n");
+}
 } // namespace
 
 TEST(PlaneGunAnimation, AGunSlotShowsItsConfiguredArguments)
@@ -104,10 +113,7 @@ TEST(PlaneGunAnimation, TheRoundsArgumentIsShownUpToAThousandRounds)
 {
     CGunHost host;
     host.hasMission = true;
-    const std::string text =
-        replaced(aircraft_test::shippedConfig("pipit"), "    MaxRoundsInMagazine = 500\n    RoundsInMagazine = 500\n",
-                 "    MaxRoundsInMagazine = 1200\n    RoundsInMagazine = 1200\n");
-    SArmedPlane plane(host, "", 1, text);
+    SArmedPlane plane(host, "", 1, withMagazinesOf(1200));
     TAnimationVals scratch;
     EXPECT_EQ(findArg(collect(*plane, scratch), 9049), nullptr) << "1200 rounds";
     keepRounds(plane, 0, 1000);
@@ -120,9 +126,7 @@ TEST(PlaneGunAnimation, ACylinderCounterShowsTheRoundsOverItsSize)
 {
     CGunHost host;
     host.hasMission = true;
-    const std::string text =
-        replaced(aircraft_test::shippedConfig("pipit"), "    MaxRoundsInMagazine = 500\n    RoundsInMagazine = 500\n",
-                 "    MaxRoundsInMagazine = 700\n    RoundsInMagazine = 700\n");
+    const std::string text = withMagazinesOf(700);
     SArmedPlane plane(host, "", 1, text);
     CReports reports;
     const struct

@@ -8,6 +8,7 @@
 #include "platform/common/CRC.h"
 #include "platform/common/MD5.h"
 #include "platform/net/NetLoopback.h"
+#include "tests/support/Fields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -186,26 +187,27 @@ TEST_F(ServerReportTest, KeysInOrderWithTheirValues)
                                         "preset", "postMissionTime", "currTotalClients", "isDogfight",
                                         "playersTable"}));
     auto text = [&report](const char* key) { return report.find(key)->getString(); };
-    EXPECT_EQ(text("serverName"), "Dogfight Night");
-    EXPECT_EQ(text("ip"), "10.1.2.3");
-    EXPECT_EQ(text("port"), "28000");
-    EXPECT_EQ(text("downloaderPort"), "28100");
-    EXPECT_EQ(text("missionName"), "map");
-    EXPECT_EQ(text("hmap"), "graphics\\landscape\\height.dds");
-    EXPECT_EQ(text("missionType"), "1");
-    EXPECT_EQ(text("serverState"), "2");
-    EXPECT_EQ(text("protected"), "1");
-    EXPECT_EQ(text("ranked"), "1");
-    EXPECT_EQ(text("spectator"), "1");
-    EXPECT_EQ(text("fullMissionName"), "missions/dogfight/map.mission");
-    EXPECT_EQ(text("missionCrc"), std::to_string(CCRC::CalcFileCRC("Missions\\Dogfight\\Map.Mission")));
-    EXPECT_EQ(text("password"), "secret");
-    EXPECT_EQ(text("missionFlags"), m_game.m_uiLink.getSimulationSettings().toOptionString());
+    test_support::expectFields(text, {{"serverName", "Dogfight Night"},
+                                      {"ip", "10.1.2.3"},
+                                      {"port", "28000"},
+                                      {"downloaderPort", "28100"},
+                                      {"missionName", "map"},
+                                      {"hmap", "graphics\\landscape\\height.dds"},
+                                      {"missionType", "1"},
+                                      {"serverState", "2"},
+                                      {"protected", "1"},
+                                      {"ranked", "1"},
+                                      {"spectator", "1"},
+                                      {"fullMissionName", "missions/dogfight/map.mission"},
+                                      {"missionCrc",
+                                       std::to_string(CCRC::CalcFileCRC("Missions\\Dogfight\\Map.Mission"))},
+                                      {"password", "secret"},
+                                      {"missionFlags", m_game.m_uiLink.getSimulationSettings().toOptionString()},
+                                      {"preset", "2"},
+                                      {"postMissionTime", "20"},
+                                      {"currTotalClients", "5"},
+                                      {"isDogfight", "1"}});
     EXPECT_EQ(text("missionFlags").size(), 31u);
-    EXPECT_EQ(text("preset"), "2");
-    EXPECT_EQ(text("postMissionTime"), "20");
-    EXPECT_EQ(text("currTotalClients"), "5");
-    EXPECT_EQ(text("isDogfight"), "1");
     EXPECT_TRUE(m_print.contains("Notify: [curr clients=5]\n"));
 
     const SUVarValuesTable coalitions(text("coalitionList"));

@@ -34,6 +34,12 @@ protected:
         SUVarValues arguments(text);
         host->dispatch(name, arguments);
     }
+    // Runs the UI calls of a list, in its order.
+    static void callAll(CGameInterface* host, std::initializer_list<std::pair<const char*, const char*>> calls)
+    {
+        for (const auto& [name, text] : calls)
+            call(host, name, text);
+    }
     static uint32_t word(const std::vector<uint8_t>& bytes, size_t offset = 0)
     {
         uint32_t value = 0;
@@ -61,15 +67,17 @@ TEST_F(GameUILinkTest, SettingsCallsPostToTheSimulationThread)
     EXPECT_TRUE(drain().empty()) << "no simulation thread: nothing is posted";
 
     m_game.m_pSimulationThread = &m_simulation;
-    call(host, "onSetGameSetting", "property=camera\\shake&type=float&value=0.5");
-    call(host, "onSetGameSetting", "property=network\\server_upload_traflimit&type=int&value=0");
-    call(host, "onSetGameSetting", "property=input\\mouse_plane_control&type=int&value=1");
-    call(host, "onSetGameSetting", "property=interface\\language&type=string&value=ger");
-    call(host, "onToggleGamePause", "");
-    call(host, "onFlashDialogAction", "actionNum=3&mcuId=9");
-    call(host, "onPlaySound", "id=4&arg=2");
-    call(host, "onSetCommanderMenuAction", "commanderGID=5");
-    call(host, "onSetBombAimSettings", "height=100");
+    callAll(host, {
+                      {"onSetGameSetting", "property=camera\\shake&type=float&value=0.5"},
+                      {"onSetGameSetting", "property=network\\server_upload_traflimit&type=int&value=0"},
+                      {"onSetGameSetting", "property=input\\mouse_plane_control&type=int&value=1"},
+                      {"onSetGameSetting", "property=interface\\language&type=string&value=ger"},
+                      {"onToggleGamePause", ""},
+                      {"onFlashDialogAction", "actionNum=3&mcuId=9"},
+                      {"onPlaySound", "id=4&arg=2"},
+                      {"onSetCommanderMenuAction", "commanderGID=5"},
+                      {"onSetBombAimSettings", "height=100"},
+                  });
     const auto messages = drain();
     m_game.m_pSimulationThread = nullptr;
 

@@ -150,11 +150,7 @@ TEST_F(CommonRecordTest, LoadedValueIsConvertedOnceFromItsFirstElement)
 
 TEST_F(CommonRecordTest, LoadedTextLosesItsQuotes)
 {
-    struct
-    {
-        const char* stored;
-        const char* value;
-    } cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"\"deu\"", "deu"},
         {"\"\"", ""},
         {"\"", ""},
@@ -168,9 +164,10 @@ TEST_F(CommonRecordTest, LoadedTextLosesItsQuotes)
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         std::string key = "k" + std::to_string(i);
-        loaded(block, key, cases[i].stored);
+        const auto& [stored, value] = cases[i];
+        loaded(block, key, stored);
         CCommonRecord<std::string> text("interface\\" + key, "default");
-        EXPECT_EQ(text.getValue(), cases[i].value) << cases[i].stored;
+        EXPECT_EQ(text.getValue(), value) << stored;
     }
 }
 

@@ -43,25 +43,33 @@ bool startEngine(SPlatform& p, CEngineCommon& engine)
         p.step();
     return engine.isWorking();
 }
-// The crew seated (as seat does), the hub (device 0) and the engine
-// (device 1) found; a fatal failure says what is missing.
-void seatAtDevices(SPlatform& p, CCrewBot& crew, CHubAuto*& hub, CEngineCommon*& engine)
+// A driven platform: its crew member, the platform of a configuration, and
+// its hub (device 0) and engine (device 1) once the crew is seated.
+struct SDriven
 {
-    ASSERT_TRUE(seat(p, crew));
-    hub = p.device<CHubAuto>(0);
-    engine = p.device<CEngineCommon>(1);
-    ASSERT_NE(hub, nullptr);
-    ASSERT_NE(engine, nullptr);
+    SDriven(CPlatformHost& host, const std::string& config) : crew(host, 0x2000), p(host, config) {}
+    CCrewBot crew;
+    SPlatform p;
+    CHubAuto* hub = nullptr;
+    CEngineCommon* engine = nullptr;
+};
+// The crew seated (as seat does), the hub and the engine found; a fatal
+// failure says what is missing.
+void seatAtDevices(SDriven& d)
+{
+    ASSERT_TRUE(seat(d.p, d.crew));
+    d.hub = d.p.device<CHubAuto>(0);
+    d.engine = d.p.device<CEngineCommon>(1);
+    ASSERT_NE(d.hub, nullptr);
+    ASSERT_NE(d.engine, nullptr);
 }
 } // namespace
 
 TEST_F(WheelTest, ATruckUnparksDrivesAndShiftsUnderItsCrewsGas)
 {
-    CCrewBot crew(host, 0x2000);
-    SPlatform p(host, truck());
-    CHubAuto* hub = nullptr;
-    CEngineCommon* engine = nullptr;
-    ASSERT_NO_FATAL_FAILURE(seatAtDevices(p, crew, hub, engine));
+    SDriven driven(host, truck());
+    ASSERT_NO_FATAL_FAILURE(seatAtDevices(driven));
+    auto& [crew, p, hub, engine] = driven;
     ASSERT_EQ(p->getWheels().size(), 4u);
     ASSERT_TRUE(engine->canRun()) << p->getState().position[1] << " up " << p->getWorldTransform()[5];
     ASSERT_TRUE(startEngine(p, *engine));
@@ -91,11 +99,9 @@ std::string tank() { return hullConfig(drive_configs::tankDevices()); }
 
 TEST_F(WheelTest, ATankDrivesAndBrakesASideToTurn)
 {
-    CCrewBot crew(host, 0x2000);
-    SPlatform p(host, tank());
-    CHubAuto* hub = nullptr;
-    CEngineCommon* engine = nullptr;
-    ASSERT_NO_FATAL_FAILURE(seatAtDevices(p, crew, hub, engine));
+    SDriven driven(host, tank());
+    ASSERT_NO_FATAL_FAILURE(seatAtDevices(driven));
+    auto& [crew, p, hub, engine] = driven;
     ASSERT_EQ(p->getWheels().size(), 2u);
     ASSERT_TRUE(startEngine(p, *engine));
     crew.setAxis(controls::VC_GAS, 1.0);
@@ -143,11 +149,9 @@ double speedOf(const CPhysicsBody& body) { return std::hypot(body.getVelocity()[
 // without gas then turns it on the spot.
 TEST_F(WheelTest, ATanksHeavyTracksHaltItUnderTheBrakesAndTurnItOnTheSpot)
 {
-    CCrewBot crew(host, 0x2000);
-    SPlatform p(host, heavyTrackTank());
-    CHubAuto* hub = nullptr;
-    CEngineCommon* engine = nullptr;
-    ASSERT_NO_FATAL_FAILURE(seatAtDevices(p, crew, hub, engine));
+    SDriven driven(host, heavyTrackTank());
+    ASSERT_NO_FATAL_FAILURE(seatAtDevices(driven));
+    auto& [crew, p, hub, engine] = driven;
     std::vector<const CEngineCommonAxle*> sides;
     for (const auto& device : p->getDevices())
         if (const auto* side = dynamic_cast<const CEngineCommonAxle*>(device.get()))

@@ -390,3 +390,11 @@ inline void postText(InetService::CInetServiceThread& service, uint32_t id, cons
 {
     ASSERT_TRUE(service.postMessage(id, static_cast<uint32_t>(text.size()), text.data())) << service.getErrorText();
 }
+
+// Several messages posted in their order, each as postText posts it.
+inline void postTexts(InetService::CInetServiceThread& service,
+                      std::initializer_list<std::pair<uint32_t, std::string>> messages)
+{
+    for (const auto& [id, text] : messages)
+        postText(service, id, text);
+}

@@ -117,9 +117,7 @@ TEST_F(InetServiceSteps, RequestsInAndRepliesOutInOrder)
     proxy->answer(true, "STATUS=1&n=1");
     proxy->answer(true, "STATUS=1&n=2");
     proxy->answer(true, "STATUS=1&n=3");
-    postText(service, 6, "a=1");
-    postText(service, 7, "crc=55");
-    postText(service, 43, "");
+    postTexts(service, {{6, "a=1"}, {7, "crc=55"}, {43, ""}});
     drain();
 
     EXPECT_EQ(log.takeCalls(), (SCalls{{"main", "SCG/TEST", "a=1&sessionId=", ""},
@@ -212,9 +210,8 @@ TEST_F(InetServiceSteps, StatisticsOfflineGoToTheCareerPathWithTheirFile)
 {
     service.holdMainProxy(log);
     service.holdCareerProxy(log);
-    postText(service, 18, "fileName=logs/a.txt&logPartId=0");
-    postText(service, 17, "fileName=logs/b.txt");
-    postText(service, 63, "fileName=logs/c.txt");
+    postTexts(service,
+              {{18, "fileName=logs/a.txt&logPartId=0"}, {17, "fileName=logs/b.txt"}, {63, "fileName=logs/c.txt"}});
     drain();
     EXPECT_EQ(log.takeCalls(),
               (SCalls{{"career", "MASTER/SENDSTATOFFLINE", "fileName=logs/a.txt&logPartId=0&sessionId=", "logs/a.txt"},
@@ -229,10 +226,7 @@ TEST_F(InetServiceSteps, LoginSetsTheSessionOfLaterRequests)
     proxy->answer(true, "STATUS=1");
     proxy->answer(true, "STATUS=3&userId=bad&sessionId=bad"); // a failed login
     proxy->answer(true, "STATUS=1");
-    postText(service, 0, "login=hans&password=pw");
-    postText(service, 1, "");
-    postText(service, 0, "login=hans&password=wrong");
-    postText(service, 2, "name=Fritz");
+    postTexts(service, {{0, "login=hans&password=pw"}, {1, ""}, {0, "login=hans&password=wrong"}, {2, "name=Fritz"}});
     drain();
     // No session on the logins; the failed login keeps the first one.
     EXPECT_EQ(log.takeCalls(), (SCalls{{"main", "MASTER/LOGIN", "login=hans&password=pw", ""},
@@ -254,11 +248,13 @@ TEST_F(InetServiceSteps, OfflineServesOnlyTheMessagesOfBothModes)
     EXPECT_EQ(service.getMode(), CInetServiceThread::MODE_OFFLINE);
     EXPECT_EQ(service.getState(), STATE_READY);
     service.holdMainProxy(log);
-    postText(service, 2, "name=x");           // online only
-    postText(service, 19, "a=1");             // no request code
-    postText(service, 1000, "a=1");           // not a message at all
-    postText(service, 51, "");                // online only, taken apart
-    postText(service, 6, "t=1");              // both modes
+    postTexts(service, {
+                           {2, "name=x"}, // online only
+                           {19, "a=1"},   // no request code
+                           {1000, "a=1"}, // not a message at all
+                           {51, ""},      // online only, taken apart
+                           {6, "t=1"},    // both modes
+                       });
     drain();
     const auto calls = log.takeCalls();
     ASSERT_EQ(calls.size(), 1u);
@@ -307,12 +303,7 @@ TEST_F(InetServiceSteps, ServerPingQueue)
 TEST_F(InetServiceSteps, LongProfileTextsAreCollectedThenSent)
 {
     service.holdMainProxy(log);
-    postText(service, 33, "a=1&");
-    postText(service, 33, "b=2");
-    postText(service, 36, "p=9");
-    postText(service, 32, "ignored=1");
-    postText(service, 32, "");
-    postText(service, 35, "");
+    postTexts(service, {{33, "a=1&"}, {33, "b=2"}, {36, "p=9"}, {32, "ignored=1"}, {32, ""}, {35, ""}});
     drain();
     // The payload of a send is not used; the collected text is, once.
     EXPECT_EQ(log.takeCalls(), (SCalls{{"main", "DATA/SETAWARDS", "a=1&b=2&sessionId=", ""},

@@ -248,6 +248,14 @@ struct SMessageCase
     std::string messages;
 };
 
+// A statement of the main source's first line and the one message it
+// gives there (without the message's place prefix).
+struct SStatementError
+{
+    const char* statement;
+    const char* message;
+};
+
 // A source and the exact text of the code it compiles to.
 struct SShapeCase
 {

@@ -145,11 +145,7 @@ TEST(Compiler, TopLevelCodeIsCutIntoContexts)
 
 TEST(Compiler, StatementErrors)
 {
-    const struct
-    {
-        const char* source;
-        const char* messages;
-    } cases[] = {
+    const SMessageCase cases[] = {
         {"} x = 1;\n", "worldobjects\\main.scr (1): unexpected '}'\n"},
         {"x = 1;\n\"s\" 5;\n", "worldobjects\\main.scr (2): ';' is expected\n"},
         {"x = 1;\ny = x + ;\n", "worldobjects\\main.scr (2): incorrect operator usage '+'\n"},

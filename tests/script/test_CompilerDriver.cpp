@@ -6,13 +6,8 @@
 
 namespace
 {
-struct SFoldCase
-{
-    const char* expression;
-    const char* tree;
-};
-
-const SFoldCase FOLDS[] = {
+// Each expression and the tree it folds to.
+const std::pair<const char*, const char*> FOLDS[] = {
     {"2 * 3 + 1", "7"},
     {"x = 2 * 3 + 1", "(ASSIGN 7 x)"},
     {"7 / 2", "3"},
@@ -46,8 +41,8 @@ const SFoldCase FOLDS[] = {
 TEST(CompilerDriver, ConstantFolding)
 {
     SExpressionBench bench;
-    for (const SFoldCase& c : FOLDS)
-        EXPECT_EQ(bench.tree(c.expression), c.tree) << c.expression;
+    for (const auto& [expression, tree] : FOLDS)
+        EXPECT_EQ(bench.tree(expression), tree) << expression;
     EXPECT_EQ(bench.compiler.errorCount(), 0) << bench.messages();
 }
 

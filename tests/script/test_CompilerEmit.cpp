@@ -80,11 +80,7 @@ TEST(CompilerEmit, DeclaringNeedsAPlaceThatAllowsIt)
 
 TEST(CompilerEmit, OperandKindErrors)
 {
-    const struct
-    {
-        const char* statement;
-        const char* message;
-    } cases[] = {
+    const SStatementError cases[] = {
         {"5 = x", "lefthand is not lvalue"},
         {"x++ = 1", "lefthand is not lvalue"},
         {"(x + 1)++", "lefthand is not lvalue"},

@@ -5,13 +5,8 @@
 
 namespace
 {
-struct STreeCase
-{
-    const char* expression;
-    const char* tree;
-};
-
-const STreeCase TREES[] = {
+// Each expression and the tree it parses to.
+const std::pair<const char*, const char*> TREES[] = {
     {"a + b * c", "(ADD a (MUL b c))"},
     {"(a + b) * c", "(MUL (ADD a b) c)"},
     {"a - b - c", "(SUB (SUB a b) c)"},
@@ -77,8 +72,8 @@ TEST(CompilerExpression, TreesFollowPrecedenceAndAssociativity)
     // functions like any other name.
     for (const char* name : {"f", "g"})
         bench.unit.m_functions[makeHashedName(name)].m_sName = name;
-    for (const STreeCase& c : TREES)
-        EXPECT_EQ(bench.tree(c.expression), c.tree) << c.expression << "\n" << bench.messages();
+    for (const auto& [expression, tree] : TREES)
+        EXPECT_EQ(bench.tree(expression), tree) << expression << "\n" << bench.messages();
     EXPECT_EQ(bench.compiler.errorCount(), 0);
 }
 
@@ -134,11 +129,7 @@ TEST(CompilerExpression, NamesResolveByScope)
 
 TEST(CompilerExpression, ErrorsOfThePreparation)
 {
-    const struct
-    {
-        const char* expression;
-        const char* message;
-    } cases[] = {
+    const SStatementError cases[] = {
         {"a b", "';' is expected"},
         {"a 1", "';' is expected"},
         {"(a + b", "unmatched () braces"},
@@ -158,10 +149,10 @@ TEST(CompilerExpression, ErrorsOfThePreparation)
     for (const auto& c : cases)
     {
         SExpressionBench bench;
-        bench.code(c.expression);
-        EXPECT_FALSE(bench.ok) << c.expression;
-        EXPECT_EQ(bench.messages(), std::string("worldobjects\\main.scr (1): ") + c.message + "\n") << c.expression;
-        EXPECT_EQ(bench.unit.m_instructions.size(), 0u) << c.expression;
+        bench.code(c.statement);
+        EXPECT_FALSE(bench.ok) << c.statement;
+        EXPECT_EQ(bench.messages(), std::string("worldobjects\\main.scr (1): ") + c.message + "\n") << c.statement;
+        EXPECT_EQ(bench.unit.m_instructions.size(), 0u) << c.statement;
     }
 }
 

@@ -140,13 +140,32 @@ TEST(Preprocessor, ByteOrderMarkIsDroppedOnTheFirstLineOnly)
     EXPECT_EQ(later->messages(), "worldobjects\\main.scr (2): invalid characters found\n");
 }
 
+namespace
+{
+// A source that reads cleanly and the text it reads as.
+struct SReadCase
+{
+    const char* source;
+    const char* text;
+};
+
+// Each source read without a problem to its text, every conditional
+// section it opens closed again.
+template <size_t N> void expectReads(const SReadCase (&cases)[N])
+{
+    for (const SReadCase& c : cases)
+    {
+        auto run = preprocessText(c.source);
+        EXPECT_EQ(run->result, CPreprocessor::PR_OK) << c.source << run->messages();
+        EXPECT_EQ(run->text(), c.text) << c.source;
+        EXPECT_EQ(run->preprocessor.conditionalDepth(), 0u) << c.source;
+    }
+}
+} // namespace
+
 TEST(Preprocessor, DirectiveLines)
 {
-    const struct
-    {
-        const char* source;
-        const char* text;
-    } cases[] = {
+    const SReadCase cases[] = {
         // An indented '#' starts a directive; a '#' inside a block comment
         // does not.
         {" \t#define N 1\nN\n", "1"},
@@ -163,21 +182,12 @@ TEST(Preprocessor, DirectiveLines)
         // Directives other than the conditionals are skipped where not read.
         {"#if 0\n#define N 1\n#include \"none.h\"\n#undef\n#endif\nN\n", "N"},
     };
-    for (const auto& c : cases)
-    {
-        auto run = preprocessText(c.source);
-        EXPECT_EQ(run->result, CPreprocessor::PR_OK) << c.source << run->messages();
-        EXPECT_EQ(run->text(), c.text) << c.source;
-    }
+    expectReads(cases);
 }
 
 TEST(Preprocessor, ConditionalSections)
 {
-    const struct
-    {
-        const char* source;
-        const char* text;
-    } cases[] = {
+    const SReadCase cases[] = {
         {"#if 1\na\n#else\nb\n#endif\n", "a"},
         {"#if 0\na\n#else\nb\n#endif\n", "b"},
         {"#if 0\na\n#elif 1\nb\n#elif 1\nc\n#else\nd\n#endif\ne\n", "b e"},
@@ -198,13 +208,7 @@ TEST(Preprocessor, ConditionalSections)
         {"#if 0\n#if defined+\n#elif 1/0\n#endif\n#endif\nz\n", "z"},
         {"#if 1\n#elif 1/0\n#elif defined+\n#endif\nz\n", "z"},
     };
-    for (const auto& c : cases)
-    {
-        auto run = preprocessText(c.source);
-        EXPECT_EQ(run->result, CPreprocessor::PR_OK) << c.source << run->messages();
-        EXPECT_EQ(run->text(), c.text) << c.source;
-        EXPECT_EQ(run->preprocessor.conditionalDepth(), 0u) << c.source;
-    }
+    expectReads(cases);
 }
 
 TEST(Preprocessor, IncludesInBothFormsWithTheirIncludeList)

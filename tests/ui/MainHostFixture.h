@@ -69,6 +69,13 @@ protected:
         return found;
     }
 
+    // Runs one UI call and gives the text of the one UI function it invokes.
+    std::string replyTo(const char* name, const std::string& arguments, const char* function)
+    {
+        call(name, arguments);
+        return reply(function);
+    }
+
     CScratchDataFolder m_data;
     CSettingsStore m_settings;
     CTranscriptOn m_transcript;

@@ -78,8 +78,7 @@ TEST_F(CareerCallsTest, CareerSettingsGoToTheServiceAndBecomeTheSimulationSettin
 {
     call("onGetCareerSettings", "careerId=c-9");
     const std::string arguments = "longDistance=1&shortDistance=1&noWind=1&objectIcons=0&tdmPointsPerRound=20";
-    call("onSetCareerSettings", arguments);
-    EXPECT_EQ(reply("setCareerSettings"), "STATUS=1");
+    EXPECT_EQ(replyTo("onSetCareerSettings", arguments, "setCareerSettings"), "STATUS=1");
     ASSERT_EQ(m_service.careerSettings.size(), 1u);
     EXPECT_EQ(m_service.careerSettings[0].first, SUVarValues(arguments).getString());
     EXPECT_EQ(m_service.careerSettings[0].second, "c-9");
@@ -97,8 +96,8 @@ TEST_F(CareerCallsTest, CareerSettingsGoToTheServiceAndBecomeTheSimulationSettin
     EXPECT_EQ(defaults.tdmRoundsPerMission, 1);
 
     m_host.setServiceLink(nullptr);
-    call("onSetCareerSettings", "shortDistance=1");
-    EXPECT_EQ(reply("setCareerSettings"), "STATUS=1") << "the settings still apply";
+    EXPECT_EQ(replyTo("onSetCareerSettings", "shortDistance=1", "setCareerSettings"), "STATUS=1")
+        << "the settings still apply";
 }
 
 TEST_F(CareerCallsTest, GeneratorAnswersAndReportsAreSentWithStatus)
@@ -131,9 +130,8 @@ TEST_F(CareerCallsTest, GeneratorAnswersAndReportsAreSentWithStatus)
         m_link.take();
     }
     m_host.setGameLink(nullptr);
-    call("onGetCareerAces");
-    EXPECT_EQ(reply("setCareerAces"), "STATUS=1");
+    EXPECT_EQ(replyTo("onGetCareerAces", "", "setCareerAces"), "STATUS=1");
 
-    call("onGetCareerReport", "forDay=1942.5.1&map=moscow");
-    EXPECT_EQ(reply("setCareerReport"), "STATUS=1") << "no reports are kept";
+    EXPECT_EQ(replyTo("onGetCareerReport", "forDay=1942.5.1&map=moscow", "setCareerReport"), "STATUS=1")
+        << "no reports are kept";
 }

@@ -161,12 +161,10 @@ TEST_F(HangarCallsTest, AmmunitionSchemesOfAnAircraftAndOfATurretObject)
 
 TEST_F(HangarCallsTest, CurrentSettingsCarryTheTacticalCodeChoices)
 {
-    call("onGetUserObjectSettings");
-    EXPECT_EQ(reply("setUserObjectSettings"), "") << "no aircraft: an empty reply";
+    EXPECT_EQ(replyTo("onGetUserObjectSettings", "", "setUserObjectSettings"), "") << "no aircraft: an empty reply";
     m_host.m_userObjectConfig = "old";
     m_link.hasUserObject = false;
-    call("onGetUserObjectSettings");
-    EXPECT_EQ(reply("setUserObjectSettings"), "");
+    EXPECT_EQ(replyTo("onGetUserObjectSettings", "", "setUserObjectSettings"), "");
     EXPECT_EQ(m_host.m_userObjectConfig, "");
     m_link.hasUserObject = true;
 
@@ -210,8 +208,7 @@ TEST_F(HangarCallsTest, CurrentSettingsCarryTheTacticalCodeChoices)
     expected["tcolors"] = "12";
     expected["country"] = 101;
     expected["STATUS"] = 1;
-    call("onGetUserObjectSettings");
-    EXPECT_EQ(reply("setUserObjectSettings"), expected.getString());
+    EXPECT_EQ(replyTo("onGetUserObjectSettings", "", "setUserObjectSettings"), expected.getString());
     EXPECT_EQ(m_host.m_userObjectConfig, "cfg/yak.txt") << "the remembered aircraft";
 
     // No visual image of lod 0, no configuration, no "tacticalchars": four
@@ -320,37 +317,28 @@ TEST_F(HangarCallsTest, PlanesTablesOfflineAndThroughTheService)
     expected["list"] = planes.getString();
     expected["STATUS"] = 1;
 
-    call("onGetPlanes");
-    EXPECT_EQ(reply("setPlanes"), expected.getString());
+    EXPECT_EQ(replyTo("onGetPlanes", "", "setPlanes"), expected.getString());
     m_service.offline = true;
-    call("onGetUpdatePlanesData");
-    EXPECT_EQ(reply("setUpdatePlanesData"), expected.getString());
+    EXPECT_EQ(replyTo("onGetUpdatePlanesData", "", "setUpdatePlanesData"), expected.getString());
     EXPECT_EQ(m_service.planesUpdateRequests, 0) << "offline the table is at hand";
 
     // Online: asked once, answered with the service's record, then asked anew.
     m_service.offline = false;
-    call("onGetUpdatePlanesData");
-    EXPECT_EQ(reply("setUpdatePlanesData"), "STATUS=0");
-    call("onGetUpdatePlanesData");
-    EXPECT_EQ(reply("setUpdatePlanesData"), "STATUS=0");
+    EXPECT_EQ(replyTo("onGetUpdatePlanesData", "", "setUpdatePlanesData"), "STATUS=0");
+    EXPECT_EQ(replyTo("onGetUpdatePlanesData", "", "setUpdatePlanesData"), "STATUS=0");
     EXPECT_EQ(m_service.planesUpdateRequests, 1);
     serviceReply(0, 61, expected.getString());
-    call("onGetUpdatePlanesData");
-    EXPECT_EQ(reply("setUpdatePlanesData"), expected.getString());
-    call("onGetUpdatePlanesData");
-    EXPECT_EQ(reply("setUpdatePlanesData"), "STATUS=0");
+    EXPECT_EQ(replyTo("onGetUpdatePlanesData", "", "setUpdatePlanesData"), expected.getString());
+    EXPECT_EQ(replyTo("onGetUpdatePlanesData", "", "setUpdatePlanesData"), "STATUS=0");
     EXPECT_EQ(m_service.planesUpdateRequests, 2);
 
     // A refused request ends the wait with "STATUS" 2, so the next call asks again.
     serviceReply(1, 61, "", 10003);
     take();
-    call("onGetUpdatePlanesData");
-    EXPECT_EQ(reply("setUpdatePlanesData"), "STATUS=2");
-    call("onGetUpdatePlanesData");
-    EXPECT_EQ(reply("setUpdatePlanesData"), "STATUS=0");
+    EXPECT_EQ(replyTo("onGetUpdatePlanesData", "", "setUpdatePlanesData"), "STATUS=2");
+    EXPECT_EQ(replyTo("onGetUpdatePlanesData", "", "setUpdatePlanesData"), "STATUS=0");
     EXPECT_EQ(m_service.planesUpdateRequests, 3);
 
     m_host.setServiceLink(nullptr);
-    call("onGetPlanes");
-    EXPECT_EQ(reply("setPlanes"), "list=&STATUS=1");
+    EXPECT_EQ(replyTo("onGetPlanes", "", "setPlanes"), "list=&STATUS=1");
 }

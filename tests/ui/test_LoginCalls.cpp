@@ -121,8 +121,8 @@ TEST_F(LoginCallsTest, OnlineAndOfflineSwitchesAndLogout)
     m_service.offline = true;
     m_service.nickNameColour = "ff8000";
     m_service.hud3D = true;
-    call("onGetGameStatus");
-    EXPECT_EQ(reply("setGameStatus"), "STATUS=1&nickNameColor=ff8000&modes=0&isOffline=1&3DHUD=1");
+    EXPECT_EQ(replyTo("onGetGameStatus", "", "setGameStatus"),
+              "STATUS=1&nickNameColor=ff8000&modes=0&isOffline=1&3DHUD=1");
 
     // Without a game behind the host the calls do nothing.
     m_host.setServiceLink(nullptr);
@@ -137,10 +137,8 @@ TEST_F(LoginCallsTest, OnlineAndOfflineSwitchesAndLogout)
 TEST_F(LoginCallsTest, PollingCallsAskOnceOrEveryTimeAndClearAfterTheAnswer)
 {
     m_service.personageId = "p9";
-    call("onGetProfiles");
-    EXPECT_EQ(reply("setProfiles"), "STATUS=0");
-    call("onGetProfiles");
-    EXPECT_EQ(reply("setProfiles"), "STATUS=0");
+    EXPECT_EQ(replyTo("onGetProfiles", "", "setProfiles"), "STATUS=0");
+    EXPECT_EQ(replyTo("onGetProfiles", "", "setProfiles"), "STATUS=0");
     call("onGetProfilesStat");
     call("onGetProfilesStat");
     EXPECT_EQ(take().size(), 2u);
@@ -156,12 +154,10 @@ TEST_F(LoginCallsTest, PollingCallsAskOnceOrEveryTimeAndClearAfterTheAnswer)
     serviceReply(0, 32, "STATUS=1&layout=3");
     EXPECT_EQ(m_service.personageId, "p1");
     EXPECT_EQ(m_service.nickName, "Ace");
-    call("onGetProfiles");
-    EXPECT_EQ(reply("setProfiles"), "personageCount=1&currentPersonageId=p1&currentPersonageNick=Ace&STATUS=1");
-    call("onGetProfilesStat");
-    EXPECT_EQ(reply("setProfilesStat"), "STATUS=1&kills=4");
-    call("onGetProfileGuiData");
-    EXPECT_EQ(reply("setProfileGuiData"), "STATUS=1&layout=3");
+    EXPECT_EQ(replyTo("onGetProfiles", "", "setProfiles"),
+              "personageCount=1&currentPersonageId=p1&currentPersonageNick=Ace&STATUS=1");
+    EXPECT_EQ(replyTo("onGetProfilesStat", "", "setProfilesStat"), "STATUS=1&kills=4");
+    EXPECT_EQ(replyTo("onGetProfileGuiData", "", "setProfileGuiData"), "STATUS=1&layout=3");
     m_service.posts.clear();
     call("onGetProfiles");
     call("onGetProfilesStat");
@@ -186,25 +182,25 @@ TEST_F(LoginCallsTest, ProfileCallsPostTheirRecords)
 
 TEST_F(LoginCallsTest, MasterServiceRequestOnePendingPerAction)
 {
-    call("onGetMSRequest", "MS_ACTION=stats&MS_ACTION_ID=1&MS_DATA=a");
-    EXPECT_EQ(reply("setMSRequest"), "MS_ACTION=stats&MS_ACTION_ID=1&STATUS=0");
-    call("onGetMSRequest", "MS_ACTION=stats&MS_ACTION_ID=2&MS_DATA=b");
-    EXPECT_EQ(reply("setMSRequest"), "MS_ACTION=stats&MS_ACTION_ID=1&STATUS=0") << "pending: unchanged";
+    EXPECT_EQ(replyTo("onGetMSRequest", "MS_ACTION=stats&MS_ACTION_ID=1&MS_DATA=a", "setMSRequest"),
+              "MS_ACTION=stats&MS_ACTION_ID=1&STATUS=0");
+    EXPECT_EQ(replyTo("onGetMSRequest", "MS_ACTION=stats&MS_ACTION_ID=2&MS_DATA=b", "setMSRequest"),
+              "MS_ACTION=stats&MS_ACTION_ID=1&STATUS=0")
+        << "pending: unchanged";
     ASSERT_EQ(m_service.posts.size(), 1u);
     EXPECT_EQ(m_service.posts[0], (std::pair<uint32_t, std::string>{58, "MS_ACTION=stats&MS_ACTION_ID=1&MS_DATA=a"}));
 
     serviceReply(0, 57, "MS_ACTION=stats&STATUS=1&value=9");
-    call("onGetMSRequest", "MS_ACTION=stats&MS_ACTION_ID=3");
-    EXPECT_EQ(reply("setMSRequest"), "MS_ACTION=stats&STATUS=1&value=9&MS_ACTION_ID=1");
-    call("onGetMSRequest", "MS_ACTION=stats&MS_ACTION_ID=4");
-    EXPECT_EQ(reply("setMSRequest"), "MS_ACTION=stats&MS_ACTION_ID=4&STATUS=0");
+    EXPECT_EQ(replyTo("onGetMSRequest", "MS_ACTION=stats&MS_ACTION_ID=3", "setMSRequest"),
+              "MS_ACTION=stats&STATUS=1&value=9&MS_ACTION_ID=1");
+    EXPECT_EQ(replyTo("onGetMSRequest", "MS_ACTION=stats&MS_ACTION_ID=4", "setMSRequest"),
+              "MS_ACTION=stats&MS_ACTION_ID=4&STATUS=0");
     EXPECT_EQ(m_service.posts.size(), 2u);
 }
 
 TEST_F(LoginCallsTest, PlayerInfoAndAddresses)
 {
-    call("onGetPlayerInfo");
-    EXPECT_EQ(reply("setPlayerPosition"), "STATUS=1");
+    EXPECT_EQ(replyTo("onGetPlayerInfo", "", "setPlayerPosition"), "STATUS=1");
     m_service.hasPlayer = true;
     m_service.player.id = 12;
     m_service.player.position[0] = 10.9;

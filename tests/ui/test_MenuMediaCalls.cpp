@@ -1,6 +1,7 @@
 #include "MainHostFixture.h"
 
 #include "platform/input/Input.h"
+#include "tests/support/Fields.h"
 
 #include <cstring>
 
@@ -82,13 +83,14 @@ TEST_F(MenuCallsTest, ProcessesRow)
     m_link.cameraTarget = 4711;
     call("onGetProcesses");
     lines = take();
-    EXPECT_EQ(column(lines, "pause"), "i:1");
-    EXPECT_EQ(column(lines, "timeScale"), "n:2");
-    EXPECT_EQ(column(lines, "trackRecord"), "b:1");
-    EXPECT_EQ(column(lines, "cameraType"), "i:200");
-    EXPECT_EQ(column(lines, "cameraParam0"), "i:7");
-    EXPECT_EQ(column(lines, "gId"), "i:4711");
-    EXPECT_EQ(column(lines, "STATUS"), "i:1");
+    test_support::expectFields([&](const char* name) { return column(lines, name); },
+                               {{"pause", "i:1"},
+                                {"timeScale", "n:2"},
+                                {"trackRecord", "b:1"},
+                                {"cameraType", "i:200"},
+                                {"cameraParam0", "i:7"},
+                                {"gId", "i:4711"},
+                                {"STATUS", "i:1"}});
 }
 
 TEST_F(MenuCallsTest, DialogsPicturesPreloaderAndCommanderMenu)
@@ -152,22 +154,19 @@ TEST_F(MediaCallsTest, ShowPayloadLayout)
 
 TEST_F(MediaCallsTest, VideoStateAndCount)
 {
-    call("onGetCurrentVideoInfo");
-    EXPECT_EQ(reply("setCurrentVideoInfo"), "STATUS=1") << "no video player";
+    EXPECT_EQ(replyTo("onGetCurrentVideoInfo", "", "setCurrentVideoInfo"), "STATUS=1") << "no video player";
     m_link.hasVideo = true;
     m_link.video = {12.3456f, 300, 0, 1};
-    call("onGetCurrentVideoInfo");
-    EXPECT_EQ(reply("setCurrentVideoInfo"), "duration=12345&time=0&isPlaying=1&STATUS=1") << "not advanced yet";
+    EXPECT_EQ(replyTo("onGetCurrentVideoInfo", "", "setCurrentVideoInfo"), "duration=12345&time=0&isPlaying=1&STATUS=1")
+        << "not advanced yet";
     m_link.video = {10.0f, 300, 75, 2};
-    call("onGetCurrentVideoInfo");
-    EXPECT_EQ(reply("setCurrentVideoInfo"), "duration=10000&time=2500&isPlaying=0&STATUS=1");
+    EXPECT_EQ(replyTo("onGetCurrentVideoInfo", "", "setCurrentVideoInfo"),
+              "duration=10000&time=2500&isPlaying=0&STATUS=1");
     m_link.video = {10.0f, 0, 75, 1};
-    call("onGetCurrentVideoInfo");
-    EXPECT_EQ(reply("setCurrentVideoInfo"), "duration=10000&time=0&isPlaying=1&STATUS=1");
+    EXPECT_EQ(replyTo("onGetCurrentVideoInfo", "", "setCurrentVideoInfo"),
+              "duration=10000&time=0&isPlaying=1&STATUS=1");
 
-    call("onGetGameMedia");
-    EXPECT_EQ(reply("setGameMedia"), "gameMedia=0");
+    EXPECT_EQ(replyTo("onGetGameMedia", "", "setGameMedia"), "gameMedia=0");
     m_link.mediaCount = 2;
-    call("onGetGameMedia");
-    EXPECT_EQ(reply("setGameMedia"), "gameMedia=2");
+    EXPECT_EQ(replyTo("onGetGameMedia", "", "setGameMedia"), "gameMedia=2");
 }

@@ -100,51 +100,41 @@ TEST_F(MissionCallsTest, TheBriefingReadsTheMissionDescription)
         "name=Dawn %26 dusk&day=5&month=7&year=1943&hour=4&minute=45&type=1&description=Two lines&map=flat&"
         "windLayers=height%3D0%26direction%3D90%26speed%3D2.5%0Aheight%3D1000%26direction%3D100.5%26speed%3D6%0A&"
         "countries=country%3D101%26coalition%3D1%0Acountry%3D201%26coalition%3D2%0A&STATUS=1";
-    call("onGetMissionDesc", "missionName=Missions/Brief");
-    EXPECT_EQ(reply("setMissionDesc"), expected) << "countries in the order of their ids";
+    EXPECT_EQ(replyTo("onGetMissionDesc", "missionName=Missions/Brief", "setMissionDesc"), expected)
+        << "countries in the order of their ids";
     m_link.missionName = "Missions/Brief.mission";
-    call("onGetMissionDesc");
-    EXPECT_EQ(reply("setMissionDesc"), expected) << "without a name: the current mission";
+    EXPECT_EQ(replyTo("onGetMissionDesc", "", "setMissionDesc"), expected) << "without a name: the current mission";
 
     for (const char* missing : {"missionName=Missions/None", "missionName=../Missions/Brief", "missionName=/tmp/x"})
     {
-        call("onGetMissionDesc", missing);
-        EXPECT_EQ(reply("setMissionDesc"), "STATUS=10007") << missing;
+        EXPECT_EQ(replyTo("onGetMissionDesc", missing, "setMissionDesc"), "STATUS=10007") << missing;
     }
 }
 
 TEST_F(MissionCallsTest, MapTexts)
 {
-    call("onGetMapDesc");
-    EXPECT_EQ(reply("setMapDesc"), "STATUS=-1") << "no map loaded";
+    EXPECT_EQ(replyTo("onGetMapDesc", "", "setMapDesc"), "STATUS=-1") << "no map loaded";
     m_link.mapLoaded = true;
     m_link.mapWidth = 20000;
     m_link.mapHeight = 10000.5;
-    call("onGetMapDesc");
-    EXPECT_EQ(reply("setMapDesc"), "STATUS=1&mapWidth=20000&mapHeight=10000.5");
+    EXPECT_EQ(replyTo("onGetMapDesc", "", "setMapDesc"), "STATUS=1&mapWidth=20000&mapHeight=10000.5");
 
-    call("onGetMapRectangle");
-    EXPECT_EQ(reply("setMapRectangle"), "sx=0&sy=0&ex=1&ey=1&STATUS=1");
+    EXPECT_EQ(replyTo("onGetMapRectangle", "", "setMapRectangle"), "sx=0&sy=0&ex=1&ey=1&STATUS=1");
     m_host.m_mapRect = {0.25f, 0.75f, 0.125f, 0.5f};
-    call("onGetMapRectangle");
-    EXPECT_EQ(reply("setMapRectangle"), "sx=0.25&sy=0.125&ex=0.75&ey=0.5&STATUS=1");
-    call("onGetMapUrl");
-    EXPECT_EQ(reply("setMapUrl"), "value=map/map.swf");
+    EXPECT_EQ(replyTo("onGetMapRectangle", "", "setMapRectangle"), "sx=0.25&sy=0.125&ex=0.75&ey=0.5&STATUS=1");
+    EXPECT_EQ(replyTo("onGetMapUrl", "", "setMapUrl"), "value=map/map.swf");
 
     m_link.mapList[-1]["name"] = "flat";
-    call("onGetMapList");
-    EXPECT_EQ(reply("setMapList"), "list=name%3Dflat%0A&STATUS=1");
+    EXPECT_EQ(replyTo("onGetMapList", "", "setMapList"), "list=name%3Dflat%0A&STATUS=1");
     m_host.m_missionObjects[-1]["id"] = 7;
-    call("onGetMissionObjects");
-    EXPECT_EQ(reply("setMissionObjects"), "points=id%3D7%0A&objectives=&STATUS=1");
+    EXPECT_EQ(replyTo("onGetMissionObjects", "", "setMissionObjects"), "points=id%3D7%0A&objectives=&STATUS=1");
     call("onGetCompasData");
     EXPECT_TRUE(take().empty());
 }
 
 TEST_F(MissionCallsTest, CityNamesArePlacedOnTheMap)
 {
-    call("onGetMapCities");
-    EXPECT_EQ(reply("setMapCities"), "list=") << "no city file: an empty list";
+    EXPECT_EQ(replyTo("onGetMapCities", "", "setMapCities"), "list=") << "no city file: an empty list";
 
     m_host.setMapSize(10000, 8000);
     // A byte-order mark, a line ending in CR LF, one in LF alone (its last
@@ -170,13 +160,10 @@ TEST_F(MissionCallsTest, CityNamesArePlacedOnTheMap)
 TEST_F(MissionCallsTest, StatisticsAndPendingListsAreDeliveredOnce)
 {
     m_host.m_missionStat.setString("players=p&STATUS=1");
-    call("onGetMissionStat");
-    EXPECT_EQ(reply("setMissionStat"), "players=p&STATUS=1");
-    call("onGetMissionStat");
-    EXPECT_EQ(reply("setMissionStat"), "") << "delivered once, then empty";
+    EXPECT_EQ(replyTo("onGetMissionStat", "", "setMissionStat"), "players=p&STATUS=1");
+    EXPECT_EQ(replyTo("onGetMissionStat", "", "setMissionStat"), "") << "delivered once, then empty";
     m_host.m_missionStatistics.setString("missionStatus=1&STATUS=1");
-    call("onGetMissionStatistics");
-    EXPECT_EQ(reply("setMissionStatistics"), "missionStatus=1&STATUS=1");
+    EXPECT_EQ(replyTo("onGetMissionStatistics", "", "setMissionStatistics"), "missionStatus=1&STATUS=1");
     EXPECT_TRUE(m_host.m_missionStatistics.empty());
 
     struct SCase

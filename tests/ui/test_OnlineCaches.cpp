@@ -20,19 +20,14 @@ protected:
 
 TEST_F(OnlineCachesTest, AwardsAskOnceUntilClearCache)
 {
-    call("onGetAwards", "personageId=p");
-    EXPECT_EQ(reply("setAwards"), "STATUS=0");
-    call("onGetAwards", "personageId=p");
-    EXPECT_EQ(reply("setAwards"), "STATUS=0");
+    EXPECT_EQ(replyTo("onGetAwards", "personageId=p", "setAwards"), "STATUS=0");
+    EXPECT_EQ(replyTo("onGetAwards", "personageId=p", "setAwards"), "STATUS=0");
     EXPECT_EQ(postsOf(31), 1u);
     EXPECT_EQ(m_service.posts[0].second, "personageId=p");
     serviceReply(0, 28, "list=id%3D1%26show%3D0");
-    call("onGetAwards");
-    EXPECT_EQ(reply("setAwards"), "STATUS=1&list=id%3D1%26show%3D0");
-    call("onGetAwards");
-    EXPECT_EQ(reply("setAwards"), "STATUS=1&list=id%3D1%26show%3D0") << "kept after answering";
-    call("onGetAwards", "clearCache=1");
-    EXPECT_EQ(reply("setAwards"), "STATUS=0");
+    EXPECT_EQ(replyTo("onGetAwards", "", "setAwards"), "STATUS=1&list=id%3D1%26show%3D0");
+    EXPECT_EQ(replyTo("onGetAwards", "", "setAwards"), "STATUS=1&list=id%3D1%26show%3D0") << "kept after answering";
+    EXPECT_EQ(replyTo("onGetAwards", "clearCache=1", "setAwards"), "STATUS=0");
     EXPECT_EQ(postsOf(31), 2u);
 }
 
@@ -96,12 +91,11 @@ TEST_F(OnlineCachesTest, GetCallsRequestOnceAndAnswerRules)
 TEST_F(OnlineCachesTest, ListRepliesBecomeTopLevelKeysOrTheList)
 {
     serviceReply(0, 21, "list=fuel%3D1%26ammo%3D0&extra=1");
-    call("onGetSingleMissionSettings");
-    EXPECT_EQ(reply("setSingleMissionSettings"), "fuel=1&ammo=0&STATUS=1");
+    EXPECT_EQ(replyTo("onGetSingleMissionSettings", "", "setSingleMissionSettings"), "fuel=1&ammo=0&STATUS=1");
     serviceReply(0, 38, "list=row&total=3");
     EXPECT_EQ(m_host.m_lobbyText, "list=row&total=3");
-    call("onGetServerList");
-    EXPECT_EQ(reply("setServerList"), "list=row&STATUS=1") << "a reply with no request pending still fills its cache";
+    EXPECT_EQ(replyTo("onGetServerList", "", "setServerList"), "list=row&STATUS=1")
+        << "a reply with no request pending still fills its cache";
     serviceReply(1, 40, "", 9);
     EXPECT_EQ(take(), std::vector<std::string>{"invoke showError value=9"});
     serviceReply(0, 40, "list=x");
@@ -208,7 +202,6 @@ TEST_F(OnlineCachesTest, ChatWindowContextAndPlayerSide)
     EXPECT_EQ(m_service.contexts, (std::vector<std::pair<int32_t, std::string>>{{2, "inescapemenu"}, {2, "all"}}));
     m_service.playerSide = 1;
     call("onSetPlayerSide", "side=2");
-    call("onGetPlayerSide");
-    EXPECT_EQ(reply("setPlayerSide"), "side=1");
+    EXPECT_EQ(replyTo("onGetPlayerSide", "", "setPlayerSide"), "side=1");
 }
 } // namespace

@@ -46,12 +46,9 @@ TEST_F(RequestCallsTest, EachCallAsksTheGameForItsPost)
 
 TEST_F(RequestCallsTest, RepliesOfTheVotesTheCoalitionAndThePosition)
 {
-    call("onSetBanVote", "playerId=x");
-    EXPECT_EQ(reply("setBanVotes"), "STATUS=1");
-    call("onSetKickVote", "playerId=x");
-    EXPECT_EQ(reply("setKickVotes"), "STATUS=1");
-    call("onSetDFPlayerCoalition", "coalition=1");
-    EXPECT_EQ(reply("setDFPlayerCoalition"), "STATUS=1");
+    EXPECT_EQ(replyTo("onSetBanVote", "playerId=x", "setBanVotes"), "STATUS=1");
+    EXPECT_EQ(replyTo("onSetKickVote", "playerId=x", "setKickVotes"), "STATUS=1");
+    EXPECT_EQ(replyTo("onSetDFPlayerCoalition", "coalition=1", "setDFPlayerCoalition"), "STATUS=1");
     m_link.trackPosition = 0.5f;
     call("onGetTrackPosition");
     SUVarValues position(reply("setTrackPosition"));
@@ -61,11 +58,9 @@ TEST_F(RequestCallsTest, RepliesOfTheVotesTheCoalitionAndThePosition)
 
 TEST_F(RequestCallsTest, ThePlayersSiteIsAnsweredFromTheGame)
 {
-    call("onGetPlayerSite");
-    EXPECT_EQ(reply("setPlayerSite"), "site=0");
+    EXPECT_EQ(replyTo("onGetPlayerSite", "", "setPlayerSite"), "site=0");
     m_link.playerSite = 3;
-    call("onGetPlayerSite");
-    EXPECT_EQ(reply("setPlayerSite"), "site=3");
+    EXPECT_EQ(replyTo("onGetPlayerSite", "", "setPlayerSite"), "site=3");
     EXPECT_TRUE(m_link.take().empty()) << "it posts nothing";
 }
 } // namespace

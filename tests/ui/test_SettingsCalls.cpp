@@ -46,8 +46,7 @@ TEST_F(SettingsCallsTest, GetGameSettingByType)
     };
     for (const Case& c : cases)
     {
-        call("onGetGameSetting", c.arguments);
-        EXPECT_EQ(reply("setGameSetting"), c.reply) << c.arguments;
+        EXPECT_EQ(replyTo("onGetGameSetting", c.arguments, "setGameSetting"), c.reply) << c.arguments;
     }
     EXPECT_EQ(CCommonRecord<std::string>("network\\client_ip", "").getValue(), "1.2.3.4")
         << "reading created the entry with the default";
@@ -84,8 +83,7 @@ TEST_F(SettingsCallsTest, SetGameSettingStoresAndAppliesLiveKeys)
     };
     for (const Case& c : cases)
     {
-        call("onSetGameSetting", c.arguments);
-        EXPECT_EQ(reply("setGameSetting"), c.reply) << c.arguments;
+        EXPECT_EQ(replyTo("onSetGameSetting", c.arguments, "setGameSetting"), c.reply) << c.arguments;
         EXPECT_EQ(m_link.take(), c.effects) << c.arguments;
     }
     EXPECT_FLOAT_EQ(sound.getMasterVolume(), 0.5f);
@@ -106,25 +104,25 @@ TEST_F(SettingsCallsTest, LanguageChangeReloadsTheSkinTable)
     call("onSetGameSetting", "property=interface\\language&type=string&value=ger");
     ASSERT_EQ(m_host.getSkinTable().entries().size(), 1u);
     EXPECT_STREQ(m_host.getSkinTable().getDisplayName("a/b.dds"), "Winter");
-    call("onGetLocale");
-    EXPECT_EQ(reply("setLocale"), "locale=ger");
+    EXPECT_EQ(replyTo("onGetLocale", "", "setLocale"), "locale=ger");
 }
 
 TEST_F(SettingsCallsTest, CameraSnapSettingsFile)
 {
     std::filesystem::create_directories("LuaScripts/snapviews");
-    call("onGetGameCameraSetting", "property=DefaultSnapMode");
-    EXPECT_EQ(reply("setGameCameraSetting"), "property=DefaultSnapMode&value=PV&STATUS=1") << "no file: the defaults";
+    EXPECT_EQ(replyTo("onGetGameCameraSetting", "property=DefaultSnapMode", "setGameCameraSetting"),
+              "property=DefaultSnapMode&value=PV&STATUS=1")
+        << "no file: the defaults";
     const std::pair<const char*, const char*> shownDefaults[] = {
         {"LineSpeed", "0.4"}, {"panfovspeed", "0.4"}, {"RotateInert", "1"}, {"PANLineInert", "1"}, {"Zoom", ""}};
     for (const auto& [property, value] : shownDefaults)
     {
-        call("onGetGameCameraSetting", std::string("property=") + property);
-        EXPECT_EQ(reply("setGameCameraSetting"), std::string("property=") + property + "&value=" + value + "&STATUS=1");
+        EXPECT_EQ(replyTo("onGetGameCameraSetting", std::string("property=") + property, "setGameCameraSetting"),
+                  std::string("property=") + property + "&value=" + value + "&STATUS=1");
     }
 
-    call("onSetGameCameraSetting", "property=LineSpeed&value=1");
-    EXPECT_EQ(reply("setGameCameraSetting"), "property=LineSpeed&value=1&STATUS=1");
+    EXPECT_EQ(replyTo("onSetGameCameraSetting", "property=LineSpeed&value=1", "setGameCameraSetting"),
+              "property=LineSpeed&value=1&STATUS=1");
     EXPECT_EQ(m_link.take(), std::vector<std::string>{"reloadCameraSnaps"});
     EXPECT_EQ(readText("LuaScripts/snapviews/snaps.cfg"), "DefaultSnapMode = \"PV\"\n"
                                                           "LineSpeed = 1000.000\n"
@@ -139,15 +137,16 @@ TEST_F(SettingsCallsTest, CameraSnapSettingsFile)
                                                           "PANLineInert = 0.010\n"
                                                           "PANRotateInert = 0.010\n"
                                                           "PANFOVInert = 0.010\n");
-    call("onGetGameCameraSetting", "property=linespeed");
-    EXPECT_EQ(reply("setGameCameraSetting"), "property=linespeed&value=1&STATUS=1") << "the pool read the new file";
+    EXPECT_EQ(replyTo("onGetGameCameraSetting", "property=linespeed", "setGameCameraSetting"),
+              "property=linespeed&value=1&STATUS=1")
+        << "the pool read the new file";
 
-    call("onSetGameCameraSetting", "property=FOVInert&value=0");
-    EXPECT_EQ(reply("setGameCameraSetting"), "property=FOVInert&value=0&STATUS=1");
-    call("onSetGameCameraSetting", "property=RotateSpeed&value=0");
-    EXPECT_EQ(reply("setGameCameraSetting"), "property=RotateSpeed&value=0&STATUS=1");
-    call("onSetGameCameraSetting", "property=DefaultSnapMode&value=");
-    EXPECT_EQ(reply("setGameCameraSetting"), "property=DefaultSnapMode&value=&STATUS=1");
+    EXPECT_EQ(replyTo("onSetGameCameraSetting", "property=FOVInert&value=0", "setGameCameraSetting"),
+              "property=FOVInert&value=0&STATUS=1");
+    EXPECT_EQ(replyTo("onSetGameCameraSetting", "property=RotateSpeed&value=0", "setGameCameraSetting"),
+              "property=RotateSpeed&value=0&STATUS=1");
+    EXPECT_EQ(replyTo("onSetGameCameraSetting", "property=DefaultSnapMode&value=", "setGameCameraSetting"),
+              "property=DefaultSnapMode&value=&STATUS=1");
     const std::string file = readText("LuaScripts/snapviews/snaps.cfg");
     EXPECT_EQ(file.substr(0, file.find('\n')), "DefaultSnapMode = \"CSV\"") << "an empty mode is written as CSV";
     EXPECT_NE(file.find("FOVInert = 1.000\n"), std::string::npos) << file;
@@ -205,18 +204,18 @@ TEST_F(SettingsCallsTest, SimulationAndWidgetSettings)
     EXPECT_EQ(m_link.simulation.flags[21], 1);
     EXPECT_EQ(m_link.simulation.flags[25], 1) << "the call's start record has bytes 22 to 30 on";
     EXPECT_EQ(m_link.simulation.flags[31], 0);
-    call("onGetSimulationSettings");
-    EXPECT_EQ(reply("setSimulationSettings"), "simulationSettings=1111000111111011000000011100111&STATUS=1");
+    EXPECT_EQ(replyTo("onGetSimulationSettings", "", "setSimulationSettings"),
+              "simulationSettings=1111000111111011000000011100111&STATUS=1");
 
     call("onSetSimulationSettings", "preset=2");
-    call("onGetSimulationSettings");
-    EXPECT_EQ(reply("setSimulationSettings"), "simulationSettings=0100000000100001000000001100010&STATUS=1");
-    call("onGetWidgetSettings");
-    EXPECT_EQ(reply("setWidgetSettings"), "objectIcons=0&navigationIcons=1&navigationBar=0&unlimitedMapIcons=0&STATUS=1");
+    EXPECT_EQ(replyTo("onGetSimulationSettings", "", "setSimulationSettings"),
+              "simulationSettings=0100000000100001000000001100010&STATUS=1");
+    EXPECT_EQ(replyTo("onGetWidgetSettings", "", "setWidgetSettings"),
+              "objectIcons=0&navigationIcons=1&navigationBar=0&unlimitedMapIcons=0&STATUS=1");
     m_link.simulation.flags[3] = 1;
     m_link.simulation.flags[2] = 1;
-    call("onGetWidgetSettings");
-    EXPECT_EQ(reply("setWidgetSettings"), "objectIcons=0&navigationIcons=1&navigationBar=1&unlimitedMapIcons=1&STATUS=1");
+    EXPECT_EQ(replyTo("onGetWidgetSettings", "", "setWidgetSettings"),
+              "objectIcons=0&navigationIcons=1&navigationBar=1&unlimitedMapIcons=1&STATUS=1");
 }
 
 TEST_F(SettingsCallsTest, GuiFlagsApplyAndBombSight)
@@ -244,14 +243,11 @@ TEST_F(SettingsCallsTest, GuiFlagsApplyAndBombSight)
 TEST_F(SettingsCallsTest, MenuSceneRotation)
 {
     m_link.sceneAngle = -1.0f;
-    call("onGetCameraRotation");
-    EXPECT_EQ(reply("setCameraRotation"), "value=0.00");
-    call("onSetCameraRotation", "rotation=45.5");
-    EXPECT_EQ(reply("setCameraRotation"), "value=45.50");
+    EXPECT_EQ(replyTo("onGetCameraRotation", "", "setCameraRotation"), "value=0.00");
+    EXPECT_EQ(replyTo("onSetCameraRotation", "rotation=45.5", "setCameraRotation"), "value=45.50");
     for (const char* bad : {"rotation=-5", "rotation=400"})
     {
-        call("onSetCameraRotation", bad);
-        EXPECT_EQ(reply("setCameraRotation"), "value=45.50") << bad;
+        EXPECT_EQ(replyTo("onSetCameraRotation", bad, "setCameraRotation"), "value=45.50") << bad;
     }
     EXPECT_EQ(m_link.take(), std::vector<std::string>{"setCameraRotation 45.5"});
 
@@ -259,13 +255,11 @@ TEST_F(SettingsCallsTest, MenuSceneRotation)
                                                  {3, "rotation=180.00"}, {4, "rotation=0.00"}, {-1, "rotation=0.00"}};
     for (const auto& [view, text] : views)
     {
-        call("onChangeView", "view=" + std::to_string(view));
-        EXPECT_EQ(reply("setCameraRotation"), text) << view;
+        EXPECT_EQ(replyTo("onChangeView", "view=" + std::to_string(view), "setCameraRotation"), text) << view;
     }
-    call("onGetCameraRotation");
-    EXPECT_EQ(reply("setCameraRotation"), "value=45.50") << "a view leaves the stored rotation";
+    EXPECT_EQ(replyTo("onGetCameraRotation", "", "setCameraRotation"), "value=45.50")
+        << "a view leaves the stored rotation";
 
     m_link.sceneAngle = 0.0f; // no menu scene
-    call("onSetCameraRotation", "rotation=90");
-    EXPECT_EQ(reply("setCameraRotation"), "value=0.00");
+    EXPECT_EQ(replyTo("onSetCameraRotation", "rotation=90", "setCameraRotation"), "value=0.00");
 }

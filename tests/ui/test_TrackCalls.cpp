@@ -77,8 +77,7 @@ TEST_F(TrackCallsTest, PlayingAgainUsesTheLastTrackAndItsKind)
 
 TEST_F(TrackCallsTest, ThePositionIsAskedOfTheGame)
 {
-    call("onGetTrackPosition");
-    EXPECT_EQ(reply("setTrackPosition"), "value=0&STATUS=1");
+    EXPECT_EQ(replyTo("onGetTrackPosition", "", "setTrackPosition"), "value=0&STATUS=1");
 }
 
 TEST_F(TrackCallsTest, TheDescriptionComesFromTheHeaderAndTheMissionBesideTheTrack)
@@ -106,7 +105,6 @@ TEST_F(TrackCallsTest, TheDescriptionComesFromTheHeaderAndTheMissionBesideTheTra
     for (const char* broken : {"trackName=Tracks/none", "trackName=Tracks/foreign", "trackName=Tracks/long",
                                "trackName=../Tracks/flight", ""})
     {
-        call("onGetTrackDesc", broken);
-        EXPECT_EQ(reply("setTrackDesc"), "STATUS=10007") << broken;
+        EXPECT_EQ(replyTo("onGetTrackDesc", broken, "setTrackDesc"), "STATUS=10007") << broken;
     }
 }

@@ -54,22 +54,20 @@ protected:
 
 TEST_F(TreeCallsTest, MissionTreeTexts)
 {
-    call("onGetMissionTree", "rootdir=Missions/");
-    EXPECT_EQ(reply("setMissionTree"), "STATUS=1&treeMenu=[sub[1[],],x[],]")
+    EXPECT_EQ(replyTo("onGetMissionTree", "rootdir=Missions/", "setMissionTree"), "STATUS=1&treeMenu=[sub[1[],],x[],]")
         << "one entry for both forms of x, nothing for a text file";
     EXPECT_TRUE(m_host.m_serviceStatus.empty()) << "a delivered tree clears the record";
     EXPECT_TRUE(m_service.posts.empty());
 
-    call("onGetMissionTree", "rootdir=Missions/Sub&titles=1");
-    EXPECT_EQ(reply("setMissionTree"), "STATUS=1&treeMenu=[1[One In%2520the%2520rain],]")
+    EXPECT_EQ(replyTo("onGetMissionTree", "rootdir=Missions/Sub&titles=1", "setMissionTree"),
+              "STATUS=1&treeMenu=[1[One In%2520the%2520rain],]")
         << "descriptions follow the titles unless asked apart";
-    call("onGetMissionTree", "rootdir=Missions\\Sub\\&titles=1&desc=0");
-    EXPECT_EQ(reply("setMissionTree"), "STATUS=1&treeMenu=[1[One],]");
+    EXPECT_EQ(replyTo("onGetMissionTree", "rootdir=Missions\\Sub\\&titles=1&desc=0", "setMissionTree"),
+              "STATUS=1&treeMenu=[1[One],]");
 
     for (const char* outside : {"rootdir=", "rootdir=../", "rootdir=/", "rootdir=Missing/"})
     {
-        call("onGetMissionTree", outside);
-        EXPECT_EQ(reply("setMissionTree"), "STATUS=1&treeMenu=[]") << outside;
+        EXPECT_EQ(replyTo("onGetMissionTree", outside, "setMissionTree"), "STATUS=1&treeMenu=[]") << outside;
     }
 }
 
@@ -77,25 +75,23 @@ TEST_F(TreeCallsTest, MissionTreeWithStatesWaitsForTheCampaignProgress)
 {
     for (int i = 0; i < 3; ++i)
     {
-        call("onGetMissionTree", "rootdir=Campaigns/First/&states=1");
-        EXPECT_EQ(reply("setMissionTree"), "STATUS=0");
+        EXPECT_EQ(replyTo("onGetMissionTree", "rootdir=Campaigns/First/&states=1", "setMissionTree"), "STATUS=0");
     }
     ASSERT_EQ(m_service.posts.size(), 1u) << "one request while it is pending";
     EXPECT_EQ(m_service.posts[0].first, 43u);
     EXPECT_EQ(m_service.posts[0].second, "rootdir=Campaigns/First/&states=1&personageId=p7");
 
     campaignProgressArrives();
-    call("onGetMissionTree", "rootdir=Campaigns/First/&states=1");
-    EXPECT_EQ(reply("setMissionTree"), "STATUS=1&treeMenu=[01[1 ],02[1 ],03[1 ],04[0 ],05[3 ],]");
+    EXPECT_EQ(replyTo("onGetMissionTree", "rootdir=Campaigns/First/&states=1", "setMissionTree"),
+              "STATUS=1&treeMenu=[01[1 ],02[1 ],03[1 ],04[0 ],05[3 ],]");
     EXPECT_TRUE(m_host.m_serviceStatus.empty());
 
     m_host.m_serviceStatus["STATUS"] = 10005;
-    call("onGetMissionTree", "rootdir=Campaigns/First/&states=1");
-    EXPECT_EQ(reply("setMissionTree"), "STATUS=10005");
-    call("onGetMissionTree", "rootdir=Campaigns/First/&states=1");
-    EXPECT_EQ(reply("setMissionTree"), "STATUS=10005") << "an error stays until a call without states";
-    call("onGetMissionTree", "rootdir=Campaigns/First/");
-    EXPECT_EQ(reply("setMissionTree"), "STATUS=1&treeMenu=[01[],02[],03[],04[],05[],]");
+    EXPECT_EQ(replyTo("onGetMissionTree", "rootdir=Campaigns/First/&states=1", "setMissionTree"), "STATUS=10005");
+    EXPECT_EQ(replyTo("onGetMissionTree", "rootdir=Campaigns/First/&states=1", "setMissionTree"), "STATUS=10005")
+        << "an error stays until a call without states";
+    EXPECT_EQ(replyTo("onGetMissionTree", "rootdir=Campaigns/First/", "setMissionTree"),
+              "STATUS=1&treeMenu=[01[],02[],03[],04[],05[],]");
 }
 
 TEST_F(TreeCallsTest, FileTreeListingsComeFromTheTrees)
@@ -107,8 +103,7 @@ TEST_F(TreeCallsTest, FileTreeListingsComeFromTheTrees)
         << "the default folder is Missions/";
     EXPECT_NE(missions.find("subFolder")->getString().find("fileName=Sub&isFolder=1"), std::string::npos);
 
-    call("onGetFileTree", "rootdir=Campaigns/First/&cmpBinaries=1&states=1");
-    EXPECT_EQ(reply("setFileTree"), "STATUS=0");
+    EXPECT_EQ(replyTo("onGetFileTree", "rootdir=Campaigns/First/&cmpBinaries=1&states=1", "setFileTree"), "STATUS=0");
     campaignProgressArrives();
     call("onGetFileTree", "rootdir=Campaigns/First/&cmpBinaries=1&states=1");
     const SUVarValuesTable rows(SUVarValues(reply("setFileTree")).find("subFolder")->getString());
@@ -119,22 +114,17 @@ TEST_F(TreeCallsTest, FileTreeListingsComeFromTheTrees)
     EXPECT_EQ(states, "11103");
     EXPECT_TRUE(m_host.m_serviceStatus.empty());
 
-    call("onGetFileTree", "rootdir=Nowhere/");
-    EXPECT_EQ(reply("setFileTree"), "STATUS=1&subFolder=");
+    EXPECT_EQ(replyTo("onGetFileTree", "rootdir=Nowhere/", "setFileTree"), "STATUS=1&subFolder=");
     m_host.m_serviceStatus["STATUS"] = 10005;
-    call("onGetFileTree", "states=1");
-    EXPECT_EQ(reply("setFileTree"), "STATUS=10005");
-    call("onGetFileTree", "states=1");
-    EXPECT_EQ(reply("setFileTree"), "STATUS=0") << "a positive error is replied once";
+    EXPECT_EQ(replyTo("onGetFileTree", "states=1", "setFileTree"), "STATUS=10005");
+    EXPECT_EQ(replyTo("onGetFileTree", "states=1", "setFileTree"), "STATUS=0") << "a positive error is replied once";
 
     call("onGetTrackTree");
     const std::string tracks = SUVarValues(reply("setTrackTree")).find("subFolder")->getString();
     EXPECT_NE(tracks.find("systemDate=0.00.0"), std::string::npos) << tracks;
-    call("onGetTrackTree", "rootdir=Elsewhere");
-    EXPECT_EQ(reply("setTrackTree"), "subFolder=");
+    EXPECT_EQ(replyTo("onGetTrackTree", "rootdir=Elsewhere", "setTrackTree"), "subFolder=");
     m_link.trees[CContentTree::TREE_TRACKS] = nullptr;
-    call("onGetTrackTree");
-    EXPECT_EQ(reply("setTrackTree"), "subFolder=");
+    EXPECT_EQ(replyTo("onGetTrackTree", "", "setTrackTree"), "subFolder=");
 }
 
 TEST_F(TreeCallsTest, FolderContentsGoToTheTreeFile)

@@ -82,15 +82,7 @@ public:
         const std::string data = GAME_TEST_FILE("");
         for (size_t at = text.find("@DATA@"); at != std::string::npos; at = text.find("@DATA@", at))
             text.replace(at, 6, data);
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string path = std::string(::testing::TempDir()) + "blocks_" +
-                                 (test ? std::string(test->test_suite_name()) + "." + test->name() : "test") +
-                                 ".mission";
-        if (FILE* file = std::fopen(path.c_str(), "wb"))
-        {
-            std::fwrite(text.data(), 1, text.size(), file);
-            std::fclose(file);
-        }
+        const std::string path = writeTestFile("blocks_", text, ".mission");
         if (manager.openMission(path) != 0)
         {
             error = manager.getLastError();

@@ -74,19 +74,26 @@ public:
         return true;
     }
 
-    // Loads landscape text into the mission's map; false with the reason.
-    bool loadLandscape(const std::string& text, std::string& error)
+    // The text written to <prefix><suite>.<test><suffix> in the test's
+    // scratch folder, and the file's path. One file per test: the test
+    // cases run as processes of their own, side by side.
+    static std::string writeTestFile(const char* prefix, const std::string& text, const char* suffix)
     {
-        // One file per test: the test cases run as processes of their own, side by side.
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string path = std::string(::testing::TempDir()) + "world_" +
-                                 (test ? std::string(test->test_suite_name()) + "." + test->name() : "test") +
-                                 ".landscape";
+        const std::string path = std::string(::testing::TempDir()) + prefix +
+                                 (test ? std::string(test->test_suite_name()) + "." + test->name() : "test") + suffix;
         if (FILE* file = std::fopen(path.c_str(), "wb"))
         {
             std::fwrite(text.data(), 1, text.size(), file);
             std::fclose(file);
         }
+        return path;
+    }
+
+    // Loads landscape text into the mission's map; false with the reason.
+    bool loadLandscape(const std::string& text, std::string& error)
+    {
+        const std::string path = writeTestFile("world_", text, ".landscape");
         return manager.getDBLandscape()->loadMap(path.c_str(), error);
     }
 

@@ -162,6 +162,14 @@ protected:
         for (int i = 0; i < 50; ++i)
             spotter->simulate(0.02f);
     }
+    // A step for the spotter to see the bodies, the client's take, and the
+    // step that answers it.
+    void takenBy(int32_t client)
+    {
+        step();
+        message(SPOTTER_MSG_TAKE, client);
+        step();
+    }
 
     CSpotterHost host;
     CFGREADER config;
@@ -338,9 +346,7 @@ TEST_F(SpotterTest, TheAreaTaskEndsOnItsTimeAndEveryTargetGoneCallsAHold)
 {
     auto lead = plane(0x400, 0, 500, 3);
     auto gun = body(0x600, GOT_TANK, 500, 0, 0, 201);
-    step();
-    message(SPOTTER_MSG_TAKE, 0x400);
-    step();
+    takenBy(0x400);
     spotter->propagateCommand(SRecord(MSPM_CMD_ATTACK_AREA).at<uint8_t>(51, 1).at(53, 2000.0f).at(57, -10.0f).get());
     step();
     EXPECT_EQ(spotter->getTargetId(), 0x600);
@@ -364,9 +370,7 @@ TEST_F(SpotterTest, AnAttackCommandNamesTheTargetAndForceCompleteReleases)
 {
     auto lead = plane(0x400, 0, 500, 3);
     auto ship = body(0x600, GOT_SHIP, 800, 0, 0, 201);
-    step();
-    message(SPOTTER_MSG_TAKE, 0x400);
-    step();
+    takenBy(0x400);
     spotter->propagateCommand(SRecord(MSPM_CMD_ATTACK).at(16, int32_t{-1}).get());
     EXPECT_EQ(spotter->getTargetId(), -1) << "no target: nothing";
     spotter->propagateCommand(SRecord(MSPM_CMD_ATTACK).at(16, int32_t{0x600}).get());
@@ -392,9 +396,7 @@ TEST_F(SpotterTest, ABomberFlightIsWarnedOffByTwoFightersAndAFighterFlightNever)
         SCOPED_TRACE(clientClass);
         host.phrases.clear();
         auto lead = plane(0x400, 0, 500, clientClass);
-        step();
-        message(SPOTTER_MSG_TAKE, 0x400);
-        step();
+        takenBy(0x400);
         auto one = plane(0x610, 1000, 800, 2, 201);
         step();
         EXPECT_TRUE(spotter->hasClient()) << "one fighter is not enough";

@@ -104,12 +104,7 @@ TEST_F(GeneratorLog, ModeZeroOpensNothingAndCountsNothing)
 
 TEST_F(GeneratorLog, FixedNameIsTruncatedPerRunAndFlushedPerLine)
 {
-    struct Case
-    {
-        const char* settings;
-        const char* why;
-    };
-    const Case cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {nullptr, "no startup.cfg"},
         {"graphics { mgenlog = 2 }\n", "no system block"},
         {"system { other = 1 }\n", "no mgenlog key"},
@@ -117,20 +112,20 @@ TEST_F(GeneratorLog, FixedNameIsTruncatedPerRunAndFlushedPerLine)
         {"system { mgenlog = 7 }\n", "any other value"},
         {"system { mgenlog = 2 }\nsystem { mgenlog = 3 }\n", "the last system block wins"},
     };
-    for (const Case& c : cases)
+    for (const auto& [settings, why] : cases)
     {
         fs::remove("startup.cfg");
-        if (c.settings)
-            writeSettings(c.settings);
+        if (settings)
+            writeSettings(settings);
         const uint16_t start = logRunCounter();
         testing::internal::CaptureStdout(); // the settings reader may report a missing file
         mgen_OpenLog(MGEN_LOG_CAREER_FINAL);
         testing::internal::GetCapturedStdout();
-        mgen_Log("[core]: %s\n", c.why);
-        EXPECT_EQ(readFile("_mgen.log"), std::string("[core]: ") + c.why + "\n") << c.why; // already on disk
+        mgen_Log("[core]: %s\n", why);
+        EXPECT_EQ(readFile("_mgen.log"), std::string("[core]: ") + why + "\n") << why; // already on disk
         mgen_CloseLog();
-        EXPECT_EQ(logRunCounter(), start + 1) << c.why;
-        EXPECT_EQ(files(), (std::set<std::string>{"_mgen.log"})) << c.why;
+        EXPECT_EQ(logRunCounter(), start + 1) << why;
+        EXPECT_EQ(files(), (std::set<std::string>{"_mgen.log"})) << why;
     }
 }
 

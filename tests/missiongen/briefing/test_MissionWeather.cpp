@@ -174,13 +174,12 @@ TEST_F(Weather, QuickMissionsSnowInWinter)
 
 TEST_F(Weather, AtmosphereValuesByWeatherKey)
 {
-    setAtmosphereValue(missions, "Turbulence", "1.75");
-    setAtmosphereValue(missions, "Haze", "0.5");
-    setAtmosphereValue(missions, "CloudHeight", "50");
-    setAtmosphereValue(missions, "CloudConfig", "x.ini");
-    setAtmosphereValue(missions, "SeaState", "4abc");
-    setAtmosphereValue(missions, "Temperature", "30");
-    setAtmosphereValue(missions, "PrecType", "text");
+    const std::pair<const char*, const char*> values[] = {
+        {"Turbulence", "1.75"}, {"Haze", "0.5"},        {"CloudHeight", "50"}, {"CloudConfig", "x.ini"},
+        {"SeaState", "4abc"},   {"Temperature", "30"}, {"PrecType", "text"},
+    };
+    for (const auto& [key, value] : values)
+        setAtmosphereValue(missions, key, value);
     const MAtmosphere& a = atmosphere();
     EXPECT_EQ(a.turbulence, 1.75);
     EXPECT_EQ(a.haze, 0.5);

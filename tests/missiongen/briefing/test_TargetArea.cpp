@@ -102,6 +102,12 @@ protected:
     }
 
     std::string variable(const char16_t* name) const { return toUtf8(variables.getString(name, u"<none>")); }
+    // The texts the variables must hold; a failure names the variable.
+    void expectVariables(std::initializer_list<std::pair<const char16_t*, const char*>> expected) const
+    {
+        for (const auto& [name, text] : expected)
+            EXPECT_EQ(variable(name), text) << toUtf8(name);
+    }
 
     void run()
     {
@@ -134,14 +140,14 @@ TEST_F(TargetArea, DistancesArrivalAndNamedPlaces)
     preset(10, 0.0f, 0.0f);
     variables.setInt(u"$daytime", 600);
     run();
-    EXPECT_EQ(variable(u"$primary_distance"), "30");
-    EXPECT_EQ(variable(u"$primary_hour"), "10");
-    EXPECT_EQ(variable(u"$primary_minutes"), "21");
-    EXPECT_EQ(variable(u"$primary_days"), "0");
-    EXPECT_EQ(variable(u"$city"), "Bridgetown");
-    EXPECT_EQ(variable(u"$city_to_primary_distance"), "12500");
-    EXPECT_EQ(variable(u"$city_to_primary_distance_km"), "13");
-    EXPECT_EQ(variable(u"$base_airfield"), "Home field");
+    expectVariables({{u"$primary_distance", "30"},
+                     {u"$primary_hour", "10"},
+                     {u"$primary_minutes", "21"},
+                     {u"$primary_days", "0"},
+                     {u"$city", "Bridgetown"},
+                     {u"$city_to_primary_distance", "12500"},
+                     {u"$city_to_primary_distance_km", "13"},
+                     {u"$base_airfield", "Home field"}});
     EXPECT_NE(log.find("closest location is 'Bridgetown'\n"), std::string::npos) << log;
     EXPECT_NE(log.find("closest airfield is 'Home field'\n"), std::string::npos) << log;
 }
@@ -181,10 +187,10 @@ TEST_F(TargetArea, ATargetBeyondAnyMapIsCountedAtOnce)
     PropertyNode* target = preset(10, 3e38f, 3e38f);
     variables.setInt(u"$daytime", 600);
     run();
-    EXPECT_EQ(variable(u"$primary_distance"), "2147483647");
-    EXPECT_EQ(variable(u"$primary_days"), "2147483647");
-    EXPECT_EQ(variable(u"$primary_hour"), "00");
-    EXPECT_EQ(variable(u"$primary_minutes"), "00");
+    expectVariables({{u"$primary_distance", "2147483647"},
+                     {u"$primary_days", "2147483647"},
+                     {u"$primary_hour", "00"},
+                     {u"$primary_minutes", "00"}});
 
     target->setPosition(1e15f, 0.0f, 0.0f);
     run();

@@ -6,6 +6,7 @@
 #include "missiongen/data/LocationTypes.h"
 #include "platform/common/VarValues.h"
 #include "tests/missiongen/ScratchFolder.h"
+#include "tests/support/Fields.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,11 @@ protected:
         const SUVarVal* found = row ? row->find(name) : nullptr;
         return found ? found->getString() : "<none>";
     }
+    // The values of a row's keys, "<none>" for a missing one.
+    static void expectFields(const SUVarValues* row, std::initializer_list<test_support::SField> expected)
+    {
+        test_support::expectFields([row](const char* name) { return value(row, name); }, expected);
+    }
 };
 
 TEST_F(SquadronQueries, SquadronsOfTheAirfieldsByDistanceAndRange)
@@ -176,10 +182,7 @@ TEST_F(SquadronQueries, AirfieldTable)
 
     // In both files: available, start and planes from "squadrons.cfg".
     const SUVarValues* both = squadrons.getRow(0);
-    EXPECT_EQ(value(both, "id"), "101001");
-    EXPECT_EQ(value(both, "availableForPlayer"), "1");
-    EXPECT_EQ(value(both, "StartDate"), "1942.03.05");
-    EXPECT_EQ(value(both, "type"), "1");
+    expectFields(both, {{"id", "101001"}, {"availableForPlayer", "1"}, {"StartDate", "1942.03.05"}, {"type", "1"}});
     const SUVarValuesTable planes = table(value(both, "planeTypes"));
     ASSERT_EQ(planes.size(), 1);
     EXPECT_EQ(value(planes.getRow(0), "config"), "LuaScripts\\WorldObjects\\Planes\\Xy12A.txt");
@@ -187,17 +190,12 @@ TEST_F(SquadronQueries, AirfieldTable)
 
     // Only in "squadrons2.cfg": not for the player, its own start and planes.
     const SUVarValues* other = squadrons.getRow(2);
-    EXPECT_EQ(value(other, "id"), "201001");
-    EXPECT_EQ(value(other, "availableForPlayer"), "0");
-    EXPECT_EQ(value(other, "StartDate"), "1942.06.01");
-    EXPECT_EQ(value(other, "type"), "3");
+    expectFields(other, {{"id", "201001"}, {"availableForPlayer", "0"}, {"StartDate", "1942.06.01"}, {"type", "3"}});
     EXPECT_EQ(table(value(other, "planeTypes")).size(), 1);
 
     // In neither file: no start, type -1, no planes.
     const SUVarValues* unknown = squadrons.getRow(3);
-    EXPECT_EQ(value(unknown, "StartDate"), "");
-    EXPECT_EQ(value(unknown, "type"), "-1");
-    EXPECT_EQ(value(unknown, "planeTypes"), "");
+    expectFields(unknown, {{"StartDate", ""}, {"type", "-1"}, {"planeTypes", ""}});
 
     // An airfield without squadrons has an empty nested table.
     const std::string empty = buildAirfieldTable({{1.0f, 2.0f, 3.0f, "Empty", {}}}, "scg\\0\\", LDate(1942, 1, 1),

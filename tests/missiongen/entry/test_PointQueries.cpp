@@ -57,6 +57,28 @@ protected:
         const SUVarVal* value = table.getRow(row)->find(key);
         return value ? value->getString() : "<none>";
     }
+    // The cells a row must hold, read as integers or as reals; a failure
+    // names the row and the key.
+    struct SInteger
+    {
+        const char* key;
+        int value;
+    };
+    struct SReal
+    {
+        const char* key;
+        double value;
+    };
+    void expectIntegers(int row, std::initializer_list<SInteger> cells) const
+    {
+        for (const SInteger& c : cells)
+            EXPECT_EQ(integer(row, c.key), c.value) << "row " << row << " " << c.key;
+    }
+    void expectReals(int row, std::initializer_list<SReal> cells) const
+    {
+        for (const SReal& c : cells)
+            EXPECT_EQ(real(row, c.key), c.value) << "row " << row << " " << c.key;
+    }
 
     std::vector<PropertyNode*> nodes;
     std::vector<std::unique_ptr<PropertyNode>> owned;
@@ -73,24 +95,19 @@ TEST_F(RouteTable, TheFiveRowsOfAFullRoute)
     formation(2, "3");
     build();
     ASSERT_EQ(table.size(), 13);
-    EXPECT_EQ(integer(0, "type"), 0);
     EXPECT_EQ(text(0, "name"), "Take-off");
-    EXPECT_EQ(real(0, "speed"), 80.0);
-    EXPECT_EQ(integer(0, "priority"), 2);
-    EXPECT_EQ(real(0, "z"), 200.0);
+    expectIntegers(0, {{"type", 0}, {"priority", 2}});
+    expectReals(0, {{"speed", 80}, {"z", 200}});
     // Row 3: the first ingress point there is, with its formation.
-    EXPECT_EQ(integer(3, "type"), 1);
     EXPECT_EQ(text(3, "name"), "In 2");
-    EXPECT_EQ(real(3, "y"), 500.0);
-    EXPECT_EQ(integer(3, "formation"), 3);
-    EXPECT_EQ(integer(6, "type"), 1);
-    EXPECT_EQ(real(6, "x"), 5000.0);
+    expectIntegers(3, {{"type", 1}, {"formation", 3}});
+    expectReals(3, {{"y", 500}});
+    expectIntegers(6, {{"type", 1}});
+    expectReals(6, {{"x", 5000}});
     EXPECT_EQ(text(9, "name"), "Out 2");
-    EXPECT_EQ(integer(12, "type"), 3);
     // The landing point is always overridden: no parameters give 0, 0, 0.
-    EXPECT_EQ(real(12, "x"), 0.0);
-    EXPECT_EQ(real(12, "y"), 0.0);
-    EXPECT_EQ(real(12, "speed"), 90.0);
+    expectIntegers(12, {{"type", 3}});
+    expectReals(12, {{"x", 0}, {"y", 0}, {"speed", 90}});
     for (int row : {1, 2, 4, 5, 7, 8, 10, 11})
         EXPECT_TRUE(table.getRow(row)->getVarNames().empty()) << row;
 }
@@ -101,31 +118,24 @@ TEST_F(RouteTable, MissingPointsAndTheRecordCarriedFromRowToRow)
     formation(1, "2");
     build({{"$xposition", "11"}, {"$zposition", "22"}});
     // No take-off waypoint: the defaults and the start override.
-    EXPECT_EQ(integer(0, "type"), 0);
-    EXPECT_EQ(real(0, "speed"), 100.0);
-    EXPECT_EQ(integer(0, "priority"), 1);
-    EXPECT_EQ(real(0, "x"), 11.0);
-    EXPECT_EQ(real(0, "z"), 22.0);
+    expectIntegers(0, {{"type", 0}, {"priority", 1}});
+    expectReals(0, {{"speed", 100}, {"x", 11}, {"z", 22}});
     EXPECT_EQ(text(3, "name"), "In 1");
     // No action point: its position is the ingress point's, its formation 0.
-    EXPECT_EQ(real(6, "x"), 1000.0);
-    EXPECT_EQ(real(6, "speed"), 100.0);
-    EXPECT_EQ(integer(6, "formation"), 0);
+    expectReals(6, {{"x", 1000}, {"speed", 100}});
+    expectIntegers(6, {{"formation", 0}});
     EXPECT_EQ(text(6, "name"), "");
     // No egress point: type -1 at 0, 0, 0.
-    EXPECT_EQ(integer(9, "type"), -1);
-    EXPECT_EQ(real(9, "x"), 0.0);
+    expectIntegers(9, {{"type", -1}});
+    expectReals(9, {{"x", 0}});
     // No landing: x and z from the start position, y 0, speed 100.
-    EXPECT_EQ(integer(12, "type"), 3);
-    EXPECT_EQ(real(12, "x"), 11.0);
-    EXPECT_EQ(real(12, "z"), 22.0);
-    EXPECT_EQ(real(12, "y"), 0.0);
-    EXPECT_EQ(real(12, "speed"), 100.0);
+    expectIntegers(12, {{"type", 3}});
+    expectReals(12, {{"x", 11}, {"z", 22}, {"y", 0}, {"speed", 100}});
 
     nodes.assign(26, nullptr);
     build();
-    EXPECT_EQ(integer(3, "type"), -1);
-    EXPECT_EQ(real(3, "z"), 0.0);
+    expectIntegers(3, {{"type", -1}});
+    expectReals(3, {{"z", 0}});
 }
 
 TEST_F(RouteTable, MissionTypesThatKeepTheTemplatesPoints)
@@ -163,11 +173,9 @@ TEST_F(RouteTable, RouteSpeedChangesOnlyTheTakeOffAndIngress)
     waypoint(7, 7000, 700, 8000, "160", "Out 1");
     waypoint(12, 150, 0, 250, "90", "Land");
     build({{"$routespeed", "123.5"}});
-    EXPECT_EQ(real(0, "speed"), 123.5);
-    EXPECT_EQ(real(3, "speed"), 123.5);
-    EXPECT_EQ(real(6, "speed"), 200.0);
-    EXPECT_EQ(real(9, "speed"), 160.0);
-    EXPECT_EQ(real(12, "speed"), 90.0);
+    const std::pair<int, double> speeds[] = {{0, 123.5}, {3, 123.5}, {6, 200}, {9, 160}, {12, 90}};
+    for (const auto& [row, speed] : speeds)
+        expectReals(row, {{"speed", speed}});
 }
 
 TEST(TargetPoint, TemplateNameWithoutFoldersAndExtension)

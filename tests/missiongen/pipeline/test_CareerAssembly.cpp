@@ -86,6 +86,14 @@ protected:
     {
         return parameters->hasProperty(name) ? parameters->getString(name) : "<none>";
     }
+    // The day the career stands at, checked field by field.
+    void expectCareerDate(int year, int month, int day) const
+    {
+        const LocationManagerSpace::LDate date = generator->getCareerDate();
+        EXPECT_EQ(date.year, year);
+        EXPECT_EQ(date.month, month);
+        EXPECT_EQ(date.day, day);
+    }
 };
 
 TEST_F(CareerAssembly, NearestSquadronsFillTheSlotsAndThePlayerTakesNone)
@@ -115,10 +123,7 @@ TEST_F(CareerAssembly, NearestSquadronsFillTheSlotsAndThePlayerTakesNone)
     // A category without any squadron takes the working texts as they stand.
     EXPECT_NE(value("$by_friendly_recon_squadron_1"), "<none>");
     EXPECT_EQ(value("$by_friendly_recon_squadron_ace_name_1"), "<none>");
-    const LocationManagerSpace::LDate date = generator->getCareerDate();
-    EXPECT_EQ(date.year, 1918);
-    EXPECT_EQ(date.month, 6);
-    EXPECT_EQ(date.day, 1);
+    expectCareerDate(1918, 6, 1);
 }
 
 TEST_F(CareerAssembly, FortyNamesForEverySlot)
@@ -160,10 +165,7 @@ TEST_F(CareerAssembly, FullCategoriesGiveNoShortageAndDatesAreDayFirst)
     EXPECT_FALSE(logHas("cannot find enough squadrons")) << log;
     EXPECT_EQ(value("$by_enemy_night_lignt_bomber_squadron_2"), "graphics\\planes\\p201141\\p201141.mgm");
     EXPECT_EQ(value("$by_friendly_fighter_squadron_3"), "graphics\\planes\\p101012\\p101012.mgm");
-    const LocationManagerSpace::LDate date = generator->getCareerDate();
-    EXPECT_EQ(date.year, 1918);
-    EXPECT_EQ(date.month, 12);
-    EXPECT_EQ(date.day, 24);
+    expectCareerDate(1918, 12, 24);
 }
 
 TEST_F(CareerAssembly, MissingFilesAndTheDefaultDate)
@@ -173,10 +175,7 @@ TEST_F(CareerAssembly, MissingFilesAndTheDefaultDate)
     assemble();
     EXPECT_TRUE(logHas("[core]:error: can't open skins configuration file\n")) << log;
     EXPECT_TRUE(logHas("[core]:error: can't open pilot names configuration file\n")) << log;
-    const LocationManagerSpace::LDate date = generator->getCareerDate();
-    EXPECT_EQ(date.year, 1918);
-    EXPECT_EQ(date.month, 6);
-    EXPECT_EQ(date.day, 6);
+    expectCareerDate(1918, 6, 6);
     // Nothing found: the starting texts everywhere, names never renewed.
     EXPECT_EQ(value("$by_friendly_fighter_squadron_1"), "Graphics\\Planes\\Nieuport28\\nieuport28.mgm");
     EXPECT_EQ(value("$by_enemy_bomber_squadron_name_2"), "player plane name");

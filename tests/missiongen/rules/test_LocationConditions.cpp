@@ -61,6 +61,38 @@ protected:
 
     const LocationRecord& record(size_t i) const { return manager->records().at(i); }
 
+    // The reference point "base" at the origin, the places around it, and
+    // the records opened.
+    struct SPlace
+    {
+        const char* name;
+        float x, z;
+    };
+    void aroundBase(std::initializer_list<SPlace> around)
+    {
+        addPoint("base", 0, 0);
+        for (const SPlace& p : around)
+            place(p.name, p.x, p.z);
+        open();
+    }
+
+    // What the condition answers for each of the first records, in order.
+    std::vector<bool> answers(Condition& condition, size_t count)
+    {
+        std::vector<bool> out;
+        for (size_t i = 0; i < count; ++i)
+            out.push_back(accepts(condition, &record(i)));
+        return out;
+    }
+
+    // Without a location the condition refuses and logs that its check
+    // has none.
+    void expectNeedsALocation(Condition& condition, const std::string& check)
+    {
+        EXPECT_FALSE(accepts(condition, nullptr)) << check;
+        EXPECT_EQ(log, "[" + check + "]:error: locations is not set\n");
+    }
+
     Phase* owner = nullptr;
     std::string log;
 };
@@ -187,27 +219,18 @@ TEST_F(Conditions, LocationTypeAndSubtypes)
     for (const auto& c : cases)
     {
         std::unique_ptr<Condition> condition = make(KW_LOCATION_TYPE, c.words);
-        for (size_t i = 0; i < c.accepted.size(); ++i)
-            EXPECT_EQ(accepts(*condition, &record(i)), c.accepted[i]) << c.words[0] << " " << i;
+        EXPECT_EQ(answers(*condition, c.accepted.size()), c.accepted) << c.words[0];
     }
     std::unique_ptr<Condition> condition = make(KW_LOCATION_TYPE, {"Airfield"});
-    EXPECT_FALSE(accepts(*condition, nullptr));
-    EXPECT_EQ(log, "[typecheck]:error: locations is not set\n");
+    expectNeedsALocation(*condition, "typecheck");
 }
 
 TEST_F(Conditions, InRadiusAcceptsTheEdgeButFiltersStrictly)
 {
-    addPoint("base", 0, 0);
-    place("near", 999, 0);
-    place("edge", 0, 1000);
-    place("far", 1500, 0);
-    open();
+    aroundBase({{"near", 999, 0}, {"edge", 0, 1000}, {"far", 1500, 0}});
     std::unique_ptr<Condition> radius = make(KW_IN_RADIUS, {"base", "1000"});
-    EXPECT_TRUE(accepts(*radius, &record(0)));
-    EXPECT_TRUE(accepts(*radius, &record(1)));
-    EXPECT_FALSE(accepts(*radius, &record(2)));
-    EXPECT_FALSE(accepts(*radius, nullptr));
-    EXPECT_EQ(log, "[radiuscheck]:error: locations is not set\n");
+    EXPECT_EQ(answers(*radius, 3), (std::vector<bool>{true, true, false}));
+    expectNeedsALocation(*radius, "radiuscheck");
     EXPECT_EQ(filtered(*radius), (std::vector<std::string>{"near"}));
     EXPECT_EQ(log, "  radius: 3 locations to search\n  radius: 1 locations found\n  radius: 1 locations match\n"
                    "     near");
@@ -215,10 +238,7 @@ TEST_F(Conditions, InRadiusAcceptsTheEdgeButFiltersStrictly)
 
 TEST_F(Conditions, InRadiusKeepsTheNearestWhenNoneIsInside)
 {
-    addPoint("base", 0, 0);
-    place("far", 1500, 0);
-    place("farther", 0, 2500);
-    open();
+    aroundBase({{"far", 1500, 0}, {"farther", 0, 2500}});
     resolved("base");
     std::unique_ptr<Condition> radius = make(KW_IN_RADIUS, {"base", "1000"});
     const std::vector<const LocationRecord*> only = {&record(1), &record(0)};
@@ -271,35 +291,25 @@ TEST_F(Conditions, RangeAtKeepsTheFiveNearestToTheRange)
         << log;
     // Every location passes accepts without the closest-out-of mode.
     EXPECT_TRUE(accepts(*range, &record(0)));
-    EXPECT_FALSE(accepts(*range, nullptr));
-    EXPECT_EQ(log, "[rangecheck]:error: locations is not set\n");
+    expectNeedsALocation(*range, "rangecheck");
 }
 
 TEST_F(Conditions, RangeOverFewerThanFiveKeepsThemAll)
 {
-    addPoint("base", 0, 0);
-    place("a", 100, 0);
-    place("b", 9000, 0);
-    place("c", 5100, 0);
-    open();
+    aroundBase({{"a", 100, 0}, {"b", 9000, 0}, {"c", 5100, 0}});
     std::unique_ptr<Condition> range = make(KW_RANGE, {"base", "at", "5000"});
     EXPECT_EQ(filtered(*range), (std::vector<std::string>{"c", "a", "b"}));
 }
 
 TEST_F(Conditions, RangeClosestOutOfTakesTheOneJustBeyond)
 {
-    addPoint("base", 0, 0);
-    place("in", 4000, 0);
-    place("just", 0, 6000);
-    place("beyond", 9000, 0);
-    open();
+    aroundBase({{"in", 4000, 0}, {"just", 0, 6000}, {"beyond", 9000, 0}});
     resolved("base");
     std::unique_ptr<Condition> range = make(KW_RANGE, {"base", "closest_outof", "5000"});
     EXPECT_EQ(filtered(*range), (std::vector<std::string>{"just"}));
     EXPECT_EQ(log, "  range: 3 locations to search\n" + kBaseKnown +
                        "  range check iteration ok (has: 1)\n  range check match 1\n    just \n");
-    EXPECT_FALSE(accepts(*range, &record(0)));
-    EXPECT_TRUE(accepts(*range, &record(1)));
+    EXPECT_EQ(answers(*range, 2), (std::vector<bool>{false, true}));
 
     std::vector<const LocationRecord*> inside = {&record(0)};
     testing::internal::CaptureStdout();
@@ -311,11 +321,7 @@ TEST_F(Conditions, RangeClosestOutOfTakesTheOneJustBeyond)
 TEST_F(Conditions, ANegativeRangeTakesTheCheckRangeParameter)
 {
     parameters->setProperty("$checkrange", "3000");
-    addPoint("base", 0, 0);
-    place("a", 2000, 0);
-    place("b", 3100, 0);
-    place("c", 9000, 0);
-    open();
+    aroundBase({{"a", 2000, 0}, {"b", 3100, 0}, {"c", 9000, 0}});
     std::unique_ptr<Condition> range = make(KW_RANGE, {"base", "closest_outof", "-1"});
     EXPECT_EQ(static_cast<RangeCondition&>(*range).getRangeValue(), -1.0f);
     EXPECT_EQ(filtered(*range), (std::vector<std::string>{"b"}));
@@ -335,10 +341,7 @@ TEST_F(Conditions, InSectorMeasuresFromTheReferencesHeading)
     place("fifty", 766.0f, 642.8f); // bearing 50: 40 off
     open();
     std::unique_ptr<Condition> sector = make(KW_IN_SECTOR, {"base", "90"});
-    EXPECT_TRUE(accepts(*sector, &record(0)));
-    EXPECT_FALSE(accepts(*sector, &record(1)));
-    EXPECT_FALSE(accepts(*sector, &record(2)));
-    EXPECT_TRUE(accepts(*sector, &record(3)));
+    EXPECT_EQ(answers(*sector, 4), (std::vector<bool>{true, false, false, true}));
     EXPECT_FALSE(accepts(*sector, nullptr));
     EXPECT_EQ(filtered(*sector), (std::vector<std::string>{"north", "fifty"}));
 
@@ -356,11 +359,8 @@ TEST_F(Conditions, SquadNeedsTheSquadronOnTheDay)
     place("other", 0, 0).squadrons = {{10, 102, june, june}};
     open();
     std::unique_ptr<Condition> squad = make(KW_SQUAD, {"10101", "01.06.1918"});
-    EXPECT_TRUE(accepts(*squad, &record(0)));
-    EXPECT_FALSE(accepts(*squad, &record(1)));
-    EXPECT_FALSE(accepts(*squad, &record(2)));
-    EXPECT_FALSE(accepts(*squad, nullptr));
-    EXPECT_EQ(log, "[squadcheck]:error: locations is not set\n");
+    EXPECT_EQ(answers(*squad, 3), (std::vector<bool>{true, false, false}));
+    expectNeedsALocation(*squad, "squadcheck");
     // A date that does not read stays all zero and matches nothing.
     std::unique_ptr<Condition> undated = make(KW_SQUAD, {"10101", "June"});
     EXPECT_FALSE(accepts(*undated, &record(0)));
@@ -378,8 +378,7 @@ TEST_F(Conditions, PrimaryLinkPhaseMeasuresFromTheRulesFirstArgument)
     std::unique_ptr<Condition> radius = createCondition(leader, KW_IN_RADIUS, {"PRIMARY_LINK_PHASE", "100"});
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(static_cast<RadiusCondition&>(*radius).getReferenceName(), "A");
-    EXPECT_TRUE(accepts(*radius, &record(0)));
-    EXPECT_FALSE(accepts(*radius, &record(1)));
+    EXPECT_EQ(answers(*radius, 2), (std::vector<bool>{true, false}));
 }
 
 // A template's checks run in one order: record conditions first, latest

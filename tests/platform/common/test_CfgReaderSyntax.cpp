@@ -42,13 +42,8 @@ std::string dump(const CFGREADER& r, bool sources = false)
     return out;
 }
 
-struct SSyntaxCase
-{
-    const char* text;
-    const char* expected;
-};
-
-const SSyntaxCase kSyntax[] = {
+// Each text and the dump of what it reads as.
+const std::pair<const char*, const char*> kSyntax[] = {
     {"", ""},
     {"a = 1", "a=1;"},
     {"a = 1, 2 ,3", "a=1|2|3;"},
@@ -89,11 +84,11 @@ const SSyntaxCase kSyntax[] = {
 
 TEST_F(CfgReaderSyntax, TextsReadAsExpected)
 {
-    for (const SSyntaxCase& c : kSyntax)
+    for (const auto& [text, expected] : kSyntax)
     {
         CFGREADER r;
-        ASSERT_TRUE(r.ParseText(c.text, strlen(c.text), "t.cfg")) << c.text << "\n" << r.GetError();
-        EXPECT_EQ(dump(r), c.expected) << c.text;
+        ASSERT_TRUE(r.ParseText(text, strlen(text), "t.cfg")) << text << "\n" << r.GetError();
+        EXPECT_EQ(dump(r), expected) << text;
     }
 }
 

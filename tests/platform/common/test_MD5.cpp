@@ -6,12 +6,7 @@
 
 TEST(MD5, TestSuiteOfRfc1321)
 {
-    struct SCase
-    {
-        const char* text;
-        const char* digest;
-    };
-    const SCase cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
@@ -22,10 +17,10 @@ TEST(MD5, TestSuiteOfRfc1321)
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
     CMD5 md5;
-    for (const SCase& c : cases)
+    for (const auto& [text, digest] : cases)
     {
-        EXPECT_TRUE(md5.CalcMD5(c.text, std::strlen(c.text)));
-        EXPECT_STREQ(md5.getString(), c.digest) << c.text;
+        EXPECT_TRUE(md5.CalcMD5(text, std::strlen(text)));
+        EXPECT_STREQ(md5.getString(), digest) << text;
     }
     // The raw digest is the same bytes as the text.
     EXPECT_EQ(md5.getDigest()[0], 0x57);

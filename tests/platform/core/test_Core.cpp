@@ -133,18 +133,14 @@ TEST(CoreGlobalError, KeepsTheLastReportAndCounts)
 
 TEST(CorePather, CorrectSeparator)
 {
-    struct
-    {
-        const char* in;
-        const char* out;
-    } cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"LuaScripts\\WorldObjects\\Trash\\AirBullet.txt", "LuaScripts/WorldObjects/Trash/AirBullet.txt"},
         {"a//b\\\\c", "a/b/c"},
         {"plain", "plain"},
         {"", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CPather::correctSeparator(c.in), c.out) << c.in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(CPather::correctSeparator(in), out) << in;
 }
 
 TEST(CorePather, MatchMask)

@@ -63,11 +63,7 @@ TEST(ScriptedDevice, aScriptReadsTicksControlsByNameOrNumberAndValues)
 
 TEST(ScriptedDevice, aLineThatDoesNotReadRefusesTheWholeScriptNamingItsFileAndLine)
 {
-    const struct
-    {
-        const char* text;
-        const char* error;
-    } cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"0 VC_GAS\n", "s.txt:1: a line is \"<tick> <control> <value>\", not 2 fields"},
         {"0 VC_GAS 1 2\n", "s.txt:1: a line is \"<tick> <control> <value>\", not 4 fields"},
         {"# fine\n-1 VC_GAS 1\n", "s.txt:2: the tick \"-1\" is not a whole number of steps"},
@@ -84,13 +80,13 @@ TEST(ScriptedDevice, aLineThatDoesNotReadRefusesTheWholeScriptNamingItsFileAndLi
         {"0 VC_GAS 2000000\n", "s.txt:1: the value \"2000000\" is not a number, \"press\" or \"release\""},
         {"0 VC_GAS -\n", "s.txt:1: the value \"-\" is not a number, \"press\" or \"release\""},
     };
-    for (const auto& c : cases)
+    for (const auto& [text, expected] : cases)
     {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(text);
         input::CScriptedDevice device;
         std::string error;
-        EXPECT_FALSE(device.parse(c.text, "s.txt", error));
-        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(device.parse(text, "s.txt", error));
+        EXPECT_EQ(error, expected);
         EXPECT_TRUE(device.getEvents().empty()) << "nothing of a refused script is kept";
     }
     // Too many events, and a file that is not there.

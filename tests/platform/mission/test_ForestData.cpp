@@ -120,12 +120,7 @@ TEST(ForestDataTest, PackedPosesKeepTheirValuesWithinOneStep)
 
 TEST(ForestDataTest, BadForestSectionsAreRefusedWithTheirLine)
 {
-    struct SCase
-    {
-        const char* body;
-        const char* error;
-    };
-    const SCase cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"forestflags 1 0 1\n", "missing forest flags"},
         {"forestflags 1 1 1 256\n", "bad forest flags '256'"},
         {"forestdesc\n", "forestdesc needs its seed count"},
@@ -145,13 +140,13 @@ TEST(ForestDataTest, BadForestSectionsAreRefusedWithTheirLine)
         {"road 2000 1 0 0\n", "road width lies in 0..1000"},
         {"road 4 1 1e8 0\n", "road point out of range"},
     };
-    for (const SCase& c : cases)
+    for (const auto& [body, expected] : cases)
     {
-        const std::string text = std::string(kHead) + c.body;
+        const std::string text = std::string(kHead) + body;
         CLandscapeMap map;
         std::string error;
-        EXPECT_FALSE(map.parse(text.data(), text.size(), "t.landscape", error)) << c.body;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.body << " gave: " << error;
+        EXPECT_FALSE(map.parse(text.data(), text.size(), "t.landscape", error)) << body;
+        EXPECT_NE(error.find(expected), std::string::npos) << body << " gave: " << error;
         EXPECT_TRUE(map.getForestDescs().empty());
     }
     CLandscapeMap map;

@@ -149,12 +149,7 @@ TEST(LandscapeTest, TheWaterSectionGivesEachSampleItsKindOfWater)
 
 TEST(LandscapeTest, ABadFileIsRefusedWithItsLineAndTheMapStaysAsItWas)
 {
-    struct SCase
-    {
-        const char* text;
-        const char* error;
-    };
-    const SCase cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"", "t.landscape:1: not a landscape file"},
         {"landscape 2\n", "t.landscape:1: unknown landscape version"},
         {"landscape 1\nsize 2 2\nspacing 1\nheights 1 2 3\n", "t.landscape:4: missing heights"},
@@ -187,13 +182,13 @@ TEST(LandscapeTest, ABadFileIsRefusedWithItsLineAndTheMapStaysAsItWas)
         {"landscape 1\nsize 1 1\nheights 1\ngroundmesh a.col 10 0 0 2 2 0 0 0\n", "missing ground mesh cell"},
         {"landscape 1\nsize 1 1\nheights 1\ngroundmesh a.col 10 0 0 4096 1025\n", "ground mesh size out of range"},
     };
-    for (const SCase& c : cases)
+    for (const auto& [text, expected] : cases)
     {
         CLandscapeMap map = harbour();
         std::string error;
-        EXPECT_FALSE(map.parse(c.text, std::strlen(c.text), "t.landscape", error)) << c.text;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave: " << error;
-        EXPECT_EQ(map.getColumns(), 4) << c.text;
+        EXPECT_FALSE(map.parse(text, std::strlen(text), "t.landscape", error)) << text;
+        EXPECT_NE(error.find(expected), std::string::npos) << text << " gave: " << error;
+        EXPECT_EQ(map.getColumns(), 4) << text;
     }
     CLandscapeMap map;
     std::string error;

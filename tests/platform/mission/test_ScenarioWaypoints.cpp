@@ -237,11 +237,7 @@ TEST_F(ScenarioWaypointsTest, TheKeysWriteBackAndAnEarlierFileReadsTheDefaults)
 
 TEST(ScenarioWaypointKeys, BadValuesAreRefusedWithTheirLine)
 {
-    const struct
-    {
-        const char* object;
-        const char* error;
-    } cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"MCU_Waypoint { Index = 1; Area = -1 }", "'Area' is below 0"},
         {"MCU_Waypoint { Index = 1; Speed = -5 }", "'Speed' is below 0"},
         {"MCU_Waypoint { Index = 1; Speed = x }", "'Speed' value 1 is not a finite number"},
@@ -254,12 +250,12 @@ TEST(ScenarioWaypointKeys, BadValuesAreRefusedWithTheirLine)
         {"MCU_CMD_AttackArea { Index = 1; AttackGTargets = 2 }",
          "'AttackGTargets' value 1 is not a whole number from 0 to 1"},
     };
-    for (const auto& c : cases)
+    for (const auto& [object, error] : cases)
     {
         const std::string path = testing::TempDir() + "/bad_route.mission";
-        std::ofstream(path) << "Mission { Type = 0 }\n" << c.object << "\n";
+        std::ofstream(path) << "Mission { Type = 0 }\n" << object << "\n";
         MissionManager manager{true, nullptr, 0};
-        EXPECT_EQ(manager.openMission(path), 1) << c.object;
-        EXPECT_EQ(manager.getLastError(), path + ":2: " + c.error) << c.object;
+        EXPECT_EQ(manager.openMission(path), 1) << object;
+        EXPECT_EQ(manager.getLastError(), path + ":2: " + error) << object;
     }
 }

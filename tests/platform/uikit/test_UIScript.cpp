@@ -8,14 +8,8 @@ using uikit::SScriptStep;
 
 namespace
 {
-struct SBadScript
-{
-    const char* text;
-    const char* error;
-};
-
-// Each fault names the line it is on.
-const SBadScript s_badScripts[] = {
+// Each script with a fault and the error that names the line it is on.
+const std::pair<const char*, const char*> s_badScripts[] = {
     {"", "line 0: not a UI script (expected \"uiscript 1\")"},
     {"# only a comment\n", "line 1: not a UI script (expected \"uiscript 1\")"},
     {"uiscript 2\n", "line 1: not a UI script (expected \"uiscript 1\")"},
@@ -101,14 +95,14 @@ TEST(UIScriptTest, ReadsEveryStepKind)
 
 TEST(UIScriptTest, FaultsNameTheirLine)
 {
-    for (const SBadScript& bad : s_badScripts)
+    for (const auto& [text, expected] : s_badScripts)
     {
         SScript script;
         script.steps.resize(3);
         std::string error;
-        EXPECT_FALSE(uikit::parseScript(bad.text, script, error)) << bad.text;
-        EXPECT_EQ(error, bad.error) << bad.text;
-        EXPECT_TRUE(script.steps.empty()) << "a refused script leaves no steps: " << bad.text;
+        EXPECT_FALSE(uikit::parseScript(text, script, error)) << text;
+        EXPECT_EQ(error, expected) << text;
+        EXPECT_TRUE(script.steps.empty()) << "a refused script leaves no steps: " << text;
     }
 }
 

@@ -107,6 +107,27 @@ protected:
     win::IClock* m_pPreviousClock = nullptr;
     win::IIcmpNetwork* m_pPreviousNetwork = nullptr;
 };
+// An echo request's data and the buffer its reply is written to (aligned
+// for the reply record, as a caller's buffer must be).
+struct SEcho
+{
+    const char data[12] = "Data Buffer";
+    alignas(ICMP_ECHO_REPLY) uint8_t buffer[sizeof(ICMP_ECHO_REPLY) + sizeof data] = {};
+
+    // The echo sent to the address through the handle; the buffer offered
+    // is the whole of it unless a size is given.
+    DWORD send(HANDLE handle, IPAddr address, DWORD timeout, DWORD size = sizeof(buffer))
+    {
+        return IcmpSendEcho(handle, address, data, sizeof data, nullptr, buffer, size, timeout);
+    }
+    // The reply record at the start of the buffer.
+    ICMP_ECHO_REPLY reply() const
+    {
+        ICMP_ECHO_REPLY record;
+        std::memcpy(&record, buffer, sizeof record);
+        return record;
+    }
+};
 } // namespace
 
 TEST(Winsock, InternetChecksumAndDottedAddresses)
@@ -179,20 +200,16 @@ TEST_F(IcmpEcho, AnAnswerFillsTheReplyRecord)
     };
     HANDLE handle = IcmpCreateFile();
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    const char data[] = "Data Buffer";
-    uint8_t buffer[sizeof(ICMP_ECHO_REPLY) + sizeof(data)];
-    ASSERT_EQ(IcmpSendEcho(handle, win::inet_addr("127.0.0.1"), data, sizeof(data), nullptr, buffer, sizeof(buffer),
-                           300),
-              1u);
-    ICMP_ECHO_REPLY reply;
-    std::memcpy(&reply, buffer, sizeof(reply));
+    SEcho echo;
+    ASSERT_EQ(echo.send(handle, win::inet_addr("127.0.0.1"), 300), 1u);
+    const ICMP_ECHO_REPLY reply = echo.reply();
     EXPECT_EQ(reply.Status, IP_SUCCESS);
     EXPECT_EQ(reply.RoundTripTime, 17u);
-    EXPECT_EQ(reply.DataSize, sizeof(data));
-    EXPECT_EQ(std::memcmp(buffer + sizeof(ICMP_ECHO_REPLY), data, sizeof(data)), 0);
+    EXPECT_EQ(reply.DataSize, sizeof echo.data);
+    EXPECT_EQ(std::memcmp(echo.buffer + sizeof(ICMP_ECHO_REPLY), echo.data, sizeof echo.data), 0);
     EXPECT_EQ(reply.Address, win::inet_addr("127.0.0.1"));
     // The request: an echo with the data and a valid checksum.
-    ASSERT_EQ(network.lastSent.size(), 8 + sizeof(data));
+    ASSERT_EQ(network.lastSent.size(), 8 + sizeof echo.data);
     EXPECT_EQ(network.lastSent[0], 8);
     EXPECT_EQ(win::internetChecksum(network.lastSent.data(), network.lastSent.size()), 0);
     EXPECT_TRUE(IcmpCloseHandle(handle));
@@ -201,19 +218,16 @@ TEST_F(IcmpEcho, AnAnswerFillsTheReplyRecord)
 TEST_F(IcmpEcho, TimeOutsSmallBuffersAndBadHandles)
 {
     HANDLE handle = IcmpCreateFile();
-    const char data[] = "Data Buffer";
-    uint8_t buffer[sizeof(ICMP_ECHO_REPLY) + sizeof(data)];
+    SEcho echo;
     network.onSend = [](CQueuedNetwork& n) { n.answerLast(400); };
     const uint64_t start = clock.milliseconds();
-    EXPECT_EQ(IcmpSendEcho(handle, 1, data, sizeof(data), nullptr, buffer, sizeof(buffer), 310), 0u);
+    EXPECT_EQ(echo.send(handle, 1, 310), 0u);
     EXPECT_EQ(clock.milliseconds() - start, 310u);
-    ICMP_ECHO_REPLY reply;
-    std::memcpy(&reply, buffer, sizeof(reply));
-    EXPECT_EQ(reply.Status, IP_REQ_TIMED_OUT);
+    EXPECT_EQ(echo.reply().Status, IP_REQ_TIMED_OUT);
     network.queue.clear();
 
-    EXPECT_EQ(IcmpSendEcho(handle, 1, data, sizeof(data), nullptr, buffer, sizeof(buffer) - 1, 310), 0u);
-    EXPECT_EQ(IcmpSendEcho(INVALID_HANDLE_VALUE, 1, data, sizeof(data), nullptr, buffer, sizeof(buffer), 310), 0u);
+    EXPECT_EQ(echo.send(handle, 1, 310, sizeof echo.buffer - 1), 0u);
+    EXPECT_EQ(echo.send(INVALID_HANDLE_VALUE, 1, 310), 0u);
     EXPECT_TRUE(IcmpCloseHandle(handle));
     EXPECT_FALSE(IcmpCloseHandle(INVALID_HANDLE_VALUE));
 }
@@ -227,10 +241,7 @@ TEST(IcmpLoopback, TheSystemsEchoSocketAnswersOnLoopback)
     probe.reset();
     HANDLE handle = IcmpCreateFile();
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    const char data[] = "Data Buffer";
-    uint8_t buffer[sizeof(ICMP_ECHO_REPLY) + sizeof(data)];
-    EXPECT_EQ(IcmpSendEcho(handle, win::inet_addr("127.0.0.1"), data, sizeof(data), nullptr, buffer, sizeof(buffer),
-                           1000),
-              1u);
+    SEcho echo;
+    EXPECT_EQ(echo.send(handle, win::inet_addr("127.0.0.1"), 1000), 1u);
     IcmpCloseHandle(handle);
 }

@@ -2,6 +2,8 @@
 // registration and reports, the server list and the pre-connect carry.
 #include "tools/master/MasterService.h"
 
+#include "tests/support/Fields.h"
+
 #include <gtest/gtest.h>
 
 using master::CMasterService;
@@ -19,6 +21,12 @@ std::string text(const SUVarValues& record, const char* key)
     const SUVarVal* value = record.find(key);
     return value ? value->getString() : "<none>";
 }
+
+// The values of a record's keys, "<none>" for a missing one.
+void expectFields(const SUVarValues& record, std::initializer_list<test_support::SField> expected)
+{
+    test_support::expectFields([&record](const char* key) { return text(record, key); }, expected);
+}
 } // namespace
 
 TEST(MasterService, ALoginGetsASessionAndItsOneProfile)
@@ -26,17 +34,16 @@ TEST(MasterService, ALoginGetsASessionAndItsOneProfile)
     CMasterService service;
     ASSERT_GT(service.port(), 0);
     const SUVarValues login = ask(service, "MASTER/LOGIN", "login=pilot&password=abc&stId=0");
-    EXPECT_EQ(text(login, "STATUS"), "1");
-    EXPECT_EQ(text(login, "userId"), "pilot");
+    expectFields(login, {{"STATUS", "1"}, {"userId", "pilot"}});
     for (const char* list : {"list", "configList", "mapList", "packList"})
         EXPECT_TRUE(login.hasvalue(list)) << list << ": the game reads it";
     EXPECT_EQ(text(ask(service, "MASTER/LOGIN", "password=abc"), "STATUS"), std::to_string(master::STATUS_NO_LOGIN));
 
     const std::string session = text(login, "sessionId");
     const SUVarValues profiles = ask(service, "MASTER/GETPERSONAGES", "sessionId=" + session);
-    EXPECT_EQ(text(profiles, "personageCount"), "1");
-    EXPECT_EQ(text(profiles, "currentPersonageId"), master::personageIdOf("pilot"));
-    EXPECT_EQ(text(profiles, "currentPersonageNick"), "pilot");
+    expectFields(profiles, {{"personageCount", "1"},
+                            {"currentPersonageId", master::personageIdOf("pilot")},
+                            {"currentPersonageNick", "pilot"}});
     EXPECT_EQ(text(ask(service, "MASTER/GETPERSONAGES", "sessionId=forged"), "STATUS"),
               std::to_string(master::STATUS_NO_SESSION));
     EXPECT_EQ(master::personageIdOf(std::string(60, 'x')).size(), 36u) << "an id fits its field";
@@ -69,26 +76,26 @@ TEST(MasterService, AHostedServerIsListedAndItsConnectionDataGivenUntilItLeaves)
     const SUVarValuesTable servers = service.listServers();
     ASSERT_EQ(servers.size(), 1);
     const SUVarValues& row = *servers.getRow(0);
-    EXPECT_EQ(text(row, "serverId"), id);
-    EXPECT_EQ(text(row, "serverName"), "Loopback");
-    EXPECT_EQ(text(row, "ip"), "10.0.0.7");
-    EXPECT_EQ(text(row, "port"), "28411");
-    EXPECT_EQ(text(row, "isDogfight"), "0");
-    EXPECT_EQ(text(row, "missionName"), "quiet");
-    EXPECT_EQ(text(row, "currTotalClients"), "1");
+    expectFields(row, {{"serverId", id},
+                       {"serverName", "Loopback"},
+                       {"ip", "10.0.0.7"},
+                       {"port", "28411"},
+                       {"isDogfight", "0"},
+                       {"missionName", "quiet"},
+                       {"currTotalClients", "1"}});
     EXPECT_EQ(text(ask(service, "ONLINE/GETSERVERLIST", "sessionId=" + player), "list"), servers.getString());
 
     EXPECT_EQ(text(ask(service, "ONLINE/GETONSERVERBANSTATE", "sessionId=" + player + "&serverId=" + id), "state"), "1");
     const SUVarValues data = ask(service, "ONLINE/PRECONNECTSERVER", "sessionId=" + player + "&serverId=" + id);
-    EXPECT_EQ(text(data, "STATUS"), "1");
-    EXPECT_EQ(text(data, "ip"), "10.0.0.7");
-    EXPECT_EQ(text(data, "port"), "28411");
-    EXPECT_EQ(text(data, "downloaderPort"), "28511");
-    EXPECT_EQ(text(data, "fullMissionName"), "missions/quiet.mission");
-    EXPECT_EQ(text(data, "missionCrc"), "77");
-    EXPECT_EQ(text(data, "serverState"), "0");
-    EXPECT_EQ(text(data, "dogfightMode"), "0");
-    EXPECT_EQ(text(data, "serverData"), "preset=1");
+    expectFields(data, {{"STATUS", "1"},
+                        {"ip", "10.0.0.7"},
+                        {"port", "28411"},
+                        {"downloaderPort", "28511"},
+                        {"fullMissionName", "missions/quiet.mission"},
+                        {"missionCrc", "77"},
+                        {"serverState", "0"},
+                        {"dogfightMode", "0"},
+                        {"serverData", "preset=1"}});
     EXPECT_EQ(text(ask(service, "ONLINE/PRECONNECTSERVER", "serverId=99"), "STATUS"),
               std::to_string(master::STATUS_NO_SERVER));
 

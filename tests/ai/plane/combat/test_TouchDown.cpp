@@ -40,6 +40,14 @@ struct STouchDownCrew : SFigureCrew
         in.forwardSpeed = cas, in.verticalSpeed = -2, in.cas = cas;
         return in;
     }
+    // High on final (30 m up, 600 m before A), the touch-down's aim point
+    // fixed from there.
+    AI::STouchDownInputs aimedFinal(AI::CPlaneTouchDown& touchDown)
+    {
+        AI::STouchDownInputs in = final(30, 600);
+        touchDown.fixAimPoint(*profile, in, 0);
+        return in;
+    }
 };
 } // namespace
 
@@ -94,8 +102,7 @@ TEST_F(FigureFixture, TheTouchDownGlidesToTheAimPointThenFlaresAndClosesTheThrot
     STouchDownCrew crew(host);
     const AI::SPlaneAIProfile& p = *crew.profile;
     AI::CPlaneTouchDown touchDown(&crew.ai, 0, kA, kB);
-    AI::STouchDownInputs in = crew.final(30, 600);
-    touchDown.fixAimPoint(p, in, 0);
+    AI::STouchDownInputs in = crew.aimedFinal(touchDown);
     // High on final, lined up: the glide rules the pitch, the approach speed the throttle.
     AI::STouchDownOutputs out = touchDown.compute(p, in);
     EXPECT_FLOAT_EQ(out.heading, 0);
@@ -126,8 +133,7 @@ TEST_F(FigureFixture, TheTouchDownIgnoresAnAimPointBesideItAndShapesANoFlapsGlid
     STouchDownCrew crew(host);
     const AI::SPlaneAIProfile& p = *crew.profile;
     AI::CPlaneTouchDown touchDown(&crew.ai, 0, kA, kB);
-    AI::STouchDownInputs in = crew.final(30, 600);
-    touchDown.fixAimPoint(p, in, 0);
+    AI::STouchDownInputs in = crew.aimedFinal(touchDown);
     // Flying away from the runway: the aim point and B lie behind.
     in.velocity[0] = 200 / 3.6f;
     AI::STouchDownOutputs out = touchDown.compute(p, in);

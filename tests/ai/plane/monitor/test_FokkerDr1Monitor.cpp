@@ -233,19 +233,27 @@ TEST_F(FokkerDr1MonitorTest, BehaviourCommandsActOnTheAircraft)
     own.command(1, country);
     EXPECT_EQ(own.plane.getAttr().m_CountryID, 201);
 
-    MissionManagerSpace::SWorldMessage engageable = makeCommand(MSPM_CMD_BEHAVIOUR_ENGAGEABLE, false);
-    own.command(2, engageable);
-    EXPECT_FALSE(own.plane.isEngageable());
-    engageable.set<uint8_t>(kSwitch, 1);
-    own.command(3, engageable);
-    EXPECT_TRUE(own.plane.isEngageable());
-
-    MissionManagerSpace::SWorldMessage ammo = makeCommand(MSPM_CMD_BEHAVIOUR_LIMITAMMO, false);
-    own.command(4, ammo);
-    EXPECT_TRUE(own.plane.isUnlimAmmo());
-    ammo.set<uint8_t>(kSwitch, 1);
-    own.command(5, ammo);
-    EXPECT_FALSE(own.plane.isUnlimAmmo());
+    // A switch command off, then on: what the aircraft holds after each.
+    struct SSwitch
+    {
+        int32_t kind;
+        bool (*holds)(const SFlightPlane&);
+        bool off, on;
+    };
+    const SSwitch switches[] = {
+        {MSPM_CMD_BEHAVIOUR_ENGAGEABLE, [](const SFlightPlane& p) { return p.plane.isEngageable(); }, false, true},
+        {MSPM_CMD_BEHAVIOUR_LIMITAMMO, [](const SFlightPlane& p) { return p.plane.isUnlimAmmo(); }, true, false},
+    };
+    int32_t serial = 2;
+    for (const SSwitch& c : switches)
+    {
+        MissionManagerSpace::SWorldMessage command = makeCommand(c.kind, false);
+        own.command(serial++, command);
+        EXPECT_EQ(c.holds(own), c.off) << c.kind;
+        command.set<uint8_t>(kSwitch, 1);
+        own.command(serial++, command);
+        EXPECT_EQ(c.holds(own), c.on) << c.kind;
+    }
 
     // The aircraft's turrets follow its vulnerability.
     CTurret turret(0x180, 7u, &host);
