@@ -126,18 +126,22 @@ public:
     void setIdText(const std::string& text) { m_sIdText = text; }
 
 private:
-    std::vector<CController*> m_Controllers; // not owned, in list order
-    CController* m_pActiveController = nullptr;
-    bool m_bPlayerControlled = false;
-    CControlled* m_pSeat = nullptr;  // not owned
     int32_t m_iSeatType = 0;
-    CPhysicsBody* m_pHead = nullptr; // not owned
-    float m_fOilLevel = 0;
-    int32_t m_iActionState = 0;
-    float m_fLife = 1.0f;
-    float m_fOverloadLimit = 0.0f;
     bool m_bExternalView = false;
     bool m_bSeatFlag = false;
+    // What the vehicle's tick reads of its crew (the seat, the head, the
+    // life, the load limit, the active controller, the oil it writes) and
+    // the two ends of the controller list that a message walks: one cache
+    // line, the list's capacity past it.
+    alignas(64) CController* m_pActiveController = nullptr;
+    CControlled* m_pSeat = nullptr;  // not owned
+    CPhysicsBody* m_pHead = nullptr; // not owned
+    float m_fLife = 1.0f;
+    float m_fOverloadLimit = 0.0f;
+    float m_fOilLevel = 0;
+    int32_t m_iActionState = 0;
+    bool m_bPlayerControlled = false;
+    std::vector<CController*> m_Controllers; // not owned, in list order
     std::string m_sIdText;
 };
 

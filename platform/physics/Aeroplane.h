@@ -227,7 +227,9 @@ private:
     bool m_bNegativeUse = true;
 };
 
-class CAeroplane : public CDamageModel
+// Aligned to a cache line, so that the fields that share a line are the same
+// for every aeroplane (and every aeroplane steps on as many lines).
+class alignas(64) CAeroplane : public CDamageModel
 {
 public:
     // The registry (CAeroplaneTypes::instance) by class name: 1.. or 0.

@@ -13,7 +13,9 @@ namespace Kestrin
 class CAeroplane;
 class CEngine;
 
-class CPilot
+// Aligned to a cache line: what each step reads (the aeroplane, the life and
+// the flag bytes) lies on the object's first line, the same for every pilot.
+class alignas(64) CPilot
 {
 public:
     void setAeroplane(CAeroplane* aeroplane) { m_pAeroplane = aeroplane; }
@@ -232,6 +234,7 @@ private:
 
     CAeroplane* m_pAeroplane = nullptr;
     double m_dLife = 1;
+    uint8_t m_Flags[kFlagBytes] = {};
     double m_dLossOfConsciousness = 0;
     double m_TrimmerSignal[3] = {0, 0, 0}; // by control channel
     double m_dStabilizerSignal = 0;
@@ -246,7 +249,6 @@ private:
     double m_dAltimeterPressureHeight = 0;
     int32_t m_iLevelFlightTurn = 0;
     double m_dCommandedYaw = 0, m_dCommandedPitch = 0;
-    uint8_t m_Flags[kFlagBytes] = {};
     double m_WheelBrakes[4] = {0, 0, 0, 0}; // both, left, right, central
     bool m_bParkingBrakes = false;
     int32_t m_FuelCommands[FUEL_COMMANDS] = {};

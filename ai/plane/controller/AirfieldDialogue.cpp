@@ -55,11 +55,11 @@ void toFloat(const double in[3], float out[3])
     for (int k = 0; k < 3; ++k)
         out[k] = static_cast<float>(in[k]);
 }
+} // namespace
 
-// The message kinds the dialogue acts on (CAirfieldDialogue::onMessage):
-// the others, a crew member's load every tick among them, pass without
-// the flight's leader being looked up.
-bool isDialogueKind(uint32_t kind)
+// Messages of the other kinds, a crew member's load every tick among them,
+// pass onMessage without the flight's leader being looked up.
+bool CAirfieldDialogue::actsOnKind(uint32_t kind)
 {
     switch (kind)
     {
@@ -77,7 +77,6 @@ bool isDialogueKind(uint32_t kind)
     default: return false;
     }
 }
-} // namespace
 
 bool readRoutePoints(const uint8_t* data, size_t length, int32_t count, std::vector<TRoutePoint>& out)
 {
@@ -140,7 +139,7 @@ CPlane* CAirfieldDialogue::resolveAircraft()
 {
     if (!m_pAircraft)
         if (auto* bot = dynamic_cast<CBot*>(m_pBody))
-            m_pAircraft = dynamic_cast<CPlane*>(bot->getSeat());
+            setAircraft(dynamic_cast<CPlane*>(bot->getSeat()));
     return m_pAircraft;
 }
 
@@ -486,7 +485,7 @@ void CAirfieldDialogue::endTakeoff()
 
 void CAirfieldDialogue::onMessage(int32_t senderId, const SObjectMessage* message)
 {
-    if (!message || !m_pBody || !resolveAircraft() || !isDialogueKind(message->m_uKind))
+    if (!message || !m_pBody || !resolveAircraft() || !actsOnKind(message->m_uKind))
         return;
     const bool leading = leads();
     const bool active = isActive();

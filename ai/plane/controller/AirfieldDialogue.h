@@ -129,10 +129,31 @@ public:
     CPlaneController* getOwner() const { return m_pOwner; }
     void setOwner(CPlaneController* owner) { m_pOwner = owner; }
     CPhysicsBody* getBody() const { return m_pBody; }
-    void setBody(CPhysicsBody* body) { m_pBody = body; }
+    void setBody(CPhysicsBody* body)
+    {
+        m_pBody = body;
+        noteAwaiting();
+    }
     ISimulationHost* getThread() const { return m_pThread; }
     CPlane* getAircraft() const { return m_pAircraft; }
-    void setAircraft(CPlane* aircraft) { m_pAircraft = aircraft; }
+    void setAircraft(CPlane* aircraft)
+    {
+        m_pAircraft = aircraft;
+        noteAwaiting();
+    }
+    // The message kinds onMessage acts on. A message of another kind
+    // changes the dialogue only while it awaits its aircraft (it has its
+    // pilot but not yet the aircraft, which any message resolves).
+    static bool actsOnKind(uint32_t kind);
+    bool awaitsAircraft() const { return m_pBody && !m_pAircraft; }
+    // A flag of the holder's that follows awaitsAircraft from now on (null:
+    // none), so that the holder lets a message pass without reading the
+    // dialogue.
+    void mirrorAwaiting(bool* mirror)
+    {
+        m_pAwaitingMirror = mirror;
+        noteAwaiting();
+    }
     CAirfield* getAirfield() const { return m_pAirfield; }
 
     int32_t m_iTimerCount = kDialogueTimers;
@@ -158,6 +179,11 @@ public:
     float m_fSpareTimer = kTimerIdle;
 
 private:
+    void noteAwaiting()
+    {
+        if (m_pAwaitingMirror)
+            *m_pAwaitingMirror = awaitsAircraft();
+    }
     bool isActive() const;
     bool isArtificial() const;
     bool isDue(int32_t timer) const;
@@ -200,5 +226,6 @@ private:
     ISimulationHost* m_pThread = nullptr;
     CPlane* m_pAircraft = nullptr;
     CAirfield* m_pAirfield = nullptr;
+    bool* m_pAwaitingMirror = nullptr; // not owned
 };
 } // namespace SimulationSystem

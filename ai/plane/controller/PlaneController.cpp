@@ -11,6 +11,7 @@ namespace SimulationSystem
 CPlaneController::CPlaneController(int32_t gid, ISimulationHost* owner, int32_t typeCode)
     : CController(gid, owner, typeCode), m_pDialogue(std::make_unique<CAirfieldDialogue>(this, owner))
 {
+    m_pDialogue->mirrorAwaiting(&m_bDialogueAwaitsAircraft);
 }
 
 CPlaneController::~CPlaneController() = default;
@@ -67,6 +68,11 @@ void CPlaneController::handleCommand(const SScenarioMessage* command) { m_pDialo
 
 void CPlaneController::handleMessage(int32_t senderId, const SObjectMessage* message)
 {
+    // A kind the dialogue does not act on would change it only while it
+    // awaits its aircraft: the crew's load, every tick, passes without the
+    // dialogue being read.
+    if (message && !m_bDialogueAwaitsAircraft && !CAirfieldDialogue::actsOnKind(message->m_uKind))
+        return;
     m_pDialogue->onMessage(senderId, message);
 }
 

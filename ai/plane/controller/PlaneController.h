@@ -54,5 +54,6 @@ public:
 
 private:
     std::unique_ptr<CAirfieldDialogue> m_pDialogue;
+    bool m_bDialogueAwaitsAircraft = false; // the dialogue's awaitsAircraft, kept by the dialogue
 };
 } // namespace SimulationSystem

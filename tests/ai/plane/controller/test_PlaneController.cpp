@@ -4,7 +4,13 @@
 // the dialogue's timers down and pauses its steps every fiftieth tick.
 #include "tests/ai/plane/controller/FlightTestHost.h"
 
+#include "ai/plane/controller/FlightMessages.h"
+
+#include "objects/Controlled.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace flight_test;
 
@@ -148,4 +154,100 @@ TEST_F(FlightFixture, AControllerWithoutADialogueOwnerBecomesItsOwner)
     crew.dialogue().setOwner(nullptr);
     crew.run(1);
     EXPECT_EQ(crew.dialogue().getOwner(), &crew.controller);
+}
+
+namespace
+{
+// How a crew's dialogue comes to a state before a message.
+struct SAwaitState
+{
+    const char* name;
+    void (*setUp)(SCrew&);
+};
+
+const SAwaitState kAwaitStates[] = {
+    {"resolved when the pilot was attached", [](SCrew&) {}},
+    {"its aircraft cleared on the dialogue", [](SCrew& c) { c.dialogue().setAircraft(nullptr); }},
+    {"its pilot cleared on the dialogue", [](SCrew& c) { c.dialogue().setBody(nullptr); }},
+    {"the pilot attached before he sat down",
+     [](SCrew& c) {
+         c.pilot.removeController(&c.controller);
+         c.pilot.setSeat(nullptr, 0);
+         c.pilot.addController(&c.controller);
+         c.pilot.setSeat(&c.plane, GOT_PLANE);
+     }},
+    {"the pilot sitting in nothing",
+     [](SCrew& c) {
+         c.pilot.removeController(&c.controller);
+         c.pilot.setSeat(nullptr, 0);
+         c.pilot.addController(&c.controller);
+     }},
+    {"detached", [](SCrew& c) { c.controller.detach(); }},
+};
+
+struct SKind
+{
+    const char* name;
+    uint32_t kind;
+    int32_t first;
+};
+
+const SKind kKinds[] = {
+    {"the crew's load", OBJ_MSG_OVERLOAD, 0x41200000},
+    {"a kind nobody names", 0x12345678, 1},
+    {"a taxi clearance", TOWER_TAXI, 1},
+};
+
+std::string outcomeOf(SCrew& crew)
+{
+    const CAirfieldDialogue& d = crew.dialogue();
+    std::string out = d.getAircraft() == &crew.plane ? "resolved" : (d.getAircraft() ? "another" : "unresolved");
+    out += d.awaitsAircraft() ? " awaiting" : " settled";
+    return out + " flags " + std::to_string(d.m_uFlags) + " mates " + std::to_string(d.m_Mates.size());
+}
+} // namespace
+
+// A message reaches the dialogue through the pilot and his controller as it
+// would if handed to the dialogue itself: a kind the dialogue does not act
+// on still resolves an aircraft it awaits, however it came to await it.
+TEST_F(FlightFixture, EveryMessageLeavesTheDialogueAsHandingItOverDirectlyWould)
+{
+    for (const SAwaitState& state : kAwaitStates)
+        for (const SKind& kind : kKinds)
+        {
+            SCOPED_TRACE(std::string(state.name) + ", " + kind.name);
+            std::string after[2];
+            for (int direct = 0; direct < 2; ++direct)
+            {
+                SCrew crew(host, 0x5100);
+                state.setUp(crew);
+                SObjectMessage message;
+                message.m_uKind = kind.kind;
+                message.m_iParam1 = kind.first;
+                if (direct)
+                    crew.dialogue().onMessage(-1, &message);
+                else
+                    crew.pilot.receiveCustomMessage(-1, &message);
+                after[direct] = outcomeOf(crew);
+                EXPECT_EQ(crew.pilot.received.size(), direct ? 0u : 1u);
+            }
+            EXPECT_EQ(after[0], after[1]);
+        }
+}
+
+TEST_F(FlightFixture, TheCrewsLoadResolvesAnAwaitedAircraftOnce)
+{
+    SCrew crew(host, 0x5200);
+    CAirfieldDialogue& d = crew.dialogue();
+    d.setAircraft(nullptr);
+    ASSERT_TRUE(d.awaitsAircraft());
+    crew.tell(OBJ_MSG_OVERLOAD, 0x41200000, 0);
+    EXPECT_EQ(d.getAircraft(), &crew.plane);
+    EXPECT_FALSE(d.awaitsAircraft());
+    // Cleared again (the pilot left and came back), the next load resolves it again.
+    crew.controller.detach();
+    crew.controller.attach(&crew.pilot);
+    d.setAircraft(nullptr);
+    crew.tell(OBJ_MSG_OVERLOAD, 0x41200000, 0);
+    EXPECT_EQ(d.getAircraft(), &crew.plane);
 }
