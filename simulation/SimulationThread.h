@@ -1099,6 +1099,10 @@ protected:
     void addObject(CGameObject* object, bool asRoot);
     // Takes the object out of the map, the singletons and the lists.
     void unregisterObject(CGameObject* object);
+    // A registered physics body by GID, read without the objects lock
+    // (simulation thread only, where the map changes); null for none, and
+    // for a GID whose entry in the map is an object of another kind.
+    CPhysicsBody* findBody(int32_t gid) const;
     // Writes the argument block and its size and clears the result, as a
     // request does before it stores its code; an argument larger than the
     // block is not written (size 0).
@@ -1190,9 +1194,6 @@ private:
         return lock;
     }
     bool isPassingApart() const;
-    // A registered physics body by GID, read without the objects lock
-    // (simulation thread only, where the map changes); null for none.
-    CPhysicsBody* findBody(int32_t gid) const;
     static void simulateBody(CPhysicsBody** body);
     // The pool's item: a unit's bodies in order, or the body alone.
     static void stepPoolItem(CPhysicsBody** body, void* thread);
@@ -1262,6 +1263,10 @@ private:
     CQuickVector<CGameObject*> m_vExplosions;    // type 21
     CQuickVector<CGameObject*> m_vWires;         // type 54
     CQuickHashMap<CGameObject*> m_mObjectsByGid;
+    // The entries of m_mObjectsByGid that are physics bodies, as bodies:
+    // findBody answers from here without reading the object itself (its
+    // class's table), and from a table of bodies alone.
+    CQuickHashMap<CPhysicsBody*> m_mBodiesByGid;
     bool m_bRootsChanged = false;
     int32_t m_iDebrisCount = 0; // registered bodies of type GOT_DEBRIS
     CGameObject* m_pMissionObject = nullptr;
