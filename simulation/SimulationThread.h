@@ -1474,8 +1474,15 @@ private:
     std::atomic<bool> m_bRemovalMarked{false};
     // What each of them posted (objects/ApartPosts.h), by the same index.
     std::vector<ApartPosts> m_vApartPosts;
-    // The order the shares take them in (indexes into m_vApartSimulated).
-    std::vector<uint32_t> m_vApartOrder;
+    // The order the shares take them in: each object with its index into
+    // m_vApartSimulated, so that a share walks this list alone in its
+    // order rather than that one by strides.
+    struct SApartItem
+    {
+        CSimulated* simulated;
+        uint32_t index;
+    };
+    std::vector<SApartItem> m_vApartOrder;
     size_t m_uSerialSimulated = 0;
     std::atomic<size_t> m_uAheadSimulated{0};
     uint32_t m_uApartShared = 0; // the mission's shared random state as the pass found it
