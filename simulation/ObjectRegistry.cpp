@@ -87,7 +87,7 @@ void CSimulationThread::addObject(CGameObject* object, bool asRoot)
     if (!object)
         return;
     // A GID already present keeps its first object; the lists take both.
-    m_mObjectsByGid.insert(object->getGID(), object);
+    const bool first = m_mObjectsByGid.insert(object->getGID(), object) >= 0;
     switch (object->getType())
     {
     case GOT_AMMO:
@@ -131,6 +131,8 @@ void CSimulationThread::addObject(CGameObject* object, bool asRoot)
         noteRemovalMark();
     if (CPhysicsBody* body = dynamic_cast<CPhysicsBody*>(object))
     {
+        if (first)
+            m_mBodiesByGid.insert(body->getGID(), body);
         if (body->getType() == GOT_DEBRIS)
             ++m_iDebrisCount;
         m_vBodies.pushBack(body);
@@ -150,7 +152,10 @@ void CSimulationThread::unregisterObject(CGameObject* object)
         return;
     const int slot = m_mObjectsByGid.find(object->getGID());
     if (slot >= 0 && *m_mObjectsByGid.lookup(object->getGID()) == object)
+    {
         m_mObjectsByGid.erase(slot);
+        m_mBodiesByGid.erase(m_mBodiesByGid.find(object->getGID()));
+    }
     if (m_pBatchFactory == object)
         setBatchFactory(nullptr);
     else if (m_pMissionObject == object)
@@ -347,6 +352,7 @@ void CSimulationThread::rebuildRegistry()
     m_pGameChat = nullptr;
     m_vStaticArrays.clear();
     m_mObjectsByGid.clear();
+    m_mBodiesByGid.clear();
     m_vProjectiles.clear();
     m_vExplosions.clear();
     m_vWires.clear();

@@ -171,8 +171,8 @@ void CSimulationThread::updateGrid()
 CPhysicsBody* CSimulationThread::findBody(int32_t gid) const
 {
     // The map changes only on this thread, so it reads without the lock.
-    CGameObject* const* found = gid == -1 ? nullptr : m_mObjectsByGid.lookup(gid);
-    return found && *found ? (*found)->asPhysicsBody() : nullptr;
+    CPhysicsBody* const* found = gid == -1 ? nullptr : m_mBodiesByGid.lookup(gid);
+    return found ? *found : nullptr;
 }
 
 void CSimulationThread::collideAll(float dt)

@@ -825,7 +825,7 @@ double CSimulationThread::simulateControllers(float dt)
         m_vApartOrder.clear();
         for (size_t first = 0; first < kApartStride && first < m_vApartSimulated.size(); ++first)
             for (size_t i = first; i < m_vApartSimulated.size(); i += kApartStride)
-                m_vApartOrder.push_back(static_cast<uint32_t>(i));
+                m_vApartOrder.push_back({m_vApartSimulated[i], static_cast<uint32_t>(i)});
         // A few keep to the parts by count; of many, this thread takes those
         // of a late worker too, as in the pool's large groups.
         const size_t threads = m_PassPool.getWorkerCount() + 1;
@@ -885,8 +885,9 @@ void CSimulationThread::simulateApartShare(SPassShare& share)
     const auto tick = static_cast<int32_t>(getTickCount());
     for (int32_t k = share.first; k < share.end; ++k)
     {
-        const size_t i = m_vApartOrder[static_cast<size_t>(k)];
-        CSimulated* simulated = m_vApartSimulated[i];
+        const SApartItem& item = m_vApartOrder[static_cast<size_t>(k)];
+        const size_t i = item.index;
+        CSimulated* simulated = item.simulated;
         const CStepRandomScope draws(simulated->getGID(), tick, m_uApartShared);
         const CApartPostsScope posts(m_vApartPosts[i]);
         CParForJob<CSimulated*>::callGuarded(simulated, &CSimulationThread::simulateApartItem, nullptr, nullptr);

@@ -1099,6 +1099,10 @@ protected:
     void addObject(CGameObject* object, bool asRoot);
     // Takes the object out of the map, the singletons and the lists.
     void unregisterObject(CGameObject* object);
+    // A registered physics body by GID, read without the objects lock
+    // (simulation thread only, where the map changes); null for none, and
+    // for a GID whose entry in the map is an object of another kind.
+    CPhysicsBody* findBody(int32_t gid) const;
     // Writes the argument block and its size and clears the result, as a
     // request does before it stores its code; an argument larger than the
     // block is not written (size 0).
@@ -1190,9 +1194,6 @@ private:
         return lock;
     }
     bool isPassingApart() const;
-    // A registered physics body by GID, read without the objects lock
-    // (simulation thread only, where the map changes); null for none.
-    CPhysicsBody* findBody(int32_t gid) const;
     static void simulateBody(CPhysicsBody** body);
     // The pool's item: a unit's bodies in order, or the body alone.
     static void stepPoolItem(CPhysicsBody** body, void* thread);
@@ -1262,6 +1263,10 @@ private:
     CQuickVector<CGameObject*> m_vExplosions;    // type 21
     CQuickVector<CGameObject*> m_vWires;         // type 54
     CQuickHashMap<CGameObject*> m_mObjectsByGid;
+    // The entries of m_mObjectsByGid that are physics bodies, as bodies:
+    // findBody answers from here without reading the object itself (its
+    // class's table), and from a table of bodies alone.
+    CQuickHashMap<CPhysicsBody*> m_mBodiesByGid;
     bool m_bRootsChanged = false;
     int32_t m_iDebrisCount = 0; // registered bodies of type GOT_DEBRIS
     CGameObject* m_pMissionObject = nullptr;
@@ -1469,8 +1474,15 @@ private:
     std::atomic<bool> m_bRemovalMarked{false};
     // What each of them posted (objects/ApartPosts.h), by the same index.
     std::vector<ApartPosts> m_vApartPosts;
-    // The order the shares take them in (indexes into m_vApartSimulated).
-    std::vector<uint32_t> m_vApartOrder;
+    // The order the shares take them in: each object with its index into
+    // m_vApartSimulated, so that a share walks this list alone in its
+    // order rather than that one by strides.
+    struct SApartItem
+    {
+        CSimulated* simulated;
+        uint32_t index;
+    };
+    std::vector<SApartItem> m_vApartOrder;
     size_t m_uSerialSimulated = 0;
     std::atomic<size_t> m_uAheadSimulated{0};
     uint32_t m_uApartShared = 0; // the mission's shared random state as the pass found it

@@ -267,6 +267,7 @@ public:
     CRegistryThread() { bindToCurrentThread(); }
     using CSimulationThread::addObject;
     using CSimulationThread::bindToCurrentThread;
+    using CSimulationThread::findBody;
     using CSimulationThread::setSoundManager;
     using CSimulationThread::storeCommand;
     using CSimulationThread::writeArgument;

@@ -95,6 +95,51 @@ TEST_F(ObjectRegistryTest, ADuplicateGidKeepsTheFirstObjectInTheMapAndBothInTheL
     EXPECT_TRUE(thread.getSimulatedList().empty());
 }
 
+TEST_F(ObjectRegistryTest, TheBodiesByGidFollowTheMapThroughDuplicatesAndRemovals)
+{
+    // Two objects of one GID, registered in turn, then taken out in turn:
+    // the body is found while the map's entry of the GID is that body.
+    struct SCase
+    {
+        const char* name;
+        bool bodyFirst;
+        bool removeBodyFirst;
+        bool foundWithBoth;
+        bool foundAfterFirstRemoval;
+    };
+    const SCase cases[] = {
+        {"body, then other; body out", true, true, true, false},
+        {"body, then other; other out", true, false, true, true},
+        {"other, then body; body out", false, true, false, false},
+        {"other, then body; other out", false, false, false, false},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const int32_t gid = 0x7000 | 9;
+        CTestBody body(gid, 0, &thread);
+        CTestLocalObject other(gid, &thread);
+        CGameObject* const first = test.bodyFirst ? static_cast<CGameObject*>(&body) : &other;
+        CGameObject* const second = test.bodyFirst ? static_cast<CGameObject*>(&other) : &body;
+        EXPECT_EQ(thread.findBody(gid), nullptr);
+        thread.addObject(first, true);
+        thread.addObject(second, true);
+        EXPECT_EQ(thread.findBody(gid), test.foundWithBoth ? &body : nullptr);
+        EXPECT_EQ(thread.getObjectByGID(gid), first);
+        thread.unregisterObject(test.removeBodyFirst ? static_cast<CGameObject*>(&body) : &other);
+        EXPECT_EQ(thread.findBody(gid), test.foundAfterFirstRemoval ? &body : nullptr);
+        thread.unregisterObject(test.removeBodyFirst ? static_cast<CGameObject*>(&other) : &body);
+        EXPECT_EQ(thread.findBody(gid), nullptr);
+        EXPECT_EQ(thread.getObjectByGID(gid), nullptr);
+        EXPECT_TRUE(thread.getObjectList().empty());
+    }
+    // The GID that stands for none finds none, whatever holds it.
+    CTestBody none(-1, 0, &thread);
+    thread.addObject(&none, true);
+    EXPECT_EQ(thread.findBody(-1), nullptr);
+    thread.unregisterObject(&none);
+}
+
 TEST_F(ObjectRegistryTest, RemovalTellsTheNeighboursInOrderBeforeUninitAndErase)
 {
     CFakeContacts contacts;
