@@ -69,6 +69,24 @@ CLandObject::~CLandObject()
     m_Spotlights.clear();
 }
 
+void CLandObject::setParent(CPhysicsBody* parent)
+{
+    CControlled::setParent(parent);
+    m_bOwnPosition = !getParent() && !isNetReplica() ? 1 : 0;
+}
+
+void CLandObject::clearParent()
+{
+    CControlled::clearParent();
+    m_bOwnPosition = !getParent() && !isNetReplica() ? 1 : 0;
+}
+
+void CLandObject::setNetReplica()
+{
+    CControlled::setNetReplica();
+    m_bOwnPosition = 0;
+}
+
 MissionManagerSpace::DBLandscape* CLandObject::landscape() const
 {
     if (m_pLandscape)

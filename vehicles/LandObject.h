@@ -97,8 +97,16 @@ public:
     // transform puts it.
     const double* getPosition() const override
     {
+        // A root object of this process's own answers from the line of its
+        // position: the parent's and the replica flag's lines are not read.
+        if (m_bOwnPosition)
+            return m_Position;
         return getParent() || isNetReplica() ? CControlled::getPosition() : m_Position;
     }
+    // The controlled body's, then whether the position is the object's own.
+    void setParent(CPhysicsBody* parent) override;
+    void clearParent() override;
+    void setNetReplica() override;
 
     // The damage part: hits damage the elements only while the object is
     // vulnerable, and only then is its health recomputed.
@@ -346,6 +354,12 @@ protected:
     double m_PreviousOrientation[16];
     double m_Position[3] = {0, 0, 0};
     double m_Velocity[3] = {0, 0, 0};
+    // Set only while the object has no parent and is no network copy, so
+    // that getPosition answers m_Position at once. Every writer that gives
+    // it a parent or makes it a copy clears it (setParent, setNetReplica);
+    // a parent that goes first clears the link alone, which leaves the flag
+    // clear and getPosition asking as before.
+    uint8_t m_bOwnPosition = 1;
     STerrainProbe m_Probes[kProbes];
     float m_GroundPlane[4] = {0, 1, 0, 0};
     float m_fRoughness = 0;

@@ -102,7 +102,8 @@ public:
     // tracks and wheels by the side and corner the point lies on (all of
     // them without a point).
     int32_t applyCollisionDamageAt(float amount, const double* point);
-    float getDisableHealth() const override { return m_fMinMovementHealth; }
+    // Final: the mobility test reads it without the properties' table.
+    float getDisableHealth() const final { return m_fMinMovementHealth; }
     void updateDeathState() override;
     void updateFireAndSmoke(float timeStep) override;
     void applyFireDamage(float timeStep) override;

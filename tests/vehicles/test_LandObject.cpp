@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -494,4 +496,77 @@ TEST(LandObject, TheSkillGoesToTheCrewOfTheObjectAndOfItsTurrets)
     v.detachChild(&driver);
     v.detachChild(&first);
     v.detachChild(&second);
+}
+
+// Whether getPosition answers the object's own position or its transform's,
+// after each sequence of what gives or takes its parent and makes it a copy.
+TEST(LandObject, ThePositionIsTheObjectsOwnOnlyWhileItIsARootOfThisProcess)
+{
+    enum EStep
+    {
+        kAttach,        // onto the carrier's site 0
+        kDetach,        // the carrier lets go of it
+        kCarrierGoes,   // the carrier is uninitialised and deleted while it holds it
+        kReplica,       // made a network copy
+        kSetNoParent,   // told of no parent directly
+        kClearParent,   // its parent link cleared directly
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<EStep> steps;
+        bool own; // getPosition answers m_Position
+    };
+    const SCase cases[] = {
+        {"fresh", {}, true},
+        {"attached", {kAttach}, false},
+        {"attached then detached", {kAttach, kDetach}, true},
+        {"attached, detached, attached again", {kAttach, kDetach, kAttach}, false},
+        {"its carrier deleted first", {kAttach, kCarrierGoes}, true},
+        {"a copy", {kReplica}, false},
+        {"a copy, attached and detached", {kReplica, kAttach, kDetach}, false},
+        {"attached, then made a copy, then detached", {kAttach, kReplica, kDetach}, false},
+        {"told of no parent", {kAttach, kSetNoParent}, true},
+        {"its link cleared", {kAttach, kClearParent}, true},
+        {"a copy whose link is cleared", {kReplica, kAttach, kClearParent}, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLandHost host;
+        auto carrier = std::make_unique<SLand<>>(host, "attach 0 { }\n", kAt, 0x1000);
+        SLand<> land(host, "", kAt, 0x2000);
+        CTestLand& v = land.object;
+        for (EStep step : c.steps)
+            switch (step)
+            {
+            case kAttach:
+                ASSERT_TRUE(carrier->object.attachChild(&v, 0));
+                ASSERT_EQ(v.getParent(), &carrier->object);
+                break;
+            case kDetach:
+                carrier->object.detachChild(&v);
+                break;
+            case kCarrierGoes:
+                carrier.reset();
+                break;
+            case kReplica:
+                v.setNetReplica();
+                break;
+            case kSetNoParent:
+                v.setParent(nullptr);
+                break;
+            case kClearParent:
+                v.clearParent();
+                break;
+            }
+        const bool root = v.getParent() == nullptr && !v.isNetReplica();
+        EXPECT_EQ(root, c.own) << "the case's expectation itself";
+        EXPECT_EQ(v.getPosition() == v.m_Position, c.own);
+        if (!c.own)
+            EXPECT_EQ(v.getPosition(), v.CControlled::getPosition());
+        // Let go of it in every case, whatever its own link says.
+        if (carrier)
+            carrier->object.detachChild(&v);
+    }
 }

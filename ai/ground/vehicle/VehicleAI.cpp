@@ -527,7 +527,11 @@ void CVehicleAI::checkMobility()
     if (!vehicle || !properties)
         return;
     bool immobile;
-    if (const IMovingVehicle* moving = found.moving)
+    // A driven vehicle is asked through its own table, which the step reads
+    // anyway, not through the moving vehicle's interface on a line of its own.
+    if (const CVehicle* driven = found.driven)
+        immobile = !driven->canMove();
+    else if (const IMovingVehicle* moving = found.moving)
         immobile = !moving->canMove();
     else
         immobile = !(CDamage::getBodyHealth(vehicle) > properties->getMinMovementHealth());

@@ -199,3 +199,53 @@ TEST_F(VehicleAIDrivingTest, AStopNearTheHeadingDrawsAnAngleWithinNinetyDegreesF
         EXPECT_NEAR(std::remainder(wanted - h - u * std::numbers::pi / 2, 2 * std::numbers::pi), 0, 1e-3) << c.seed;
     }
 }
+
+// A real truck under its driver keeps to its waypoint while it can move and
+// goes idle once it cannot, by each cause its mobility test knows: the
+// published health at or below the limit, the engine at it, a wheel gone.
+TEST_F(VehicleAIDrivingTest, ARealTruckThatCanNoLongerMoveGoesIdle)
+{
+    const std::string config = std::string(kTruck) + "MinMovementHealth = 0.2\ndmgelement hull { }\n"
+                                                      "dmgelement wheel_fl { }\ndmgelement engine { }\n";
+    struct SCase
+    {
+        const char* name;
+        const char* element; // set to health, or null: the published health is
+        float health;
+        bool idle;
+    };
+    const SCase cases[] = {
+        {"intact", "hull", 1, false},
+        {"the engine above the limit", "engine", 0.3f, false},
+        {"the engine at the limit", "engine", 0.2f, true},
+        {"a front wheel gone", "wheel_fl", 0, true},
+        {"the published health above the limit", nullptr, 0.3f, false},
+        {"the published health at the limit", nullptr, 0.2f, true},
+    };
+    int32_t gid = 0x2000;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const double at[3] = {0, 0, 0};
+        SAIVehicle<CTestTruck> truck(host, config, at, gid += 0x10, GOT_VEHICLE);
+        CTestTruck& v = truck.land.object;
+        truck.command(waypointOrder(500, 0, 20, 36));
+        truck.tick(2);
+        ASSERT_EQ(truck.ai->getDriveMachine()->getCurrentState()->getId(), VEHICLE_STATE_MOVETO);
+        for (int i = 0; i < 3; ++i)
+        {
+            truck.land.step();
+            // Set after the vehicle's own step, which publishes its health.
+            if (c.element)
+            {
+                v.findElement(c.element)->setElementHealth(c.health);
+                v.markHealthDirty();
+            }
+            else
+                CDamage::setHealthCommand(&v, c.health, 0);
+            truck.ai->control(0.02f);
+        }
+        EXPECT_EQ(v.canMove(), !c.idle);
+        EXPECT_EQ(truck.ai->getDriveMachine()->getCurrentState()->getId() == VEHICLE_STATE_IDLE, c.idle);
+    }
+}
