@@ -2,9 +2,30 @@
 
 namespace SimulationSystem
 {
+void CAnimationVals::addSlow(int32_t id, float value, uint16_t flags)
+{
+    const int at = size();
+    const SAnimationVal made{id, value, 0.0f, flags, 0, 0};
+    if (at >= m_iReplay)
+    {
+        append(made);
+        return;
+    }
+    SAnimationVal& old = TBase::data()[at];
+    if (!holds(old, id, value, flags))
+    {
+        if (old.m_iId != id || old.m_uFlags != flags)
+            m_bLayoutKept = false;
+        old = made;
+    }
+    keepNext();
+    notePacked(at, made);
+}
+
 void CAnimationVals::replace(const SAnimationVal& value)
 {
-    SAnimationVal& old = data()[size()];
+    const int at = size();
+    SAnimationVal& old = TBase::data()[at];
     if (std::memcmp(&old, &value, sizeof(SAnimationVal)) != 0) // every byte is a field
     {
         if (old.m_iId != value.m_iId || old.m_uFlags != value.m_uFlags)
@@ -12,11 +33,33 @@ void CAnimationVals::replace(const SAnimationVal& value)
         old = value;
     }
     keepNext();
+    notePacked(at, old);
 }
 
 void CAnimationVals::append(const SAnimationVal& value)
 {
-    pushBack(value);
+    const int at = size();
+    const SAnimationVal copy = value; // it may live in this list
+    TBase::pushBack(copy);
+    notePacked(at, copy);
+}
+
+void CAnimationVals::notePacked(int at, const SAnimationVal& value)
+{
+    if (at > m_iPacked)
+        return; // the copies before it are missing
+    if (at >= m_iPackedRoom)
+    {
+        const int room = capacity() > at ? capacity() : at + 1;
+        void* block = std::realloc(m_pPacked, static_cast<size_t>(room) * sizeof(uint64_t));
+        if (!block)
+            quickVectorOutOfMemory(room, sizeof(uint64_t));
+        m_pPacked = static_cast<uint64_t*>(block);
+        m_iPackedRoom = room;
+    }
+    m_pPacked[at] = pack(value);
+    if (at == m_iPacked)
+        ++m_iPacked;
 }
 
 bool CAnimationVals::keepStretch(uint32_t key, uint64_t revision)
@@ -31,6 +74,9 @@ bool CAnimationVals::keepStretch(uint32_t key, uint64_t revision)
         if (stretch.filling + 1 != m_uFilling || stretch.start != at || stretch.revision != revision ||
             at + stretch.count > m_iReplay)
             return false;
+        // Copies that end inside the run go on over it.
+        for (int i = m_iPacked; i >= at && i < at + stretch.count; i = m_iPacked)
+            notePacked(i, TBase::data()[i]);
         keepNext(stretch.count);
         stretch.filling = m_uFilling;
         return true;
