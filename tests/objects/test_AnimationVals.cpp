@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -255,7 +256,7 @@ TEST(AnimationValsTest, ElementsOfAnyIdFlagsAndFieldsAreKeptOrWrittenAsAFreshLis
             records.pushBack(whole);
             records.finishReplay();
             ASSERT_EQ(records.size(), 2);
-            EXPECT_EQ(std::memcmp(&records.data()[1], &whole, sizeof whole), 0) << round;
+            EXPECT_EQ(std::memcmp(&std::as_const(records)[1], &whole, sizeof whole), 0) << round; // read only
             EXPECT_TRUE(same(contents(refillAndGet(records, {{11, 0.0f, 0}, {12, 0.5f, 0}})), fresh({{11, 0.0f, 0}, {12, 0.5f, 0}})))
                 << round;
         }
