@@ -62,37 +62,42 @@ void CAnimationVals::notePacked(int at, const SAnimationVal& value)
         ++m_iPacked;
 }
 
+CAnimationVals::SStretch* CAnimationVals::findStretch(uint32_t key)
+{
+    const int count = static_cast<int>(m_Stretches.size());
+    int i = m_iNextStretch < count ? m_iNextStretch : 0;
+    for (int seen = 0; seen < count; ++seen, i = i + 1 < count ? i + 1 : 0)
+        if (m_Stretches[static_cast<size_t>(i)].key == key)
+        {
+            m_iNextStretch = i + 1;
+            return &m_Stretches[static_cast<size_t>(i)];
+        }
+    return nullptr;
+}
+
 bool CAnimationVals::keepStretch(uint32_t key, uint64_t revision)
 {
     const int at = size();
-    for (SStretch& stretch : m_Stretches)
-    {
-        if (stretch.key != key)
-            continue;
-        // Written or kept by the filling before at this very place, and
-        // every place since then: its elements are still that run.
-        if (stretch.filling + 1 != m_uFilling || stretch.start != at || stretch.revision != revision ||
-            at + stretch.count > m_iReplay)
-            return false;
-        // Copies that end inside the run go on over it.
-        for (int i = m_iPacked; i >= at && i < at + stretch.count; i = m_iPacked)
-            notePacked(i, TBase::data()[i]);
-        keepNext(stretch.count);
-        stretch.filling = m_uFilling;
-        return true;
-    }
-    return false;
+    SStretch* stretch = findStretch(key);
+    // Written or kept by the filling before at this very place, and every
+    // place since then: its elements are still that run.
+    if (!stretch || stretch->filling + 1 != m_uFilling || stretch->start != at || stretch->revision != revision ||
+        at + stretch->count > m_iReplay)
+        return false;
+    // Copies that end inside the run go on over it.
+    for (int i = m_iPacked; i >= at && i < at + stretch->count; i = m_iPacked)
+        notePacked(i, TBase::data()[i]);
+    keepNext(stretch->count);
+    stretch->filling = m_uFilling;
+    return true;
 }
 
 void CAnimationVals::endStretch(uint32_t key, uint64_t revision, int start)
 {
     const SStretch made{key, start, size() - start, m_uFilling, revision};
-    for (SStretch& stretch : m_Stretches)
-        if (stretch.key == key)
-        {
-            stretch = made;
-            return;
-        }
-    m_Stretches.push_back(made);
+    if (SStretch* stretch = findStretch(key))
+        *stretch = made;
+    else
+        m_Stretches.push_back(made);
 }
 } // namespace SimulationSystem

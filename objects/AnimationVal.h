@@ -197,6 +197,8 @@ private:
         std::memcpy(&oldFlags, bytes + offsetof(SAnimationVal, m_uFlags), 8);
         return old.m_iId == id && oldValues == valueBits && oldFlags == flags;
     }
+    // The stretch of key, null for none; keys are unique in the list.
+    SStretch* findStretch(uint32_t key);
     // add out of line: the element at the next place is compared whole
     // (or it is not from a filling before) and written unless it holds
     // the value already.
@@ -222,6 +224,9 @@ private:
     // or left from a longer filling before), in a block of m_iPackedRoom.
     int32_t m_iPacked = 0;
     int32_t m_iPackedRoom = 0;
+    // Where the search for a stretch's key starts: the fillers ask for
+    // their keys in the same order every filling, so mostly it is there.
+    int32_t m_iNextStretch = 0;
     uint64_t* m_pPacked = nullptr;
     std::vector<SStretch> m_Stretches;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,6 +159,45 @@ TEST(AnimationValsTest, AStretchIsKeptOnlyAtItsPlaceFromTheFillingBeforeAtTheSam
     fill(2, 0.4f, 6);
     EXPECT_EQ(produced, 5);
     EXPECT_TRUE(same(contents(list), expected(0.9f)));
+}
+
+// Several stretches asked for in the filling's order, which may change:
+// each is kept only where the filling before wrote it, whatever place it
+// has among the others, and the list holds what producing them all would.
+TEST(AnimationValsTest, StretchesAskedForInAnyOrderAreKeptOnlyAtTheirPlaces)
+{
+    const struct
+    {
+        std::vector<uint32_t> keys;
+        int produced;
+    } fillings[] = {
+        {{1, 2, 3, 4}, 4}, {{1, 2, 3, 4}, 0}, {{4, 3, 2, 1}, 4}, {{4, 3, 2, 1}, 0},
+        {{4, 2, 1}, 2},    {{4, 2, 1}, 0},    {{4, 2, 1, 3}, 1}, {{3, 4, 2, 1}, 4},
+        {{3, 4, 2, 1}, 0}, {{5, 3, 4, 2, 1}, 5}, {{5, 3, 4, 2, 1}, 0},
+    };
+    TAnimationVals list;
+    for (size_t f = 0; f < std::size(fillings); ++f)
+    {
+        int produced = 0;
+        std::vector<SValue> expected;
+        list.rewind();
+        for (uint32_t key : fillings[f].keys)
+        {
+            const std::vector<SValue> run = {{static_cast<int32_t>(10 * key), 0.5f, 1},
+                                             {static_cast<int32_t>(10 * key + 1), 0.25f * static_cast<float>(key), 1}};
+            expected.insert(expected.end(), run.begin(), run.end());
+            if (list.keepStretch(key, 7))
+                continue;
+            ++produced;
+            const int start = list.size();
+            for (const SValue& v : run)
+                addAnimationVal(list, v.id, v.value, v.flags);
+            list.endStretch(key, 7, start);
+        }
+        list.finishReplay();
+        EXPECT_EQ(produced, fillings[f].produced) << f;
+        EXPECT_TRUE(same(contents(list), fresh(expected))) << f;
+    }
 }
 
 // Whatever was done to the list between two fillings (an element changed
