@@ -2,9 +2,30 @@
 
 namespace SimulationSystem
 {
+void CAnimationVals::addSlow(int32_t id, float value, uint16_t flags)
+{
+    const int at = size();
+    const SAnimationVal made{id, value, 0.0f, flags, 0, 0};
+    if (at >= m_iReplay)
+    {
+        append(made);
+        return;
+    }
+    SAnimationVal& old = TBase::data()[at];
+    if (!holds(old, id, value, flags))
+    {
+        if (old.m_iId != id || old.m_uFlags != flags)
+            m_bLayoutKept = false;
+        old = made;
+    }
+    keepNext();
+    notePacked(at, made);
+}
+
 void CAnimationVals::replace(const SAnimationVal& value)
 {
-    SAnimationVal& old = data()[size()];
+    const int at = size();
+    SAnimationVal& old = TBase::data()[at];
     if (std::memcmp(&old, &value, sizeof(SAnimationVal)) != 0) // every byte is a field
     {
         if (old.m_iId != value.m_iId || old.m_uFlags != value.m_uFlags)
@@ -12,41 +33,71 @@ void CAnimationVals::replace(const SAnimationVal& value)
         old = value;
     }
     keepNext();
+    notePacked(at, old);
 }
 
 void CAnimationVals::append(const SAnimationVal& value)
 {
-    pushBack(value);
+    const int at = size();
+    const SAnimationVal copy = value; // it may live in this list
+    TBase::pushBack(copy);
+    notePacked(at, copy);
+}
+
+void CAnimationVals::notePacked(int at, const SAnimationVal& value)
+{
+    if (at > m_iPacked)
+        return; // the copies before it are missing
+    if (at >= m_iPackedRoom)
+    {
+        const int room = capacity() > at ? capacity() : at + 1;
+        void* block = std::realloc(m_pPacked, static_cast<size_t>(room) * sizeof(uint64_t));
+        if (!block)
+            quickVectorOutOfMemory(room, sizeof(uint64_t));
+        m_pPacked = static_cast<uint64_t*>(block);
+        m_iPackedRoom = room;
+    }
+    m_pPacked[at] = pack(value);
+    if (at == m_iPacked)
+        ++m_iPacked;
+}
+
+CAnimationVals::SStretch* CAnimationVals::findStretch(uint32_t key)
+{
+    const int count = static_cast<int>(m_Stretches.size());
+    int i = m_iNextStretch < count ? m_iNextStretch : 0;
+    for (int seen = 0; seen < count; ++seen, i = i + 1 < count ? i + 1 : 0)
+        if (m_Stretches[static_cast<size_t>(i)].key == key)
+        {
+            m_iNextStretch = i + 1;
+            return &m_Stretches[static_cast<size_t>(i)];
+        }
+    return nullptr;
 }
 
 bool CAnimationVals::keepStretch(uint32_t key, uint64_t revision)
 {
     const int at = size();
-    for (SStretch& stretch : m_Stretches)
-    {
-        if (stretch.key != key)
-            continue;
-        // Written or kept by the filling before at this very place, and
-        // every place since then: its elements are still that run.
-        if (stretch.filling + 1 != m_uFilling || stretch.start != at || stretch.revision != revision ||
-            at + stretch.count > m_iReplay)
-            return false;
-        keepNext(stretch.count);
-        stretch.filling = m_uFilling;
-        return true;
-    }
-    return false;
+    SStretch* stretch = findStretch(key);
+    // Written or kept by the filling before at this very place, and every
+    // place since then: its elements are still that run.
+    if (!stretch || stretch->filling + 1 != m_uFilling || stretch->start != at || stretch->revision != revision ||
+        at + stretch->count > m_iReplay)
+        return false;
+    // Copies that end inside the run go on over it.
+    for (int i = m_iPacked; i >= at && i < at + stretch->count; i = m_iPacked)
+        notePacked(i, TBase::data()[i]);
+    keepNext(stretch->count);
+    stretch->filling = m_uFilling;
+    return true;
 }
 
 void CAnimationVals::endStretch(uint32_t key, uint64_t revision, int start)
 {
     const SStretch made{key, start, size() - start, m_uFilling, revision};
-    for (SStretch& stretch : m_Stretches)
-        if (stretch.key == key)
-        {
-            stretch = made;
-            return;
-        }
-    m_Stretches.push_back(made);
+    if (SStretch* stretch = findStretch(key))
+        *stretch = made;
+    else
+        m_Stretches.push_back(made);
 }
 } // namespace SimulationSystem

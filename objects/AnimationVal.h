@@ -3,6 +3,7 @@
 // record as an entry of a body's command table.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -41,13 +42,18 @@ static_assert(sizeof(SAnimationVal) == 20, "SAnimationVal is a 20-byte record");
 // endStretch.
 class CAnimationVals : public CQuickVector<SAnimationVal, 16>
 {
+    using TBase = CQuickVector<SAnimationVal, 16>;
+
 public:
+    CAnimationVals() = default;
+    ~CAnimationVals() { std::free(m_pPacked); }
+
     void rewind()
     {
         m_iReplay = size();
         m_bLayoutKept = true;
         ++m_uFilling;
-        CQuickVector::clear();
+        TBase::clear();
     }
     bool finishReplay()
     {
@@ -58,13 +64,16 @@ public:
 
     // Appends (id, value, flags) with every other field 0: addAnimationVal.
     // Runs for every value of every body each tick: the common case, an
-    // equal element already in place, is inline.
+    // equal element already in place, is inline and reads the element's
+    // packed copy only.
     void add(int32_t id, float value, uint16_t flags)
     {
-        if (size() < m_iReplay && holds(data()[size()], id, value, flags))
+        const int at = size();
+        const uint64_t wanted = pack(id, value, flags);
+        if (at < m_iPacked && m_pPacked[at] == wanted && wanted != kUnpacked)
             keepNext();
         else
-            append(SAnimationVal{id, value, 0.0f, flags, 0, 0});
+            addSlow(id, value, flags);
     }
 
     void pushBack(const SAnimationVal& value)
@@ -72,7 +81,7 @@ public:
         if (size() < m_iReplay)
             replace(value);
         else
-            CQuickVector::pushBack(value);
+            append(value);
     }
 
     // True (and the run kept) when the filling before wrote stretch key at
@@ -86,17 +95,58 @@ public:
     {
         m_Stretches.clear();
         m_iReplay = 0;
-        CQuickVector::clear();
+        m_iPacked = 0;
+        TBase::clear();
     }
     void insert(int i, const SAnimationVal& value)
     {
         m_Stretches.clear();
-        CQuickVector::insert(i, value);
+        forgetPackedFrom(i);
+        TBase::insert(i, value);
     }
     void erase(int i)
     {
         m_Stretches.clear();
-        CQuickVector::erase(i);
+        forgetPackedFrom(i);
+        TBase::erase(i);
+    }
+    void resize(int n, const SAnimationVal& fill)
+    {
+        forgetPackedFrom(size());
+        TBase::resize(n, fill);
+    }
+    void reserve(int n)
+    {
+        // The first growth moves only the counted elements.
+        forgetPackedFrom(size());
+        TBase::reserve(n);
+    }
+
+    // Reading through these is free; a caller with a writable element may
+    // change it unseen, so the packed copies are not trusted after them.
+    const SAnimationVal* data() const { return TBase::data(); }
+    const SAnimationVal& operator[](int i) const { return TBase::operator[](i); }
+    const SAnimationVal* begin() const { return TBase::begin(); }
+    const SAnimationVal* end() const { return TBase::end(); }
+    SAnimationVal* data()
+    {
+        m_iPacked = 0;
+        return TBase::data();
+    }
+    SAnimationVal& operator[](int i)
+    {
+        m_iPacked = 0;
+        return TBase::operator[](i);
+    }
+    SAnimationVal* begin()
+    {
+        m_iPacked = 0;
+        return TBase::begin();
+    }
+    SAnimationVal* end()
+    {
+        m_iPacked = 0;
+        return TBase::end();
     }
 
 private:
@@ -108,6 +158,31 @@ private:
         uint32_t filling; // the filling that last wrote or kept it
         uint64_t revision;
     };
+
+    // An element as one word: its value's bits, its id and its flags, for
+    // an element whose other fields are 0, whose id lies below kPackedIds
+    // and whose flags below kPackedFlags; else kUnpacked, which no other
+    // element packs to (its id field is kPackedIds).
+    static constexpr int kFlagBits = 10;
+    static constexpr uint32_t kPackedFlags = 1u << kFlagBits;
+    static constexpr uint32_t kPackedIds = (1u << (32 - kFlagBits)) - 1;
+    static constexpr uint64_t kUnpacked = uint64_t(kPackedIds) << kFlagBits;
+    static uint64_t pack(int32_t id, float value, uint16_t flags)
+    {
+        uint32_t valueBits;
+        std::memcpy(&valueBits, &value, 4);
+        if (static_cast<uint32_t>(id) >= kPackedIds || flags >= kPackedFlags)
+            return kUnpacked;
+        return uint64_t(valueBits) << 32 | uint64_t(static_cast<uint32_t>(id)) << kFlagBits | flags;
+    }
+    static uint64_t pack(const SAnimationVal& value)
+    {
+        uint32_t prevBits;
+        std::memcpy(&prevBits, &value.m_fPrevValue, 4);
+        if (prevBits != 0 || value.m_uReserved != 0 || value.m_iExtra != 0)
+            return kUnpacked;
+        return pack(value.m_iId, value.m_fValue, value.m_uFlags);
+    }
 
     // True when old is (id, value, flags) with every other field 0; compared
     // as the record's words: id; value and previous value; flags, reserved
@@ -122,15 +197,37 @@ private:
         std::memcpy(&oldFlags, bytes + offsetof(SAnimationVal, m_uFlags), 8);
         return old.m_iId == id && oldValues == valueBits && oldFlags == flags;
     }
+    // The stretch of key, null for none; keys are unique in the list.
+    SStretch* findStretch(uint32_t key);
+    // add out of line: the element at the next place is compared whole
+    // (or it is not from a filling before) and written unless it holds
+    // the value already.
+    void addSlow(int32_t id, float value, uint16_t flags);
     // The element at the next place, written by the filling before, becomes
     // value (unless it is already).
     void replace(const SAnimationVal& value);
-    // pushBack out of line: add stays small enough to inline.
+    // A new element at the end.
     void append(const SAnimationVal& value);
+    // The packed copy of the element at place at, which holds value; the
+    // copies run on unbroken from place 0.
+    void notePacked(int at, const SAnimationVal& value);
+    void forgetPackedFrom(int at)
+    {
+        if (at < m_iPacked)
+            m_iPacked = at < 0 ? 0 : at;
+    }
 
     int32_t m_iReplay = 0; // elements of the filling before, during a replay
     bool m_bLayoutKept = true;
     uint32_t m_uFilling = 0;
+    // Packed copies of the elements at places 0 .. m_iPacked - 1 (counted
+    // or left from a longer filling before), in a block of m_iPackedRoom.
+    int32_t m_iPacked = 0;
+    int32_t m_iPackedRoom = 0;
+    // Where the search for a stretch's key starts: the fillers ask for
+    // their keys in the same order every filling, so mostly it is there.
+    int32_t m_iNextStretch = 0;
+    uint64_t* m_pPacked = nullptr;
     std::vector<SStretch> m_Stretches;
 };
 using TAnimationVals = CAnimationVals;

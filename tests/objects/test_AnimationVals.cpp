@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -49,6 +51,12 @@ bool refill(TAnimationVals& list, const std::vector<SValue>& values)
     for (const SValue& v : values)
         addAnimationVal(list, v.id, v.value, v.flags);
     return list.finishReplay();
+}
+
+const TAnimationVals& refillAndGet(TAnimationVals& list, const std::vector<SValue>& values)
+{
+    refill(list, values);
+    return list;
 }
 } // namespace
 
@@ -136,6 +144,185 @@ TEST(AnimationValsTest, AStretchIsKeptOnlyAtItsPlaceFromTheFillingBeforeAtTheSam
     EXPECT_EQ(produced, 5);
     EXPECT_EQ(list.size(), 6);
     EXPECT_FLOAT_EQ(stretchValue(2), 0.4f);
+    // Values changed through a writable access around a kept stretch: the
+    // fillings after it hold a fresh list's values.
+    const auto expected = [](float tail) {
+        return fresh({{1, 0.1f, 2}, {2, 0.1f, 2}, {100, 0.4f, 2}, {101, 0.4f + 0.1f, 2}, {102, 0.4f + 0.2f, 2}, {200, tail, 2}});
+    };
+    list[0].m_fValue = 5.0f;
+    list[5].m_fValue = 6.0f;
+    fill(2, 0.4f, 6);
+    EXPECT_EQ(produced, 5);
+    EXPECT_TRUE(same(contents(list), expected(0.9f)));
+    list[5].m_fValue = 6.0f;
+    fill(2, 0.4f, 6);
+    fill(2, 0.4f, 6);
+    EXPECT_EQ(produced, 5);
+    EXPECT_TRUE(same(contents(list), expected(0.9f)));
+}
+
+// Several stretches asked for in the filling's order, which may change:
+// each is kept only where the filling before wrote it, whatever place it
+// has among the others, and the list holds what producing them all would.
+TEST(AnimationValsTest, StretchesAskedForInAnyOrderAreKeptOnlyAtTheirPlaces)
+{
+    const struct
+    {
+        std::vector<uint32_t> keys;
+        int produced;
+    } fillings[] = {
+        {{1, 2, 3, 4}, 4}, {{1, 2, 3, 4}, 0}, {{4, 3, 2, 1}, 4}, {{4, 3, 2, 1}, 0},
+        {{4, 2, 1}, 2},    {{4, 2, 1}, 0},    {{4, 2, 1, 3}, 1}, {{3, 4, 2, 1}, 4},
+        {{3, 4, 2, 1}, 0}, {{5, 3, 4, 2, 1}, 5}, {{5, 3, 4, 2, 1}, 0},
+    };
+    TAnimationVals list;
+    for (size_t f = 0; f < std::size(fillings); ++f)
+    {
+        int produced = 0;
+        std::vector<SValue> expected;
+        list.rewind();
+        for (uint32_t key : fillings[f].keys)
+        {
+            const std::vector<SValue> run = {{static_cast<int32_t>(10 * key), 0.5f, 1},
+                                             {static_cast<int32_t>(10 * key + 1), 0.25f * static_cast<float>(key), 1}};
+            expected.insert(expected.end(), run.begin(), run.end());
+            if (list.keepStretch(key, 7))
+                continue;
+            ++produced;
+            const int start = list.size();
+            for (const SValue& v : run)
+                addAnimationVal(list, v.id, v.value, v.flags);
+            list.endStretch(key, 7, start);
+        }
+        list.finishReplay();
+        EXPECT_EQ(produced, fillings[f].produced) << f;
+        EXPECT_TRUE(same(contents(list), fresh(expected))) << f;
+    }
+}
+
+// Whatever was done to the list between two fillings (an element changed
+// through a writable access, elements inserted, erased or added, the list
+// emptied or grown), the next filling holds what a fresh list would, and
+// so do the fillings after it.
+TEST(AnimationValsTest, AFillingAgainHoldsAFreshListsValuesWhateverWasDoneToTheListMeanwhile)
+{
+    std::vector<SValue> values;
+    for (int i = 0; i < 40; ++i)
+        values.push_back({100 + i, 0.01f * static_cast<float>(i), static_cast<uint16_t>(i % 3)});
+    const struct
+    {
+        const char* what;
+        void (*change)(TAnimationVals& list);
+    } cases[] = {
+        {"nothing", [](TAnimationVals&) {}},
+        {"a value through data", [](TAnimationVals& list) { list.data()[3].m_fValue = 9.0f; }},
+        {"an id through the index", [](TAnimationVals& list) { list[5].m_iId = 7; }},
+        {"flags through the index", [](TAnimationVals& list) { list[30].m_uFlags = 4; }},
+        {"a value through begin", [](TAnimationVals& list) { list.begin()[0].m_fValue = -1.0f; }},
+        {"extra through end", [](TAnimationVals& list) { (list.end() - 1)->m_iExtra = 3; }},
+        {"an insert", [](TAnimationVals& list) { list.insert(2, SAnimationVal{5, 0.5f, 0.0f, 0, 0, 0}); }},
+        {"an erase", [](TAnimationVals& list) { list.erase(4); }},
+        {"emptied", [](TAnimationVals& list) { list.clear(); }},
+        {"emptied and refilled otherwise",
+         [](TAnimationVals& list) {
+             list.clear();
+             for (int i = 0; i < 40; ++i)
+                 addAnimationVal(list, 100 + i, 0.5f, 1);
+         }},
+        {"grown past the count",
+         [](TAnimationVals& list) { list.resize(45, SAnimationVal{1, 0.25f, 0.0f, 0, 0, 0}); }},
+        {"room made", [](TAnimationVals& list) { list.reserve(400); }},
+    };
+    for (const auto& c : cases)
+    {
+        TAnimationVals list;
+        refill(list, values);
+        refill(list, values);
+        c.change(list);
+        refill(list, values);
+        EXPECT_TRUE(same(contents(list), fresh(values))) << c.what;
+        std::vector<SValue> next = values;
+        next[3].value = 0.75f;
+        next[39].value = 0.5f;
+        refill(list, next);
+        EXPECT_TRUE(same(contents(list), fresh(next))) << c.what;
+        EXPECT_TRUE(refill(list, next)) << c.what;
+        EXPECT_TRUE(same(contents(list), fresh(next))) << c.what;
+    }
+}
+
+// Elements that do not fit the list's short copies (ids out of the usual
+// range, wide flags, other fields set by a record appended whole) are
+// compared and written as well as any other, beside ordinary ones.
+TEST(AnimationValsTest, ElementsOfAnyIdFlagsAndFieldsAreKeptOrWrittenAsAFreshListHoldsThem)
+{
+    const std::vector<SValue> first = {{-5, 0.5f, 0}, {1 << 22, 0.25f, 1}, {(1 << 22) - 1, 0.75f, 0x0200},
+                                       {4194302, 0.125f, 0x03ff}, {12, 0.0f, 0x0400}, {13, -0.0f, 0xffff},
+                                       {INT32_MIN, 1.0f, 0}, {INT32_MAX, 1.0f, 0}};
+    std::vector<std::vector<SValue>> fillings = {first, first};
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        std::vector<SValue> moved = first;
+        moved[i].value += 0.5f; // one value moved, then the same again
+        fillings.push_back(moved);
+        fillings.push_back(moved);
+        std::vector<SValue> renamed = moved;
+        renamed[i].id ^= 1; // its id changed
+        fillings.push_back(renamed);
+        fillings.push_back(renamed);
+        std::vector<SValue> reflagged = renamed;
+        reflagged[i].flags ^= 0x0400; // its flags changed
+        fillings.push_back(reflagged);
+        fillings.push_back(first);
+    }
+    TAnimationVals list;
+    for (size_t f = 0; f < fillings.size(); ++f)
+    {
+        refill(list, fillings[f]);
+        ASSERT_TRUE(same(contents(list), fresh(fillings[f]))) << f;
+    }
+
+    // A record appended whole with fields of its own, then filled again as
+    // a plain value at its place: written whole.
+    for (const SAnimationVal& whole : {SAnimationVal{12, 0.5f, 0.25f, 0, 0, 0}, SAnimationVal{12, 0.5f, -0.0f, 0, 0, 0},
+                                       SAnimationVal{12, 0.5f, 0.0f, 0, 1, 0}, SAnimationVal{12, 0.5f, 0.0f, 0, 0, -1},
+                                       SAnimationVal{12, 0.5f, 0.0f, 0, 0, 0}})
+    {
+        TAnimationVals records;
+        for (int round = 0; round < 3; ++round)
+        {
+            records.rewind();
+            addAnimationVal(records, 11, 0.0f, 0);
+            records.pushBack(whole);
+            records.finishReplay();
+            ASSERT_EQ(records.size(), 2);
+            EXPECT_EQ(std::memcmp(&std::as_const(records)[1], &whole, sizeof whole), 0) << round; // read only
+            EXPECT_TRUE(same(contents(refillAndGet(records, {{11, 0.0f, 0}, {12, 0.5f, 0}})), fresh({{11, 0.0f, 0}, {12, 0.5f, 0}})))
+                << round;
+        }
+    }
+}
+
+// Fillings of other lengths one after another: a longer filling after a
+// shorter one writes the places past it with its own values, whatever the
+// longer filling before left there.
+TEST(AnimationValsTest, ALongerFillingAfterAShorterOneHoldsItsOwnValuesPastTheShorterOne)
+{
+    auto values = [](int count, float base) {
+        std::vector<SValue> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back({i, base + static_cast<float>(i), 0});
+        return out;
+    };
+    const std::vector<std::vector<SValue>> fillings = {values(20, 0.0f), values(10, 0.0f), values(20, 0.0f),
+                                                       values(5, 0.0f),  values(20, 0.5f), values(20, 0.5f),
+                                                       values(3, 0.5f),  values(40, 0.5f), values(40, 0.5f)};
+    TAnimationVals list;
+    for (size_t f = 0; f < fillings.size(); ++f)
+    {
+        refill(list, fillings[f]);
+        ASSERT_TRUE(same(contents(list), fresh(fillings[f]))) << f;
+    }
 }
 
 TEST(CommandIndexTest, FindsEveryIdOfSortedTablesOfAnySizeAndNothingElse)
