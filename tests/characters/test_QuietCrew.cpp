@@ -37,7 +37,8 @@ constexpr char kPressed = static_cast<char>(1 << inputinterface::BUTTON_PRESSES_
 class CCrewAI : public CController
 {
 public:
-    CCrewAI(ISimulationHost* host, const char* config) : CController(0x2000, host, GOT_BOT)
+    explicit CCrewAI(ISimulationHost* host, const char* config = "artificial = 1\ncontrolledtype = none\n")
+        : CController(0x2000, host, GOT_BOT)
     {
         CFGREADER reader;
         reader.ParseText(config, std::strlen(config), "crew.txt");
@@ -60,20 +61,22 @@ public:
     inputinterface::AxisValue axis{inputinterface::CONTROL_STICK_AXIS, "axis", nullptr};
 };
 
-class QuietCrewTest : public ::testing::Test
+// A person whose active controller is the AI.
+template <class TAI> class TCrewFixture : public ::testing::Test
 {
 protected:
-    QuietCrewTest()
+    TCrewFixture()
     {
         bot.addController(&ai);
         EXPECT_TRUE(bot.selectController(true));
     }
-    ~QuietCrewTest() override { bot.removeController(&ai); }
+    ~TCrewFixture() override { bot.removeController(&ai); }
 
     CBotTestHost host;
     CBot bot{0x1000, 5, &host, GOT_BOT};
-    CCrewAI ai{&host, "artificial = 1\ncontrolledtype = none\n"};
+    TAI ai{&host};
 };
+using QuietCrewTest = TCrewFixture<CCrewAI>;
 } // namespace
 
 TEST_F(QuietCrewTest, TheListedButtonsAreTheTablesButtons)
@@ -277,19 +280,16 @@ public:
         {inputinterface::CONTROL_BUTTON, "c", nullptr}, {inputinterface::CONTROL_BUTTON, "d", nullptr},
         {inputinterface::CONTROL_BUTTON, "e", nullptr}};
 };
+
+using QuietCrewKeptBitsTest = TCrewFixture<CKeptAI>;
 } // namespace
 
 // With the bits kept, a span holds a button exactly when a held one lies
 // within it, across the words' edges and clipped to the words; every
 // button held asks every word.
-TEST(QuietCrewKeptBitsTest, AKeptBitWithinASpanIsAHeldButton)
+TEST_F(QuietCrewKeptBitsTest, AKeptBitWithinASpanIsAHeldButton)
 {
-    CBotTestHost host;
-    CBot bot{0x1000, 5, &host, GOT_BOT};
-    CKeptAI ai{&host};
     ASSERT_TRUE(ai.initialised);
-    bot.addController(&ai);
-    ASSERT_TRUE(bot.selectController(true));
     ASSERT_EQ(ai.getHeldButtons(), ai.bits);
     ASSERT_EQ(ai.getHeldButtonWords(), CKeptAI::kWords);
     const struct
@@ -330,18 +330,12 @@ TEST(QuietCrewKeptBitsTest, AKeptBitWithinASpanIsAHeldButton)
                 EXPECT_TRUE(aiHoldsNoButton(bot, spans)) << "released";
                 EXPECT_TRUE(aiHoldsNoButton(bot));
             }
-    bot.removeController(&ai);
 }
 
 // Once the table is changed the bits no longer stand for it: the test asks
 // the table's places again, and finds the button the bits know nothing of.
-TEST(QuietCrewKeptBitsTest, ATableChangedAfterTheBitsWereKeptIsAskedByItsPlaces)
+TEST_F(QuietCrewKeptBitsTest, ATableChangedAfterTheBitsWereKeptIsAskedByItsPlaces)
 {
-    CBotTestHost host;
-    CBot bot{0x1000, 5, &host, GOT_BOT};
-    CKeptAI ai{&host};
-    bot.addController(&ai);
-    ASSERT_TRUE(bot.selectController(true));
     inputinterface::ButtonValue later{inputinterface::CONTROL_BUTTON, "later", nullptr};
     later.setValue(kDown);
     const SControlSpan laterOnly[] = {{kLater, kLater}};
@@ -355,5 +349,4 @@ TEST(QuietCrewKeptBitsTest, ATableChangedAfterTheBitsWereKeptIsAskedByItsPlaces)
     ai.buttons[1].setValue(kPressed); // past the bits: the table's own value is read
     const SControlSpan second[] = {{CKeptAI::kIds[1], CKeptAI::kIds[1]}};
     EXPECT_FALSE(aiHoldsNoButton(bot, second));
-    bot.removeController(&ai);
 }
