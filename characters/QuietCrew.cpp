@@ -54,6 +54,22 @@ inline bool listedActs(const inputinterface::ButtonValue* value, const inputinte
 {
     return value ? (static_cast<uint8_t>(value->getValue()) & kActing) != 0 : acts(item);
 }
+
+// Whether a bit of [first, last] is set in the words of kept held buttons.
+bool anyHeld(const uint64_t* bits, int32_t words, int32_t first, int32_t last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, words * 64 - 1);
+    for (int32_t w = first / 64; w <= last / 64 && first <= last; ++w)
+    {
+        const int32_t low = w == first / 64 ? first % 64 : 0;
+        const int32_t high = w == last / 64 ? last % 64 : 63;
+        const uint64_t mask = (~uint64_t{0} >> (63 - (high - low))) << low;
+        if (bits[w] & mask)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 bool aiHoldsNoButton(const CBot& person, std::span<const SControlSpan> spans)
@@ -61,6 +77,16 @@ bool aiHoldsNoButton(const CBot& person, std::span<const SControlSpan> spans)
     const CController* controller = person.getActiveController();
     if (!controller || !controller->isArtificial())
         return false;
+    // The bits the controller keeps, when it does: a word or two.
+    if (const uint64_t* held = controller->getHeldButtons())
+    {
+        const int32_t words = controller->getHeldButtonWords();
+        if (spans.empty())
+            return std::none_of(held, held + words, [](uint64_t word) { return word != 0; });
+        return std::none_of(spans.begin(), spans.end(), [&](const SControlSpan& span) {
+            return anyHeld(held, words, span.first, span.last);
+        });
+    }
     const std::vector<inputinterface::IControlValue*>& items = controller->getInputItems();
     // The buttons alone when the controller has listed them (the table of
     // an aircraft's pilot has some 350 places, a few dozen of them buttons);

@@ -122,6 +122,14 @@ public:
     // only while the buttons are listed.
     const std::vector<int32_t>& getButtonIds() const { return m_ButtonIds; }
     const std::vector<const inputinterface::ButtonValue*>& getButtonValues() const { return m_ButtonValues; }
+    // The table's held buttons as the subclass keeps them, one bit a control
+    // id (bit id % 64 of word id / 64): set while the button at the id is
+    // down or pressed since the last step. Null unless the subclass keeps
+    // them (every write of its table's buttons passing through its one
+    // writer, which moves the bits), and again once the table is changed.
+    const uint64_t* getHeldButtons() const { return m_pHeldButtons; }
+    // The words of getHeldButtons; ids past them hold nothing.
+    int32_t getHeldButtonWords() const { return m_uHeldButtonWords; }
 
 protected:
     // What getInputItem answers, inline for the subclasses' own: an
@@ -139,10 +147,19 @@ protected:
     std::vector<inputinterface::IControlValue*>& inputItems()
     {
         m_bButtonsListed = false;
+        m_pHeldButtons = nullptr;
+        m_uHeldButtonWords = 0;
         return m_InputItems;
     }
     // Lists the buttons of the filled table for getButtonItems.
     void listButtons();
+    // The bits for getHeldButtons, kept by the subclass (words of them);
+    // given after the table is filled.
+    void keepHeldButtons(const uint64_t* bits, uint16_t words)
+    {
+        m_pHeldButtons = bits;
+        m_uHeldButtonWords = bits ? words : 0;
+    }
     void setArtificial(bool artificial) { m_bArtificial = artificial; }
 
 private:
@@ -158,11 +175,15 @@ private:
     bool m_bInputBlocked = false;
     uint8_t m_uSkillLevel = 0;
     int8_t m_iControlledTypeCount = 0;
+    // What the held-button test reads lies here, beside the artificial flag
+    // and the table's head: the listed flag and the kept bits.
+    bool m_bButtonsListed = false;
+    uint16_t m_uHeldButtonWords = 0;
+    const uint64_t* m_pHeldButtons = nullptr;                // not owned: the subclass's
     std::vector<inputinterface::IControlValue*> m_InputItems; // not owned: the buffer's
     std::vector<inputinterface::IControlValue*> m_ButtonItems; // of m_InputItems
     std::vector<int32_t> m_ButtonIds;                          // their ids
     std::vector<const inputinterface::ButtonValue*> m_ButtonValues; // they as values
-    bool m_bButtonsListed = false;
     inputinterface::InputBuffer* m_pInputBuffer = nullptr;    // not owned
 };
 

@@ -2,7 +2,8 @@
 // down or was pressed since the last step. A controller lists its buttons
 // once its table is made; the test asks only them then, and the whole
 // table again once the table may have changed; spans of ids ask the listed
-// buttons within them.
+// buttons within them. A controller that keeps its buttons' held bits is
+// asked by them, until its table changes.
 #include "BotTestHost.h"
 
 #include "characters/BotTypes.h"
@@ -36,7 +37,8 @@ constexpr char kPressed = static_cast<char>(1 << inputinterface::BUTTON_PRESSES_
 class CCrewAI : public CController
 {
 public:
-    CCrewAI(ISimulationHost* host, const char* config) : CController(0x2000, host, GOT_BOT)
+    explicit CCrewAI(ISimulationHost* host, const char* config = "artificial = 1\ncontrolledtype = none\n")
+        : CController(0x2000, host, GOT_BOT)
     {
         CFGREADER reader;
         reader.ParseText(config, std::strlen(config), "crew.txt");
@@ -59,20 +61,22 @@ public:
     inputinterface::AxisValue axis{inputinterface::CONTROL_STICK_AXIS, "axis", nullptr};
 };
 
-class QuietCrewTest : public ::testing::Test
+// A person whose active controller is the AI.
+template <class TAI> class TCrewFixture : public ::testing::Test
 {
 protected:
-    QuietCrewTest()
+    TCrewFixture()
     {
         bot.addController(&ai);
         EXPECT_TRUE(bot.selectController(true));
     }
-    ~QuietCrewTest() override { bot.removeController(&ai); }
+    ~TCrewFixture() override { bot.removeController(&ai); }
 
     CBotTestHost host;
     CBot bot{0x1000, 5, &host, GOT_BOT};
-    CCrewAI ai{&host, "artificial = 1\ncontrolledtype = none\n"};
+    TAI ai{&host};
 };
+using QuietCrewTest = TCrewFixture<CCrewAI>;
 } // namespace
 
 TEST_F(QuietCrewTest, TheListedButtonsAreTheTablesButtons)
@@ -232,4 +236,117 @@ TEST(QuietCrewSpansTest, ASpanHoldsAButtonWhenOneWithinItIsHeld)
         }
     }
     bot.removeController(&ai);
+}
+
+namespace
+{
+// A controller whose one writer keeps its buttons' held bits, over ids that
+// meet the words' edges.
+class CKeptAI : public CController
+{
+public:
+    static constexpr int32_t kIds[] = {0, 63, 64, 130, 191};
+    static constexpr uint16_t kWords = 3;
+
+    explicit CKeptAI(ISimulationHost* host) : CController(0x2100, host, GOT_BOT)
+    {
+        const char* config = "artificial = 1\ncontrolledtype = none\n";
+        CFGREADER reader;
+        reader.ParseText(config, std::strlen(config), "kept.txt");
+        initialised = initController(&reader, SObjectAttr{}, BOT_INPUT_TABLE_SIZE);
+    }
+    void createInputs() override
+    {
+        for (size_t k = 0; k < std::size(kIds); ++k)
+            inputItems()[static_cast<size_t>(kIds[k])] = &buttons[k];
+        keepHeldButtons(bits, kWords);
+    }
+    // The one writer: the value and its bit.
+    void press(size_t k, char state)
+    {
+        buttons[k].setValue(state);
+        const auto id = static_cast<uint32_t>(kIds[k]);
+        const uint64_t bit = uint64_t{1} << (id % 64);
+        const bool acting = (static_cast<uint8_t>(state) & (inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES)) != 0;
+        bits[id / 64] = acting ? bits[id / 64] | bit : bits[id / 64] & ~bit;
+    }
+    // A place filled after the table was made, as a subclass may.
+    void placeLater(inputinterface::IControlValue* item) { inputItems()[kLater] = item; }
+
+    bool initialised = false;
+    uint64_t bits[kWords] = {};
+    inputinterface::ButtonValue buttons[std::size(kIds)] = {
+        {inputinterface::CONTROL_BUTTON, "a", nullptr}, {inputinterface::CONTROL_BUTTON, "b", nullptr},
+        {inputinterface::CONTROL_BUTTON, "c", nullptr}, {inputinterface::CONTROL_BUTTON, "d", nullptr},
+        {inputinterface::CONTROL_BUTTON, "e", nullptr}};
+};
+
+using QuietCrewKeptBitsTest = TCrewFixture<CKeptAI>;
+} // namespace
+
+// With the bits kept, a span holds a button exactly when a held one lies
+// within it, across the words' edges and clipped to the words; every
+// button held asks every word.
+TEST_F(QuietCrewKeptBitsTest, AKeptBitWithinASpanIsAHeldButton)
+{
+    ASSERT_TRUE(ai.initialised);
+    ASSERT_EQ(ai.getHeldButtons(), ai.bits);
+    ASSERT_EQ(ai.getHeldButtonWords(), CKeptAI::kWords);
+    const struct
+    {
+        SControlSpan span;
+        bool holds[std::size(CKeptAI::kIds)]; // with the button of kIds[k] held
+    } cases[] = {
+        {{0, 0}, {true, false, false, false, false}},
+        {{-10, -1}, {false, false, false, false, false}},
+        {{-10, 0}, {true, false, false, false, false}},
+        {{1, 62}, {false, false, false, false, false}},
+        {{63, 63}, {false, true, false, false, false}},
+        {{63, 64}, {false, true, true, false, false}},
+        {{64, 64}, {false, false, true, false, false}},
+        {{65, 129}, {false, false, false, false, false}},
+        {{60, 131}, {false, true, true, true, false}},
+        {{131, 190}, {false, false, false, false, false}},
+        {{191, 191}, {false, false, false, false, true}},
+        {{130, 1000}, {false, false, false, true, true}},
+        {{192, 1000}, {false, false, false, false, false}},
+        {{0, 191}, {true, true, true, true, true}},
+        {{64, 63}, {false, false, false, false, false}}, // empty
+    };
+    for (const auto& c : cases)
+        for (size_t k = 0; k < std::size(CKeptAI::kIds); ++k)
+            for (const char state : {kDown, kPressed})
+            {
+                const SControlSpan spans[] = {c.span};
+                EXPECT_TRUE(aiHoldsNoButton(bot, spans)) << c.span.first << ".." << c.span.last;
+                ai.press(k, state);
+                EXPECT_EQ(aiHoldsNoButton(bot, spans), !c.holds[k])
+                    << c.span.first << ".." << c.span.last << " with " << CKeptAI::kIds[k] << " at " << int(state);
+                EXPECT_FALSE(aiHoldsNoButton(bot)) << "every button asked";
+                // A second span elsewhere answers for its own.
+                const SControlSpan two[] = {{-5, -1}, c.span};
+                EXPECT_EQ(aiHoldsNoButton(bot, two), !c.holds[k]);
+                ai.press(k, static_cast<char>(inputinterface::BUTTON_WAS_DOWN | 1)); // released this step
+                EXPECT_TRUE(aiHoldsNoButton(bot, spans)) << "released";
+                EXPECT_TRUE(aiHoldsNoButton(bot));
+            }
+}
+
+// Once the table is changed the bits no longer stand for it: the test asks
+// the table's places again, and finds the button the bits know nothing of.
+TEST_F(QuietCrewKeptBitsTest, ATableChangedAfterTheBitsWereKeptIsAskedByItsPlaces)
+{
+    inputinterface::ButtonValue later{inputinterface::CONTROL_BUTTON, "later", nullptr};
+    later.setValue(kDown);
+    const SControlSpan laterOnly[] = {{kLater, kLater}};
+    EXPECT_TRUE(aiHoldsNoButton(bot, laterOnly)) << "not in the table yet";
+    ai.placeLater(&later);
+    EXPECT_EQ(ai.getHeldButtons(), nullptr);
+    EXPECT_EQ(ai.getHeldButtonWords(), 0);
+    EXPECT_FALSE(aiHoldsNoButton(bot, laterOnly));
+    EXPECT_FALSE(aiHoldsNoButton(bot));
+    later.setValue(0);
+    ai.buttons[1].setValue(kPressed); // past the bits: the table's own value is read
+    const SControlSpan second[] = {{CKeptAI::kIds[1], CKeptAI::kIds[1]}};
+    EXPECT_FALSE(aiHoldsNoButton(bot, second));
 }

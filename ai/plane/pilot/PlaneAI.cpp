@@ -66,7 +66,15 @@ bool CPlaneAI::uninit()
     return CPlaneController::uninit();
 }
 
-void CPlaneAI::createInputs() { m_Controls.bind(inputItems()); }
+void CPlaneAI::createInputs()
+{
+    std::vector<inputinterface::IControlValue*>& table = inputItems();
+    m_Controls.bind(table);
+    // The kept bits stand for the table's buttons when every driven number
+    // has its place in it.
+    if (table.size() > static_cast<size_t>(CPlaneAIControls::drivenControls().back()))
+        keepHeldButtons(m_Controls.heldButtons().data(), CPlaneAIControls::kHeldWords);
+}
 
 namespace
 {

@@ -283,7 +283,7 @@ public:
     static constexpr float kSafeHeight = 100;
     float getSafeHeight() const { return kSafeHeight; }
     // The switch of engine 1 to 4, for any other number the all-engines switch.
-    inputinterface::ButtonValue* getEngineSwitchControl(int32_t engine) const;
+    const inputinterface::ButtonValue* getEngineSwitchControl(int32_t engine) const;
     // Once a step: the flaps to the pilot's demand or, without one, by
     // calibrated airspeed (all up while blocked or in an emergency).
     void controlFlaps();

@@ -62,35 +62,42 @@ const std::vector<int32_t>& CPlaneAIControls::idleControls()
 CPlaneAIControls::CPlaneAIControls()
     : m_pIdle(std::make_unique<inputinterface::ButtonValue>(inputinterface::CONTROL_BUTTON, "AI_Idle", nullptr))
 {
-    for (int32_t control : drivenControls())
-    {
-        const CPlaneInputController::SControlEntry* entry = entryOf(control);
-        const char* name = entry ? entry->name : "";
-        if (entry && entry->kind != inputinterface::CONTROL_BUTTON)
-            m_Axes[control] = std::make_unique<inputinterface::AxisValue>(entry->kind, name, nullptr);
-        else
-            m_Buttons[control] =
-                std::make_unique<inputinterface::ButtonValue>(inputinterface::CONTROL_BUTTON, name, nullptr);
-    }
     // The driven numbers are ascending: the last is the largest.
     const size_t size = static_cast<size_t>(drivenControls().back()) + 1;
     m_AxisAt.assign(size, nullptr);
     m_ButtonAt.assign(size, nullptr);
-    for (const auto& [control, value] : m_Axes)
-        m_AxisAt[static_cast<size_t>(control)] = value.get();
-    for (const auto& [control, value] : m_Buttons)
-        m_ButtonAt[static_cast<size_t>(control)] = value.get();
+    for (int32_t control : drivenControls())
+    {
+        const CPlaneInputController::SControlEntry* entry = entryOf(control);
+        const char* name = entry ? entry->name : "";
+        const auto at = static_cast<size_t>(control);
+        if (entry && entry->kind != inputinterface::CONTROL_BUTTON)
+        {
+            auto value = std::make_unique<inputinterface::AxisValue>(entry->kind, name, nullptr);
+            m_AxisAt[at] = value.get();
+            m_Values.push_back(std::move(value));
+        }
+        else
+        {
+            auto value = std::make_unique<inputinterface::ButtonValue>(inputinterface::CONTROL_BUTTON, name, nullptr);
+            m_ButtonAt[at] = value.get();
+            m_Values.push_back(std::move(value));
+        }
+    }
 }
 
 inputinterface::AxisValue* CPlaneAIControls::axis(int32_t control) const { return at(m_AxisAt, control); }
 
-inputinterface::ButtonValue* CPlaneAIControls::button(int32_t control) const { return at(m_ButtonAt, control); }
+const inputinterface::ButtonValue* CPlaneAIControls::button(int32_t control) const
+{
+    return at(m_ButtonAt, control);
+}
 
 inputinterface::IControlValue* CPlaneAIControls::item(int32_t control) const
 {
     if (inputinterface::IControlValue* own = axis(control))
         return own;
-    if (inputinterface::IControlValue* own = button(control))
+    if (inputinterface::IControlValue* own = at(m_ButtonAt, control))
         return own;
     const std::vector<int32_t>& idle = idleControls();
     return std::find(idle.begin(), idle.end(), control) != idle.end() ? m_pIdle.get() : nullptr;
@@ -112,7 +119,13 @@ void CPlaneAIControls::setAxis(int32_t control, double value) const
 
 void CPlaneAIControls::setButton(int32_t control, char value) const
 {
-    if (inputinterface::ButtonValue* own = button(control))
-        own->setValue(value);
+    inputinterface::ButtonValue* own = at(m_ButtonAt, control);
+    if (!own)
+        return;
+    own->setValue(value);
+    constexpr uint8_t kActing = inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES;
+    uint64_t& word = m_HeldButtons[static_cast<size_t>(control) / 64];
+    const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(control) % 64);
+    word = (static_cast<uint8_t>(value) & kActing) != 0 ? word | bit : word & ~bit;
 }
 } // namespace AI

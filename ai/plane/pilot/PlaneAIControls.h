@@ -4,10 +4,13 @@
 // buttons as it would read a player's. Every control number the AI drives
 // has a value object of its own (an axis or a button, named after the
 // control); the idle controls share one button that is never written.
+// Every write of the buttons passes through setButton, which keeps a bit a
+// number for the buttons held down or pressed: the test whether the AI acts
+// on some buttons reads those few words instead of each button's value.
 #include "platform/input/ControlValue.h"
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -60,7 +63,8 @@ public:
 
     // The number's own value; null for a number the AI does not drive.
     inputinterface::AxisValue* axis(int32_t control) const;
-    inputinterface::ButtonValue* button(int32_t control) const;
+    // Read only: a button is written through setButton alone.
+    const inputinterface::ButtonValue* button(int32_t control) const;
     // The value object the control table holds for the number: the own one,
     // the shared idle button, or null.
     inputinterface::IControlValue* item(int32_t control) const;
@@ -68,18 +72,28 @@ public:
     void bind(std::vector<inputinterface::IControlValue*>& table) const;
 
     void setAxis(int32_t control, double value) const;
+    // Writes the number's own button and moves its held bit.
     void setButton(int32_t control, char value) const;
+
+    // One bit a number (bit n % 64 of word n / 64), set while the number's
+    // own button is down or pressed since the last step; the idle button is
+    // never written, so its numbers' bits stay clear.
+    static constexpr size_t kHeldWords = AIControl::kEject / 64 + 1;
+    const std::array<uint64_t, kHeldWords>& heldButtons() const { return m_HeldButtons; }
 
     // The numbers the AI drives, in ascending order, and those it keeps idle.
     static const std::vector<int32_t>& drivenControls();
     static const std::vector<int32_t>& idleControls();
 
 private:
-    std::map<int32_t, std::unique_ptr<inputinterface::AxisValue>> m_Axes;
-    std::map<int32_t, std::unique_ptr<inputinterface::ButtonValue>> m_Buttons;
+    // The values of the driven numbers, in their order, and the idle button.
+    std::vector<std::unique_ptr<inputinterface::IControlValue>> m_Values;
     std::unique_ptr<inputinterface::ButtonValue> m_pIdle;
     // The same values by control number, for the writes of every step.
     std::vector<inputinterface::AxisValue*> m_AxisAt;
     std::vector<inputinterface::ButtonValue*> m_ButtonAt;
+    // Written with the values (which the controls own through pointers, so
+    // a const controls object writes them as well).
+    mutable std::array<uint64_t, kHeldWords> m_HeldButtons{};
 };
 } // namespace AI

@@ -200,7 +200,7 @@ float CPlaneAI::getAlertLoadFactor() const
     return physiology ? alertLoadFactor(ny, physiology->getGIndicator()) : ny;
 }
 
-inputinterface::ButtonValue* CPlaneAI::getEngineSwitchControl(int32_t engine) const
+const inputinterface::ButtonValue* CPlaneAI::getEngineSwitchControl(int32_t engine) const
 {
     const bool single = engine >= 1 && engine <= AIControl::kEngines;
     return m_Controls.button(single ? AIControl::kEngineSwitch1 + engine - 1 : AIControl::kAllEnginesSwitch);

@@ -7,6 +7,7 @@
 
 #include "aircraft/PlaneControls.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace pilot_test;
@@ -162,4 +163,77 @@ TEST_F(PilotFixture, AHumanAboardKeepsTheHeadViewControlsRegisteredOnceAndAgainA
         crew.ai.init(&crew.aiConfig, SObjectAttr{});
         crew.pilot.addController(&crew.ai);
     }
+}
+
+namespace
+{
+// Whether every kept bit is the held state of its number's own button (clear
+// for a number without one).
+::testing::AssertionResult bitsAgree(const SPilotedPlane& crew)
+{
+    const auto& bits = crew.ai.getControls().heldButtons();
+    constexpr uint8_t kActing = inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES;
+    for (int32_t id = 0; id < static_cast<int32_t>(CPlaneAIControls::kHeldWords * 64); ++id)
+    {
+        const inputinterface::ButtonValue* own = crew.ai.getControls().button(id);
+        const bool held = own && (static_cast<uint8_t>(own->getValue()) & kActing) != 0;
+        const bool bit = (bits[static_cast<size_t>(id) / 64] >> (id % 64)) & 1;
+        if (bit != held)
+            return ::testing::AssertionFailure() << "number " << id << ": bit " << bit << ", button held " << held;
+    }
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// The pilot keeps a held bit a number for its table's buttons, moved by the
+// one writer of its buttons: every value a button takes sets or clears its
+// own bit alone, and the timed presses of a flight keep them so step by step.
+TEST_F(PilotFixture, TheKeptHeldBitsFollowEveryButtonWrite)
+{
+    SPilotedPlane crew(host, 100);
+    crew.plane.place(0, 0, 0, 0);
+    ASSERT_LT(CPlaneAIControls::drivenControls().back(), static_cast<int32_t>(CPlaneAIControls::kHeldWords * 64));
+    EXPECT_EQ(crew.ai.getHeldButtons(), crew.ai.getControls().heldButtons().data());
+    EXPECT_EQ(crew.ai.getHeldButtonWords(), static_cast<int32_t>(CPlaneAIControls::kHeldWords));
+    EXPECT_TRUE(bitsAgree(crew));
+    const struct
+    {
+        char value;
+        bool held;
+    } values[] = {{AI::AIButton::kPressed, true},  {AI::AIButton::kHeld, true},    {AI::AIButton::kReleased, false},
+                  {AI::AIButton::kClick, true},    {AI::AIButton::kShutDown, true}, {AI::AIButton::kIdle, false}};
+    for (int32_t control : CPlaneAIControls::drivenControls())
+        for (const auto& v : values)
+        {
+            crew.ai.getControls().setButton(control, v.value);
+            ASSERT_TRUE(bitsAgree(crew)) << control << " at " << int(static_cast<uint8_t>(v.value));
+            const bool bit = (crew.ai.getControls().heldButtons()[static_cast<size_t>(control) / 64] >> (control % 64)) & 1;
+            EXPECT_EQ(bit, v.held && crew.ai.getControls().button(control)) << control;
+        }
+    // Numbers without a button of their own (an axis, an idle one, none) keep no bit.
+    for (int32_t control : {C::kThrottle, 53, 0, 400, -1})
+    {
+        crew.ai.getControls().setButton(control, AI::AIButton::kHeld);
+        EXPECT_TRUE(bitsAgree(crew)) << control;
+    }
+    // The fire requests press and release the weapons' buttons over the steps.
+    crew.ai.getFireRequests().clear();
+    for (uint32_t kind : {AI::FIRE_GUN_TRIGGERS, AI::FIRE_BOMB_DOORS, AI::FIRE_DROP_BOMBS, AI::FIRE_LAUNCH_ROCKETS})
+        crew.ai.addFireRequest(kind, 0.05f);
+    int heldSteps = 0;
+    for (int step = 0; step < 30; ++step)
+    {
+        crew.run(1);
+        ASSERT_TRUE(bitsAgree(crew)) << "step " << step;
+        const auto& bits = crew.ai.getControls().heldButtons();
+        heldSteps += std::any_of(bits.begin(), bits.end(), [](uint64_t word) { return word != 0; });
+    }
+    EXPECT_GE(heldSteps, 4) << "a press and a hold of each request";
+    // A human aboard brings the head controls into the table: the bits no
+    // longer stand for it.
+    crew.pilot.setPlayerControlled(true);
+    std::filesystem::current_path(std::filesystem::path(GAME_TEST_DATA) / "../../../../../data");
+    crew.ai.getInputItem(GOT_PLANE, C::kThrottle);
+    ASSERT_TRUE(crew.ai.hasHeadControls());
+    EXPECT_EQ(crew.ai.getHeldButtons(), nullptr);
 }
