@@ -313,65 +313,67 @@ private:
     std::vector<int32_t>& collectMembers();
     void fireOrderFlare(int32_t index, float delay);
 
-    int32_t m_iOrderState = 0;
-    int32_t m_iOrderPriority = 0;
-    std::vector<int32_t> m_Members;
-    std::vector<int32_t> m_ExplicitTargets;
+    // What every step reads lies together at the front, the words first,
+    // then the flags, the events' set, the map's limits, the radio's
+    // monitor and the hand guns' rounds; what only a command, an attack or
+    // the player's navigation bar reads comes after them.
     std::unique_ptr<AI::CGroupTacticalPicture> m_pPicture;
-    std::unique_ptr<AI::SPlaneAIProfile> m_pProfile;
-    uint8_t m_uProfileLevel = 0;
-    float m_fFlightTime = 0;
-    float m_fRouteTime = 0;
-    AI::CObjectRef m_CurrentTarget;
-    AI::CObjectRef m_SecondTarget;
-    uint8_t m_bDistributed = 0;
-    float m_fEngagementTime = 0;
-    float m_fIdleTime = 0;
-    uint8_t m_bNewCommand = 0;
-    int32_t m_iStoresAtCommand = 0;
-    uint8_t m_bDropWatch = 0;
-    float m_fDropTimer = 0;
+    int32_t m_iOrderState = 0;
+    int32_t m_iSpotter = -1;
     int32_t m_iPendingFlare = -1;
     float m_fFlareDelay = 0;
-    float m_fAttackCheckTimer = 0;
+    float m_fAirborneCheckTimer = 0.5f;
     float m_fTakeoffSignalTimer = 0;
-    uint8_t m_bMoved = 0;
-    float m_LastParked[3] = {0, 0, 0};
+    float m_fFlightTime = 0;
+    float m_fIdleTime = 0;
     float m_fParkTimer = 0;
-    uint8_t m_bFirstStepDone = 0;
-    uint8_t m_bReturnCheckArmed = 1;
     float m_fThreatTimer = 0;
     float m_fAlertTimer = 0;
-    uint8_t m_bEngageRequest = 0;
     float m_fLastHealth = -1;
     float m_fHealthChange = 0;
+    float m_fEventCheckPeriod = 0.1f;
+    float m_afBingoTimers[3];
+    float m_LastParked[3] = {0, 0, 0};
     float m_fMinStructureHealth = 0;
     float m_fMinEngineHealth = 0;
     float m_fWoundedThreshold = 0;
+    uint8_t m_bMoved = 0;
+    uint8_t m_bFirstStepDone = 0;
+    uint8_t m_bReturnCheckArmed = 1;
+    uint8_t m_bEngageRequest = 0;
+    uint8_t m_bFirstPositionReport = 1;
+    uint8_t m_bAirborneSeen = 0;
+    uint8_t m_bGroundSeen = 0;
+    uint8_t m_bOutsideMap = 0;
+    uint8_t m_bInputHandedOver = 0;
+    uint8_t m_bNewCommand = 0;
+    uint8_t m_abForceComplete[3] = {0, 0, 0};
     uint8_t m_bEngineWarming = 1;
     uint8_t m_bAmmoCheckPending = 1;
     uint8_t m_bHadGunAmmo = 1;
-    uint8_t m_bFirstPositionReport = 1;
-    float m_fEventCheckPeriod = 0.1f;
-    float m_afBingoTimers[3];
-    float m_fAirborneCheckTimer = 0.5f;
-    uint8_t m_bAirborneSeen = 0;
-    uint8_t m_bGroundSeen = 0;
-    // Read by every step with the timers above: the map's limits and the
-    // spotter, the events' set (its size) and the radio's monitor lie
-    // together after them, not past the navigation block.
-    uint8_t m_bInputHandedOver = 0;
-    uint8_t m_bOutsideMap = 0;
-    int32_t m_iSpotter = -1;
-    int32_t m_iLastSpotter = -1;
-    double m_MapLimits[4] = {-1e9, -1e9, 1e9, 1e9};
-    std::set<int32_t> m_MissionEvents;
-    CRadioMonitor m_RadioMonitor;
+    AI::CObjectRef m_CurrentTarget;
     AI::CObjectRef m_Poi;
-    std::map<int32_t, SRouteLeg> m_RouteLegs;
+    std::set<int32_t> m_MissionEvents;
+    double m_MapLimits[4] = {-1e9, -1e9, 1e9, 1e9};
+    CRadioMonitor m_RadioMonitor;
     std::vector<int32_t> m_HandGunRounds;
+    // Read by commands, attacks and orders.
+    int32_t m_iOrderPriority = 0;
+    int32_t m_iLastSpotter = -1;
+    std::unique_ptr<AI::SPlaneAIProfile> m_pProfile;
+    uint8_t m_uProfileLevel = 0;
+    uint8_t m_bDistributed = 0;
+    uint8_t m_bDropWatch = 0;
+    float m_fRouteTime = 0;
+    float m_fEngagementTime = 0;
+    int32_t m_iStoresAtCommand = 0;
+    float m_fDropTimer = 0;
+    float m_fAttackCheckTimer = 0;
+    AI::CObjectRef m_SecondTarget;
+    std::vector<int32_t> m_Members;
+    std::vector<int32_t> m_ExplicitTargets;
+    std::map<int32_t, SRouteLeg> m_RouteLegs;
     std::map<int32_t, int32_t> m_MemberTargets;
-    uint8_t m_abForceComplete[3] = {0, 0, 0};
     double m_LastReported[3] = {0, 0, 0};
     std::array<uint8_t, NavigationBlock::kSize> m_NavigationBlock{};
     SNavigationTarget m_NavigationTarget;

@@ -85,7 +85,7 @@ void STrackedObject::update(float interval, const CPlane* leader)
 }
 
 CGroupTacticalPicture::CGroupTacticalPicture(ISimulationHost* thread, uint32_t leaderId, int32_t skill)
-    : m_pThread(thread), m_uLeaderId(leaderId), m_iSkill(skill)
+    : m_uLeaderId(leaderId), m_pThread(thread), m_iSkill(skill)
 {
     switch (skill)
     {
