@@ -314,9 +314,9 @@ private:
     void fireOrderFlare(int32_t index, float delay);
 
     // What every step reads lies together at the front, the words first,
-    // then the flags, the events' set, the map's limits, the radio's
-    // monitor and the hand guns' rounds; what only a command, an attack or
-    // the player's navigation bar reads comes after them.
+    // then the flags, the map's limits, the hand guns' rounds, the events'
+    // set and the radio's monitor (its gunners' reports last); what only a
+    // command, an attack or the player's navigation bar reads follows.
     std::unique_ptr<AI::CGroupTacticalPicture> m_pPicture;
     int32_t m_iOrderState = 0;
     int32_t m_iSpotter = -1;
@@ -353,10 +353,10 @@ private:
     uint8_t m_bHadGunAmmo = 1;
     AI::CObjectRef m_CurrentTarget;
     AI::CObjectRef m_Poi;
-    std::set<int32_t> m_MissionEvents;
     double m_MapLimits[4] = {-1e9, -1e9, 1e9, 1e9};
-    CRadioMonitor m_RadioMonitor;
     std::vector<int32_t> m_HandGunRounds;
+    std::set<int32_t> m_MissionEvents;
+    CRadioMonitor m_RadioMonitor;
     // Read by commands, attacks and orders.
     int32_t m_iOrderPriority = 0;
     int32_t m_iLastSpotter = -1;
