@@ -188,8 +188,9 @@ public:
     // --- Threats (MonitorThreatWatch.cpp) ---
     // The AI pilot's profile, else the monitor's own (loaded on first use).
     const AI::SPlaneAIProfile* ownProfile();
-    // The picture's threat chain at the profile's "SituationTimeout".
-    const AI::SThreatChain* queryThreats(int32_t protectedId);
+    // The picture's threat chain at the profile's "SituationTimeout" (the
+    // profile ownProfile gave; none without it).
+    const AI::SThreatChain* queryThreats(const AI::SPlaneAIProfile* profile, int32_t protectedId);
     void checkSelfDefence(STaskChannel& task);
     void watchThreats(STaskChannel& task, float dt);
     void watchThreatsAsWingman(STaskChannel& task, float dt);
