@@ -22,6 +22,7 @@
 #include "objects/CommandMonitor.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -236,6 +237,10 @@ public:
     // Removes the kind from the set of events still to report and reports
     // it; false when it was reported already.
     bool reportEventOnce(int32_t kind);
+    bool isEventPending(int32_t kind) const
+    {
+        return kind >= 0 && static_cast<size_t>(kind) < kEventKinds && m_MissionEvents.test(static_cast<size_t>(kind));
+    }
     void reportMissionEvent(int32_t kind);
     // The mean efficiency of the owner's engines (1 without any).
     static double meanEngineEfficiency(const CPlane* plane);
@@ -268,7 +273,8 @@ public:
     int32_t getPendingFlare() const { return m_iPendingFlare; }
     float getPendingFlareDelay() const { return m_fFlareDelay; }
     bool isDistributed() const { return m_bDistributed != 0; }
-    const std::set<int32_t>& getPendingEvents() const { return m_MissionEvents; }
+    // The event kinds still to report, in order.
+    std::set<int32_t> getPendingEvents() const;
     const std::map<int32_t, SRouteLeg>& getRouteLegs() const { return m_RouteLegs; }
     const std::map<int32_t, int32_t>& getMemberTargets() const { return m_MemberTargets; }
     const std::vector<int32_t>& getHandGunRounds() const { return m_HandGunRounds; }
@@ -315,9 +321,10 @@ private:
     void fireOrderFlare(int32_t index, float delay);
 
     // What every step reads lies together at the front, the words first,
-    // then the flags, the map's limits, the hand guns' rounds, the events'
-    // set and the radio's monitor (its gunners' reports last); what only a
-    // command, an attack or the player's navigation bar reads follows.
+    // then the flags, the map's limits, the hand guns' rounds, the events
+    // still to report and the radio's monitor (its gunners' reports last);
+    // what only a command, an attack or the player's navigation bar reads
+    // follows.
     std::unique_ptr<AI::CGroupTacticalPicture> m_pPicture;
     int32_t m_iOrderState = 0;
     int32_t m_iSpotter = -1;
@@ -356,7 +363,10 @@ private:
     AI::CObjectRef m_Poi;
     double m_MapLimits[4] = {-1e9, -1e9, 1e9, 1e9};
     std::vector<int32_t> m_HandGunRounds;
-    std::set<int32_t> m_MissionEvents;
+    // The events still to report, one bit a kind (the kinds lie below
+    // kEventKinds): the watches test them every few ticks.
+    static constexpr size_t kEventKinds = 128;
+    std::bitset<kEventKinds> m_MissionEvents;
     CRadioMonitor m_RadioMonitor;
     // Read by commands, attacks and orders.
     int32_t m_iOrderPriority = 0;
