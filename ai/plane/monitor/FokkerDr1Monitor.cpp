@@ -84,19 +84,20 @@ CFokkerDr1Monitor::CFokkerDr1Monitor(int32_t gid, ISimulationHost* owner) : CCom
 {
     for (float& timer : m_afBingoTimers)
         timer = FLT_MAX;
-    m_MissionEvents = {MSPM_EVENT_TAKEOF,
-                       MSPM_EVENT_LAND,
-                       MSPM_EVENT_PILOT_KILLED,
-                       MSPM_EVENT_PILOT_WOUNDED,
-                       MSPM_EVENT_PLANE_CRASHED,
-                       MSPM_EVENT_PLANE_CRITICAL_DAMAGE,
-                       MSPM_EVENT_PLANE_DESTROYED,
-                       MSPM_EVENT_PLANE_BINGO_FUEL,
-                       MSPM_EVENT_PLANE_BINGO_MAINMG,
-                       MSPM_EVENT_PLANE_BINGO_BOMBS,
-                       MSPM_EVENT_PLANE_BINGO_TURRETS,
-                       MSPM_EVENT_PLANE_GUNNERS_KILLED,
-                       MSPM_EVENT_PLANE_BINGO_CARGO};
+    for (int32_t kind : {MSPM_EVENT_TAKEOF,
+                         MSPM_EVENT_LAND,
+                         MSPM_EVENT_PILOT_KILLED,
+                         MSPM_EVENT_PILOT_WOUNDED,
+                         MSPM_EVENT_PLANE_CRASHED,
+                         MSPM_EVENT_PLANE_CRITICAL_DAMAGE,
+                         MSPM_EVENT_PLANE_DESTROYED,
+                         MSPM_EVENT_PLANE_BINGO_FUEL,
+                         MSPM_EVENT_PLANE_BINGO_MAINMG,
+                         MSPM_EVENT_PLANE_BINGO_BOMBS,
+                         MSPM_EVENT_PLANE_BINGO_TURRETS,
+                         MSPM_EVENT_PLANE_GUNNERS_KILLED,
+                         MSPM_EVENT_PLANE_BINGO_CARGO})
+        m_MissionEvents.set(static_cast<size_t>(kind));
     m_CurrentTarget = AI::CObjectRef(owner, AI::kNoObject);
     m_SecondTarget = AI::CObjectRef(owner, AI::kNoObject);
     m_Poi = AI::CObjectRef(owner, AI::kNoObject);
@@ -479,10 +480,20 @@ void CFokkerDr1Monitor::reportMissionEvent(int32_t kind)
     }
 }
 
+std::set<int32_t> CFokkerDr1Monitor::getPendingEvents() const
+{
+    std::set<int32_t> kinds;
+    for (size_t kind = 0; kind < kEventKinds; ++kind)
+        if (m_MissionEvents.test(kind))
+            kinds.insert(static_cast<int32_t>(kind));
+    return kinds;
+}
+
 bool CFokkerDr1Monitor::reportEventOnce(int32_t kind)
 {
-    if (m_MissionEvents.erase(kind) == 0)
+    if (!isEventPending(kind))
         return false;
+    m_MissionEvents.reset(static_cast<size_t>(kind));
     reportMissionEvent(kind);
     return true;
 }
@@ -497,7 +508,7 @@ void CFokkerDr1Monitor::completeWith(STaskChannel& task, int32_t eventKind)
 void CFokkerDr1Monitor::stepChannel(int32_t channel, float dt)
 {
     CPhysicsBody* ownerBody = getOwnerBody();
-    if (ownerBody && ownerBody->isMarkedForRemoval() && m_MissionEvents.count(MSPM_EVENT_PLANE_DESTROYED))
+    if (ownerBody && ownerBody->isMarkedForRemoval() && isEventPending(MSPM_EVENT_PLANE_DESTROYED))
         reportEventOnce(MSPM_EVENT_PLANE_DESTROYED);
     if (channel != 0)
         return;

@@ -22,6 +22,7 @@
 #include "objects/CommandMonitor.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -188,8 +189,9 @@ public:
     // --- Threats (MonitorThreatWatch.cpp) ---
     // The AI pilot's profile, else the monitor's own (loaded on first use).
     const AI::SPlaneAIProfile* ownProfile();
-    // The picture's threat chain at the profile's "SituationTimeout".
-    const AI::SThreatChain* queryThreats(int32_t protectedId);
+    // The picture's threat chain at the profile's "SituationTimeout" (the
+    // profile ownProfile gave; none without it).
+    const AI::SThreatChain* queryThreats(const AI::SPlaneAIProfile* profile, int32_t protectedId);
     void checkSelfDefence(STaskChannel& task);
     void watchThreats(STaskChannel& task, float dt);
     void watchThreatsAsWingman(STaskChannel& task, float dt);
@@ -235,6 +237,10 @@ public:
     // Removes the kind from the set of events still to report and reports
     // it; false when it was reported already.
     bool reportEventOnce(int32_t kind);
+    bool isEventPending(int32_t kind) const
+    {
+        return kind >= 0 && static_cast<size_t>(kind) < kEventKinds && m_MissionEvents.test(static_cast<size_t>(kind));
+    }
     void reportMissionEvent(int32_t kind);
     // The mean efficiency of the owner's engines (1 without any).
     static double meanEngineEfficiency(const CPlane* plane);
@@ -267,7 +273,8 @@ public:
     int32_t getPendingFlare() const { return m_iPendingFlare; }
     float getPendingFlareDelay() const { return m_fFlareDelay; }
     bool isDistributed() const { return m_bDistributed != 0; }
-    const std::set<int32_t>& getPendingEvents() const { return m_MissionEvents; }
+    // The event kinds still to report, in order.
+    std::set<int32_t> getPendingEvents() const;
     const std::map<int32_t, SRouteLeg>& getRouteLegs() const { return m_RouteLegs; }
     const std::map<int32_t, int32_t>& getMemberTargets() const { return m_MemberTargets; }
     const std::vector<int32_t>& getHandGunRounds() const { return m_HandGunRounds; }
@@ -313,65 +320,71 @@ private:
     std::vector<int32_t>& collectMembers();
     void fireOrderFlare(int32_t index, float delay);
 
-    int32_t m_iOrderState = 0;
-    int32_t m_iOrderPriority = 0;
-    std::vector<int32_t> m_Members;
-    std::vector<int32_t> m_ExplicitTargets;
+    // What every step reads lies together at the front, the words first,
+    // then the flags, the map's limits, the hand guns' rounds, the events
+    // still to report and the radio's monitor (its gunners' reports last);
+    // what only a command, an attack or the player's navigation bar reads
+    // follows.
     std::unique_ptr<AI::CGroupTacticalPicture> m_pPicture;
-    std::unique_ptr<AI::SPlaneAIProfile> m_pProfile;
-    uint8_t m_uProfileLevel = 0;
-    float m_fFlightTime = 0;
-    float m_fRouteTime = 0;
-    AI::CObjectRef m_CurrentTarget;
-    AI::CObjectRef m_SecondTarget;
-    uint8_t m_bDistributed = 0;
-    float m_fEngagementTime = 0;
-    float m_fIdleTime = 0;
-    uint8_t m_bNewCommand = 0;
-    int32_t m_iStoresAtCommand = 0;
-    uint8_t m_bDropWatch = 0;
-    float m_fDropTimer = 0;
+    int32_t m_iOrderState = 0;
+    int32_t m_iSpotter = -1;
     int32_t m_iPendingFlare = -1;
     float m_fFlareDelay = 0;
-    float m_fAttackCheckTimer = 0;
+    float m_fAirborneCheckTimer = 0.5f;
     float m_fTakeoffSignalTimer = 0;
-    uint8_t m_bMoved = 0;
-    float m_LastParked[3] = {0, 0, 0};
+    float m_fFlightTime = 0;
+    float m_fIdleTime = 0;
     float m_fParkTimer = 0;
-    uint8_t m_bFirstStepDone = 0;
-    uint8_t m_bReturnCheckArmed = 1;
     float m_fThreatTimer = 0;
     float m_fAlertTimer = 0;
-    uint8_t m_bEngageRequest = 0;
     float m_fLastHealth = -1;
     float m_fHealthChange = 0;
+    float m_fEventCheckPeriod = 0.1f;
+    float m_afBingoTimers[3];
+    float m_LastParked[3] = {0, 0, 0};
     float m_fMinStructureHealth = 0;
     float m_fMinEngineHealth = 0;
     float m_fWoundedThreshold = 0;
+    uint8_t m_bMoved = 0;
+    uint8_t m_bFirstStepDone = 0;
+    uint8_t m_bReturnCheckArmed = 1;
+    uint8_t m_bEngageRequest = 0;
+    uint8_t m_bFirstPositionReport = 1;
+    uint8_t m_bAirborneSeen = 0;
+    uint8_t m_bGroundSeen = 0;
+    uint8_t m_bOutsideMap = 0;
+    uint8_t m_bInputHandedOver = 0;
+    uint8_t m_bNewCommand = 0;
+    uint8_t m_abForceComplete[3] = {0, 0, 0};
     uint8_t m_bEngineWarming = 1;
     uint8_t m_bAmmoCheckPending = 1;
     uint8_t m_bHadGunAmmo = 1;
-    uint8_t m_bFirstPositionReport = 1;
-    float m_fEventCheckPeriod = 0.1f;
-    float m_afBingoTimers[3];
-    float m_fAirborneCheckTimer = 0.5f;
-    uint8_t m_bAirborneSeen = 0;
-    uint8_t m_bGroundSeen = 0;
-    // Read by every step with the timers above: the map's limits and the
-    // spotter, the events' set (its size) and the radio's monitor lie
-    // together after them, not past the navigation block.
-    uint8_t m_bInputHandedOver = 0;
-    uint8_t m_bOutsideMap = 0;
-    int32_t m_iSpotter = -1;
-    int32_t m_iLastSpotter = -1;
-    double m_MapLimits[4] = {-1e9, -1e9, 1e9, 1e9};
-    std::set<int32_t> m_MissionEvents;
-    CRadioMonitor m_RadioMonitor;
+    AI::CObjectRef m_CurrentTarget;
     AI::CObjectRef m_Poi;
-    std::map<int32_t, SRouteLeg> m_RouteLegs;
+    double m_MapLimits[4] = {-1e9, -1e9, 1e9, 1e9};
     std::vector<int32_t> m_HandGunRounds;
+    // The events still to report, one bit a kind (the kinds lie below
+    // kEventKinds): the watches test them every few ticks.
+    static constexpr size_t kEventKinds = 128;
+    std::bitset<kEventKinds> m_MissionEvents;
+    CRadioMonitor m_RadioMonitor;
+    // Read by commands, attacks and orders.
+    int32_t m_iOrderPriority = 0;
+    int32_t m_iLastSpotter = -1;
+    std::unique_ptr<AI::SPlaneAIProfile> m_pProfile;
+    uint8_t m_uProfileLevel = 0;
+    uint8_t m_bDistributed = 0;
+    uint8_t m_bDropWatch = 0;
+    float m_fRouteTime = 0;
+    float m_fEngagementTime = 0;
+    int32_t m_iStoresAtCommand = 0;
+    float m_fDropTimer = 0;
+    float m_fAttackCheckTimer = 0;
+    AI::CObjectRef m_SecondTarget;
+    std::vector<int32_t> m_Members;
+    std::vector<int32_t> m_ExplicitTargets;
+    std::map<int32_t, SRouteLeg> m_RouteLegs;
     std::map<int32_t, int32_t> m_MemberTargets;
-    uint8_t m_abForceComplete[3] = {0, 0, 0};
     double m_LastReported[3] = {0, 0, 0};
     std::array<uint8_t, NavigationBlock::kSize> m_NavigationBlock{};
     SNavigationTarget m_NavigationTarget;

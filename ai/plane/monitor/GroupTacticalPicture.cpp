@@ -85,7 +85,7 @@ void STrackedObject::update(float interval, const CPlane* leader)
 }
 
 CGroupTacticalPicture::CGroupTacticalPicture(ISimulationHost* thread, uint32_t leaderId, int32_t skill)
-    : m_pThread(thread), m_uLeaderId(leaderId), m_iSkill(skill)
+    : m_uLeaderId(leaderId), m_pThread(thread), m_iSkill(skill)
 {
     switch (skill)
     {
@@ -458,21 +458,31 @@ CObjectRef CGroupTacticalPicture::findNearestFriendlyPoi(float interval)
     }
     m_fPoiTimer = interval;
     m_Poi = CObjectRef(m_pThread, kNoObject);
-    const CPlane* leader = resolveLeader();
-    const MissionManagerSpace::Mission* mission = runningMissionOf(m_pThread);
     const CQuickVector<CPhysicsBody*>* bodies = m_pThread ? m_pThread->getBodyList() : nullptr;
-    if (!leader || !bodies)
+    if (!bodies)
         return m_Poi;
+    const MissionManagerSpace::Mission* mission = runningMissionOf(m_pThread);
     const auto coalitionOf = [mission](const CGameObject* object) {
         return mission ? mission->getMissionCountryCoalition(object->getAttr().m_CountryID) : int16_t(0);
     };
-    const int16_t coalition = coalitionOf(leader);
+    // Asked every tick of a flight that found none: the leader (a look-up
+    // by id) and its coalition are resolved only once a point is in view.
+    const CPlane* leader = nullptr;
+    int16_t coalition = 0;
     float best = 0;
     for (int32_t i = 0; i < bodies->size(); ++i)
     {
         const auto* poi = dynamic_cast<const CAIPoi*>((*bodies)[i]);
-        if (!poi || poi->getType() != GOT_STATIC || !poi->isEnabled() || !poi->getAttractPlanes() ||
-            coalitionOf(poi) != coalition)
+        if (!poi || poi->getType() != GOT_STATIC || !poi->isEnabled() || !poi->getAttractPlanes())
+            continue;
+        if (!leader)
+        {
+            leader = resolveLeader();
+            if (!leader)
+                return m_Poi;
+            coalition = coalitionOf(leader);
+        }
+        if (coalitionOf(poi) != coalition)
             continue;
         const float d = horizontalDistanceSquared(leader->getPosition(), poi->getPosition());
         if (m_Poi.getId() == kNoObject || d < best)

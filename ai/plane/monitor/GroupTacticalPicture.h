@@ -300,14 +300,33 @@ private:
                                   float& score) const;
     bool isPureFighterLeader(const SimulationSystem::CPlane* leader) const;
 
+    // The step counts every timer down and walks the ignore list; the
+    // queries of an idle flight read their timers, cached answers and the
+    // periods: all of it lies together at the front.
     int32_t m_iTaskKind = TASK_NONE;
-    SimulationSystem::ISimulationHost* m_pThread = nullptr;
     uint32_t m_uLeaderId = kNoObject;
+    SimulationSystem::ISimulationHost* m_pThread = nullptr;
+    float m_fRebuildTimer = 0;
+    float m_fAccelerationTimer = 0;
+    float m_fRefreshTimer = 0;
+    float m_fMainThreatTimer = 0;
+    float m_fThreatTimer = 0;
+    float m_fAirfieldTimer = 0;
+    float m_fPoiTimer = 0;
+    float m_fAirCollisionTimer = 0;
+    float m_fGroundCollisionTimer = 0;
+    float m_fFireConeTimer = 0;
+    float m_fFriendsTimer = 0;
+    int32_t m_iThreatKey = -1;
+    int32_t m_iAirfield = -1;
+    float m_fReevaluationPeriod = 5;
+    std::map<int32_t, float> m_IgnoreList;
+    CObjectRef m_Poi;
+    SThreatChain m_Threats;
     int32_t m_iSkill = 4;
     float m_fReferenceDistance = 1000;
     float m_fMaxDistance = 2000;
     float m_fLookAheadTime = 90;
-    float m_fReevaluationPeriod = 5;
     float m_fAttackCheckPeriod = 1;
     float m_fSureDetectionDistance = 60;
     float m_fCriticalCaptureTime = 300;
@@ -316,32 +335,16 @@ private:
     float m_fAreaRadius = kNever;
     uint8_t m_bAreaAir = 0;
     uint8_t m_bAreaGround = 0;
+    bool m_bFireConeClear = true;
+    int32_t m_iFriendsNear = 0;
+    float m_FriendsCentroid[3] = {0, 0, 0};
+    STargetEntry m_MainThreat;
+    SCollisionForecast m_AirCollision;
+    SCollisionForecast m_GroundCollision;
     std::set<int32_t> m_TargetIds;
     std::set<int32_t> m_ProtectedIds;
     std::set<int32_t> m_ExcludedIds;
     std::map<int32_t, STrackedObject> m_Tracks;
-    float m_fRebuildTimer = 0;
-    float m_fAccelerationTimer = 0;
-    float m_fRefreshTimer = 0;
-    float m_fMainThreatTimer = 0;
-    STargetEntry m_MainThreat;
-    float m_fThreatTimer = 0;
-    int32_t m_iThreatKey = -1;
-    SThreatChain m_Threats;
-    float m_fAirfieldTimer = 0;
-    int32_t m_iAirfield = -1;
-    SCollisionForecast m_AirCollision;
-    float m_fAirCollisionTimer = 0;
-    SCollisionForecast m_GroundCollision;
-    float m_fGroundCollisionTimer = 0;
-    bool m_bFireConeClear = true;
-    float m_fFireConeTimer = 0;
-    int32_t m_iFriendsNear = 0;
-    float m_FriendsCentroid[3] = {0, 0, 0};
-    float m_fFriendsTimer = 0;
-    float m_fPoiTimer = 0;
-    CObjectRef m_Poi;
-    std::map<int32_t, float> m_IgnoreList;
     // Working lists of a refresh.
     std::vector<SimulationSystem::CPhysicsBody*> m_PlanesNear, m_EnemyPlanesNear, m_OtherPlanesNear;
     std::vector<SimulationSystem::CPhysicsBody*> m_AirCandidates, m_EnemyAirCandidates, m_OtherAirCandidates;

@@ -169,7 +169,7 @@ void CFokkerDr1Monitor::runTask(STaskChannel& task, float dt)
         if (leader != owner)
         {
             const AI::SPlaneAIProfile* profile = ownProfile();
-            const AI::SThreatChain* threats = queryThreats(leader->getGID());
+            const AI::SThreatChain* threats = queryThreats(profile, leader->getGID());
             if (profile && threats && threats->toProtected.target.getId() != AI::kNoObject &&
                 threats->toProtected.score > profile->threatTreshold)
                 assignTarget(owner, leader, static_cast<int32_t>(threats->toProtected.target.getId()), false, true);
@@ -242,7 +242,7 @@ int32_t CFokkerDr1Monitor::shareGroundTarget(CPlane* owner, CPlane* leader)
 bool CFokkerDr1Monitor::isFightingMainThreat()
 {
     const AI::SPlaneAIProfile* profile = ownProfile();
-    const AI::SThreatChain* threats = m_CurrentTarget.getId() != AI::kNoObject ? queryThreats(-1) : nullptr;
+    const AI::SThreatChain* threats = m_CurrentTarget.getId() != AI::kNoObject ? queryThreats(profile, -1) : nullptr;
     return profile && threats && threats->strongest.target.getId() == m_CurrentTarget.getId() &&
            threats->strongest.score > profile->threatTreshold;
 }

@@ -393,7 +393,7 @@ void CFokkerDr1Monitor::keepOrderState(float dt)
         const AI::SPlaneAIProfile* profile = ownProfile();
         if (m_CurrentTarget.getId() != AI::kNoObject && profile)
         {
-            const AI::SThreatChain* threats = queryThreats(-1);
+            const AI::SThreatChain* threats = queryThreats(profile, -1);
             if (!threats || threats->strongest.target.getId() == AI::kNoObject ||
                 threats->strongest.score <= profile->threatTreshold)
                 cancelAttack();

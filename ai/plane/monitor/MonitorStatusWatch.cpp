@@ -160,10 +160,10 @@ void CFokkerDr1Monitor::reportMissionEvents(float dt, double altitude)
     if (!m_pPicture)
         rebuildTacticalPicture();
     CPlane* owner = getOwnerPlane();
-    if (!m_pPicture || !owner || m_MissionEvents.empty())
+    if (!m_pPicture || !owner || m_MissionEvents.none())
         return;
     // The height first: in flight neither the events' set nor the damage is read.
-    if (altitude < 20 && m_MissionEvents.count(MSPM_EVENT_PLANE_CRASHED) && isWrecked(owner) && speedOf(owner) < 10)
+    if (altitude < 20 && isEventPending(MSPM_EVENT_PLANE_CRASHED) && isWrecked(owner) && speedOf(owner) < 10)
         reportEventOnce(MSPM_EVENT_PLANE_CRASHED);
 
     m_fEventCheckPeriod -= dt;
@@ -177,11 +177,11 @@ void CFokkerDr1Monitor::reportMissionEvents(float dt, double altitude)
     if (!pilot)
         return;
     const float pilotHealth = pilot->getHealth();
-    if (m_MissionEvents.count(MSPM_EVENT_PILOT_KILLED) && pilotHealth < 0.01f)
+    if (isEventPending(MSPM_EVENT_PILOT_KILLED) && pilotHealth < 0.01f)
         reportEventOnce(MSPM_EVENT_PILOT_KILLED);
-    if (m_MissionEvents.count(MSPM_EVENT_PILOT_WOUNDED) && pilotHealth < m_fWoundedThreshold)
+    if (isEventPending(MSPM_EVENT_PILOT_WOUNDED) && pilotHealth < m_fWoundedThreshold)
         reportEventOnce(MSPM_EVENT_PILOT_WOUNDED);
-    if (m_MissionEvents.count(MSPM_EVENT_PLANE_CRITICAL_DAMAGE) &&
+    if (isEventPending(MSPM_EVENT_PLANE_CRITICAL_DAMAGE) &&
         (AI::healthOf(*owner) < m_fMinStructureHealth || meanEngineEfficiency(owner) < m_fMinEngineHealth))
         reportEventOnce(MSPM_EVENT_PLANE_CRITICAL_DAMAGE);
 
@@ -189,7 +189,7 @@ void CFokkerDr1Monitor::reportMissionEvents(float dt, double altitude)
     CGameObject* home = getOwner()->getObjectByGID(m_pPicture->getNearestFriendlyAirfield());
     auto* base = dynamic_cast<CPhysicsBody*>(home);
     const float rate = owner->getPerformance().cruiseFuelRate;
-    if (m_MissionEvents.count(MSPM_EVENT_PLANE_BINGO_FUEL) && instruments && base)
+    if (isEventPending(MSPM_EVENT_PLANE_BINGO_FUEL) && instruments && base)
     {
         const double* at = owner->getPosition();
         const double* to = base->getPosition();
@@ -198,7 +198,7 @@ void CFokkerDr1Monitor::reportMissionEvents(float dt, double altitude)
     }
     // The out-of-stores watch: the condition must hold 2 s without a break.
     auto watch = [this](int32_t kind, float& timer, bool holds) {
-        if (!m_MissionEvents.count(kind))
+        if (!isEventPending(kind))
             return;
         if (!holds)
             timer = FLT_MAX;
@@ -210,12 +210,12 @@ void CFokkerDr1Monitor::reportMissionEvents(float dt, double altitude)
     watch(MSPM_EVENT_PLANE_BINGO_MAINMG, m_afBingoTimers[BINGO_GUNS], owner->getAmmoCount() == 0);
     watch(MSPM_EVENT_PLANE_BINGO_BOMBS, m_afBingoTimers[BINGO_STORES], getStoresCount() == 0);
     watch(MSPM_EVENT_PLANE_BINGO_CARGO, m_afBingoTimers[BINGO_CARGO], !owner->hasCargo());
-    if (m_MissionEvents.count(MSPM_EVENT_PLANE_BINGO_TURRETS) || m_MissionEvents.count(MSPM_EVENT_PLANE_GUNNERS_KILLED))
+    if (isEventPending(MSPM_EVENT_PLANE_BINGO_TURRETS) || isEventPending(MSPM_EVENT_PLANE_GUNNERS_KILLED))
     {
         const std::vector<CTurret*> turrets = turretsOf(owner);
-        if (!turrets.empty() && m_MissionEvents.count(MSPM_EVENT_PLANE_BINGO_TURRETS) && turretRounds(turrets) == 0)
+        if (!turrets.empty() && isEventPending(MSPM_EVENT_PLANE_BINGO_TURRETS) && turretRounds(turrets) == 0)
             reportEventOnce(MSPM_EVENT_PLANE_BINGO_TURRETS);
-        if (!turrets.empty() && m_MissionEvents.count(MSPM_EVENT_PLANE_GUNNERS_KILLED) && !anyGunnerAlive(turrets))
+        if (!turrets.empty() && isEventPending(MSPM_EVENT_PLANE_GUNNERS_KILLED) && !anyGunnerAlive(turrets))
             reportEventOnce(MSPM_EVENT_PLANE_GUNNERS_KILLED);
     }
 

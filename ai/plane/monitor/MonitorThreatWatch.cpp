@@ -82,9 +82,8 @@ const AI::SPlaneAIProfile* CFokkerDr1Monitor::ownProfile()
     return m_pProfile ? m_pProfile.get() : loadProfile();
 }
 
-const AI::SThreatChain* CFokkerDr1Monitor::queryThreats(int32_t protectedId)
+const AI::SThreatChain* CFokkerDr1Monitor::queryThreats(const AI::SPlaneAIProfile* profile, int32_t protectedId)
 {
-    const AI::SPlaneAIProfile* profile = ownProfile();
     if (!m_pPicture || !profile)
         return nullptr;
     return &m_pPicture->getTargets(profile->situationTimeout, protectedId);
@@ -156,7 +155,7 @@ void CFokkerDr1Monitor::checkSelfDefence(STaskChannel& task)
     const bool hasTarget = m_CurrentTarget.getId() != AI::kNoObject;
     const int32_t targetId = static_cast<int32_t>(m_CurrentTarget.getId());
     const bool friendly = hasTarget && isSameCountry(targetId);
-    const AI::SThreatChain* threats = queryThreats(friendly ? targetId : -1);
+    const AI::SThreatChain* threats = queryThreats(profile, friendly ? targetId : -1);
     if (!threats)
         return;
     float h = 0;
@@ -198,7 +197,7 @@ void CFokkerDr1Monitor::watchThreats(STaskChannel& task, float dt)
 {
     CPlane* owner = getOwnerPlane();
     const AI::SPlaneAIProfile* profile = ownProfile();
-    const AI::SThreatChain* threats = queryThreats(-1);
+    const AI::SThreatChain* threats = queryThreats(profile, -1);
     if (!owner || !profile || !threats)
         return;
     const bool leads = getFlightLeader(owner) == owner;
@@ -302,7 +301,7 @@ void CFokkerDr1Monitor::updateAlertFlag(STaskChannel& task, float dt)
     if (!sign && m_pPicture)
     {
         const AI::SPlaneAIProfile* profile = ownProfile();
-        const AI::SThreatChain* threats = queryThreats(-1);
+        const AI::SThreatChain* threats = queryThreats(profile, -1);
         const bool returning = m_iOrderState == static_cast<int32_t>(FLIGHT_ORDER_RETURN_TO_BASE);
         if (threats && profile && isThreatPlane(threats->strongest) &&
             ((hit && !returning) || m_bEngageRequest || threats->strongest.score > profile->threatTreshold))

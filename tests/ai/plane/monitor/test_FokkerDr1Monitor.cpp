@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <vector>
 
 using namespace SimulationSystem;
 using namespace monitor_test;
@@ -307,6 +309,47 @@ TEST_F(FokkerDr1MonitorTest, DestructionIsReportedOnce)
     EXPECT_EQ(host.reports[0].key, -1);
     EXPECT_EQ(own.monitor.getPendingEvents().count(MSPM_EVENT_PLANE_DESTROYED), 0u);
     own.plane.markForRemoval(false);
+}
+
+// Each event the monitor watches is pending from the start and reported
+// once; kinds it never watches (below, between and beyond them) are never
+// pending and report nothing.
+TEST_F(FokkerDr1MonitorTest, EachWatchedEventIsReportedOnceAndNoOtherKindAtAll)
+{
+    const std::set<int32_t> watched = {MSPM_EVENT_TAKEOF,
+                                       MSPM_EVENT_LAND,
+                                       MSPM_EVENT_PILOT_KILLED,
+                                       MSPM_EVENT_PILOT_WOUNDED,
+                                       MSPM_EVENT_PLANE_CRASHED,
+                                       MSPM_EVENT_PLANE_CRITICAL_DAMAGE,
+                                       MSPM_EVENT_PLANE_DESTROYED,
+                                       MSPM_EVENT_PLANE_BINGO_FUEL,
+                                       MSPM_EVENT_PLANE_BINGO_MAINMG,
+                                       MSPM_EVENT_PLANE_BINGO_BOMBS,
+                                       MSPM_EVENT_PLANE_BINGO_TURRETS,
+                                       MSPM_EVENT_PLANE_GUNNERS_KILLED,
+                                       MSPM_EVENT_PLANE_BINGO_CARGO};
+    SFlightPlane own(host, 0x100);
+    EXPECT_EQ(own.monitor.getPendingEvents(), watched);
+    for (int32_t kind : {-1, 0, 5, 8, 63, 64, 75, 77, 127, 128, 1000})
+    {
+        EXPECT_FALSE(own.monitor.isEventPending(kind)) << kind;
+        EXPECT_FALSE(own.monitor.reportEventOnce(kind)) << kind;
+    }
+    EXPECT_TRUE(host.reports.empty());
+    std::set<int32_t> left = watched;
+    std::vector<int32_t> reported;
+    for (int32_t kind : watched)
+    {
+        EXPECT_TRUE(own.monitor.isEventPending(kind)) << kind;
+        EXPECT_TRUE(own.monitor.reportEventOnce(kind)) << kind;
+        EXPECT_FALSE(own.monitor.reportEventOnce(kind)) << kind;
+        EXPECT_FALSE(own.monitor.isEventPending(kind)) << kind;
+        left.erase(kind);
+        reported.push_back(kind);
+        EXPECT_EQ(own.monitor.getPendingEvents(), left);
+    }
+    EXPECT_EQ(host.reportedKinds(), reported);
 }
 
 TEST_F(FokkerDr1MonitorTest, FlightEventsOfTheOtherMonitors)

@@ -12,6 +12,9 @@
 #include "objects/GameObjectFactory.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
 
 using namespace SimulationSystem;
 using namespace monitor_test;
@@ -260,4 +263,57 @@ TEST_F(MonitorGroundShareTest, AnIdleLeaderWorksForTheNearestFriendlyPointOfInte
     const uint32_t target = leader->monitor.getCurrentTarget().getId();
     EXPECT_TRUE(target == 0x500u || target == 0x510u) << target;
     EXPECT_EQ(leader->monitor.getTacticalPicture()->getTaskKind(), AI::TASK_AREA);
+}
+
+// The picture's search for a point of interest over points of either side,
+// enabled or not, drawing aircraft or not, with and without its leader.
+TEST_F(MonitorFixture, TheNearestFriendlyPointOfInterestIsTheNearestEnabledDrawingPointOfTheLeadersSide)
+{
+    struct SPoint
+    {
+        int32_t gid;
+        int16_t country;
+        double x;
+        bool enabled = true;
+        bool attracts = true;
+    };
+    struct SCase
+    {
+        const char* what;
+        bool leaderThere;
+        std::vector<SPoint> points;
+        uint32_t expected;
+    };
+    const SCase cases[] = {
+        {"no point at all", true, {}, AI::kNoObject},
+        {"one friendly point", true, {{0x700, 101, 3000}}, 0x700},
+        {"the nearer of two friendly points", true, {{0x700, 101, 5000}, {0x710, 101, 2000}}, 0x710},
+        {"an enemy point first, then a friendly one", true, {{0x700, 201, 1000}, {0x710, 101, 4000}}, 0x710},
+        {"only an enemy point", true, {{0x700, 201, 1000}}, AI::kNoObject},
+        {"a disabled point first", true, {{0x700, 101, 1000, false}, {0x710, 101, 4000}}, 0x710},
+        {"a point drawing no aircraft", true, {{0x700, 101, 1000, true, false}}, AI::kNoObject},
+        {"a friendly point without the leader", false, {{0x700, 101, 1000}}, AI::kNoObject},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::optional<picture_test::CPicturePlane> leader;
+        if (c.leaderThere)
+        {
+            leader.emplace(host, 0x100, 101);
+            leader->fly(0, 1000, 0);
+        }
+        std::vector<std::unique_ptr<CTestPoi>> points;
+        for (const SPoint& p : c.points)
+        {
+            points.push_back(std::make_unique<CTestPoi>(host, p.gid, p.country, p.x, 0));
+            points.back()->setEnabled(p.enabled);
+            points.back()->setAttractPlanes(p.attracts);
+        }
+        AI::CGroupTacticalPicture picture(&host, 0x100, 4);
+        EXPECT_EQ(picture.findNearestFriendlyPoi(1).getId(), c.expected);
+        // Asked again within the period: a found point stands, none is
+        // looked for afresh with the same answer.
+        EXPECT_EQ(picture.findNearestFriendlyPoi(1).getId(), c.expected);
+    }
 }
