@@ -757,7 +757,7 @@ void CSimulationThread::checkApartControllers(SPassShare& share)
         if (mark != kMarkApart)
             continue;
         const CSimulated* simulated = m_vSimulated[i];
-        m_ApartStill[static_cast<size_t>(i)] = simulated->isEnabled() && simulated->canSimulateApart();
+        m_Apart.still[static_cast<size_t>(i)] = simulated->isEnabled() && simulated->canSimulateApart();
     }
 }
 
@@ -792,24 +792,24 @@ double CSimulationThread::simulateControllers(float dt)
     // step changed steps after them, again in registration order.
     const double apartStart = now();
     m_aPassSeconds[PASS_CONTROLS_SERIAL] += apartStart - passStart;
-    m_vApartSimulated.clear();
+    m_Apart.simulated.clear();
     bool late = false;
-    m_ApartStill.assign(static_cast<size_t>(m_vSimulated.size()), 0);
+    m_Apart.still.assign(static_cast<size_t>(m_vSimulated.size()), 0);
     runSharedPass(m_vSimulated.size(), &CSimulationThread::checkApartControllers);
     for (int i = 0; i < m_vSimulated.size(); ++i)
     {
         if (controllerMark(i, erased) != kMarkApart)
             continue;
         CSimulated* simulated = m_vSimulated[i];
-        if (m_ApartStill[static_cast<size_t>(i)])
-            m_vApartSimulated.push_back(simulated);
+        if (m_Apart.still[static_cast<size_t>(i)])
+            m_Apart.simulated.push_back(simulated);
         else
         {
             simulated->setPassMark(kMarkLate);
             late = true;
         }
     }
-    if (!m_vApartSimulated.empty())
+    if (!m_Apart.simulated.empty())
     {
         // The road network is built on its first search: here, before the
         // drivers search at once.
@@ -820,21 +820,21 @@ double CSimulationThread::simulateControllers(float dt)
             if (const uint32_t* shared = m_pMissionManager->getPhysicsRandom())
                 m_uApartShared = *shared;
         }
-        if (m_vApartPosts.size() < m_vApartSimulated.size())
-            m_vApartPosts.resize(m_vApartSimulated.size());
-        m_vApartOrder.clear();
-        for (size_t first = 0; first < kApartStride && first < m_vApartSimulated.size(); ++first)
-            for (size_t i = first; i < m_vApartSimulated.size(); i += kApartStride)
-                m_vApartOrder.push_back({m_vApartSimulated[i], static_cast<uint32_t>(i)});
+        if (m_Apart.posts.size() < m_Apart.simulated.size())
+            m_Apart.posts.resize(m_Apart.simulated.size());
+        m_Apart.order.clear();
+        for (size_t first = 0; first < kApartStride && first < m_Apart.simulated.size(); ++first)
+            for (size_t i = first; i < m_Apart.simulated.size(); i += kApartStride)
+                m_Apart.order.push_back({m_Apart.simulated[i], static_cast<uint32_t>(i)});
         // A few keep to the parts by count; of many, this thread takes those
         // of a late worker too, as in the pool's large groups.
         const size_t threads = m_PassPool.getWorkerCount() + 1;
-        runPassShares(static_cast<int32_t>(m_vApartSimulated.size()), &CSimulationThread::simulateApartShare,
-                      m_vApartSimulated.size() < kBalancedGroup * threads);
+        runPassShares(static_cast<int32_t>(m_Apart.simulated.size()), &CSimulationThread::simulateApartShare,
+                      m_Apart.simulated.size() < kBalancedGroup * threads);
         // What they posted, here, in registration order.
-        for (size_t i = 0; i < m_vApartSimulated.size(); ++i)
+        for (size_t i = 0; i < m_Apart.simulated.size(); ++i)
         {
-            ApartPosts& posts = m_vApartPosts[i];
+            ApartPosts& posts = m_Apart.posts[i];
             for (std::function<void()>& post : posts)
                 post();
             posts.clear();
@@ -885,11 +885,11 @@ void CSimulationThread::simulateApartShare(SPassShare& share)
     const auto tick = static_cast<int32_t>(getTickCount());
     for (int32_t k = share.first; k < share.end; ++k)
     {
-        const SApartItem& item = m_vApartOrder[static_cast<size_t>(k)];
+        const SApartControllers::SItem& item = m_Apart.order[static_cast<size_t>(k)];
         const size_t i = item.index;
         CSimulated* simulated = item.simulated;
         const CStepRandomScope draws(simulated->getGID(), tick, m_uApartShared);
-        const CApartPostsScope posts(m_vApartPosts[i]);
+        const CApartPostsScope posts(m_Apart.posts[i]);
         CParForJob<CSimulated*>::callGuarded(simulated, &CSimulationThread::simulateApartItem, nullptr, nullptr);
     }
     t_pSteppingApart = previous;

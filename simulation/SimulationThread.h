@@ -18,11 +18,11 @@
 #include "base/ThreadBuffer.h"
 #include "ballistics/BatchHost.h"
 #include "world/WorldHost.h"
-#include "objects/ApartPosts.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/GridSearch.h"
 #include "objects/SimulationHost.h"
 #include "objects/CameraRig.h"
+#include "simulation/ApartControllers.h"
 #include "simulation/BodyPairContacts.h"
 #include "simulation/CollisionPassRecords.h"
 #include "simulation/CraftSelection.h"
@@ -363,7 +363,7 @@ public:
     uint32_t getApartCalls() const { return m_uApartCalls.load(std::memory_order_relaxed); }
     // The controllers (and other simulated objects) of the last step whose
     // step ran apart, and those that stepped serially.
-    size_t getApartSimulatedCount() const { return m_vApartSimulated.size(); }
+    size_t getApartSimulatedCount() const { return m_Apart.simulated.size(); }
     size_t getSerialSimulatedCount() const { return m_uSerialSimulated; }
     // Those of the last step that stepped ahead, in the pass that marks them.
     size_t getAheadSimulatedCount() const { return m_uAheadSimulated.load(std::memory_order_relaxed); }
@@ -1210,7 +1210,7 @@ private:
     double simulateControllers(float dt);
     // Each simulated object of the share stepped ahead (CSimulated::
     // simulateAhead) or marked for the serial pass or the one apart; then
-    // whether one marked apart still steps apart (into m_ApartStill; the
+    // whether one marked apart still steps apart (into m_Apart.still; the
     // others are told by their marks alone, without a read of the object).
     void markControllers(SPassShare& share);
     void checkApartControllers(SPassShare& share);
@@ -1460,9 +1460,10 @@ private:
     std::vector<const CPhysicsBody*> m_FormedRoots;
     bool m_bGroupsFormed = false;
     // The controllers' pass: those that step apart (each simulated object
-    // carries its pass mark) and the count of serial steps.
-    std::vector<CSimulated*> m_vApartSimulated;
-    std::vector<uint8_t> m_ApartStill; // by registration index
+    // carries its pass mark), the counts of serial and of ahead steps.
+    SApartControllers m_Apart;
+    size_t m_uSerialSimulated = 0;
+    std::atomic<size_t> m_uAheadSimulated{0};
     // The marks as markControllers wrote them, by registration index, so
     // that the walks in order read them without the objects; they line up
     // with m_vSimulated while no object has left it since
@@ -1472,19 +1473,6 @@ private:
     uint32_t m_uMarksErased = 0; // m_uSimulatedErased as this step's marks' pass read it
     // An object was marked for removal since the last sweep (noteRemovalMark).
     std::atomic<bool> m_bRemovalMarked{false};
-    // What each of them posted (objects/ApartPosts.h), by the same index.
-    std::vector<ApartPosts> m_vApartPosts;
-    // The order the shares take them in: each object with its index into
-    // m_vApartSimulated, so that a share walks this list alone in its
-    // order rather than that one by strides.
-    struct SApartItem
-    {
-        CSimulated* simulated;
-        uint32_t index;
-    };
-    std::vector<SApartItem> m_vApartOrder;
-    size_t m_uSerialSimulated = 0;
-    std::atomic<size_t> m_uAheadSimulated{0};
     uint32_t m_uApartShared = 0; // the mission's shared random state as the pass found it
     // Calls out of a body stepping on the pool (see serializeApartCall).
     std::mutex m_ApartMutex;
