@@ -6,10 +6,14 @@
 // error x step is added and the one it overwrites subtracted, so a step
 // costs the same whatever the window holds. A sample's error and step lie
 // side by side: a step reads and writes one slot, and the derivative the
-// slot before it, mostly on the same cache line.
+// slot before it, mostly on the same cache line. The bookkeeping fills
+// the first 32 bytes and a regulator begins on a 32-byte boundary: the
+// bookkeeping never spans two cache lines, nor does a sample (an owner's
+// members in front of a regulator otherwise leave it at any offset, and a
+// step then reads a line more).
 #include <cstdint>
 
-class CPidRegulator
+class alignas(32) CPidRegulator
 {
 public:
     static constexpr int32_t kWindow = 50;
@@ -59,5 +63,5 @@ private:
     int32_t m_iPrevious = -1; // the slot of the one before it
     int32_t m_iCount = 0;
     float m_fIntegral = 0; // sum of error x step over the samples held
-    SSample m_aSamples[kWindow];
+    alignas(8) SSample m_aSamples[kWindow];
 };
