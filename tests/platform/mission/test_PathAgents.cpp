@@ -112,6 +112,46 @@ TEST(PathAgents, AVehicleFollowsItsRouteByThePointAhead)
     EXPECT_EQ(agent.getTrackChanges(), 1);
 }
 
+TEST(PathAgents, TheDistanceAlongOneSegmentOrManyFollowsTheNearestProjection)
+{
+    // Positions on, beside, before and past the segments, and so far away
+    // that the distance to the path is no finite number: then no
+    // projection is nearest and the distance along stays 0.
+    struct SCase
+    {
+        TPathPoint position;
+        double oneSegment; // along (0, 0) - (0, 100)
+        double twoSegments; // along (0, 0) - (0, 100) - (100, 100)
+    };
+    const SCase cases[] = {
+        {{0, 50}, 50, 50},
+        {{7, 33.25}, 33.25, 33.25},
+        {{-20, -20}, 0, 0},
+        {{5, 250}, 100, 105},
+        {{1e200, 50}, 50, 50},
+        {{-1e308, 50}, 50, 50},
+        {{1.5e308, 1.5e308}, 0, 0},
+        {{-1.7e308, -1e308}, 0, 0},
+    };
+    CVehiclePathAgent one, two;
+    ASSERT_TRUE(one.searchPath({0, 0}, {0, 100}));
+    ASSERT_TRUE(two.searchPath({0, 0}, {0, 100}));
+    two.addPoint({100, 100});
+    for (const SCase& c : cases)
+    {
+        double along = -1;
+        one.getDistanceAlongPath(c.position, along);
+        EXPECT_DOUBLE_EQ(along, c.oneSegment) << "one segment, at " << c.position[0] << ", " << c.position[1];
+        two.getDistanceAlongPath(c.position, along);
+        EXPECT_DOUBLE_EQ(along, c.twoSegments) << "two segments, at " << c.position[0] << ", " << c.position[1];
+    }
+    CVehiclePathAgent still;
+    ASSERT_TRUE(still.searchPath({3, 4}, {3, 4}));
+    double along = -1;
+    still.getDistanceAlongPath({10, 10}, along);
+    EXPECT_EQ(along, 0) << "a segment of no length";
+}
+
 TEST(PathAgents, AgentsAndTheirManagerForgetEachOtherWhicheverGoesFirst)
 {
     auto manager = std::make_unique<CPathManager>();
