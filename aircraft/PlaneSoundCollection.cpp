@@ -24,15 +24,14 @@ using namespace SoundCollection;
 
 namespace
 {
-// The cockpit devices' events in the order of the state's device triggers.
-using DeviceSound = bool (Kestrin::CCockpitInstruments::*)() const;
-constexpr DeviceSound kDeviceSounds[kSoundCockpitDevices] = {
-    &Kestrin::CCockpitInstruments::isToggleSwitchSound, &Kestrin::CCockpitInstruments::isRotarySwitchSound,
-    &Kestrin::CCockpitInstruments::isPushButtonSound,   &Kestrin::CCockpitInstruments::isReleaseButtonSound,
-    &Kestrin::CCockpitInstruments::isSwitchGroupSound1, &Kestrin::CCockpitInstruments::isSwitchGroupSound2,
-    &Kestrin::CCockpitInstruments::isSwitchGroupSound3, &Kestrin::CCockpitInstruments::isFuelValveSound1,
-    &Kestrin::CCockpitInstruments::isFuelValveSound2,   &Kestrin::CCockpitInstruments::isAirValveSound1,
-    &Kestrin::CCockpitInstruments::isAirValveSound2,
+// The cockpit devices' events in the order of the state's device triggers
+// (read by their index, so that each reading is inlined in the loop).
+using Cockpit = Kestrin::CCockpitInstruments;
+constexpr Cockpit::EDeviceSound kDeviceSounds[kSoundCockpitDevices] = {
+    Cockpit::SOUND_TOGGLE_SWITCH,  Cockpit::SOUND_ROTARY_SWITCH,  Cockpit::SOUND_PUSH_BUTTON,
+    Cockpit::SOUND_RELEASE_BUTTON, Cockpit::SOUND_SWITCH_GROUP_1, Cockpit::SOUND_SWITCH_GROUP_2,
+    Cockpit::SOUND_SWITCH_GROUP_3, Cockpit::SOUND_FUEL_VALVE_1,   Cockpit::SOUND_FUEL_VALVE_2,
+    Cockpit::SOUND_AIR_VALVE_1,    Cockpit::SOUND_AIR_VALVE_2,
 };
 
 // A trigger still pending is not taken over again.
@@ -126,7 +125,7 @@ void readCanopy(SPlaneSoundState& state, const Kestrin::CAeroplane& aeroplane)
 void readCockpit(SPlaneSoundState& state, const Kestrin::CCockpitInstruments& cockpit)
 {
     for (int32_t d = 0; d < kSoundCockpitDevices; ++d)
-        takeOver(state.cockpitDevices[static_cast<size_t>(d)], (cockpit.*kDeviceSounds[d])());
+        takeOver(state.cockpitDevices[static_cast<size_t>(d)], cockpit.isDeviceSound(kDeviceSounds[d]));
     // Raised earlier in the tick, the flags stay raised.
     if (cockpit.isLeverMovementSound())
         state.leverMovement = 1;
