@@ -257,12 +257,14 @@ void CPlane::enginesEffects(double dt)
         // Fire: the damage model's, put out by the airflow.
         Kestrin::CEngineDamageModel* damage = engine ? engine->getPointerToDamageModel() : nullptr;
         double fire = damage ? damage->getFire() : 0.0;
-        if (damage && !offRateKnown)
+        // The airflow only puts out a fire that burns: the rate is asked
+        // once a tick, of the first burning engine.
+        if (damage && fire > 0 && !offRateKnown)
         {
             offRate = calcFireOffRate();
             offRateKnown = true;
         }
-        if (damage && offRate > 0)
+        if (damage && fire > 0 && offRate > 0)
         {
             fire = std::max(fire - offRate * kFireOffScale * dt, 0.0);
             damage->setFire(fire);

@@ -24,15 +24,14 @@ using namespace SoundCollection;
 
 namespace
 {
-// The cockpit devices' events in the order of the state's device triggers.
-using DeviceSound = bool (Kestrin::CCockpitInstruments::*)() const;
-constexpr DeviceSound kDeviceSounds[kSoundCockpitDevices] = {
-    &Kestrin::CCockpitInstruments::isToggleSwitchSound, &Kestrin::CCockpitInstruments::isRotarySwitchSound,
-    &Kestrin::CCockpitInstruments::isPushButtonSound,   &Kestrin::CCockpitInstruments::isReleaseButtonSound,
-    &Kestrin::CCockpitInstruments::isSwitchGroupSound1, &Kestrin::CCockpitInstruments::isSwitchGroupSound2,
-    &Kestrin::CCockpitInstruments::isSwitchGroupSound3, &Kestrin::CCockpitInstruments::isFuelValveSound1,
-    &Kestrin::CCockpitInstruments::isFuelValveSound2,   &Kestrin::CCockpitInstruments::isAirValveSound1,
-    &Kestrin::CCockpitInstruments::isAirValveSound2,
+// The cockpit devices' events in the order of the state's device triggers
+// (read by their index, so that each reading is inlined in the loop).
+using Cockpit = Kestrin::CCockpitInstruments;
+constexpr Cockpit::EDeviceSound kDeviceSounds[kSoundCockpitDevices] = {
+    Cockpit::SOUND_TOGGLE_SWITCH,  Cockpit::SOUND_ROTARY_SWITCH,  Cockpit::SOUND_PUSH_BUTTON,
+    Cockpit::SOUND_RELEASE_BUTTON, Cockpit::SOUND_SWITCH_GROUP_1, Cockpit::SOUND_SWITCH_GROUP_2,
+    Cockpit::SOUND_SWITCH_GROUP_3, Cockpit::SOUND_FUEL_VALVE_1,   Cockpit::SOUND_FUEL_VALVE_2,
+    Cockpit::SOUND_AIR_VALVE_1,    Cockpit::SOUND_AIR_VALVE_2,
 };
 
 // A trigger still pending is not taken over again.
@@ -71,14 +70,14 @@ void trackControl(SPlaneSoundState& state, double& tracked, double position, ESo
 // The level is n x the gear's position and, for the bomb-bay types, at
 // least n x the bay's door position, with n 0 at 180 km/h and 1 370 km/h
 // faster.
-double calcGearAirNoise(const Kestrin::CAeroplane& aeroplane, const Kestrin::CLandingGear& gear, int32_t type,
-                        double bombDoor)
+double calcGearAirNoise(const Kestrin::CAeroplane& aeroplane, const Kestrin::CLandingGear& gear,
+                        const SSoundTypeTraits& traits, double bombDoor)
 {
     const double* q = aeroplane.getDynamicPressures();
     const double kmh = std::sqrt(std::max(q[1] + q[2], 0.0) / Kestrin::g_AirDensity) * kMsToKmh;
     const double n = Kestrin::CMathematics::limitValue((kmh - kAirNoiseQuietSpeed) / kAirNoiseRange, 0.0, 1.0);
-    double level = hasGearAirNoise(type) ? n * gear.getGearPosition() : 0.0;
-    if (hasBombBayAirNoise(type))
+    double level = traits.gearAirNoise ? n * gear.getGearPosition() : 0.0;
+    if (traits.bombBayAirNoise)
         level = std::max(level, n * bombDoor);
     return level;
 }
@@ -100,17 +99,17 @@ void readFlightAndControls(SPlaneSoundState& state, Kestrin::CAeroplane& aeropla
 }
 
 void readLandingGear(SPlaneSoundState& state, const Kestrin::CAeroplane& aeroplane, const Kestrin::CLandingGear& gear,
-                     int32_t type, double bombDoor)
+                     const SSoundTypeTraits& traits, double bombDoor)
 {
     state.landingGear[0] = gear.m_aSoundValues[0];
     state.landingGear[1] = gear.m_aSoundValues[1];
     takeOver(state.gearUpLock, gear.getGearUpLockSound());
     takeOver(state.gearDownLock, gear.getGearDnLockSound());
-    state.gearAirNoise = calcGearAirNoise(aeroplane, gear, type, bombDoor);
+    state.gearAirNoise = calcGearAirNoise(aeroplane, gear, traits, bombDoor);
     state.landingGear[2] = gear.m_aSoundValues[2];
     state.landingGear[3] = gear.m_aSoundValues[3];
     state.canopyMovingVolume = aeroplane.getCanopyMovingVolume();
-    if (isGearLeverSoundType(type))
+    if (traits.gearLever)
         trackControl(state, state.landingGearControl, gear.getGearControl(), SOUND_MOVE_LEVER);
 }
 
@@ -126,7 +125,7 @@ void readCanopy(SPlaneSoundState& state, const Kestrin::CAeroplane& aeroplane)
 void readCockpit(SPlaneSoundState& state, const Kestrin::CCockpitInstruments& cockpit)
 {
     for (int32_t d = 0; d < kSoundCockpitDevices; ++d)
-        takeOver(state.cockpitDevices[static_cast<size_t>(d)], (cockpit.*kDeviceSounds[d])());
+        takeOver(state.cockpitDevices[static_cast<size_t>(d)], cockpit.isDeviceSound(kDeviceSounds[d]));
     // Raised earlier in the tick, the flags stay raised.
     if (cockpit.isLeverMovementSound())
         state.leverMovement = 1;
@@ -142,9 +141,10 @@ void readCockpit(SPlaneSoundState& state, const Kestrin::CCockpitInstruments& co
 }
 
 // Table 1: the engine's cockpit controls the type sounds when moved.
-void trackTableControls(SPlaneSoundState& state, SPlaneEngineSound& sound, Kestrin::CEngine& engine, int32_t type)
+void trackTableControls(SPlaneSoundState& state, SPlaneEngineSound& sound, Kestrin::CEngine& engine,
+                        const SSoundTypeTraits& traits)
 {
-    const SEngineControlSounds& table = getEngineControlSounds(type);
+    const SEngineControlSounds& table = traits.controls;
     auto& controls = sound.controls;
     if (const Kestrin::CCoolingSystem* cooling = engine.getPointerToCoolingSystem())
         trackControl(state, controls[SOUND_CONTROL_RADIATOR], cooling->shutterControl, table.radiator);
@@ -156,7 +156,7 @@ void trackTableControls(SPlaneSoundState& state, SPlaneEngineSound& sound, Kestr
 }
 
 void readPropPitchControl(SPlaneSoundState& state, SPlaneEngineSound& sound, Kestrin::CEngine& engine, int32_t type,
-                          double dt)
+                          const SSoundTypeTraits& traits, double dt)
 {
     Kestrin::CAirscrew* airscrew = engine.getPointerToAirscrew();
     const Kestrin::CPropPitchControlSystem* pitch = airscrew ? airscrew->getPointerToPropPitchControlSystem() : nullptr;
@@ -168,23 +168,24 @@ void readPropPitchControl(SPlaneSoundState& state, SPlaneEngineSound& sound, Kes
     double& tracked = sound.controls[SOUND_CONTROL_PROP_PITCH];
     const double previous = tracked;
     if (trackControl(tracked, position))
-        raiseMovement(state, getPropPitchControlSound(type));
+        raiseMovement(state, traits.propPitch);
     // Its crank wheel turns audibly at slow moves too.
     if (type == kSlowPitchWheelType && previous > kControlKnown &&
         std::fabs(position - previous) > kSlowPitchWheelRate * dt)
         state.wheelMovement = 1;
 }
 
-void readPistonEngine(SPlaneSoundState& state, SPlaneEngineSound& sound, Kestrin::CPistonEngine& piston, int32_t type)
+void readPistonEngine(SPlaneSoundState& state, SPlaneEngineSound& sound, Kestrin::CPistonEngine& piston,
+                      const SSoundTypeTraits& traits)
 {
     sound.manifoldPressure = piston.getManifoldPressure();
     sound.detonationVolume = piston.getEngineDetonationSoundVolume();
-    if (isMixtureLeverSoundType(type))
+    if (traits.mixtureLever)
         trackControl(state, sound.controls[SOUND_CONTROL_MIXTURE], piston.getMixtureControl(), SOUND_MOVE_LEVER);
-    if (hasSuperchargerSwitchSound(type))
+    if (traits.superchargerSwitch)
         if (const Kestrin::CSupercharger* supercharger = piston.getPointerToSupercharger())
             takeOver(state.cockpitDevices[SOUND_DEVICE_SWITCH_GROUP_3], supercharger->isGearSpeedSwitchSound());
-    if (isAltitudeThrottleLeverSoundType(type))
+    if (traits.altitudeThrottleLever)
         trackControl(state, sound.controls[SOUND_CONTROL_ALTITUDE_THROTTLE], piston.getAltitudeThrottle(),
                      SOUND_MOVE_LEVER);
 }
@@ -238,12 +239,14 @@ void CPlane::setSound(double dt)
     if (!state.bombDoorsOpened && m_BombDoor.takeOpenedEvent())
         state.bombDoorsOpened = 1;
 
+    const int32_t type = m_planeType;
+    const SSoundTypeTraits& traits = getSoundTypeTraits(type);
     state.leverMovement = state.trimmer = state.wheelMovement = 0;
     if (aeroplane)
     {
         readFlightAndControls(state, *aeroplane);
         if (const Kestrin::CLandingGear* gear = aeroplane->getPointerToLandingGear())
-            readLandingGear(state, *aeroplane, *gear, m_planeType, m_BombDoor.getPhase());
+            readLandingGear(state, *aeroplane, *gear, traits, m_BombDoor.getPhase());
         if (aeroplane->hasDamagedDoorsOrBulges())
             breakOffDamagedDoorsAndBulges(state, *aeroplane);
         readCanopy(state, *aeroplane);
@@ -251,7 +254,6 @@ void CPlane::setSound(double dt)
             readCockpit(state, *cockpit);
     }
 
-    const int32_t type = m_planeType;
     const bool tabled = type >= kFirstType && type <= kLastType && !(type >= kFirstUntabledType && type <= kLastUntabledType);
     Kestrin::CControlSystem* controls = aeroplane ? aeroplane->getPointerToControlSystem() : nullptr;
     for (int32_t i = 0; i < std::min(m_nEngines, kMaxPlaneEngines); ++i)
@@ -285,15 +287,15 @@ void CPlane::setSound(double dt)
             takeOver(sound.clutch.event, starter->isStarterClutchSound());
         }
         if (tabled)
-            trackTableControls(state, sound, *engine, type);
+            trackTableControls(state, sound, *engine, traits);
         else
             CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, SoundFunction::kSetSound, "%s",
                                      PlaneText::kAssert);
         if (controls && controls->isAdjustableStabilizerControlSound())
-            raiseMovement(state, getStabilizerControlSound(type));
-        readPropPitchControl(state, sound, *engine, type, dt);
+            raiseMovement(state, traits.stabilizer);
+        readPropPitchControl(state, sound, *engine, type, traits, dt);
         if (auto* piston = Kestrin::asPistonEngine(engine))
-            readPistonEngine(state, sound, *piston, type);
+            readPistonEngine(state, sound, *piston, traits);
     }
 }
 } // namespace SimulationSystem

@@ -135,4 +135,30 @@ bool hasBombBayAirNoise(int32_t type)
     static constexpr STypeSet kBayTypes = typeSet({7, 10, 19, 21, 26, 30, 59, 75, 80, 84});
     return listed(kBayTypes, type);
 }
+
+const SSoundTypeTraits& getSoundTypeTraits(int32_t type)
+{
+    // Types 0..127 have a record each; every other type shares the last,
+    // which no list names.
+    constexpr int32_t kRecords = 128;
+    static const std::array<SSoundTypeTraits, kRecords + 1> byType = [] {
+        std::array<SSoundTypeTraits, kRecords + 1> table{};
+        for (int32_t i = 0; i <= kRecords; ++i)
+        {
+            const int32_t t = i < kRecords ? i : -1;
+            SSoundTypeTraits& traits = table[static_cast<size_t>(i)];
+            traits.controls = getEngineControlSounds(t);
+            traits.stabilizer = getStabilizerControlSound(t);
+            traits.propPitch = getPropPitchControlSound(t);
+            traits.gearLever = isGearLeverSoundType(t);
+            traits.mixtureLever = isMixtureLeverSoundType(t);
+            traits.altitudeThrottleLever = isAltitudeThrottleLeverSoundType(t);
+            traits.superchargerSwitch = hasSuperchargerSwitchSound(t);
+            traits.gearAirNoise = hasGearAirNoise(t);
+            traits.bombBayAirNoise = hasBombBayAirNoise(t);
+        }
+        return table;
+    }();
+    return byType[static_cast<size_t>(type >= 0 && type < kRecords ? type : kRecords)];
+}
 } // namespace SimulationSystem

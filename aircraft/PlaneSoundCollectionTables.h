@@ -41,6 +41,22 @@ bool hasSuperchargerSwitchSound(int32_t type);
 bool hasGearAirNoise(int32_t type);
 bool hasBombBayAirNoise(int32_t type);
 
+// All of the lists above for one type, resolved once for every type so
+// that the tick reads one record instead of asking list after list.
+struct SSoundTypeTraits
+{
+    SEngineControlSounds controls;
+    ESoundMovement stabilizer = SOUND_MOVE_NONE;
+    ESoundMovement propPitch = SOUND_MOVE_NONE;
+    bool gearLever = false;
+    bool mixtureLever = false;
+    bool altitudeThrottleLever = false;
+    bool superchargerSwitch = false;
+    bool gearAirNoise = false;
+    bool bombBayAirNoise = false;
+};
+const SSoundTypeTraits& getSoundTypeTraits(int32_t type);
+
 // Type 69 keeps its first engine's ignition mode; type 11's pitch control
 // is its direct control switch; type 32's crank wheel sounds at slow
 // pitch moves too, of more than this many units a second.

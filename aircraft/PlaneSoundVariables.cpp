@@ -216,6 +216,16 @@ const SInitialSoundVariable* getEngineSoundVariables(int32_t engine, int32_t& co
 
 namespace SoundWrite
 {
+void toSwitch(CPlane& plane, int32_t id, bool on)
+{
+    plane.setSoundVariable(id, on ? kSoundOn : kSoundOff);
+}
+
+void toValue(CPlane& plane, int32_t id, double value)
+{
+    plane.setSoundVariable(id, static_cast<float>(value));
+}
+
 float toRandomTrigger(CPlane& plane, int32_t id, int32_t second)
 {
     const float value =

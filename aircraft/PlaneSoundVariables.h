@@ -231,16 +231,10 @@ const SSoundVariableRow* getSoundVariableRows(int32_t& count);
 // The writers of the kinds, with flag 0.
 namespace SoundWrite
 {
-// Some hundred writes an aircraft a tick, most leaving their entry as it
-// was: inline.
-inline void toSwitch(CPlane& plane, int32_t id, bool on)
-{
-    plane.setSoundVariable(id, on ? kSoundOn : kSoundOff);
-}
-inline void toValue(CPlane& plane, int32_t id, double value)
-{
-    plane.setSoundVariable(id, static_cast<float>(value));
-}
+// Some hundred writes an aircraft a tick, from as many places: one copy
+// of the write serves them all, so that the tick's code stays small.
+void toSwitch(CPlane& plane, int32_t id, bool on);
+void toValue(CPlane& plane, int32_t id, double value);
 // The random trigger's value written to one id, or to two.
 float toRandomTrigger(CPlane& plane, int32_t id, int32_t second = 0);
 // The trigger's bit flips; its value written to one id, or to two.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
 
 namespace SimulationSystem
 {
@@ -73,33 +74,27 @@ void CPlane::publishGunHandling()
             SoundWrite::toRandomTrigger(*this, (forward ? SOUND_CARRIAGE_FORWARD_0 : SOUND_CARRIAGE_BACK_0) + 2 * index);
         }
     }
-    struct SHandling
-    {
-        int32_t first;
-        bool (Kestrin::CGun::*sounds)() const;
-    };
-    static constexpr SHandling kHandling[] = {
-        {SOUND_GUN_UNLOADING, &Kestrin::CGun::isUnLoadingAmmunitionSound},
-        {SOUND_GUN_LOADING, &Kestrin::CGun::isLoadingAmmunitionSound},
-        {SOUND_GUN_MAIN_COCKING, &Kestrin::CGun::isMainCockingSound},
-        {SOUND_GUN_RESERVE_COCKING, &Kestrin::CGun::isReserveCockingSound},
-        {SOUND_GUN_SNAPPING, &Kestrin::CGun::isSnappingSound},
-    };
+    // The handling sounds' first ids, in the order the gun's sounds are read.
+    static constexpr int32_t kHandlingFirst[] = {SOUND_GUN_UNLOADING, SOUND_GUN_LOADING, SOUND_GUN_MAIN_COCKING,
+                                                 SOUND_GUN_RESERVE_COCKING, SOUND_GUN_SNAPPING};
     for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
     {
         const Kestrin::CGun* gun = m_aGuns[static_cast<size_t>(std::countr_zero(slots))].gun.get();
         if (!gun)
             continue;
         const int32_t index = gun->getGunSoundsIdx();
-        for (const SHandling& handling : kHandling)
+        const bool sounds[] = {gun->isUnLoadingAmmunitionSound(), gun->isLoadingAmmunitionSound(),
+                               gun->isMainCockingSound(), gun->isReserveCockingSound(), gun->isSnappingSound()};
+        static_assert(std::size(sounds) == std::size(kHandlingFirst));
+        for (size_t h = 0; h < std::size(kHandlingFirst); ++h)
         {
-            if (!(gun->*handling.sounds)())
+            if (!sounds[h])
                 continue;
             if (index < 1 || index > kHandlingIndices)
                 CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__,
                                          SoundFunction::kPrepareSoundArguments, "%s", PlaneText::kAssert);
             else
-                SoundWrite::toRandomTrigger(*this, handling.first + index - 1);
+                SoundWrite::toRandomTrigger(*this, kHandlingFirst[h] + index - 1);
         }
     }
 }

@@ -304,6 +304,33 @@ TEST_F(EngineEffectsTest, TheAirflowPutsAnEngineFireOutBySideslipAboveFourTenths
     EXPECT_EQ((*plane)->getExteriorAnimationData().engines[0].fire, 0.0);
 }
 
+// The airflow's rate is asked once a tick, of a burning engine: on a
+// twin whose second engine alone burns, that fire falls by the rate and
+// the cold first engine stays cold; with both burning, both fall.
+TEST_F(EngineEffectsTest, TheAirflowPutsOutEveryBurningEngineOfSeveral)
+{
+    const struct
+    {
+        double first, second;
+    } cases[] = {{0.0, 0.5}, {0.5, 0.45}, {0.4, 0.0}};
+    for (const auto& c : cases)
+    {
+        CReports reports;
+        auto plane = make(aircraft_test::shippedConfig("heron") + "\nmax_CAS = 500\n");
+        ASSERT_EQ((*plane)->getNumEngines(), 2);
+        flySlipping(*plane, 100, 5, 350);
+        const double rate = (*plane)->calcFireOffRate();
+        ASSERT_GT(rate, 0.0);
+        engine(*plane, 1).getPointerToDamageModel()->setFire(c.first);
+        engine(*plane, 2).getPointerToDamageModel()->setFire(c.second);
+        effects(*plane, 1.0);
+        const auto expected = [&](double fire) { return std::max(fire - rate * 0.198, 0.0); };
+        EXPECT_NEAR(engine(*plane, 1).getPointerToDamageModel()->getFire(), expected(c.first), 1e-9) << c.first;
+        EXPECT_NEAR(engine(*plane, 2).getPointerToDamageModel()->getFire(), expected(c.second), 1e-9) << c.second;
+        EXPECT_EQ(reports.countOf("calcFireOffRate"), 0u);
+    }
+}
+
 TEST_F(EngineEffectsTest, TheFireOffRateRefusesABadMaxCASAndAnAircraftWithoutInstruments)
 {
     const std::string function = "SimulationSystem::CPlane::calcFireOffRate";

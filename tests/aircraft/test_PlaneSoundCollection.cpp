@@ -448,6 +448,30 @@ TEST(PlaneSoundCollection, TheTickCollectsTheSoundStateOfALocalAircraft)
     EXPECT_DOUBLE_EQ(plane.sound().breakUpTimer, 0.22);
 }
 
+// The tick reads a type's lists from one record: every type, inside the
+// lists' range and outside it on both sides, must read what its lists say.
+TEST(PlaneSoundCollection, TheTypeRecordAgreesWithEveryList)
+{
+    for (int32_t type = -3; type <= 140; ++type)
+    {
+        const SSoundTypeTraits& traits = getSoundTypeTraits(type);
+        const SEngineControlSounds& controls = getEngineControlSounds(type);
+        EXPECT_EQ(traits.controls.radiator, controls.radiator) << type;
+        EXPECT_EQ(traits.controls.oilShutter, controls.oilShutter) << type;
+        EXPECT_EQ(traits.controls.boost, controls.boost) << type;
+        EXPECT_EQ(traits.controls.innerCowl, controls.innerCowl) << type;
+        EXPECT_EQ(traits.controls.outerCowl, controls.outerCowl) << type;
+        EXPECT_EQ(traits.stabilizer, getStabilizerControlSound(type)) << type;
+        EXPECT_EQ(traits.propPitch, getPropPitchControlSound(type)) << type;
+        EXPECT_EQ(traits.gearLever, isGearLeverSoundType(type)) << type;
+        EXPECT_EQ(traits.mixtureLever, isMixtureLeverSoundType(type)) << type;
+        EXPECT_EQ(traits.altitudeThrottleLever, isAltitudeThrottleLeverSoundType(type)) << type;
+        EXPECT_EQ(traits.superchargerSwitch, hasSuperchargerSwitchSound(type)) << type;
+        EXPECT_EQ(traits.gearAirNoise, hasGearAirNoise(type)) << type;
+        EXPECT_EQ(traits.bombBayAirNoise, hasBombBayAirNoise(type)) << type;
+    }
+}
+
 TEST(PlaneSoundCollection, TheTypeListsKeepTheirBounds)
 {
     struct SCase
