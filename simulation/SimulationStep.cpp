@@ -462,9 +462,9 @@ void CSimulationThread::formUpdateGroups()
     const int count = m_vBodies.size();
     const auto size = static_cast<size_t>(count);
     // The answers of the step before describe the groups as they stand.
-    std::swap(m_StepMarks, m_FormedMarks);
-    std::swap(m_StepGroups, m_FormedGroups);
-    std::swap(m_StepRoots, m_FormedRoots);
+    std::swap(m_StepMarks, m_Formed.marks);
+    std::swap(m_StepGroups, m_Formed.groups);
+    std::swap(m_StepRoots, m_Formed.roots);
     // Sized only: the pass below writes every body's place in each (the
     // marks in the member pass that follows it when it does not).
     m_StepMarks.resize(size);
@@ -473,7 +473,7 @@ void CSimulationThread::formUpdateGroups()
     m_StepRoots.resize(size);
     // The groups and units are made of the bodies and the answers alone:
     // while the same bodies answer the same, they stand as they are.
-    const bool sameBodies = m_bGroupsFormed && m_uFormedBodyChanges == m_uBodyListChanges;
+    const bool sameBodies = m_Formed.formed && m_Formed.bodyChanges == m_uBodyListChanges;
     // Each root's group is asked of it alone, reading only what it is; then
     // each other body's, which reads its root's unit: with workers both are
     // asked on them, as are the bodies' own flags written. This thread only
@@ -481,11 +481,11 @@ void CSimulationThread::formUpdateGroups()
     // registered, the units of the step before answer for the other bodies
     // in the same pass: they stand unless a root's group has changed.
     m_bUnitsAnswer = sameBodies;
-    m_bRootGroupsMoved.store(false, std::memory_order_relaxed);
-    m_bAnswersMoved.store(false, std::memory_order_relaxed);
+    m_Formed.rootGroupsMoved.store(false, std::memory_order_relaxed);
+    m_Formed.answersMoved.store(false, std::memory_order_relaxed);
     runSharedPass(count, &CSimulationThread::decideUpdateGroups);
     // With the same bodies the pass compared each answer with the one before.
-    const bool rootsHold = sameBodies && !m_bRootGroupsMoved.load(std::memory_order_relaxed);
+    const bool rootsHold = sameBodies && !m_Formed.rootGroupsMoved.load(std::memory_order_relaxed);
     if (!rootsHold)
     {
         // The roots of pool groups head units...
@@ -494,17 +494,17 @@ void CSimulationThread::formUpdateGroups()
             if (m_StepRootGroups[static_cast<size_t>(i)] != kSerialGroup)
                 m_Units.addRoot(m_vBodies[i], i, m_vBodies[i]);
         m_Units.sealRoots();
-        m_FormedRootGroups = m_StepRootGroups;
-        m_uFormedBodyChanges = m_uBodyListChanges;
+        m_Formed.rootGroups = m_StepRootGroups;
+        m_Formed.bodyChanges = m_uBodyListChanges;
         // ...which take what hangs on them along; every other body goes by
         // its own group.
         m_StepGroups = m_StepRootGroups;
         std::fill(m_StepRoots.begin(), m_StepRoots.end(), nullptr);
         runSharedPass(count, &CSimulationThread::decideUnitMembers);
     }
-    if (rootsHold && !m_bAnswersMoved.load(std::memory_order_relaxed))
+    if (rootsHold && !m_Formed.answersMoved.load(std::memory_order_relaxed))
         return;
-    m_bGroupsFormed = true;
+    m_Formed.formed = true;
     m_Units.clearMembers();
     for (std::vector<CPhysicsBody*>& group : m_aGroups)
         group.clear();
@@ -541,15 +541,15 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
         if (m_bUnitsAnswer)
         {
             decideUnitMember(i);
-            rootGroupMoved = rootGroupMoved || m_StepRootGroups[at] != m_FormedRootGroups[at];
-            answerMoved = answerMoved || m_StepMarks[at] != m_FormedMarks[at] ||
-                          m_StepGroups[at] != m_FormedGroups[at] || m_StepRoots[at] != m_FormedRoots[at];
+            rootGroupMoved = rootGroupMoved || m_StepRootGroups[at] != m_Formed.rootGroups[at];
+            answerMoved = answerMoved || m_StepMarks[at] != m_Formed.marks[at] ||
+                          m_StepGroups[at] != m_Formed.groups[at] || m_StepRoots[at] != m_Formed.roots[at];
         }
     }
     if (rootGroupMoved)
-        m_bRootGroupsMoved.store(true, std::memory_order_relaxed);
+        m_Formed.rootGroupsMoved.store(true, std::memory_order_relaxed);
     if (answerMoved)
-        m_bAnswersMoved.store(true, std::memory_order_relaxed);
+        m_Formed.answersMoved.store(true, std::memory_order_relaxed);
 }
 
 void CSimulationThread::decideUnitMembers(SPassShare& share)

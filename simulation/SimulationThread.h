@@ -26,6 +26,7 @@
 #include "simulation/BodyPairContacts.h"
 #include "simulation/CollisionPassRecords.h"
 #include "simulation/CraftSelection.h"
+#include "simulation/FormedGroups.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/GameMessages.h"
 #include "simulation/GridDB.h"
@@ -1447,18 +1448,8 @@ private:
     bool m_bUnitsAnswer = false;
     // The root whose unit each registered body steps with (null: none).
     std::vector<const CPhysicsBody*> m_StepRoots;
-    // What the groups and units were last formed of: the bodies (the count
-    // of their list's changes then), the roots' groups and the answers above
-    // (of the step before), so that the step forms them anew only when one
-    // of them changed. The pass that asks the answers tells whether any
-    // differs from those (written only by a share that finds one).
-    uint64_t m_uFormedBodyChanges = 0;
-    std::atomic<bool> m_bRootGroupsMoved{false}, m_bAnswersMoved{false};
-    std::vector<int8_t> m_FormedRootGroups;
-    std::vector<uint8_t> m_FormedMarks;
-    std::vector<int8_t> m_FormedGroups;
-    std::vector<const CPhysicsBody*> m_FormedRoots;
-    bool m_bGroupsFormed = false;
+    // What the groups and units were last formed of (see SFormedGroups).
+    SFormedGroups m_Formed;
     // The controllers' pass: those that step apart (each simulated object
     // carries its pass mark), the counts of serial and of ahead steps.
     SApartControllers m_Apart;
