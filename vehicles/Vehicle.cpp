@@ -3,6 +3,7 @@
 // animation arguments.
 #include "vehicles/Vehicle.h"
 
+#include "vehicles/HeadingChecks.h"
 #include "vehicles/LimitedInt.h"
 
 #include "objects/BodyContact.h"
@@ -28,7 +29,7 @@ namespace
 constexpr double kGravity = 9.8;
 constexpr double kTurnLeastSpeed = 0.5;
 constexpr double kTurnLeastRadius = 0.001;
-constexpr double kBackwardsAngle = 1.7707963705062866; // pi / 2 + 0.2
+const SAngleLimit kBackwards(1.7707963705062866); // pi / 2 + 0.2: the heading against the motion
 constexpr double kLateralFrictionScale = 20;
 constexpr double kWaterDragScale = 20;
 constexpr double kRestHeight = 0.001;
@@ -108,19 +109,6 @@ void turnRows(double* m, double theta)
         r[0] = x * c - z * s;
         r[2] = x * s + z * c;
     }
-}
-
-// Whether the horizontal heading and the horizontal velocity are more than
-// pi / 2 + 0.2 apart.
-bool movesBackwards(const double* forward, const double* velocity, double limit)
-{
-    double f[2] = {forward[0], forward[2]}, v[2] = {velocity[0], velocity[2]};
-    const double lf = std::hypot(f[0], f[1]), lv = std::hypot(v[0], v[1]);
-    if (lf > 0)
-        f[0] /= lf, f[1] /= lf;
-    if (lv > 0)
-        v[0] /= lv, v[1] /= lv;
-    return std::fabs(std::acos(std::clamp(f[0] * v[0] + f[1] * v[1], -1.0, 1.0))) > limit;
 }
 } // namespace
 
@@ -236,7 +224,7 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
 
     // 1. Direction.
     direction = 1;
-    if (speed > 0 && length3(m) > 0 && movesBackwards(m, v, kBackwardsAngle))
+    if (speed > 0 && length3(m) > 0 && horizontallyApart(m, v, kBackwards))
         direction = -1;
     // 2. Turning.
     if (m_bOnGround && speed > kTurnLeastSpeed)
@@ -295,7 +283,7 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
     double next[3];
     for (int i = 0; i < 3; ++i)
         next[i] = v[i] + f[i] * dt / mass;
-    if (m_Position[1] - y0 < kRestHeight && std::hypot(next[0], next[2]) < (brakeForce / mass + 1) * kRestSpeedTick)
+    if (m_Position[1] - y0 < kRestHeight && hypotBelow(next[0], next[2], (brakeForce / mass + 1) * kRestSpeedTick))
         std::fill(next, next + 3, 0.0);
     for (int i = 0; i < 3; ++i)
         m_Position[i] += dt * next[i];
