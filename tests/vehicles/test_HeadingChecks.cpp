@@ -1,0 +1,123 @@
+#include "vehicles/HeadingChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The plain forms the checks must answer like, bit for bit.
+bool plainApart(const double* forward, const double* velocity, double limit)
+{
+    double f[2] = {forward[0], forward[2]}, v[2] = {velocity[0], velocity[2]};
+    const double lf = std::hypot(f[0], f[1]), lv = std::hypot(v[0], v[1]);
+    if (lf > 0)
+        f[0] /= lf, f[1] /= lf;
+    if (lv > 0)
+        v[0] /= lv, v[1] /= lv;
+    return std::fabs(std::acos(std::clamp(f[0] * v[0] + f[1] * v[1], -1.0, 1.0))) > limit;
+}
+
+// A fixed sequence of values in -1 .. 1 (the same on every run).
+struct SSequence
+{
+    uint64_t state = 0x9e3779b97f4a7c15ull;
+    double next()
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / static_cast<double>(1ull << 52) - 1;
+    }
+};
+
+const double kLimits[] = {0.0, 0.2, 1.5707963267948966, 1.7707963705062866, 3.0, 3.141592653589793};
+} // namespace
+
+// Headings and velocities at angles on and around each limit, within some
+// ulps of it and far from it, at every scale: the answer is the plain one.
+TEST(HeadingChecks, ApartAnswersAsThePlainFormAroundItsLimit)
+{
+    const double offsets[] = {0, 1e-16, -1e-16, 3e-16, -3e-16, 1e-12, -1e-12, 1e-9, -1e-9, 2e-9, -2e-9, 1e-6, -1e-6, 0.3, -0.3};
+    const double scales[] = {1, 1e-3, 37, 1e-150, 1e-160, 1e150, 1e160};
+    int cases = 0;
+    for (double limit : kLimits)
+    {
+        const SAngleLimit checked(limit);
+        for (double heading : {0.0, 0.7, -2.4})
+            for (double offset : offsets)
+                for (double fs : scales)
+                    for (double vs : scales)
+                    {
+                        const double angle = heading + limit + offset;
+                        const double forward[3] = {fs * std::cos(heading), 0.4 * fs, fs * std::sin(heading)};
+                        const double velocity[3] = {vs * std::cos(angle), -2 * vs, vs * std::sin(angle)};
+                        ASSERT_EQ(horizontallyApart(forward, velocity, checked), plainApart(forward, velocity, limit))
+                            << "limit " << limit << ", heading " << heading << ", offset " << offset << ", scales " << fs
+                            << " and " << vs;
+                        ++cases;
+                    }
+    }
+    EXPECT_GT(cases, 3000);
+}
+
+// Zero, vertical, infinite and undefined parts, and a fixed sequence of
+// ordinary ones.
+TEST(HeadingChecks, ApartAnswersAsThePlainFormForOddAndOrdinaryParts)
+{
+    const std::vector<std::vector<double>> odd = {
+        {0, 0, 0}, {0, 5, 0}, {-0.0, 1, -0.0}, {1, 0, 0}, {-1, 0, 1e-300}, {kInf, 0, 1}, {1, 0, kInf}, {kNaN, 0, 1}, {1e300, 0, 1e300}};
+    for (double limit : kLimits)
+    {
+        const SAngleLimit checked(limit);
+        for (const auto& f : odd)
+            for (const auto& v : odd)
+                EXPECT_EQ(horizontallyApart(f.data(), v.data(), checked), plainApart(f.data(), v.data(), limit))
+                    << "limit " << limit << ", forward (" << f[0] << ", " << f[2] << "), velocity (" << v[0] << ", "
+                    << v[2] << ")";
+        SSequence sequence;
+        for (int i = 0; i < 20000; ++i)
+        {
+            const double f[3] = {sequence.next(), sequence.next(), sequence.next()};
+            const double v[3] = {30 * sequence.next(), sequence.next(), 30 * sequence.next()};
+            ASSERT_EQ(horizontallyApart(f, v, checked), plainApart(f, v, limit)) << "limit " << limit << ", case " << i;
+        }
+    }
+}
+
+// Lengths on and around the limit by some ulps and far from it, limits of
+// every scale and none: the answer is std::hypot's.
+TEST(HeadingChecks, HypotBelowAnswersAsHypot)
+{
+    const double limits[] = {0.02, 1, 7.5e-3, 1e-150, 1e-170, 1e150, 1e170, 0, -0.0, -1, kInf, kNaN};
+    const double ratios[] = {0, 1, 1 - 1e-16, 1 + 1e-16, 1 - 4e-16, 1 + 4e-16, 1 - 1e-9, 1 + 1e-9, 0.5, 2};
+    for (double limit : limits)
+        for (double ratio : ratios)
+            for (double direction : {0.0, 0.3, 1.5707963267948966, 2.5})
+            {
+                const double length = std::isfinite(limit) ? std::fabs(limit) * ratio : ratio;
+                const double a = length * std::cos(direction), b = length * std::sin(direction);
+                ASSERT_EQ(hypotBelow(a, b, limit), std::hypot(a, b) < limit)
+                    << "limit " << limit << ", ratio " << ratio << ", direction " << direction;
+                // The nearest doubles to each side of the limit's own length.
+                const double up = std::nextafter(std::fabs(limit), kInf), down = std::nextafter(std::fabs(limit), 0.0);
+                for (double x : {up, down})
+                    ASSERT_EQ(hypotBelow(x, 0, limit), std::hypot(x, 0.0) < limit) << "limit " << limit << ", " << x;
+            }
+    for (double a : {kInf, -kInf, kNaN, 1e-320, 1e300})
+        for (double limit : {0.02, 1e300, kInf})
+            EXPECT_EQ(hypotBelow(a, 1e-3, limit), std::hypot(a, 1e-3) < limit) << a << " against " << limit;
+    SSequence sequence;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double a = 0.03 * sequence.next(), b = 0.03 * sequence.next(), limit = 0.02 * (1 + sequence.next());
+        ASSERT_EQ(hypotBelow(a, b, limit), std::hypot(a, b) < limit) << "case " << i;
+    }
+}
