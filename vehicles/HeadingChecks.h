@@ -4,7 +4,10 @@
 // (std::hypot and std::acos, as written beside each) bit for bit: the
 // answer is read off the squared lengths and a cosine where these lie
 // clearly to one side of the limit, and the plain form decides the narrow
-// band around it, where rounding could tell the two apart.
+// band around it, where rounding could tell the two apart. Beside them the
+// arc sine of the turn rates, which a vehicle that did not turn answers at
+// once.
+#include <cmath>
 
 namespace SimulationSystem
 {
@@ -23,4 +26,8 @@ bool horizontallyApart(const double* forward, const double* velocity, const SAng
 
 // std::hypot(a, b) < limit.
 bool hypotBelow(double a, double b, double limit);
+
+// std::asin(x): a zero (of either sign; a pose that did not turn since the
+// last tick) is its own arc sine.
+inline double arcSine(double x) { return x == 0 ? x : std::asin(x); }
 } // namespace SimulationSystem

@@ -70,8 +70,11 @@ void projectOnGround(double* v, const double* n)
 void unitOrZero(const double* v, double* out)
 {
     const double l = length3(v);
-    for (int i = 0; i < 3; ++i)
-        out[i] = l > 0 ? v[i] / l : 0.0;
+    if (l > 0)
+        for (int i = 0; i < 3; ++i)
+            out[i] = v[i] / l;
+    else
+        std::fill(out, out + 3, 0.0);
 }
 
 // The cosine between a (of length la) and b limited to -1 .. 1; 0 when
@@ -350,12 +353,12 @@ void CVehicle::updateSway(float dt)
 
     const double c1 = Math::dot(U, m_PreviousUp), c2 = Math::dot(S, m_PreviousUp), c3 = Math::dot(F, m_PreviousUp);
     const double rollLength = std::sqrt(c1 * c1 + c2 * c2);
-    const double rollDelta = std::asin(std::clamp(rollLength > 0 ? c2 / rollLength : c2, -1.0, 1.0));
+    const double rollDelta = arcSine(std::clamp(rollLength > 0 ? c2 / rollLength : c2, -1.0, 1.0));
     const double rollRate = rollDelta / dt * 0.2 + m_dRollRate * 0.8;
     const double rollAccel = (rollRate - m_dRollRate) / dt;
     m_dRollRate = rollRate;
     const double pitchLength = std::sqrt(c3 * c3 + c1 * c1);
-    const double pitchDelta = std::asin(std::clamp(pitchLength > 0 ? c3 / pitchLength : c3, -1.0, 1.0));
+    const double pitchDelta = arcSine(std::clamp(pitchLength > 0 ? c3 / pitchLength : c3, -1.0, 1.0));
     const double pitchRate = pitchDelta / dt * 0.2 + m_dPitchRate * 0.8;
     const double pitchAccel = (pitchRate - m_dPitchRate) / dt;
     m_dPitchRate = pitchRate;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -120,4 +121,17 @@ TEST(HeadingChecks, HypotBelowAnswersAsHypot)
         const double a = 0.03 * sequence.next(), b = 0.03 * sequence.next(), limit = 0.02 * (1 + sequence.next());
         ASSERT_EQ(hypotBelow(a, b, limit), std::hypot(a, b) < limit) << "case " << i;
     }
+}
+
+// The arc sine is std::asin's, bit for bit, the sign of a zero kept.
+TEST(HeadingChecks, ArcSineIsTheLibrarysWithZeroesKept)
+{
+    for (double x : {0.0, -0.0, 1e-300, -1e-300, 4.9e-324, 1e-9, 0.5, -0.75, 1.0, -1.0})
+    {
+        const double mine = arcSine(x), plain = std::asin(x);
+        EXPECT_EQ(std::memcmp(&mine, &plain, sizeof mine), 0) << x;
+    }
+    EXPECT_TRUE(std::signbit(arcSine(-0.0)));
+    EXPECT_FALSE(std::signbit(arcSine(0.0)));
+    EXPECT_TRUE(std::isnan(arcSine(kNaN)));
 }
