@@ -14,7 +14,10 @@ constexpr double kBand = 1e-9;
 constexpr double kLeastSquare = 1e-280;
 constexpr double kMostSquare = 1e280;
 
-bool plainApart(const double* forward, const double* velocity, double limit)
+bool comfortable(double square) { return square > kLeastSquare && square < kMostSquare; }
+} // namespace
+
+bool horizontallyApartPlain(const double* forward, const double* velocity, double limit)
 {
     double f[2] = {forward[0], forward[2]}, v[2] = {velocity[0], velocity[2]};
     const double lf = std::hypot(f[0], f[1]), lv = std::hypot(v[0], v[1]);
@@ -24,9 +27,6 @@ bool plainApart(const double* forward, const double* velocity, double limit)
         v[0] /= lv, v[1] /= lv;
     return std::fabs(std::acos(std::clamp(f[0] * v[0] + f[1] * v[1], -1.0, 1.0))) > limit;
 }
-
-bool comfortable(double square) { return square > kLeastSquare && square < kMostSquare; }
-} // namespace
 
 SAngleLimit::SAngleLimit(double a) : angle(a), cosine(std::cos(a)) {}
 
@@ -43,7 +43,7 @@ bool horizontallyApart(const double* forward, const double* velocity, const SAng
         if (cosine > limit.cosine + kBand)
             return false;
     }
-    return plainApart(forward, velocity, limit.angle);
+    return horizontallyApartPlain(forward, velocity, limit.angle);
 }
 
 bool hypotBelow(double a, double b, double limit)

@@ -23,6 +23,8 @@ struct SAngleLimit
 // the limit apart: acos(clamp(f . v, -1, 1)) > limit for the parts each
 // divided by its std::hypot (a zero part left as it is).
 bool horizontallyApart(const double* forward, const double* velocity, const SAngleLimit& limit);
+// The plain form itself, which decides within the band.
+bool horizontallyApartPlain(const double* forward, const double* velocity, double limit);
 
 // std::hypot(a, b) < limit.
 bool hypotBelow(double a, double b, double limit);

@@ -16,18 +16,6 @@ namespace
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The plain forms the checks must answer like, bit for bit.
-bool plainApart(const double* forward, const double* velocity, double limit)
-{
-    double f[2] = {forward[0], forward[2]}, v[2] = {velocity[0], velocity[2]};
-    const double lf = std::hypot(f[0], f[1]), lv = std::hypot(v[0], v[1]);
-    if (lf > 0)
-        f[0] /= lf, f[1] /= lf;
-    if (lv > 0)
-        v[0] /= lv, v[1] /= lv;
-    return std::fabs(std::acos(std::clamp(f[0] * v[0] + f[1] * v[1], -1.0, 1.0))) > limit;
-}
-
 // A fixed sequence of values in -1 .. 1 (the same on every run).
 struct SSequence
 {
@@ -42,11 +30,40 @@ struct SSequence
 const double kLimits[] = {0.0, 0.2, 1.5707963267948966, 1.7707963705062866, 3.0, 3.141592653589793};
 } // namespace
 
+// The plain form's own answers: opposite, square and along, against the
+// backwards limit (pi / 2 + 0.2) and a narrow one.
+TEST(HeadingChecks, ThePlainFormTellsTheAngleBetweenTheHorizontalParts)
+{
+    struct SCase
+    {
+        double forward[3], velocity[3], limit;
+        bool apart;
+    };
+    const SCase cases[] = {
+        {{1, 0, 0}, {-3, 0, 0}, 1.7707963705062866, true},
+        {{1, 0, 0}, {0, 0, 2}, 1.7707963705062866, false},
+        {{1, 0, 0}, {-0.1, 0, 1}, 1.7707963705062866, false},  // 95.7 degrees
+        {{1, 0, 0}, {-0.25, 0, 1}, 1.7707963705062866, true},  // 104.0 degrees
+        {{0, 0, 2}, {0, 9, 5}, 0.01, false},                   // the heights play no part
+        {{1, 0, 1}, {1, 0, -1}, 1.5, true},
+        {{0, 1, 0}, {1, 0, 0}, 1.5, true},                     // no heading: a right angle
+        {{0, 1, 0}, {1, 0, 0}, 1.6, false},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(horizontallyApartPlain(c.forward, c.velocity, c.limit), c.apart)
+            << "(" << c.forward[0] << ", " << c.forward[2] << ") and (" << c.velocity[0] << ", " << c.velocity[2]
+            << ")";
+        EXPECT_EQ(horizontallyApart(c.forward, c.velocity, SAngleLimit(c.limit)), c.apart);
+    }
+}
+
 // Headings and velocities at angles on and around each limit, within some
 // ulps of it and far from it, at every scale: the answer is the plain one.
 TEST(HeadingChecks, ApartAnswersAsThePlainFormAroundItsLimit)
 {
-    const double offsets[] = {0, 1e-16, -1e-16, 3e-16, -3e-16, 1e-12, -1e-12, 1e-9, -1e-9, 2e-9, -2e-9, 1e-6, -1e-6, 0.3, -0.3};
+    const double offsets[] = {0,     1e-16, -1e-16, 3e-16, -3e-16, 1e-12, -1e-12, 1e-9,
+                              -1e-9, 2e-9,  -2e-9,  1e-6,  -1e-6,  0.3,   -0.3};
     const double scales[] = {1, 1e-3, 37, 1e-150, 1e-160, 1e150, 1e160};
     int cases = 0;
     for (double limit : kLimits)
@@ -60,9 +77,10 @@ TEST(HeadingChecks, ApartAnswersAsThePlainFormAroundItsLimit)
                         const double angle = heading + limit + offset;
                         const double forward[3] = {fs * std::cos(heading), 0.4 * fs, fs * std::sin(heading)};
                         const double velocity[3] = {vs * std::cos(angle), -2 * vs, vs * std::sin(angle)};
-                        ASSERT_EQ(horizontallyApart(forward, velocity, checked), plainApart(forward, velocity, limit))
-                            << "limit " << limit << ", heading " << heading << ", offset " << offset << ", scales " << fs
-                            << " and " << vs;
+                        ASSERT_EQ(horizontallyApart(forward, velocity, checked),
+                                  horizontallyApartPlain(forward, velocity, limit))
+                            << "limit " << limit << ", heading " << heading << ", offset " << offset << ", scales "
+                            << fs << " and " << vs;
                         ++cases;
                     }
     }
@@ -74,13 +92,15 @@ TEST(HeadingChecks, ApartAnswersAsThePlainFormAroundItsLimit)
 TEST(HeadingChecks, ApartAnswersAsThePlainFormForOddAndOrdinaryParts)
 {
     const std::vector<std::vector<double>> odd = {
-        {0, 0, 0}, {0, 5, 0}, {-0.0, 1, -0.0}, {1, 0, 0}, {-1, 0, 1e-300}, {kInf, 0, 1}, {1, 0, kInf}, {kNaN, 0, 1}, {1e300, 0, 1e300}};
+        {0, 0, 0},    {0, 5, 0},    {-0.0, 1, -0.0}, {1, 0, 0},        {-1, 0, 1e-300},
+        {kInf, 0, 1}, {1, 0, kInf}, {kNaN, 0, 1},    {1e300, 0, 1e300}};
     for (double limit : kLimits)
     {
         const SAngleLimit checked(limit);
         for (const auto& f : odd)
             for (const auto& v : odd)
-                EXPECT_EQ(horizontallyApart(f.data(), v.data(), checked), plainApart(f.data(), v.data(), limit))
+                EXPECT_EQ(horizontallyApart(f.data(), v.data(), checked),
+                          horizontallyApartPlain(f.data(), v.data(), limit))
                     << "limit " << limit << ", forward (" << f[0] << ", " << f[2] << "), velocity (" << v[0] << ", "
                     << v[2] << ")";
         SSequence sequence;
@@ -88,7 +108,8 @@ TEST(HeadingChecks, ApartAnswersAsThePlainFormForOddAndOrdinaryParts)
         {
             const double f[3] = {sequence.next(), sequence.next(), sequence.next()};
             const double v[3] = {30 * sequence.next(), sequence.next(), 30 * sequence.next()};
-            ASSERT_EQ(horizontallyApart(f, v, checked), plainApart(f, v, limit)) << "limit " << limit << ", case " << i;
+            ASSERT_EQ(horizontallyApart(f, v, checked), horizontallyApartPlain(f, v, limit))
+                << "limit " << limit << ", case " << i;
         }
     }
 }
