@@ -260,8 +260,9 @@ protected:
 private:
     // The footprint's last axes and the forward and up rows they were made
     // of: the ground contact and the sway ask for the footprint every tick,
-    // and a vehicle that did not turn keeps its axes while it moves.
-    struct SFootprintMemo
+    // and a vehicle that did not turn keeps its axes while it moves. On two
+    // lines of their own.
+    struct alignas(64) SFootprintMemo
     {
         double rows[6] = {};
         double forward[3] = {};
