@@ -3,6 +3,7 @@
 #include "objects/BodyContact.h"
 
 #include "vehicles/GroundInfoFlags.h"
+#include "vehicles/HeadingChecks.h"
 #include "vehicles/IdentityMatrix.h"
 #include "vehicles/LandState.h"
 #include "vehicles/VehicleTurretLink.h"
@@ -411,7 +412,7 @@ void CLandObject::fillRootRenderState(SBodyRenderRecord& record)
     const double* p = m_PreviousOrientation;
     const double* c = m_Orientation;
     auto r = [&](int i, int j) { return p[i] * c[j] + p[4 + i] * c[4 + j] + p[8 + i] * c[8 + j]; };
-    auto rate = [](double x) { return std::asin(std::clamp(x, -1.0, 1.0)) * kTicksPerSecond; };
+    auto rate = [](double x) { return arcSine(std::clamp(x, -1.0, 1.0)) * kTicksPerSecond; };
     const double body[3] = {rate((r(2, 1) - r(1, 2)) / 2), rate((r(0, 2) - r(2, 0)) / 2),
                             rate((r(1, 0) - r(0, 1)) / 2)};
     double quaternion[4];

@@ -3,6 +3,7 @@
 // animation arguments.
 #include "vehicles/Vehicle.h"
 
+#include "vehicles/HeadingChecks.h"
 #include "vehicles/LimitedInt.h"
 
 #include "objects/BodyContact.h"
@@ -28,7 +29,7 @@ namespace
 constexpr double kGravity = 9.8;
 constexpr double kTurnLeastSpeed = 0.5;
 constexpr double kTurnLeastRadius = 0.001;
-constexpr double kBackwardsAngle = 1.7707963705062866; // pi / 2 + 0.2
+const SAngleLimit kBackwards(1.7707963705062866); // pi / 2 + 0.2: the heading against the motion
 constexpr double kLateralFrictionScale = 20;
 constexpr double kWaterDragScale = 20;
 constexpr double kRestHeight = 0.001;
@@ -69,8 +70,11 @@ void projectOnGround(double* v, const double* n)
 void unitOrZero(const double* v, double* out)
 {
     const double l = length3(v);
-    for (int i = 0; i < 3; ++i)
-        out[i] = l > 0 ? v[i] / l : 0.0;
+    if (l > 0)
+        for (int i = 0; i < 3; ++i)
+            out[i] = v[i] / l;
+    else
+        std::fill(out, out + 3, 0.0);
 }
 
 // The cosine between a (of length la) and b limited to -1 .. 1; 0 when
@@ -108,19 +112,6 @@ void turnRows(double* m, double theta)
         r[0] = x * c - z * s;
         r[2] = x * s + z * c;
     }
-}
-
-// Whether the horizontal heading and the horizontal velocity are more than
-// pi / 2 + 0.2 apart.
-bool movesBackwards(const double* forward, const double* velocity, double limit)
-{
-    double f[2] = {forward[0], forward[2]}, v[2] = {velocity[0], velocity[2]};
-    const double lf = std::hypot(f[0], f[1]), lv = std::hypot(v[0], v[1]);
-    if (lf > 0)
-        f[0] /= lf, f[1] /= lf;
-    if (lv > 0)
-        v[0] /= lv, v[1] /= lv;
-    return std::fabs(std::acos(std::clamp(f[0] * v[0] + f[1] * v[1], -1.0, 1.0))) > limit;
 }
 } // namespace
 
@@ -236,7 +227,7 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
 
     // 1. Direction.
     direction = 1;
-    if (speed > 0 && length3(m) > 0 && movesBackwards(m, v, kBackwardsAngle))
+    if (speed > 0 && length3(m) > 0 && horizontallyApart(m, v, kBackwards))
         direction = -1;
     // 2. Turning.
     if (m_bOnGround && speed > kTurnLeastSpeed)
@@ -295,7 +286,7 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
     double next[3];
     for (int i = 0; i < 3; ++i)
         next[i] = v[i] + f[i] * dt / mass;
-    if (m_Position[1] - y0 < kRestHeight && std::hypot(next[0], next[2]) < (brakeForce / mass + 1) * kRestSpeedTick)
+    if (m_Position[1] - y0 < kRestHeight && hypotBelow(next[0], next[2], (brakeForce / mass + 1) * kRestSpeedTick))
         std::fill(next, next + 3, 0.0);
     for (int i = 0; i < 3; ++i)
         m_Position[i] += dt * next[i];
@@ -362,12 +353,12 @@ void CVehicle::updateSway(float dt)
 
     const double c1 = Math::dot(U, m_PreviousUp), c2 = Math::dot(S, m_PreviousUp), c3 = Math::dot(F, m_PreviousUp);
     const double rollLength = std::sqrt(c1 * c1 + c2 * c2);
-    const double rollDelta = std::asin(std::clamp(rollLength > 0 ? c2 / rollLength : c2, -1.0, 1.0));
+    const double rollDelta = arcSine(std::clamp(rollLength > 0 ? c2 / rollLength : c2, -1.0, 1.0));
     const double rollRate = rollDelta / dt * 0.2 + m_dRollRate * 0.8;
     const double rollAccel = (rollRate - m_dRollRate) / dt;
     m_dRollRate = rollRate;
     const double pitchLength = std::sqrt(c3 * c3 + c1 * c1);
-    const double pitchDelta = std::asin(std::clamp(pitchLength > 0 ? c3 / pitchLength : c3, -1.0, 1.0));
+    const double pitchDelta = arcSine(std::clamp(pitchLength > 0 ? c3 / pitchLength : c3, -1.0, 1.0));
     const double pitchRate = pitchDelta / dt * 0.2 + m_dPitchRate * 0.8;
     const double pitchAccel = (pitchRate - m_dPitchRate) / dt;
     m_dPitchRate = pitchRate;

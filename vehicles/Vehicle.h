@@ -192,8 +192,11 @@ protected:
     // A length x width footprint around the position: front left, front
     // right, rear right, rear left.
     void footprintCorners(double length, double width, double corners[4][3]) const;
-    // The same, worked out anew.
-    void footprintCornersOf(double length, double width, double corners[4][3]) const;
+    // The footprint's unit forward and side axes from the forward and up rows.
+    void footprintAxes(double forward[3], double side[3]) const;
+    // The corners around the position along the axes.
+    void placeFootprint(double length, double width, const double* forward, const double* side,
+                        double corners[4][3]) const;
     // Whether the mission's precipitation is rain.
     bool isRaining() const;
     void damageElementsByImpact(float amount, const SContactPoint* contact) override
@@ -255,13 +258,15 @@ protected:
     int32_t m_iObstacleNext = 0;
 
 private:
-    // The last footprint and what it was made of (the position, the forward
-    // and up rows, length and width): the ground contact and the sway ask
-    // for it in the same tick, mostly of the same pose.
-    struct SFootprintMemo
+    // The footprint's last axes and the forward and up rows they were made
+    // of: the ground contact and the sway ask for the footprint every tick,
+    // and a vehicle that did not turn keeps its axes while it moves. On two
+    // lines of their own.
+    struct alignas(64) SFootprintMemo
     {
-        double inputs[11] = {};
-        double corners[4][3] = {};
+        double rows[6] = {};
+        double forward[3] = {};
+        double side[3] = {};
         bool valid = false;
     };
     mutable SFootprintMemo m_Footprint;

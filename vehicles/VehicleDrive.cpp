@@ -254,34 +254,36 @@ void CVehicle::setReplicaDustArgs(TArgTable& table, double speed, int32_t wheelS
 void CVehicle::footprintCorners(double length, double width, double corners[4][3]) const
 {
     const double* m = m_Orientation;
-    // The position first: it is what moves from one tick to the next.
-    const double inputs[11] = {m_Position[0], m_Position[1], m_Position[2], m[0], m[1], m[2], m[4], m[5], m[6],
-                               length, width};
+    const double rows[6] = {m[0], m[1], m[2], m[4], m[5], m[6]};
     SFootprintMemo& memo = m_Footprint;
-    if (!memo.valid || std::memcmp(memo.inputs, inputs, sizeof inputs) != 0)
+    if (!memo.valid || std::memcmp(memo.rows, rows, sizeof rows) != 0)
     {
-        footprintCornersOf(length, width, memo.corners);
-        std::memcpy(memo.inputs, inputs, sizeof inputs);
+        footprintAxes(memo.forward, memo.side);
+        std::memcpy(memo.rows, rows, sizeof rows);
         memo.valid = true;
     }
-    std::memcpy(corners, memo.corners, sizeof memo.corners);
+    placeFootprint(length, width, memo.forward, memo.side, corners);
 }
 
-void CVehicle::footprintCornersOf(double length, double width, double corners[4][3]) const
+void CVehicle::footprintAxes(double forward[3], double side[3]) const
 {
-    double f[3] = {m_Orientation[0], m_Orientation[1], m_Orientation[2]};
     double u[3] = {m_Orientation[4], m_Orientation[5], m_Orientation[6]};
-    normalize3d(f);
+    std::copy(m_Orientation, m_Orientation + 3, forward);
+    normalize3d(forward);
     normalize3d(u);
-    double s[3];
-    cross3d(f, u, s);
-    normalize3d(s);
+    cross3d(forward, u, side);
+    normalize3d(side);
+}
+
+void CVehicle::placeFootprint(double length, double width, const double* forward, const double* side,
+                              double corners[4][3]) const
+{
     const double l = length / 2, w = width / 2;
     const double along[4] = {l, l, -l, -l};
-    const double side[4] = {-w, w, w, -w};
+    const double across[4] = {-w, w, w, -w};
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i < 3; ++i)
-            corners[c][i] = m_Position[i] + along[c] * f[i] + side[c] * s[i];
+            corners[c][i] = m_Position[i] + along[c] * forward[i] + across[c] * side[i];
 }
 
 bool CVehicle::headsAgainst(const double* velocity) const

@@ -304,36 +304,45 @@ TEST_F(GroundVehicleTest, TheTruckSteersItsWheels)
 
 TEST_F(GroundVehicleTest, TheTrucksFootprintFollowsItsPoseTickAfterTick)
 {
-    // The footprint is kept while the pose it was made of holds: driving
-    // and turning, it is always the one of the pose now (3 m by 1 m).
-    SLand<CTestTruck> truck(host, kTruck, kOrigin);
-    CTestTruck& k = truck.object;
-    k.setDriveInput(CONTROL_BRAKE, 0);
-    k.setDriveInput(CONTROL_THROTTLE, 1);
-    k.setDriveInput(CONTROL_STEERING, 1);
-    for (int tick = 0; tick < 300; ++tick)
+    // The footprint's axes are kept while the pose they were made of holds:
+    // turning, and driving straight (the axes kept, the position not), it is
+    // always the one of the pose now (3 m by 1 m).
+    for (const float steering : {1.0f, 0.0f})
     {
-        truck.step();
-        double corners[4][3], again[4][3];
-        k.getCornerPoints(corners);
-        k.getCornerPoints(again);
-        const double* p = k.getPosition();
-        const double* m = k.getOrientationRows();
-        double f[3] = {m[0], m[1], m[2]}, u[3] = {m[4], m[5], m[6]}, s[3];
-        normalize3d(f);
-        normalize3d(u);
-        cross3d(f, u, s);
-        normalize3d(s);
-        const double along[4] = {1.5, 1.5, -1.5, -1.5}, side[4] = {-0.5, 0.5, 0.5, -0.5};
-        for (int c = 0; c < 4; ++c)
-            for (int i = 0; i < 3; ++i)
-            {
-                ASSERT_NEAR(corners[c][i], p[i] + along[c] * f[i] + side[c] * s[i], 1e-9) << "tick " << tick;
-                ASSERT_EQ(corners[c][i], again[c][i]);
-            }
+        SLand<CTestTruck> truck(host, kTruck, kOrigin);
+        CTestTruck& k = truck.object;
+        k.setDriveInput(CONTROL_BRAKE, 0);
+        k.setDriveInput(CONTROL_THROTTLE, 1);
+        k.setDriveInput(CONTROL_STEERING, steering);
+        for (int tick = 0; tick < 300; ++tick)
+        {
+            truck.step();
+            double corners[4][3], again[4][3];
+            k.getCornerPoints(corners);
+            k.getCornerPoints(again);
+            const double* p = k.getPosition();
+            const double* m = k.getOrientationRows();
+            double f[3] = {m[0], m[1], m[2]}, u[3] = {m[4], m[5], m[6]}, s[3];
+            normalize3d(f);
+            normalize3d(u);
+            cross3d(f, u, s);
+            normalize3d(s);
+            const double along[4] = {1.5, 1.5, -1.5, -1.5}, side[4] = {-0.5, 0.5, 0.5, -0.5};
+            for (int c = 0; c < 4; ++c)
+                for (int i = 0; i < 3; ++i)
+                {
+                    ASSERT_NEAR(corners[c][i], p[i] + along[c] * f[i] + side[c] * s[i], 1e-9)
+                        << "steering " << steering << ", tick " << tick;
+                    ASSERT_EQ(corners[c][i], again[c][i]);
+                }
+        }
+        EXPECT_GT(k.getPosition()[0] * k.getPosition()[0] + k.getPosition()[2] * k.getPosition()[2], 1)
+            << "it drove, steering " << steering;
+        if (steering != 0)
+            EXPECT_LT(k.getOrientationRows()[0], 0.99) << "and turned";
+        else
+            EXPECT_GT(k.getOrientationRows()[0], 0.999) << "and kept its heading";
     }
-    EXPECT_GT(k.getPosition()[0] * k.getPosition()[0] + k.getPosition()[2] * k.getPosition()[2], 1) << "it drove";
-    EXPECT_LT(k.getOrientationRows()[0], 0.99) << "and turned";
 }
 
 TEST_F(GroundVehicleTest, BothFollowTheTerrain)
