@@ -375,12 +375,8 @@ private:
     float m_fCameraRestrict = 1.0f;
     TCrewSiteMap m_CrewSites;
     uint8_t m_uSiteFlags = 0;
-    float m_HeadBoxClosed[6] = {-1, -1, -1, 1, 1, 1};
-    float m_HeadBoxOpen[6] = {-1, -1, -1, 1, 1, 1};
     uint8_t m_bRiverDrops = 1;
     int32_t m_iPoseVariant = 0;
-    int32_t m_iBotAnimatorIndex = 0;
-    float m_fCockpitSafetyRate = 1.0f;
     CQuickVector<SEntrance, 2> m_Entrances;
     float m_CockpitFocus[4] = {0, 0, 0, 0}; // direction, angle (radians)
     float m_fCockpitFocusExtra = 0.4f;
@@ -416,5 +412,12 @@ private:
     float m_fFireLevel = 0;
     float m_fCanopy = 1.0f;
     float m_fWindow = 1.0f;
+    // Read by the crew every tick: the load limit's factor and the pose.
+    float m_fCockpitSafetyRate = 1.0f;
+    int32_t m_iBotAnimatorIndex = 0;
+    // The head boxes, read when a seated head steps, close the object:
+    // where they lie keeps the crew loads' count at the start of a line.
+    float m_HeadBoxClosed[6] = {-1, -1, -1, 1, 1, 1};
+    float m_HeadBoxOpen[6] = {-1, -1, -1, 1, 1, 1};
 };
 } // namespace SimulationSystem
