@@ -64,6 +64,8 @@ CBotBody::CBotBody(int32_t gid, uint32_t configHash, ISimulationHost* owner) : C
 bool CBotBody::init(CFGREADER* reader, const SObjectAttr& attributes)
 {
     m_Config = readBotConfig(reader);
+    m_iHeadPitchArg = m_Config.headPitchArg;
+    m_iHeadYawArg = m_Config.headYawArg;
     m_Motion = CBotMotion(m_Config, landscapeOf(getOwner()));
     const bool ok = CBot::init(reader, attributes);
     m_Damage.init(reader, this);
@@ -705,8 +707,8 @@ void CBotBody::fillChildRenderState(SBodyRenderRecord& record)
 void CBotBody::collectArgValues(TAnimationVals& list)
 {
     CBot::collectArgValues(list);
-    addAnimationVal(list, m_Config.headYawArg, 0.5f - m_HeadAngles.yaw / Math::kTwoPiF, 0);
-    addAnimationVal(list, m_Config.headPitchArg, 0.5f - m_HeadAngles.pitch / Math::kTwoPiF, 0);
+    addAnimationVal(list, m_iHeadYawArg, 0.5f - m_HeadAngles.yaw / Math::kTwoPiF, 0);
+    addAnimationVal(list, m_iHeadPitchArg, 0.5f - m_HeadAngles.pitch / Math::kTwoPiF, 0);
 }
 
 void CBotBody::postHealthReport(float dt)

@@ -182,6 +182,10 @@ private:
     float m_afHeadInputs[3] = {0.0f, 0.0f, 0.0f};
     float m_afHeadTranslation[3] = {0.0f, 0.0f, 0.0f};
     SHeadAngles m_HeadAngles;
+    // The configuration's head pitch and yaw arguments, beside the angles
+    // the argument output writes through them every tick.
+    int32_t m_iHeadPitchArg = 1;
+    int32_t m_iHeadYawArg = 2;
     float m_fHeadZoom = 0.0f;
     float m_fHeadSmooth = 0.5f;
     float m_afHeadLimitCache[2] = {-1.0f, -1.0f}; // canopy opening and open factor of the box

@@ -289,11 +289,8 @@ private:
     std::vector<std::unique_ptr<CHandGun>> m_HandGuns;
     std::vector<std::string> m_HandGunNames;
     std::vector<int16_t> m_HandGunSlots;
-    int16_t m_iSelectedHandGun = -1;
     int16_t m_iAimingPose = -1;
-    bool m_bHandGunDelegated = false;
     int32_t m_iLastAimingChangeTick = 0;
-    int32_t m_iGunVisArg = 0;
     int32_t m_iExitEndTick = 0;
     int32_t m_iEjectTryTimeoutTicks = 400;
     int32_t m_iParachuteDelayTicks = 150;
@@ -306,14 +303,11 @@ private:
     int16_t m_iShotCounter = 0;
     int16_t m_iLastReceivedShot = 0;
     float m_fLastDt = BOT_TICK;
+    // What the argument output reads every tick, together on two lines.
     int32_t m_iScarfAxisYArg = 10, m_iScarfAxisZArg = 11, m_iScarfPhaseArg = 12;
     float m_afScarfDirection[3] = {0.0f, -1.0f, 0.0f};
     float m_fScarfPhase = 0.0f;
     float m_fDirt = 0.0f;
-    uint16_t m_uAllowedHandGuns = 0xFFFF;
-    float m_fReArmProgress = 0.0f;
-    float m_fReArmRate = 1.0f / 60.0f;
-    std::vector<SAnimatorEntry> m_Animators;
     CCharacterAnimator* m_pCurrentAnimator = nullptr; // one of m_Animators
     int32_t m_iPendingAnimator = -1;
     int32_t m_iPendingAnimatorTick = 0;
@@ -324,6 +318,13 @@ private:
     float m_fFacePhase = 0.0f;
     float m_fLastReportedHealth = 1.0f;
     float m_fArmorValue = 0.0f;
+    int32_t m_iGunVisArg = 0;
+    int16_t m_iSelectedHandGun = -1;
+    bool m_bHandGunDelegated = false;
+    uint16_t m_uAllowedHandGuns = 0xFFFF;
+    float m_fReArmProgress = 0.0f;
+    float m_fReArmRate = 1.0f / 60.0f;
+    std::vector<SAnimatorEntry> m_Animators;
     bool m_bGlassesWanted = false, m_bMaskWanted = false, m_bArmorWanted = false;
     bool m_bHeavyGunner = false;
     float m_fJumpRandomK = 1.0f;

@@ -353,12 +353,7 @@ private:
     std::vector<SPublishedArg> m_PublishedArgs;
     std::unique_ptr<CArmorBox> m_pOpenProtection;
     std::unique_ptr<CArmorBox> m_pClosedProtection;
-    int32_t m_iDecalCountdown = -1;
     int32_t m_iLastSentStateLength = 0;
-    int32_t m_iCockpitLightArg = 0;
-    int32_t m_iWindowLightArg = 0;
-    int32_t m_iOpenCockpitArg = 0;
-    int32_t m_iOpenWindowArg = 0;
     int32_t m_iOpenCockpitHint = -1;
     float m_fCockpitLightHalf = 0.5f;
     float m_fWindowLightHalf = 0.5f;
@@ -372,34 +367,16 @@ private:
     std::map<uint16_t, CMemStream> m_SiteStates;
     CControlled* m_pControlledParent = nullptr; // not owned
     std::vector<CControlled*> m_ControlledChildren; // in attach order, not owned
-    uint8_t m_bCrewSite = 0;
-    uint8_t m_bCanopyChanged = 0;
-    uint8_t m_bWindowChanged = 0;
     uint8_t m_bToggleUserAI = 0;
     uint8_t m_bSetCockpitArgs = 0;
     uint8_t m_bTransparentCockpit = 1;
-    uint8_t m_bHasSiteArgs = 0;
     uint8_t m_bWindowOpenByDefault = 0;
-    float m_fCanopy = 1.0f;
-    float m_fWindow = 1.0f;
     float m_fHitProtection = 0.0f;
     float m_fCameraRestrict = 1.0f;
     TCrewSiteMap m_CrewSites;
     uint8_t m_uSiteFlags = 0;
-    float m_HeadBoxClosed[6] = {-1, -1, -1, 1, 1, 1};
-    float m_HeadBoxOpen[6] = {-1, -1, -1, 1, 1, 1};
-    uint8_t m_bPlayerControlled = 0;
     uint8_t m_bRiverDrops = 1;
-    int32_t m_iDropsArg = 0;
-    int32_t m_iHumidityArg = 0;
-    int32_t m_iFireArg = 0;
     int32_t m_iPoseVariant = 0;
-    int32_t m_iBotAnimatorIndex = 0;
-    float m_fDropsLevel = 0;
-    float m_fHumidityLevel = 0;
-    float m_fFireLevel = 0;
-    float m_fCockpitSafetyRate = 1.0f;
-    CBot* m_pCrewMember = nullptr; // not owned
     CQuickVector<SEntrance, 2> m_Entrances;
     float m_CockpitFocus[4] = {0, 0, 0, 0}; // direction, angle (radians)
     float m_fCockpitFocusExtra = 0.4f;
@@ -410,8 +387,37 @@ private:
     bool m_bBorrowing = false; // inside borrowSitePosition
     // Crew sites and crew.
     TCrewLoads m_CrewLoads;
+    // What every tick reads, behind the crew loads' count, which shares
+    // their line: the previous motion, the decal countdown and the flags,
+    // then the crew member, the published arguments and their levels.
     float m_PrevVelocity[3] = {0, 0, 0};
     float m_PrevAngularVelocity[3] = {0, 0, 0};
+    int32_t m_iDecalCountdown = -1;
+    uint8_t m_bCrewSite = 0;
+    uint8_t m_bCanopyChanged = 0;
+    uint8_t m_bWindowChanged = 0;
+    uint8_t m_bHasSiteArgs = 0;
+    uint8_t m_bPlayerControlled = 0;
     uint8_t m_bLongStateReported = 0; // a too long saved state was reported
+    CBot* m_pCrewMember = nullptr;    // not owned
+    int32_t m_iDropsArg = 0;
+    int32_t m_iHumidityArg = 0;
+    int32_t m_iFireArg = 0;
+    int32_t m_iCockpitLightArg = 0;
+    int32_t m_iWindowLightArg = 0;
+    int32_t m_iOpenCockpitArg = 0;
+    int32_t m_iOpenWindowArg = 0;
+    float m_fDropsLevel = 0;
+    float m_fHumidityLevel = 0;
+    float m_fFireLevel = 0;
+    float m_fCanopy = 1.0f;
+    float m_fWindow = 1.0f;
+    // Read by the crew every tick: the load limit's factor and the pose.
+    float m_fCockpitSafetyRate = 1.0f;
+    int32_t m_iBotAnimatorIndex = 0;
+    // The head boxes, read when a seated head steps, close the object:
+    // where they lie keeps the crew loads' count at the start of a line.
+    float m_HeadBoxClosed[6] = {-1, -1, -1, 1, 1, 1};
+    float m_HeadBoxOpen[6] = {-1, -1, -1, 1, 1, 1};
 };
 } // namespace SimulationSystem

@@ -307,32 +307,22 @@ protected:
     void onAttacker(int32_t attackerId);
 
 private:
-    // What the tick reads first, together; the energy losses, the armour
-    // box and the queued decals (read on a hit) behind.
+    // What the tick reads first, together: the body and its health entry
+    // on the object's first line with the table pointer, and every field
+    // the step reads on the next one; the rest, and the energy losses, the
+    // armour box and the queued decals (read on a hit) behind.
     CPhysicsBody* m_pBody = nullptr; // not owned
     // The health command's entry in the bound body's table: read several
     // times a tick and written every tick.
     mutable CCommandSlots m_HealthSlot{CMD_HEALTH, 1};
     uint32_t m_uMaintenanceState = 0;
-    uint32_t m_uMaintenanceStateExt = 0;
     float m_fPreviousHealth = 0;
     float m_fAccumulatedDamage = 0;
-    float m_fRepairSpeed = 0.1f;
     int32_t m_iMaintenancePhase;
     float m_fAttackerAge = 0;
     float m_fLogThreshold = 0.999f;
-    float m_fLifeWeight = 0;
     float m_fReportStep = 0.75f;
-    float m_fBeamStopDistance = 0.05f;
-    uint32_t m_uFieldMaintenance = 0;
-    float m_fDetectionLevel = 0;
-    float m_fMinDetection = 0.1f;
-    float m_fMaxDetection = 1.0f;
     int32_t m_iDetectionRestoreTick = 0;
-    int32_t m_iDetectionRestoreDelay = 50;
-    int32_t m_iLastDetectionTick = -2;
-    int32_t m_iLastHitTick = -2;
-    float m_fTargetHeight = 0;
     int32_t m_iRepairSource = 0;
     int32_t m_iLastAttacker = -1;
     int32_t m_iLastRepairTick = -10;
@@ -340,6 +330,18 @@ private:
     uint8_t m_bReportThreshold = 1;
     uint8_t m_bSeekMaintenance = 0;
     uint8_t m_bVulnerable = 1;
+    uint32_t m_uMaintenanceStateExt = 0;
+    float m_fRepairSpeed = 0.1f;
+    float m_fLifeWeight = 0;
+    float m_fBeamStopDistance = 0.05f;
+    uint32_t m_uFieldMaintenance = 0;
+    float m_fDetectionLevel = 0;
+    float m_fMinDetection = 0.1f;
+    float m_fMaxDetection = 1.0f;
+    int32_t m_iDetectionRestoreDelay = 50;
+    int32_t m_iLastDetectionTick = -2;
+    int32_t m_iLastHitTick = -2;
+    float m_fTargetHeight = 0;
     SEnergyLoss m_DefaultEnergyLoss;
     CQuickVector<const SEnergyLoss*, 16> m_EnergyLossIndex;
     std::map<std::string, SEnergyLoss> m_EnergyLossMap;

@@ -270,6 +270,44 @@ TEST_F(BotBodyTest, RenderStateAndHeadArguments)
     EXPECT_TRUE(pitch);
 }
 
+// The head angles go out on the arguments the configuration names, and on
+// no other: the person keeps them beside the angles from its init on.
+TEST(BotBodyHeadArguments, TheConfiguredArgumentsCarryTheHeadAngles)
+{
+    CBotTestHost host;
+    CFGREADER reader;
+    const char* text = "HeadPitchArg = 7\nHeadYawArg = 9\n";
+    reader.ParseText(text, std::strlen(text), "cfg.txt");
+    CBotBody person{0x1000, 5, &host, GOT_BOT};
+    person.init(&reader, SObjectAttr{});
+    person.setHeadAngles(0.0f, -0.5f, 1.0f);
+    TAnimationVals args;
+    person.collectArgValues(args);
+    const struct
+    {
+        int32_t id;
+        bool present;
+        float value;
+    } cases[] = {
+        {9, true, 0.5f - 1.0f / 6.28318531f},
+        {7, true, 0.5f + 0.5f / 6.28318531f},
+        {1, false, 0.0f},
+        {2, false, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        int found = 0;
+        for (int i = 0; i < args.size(); ++i)
+            if (args[i].m_iId == c.id)
+            {
+                ++found;
+                EXPECT_NEAR(args[i].m_fValue, c.value, 1e-6f) << "argument " << c.id;
+            }
+        EXPECT_EQ(found, c.present ? 1 : 0) << "argument " << c.id;
+    }
+    person.uninit();
+}
+
 TEST(CharacterClasses, TheFactoryCreatesThePersonAndItsControllers)
 {
     registerCharacterClasses();
