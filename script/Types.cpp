@@ -136,6 +136,12 @@ template <class T> bool assignInteger(ScriptValue& destination, const ScriptValu
     return storeStorage(destination, static_cast<T>(v));
 }
 
+template <class T> bool assignReal(ScriptValue& destination, const ScriptValue& source)
+{
+    T v;
+    return sourceToReal(source, v) && storeStorage(destination, v);
+}
+
 // Adds at the storage width, wrapping.
 template <class T> bool incrementInteger(ScriptValue& destination, int32_t delta)
 {
@@ -247,17 +253,8 @@ bool CCint::increment(ScriptValue& d, int32_t delta) const { return incrementInt
 bool CCfloat::fetchValue(CExpVMContext*, ScriptValue& v) const { return fetchInteger<uint32_t>(v, VK_FLOAT); }
 bool CCdouble::fetchValue(CExpVMContext*, ScriptValue& v) const { return fetchInteger<uint64_t>(v, VK_DOUBLE); }
 
-bool CCfloat::assignValue(CExpVMContext*, ScriptValue& destination, const ScriptValue& source) const
-{
-    float v;
-    return sourceToReal(source, v) && storeStorage(destination, v);
-}
-
-bool CCdouble::assignValue(CExpVMContext*, ScriptValue& destination, const ScriptValue& source) const
-{
-    double v;
-    return sourceToReal(source, v) && storeStorage(destination, v);
-}
+bool CCfloat::assignValue(CExpVMContext*, ScriptValue& d, const ScriptValue& s) const { return assignReal<float>(d, s); }
+bool CCdouble::assignValue(CExpVMContext*, ScriptValue& d, const ScriptValue& s) const { return assignReal<double>(d, s); }
 
 bool CCfloat::increment(ScriptValue& d, int32_t delta) const { return incrementReal<float>(d, delta); }
 bool CCdouble::increment(ScriptValue& d, int32_t delta) const { return incrementReal<double>(d, delta); }
