@@ -195,24 +195,24 @@ TEST(BatchExplosion, ALaterConfigurationWithoutRangesKeepsTheRangesAndReplacesTh
     CFGREADER first, second;
     first.ParseText(firstText, std::strlen(firstText), "First.txt");
     second.ParseText(secondText, std::strlen(secondText), "Second.txt");
-    SBatchExplosionItem item{};
-    item.m_iVariant = 2;
+    // Radius, TNT, life, direction and the animation value of variant 2 a
+    // second after the start.
+    const auto expectKeys = [&blast](float radius, float tnt, float life, bool direction, float value) {
+        SBatchExplosionItem item{};
+        item.m_iVariant = 2;
+        EXPECT_FLOAT_EQ(blast.getRadius(), radius);
+        EXPECT_FLOAT_EQ(blast.getTntEquivalent(), tnt);
+        EXPECT_FLOAT_EQ(blast.getLiveTime(), life);
+        EXPECT_EQ(blast.hasDirection(), direction);
+        EXPECT_NEAR(blast.animationValue(item, 1), value, 1e-6f);
+    };
 
     ASSERT_TRUE(blast.loadConfig(&first));
-    EXPECT_FLOAT_EQ(blast.getRadius(), 8.0f);
-    EXPECT_FLOAT_EQ(blast.getTntEquivalent(), 0.2f);
-    EXPECT_FLOAT_EQ(blast.getLiveTime(), 4.0f);
-    EXPECT_TRUE(blast.hasDirection());
-    EXPECT_NEAR(blast.animationValue(item, 1), 0.7f, 1e-6f);
-
+    expectKeys(8.0f, 0.2f, 4.0f, true, 0.7f);
     // The second gives no ranges: the first's stay (three variants, 0 to
     // 0.5 by 0.1); every other key goes back to its default or the new value.
     ASSERT_TRUE(blast.loadConfig(&second));
-    EXPECT_FLOAT_EQ(blast.getRadius(), 2.0f);
-    EXPECT_FLOAT_EQ(blast.getTntEquivalent(), 0.0f);
-    EXPECT_FLOAT_EQ(blast.getLiveTime(), 6.0f);
-    EXPECT_FALSE(blast.hasDirection());
-    EXPECT_NEAR(blast.animationValue(item, 1), 0.45f, 1e-6f);
+    expectKeys(2.0f, 0.0f, 6.0f, false, 0.45f);
     uint32_t& state = f.host.manager.getMission()->getPhysicsRandom();
     state = 12345;
     SBatchExplosionItem drawn{};
