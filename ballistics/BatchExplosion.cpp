@@ -95,30 +95,22 @@ bool CBatchExplosionHandler::loadConfig(const CFGREADER* config)
         return true;
     SBlastKeys keys;
     readBlastKeys(config, keys);
-    m_bHaveDirection = keys.m_bHaveDirection;
-    m_fRadius = keys.m_fRadius;
-    m_fLiveTime = keys.m_fLiveTime;
-    m_fAnimationTime = keys.m_fAnimationTime;
-    m_fTntEquivalent = keys.m_fTntEquivalent;
-    m_fShrapnelQuantity = keys.m_fShrapnelQuantity;
+    if (!keys.m_bRanges)
+    {
+        keys.m_iRangeCount = m_Keys.m_iRangeCount;
+        keys.m_fRangeMin = m_Keys.m_fRangeMin;
+        keys.m_fRangeMax = m_Keys.m_fRangeMax;
+        keys.m_fRangeStep = m_Keys.m_fRangeStep;
+    }
+    m_Keys = keys;
     m_fFragmentMass = config->GetVarFloat("FragmentMass", 0.001f);
     m_fSpeedKeep = std::clamp(1.0f - config->GetVarFloat("SpeedAttenuation", 0.025f), 0.0f, 1.0f);
-    m_Spec1 = keys.m_Spec1;
-    m_Spec2 = keys.m_Spec2;
-    m_uAnimationArg = static_cast<uint16_t>(keys.m_iAnimationArg);
     m_GroundImages.clear();
     for (int i = 0; i < config->GetAllVars(); ++i)
     {
         const CFGVARIABLE* var = config->GetVar(i);
         if (var && config->GetVarID(i, "GroundImage") == 0 && var->AllVals > 0)
             m_GroundImages.emplace_back(var->apVal[0]->Text);
-    }
-    if (keys.m_bRanges)
-    {
-        m_iRangeCount = keys.m_iRangeCount;
-        m_fRangeMin = keys.m_fRangeMin;
-        m_fRangeMax = keys.m_fRangeMax;
-        m_fRangeStep = keys.m_fRangeStep;
     }
     return true;
 }
@@ -169,12 +161,12 @@ int32_t drawBlastVariant(MissionManagerSpace::Mission* mission, int32_t count)
 
 const Kestrin::ArmorParameters* CBatchExplosionHandler::getArmorParametersSpec1() const
 {
-    return m_Spec1.m_bEnabled ? m_Spec1.m_Parameters : nullptr;
+    return m_Keys.m_Spec1.m_bEnabled ? m_Keys.m_Spec1.m_Parameters : nullptr;
 }
 
 const Kestrin::ArmorParameters* CBatchExplosionHandler::getArmorParametersSpec2() const
 {
-    return m_Spec2.m_bEnabled ? m_Spec2.m_Parameters : nullptr;
+    return m_Keys.m_Spec2.m_bEnabled ? m_Keys.m_Spec2.m_Parameters : nullptr;
 }
 
 void CBatchExplosionHandler::initItem(uint8_t* record)
@@ -183,10 +175,10 @@ void CBatchExplosionHandler::initItem(uint8_t* record)
     auto* item = reinterpret_cast<SBatchExplosionItem*>(record);
     item->m_iAttachedId = -1;
     item->m_iVariant = 0;
-    if (m_iRangeCount > 1)
+    if (m_Keys.m_iRangeCount > 1)
     {
         MissionManagerSpace::MissionManager* manager = m_pHost ? m_pHost->getMissionManager() : nullptr;
-        item->m_iVariant = drawBlastVariant(manager ? manager->getMission() : nullptr, m_iRangeCount);
+        item->m_iVariant = drawBlastVariant(manager ? manager->getMission() : nullptr, m_Keys.m_iRangeCount);
     }
     item->m_fElapsed = kNotStarted;
     upTurnFrame(randomTurn(), &item->m_Orientation[0][0]);
@@ -198,12 +190,7 @@ void CBatchExplosionHandler::initItem(uint8_t* record)
 
 float CBatchExplosionHandler::animationValue(const SBatchExplosionItem& item, float sinceStart) const
 {
-    SBlastKeys keys;
-    keys.m_fAnimationTime = m_fAnimationTime;
-    keys.m_fRangeMin = m_fRangeMin;
-    keys.m_fRangeMax = m_fRangeMax;
-    keys.m_fRangeStep = m_fRangeStep;
-    return blastAnimationValue(keys, item.m_iVariant, sinceStart);
+    return blastAnimationValue(m_Keys, item.m_iVariant, sinceStart);
 }
 
 bool CBatchExplosionHandler::updateItem(float dt, uint8_t* record)
@@ -218,7 +205,7 @@ bool CBatchExplosionHandler::updateItem(float dt, uint8_t* record)
         item->m_iAttachedId = -1;
     }
     item->m_fElapsed = std::max(item->m_fElapsed, 0.0f) + dt;
-    if (item->m_fElapsed > item->m_fDelay + m_fLiveTime)
+    if (item->m_fElapsed > item->m_fDelay + m_Keys.m_fLiveTime)
         return false;
     float value = 0;
     if (item->m_fElapsed > item->m_fDelay)
@@ -235,8 +222,9 @@ bool CBatchExplosionHandler::updateItem(float dt, uint8_t* record)
         }
     }
     const auto byte = static_cast<uint8_t>(core::limitedInt<int32_t>(value * 255.0f));
-    item->m_Header.m_auArgNumber[0] = m_uAnimationArg;
-    item->m_Header.m_auArgNumber[1] = m_uAnimationArg;
+    const auto argument = static_cast<uint16_t>(m_Keys.m_iAnimationArg);
+    item->m_Header.m_auArgNumber[0] = argument;
+    item->m_Header.m_auArgNumber[1] = argument;
     item->m_Header.m_auArgValue[0] = byte;
     item->m_Header.m_auArgValue[1] = byte;
     for (int i = 0; i < 3; ++i)
@@ -268,7 +256,7 @@ void CBatchExplosionHandler::placeExplosionItem(SBatchExplosionItem* item, const
     for (int i = 0; i < 3; ++i)
         item->m_Header.m_Position[i] = position[i];
     const auto* handler = dynamic_cast<const CBatchExplosionHandler*>(item->m_Header.m_pHandler);
-    if (handler && handler->m_bHaveDirection)
+    if (handler && handler->m_Keys.m_bHaveDirection)
     {
         for (int i = 0; i < 3; ++i)
             item->m_Axis[i] = direction ? -direction[i] : 0.0f;

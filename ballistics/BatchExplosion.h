@@ -94,14 +94,14 @@ public:
     // The explosion type as damage and the explosion pass read it.
     const Kestrin::ArmorParameters* getArmorParametersSpec1() const override;
     const Kestrin::ArmorParameters* getArmorParametersSpec2() const override;
-    float getShrapnelQuantity() const override { return m_fShrapnelQuantity; }
-    float getRadius() const override { return m_fRadius; }
-    float getTntEquivalent() const override { return m_fTntEquivalent; }
+    float getShrapnelQuantity() const override { return m_Keys.m_fShrapnelQuantity; }
+    float getRadius() const override { return m_Keys.m_fRadius; }
+    float getTntEquivalent() const override { return m_Keys.m_fTntEquivalent; }
     // Applies to every item of the handler from now on.
-    void setTntEquivalent(float value) { m_fTntEquivalent = value; }
+    void setTntEquivalent(float value) { m_Keys.m_fTntEquivalent = value; }
     float getFragmentMass() const { return m_fFragmentMass; }
-    float getLiveTime() const { return m_fLiveTime; }
-    bool hasDirection() const { return m_bHaveDirection; }
+    float getLiveTime() const { return m_Keys.m_fLiveTime; }
+    bool hasDirection() const { return m_Keys.m_bHaveDirection; }
     const std::vector<std::string>& getGroundImages() const { return m_GroundImages; }
     // The animation value of an item at an elapsed time past its delay.
     float animationValue(const SBatchExplosionItem& item, float sinceStart) const;
@@ -124,20 +124,10 @@ public:
 private:
     ISimulationHost* m_pHost = nullptr;
     std::vector<std::string> m_GroundImages;
-    Kestrin::ArmorDescription m_Spec1;
-    Kestrin::ArmorDescription m_Spec2;
-    bool m_bHaveDirection = false;
-    float m_fRadius = 0;
-    float m_fTntEquivalent = 0;
-    float m_fShrapnelQuantity = 0;
+    // The blast's keys as the last configuration gave them; the ranges stay
+    // as they were when it gives none.
+    SBlastKeys m_Keys;
     float m_fFragmentMass = 0.001f;
-    float m_fLiveTime = 6.0f;
-    float m_fAnimationTime = 1.0f;
     float m_fSpeedKeep = 0.975f;
-    uint16_t m_uAnimationArg = 63700;
-    int32_t m_iRangeCount = 1;
-    float m_fRangeMin = 0.01f;
-    float m_fRangeMax = 0.99f;
-    float m_fRangeStep = 0;
 };
 } // namespace SimulationSystem

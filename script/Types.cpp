@@ -115,8 +115,8 @@ template <class T> bool loadAddressOrPayload(const ScriptValue& value, T& out)
     return true;
 }
 
-// Loads 1, 2 or 4 bytes from the address or from the payload, extends them
-// and sets exactly the given kind byte.
+// Loads 1, 2, 4 or 8 bytes from the address or from the payload, extends
+// them (a signed T with its sign) and sets exactly the given kind byte.
 template <class T> bool fetchInteger(ScriptValue& value, uint8_t kind)
 {
     T x;
@@ -134,6 +134,12 @@ template <class T> bool assignInteger(ScriptValue& destination, const ScriptValu
     if (!sourceToInt32(source, v))
         return false;
     return storeStorage(destination, static_cast<T>(v));
+}
+
+template <class T> bool assignReal(ScriptValue& destination, const ScriptValue& source)
+{
+    T v;
+    return sourceToReal(source, v) && storeStorage(destination, v);
 }
 
 // Adds at the storage width, wrapping.
@@ -243,37 +249,12 @@ bool CCint::increment(ScriptValue& d, int32_t delta) const { return incrementInt
 
 // ---------------------------------------------------------------- reals
 
-bool CCfloat::fetchValue(CExpVMContext*, ScriptValue& value) const
-{
-    uint32_t bits;
-    if (!loadAddressOrPayload(value, bits))
-        return false;
-    value.m_uPayload = bits;
-    value.m_uKind = VK_FLOAT;
-    return true;
-}
+// A real's bits load as an unsigned word of its width: they go in unextended.
+bool CCfloat::fetchValue(CExpVMContext*, ScriptValue& v) const { return fetchInteger<uint32_t>(v, VK_FLOAT); }
+bool CCdouble::fetchValue(CExpVMContext*, ScriptValue& v) const { return fetchInteger<uint64_t>(v, VK_DOUBLE); }
 
-bool CCdouble::fetchValue(CExpVMContext*, ScriptValue& value) const
-{
-    uint64_t bits;
-    if (!loadAddressOrPayload(value, bits))
-        return false;
-    value.m_uPayload = bits;
-    value.m_uKind = VK_DOUBLE;
-    return true;
-}
-
-bool CCfloat::assignValue(CExpVMContext*, ScriptValue& destination, const ScriptValue& source) const
-{
-    float v;
-    return sourceToReal(source, v) && storeStorage(destination, v);
-}
-
-bool CCdouble::assignValue(CExpVMContext*, ScriptValue& destination, const ScriptValue& source) const
-{
-    double v;
-    return sourceToReal(source, v) && storeStorage(destination, v);
-}
+bool CCfloat::assignValue(CExpVMContext*, ScriptValue& d, const ScriptValue& s) const { return assignReal<float>(d, s); }
+bool CCdouble::assignValue(CExpVMContext*, ScriptValue& d, const ScriptValue& s) const { return assignReal<double>(d, s); }
 
 bool CCfloat::increment(ScriptValue& d, int32_t delta) const { return incrementReal<float>(d, delta); }
 bool CCdouble::increment(ScriptValue& d, int32_t delta) const { return incrementReal<double>(d, delta); }

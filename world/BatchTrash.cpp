@@ -28,6 +28,13 @@ namespace
 constexpr float kTrashDrag = 0.9420001f;
 constexpr float kMinDirection = 0.001f;
 
+// A piece keeps the velocity it is launched with in its own item.
+template <class Item> void keepPieceVelocity(uint8_t* record, const float velocity[3])
+{
+    if (record && velocity)
+        std::memcpy(reinterpret_cast<Item*>(record)->m_Velocity, velocity, 3 * sizeof(float));
+}
+
 float spreadValue(float spread)
 {
     return -spread + 2.0f * spread * static_cast<float>(win::rand()) / win::RAND_MAX15;
@@ -118,8 +125,7 @@ void CBatchTrash::initItem(uint8_t* record)
 void CBatchTrash::setItemMotion(uint8_t* record, const double position[3], const float velocity[3])
 {
     CBatchHandler::setItemMotion(record, position, velocity);
-    if (record && velocity)
-        std::memcpy(reinterpret_cast<SBatchTrashItem*>(record)->m_Velocity, velocity, 3 * sizeof(float));
+    keepPieceVelocity<SBatchTrashItem>(record, velocity);
 }
 
 bool CBatchTrash::updateItem(float dt, uint8_t* record)
@@ -193,8 +199,7 @@ void CBatchTrashAnimated::initItem(uint8_t* record)
 void CBatchTrashAnimated::setItemMotion(uint8_t* record, const double position[3], const float velocity[3])
 {
     CBatchHandler::setItemMotion(record, position, velocity);
-    if (record && velocity)
-        std::memcpy(reinterpret_cast<SBatchTrashAnimatedItem*>(record)->m_Velocity, velocity, 3 * sizeof(float));
+    keepPieceVelocity<SBatchTrashAnimatedItem>(record, velocity);
 }
 
 bool CBatchTrashAnimated::updateItem(float dt, uint8_t* record)

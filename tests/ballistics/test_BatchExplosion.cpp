@@ -185,6 +185,41 @@ TEST(BatchExplosion, VariantsShiftTheAnimationAndComeFromTheMissionsRandomState)
     EXPECT_EQ(state, expected);
 }
 
+TEST(BatchExplosion, ALaterConfigurationWithoutRangesKeepsTheRangesAndReplacesTheRest)
+{
+    SExplosionFixture f;
+    CBatchExplosionHandler blast(&f.factory, nullptr);
+    const char firstText[] = "Radius = 8\nTNT_equ = 0.2\nLiveTime = 4\nAnimationTime = 1\nAnimation = 61000\n"
+                             "HaveDirection = 1\nRanges = 3, 0, 0.5, 0.1\n";
+    const char secondText[] = "Radius = 2\nAnimationTime = 2\n";
+    CFGREADER first, second;
+    first.ParseText(firstText, std::strlen(firstText), "First.txt");
+    second.ParseText(secondText, std::strlen(secondText), "Second.txt");
+    // Radius, TNT, life, direction and the animation value of variant 2 a
+    // second after the start.
+    const auto expectKeys = [&blast](float radius, float tnt, float life, bool direction, float value) {
+        SBatchExplosionItem item{};
+        item.m_iVariant = 2;
+        EXPECT_FLOAT_EQ(blast.getRadius(), radius);
+        EXPECT_FLOAT_EQ(blast.getTntEquivalent(), tnt);
+        EXPECT_FLOAT_EQ(blast.getLiveTime(), life);
+        EXPECT_EQ(blast.hasDirection(), direction);
+        EXPECT_NEAR(blast.animationValue(item, 1), value, 1e-6f);
+    };
+
+    ASSERT_TRUE(blast.loadConfig(&first));
+    expectKeys(8.0f, 0.2f, 4.0f, true, 0.7f);
+    // The second gives no ranges: the first's stay (three variants, 0 to
+    // 0.5 by 0.1); every other key goes back to its default or the new value.
+    ASSERT_TRUE(blast.loadConfig(&second));
+    expectKeys(2.0f, 0.0f, 6.0f, false, 0.45f);
+    uint32_t& state = f.host.manager.getMission()->getPhysicsRandom();
+    state = 12345;
+    SBatchExplosionItem drawn{};
+    blast.initItem(reinterpret_cast<uint8_t*>(&drawn));
+    EXPECT_EQ(drawn.m_iVariant, static_cast<int32_t>((12345u * 1664525u + 1013904223u) % 3));
+}
+
 TEST(BatchExplosion, AFullAttenuationStopsTheDriftAfterTheFirstUpdate)
 {
     SExplosionFixture f;
