@@ -581,9 +581,11 @@ private:
     CCommandMonitor* m_pCommandMonitor = nullptr;         // not owned
     SoundEngine::ISoundObject* m_pSoundObject = nullptr; // the sound manager's
     std::vector<TChildEntry> m_ChildList;                // m_Children's entries in its order
-    double m_dAccumulatedTime = 0;
+    // The search class and the info flags beside the child list: a test of
+    // a body's children reads the list and the flags of each on one line.
     uint32_t m_uSearchClass = 16;
     uint32_t m_uInfoFlags = 0;
+    double m_dAccumulatedTime = 0;
     uint32_t m_uLocalFlags = 0;
     inline static std::atomic<uint32_t> s_uLocalFlagChanges{0};
     // The bodies whose link list is not empty (m_bHoldsLinks).
