@@ -43,7 +43,9 @@ void CPhysicsBody::registerContact(const SContactPoint& contact)
 
 void CPhysicsBody::ageContacts()
 {
-    if (m_ContactMarks.empty())
+    // Every writer of the marks moves SERIAL_RESTING (markResting): a body
+    // without it has none, and the mark lies on a line the tick has read.
+    if (!(getSerialMarks() & SERIAL_RESTING) || m_ContactMarks.empty())
         return;
     for (auto it = m_ContactMarks.begin(); it != m_ContactMarks.end();)
     {

@@ -581,9 +581,11 @@ private:
     CCommandMonitor* m_pCommandMonitor = nullptr;         // not owned
     SoundEngine::ISoundObject* m_pSoundObject = nullptr; // the sound manager's
     std::vector<TChildEntry> m_ChildList;                // m_Children's entries in its order
-    double m_dAccumulatedTime = 0;
+    // The search class and the info flags beside the child list: a test of
+    // a body's children reads the list and the flags of each on one line.
     uint32_t m_uSearchClass = 16;
     uint32_t m_uInfoFlags = 0;
+    double m_dAccumulatedTime = 0;
     uint32_t m_uLocalFlags = 0;
     inline static std::atomic<uint32_t> s_uLocalFlagChanges{0};
     // The bodies whose link list is not empty (m_bHoldsLinks).
@@ -633,7 +635,9 @@ private:
     TAnimationVals m_PendingArgs;
     float m_fSpinSmoothing = 0.5f;
     float m_fConvexAnimThreshold = 0.001f;
-    SBodyRenderRecord m_Records[3];
+    // On 16 bytes: each record's argument list has its data pointer and
+    // count (at the list's end) on one line.
+    alignas(16) SBodyRenderRecord m_Records[3];
     // The transforms start a line each (two lines a matrix, the position
     // row on one), and the four stamps the placement pass compares for
     // every body follow on one line of their own.
@@ -661,7 +665,9 @@ private:
     alignas(64) CLocalTransformMemo m_LocalTransformInputs;
     double m_LocalPlace[3]; // the state's position and orientation the transform gave
     float m_LocalTurn[4];
-    TCommandTable m_Commands;
+    // On 16 bytes, 112 past the memo's line: the key, word and flag lists
+    // each have their data pointer and count on one line.
+    alignas(16) TCommandTable m_Commands;
     // Where each id lies in m_Commands: hundreds are read and written every tick.
     CCommandIndex m_CommandIndex;
     // Where this tick's writes found their entries, in their order (on one

@@ -143,9 +143,13 @@ private:
         reserve(static_cast<int>(wanted));
     }
 
-    T* m_pData = m_Inline;
+    // The inline elements come first and what every read of the list
+    // touches last, its data pointer and count side by side: a read of a
+    // heap list's head is one line, shared with the first fields of a
+    // derived list or of the record that holds the vector.
     T m_Inline[N]{}; // zeroed, so no element is ever read uninitialised
     T* m_pHeap = nullptr;
+    T* m_pData = m_Inline;
     int32_t m_iCount = 0;
     int32_t m_iCapacity = N;
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -378,6 +380,53 @@ TEST_F(PhysicsBodyTest, SimulateOrderRenderRecordsAndRootTransform)
     body.rotateRenderRecords();
     EXPECT_EQ(body.getImageGeneration(), 1u);
     body.uninit();
+}
+
+namespace
+{
+// Whether a quick vector's head, its data pointer and count (16 and 8 bytes
+// before its end), lies on one cache line: a read of the list's head then
+// costs one line. The head is first found where it is looked for.
+template <class T, int N>
+::testing::AssertionResult headOnOneLine(const CQuickVector<T, N>& list)
+{
+    const char* at = reinterpret_cast<const char*>(&list) + sizeof list - 16;
+    const T* data = nullptr;
+    int32_t count = -1;
+    std::memcpy(&data, at, sizeof data);
+    std::memcpy(&count, at + sizeof data, sizeof count);
+    if (data != list.data() || count != list.size())
+        return ::testing::AssertionFailure() << "no data pointer and count at the list's end";
+    const uintptr_t first = reinterpret_cast<uintptr_t>(at);
+    const uintptr_t last = first + sizeof data + sizeof count - 1;
+    if (first / 64 != last / 64)
+        return ::testing::AssertionFailure() << "the head starts " << first % 64 << " bytes into a line";
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// Every tick reads the head of the command table's keys, of the pending
+// arguments and of the write and current records' arguments: a field added
+// or moved before them must not split one across two lines.
+TEST_F(PhysicsBodyTest, EveryTickListsHaveTheirHeadOnOneLine)
+{
+    CFGREADER reader;
+    auto body = std::make_unique<CMovingBody>(0x1000, 1, &host, 12);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(body.get()) % 64, 0u);
+    body->init(&reader, {});
+    body->setCommand(12, 1.0f, CMD_DISPATCHED);
+    body->addPendingArg(30, 0.5f, 0);
+    EXPECT_TRUE(headOnOneLine(body->getCommandTable().keys()));
+    EXPECT_TRUE(headOnOneLine(static_cast<const CQuickVector<SAnimationVal, 16>&>(body->getPendingArgs())));
+    // The three records, each written in turn.
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        EXPECT_TRUE(headOnOneLine(static_cast<const CQuickVector<SAnimationVal, 16>&>(body->getWriteRecord().m_Args)))
+            << "tick " << tick;
+        body->simulate(0.02f);
+        body->rotateRenderRecords();
+    }
+    body->uninit();
 }
 
 TEST_F(PhysicsBodyTest, CollisionAndHitImagesComeFromTheConvexLibrary)

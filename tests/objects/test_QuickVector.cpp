@@ -148,6 +148,17 @@ TEST(QuickVectorDeathTest, FailedAllocationIsFatalWithAReport)
     EXPECT_DEATH(reserveBeyondAnyAddressSpace(), "CQuickVector::reserve: out of memory");
 }
 
+// A vector is its inline elements and 24 bytes besides, for elements of
+// any size: a change that grew it would move every field after it.
+TEST(QuickVector, HoldsItsInlineElementsAndTwentyFourBytesBesides)
+{
+    EXPECT_EQ(sizeof(CQuickVector<int32_t, 16>), 16 * sizeof(int32_t) + 24);
+    EXPECT_EQ(sizeof(CQuickVector<uint16_t, 16>), 16 * sizeof(uint16_t) + 24);
+    EXPECT_EQ(sizeof(CQuickVector<SRecord, 16>), 16 * sizeof(SRecord) + 24);
+    EXPECT_EQ(sizeof(CQuickVector<SAnimationVal, 16>), 16 * sizeof(SAnimationVal) + 24);
+    EXPECT_EQ(sizeof(CQuickVector<void*, 4>), 4 * sizeof(void*) + 24);
+}
+
 TEST(QuickVectorMap, InsertKeepsKeysSortedAndReturnsPositions)
 {
     CQuickVectorMap<int, short> map;
