@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 namespace SimulationSystem
 {
@@ -210,6 +211,7 @@ float CStaticBlock::getLocalHealth()
 void CStaticBlock::update(float dt)
 {
     CStaticBody::update(dt);
+    m_bStateChangedCopy = isStateChanged();
     const int32_t ticks = getBodyTicks();
     std::vector<SPendingPartDamage> due;
     for (const auto& [part, record] : m_PendingDamage)
@@ -329,6 +331,18 @@ constexpr int32_t kSerialGroup = 2;
 constexpr float kWholeBlock = 0.999f;
 } // namespace
 
+void CStaticBlock::setEnabled(bool enabled)
+{
+    CStaticBody::setEnabled(enabled);
+    m_bStateChangedCopy = isStateChanged();
+}
+
+void CStaticBlock::markStateChanged()
+{
+    CStaticBody::markStateChanged();
+    m_bStateChangedCopy = true;
+}
+
 int32_t CStaticBlock::getUpdateGroup() const
 {
     return canStepApart() ? kApartGroup : kSerialGroup;
@@ -337,8 +351,11 @@ int32_t CStaticBlock::getUpdateGroup() const
 bool CStaticBlock::canStepApart() const
 {
     // A bare block's tick costs next to nothing: only the carriers of
-    // mounts are worth a worker.
-    if (getChildren().empty())
+    // mounts are worth a worker. The child list (kept in the children's
+    // order beside the parent) is the line the walk below reads anyway;
+    // the children's map lies on a line of its own.
+    const std::span<const TChildEntry> children = getChildList();
+    if (children.empty())
         return false;
     ISimulationHost* host = getOwner();
     // The body's own marks: not set up yet (initialised and past its first
@@ -348,11 +365,11 @@ bool CStaticBlock::canStepApart() const
         return false;
     if (!host || host->getNetworkMode() != 0 || host->isOutlineOn() || isNetReplica() || getParent())
         return false;
-    if (getScriptInstance() || isMarkedForRemoval() || isStateChanged())
+    if (getScriptInstance() || isMarkedForRemoval() || m_bStateChangedCopy)
         return false;
     if (!m_PendingDamage.empty() || m_fHealth < kWholeBlock)
         return false;
-    for (const auto& [child, info] : getChildList())
+    for (const auto& [child, info] : children)
     {
         (void)info;
         if (!child->canStepApartWithCarrier())

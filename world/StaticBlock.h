@@ -48,6 +48,10 @@ public:
 
     bool init(CFGREADER* config, const SObjectAttr& attributes) override;
     void update(float dt) override;
+    // The static body's own, and the copy of its state-changed flag that
+    // the test to step apart reads moved with it.
+    void setEnabled(bool enabled) override;
+    void markStateChanged() override;
     // The workers' group (3) for a block that, with all it carries, keeps
     // to itself this tick (canStepApart); the serial group otherwise.
     int32_t getUpdateGroup() const override;
@@ -127,11 +131,15 @@ private:
     bool hasDestroyedPart() const;
 
     // What the carrier's test to step apart and the health query read every
-    // tick share one line: the type, the health and its countdown, and the
-    // pending damage (its count lies at the map's end).
+    // tick share one line: the type, the health and its countdown, the
+    // pending damage (its count lies at the map's end), and a copy of the
+    // static body's state-changed flag, whose own line the test would read
+    // for it alone. Every writer of the flag reaches the copy: the body's
+    // update (which sends and clears), setEnabled and markStateChanged.
     alignas(64) int32_t m_iStaticType = STATIC_TYPE_BLOCK;
     int16_t m_iHealthCountdown = 0;
     bool m_bHealthDirty = true;
+    bool m_bStateChangedCopy = true;
     float m_fHealth = 1;
     std::map<int32_t, SPendingPartDamage> m_PendingDamage;
     int32_t m_iStaticId = -1;
