@@ -29,9 +29,29 @@ public:
     // A point of the object's frame in the world, and back.
     void calcPosition_bcsByPosition_ocs(const double ocs[3], double bcs[3]) const;
     void calcPosition_ocsByPosition_bcs(const double bcs[3], double ocs[3]) const;
-    // A direction turned between the frames (no translation).
-    void calcVector_bcsByVector_ocs(const double ocs[3], double bcs[3]) const;
-    void calcVector_ocsByVector_bcs(const double bcs[3], double ocs[3]) const;
+    // A direction turned between the frames (no translation); in and out
+    // may be the same array. Here in the header: the aeroplane's step turns
+    // a score of directions, each a few products.
+    void calcVector_bcsByVector_ocs(const double ocs[3], double bcs[3]) const
+    {
+        const double* m = m_Orientation;
+        const double x = ocs[0] * m[0] + ocs[1] * m[3] + ocs[2] * m[6];
+        const double y = ocs[0] * m[1] + ocs[1] * m[4] + ocs[2] * m[7];
+        const double z = ocs[0] * m[2] + ocs[1] * m[5] + ocs[2] * m[8];
+        bcs[0] = x;
+        bcs[1] = y;
+        bcs[2] = z;
+    }
+    void calcVector_ocsByVector_bcs(const double bcs[3], double ocs[3]) const
+    {
+        const double* m = m_Orientation;
+        const double x = bcs[0] * m[0] + bcs[1] * m[1] + bcs[2] * m[2];
+        const double y = bcs[0] * m[3] + bcs[1] * m[4] + bcs[2] * m[5];
+        const double z = bcs[0] * m[6] + bcs[1] * m[7] + bcs[2] * m[8];
+        ocs[0] = x;
+        ocs[1] = y;
+        ocs[2] = z;
+    }
 
 protected:
     double m_Position[3] = {0, 0, 0};
@@ -133,8 +153,18 @@ public:
     void setAngularVelocity(const Vec3& w) { setAngularVelocity(w.data()); }
     void setOrientation(const Quat& q);
 
-    Vec3 toWorld(const Vec3& v_ocs) const;
-    Vec3 toBody(const Vec3& v_wcs) const;
+    Vec3 toWorld(const Vec3& v_ocs) const
+    {
+        Vec3 out;
+        calcVector_bcsByVector_ocs(v_ocs.data(), out.data());
+        return out;
+    }
+    Vec3 toBody(const Vec3& v_wcs) const
+    {
+        Vec3 out;
+        calcVector_ocsByVector_bcs(v_wcs.data(), out.data());
+        return out;
+    }
     // Velocity (ocs) of a point given in ocs relative to the centre of gravity.
     Vec3 calcSpeed_ocsInPoint_ocs(const Vec3& point_ocs) const;
 
