@@ -32,30 +32,29 @@ public:
     // A direction turned between the frames (no translation); in and out
     // may be the same array. Here in the header: the aeroplane's step turns
     // a score of directions, each a few products.
-    void calcVector_bcsByVector_ocs(const double ocs[3], double bcs[3]) const
-    {
-        const double* m = m_Orientation;
-        const double x = ocs[0] * m[0] + ocs[1] * m[3] + ocs[2] * m[6];
-        const double y = ocs[0] * m[1] + ocs[1] * m[4] + ocs[2] * m[7];
-        const double z = ocs[0] * m[2] + ocs[1] * m[5] + ocs[2] * m[8];
-        bcs[0] = x;
-        bcs[1] = y;
-        bcs[2] = z;
-    }
-    void calcVector_ocsByVector_bcs(const double bcs[3], double ocs[3]) const
-    {
-        const double* m = m_Orientation;
-        const double x = bcs[0] * m[0] + bcs[1] * m[1] + bcs[2] * m[2];
-        const double y = bcs[0] * m[3] + bcs[1] * m[4] + bcs[2] * m[5];
-        const double z = bcs[0] * m[6] + bcs[1] * m[7] + bcs[2] * m[8];
-        ocs[0] = x;
-        ocs[1] = y;
-        ocs[2] = z;
-    }
+    void calcVector_bcsByVector_ocs(const double ocs[3], double bcs[3]) const { turn<1, 3>(ocs, bcs); }
+    void calcVector_ocsByVector_bcs(const double bcs[3], double ocs[3]) const { turn<3, 1>(bcs, ocs); }
 
 protected:
     double m_Position[3] = {0, 0, 0};
     double m_Orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+private:
+    // Component r of the result: the input's components times the
+    // orientation's values r * kAcross + k * kAlong (k = 0, 1, 2), summed in
+    // that order; the world's from the object's runs down the rows' columns,
+    // the object's from the world's along each row.
+    template <int kAcross, int kAlong>
+    void turn(const double in[3], double out[3]) const
+    {
+        const double* m = m_Orientation;
+        const double x = in[0] * m[0] + in[1] * m[kAlong] + in[2] * m[2 * kAlong];
+        const double y = in[0] * m[kAcross] + in[1] * m[kAcross + kAlong] + in[2] * m[kAcross + 2 * kAlong];
+        const double z = in[0] * m[2 * kAcross] + in[1] * m[2 * kAcross + kAlong] + in[2] * m[2 * kAcross + 2 * kAlong];
+        out[0] = x;
+        out[1] = y;
+        out[2] = z;
+    }
 };
 
 // An object that takes a force and a moment for the next step, both in its
