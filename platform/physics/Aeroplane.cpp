@@ -538,7 +538,11 @@ Vec3 CAeroplane::calcTrimMoment(const Vec3& vAir, double rho) const
 
 void CAeroplane::calcAnglesOfAttackAndSlipInCoG(double& alpha, double& beta) const
 {
-    const Vec3& v = m_AirVelocity_ocs;
+    calcAirAngles(m_AirVelocity_ocs, alpha, beta);
+}
+
+void CAeroplane::calcAirAngles(const Vec3& v, double& alpha, double& beta) const
+{
     // Bit for bit the same air gives bit for bit the same angles.
     if (m_AirAngles.known && std::memcmp(m_AirAngles.air.data(), v.data(), sizeof(double) * 3) == 0)
     {
@@ -572,6 +576,9 @@ void CAeroplane::simulation(double dt)
     m_Wind = windAt(m_Body.getPositionVector());
     m_AirVelocity_ocs = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
     const double airspeed = m_AirVelocity_ocs.length();
+    // The engines' discs and the airframe meet this air at the same angles.
+    double alpha = 0, beta = 0;
+    noteAnglesOfAttackAndSlip(alpha, beta);
     m_dDynamicPressure = 0.5 * rho * airspeed * airspeed;
     m_aDynamicPressures[0] = m_dDynamicPressure;
     for (int side = 0; side < 2; ++side)
@@ -608,7 +615,6 @@ void CAeroplane::simulation(double dt)
     const SAeroForces aero = calcAerodynamics(m_AirVelocity_ocs, rho, wash);
     force += aero.force;
     moment += aero.moment;
-    double alpha = 0, beta = 0;
     noteAnglesOfAttackAndSlip(alpha, beta);
     m_bStalled = airspeed > kMinAirspeed && alpha > calcStallAngle();
 

@@ -653,6 +653,10 @@ private:
     double airDensity() const;
     // calcAnglesOfAttackAndSlipInCoG of the step's air, kept for the askers after it.
     void noteAnglesOfAttackAndSlip(double& alpha, double& beta);
+    // Angle of attack and sideslip (rad) of the air vAir_ocs: the kept ones
+    // when it is bit for bit the air they were noted for, 0 below the least
+    // airspeed the air acts at.
+    void calcAirAngles(const Vec3& vAir_ocs, double& alpha, double& beta) const;
     Vec3 windAt(const Vec3& position) const;
     void updateMass();
     // The fuel on board (kg) and what engine i (0-based) can take now.

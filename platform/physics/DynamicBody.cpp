@@ -73,24 +73,6 @@ void CStaticObject::setOrientation(const double rows[9])
         m_Orientation[i] = rows[i];
 }
 
-void CStaticObject::calcVector_bcsByVector_ocs(const double ocs[3], double bcs[3]) const
-{
-    double out[3];
-    for (int j = 0; j < 3; ++j)
-        out[j] = ocs[0] * m_Orientation[j] + ocs[1] * m_Orientation[3 + j] + ocs[2] * m_Orientation[6 + j];
-    for (int j = 0; j < 3; ++j)
-        bcs[j] = out[j];
-}
-
-void CStaticObject::calcVector_ocsByVector_bcs(const double bcs[3], double ocs[3]) const
-{
-    double out[3];
-    for (int i = 0; i < 3; ++i)
-        out[i] = dot(bcs, &m_Orientation[3 * i]);
-    for (int i = 0; i < 3; ++i)
-        ocs[i] = out[i];
-}
-
 void CStaticObject::calcPosition_bcsByPosition_ocs(const double ocs[3], double bcs[3]) const
 {
     calcVector_bcsByVector_ocs(ocs, bcs);
@@ -317,20 +299,6 @@ void CDynamicBody::setOrientation(const Quat& q)
             rows[3 * i + j] = axis[j];
     }
     setOrientation(rows);
-}
-
-Vec3 CDynamicBody::toWorld(const Vec3& v_ocs) const
-{
-    Vec3 out;
-    calcVector_bcsByVector_ocs(v_ocs.data(), out.data());
-    return out;
-}
-
-Vec3 CDynamicBody::toBody(const Vec3& v_wcs) const
-{
-    Vec3 out;
-    calcVector_ocsByVector_bcs(v_wcs.data(), out.data());
-    return out;
 }
 
 Vec3 CDynamicBody::calcSpeed_ocsInPoint_ocs(const Vec3& point_ocs) const

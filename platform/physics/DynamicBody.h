@@ -29,13 +29,32 @@ public:
     // A point of the object's frame in the world, and back.
     void calcPosition_bcsByPosition_ocs(const double ocs[3], double bcs[3]) const;
     void calcPosition_ocsByPosition_bcs(const double bcs[3], double ocs[3]) const;
-    // A direction turned between the frames (no translation).
-    void calcVector_bcsByVector_ocs(const double ocs[3], double bcs[3]) const;
-    void calcVector_ocsByVector_bcs(const double bcs[3], double ocs[3]) const;
+    // A direction turned between the frames (no translation); in and out
+    // may be the same array. Here in the header: the aeroplane's step turns
+    // a score of directions, each a few products.
+    void calcVector_bcsByVector_ocs(const double ocs[3], double bcs[3]) const { turn<1, 3>(ocs, bcs); }
+    void calcVector_ocsByVector_bcs(const double bcs[3], double ocs[3]) const { turn<3, 1>(bcs, ocs); }
 
 protected:
     double m_Position[3] = {0, 0, 0};
     double m_Orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+private:
+    // Component r of the result: the input's components times the
+    // orientation's values r * kAcross + k * kAlong (k = 0, 1, 2), summed in
+    // that order; the world's from the object's runs down the rows' columns,
+    // the object's from the world's along each row.
+    template <int kAcross, int kAlong>
+    void turn(const double in[3], double out[3]) const
+    {
+        const double* m = m_Orientation;
+        const double x = in[0] * m[0] + in[1] * m[kAlong] + in[2] * m[2 * kAlong];
+        const double y = in[0] * m[kAcross] + in[1] * m[kAcross + kAlong] + in[2] * m[kAcross + 2 * kAlong];
+        const double z = in[0] * m[2 * kAcross] + in[1] * m[2 * kAcross + kAlong] + in[2] * m[2 * kAcross + 2 * kAlong];
+        out[0] = x;
+        out[1] = y;
+        out[2] = z;
+    }
 };
 
 // An object that takes a force and a moment for the next step, both in its
@@ -133,8 +152,18 @@ public:
     void setAngularVelocity(const Vec3& w) { setAngularVelocity(w.data()); }
     void setOrientation(const Quat& q);
 
-    Vec3 toWorld(const Vec3& v_ocs) const;
-    Vec3 toBody(const Vec3& v_wcs) const;
+    Vec3 toWorld(const Vec3& v_ocs) const
+    {
+        Vec3 out;
+        calcVector_bcsByVector_ocs(v_ocs.data(), out.data());
+        return out;
+    }
+    Vec3 toBody(const Vec3& v_wcs) const
+    {
+        Vec3 out;
+        calcVector_ocsByVector_bcs(v_wcs.data(), out.data());
+        return out;
+    }
     // Velocity (ocs) of a point given in ocs relative to the centre of gravity.
     Vec3 calcSpeed_ocsInPoint_ocs(const Vec3& point_ocs) const;
 

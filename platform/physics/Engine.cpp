@@ -263,6 +263,7 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
 {
     const double sigma = airDensity / kSeaLevelDensity;
     m_dDensityRatio = sigma;
+    m_dPressureRatio = pressureRatio(sigma);
     double burnt = 0;
     m_dThrust = m_dPower = m_dFuelFlow = 0;
     CPropPitchControl& pitch = m_Airscrew.m_PitchControl;
@@ -324,10 +325,10 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
     }
     if (m_iState != STATE_RUNNING)
         m_Injector.m_dFlow = 1;
-    const double ambientPressure = kSeaLevelPressure * pressureRatio(sigma);
+    const double ambientPressure = kSeaLevelPressure * m_dPressureRatio;
     const double load = m_iState == STATE_RUNNING ? loadFraction() : 0;
     m_dManifold = m_iState == STATE_RUNNING && m_pSpec->kind == ENGINE_PISTON
-                      ? m_pSpec->manifoldMax * pressureRatio(sigma) * (0.25 + 0.75 * m_Axis[ENGINE_AXIS_THROTTLE])
+                      ? m_pSpec->manifoldMax * m_dPressureRatio * (0.25 + 0.75 * m_Axis[ENGINE_AXIS_THROTTLE])
                       : ambientPressure;
     const double heat = m_iState == STATE_RUNNING ? 0.3 + 0.7 * load : 0;
     const double oilTarget = kAmbientTemperature + (m_pSpec->oilTempMax - kAmbientTemperature) * heat *
@@ -431,7 +432,7 @@ double CPistonEngine::getAirConsumption() const
         return 0;
     const double swept = 2.0 * m_pSpec->power / (kRatedMeanPressure * m_pSpec->rpmMax / 60.0); // m³
     // The charge: the outside air brought to the manifold pressure.
-    const double ambient = kSeaLevelPressure * pressureRatio(m_dDensityRatio);
+    const double ambient = kSeaLevelPressure * m_dPressureRatio;
     const double charge = kSeaLevelDensity * m_dDensityRatio * (ambient > 0 ? m_dManifold / ambient : 0);
     return kVolumetricEfficiency * charge * swept * m_dRPM / 120.0;
 }

@@ -596,6 +596,7 @@ protected:
     CEngineDamageModel m_DamageModel{*this};
     // The air's density over the sea-level one in the last step.
     double m_dDensityRatio = 1;
+    double m_dPressureRatio = 1; // the outside air's pressure over sea level's at m_dDensityRatio
     CIntakeManifoldInjector m_Injector;
     bool m_bFuelSystemDisconnected = false;
     bool m_bFuelPortDisconnected = false;

@@ -50,20 +50,28 @@ constexpr double kPFactor = 0.25;
 constexpr double kTailStallMargin = 0.1;
 
 // The lift coefficient past the stall falls from the stall's own towards a
-// flat plate's; separated: 0 attached .. 1 fully separated.
-double stalledLift(double alpha, double clZero, double clAlpha, double alphaTop, double alphaBottom, double stallFall,
-                   double& separated)
+// flat plate's; separated: 0 attached .. 1 fully separated. Out of line and
+// cold: a panel in flight is mostly attached, and its hot path stays short.
+[[gnu::noinline, gnu::cold]] double separatedLift(double alpha, double clZero, double clAlpha, double alphaTop,
+                                                  double alphaBottom, double stallFall, double& separated)
 {
-    separated = 0;
-    const double linear = clZero + clAlpha * alpha;
-    if (alpha <= alphaTop && alpha >= alphaBottom)
-        return linear;
     const double beyond = alpha > alphaTop ? alpha - alphaTop : alphaBottom - alpha;
     const double edge = clZero + clAlpha * (alpha > alphaTop ? alphaTop : alphaBottom);
     const double flat = kFlatPlateLift * std::sin(2 * alpha);
     const double keep = std::exp(-stallFall * beyond);
     separated = 1 - keep;
     return flat + (edge - flat) * keep;
+}
+
+// The lift coefficient of a panel at alpha: linear between the stalls, past
+// them as separatedLift gives.
+double stalledLift(double alpha, double clZero, double clAlpha, double alphaTop, double alphaBottom, double stallFall,
+                   double& separated)
+{
+    separated = 0;
+    if (alpha <= alphaTop && alpha >= alphaBottom) [[likely]]
+        return clZero + clAlpha * alpha;
+    return separatedLift(alpha, clZero, clAlpha, alphaTop, alphaBottom, stallFall, separated);
 }
 
 // The induced drag near the ground over its value far from it, by the
@@ -92,7 +100,7 @@ CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho, 
     const double elevator = m_Controls.getSurface(CControlSystem::CHANNEL_PITCH) * t.elevatorMax;
     const double rudder = m_Controls.getSurface(CControlSystem::CHANNEL_YAW);
     const double speed = v.length();
-    if (!(speed > kMinAirspeed))
+    if (!(speed > kMinAirspeed)) [[unlikely]]
     {
         // Standing, only the propeller's wash moves the tail's surfaces.
         const double wash = washPressure * t.wingArea;
@@ -100,8 +108,8 @@ CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho, 
         out.force = Vec3(0, 0, wash * t.cyRudder * rudder);
         return out;
     }
-    const double alpha = std::atan2(-v[1], v[0]);
-    const double beta = std::asin(CMathematics::limitValue(v[2] / speed, -1, 1));
+    double alpha = 0, beta = 0;
+    calcAirAngles(v, alpha, beta);
     const double q = 0.5 * rho * speed * speed;
     const double qS = q * t.wingArea;
     const double flaps = m_Controls.getFlapsPosition();
@@ -144,7 +152,7 @@ CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho, 
         panel.cl = stalledLift(a, clZero, t.clAlpha, alphaTop, alphaBottom, t.stallFall, separated);
         panel.lift = Vec3(-vp[1], vp[0], 0) / panelSpeed; // z x (vx, vy, 0), normalised
         panel.drag = Vec3(vp[0], vp[1], 0) / panelSpeed;
-        if (separated > 0)
+        if (separated > 0) [[unlikely]]
         {
             const double s = std::sin(a);
             panel.separatedDrag = 0.5 * rho * (panelSpeed * panelSpeed + vp[2] * vp[2]) * t.wingArea * kPanelShare *
@@ -212,10 +220,9 @@ Vec3 CAeroplane::calcRotorAngularMomentum() const
 void CAeroplane::addEngineForces(const Vec3& vAir, Vec3& force, Vec3& moment, double& washPressure) const
 {
     const Vec3 cg(m_pType->centreOfGravity[0], m_pType->centreOfGravity[1], m_pType->centreOfGravity[2]);
-    const double speed = vAir.length();
     // The air's angles to the discs (all along the aircraft's x axis).
-    const double alpha = speed > kMinAirspeed ? std::atan2(-vAir[1], vAir[0]) : 0;
-    const double beta = speed > kMinAirspeed ? std::asin(CMathematics::limitValue(vAir[2] / speed, -1, 1)) : 0;
+    double alpha = 0, beta = 0;
+    calcAirAngles(vAir, alpha, beta);
     for (const std::unique_ptr<CEngine>& engine : m_Engines)
     {
         const SEngineSpec& spec = engine->getSpec();

@@ -220,6 +220,46 @@ TEST(DynamicBody, fallsAtGravityAndKeepsATensorThatIsNotPositive)
     EXPECT_NEAR(body.toWorld(Vec3(1, 0, 0))[2], -std::sin(0.5) * std::cos(0.25), 1e-12);
 }
 
+// A direction of the object's frame is its components times the frame's
+// rows (x, y, z axes in the world) summed, and a world direction's parts
+// along the rows bring it back; turned in place or into another array, the
+// result is the same to the bit.
+TEST(DynamicBody, aDirectionTurnsByTheFramesRowsAndBackInPlaceOrApart)
+{
+    struct SCase
+    {
+        double yaw, pitch, roll;
+    };
+    const SCase cases[] = {{0, 0, 0}, {0.5, 0.25, -0.75}, {-2.5, 1.2, 3.0}, {3.1, -1.5, 0.01}};
+    const double v[3] = {3.0, -1.25, 0.5};
+    for (const SCase& c : cases)
+    {
+        CDynamicBody body;
+        body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(c.yaw, c.pitch, c.roll));
+        const double* rows = body.getOrientation();
+        double world[3], inPlace[3] = {v[0], v[1], v[2]};
+        body.calcVector_bcsByVector_ocs(v, world);
+        body.calcVector_bcsByVector_ocs(inPlace, inPlace);
+        const Vec3 viaVector = body.toWorld(Vec3(v[0], v[1], v[2]));
+        for (int j = 0; j < 3; ++j)
+        {
+            EXPECT_DOUBLE_EQ(world[j], v[0] * rows[j] + v[1] * rows[3 + j] + v[2] * rows[6 + j]) << c.yaw << " " << j;
+            EXPECT_EQ(inPlace[j], world[j]) << c.yaw << " " << j;
+            EXPECT_EQ(viaVector[j], world[j]) << c.yaw << " " << j;
+        }
+        double back[3];
+        body.calcVector_ocsByVector_bcs(world, back);
+        body.calcVector_ocsByVector_bcs(inPlace, inPlace);
+        const Vec3 viaBody = body.toBody(Vec3(world[0], world[1], world[2]));
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(back[i], v[i], 1e-12) << c.yaw << " " << i;
+            EXPECT_EQ(inPlace[i], back[i]) << c.yaw << " " << i;
+            EXPECT_EQ(viaBody[i], back[i]) << c.yaw << " " << i;
+        }
+    }
+}
+
 TEST(Instruments, theRecordIs944BytesWithTheWeaponBlockInItsOrder)
 {
     EXPECT_EQ(sizeof(SInstruments), 944u);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Kestrin;
 
 namespace
@@ -97,4 +99,27 @@ TEST(EngineAirConsumption, AnEngineAnswersAsItsOwnKindOnlyAndNoEngineAsNone)
     EXPECT_EQ(asTurboJetEngine(constEngines[1]), &jet);
     EXPECT_EQ(asPistonEngine(static_cast<CEngine*>(nullptr)), nullptr);
     EXPECT_EQ(asTurboJetEngine(static_cast<const CEngine*>(nullptr)), nullptr);
+}
+
+// The manifold of a stopped engine is at the outside air's pressure and a
+// running one's at its share of the rated one: both follow each step's air,
+// whatever air the steps before met.
+TEST(EngineAirConsumption, TheManifoldFollowsTheOutsidePressureOfEachStepsAir)
+{
+    const auto outside = [](double density) { return 101325 * std::pow(density / kSeaLevelDensity, 1.2349); };
+    CPistonEngine stopped(pistonSpec());
+    CPistonEngine running(pistonSpec());
+    running.setRunning(1.0);
+    for (const double density : {kSeaLevelDensity, 0.9, 0.41, 0.41, 1.1, 0.0})
+    {
+        stopped.simulation(0.02, density, 100, 1.0);
+        EXPECT_NEAR(stopped.getManifoldPressure(), outside(density), 1e-9) << density;
+        running.simulation(0.02, density, 100, 1.0);
+        EXPECT_NEAR(running.getManifoldPressure(), 120000 * outside(density) / 101325, 1e-9) << density;
+        // The charge is the outside air brought to the manifold's pressure.
+        if (density > 0)
+            EXPECT_NEAR(running.getAirConsumption(),
+                        0.85 * density * (120000 / 101325.0) * 0.03 * running.getRPM() / 120, 1e-9)
+                << density;
+    }
 }
