@@ -2,9 +2,8 @@
 // (its own steps, the crew's messages, the commander's switch, the
 // generic table write, the mode switch) the bits say what the
 // table's buttons hold.
+#include "CrewedPlatformTestSupport.h"
 #include "VehicleAITestSupport.h"
-
-#include "characters/BotCharacter.h"
 
 #include "platform/input/ControlValue.h"
 
@@ -128,26 +127,14 @@ TEST_F(VehicleAIHeldButtonsTest, TheEngineStartPulseMovesTheBitsEveryTick)
 // The bail-out writes the crew action on the step its timer runs out.
 TEST_F(VehicleAIHeldButtonsTest, TheBailOutSetsTheCrewActionsBit)
 {
-    CDriveDouble platform(host, 0x100, GOT_PHYS_PLATFORM);
-    CBotCharacter crew(0x101, 77, &host);
-    CFGREADER crewReader, aiReader;
-    crew.init(&crewReader, SObjectAttr{});
-    host.add(&crew);
-    CDamage::setHealthCommand(&crew, 1, 0);
-    aiReader.ParseText(kVehicleAIConfig, std::strlen(kVehicleAIConfig), "VehicleAI.txt");
-    CVehicleAI ai(0x102, &host);
-    ai.init(&aiReader, SObjectAttr{});
-    ASSERT_TRUE(platform.attachChild(&crew, 1));
-    crew.setSeat(&platform, GOT_PHYS_PLATFORM);
-    crew.addController(&ai);
-    crew.selectController(true);
-    ai.setCurrentType(GOT_PHYS_PLATFORM);
-    platform.setHealth(0);
+    SCrewedPlatform crewed(host);
+    CVehicleAI& ai = crewed.ai;
+    ASSERT_TRUE(crewed.attached);
+    crewed.platform.setHealth(0);
     int ticks = 0;
     while (ai.getCrewAction().getValue() == 0 && ticks < 800)
     {
-        platform.step();
-        ai.control(0.02f);
+        crewed.tick();
         ASSERT_TRUE(bitsMatchTable(ai)) << "tick " << ticks;
         ++ticks;
     }
@@ -155,8 +142,4 @@ TEST_F(VehicleAIHeldButtonsTest, TheBailOutSetsTheCrewActionsBit)
     const uint64_t* bits = ai.getHeldButtons();
     ASSERT_NE(bits, nullptr);
     EXPECT_NE((bits[VehicleInput::kCrewAction / 64] >> (VehicleInput::kCrewAction % 64)) & 1, 0u);
-    ai.uninit();
-    platform.detachChild(&crew);
-    host.objects.erase(crew.getGID());
-    crew.uninit();
 }
