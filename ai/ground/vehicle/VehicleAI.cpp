@@ -242,15 +242,39 @@ void CVehicleAI::keepTableButtons()
         keepHeldButtons(m_HeldButtons.data(), kHeldWords);
 }
 
+namespace
+{
+constexpr uint8_t kActing = inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES;
+} // namespace
+
 void CVehicleAI::setButton(inputinterface::ButtonValue& button, char value)
 {
     button.setValue(value);
-    refreshHeldButtons();
+    // The bits of the table's places of this button alone: a button of the
+    // set not plugged has none.
+    const bool held = (static_cast<uint8_t>(value) & kActing) != 0;
+    if (!m_pPlugged)
+        return;
+    if (&button == &m_pPlugged->engineStart)
+    {
+        holdButton(VehicleInput::kEngineStart, held);
+        holdButton(VehicleInput::kEngineStartVehicle, held);
+    }
+    else if (&button == &m_pPlugged->lights)
+        holdButton(VehicleInput::kLights, held);
+    else if (&button == &m_CrewAction)
+        holdButton(VehicleInput::kCrewAction, held);
+}
+
+void CVehicleAI::holdButton(int32_t controlId, bool held)
+{
+    uint64_t& word = m_HeldButtons[static_cast<size_t>(controlId) / 64];
+    const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(controlId) % 64);
+    word = held ? word | bit : word & ~bit;
 }
 
 void CVehicleAI::refreshHeldButtons()
 {
-    constexpr uint8_t kActing = inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES;
     m_HeldButtons = {};
     if (!m_pPlugged)
         return;
@@ -261,8 +285,7 @@ void CVehicleAI::refreshHeldButtons()
         {VehicleInput::kCrewAction, &m_CrewAction},
     };
     for (const auto& [id, button] : buttons)
-        if ((static_cast<uint8_t>(button->getValue()) & kActing) != 0)
-            m_HeldButtons[static_cast<size_t>(id) / 64] |= uint64_t{1} << (static_cast<uint32_t>(id) % 64);
+        holdButton(id, (static_cast<uint8_t>(button->getValue()) & kActing) != 0);
 }
 
 bool CVehicleAI::setInputValue(int32_t typeCode, int32_t controlId, const inputinterface::SControlState& value)

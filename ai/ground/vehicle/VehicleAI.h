@@ -344,9 +344,12 @@ private:
     SInputSet& currentSet() { return m_bCommanderMode ? m_Commander : m_Mission; }
     void plugSet(SInputSet& set);
     // The one writer of the AI's buttons (the sets' and the crew action):
-    // the value, then the held bits.
+    // the value, then the bits of its places in the table.
     void setButton(inputinterface::ButtonValue& button, char value);
-    // The held bits again from the plugged set and the crew action.
+    // The bit of a control id of the table, set while held.
+    void holdButton(int32_t controlId, bool held);
+    // The held bits again from the plugged set and the crew action (after
+    // a write the AI's own writer did not make).
     void refreshHeldButtons();
     // Lists the filled table's buttons and keeps the bits for it.
     void keepTableButtons();
