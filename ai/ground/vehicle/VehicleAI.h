@@ -457,8 +457,6 @@ private:
     SInputSet m_Mission;
     SInputSet m_Commander;
     inputinterface::ButtonValue m_CrewAction;
-    // The held bits of the table's buttons (refreshHeldButtons).
-    std::array<uint64_t, kHeldWords> m_HeldButtons{};
     double m_dBrakeDemand = 0;
     double m_dCommanderBrakeDemand = 0;
     float m_fCommanderSpeedDemand = 0;
@@ -540,5 +538,9 @@ private:
     int32_t m_iColumnInterval[3] = {30, 50, 80};
     bool m_bNaval = false;
     float m_SteerTarget[3] = {0, 0, 0};
+    // The held bits of the table's buttons (setButton, refreshHeldButtons),
+    // behind the rest on a line of their own: the lines the control step
+    // reads keep their members.
+    std::array<uint64_t, kHeldWords> m_HeldButtons{};
 };
 } // namespace AI
