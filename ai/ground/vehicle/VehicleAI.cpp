@@ -229,8 +229,76 @@ void CVehicleAI::plugSet(SInputSet& set)
         items[static_cast<size_t>(id)] = pluggedItem(set, id);
     items[VehicleInput::kCrewAction] = &m_CrewAction;
     m_pPlugged = &set;
-    // The test for a held button asks the listed buttons alone.
+    keepTableButtons();
+}
+
+void CVehicleAI::keepTableButtons()
+{
+    // The test for a held button asks the listed buttons alone, or the
+    // bits when the table has a place for every button of them.
     listButtons();
+    refreshHeldButtons();
+    if (getInputItems().size() > static_cast<size_t>(VehicleInput::kEngineStartVehicle))
+        keepHeldButtons(m_HeldButtons.data(), kHeldWords);
+}
+
+namespace
+{
+constexpr uint8_t kActing = inputinterface::BUTTON_DOWN | inputinterface::BUTTON_PRESSES;
+} // namespace
+
+void CVehicleAI::setButton(inputinterface::ButtonValue& button, char value)
+{
+    button.setValue(value);
+    // The bits of the table's places of this button alone: a button of the
+    // set not plugged has none.
+    const bool held = (static_cast<uint8_t>(value) & kActing) != 0;
+    if (!m_pPlugged)
+        return;
+    if (&button == &m_pPlugged->engineStart)
+    {
+        holdButton(VehicleInput::kEngineStart, held);
+        holdButton(VehicleInput::kEngineStartVehicle, held);
+    }
+    else if (&button == &m_pPlugged->lights)
+        holdButton(VehicleInput::kLights, held);
+    else if (&button == &m_CrewAction)
+        holdButton(VehicleInput::kCrewAction, held);
+}
+
+void CVehicleAI::holdButton(int32_t controlId, bool held)
+{
+    uint64_t& word = m_HeldButtons[static_cast<size_t>(controlId) / 64];
+    const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(controlId) % 64);
+    word = held ? word | bit : word & ~bit;
+}
+
+void CVehicleAI::refreshHeldButtons()
+{
+    m_HeldButtons = {};
+    if (!m_pPlugged)
+        return;
+    const std::pair<int32_t, const inputinterface::ButtonValue*> buttons[] = {
+        {VehicleInput::kEngineStart, &m_pPlugged->engineStart},
+        {VehicleInput::kEngineStartVehicle, &m_pPlugged->engineStart},
+        {VehicleInput::kLights, &m_pPlugged->lights},
+        {VehicleInput::kCrewAction, &m_CrewAction},
+    };
+    for (const auto& [id, button] : buttons)
+        holdButton(id, (static_cast<uint8_t>(button->getValue()) & kActing) != 0);
+}
+
+bool CVehicleAI::setInputValue(int32_t typeCode, int32_t controlId, const inputinterface::SControlState& value)
+{
+    const bool written = CController::setInputValue(typeCode, controlId, value);
+    refreshHeldButtons();
+    return written;
+}
+
+void CVehicleAI::setInputBlocked(bool blocked)
+{
+    CVehicleBaseAI::setInputBlocked(blocked);
+    refreshHeldButtons();
 }
 
 void CVehicleAI::bindInputs() { plugSet(m_Mission); }
@@ -245,7 +313,11 @@ void CVehicleAI::registerHeadControls()
 {
     inputinterface::InputBuffer* buffer = getInputBuffer();
     if (buffer)
+    {
         HeadControls::registerAxes(*buffer, inputItems(), kHeadControls);
+        // Axes alone came in: the buttons and their bits stay.
+        keepTableButtons();
+    }
     m_bHeadControls = true;
 }
 
@@ -601,8 +673,8 @@ void CVehicleAI::control(float timeStep)
         if (IMobilityMonitor* monitor = parts().mobility; monitor && !monitor->isMobile())
             m_pDriveMachine->requestNextState(DriveRequest::kIdle);
     m_fHoldTimer = std::max(0.0f, m_fHoldTimer - timeStep);
-    m_Mission.engineStart.setValue(0);
-    m_Commander.engineStart.setValue(0);
+    setButton(m_Mission.engineStart, 0);
+    setButton(m_Commander.engineStart, 0);
     m_bManeuvering = true;
 
     if (m_bCommanderMode)
@@ -642,7 +714,7 @@ void CVehicleAI::updateBailOut(float dt)
         if (m_fBailOutTimer < 0 && crew && CDamage::getBodyHealth(crew) > 0)
         {
             m_fBailOutTimer = kBailOutDone;
-            m_CrewAction.setValue(crew->isBailingOut() ? 0 : VehicleInput::kBailOut);
+            setButton(m_CrewAction, crew->isBailingOut() ? 0 : VehicleInput::kBailOut);
         }
     }
     if (CDamage::getBodyHealth(vehicle) <= 0 && m_fBailOutTimer < kBailOutDone && hasPhysicsRandom())
@@ -687,7 +759,7 @@ void CVehicleAI::writeOutputs(float dt)
     {
         const float gas = brakeDemand > 0.5 ? 1.0f : 0.1f;
         if ((std::fabs(h) > gas || std::fabs(l) > 0.001f) && vehicle->getBodyTicks() % kEngineStartPeriod == 0)
-            set.engineStart.setValue(VehicleInput::kPressed);
+            setButton(set.engineStart, VehicleInput::kPressed);
         resetAvoidance();
     }
     if (std::fabs(h) < 0.001f && std::fabs(l) < 0.001f && speed < 0.05 && m_iStuckCounter > 0)
@@ -765,6 +837,6 @@ void CVehicleAI::updateLights(float dt)
         press = (dark && state < 0.5f) || (!dark && state > 0.5f);
         break;
     }
-    currentSet().lights.setValue(press ? VehicleInput::kPressed : 0);
+    setButton(currentSet().lights, press ? VehicleInput::kPressed : 0);
 }
 } // namespace AI

@@ -25,6 +25,8 @@
 #include "platform/mission/PathAgents.h"
 #include "platform/mission/ScenarioProcessor.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -239,7 +241,7 @@ public:
     // The engine-stop flag and the commander engine switch (0 or 127).
     void setEngineStop(bool on) { m_bEngineStop = on; }
     bool isEngineStop() const { return m_bEngineStop; }
-    void setCommanderEngineSwitch(char value) { m_Commander.engineStart.setValue(value); }
+    void setCommanderEngineSwitch(char value) { setButton(m_Commander.engineStart, value); }
     // Whether a device-driven platform's engine runs (body command 3, bit value 2).
     bool isEngineRunning() const;
     CVehicleNavigationController& getNavigation() { return m_Navigation; }
@@ -284,6 +286,14 @@ public:
     const SInputSet& getCommanderInputs() const { return m_Commander; }
     const inputinterface::ButtonValue& getCrewAction() const { return m_CrewAction; }
     bool areHeadControlsRegistered() const { return m_bHeadControls; }
+    // The table's held buttons as bits (getHeldButtons): the plugged set's
+    // engine start (under both its ids) and lights, and the crew action.
+    static constexpr size_t kHeldWords = VehicleInput::kEngineStartVehicle / 64 + 1;
+    const std::array<uint64_t, kHeldWords>& heldButtons() const { return m_HeldButtons; }
+    // A value written through the table: the base's write, then the bits.
+    bool setInputValue(int32_t typeCode, int32_t controlId, const inputinterface::SControlState& value) override;
+    // The base's block (which clears a player's items), then the bits.
+    void setInputBlocked(bool blocked) override;
 
     // The vehicle's body (null without one), its tick count and speed.
     SimulationSystem::CPhysicsBody* getVehicleBody() const;
@@ -333,6 +343,16 @@ private:
 
     SInputSet& currentSet() { return m_bCommanderMode ? m_Commander : m_Mission; }
     void plugSet(SInputSet& set);
+    // The one writer of the AI's buttons (the sets' and the crew action):
+    // the value, then the bits of its places in the table.
+    void setButton(inputinterface::ButtonValue& button, char value);
+    // The bit of a control id of the table, set while held.
+    void holdButton(int32_t controlId, bool held);
+    // The held bits again from the plugged set and the crew action (after
+    // a write the AI's own writer did not make).
+    void refreshHeldButtons();
+    // Lists the filled table's buttons and keeps the bits for it.
+    void keepTableButtons();
     // The set's value plugSet puts in the table under the control id, or
     // null for an id it does not plug.
     static inputinterface::IControlValue* pluggedItem(SInputSet& set, int32_t controlId);
@@ -518,5 +538,9 @@ private:
     int32_t m_iColumnInterval[3] = {30, 50, 80};
     bool m_bNaval = false;
     float m_SteerTarget[3] = {0, 0, 0};
+    // The held bits of the table's buttons (setButton, refreshHeldButtons),
+    // behind the rest on a line of their own: the lines the control step
+    // reads keep their members.
+    std::array<uint64_t, kHeldWords> m_HeldButtons{};
 };
 } // namespace AI

@@ -562,7 +562,7 @@ bool CVehicleAI::updateHullAim(float dt)
         return true;
     }
     if (isPlatformEngineOff() && vehicle->getBodyTicks() % kEngineStartPeriod == 0)
-        currentSet().engineStart.setValue(VehicleInput::kPressed);
+        setButton(currentSet().engineStart, VehicleInput::kPressed);
     const double speed = getVehicleSpeed();
     const double t = std::fabs(e) >= 0.5 * m_fHullCoarse ? 3.0 : 1.5;
     m_TurnRegulator.update(static_cast<float>(std::clamp(e, -1.7, 1.7)), step);

@@ -128,7 +128,7 @@ void CVehicleAI::receiveCustomMessage(int32_t senderId, const SObjectMessage* me
         releaseCommander();
         break;
     case VehicleMessage::kEngineSwitch:
-        currentSet().engineStart.setValue(VehicleInput::kPressed);
+        setButton(currentSet().engineStart, VehicleInput::kPressed);
         break;
     case TANK_ORDER_IN_FORCE:
         if (!isOrderIgnored(senderId, *message))
@@ -297,11 +297,11 @@ void CVehicleAI::onTankOrder(int32_t senderId, const SObjectMessage& message)
         break;
     case ORDER_ENGINE_OFF:
         setCommanderMode(true);
-        m_Mission.engineStart.setValue(0);
-        m_Commander.engineStart.setValue(0);
+        setButton(m_Mission.engineStart, 0);
+        setButton(m_Commander.engineStart, 0);
         m_fCommanderSpeed = 0;
         if (isEngineRunning())
-            currentSet().engineStart.setValue(VehicleInput::kPressed);
+            setButton(currentSet().engineStart, VehicleInput::kPressed);
         m_pCommanderMachine->requestNextState(CommanderRequest::kEngineOff);
         break;
     case ORDER_LEAVE:
@@ -318,14 +318,14 @@ void CVehicleAI::onTankOrder(int32_t senderId, const SObjectMessage& message)
                 vehicle->sendMessage(member, stop);
             }
         if (isEngineRunning())
-            currentSet().engineStart.setValue(VehicleInput::kPressed);
-        m_CrewAction.setValue(VehicleInput::kPressed);
+            setButton(currentSet().engineStart, VehicleInput::kPressed);
+        setButton(m_CrewAction, VehicleInput::kPressed);
         break;
     }
     case ORDER_ENGINE_START:
         setCommanderMode(true);
         if (!isEngineRunning())
-            currentSet().engineStart.setValue(VehicleInput::kPressed);
+            setButton(currentSet().engineStart, VehicleInput::kPressed);
         m_pCommanderMachine->requestNextState(CommanderRequest::kEngineStart);
         break;
     case ORDER_LIGHTS_AUTO:

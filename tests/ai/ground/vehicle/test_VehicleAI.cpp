@@ -1,6 +1,7 @@
 // The vehicle AI's controller: where its demands reach the vehicle, the
 // mission orders it takes, the timed speed limit, the engine start pulse,
 // the lights and the bail-out of a platform's crew.
+#include "CrewedPlatformTestSupport.h"
 #include "VehicleAITestSupport.h"
 
 #include "characters/BotCharacter.h"
@@ -392,42 +393,25 @@ TEST_F(VehicleAITest, TheHeadControlsAreRegisteredOnceAndOnlyForAPlayersDriver)
 
 TEST_F(VehicleAITest, ALivingCrewLeavesADestroyedPlatformWhenItsTimerRunsOut)
 {
-    CDriveDouble platform(host, 0x100, GOT_PHYS_PLATFORM);
-    CBotCharacter crew(0x101, 77, &host);
-    CFGREADER crewReader, aiReader;
-    crew.init(&crewReader, SObjectAttr{});
-    host.add(&crew);
-    CDamage::setHealthCommand(&crew, 1, 0);
-    aiReader.ParseText(kVehicleAIConfig, std::strlen(kVehicleAIConfig), "VehicleAI.txt");
-    CVehicleAI ai(0x102, &host);
-    ai.init(&aiReader, SObjectAttr{});
-    ASSERT_TRUE(platform.attachChild(&crew, 1));
-    crew.setSeat(&platform, GOT_PHYS_PLATFORM);
-    crew.addController(&ai);
-    crew.selectController(true);
-    ai.setCurrentType(GOT_PHYS_PLATFORM);
-    ASSERT_FALSE(crew.isBailingOut());
+    SCrewedPlatform crewed(host);
+    CVehicleAI& ai = crewed.ai;
+    ASSERT_TRUE(crewed.attached);
+    ASSERT_FALSE(crewed.crew.isBailingOut());
 
     // A draw of u = -0.5 gives 3.5 s.
     *host.manager.getPhysicsRandom() = (0xC0000000u - 1013904223u) * 0xFEE058C5u; // the state before 0xC0000000
-    platform.setHealth(0);
-    platform.step();
-    ai.control(0.02f);
+    crewed.platform.setHealth(0);
+    crewed.tick();
     EXPECT_NEAR(ai.getBailOutTimer(), 3.5f, 1e-4);
     int ticks = 0;
     while (ai.getCrewAction().getValue() == 0 && ticks < 400)
     {
-        platform.step();
-        ai.control(0.02f);
+        crewed.tick();
         ++ticks;
     }
     EXPECT_EQ(ai.getCrewAction().getValue(), VehicleInput::kBailOut) << "after " << ticks << " ticks";
     EXPECT_NEAR(ticks, 175, 2) << "3.5 s";
     EXPECT_FLOAT_EQ(ai.getBailOutTimer(), CVehicleAI::kBailOutDone);
-    ai.uninit();
-    platform.detachChild(&crew);
-    host.objects.erase(crew.getGID());
-    crew.uninit();
 }
 
 TEST_F(VehicleAITest, TheMovingPropertiesFollowTheSeat)
