@@ -41,6 +41,10 @@ int CPhysicsBody::findWriteIndexElsewhere(int32_t id)
 int CPhysicsBody::firstCommandFrom(int32_t id) const
 {
     const CQuickVector<int32_t, 16>& keys = m_Commands.keys();
+    // Mostly asked from the table's start (the dispatch of block 0): the
+    // first key answers without a search over lines the caller never reads.
+    if (keys.empty() || keys[0] >= id)
+        return 0;
     return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), id) - keys.begin());
 }
 

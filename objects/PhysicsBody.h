@@ -578,7 +578,8 @@ private:
     SBodyRenderRecord* m_pCurrent = &m_Records[1];
     Collision::CConvexSet* m_pCollisionImage = nullptr;
     Collision::CConvexSet* m_pHitImage = nullptr;
-    CCommandMonitor* m_pCommandMonitor = nullptr;         // not owned
+    // The radius overrides beside the images: getRadius reads them first.
+    float m_RadiusOverrides[2] = {-1, -1};
     SoundEngine::ISoundObject* m_pSoundObject = nullptr; // the sound manager's
     std::vector<TChildEntry> m_ChildList;                // m_Children's entries in its order
     // The search class and the info flags beside the child list: a test of
@@ -608,6 +609,10 @@ private:
     // The script's "OnSimulate" entry (-1: none), asked by every body's
     // update: on the line of the tick count the step has just moved.
     int32_t m_iOnSimulate = -1;
+    // The collision-update delay and phase on the tick count's line: the
+    // query pass asks isCollisionUpdateTick of every root.
+    int32_t m_iCollisionUpdateDelay = 0;
+    int32_t m_iCollisionUpdatePhase = 0;
     // Whether a body rests on others or carries them (SERIAL_RESTING says
     // so to the tests to step a body apart, asked every tick).
     std::set<CPhysicsBody*> m_Dependents;
@@ -623,8 +628,6 @@ private:
     int32_t m_iArgHint = -1;
     float m_fRotPredict = 0;
     float m_fVisualRadius = 0.5f;
-    int32_t m_iCollisionUpdateDelay = 0;
-    int32_t m_iCollisionUpdatePhase = 0;
     uint32_t m_uAnimation = kDefaultAnimationId;
     uint32_t m_uKeyframeGroup = 0;
     CHashedString m_Title;
@@ -720,8 +723,8 @@ private:
     TArgBindings m_CollisionBindings;
     TArgBindings m_HitBindings;
     CArgLayout m_ArgLayout;
-    float m_RadiusOverrides[2] = {-1, -1};
     uint32_t m_uCloseSphere = 0;
+    CCommandMonitor* m_pCommandMonitor = nullptr; // not owned
     std::map<CPhysicsBody*, SAttachInfo> m_Children;
     // This body's entry in its parent's children and the site it sits on
     // (a site the parent lacks is made, as the identity); nulls for a root

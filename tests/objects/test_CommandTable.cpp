@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 using namespace SimulationSystem;
 using SoundEngine::ISoundObject;
@@ -78,6 +79,43 @@ TEST_F(CommandTableTest, BitSettersAndChangeTracking)
     EXPECT_TRUE(body.isCommandChanged(6));
     body.setCommandValue(8, 0, 0);
     EXPECT_FALSE(body.isCommandChanged(8));
+}
+
+TEST_F(CommandTableTest, DispatchSettlesTheBlocksOwnEntriesWhereverTheTableStarts)
+{
+    // The block's first entry found whether the table starts inside the
+    // block, below it or above it: only the dispatched entries of the block
+    // settle (previous value taken from the value).
+    struct SCase
+    {
+        const char* what;
+        std::vector<int32_t> ids;
+        int32_t base;
+    };
+    const SCase cases[] = {
+        {"starts at the block", {0, 12, 4999, 5000, 10001}, 0},
+        {"starts inside the block", {3, 12, 4999, 5000}, 0},
+        {"starts below the block", {-7, -1, 0, 12, 4999, 5000}, 0},
+        {"starts below, block empty", {-7, -1, 5000}, 0},
+        {"starts above the block", {5000, 5001, 9999, 10000}, 0},
+        {"sound block inside", {-2, 0, 4999, 5000, 5003, 9999, 10000}, CMD_SOUND_BASE},
+        {"sound block first", {5000, 5003, 9999, 10000}, CMD_SOUND_BASE},
+    };
+    for (const SCase& c : cases)
+    {
+        STextBody b(host, "");
+        CPhysicsBody& body = b.body;
+        for (const int32_t id : c.ids)
+            body.setCommand(id, 1.0f, CMD_DISPATCHED);
+        body.setCommand(12345, 1.0f, 0); // not dispatched: stays changed
+        body.dispatchChangedCommands(c.base);
+        for (const int32_t id : c.ids)
+        {
+            const bool inBlock = id >= c.base && int64_t(id) < int64_t(c.base) + CMD_BLOCK_SIZE;
+            EXPECT_EQ(body.isCommandChanged(id), !inBlock) << c.what << ", id " << id;
+        }
+        EXPECT_TRUE(body.isCommandChanged(12345)) << c.what;
+    }
 }
 
 TEST_F(CommandTableTest, KeysStaySortedAcrossManyInsertions)
