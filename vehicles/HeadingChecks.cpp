@@ -37,7 +37,10 @@ bool horizontallyApart(const double* forward, const double* velocity, const SAng
     if (comfortable(ff) && comfortable(vv))
     {
         // acos falls from pi to 0 over -1 .. 1 with a slope of at least 1.
-        const double cosine = (forward[0] * velocity[0] + forward[2] * velocity[2]) / std::sqrt(ff * vv);
+        // The lengths are taken apart: the product of two squares within
+        // the bounds could itself overflow or underflow.
+        const double cosine =
+            (forward[0] * velocity[0] + forward[2] * velocity[2]) / (std::sqrt(ff) * std::sqrt(vv));
         if (cosine < limit.cosine - kBand)
             return true;
         if (cosine > limit.cosine + kBand)

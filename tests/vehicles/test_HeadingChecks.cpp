@@ -64,7 +64,7 @@ TEST(HeadingChecks, ApartAnswersAsThePlainFormAroundItsLimit)
 {
     const double offsets[] = {0,     1e-16, -1e-16, 3e-16, -3e-16, 1e-12, -1e-12, 1e-9,
                               -1e-9, 2e-9,  -2e-9,  1e-6,  -1e-6,  0.3,   -0.3};
-    const double scales[] = {1, 1e-3, 37, 1e-150, 1e-160, 1e150, 1e160};
+    const double scales[] = {1, 1e-3, 37, 1e-100, 1e-150, 1e-160, 1e100, 1e150, 1e160};
     int cases = 0;
     for (double limit : kLimits)
     {
