@@ -615,7 +615,6 @@ void CAeroplane::simulation(double dt)
     const SAeroForces aero = calcAerodynamics(m_AirVelocity_ocs, rho, wash);
     force += aero.force;
     moment += aero.moment;
-    noteAnglesOfAttackAndSlip(alpha, beta);
     m_bStalled = airspeed > kMinAirspeed && alpha > calcStallAngle();
 
     m_Gear.calcContactForces(m_Body, m_pType->centreOfGravity, terrain, m_Controls, dt, force, moment);
