@@ -126,17 +126,38 @@ const LocationRecord* RandomInRadiusGeneration::generate(LocationManager& locati
     return addAlongBearing(locations, *from, theta, distance);
 }
 
-FractalGeneration::FractalGeneration(std::string start, std::string end, float angle, float deviation, int32_t side)
-    : m_sStart(std::move(start)), m_sEnd(std::move(end)), m_fDeviation(deviation), m_iSide(side)
+SegmentGeneration::SegmentGeneration(std::string start, std::string end, float angle)
+    : m_sStart(std::move(start)), m_sEnd(std::move(end))
 {
     m_fOrientation = angle;
 }
 
+bool SegmentGeneration::resolveEnds(LocationManager& locations, const LocationRecord*& start,
+                                    const LocationRecord*& end) const
+{
+    start = locations.resolvePhase(m_sStart);
+    end = locations.resolvePhase(m_sEnd);
+    return start && end;
+}
+
+const LocationRecord* SegmentGeneration::placeFrom(LocationManager& locations, const LocationRecord& start, float x,
+                                                   float y, float z)
+{
+    const LocationRecord* result = locations.addGeneratedLocation(x, y, z, 0.0f);
+    m_fOrientation = nextOrientation(m_fOrientation, std::atan2(x - start.x, z - start.z) * kDegreesPerRadian);
+    return result;
+}
+
+FractalGeneration::FractalGeneration(std::string start, std::string end, float angle, float deviation, int32_t side)
+    : SegmentGeneration(std::move(start), std::move(end), angle), m_fDeviation(deviation), m_iSide(side)
+{
+}
+
 const LocationRecord* FractalGeneration::generate(LocationManager& locations)
 {
-    const LocationRecord* start = locations.resolvePhase(m_sStart);
-    const LocationRecord* end = locations.resolvePhase(m_sEnd);
-    if (!start || !end)
+    const LocationRecord* start = nullptr;
+    const LocationRecord* end = nullptr;
+    if (!resolveEnds(locations, start, end))
         return nullptr;
     mgen_Log("%s(%4.4f, %4.4f, %4.4f) - %s(%4.4f, %4.4f, %4.4f)\n", m_sStart.c_str(), start->x, start->y, start->z,
              m_sEnd.c_str(), end->x, end->y, end->z);
@@ -154,9 +175,7 @@ const LocationRecord* FractalGeneration::generate(LocationManager& locations)
         sign = -1.0f;
     const float x = (start->x + end->x) * 0.5f + px * offset * sign;
     const float z = (start->z + end->z) * 0.5f + pz * offset * sign;
-    const LocationRecord* result = locations.addGeneratedLocation(x, (start->y + end->y) * 0.5f, z, 0.0f);
-    m_fOrientation = nextOrientation(m_fOrientation, std::atan2(x - start->x, z - start->z) * kDegreesPerRadian);
-    return result;
+    return placeFrom(locations, *start, x, (start->y + end->y) * 0.5f, z);
 }
 
 AheadGeneration::AheadGeneration(std::string phase, float relativeAngle, float offset)
@@ -231,24 +250,21 @@ const LocationRecord* AzimuthGeneration::generate(LocationManager& locations)
 }
 
 LineGeneration::LineGeneration(std::string start, std::string end, float angle, float range, float deflection)
-    : m_sStart(std::move(start)), m_sEnd(std::move(end)), m_fRange(range), m_fDeflection(deflection)
+    : SegmentGeneration(std::move(start), std::move(end), angle), m_fRange(range), m_fDeflection(deflection)
 {
-    m_fOrientation = angle;
 }
 
 const LocationRecord* LineGeneration::generate(LocationManager& locations)
 {
-    const LocationRecord* start = locations.resolvePhase(m_sStart);
-    const LocationRecord* end = locations.resolvePhase(m_sEnd);
-    if (!start || !end)
+    const LocationRecord* start = nullptr;
+    const LocationRecord* end = nullptr;
+    if (!resolveEnds(locations, start, end))
         return nullptr;
     const float theta = (std::atan2(end->x - start->x, end->z - start->z) * kDegreesPerRadian - m_fDeflection) *
                         Math::kRadiansPerDegreeF;
     const float x = start->x + std::sin(theta) * m_fRange;
     const float z = start->z + std::cos(theta) * m_fRange;
-    const LocationRecord* result = locations.addGeneratedLocation(x, start->y, z, 0.0f);
-    m_fOrientation = nextOrientation(m_fOrientation, std::atan2(x - start->x, z - start->z) * kDegreesPerRadian);
-    return result;
+    return placeFrom(locations, *start, x, start->y, z);
 }
 
 std::unique_ptr<Generation> createGeneration(int32_t kind, const Words& words)

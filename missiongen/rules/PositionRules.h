@@ -85,7 +85,28 @@ enum EFractalSide : int32_t
     FRACTAL_SIDE_LEFT = 2,
 };
 
-class FractalGeneration : public Generation
+// A rule that places a point by the segment from one phase's location to
+// another's, starting at the angle given and then facing the point from the
+// segment's start.
+class SegmentGeneration : public Generation
+{
+public:
+    SegmentGeneration(std::string start, std::string end, float angle);
+
+protected:
+    // Both phases' locations (each phase asked, also when the first has
+    // none); false when either is missing.
+    bool resolveEnds(LocationManager& locations, const LocationRecord*& start, const LocationRecord*& end) const;
+    // The point added at (x, y, z); the orientation turned to its bearing
+    // from start.
+    const LocationRecord* placeFrom(LocationManager& locations, const LocationRecord& start, float x, float y,
+                                    float z);
+
+    std::string m_sStart;
+    std::string m_sEnd;
+};
+
+class FractalGeneration : public SegmentGeneration
 {
 public:
     FractalGeneration(std::string start, std::string end, float angle, float deviation, int32_t side);
@@ -94,8 +115,6 @@ public:
     const char* getKeyword() const override { return "fractal"; }
 
 private:
-    std::string m_sStart;
-    std::string m_sEnd;
     float m_fDeviation; // per cent of the segment's length
     int32_t m_iSide;
 };
@@ -147,7 +166,7 @@ private:
     float m_fAzimuth;
 };
 
-class LineGeneration : public Generation
+class LineGeneration : public SegmentGeneration
 {
 public:
     LineGeneration(std::string start, std::string end, float angle, float range, float deflection);
@@ -156,8 +175,6 @@ public:
     const char* getKeyword() const override { return "line"; }
 
 private:
-    std::string m_sStart;
-    std::string m_sEnd;
     float m_fRange;
     float m_fDeflection;
 };

@@ -248,8 +248,11 @@ TEST_F(PositionRules, LineGoesRangeMetresFromTheStart)
     EXPECT_NEAR(location->z, 0.0f, 0.01f);
     EXPECT_FLOAT_EQ(phase.placementAngle, 90.0f);
 
-    Phase& lost = rulePhase("lost", KW_LINE, {"a", "nowhere"});
-    EXPECT_EQ(resolve(lost), nullptr);
+    for (const Words& ends : {Words{"a", "nowhere"}, Words{"nowhere", "b"}})
+    {
+        Phase& lost = rulePhase("lost" + ends[0], KW_LINE, ends);
+        EXPECT_EQ(resolve(lost), nullptr) << ends[0] << " " << ends[1];
+    }
 }
 
 TEST_F(PositionRules, FractalStandsBesideTheMiddle)
@@ -270,8 +273,18 @@ TEST_F(PositionRules, FractalStandsBesideTheMiddle)
         EXPECT_TRUE(location->z <= 0.0f && location->z >= -100.0f) << location->z;
     }
     EXPECT_NE(log.find("a(0.0000, 0.0000, 0.0000) - b(1000.0000, 0.0000, 0.0000)\n"), std::string::npos) << log;
-    Phase& lost = rulePhase("lost", KW_FRACTAL, {"a", "nowhere"});
-    EXPECT_EQ(resolve(lost), nullptr);
+    // No deviation: the middle itself, faced from the start (a bearing of 90).
+    Phase& middle = rulePhase("middle", KW_FRACTAL, {"a", "b", "0", "0"});
+    const LocationRecord* location = resolve(middle);
+    ASSERT_NE(location, nullptr);
+    EXPECT_FLOAT_EQ(location->x, 500.0f);
+    EXPECT_FLOAT_EQ(location->z, 0.0f);
+    EXPECT_FLOAT_EQ(middle.placementAngle, 270.0f);
+    for (const Words& ends : {Words{"a", "nowhere"}, Words{"nowhere", "b"}})
+    {
+        Phase& lost = rulePhase("lost" + ends[0], KW_FRACTAL, ends);
+        EXPECT_EQ(resolve(lost), nullptr) << ends[0] << " " << ends[1];
+    }
 }
 
 TEST_F(PositionRules, RandomAtRangeAndInRadius)
