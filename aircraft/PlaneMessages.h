@@ -156,6 +156,10 @@ constexpr const char kSetAltimeterToNearestAirfield[] = PLANE_METHOD("setAltimet
 
 namespace PlaneText
 {
+// Texts two families share: an aircraft type or a payload variant outside
+// its range.
+#define PLANE_TYPE_OUT_OF_RANGE "Plane type is out of range: [1...%i]!\nm_planeType = %i"
+#define PLANE_PAYLOAD_OUT_OF_RANGE "Payload Variant is out of range: [0...%i]!\nPayloadVariant = %i"
 constexpr const char kAssert[] = "ASSERTE!";
 constexpr const char kInvalidParameters[] = "Invalalid parameters";
 constexpr const char kInvalidCalculations[] = "Invalalid calculations";
@@ -164,13 +168,12 @@ constexpr const char kUnknownClass[] = "unknown";
 constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!" PLANE_CLASS_NOTE;
 constexpr const char kHealthWithoutAeroplane[] =
     PLANE_ERROR_INSIDE("calcHealth()") "the pointer to the Aeroplane is NULL!";
-constexpr const char kPlaneTypeOutOfRange[] = "Plane type is out of range: [1...%i]!\nm_planeType = %i";
+constexpr const char kPlaneTypeOutOfRange[] = PLANE_TYPE_OUT_OF_RANGE;
 constexpr const char kEngineOutOfRange[] =
     "The number of Engine is out of range: [1...%i]! numEngine = %i" PLANE_MODEL_LINE;
 // The rotor's number takes the place the first argument shows.
 constexpr const char kRotorNotFound[] = "Rotor #%i of Engine %i not found!";
-constexpr const char kPayloadOutOfRange[] =
-    "Payload Variant is out of range: [0...%i]!\nPayloadVariant = %i and will be set to 0!" PLANE_MODEL_NOTE;
+constexpr const char kPayloadOutOfRange[] = PLANE_PAYLOAD_OUT_OF_RANGE " and will be set to 0!" PLANE_MODEL_NOTE;
 // Stores, bays and drop tanks.
 constexpr const char kDropTankOtherPart[] = "DropTank can not belong to different Aircraft Parts!\n\n"
                                             "AttachToItem in the FuelSystem = %i\nConvex \"%s\" is on the Item with ID = %i";
@@ -190,8 +193,7 @@ constexpr const char kTelemetryEngines[] = "Only max %i Engines are supported he
 constexpr const char kTelemetryRotor[] =
     "Can not access to the Engine #%i Rotor: the pointer is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kTelemetryGunsNotReady[] = "Guns or PayloadVariant are not initialized!";
-constexpr const char kTelemetryPayloadOutOfRange[] =
-    "Payload Variant is out of range: [0...%i]!\nPayloadVariant = %i" PLANE_MODEL_LINE;
+constexpr const char kTelemetryPayloadOutOfRange[] = PLANE_PAYLOAD_OUT_OF_RANGE PLANE_MODEL_LINE;
 constexpr const char kTelemetryGunNull[] =
     "The pointer to the Gun #%i or CurrentGunPositionAndOrientation_ics is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kTelemetryAmmunitionOutOfRange[] =
@@ -286,7 +288,7 @@ constexpr const char kOilConfigNull[] = "The pointer to the CFG-file is NULL!";
 constexpr const char kWaterConfigNull[] =
     PLANE_ERROR_INSIDE("initWaterRadiators(pCFG)") "the pointer to the CFG-file is NULL!";
 constexpr const char kWaterTypeOutOfRange[] =
-    PLANE_ERROR_INSIDE("initWaterRadiators(pCFG)") "Plane type is out of range: [1...%i]!\nm_planeType = %i";
+    PLANE_ERROR_INSIDE("initWaterRadiators(pCFG)") PLANE_TYPE_OUT_OF_RANGE;
 
 // Part protection.
 constexpr const char kProtectionBlockNull[] = "The pointer to the Block [PlanePartProtection] is NULL!\n\nFile name: "
@@ -457,6 +459,8 @@ constexpr const char kDynamicBodyNull[] = "The pointer to the DynamicBody is NUL
 constexpr const char kAirscrewOutOfRange[] =
     "The number of Airscrew is out of range: [1...%i]! numAirscrew = %i" PLANE_MODEL_LINE;
 constexpr const char kMaterialUndefined[] = "The type of material is undefined!" PLANE_MODEL_NOTE;
+#undef PLANE_TYPE_OUT_OF_RANGE
+#undef PLANE_PAYLOAD_OUT_OF_RANGE
 } // namespace PlaneText
 
 namespace PlaneFunction
