@@ -156,6 +156,10 @@ constexpr const char kSetAltimeterToNearestAirfield[] = PLANE_METHOD("setAltimet
 
 namespace PlaneText
 {
+// Texts two families share: an aircraft type or a payload variant outside
+// its range.
+#define PLANE_TYPE_OUT_OF_RANGE "Plane type is out of range: [1...%i]!\nm_planeType = %i"
+#define PLANE_PAYLOAD_OUT_OF_RANGE "Payload Variant is out of range: [0...%i]!\nPayloadVariant = %i"
 constexpr const char kAssert[] = "ASSERTE!";
 constexpr const char kInvalidParameters[] = "Invalalid parameters";
 constexpr const char kInvalidCalculations[] = "Invalalid calculations";
@@ -164,13 +168,12 @@ constexpr const char kUnknownClass[] = "unknown";
 constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!" PLANE_CLASS_NOTE;
 constexpr const char kHealthWithoutAeroplane[] =
     PLANE_ERROR_INSIDE("calcHealth()") "the pointer to the Aeroplane is NULL!";
-constexpr const char kPlaneTypeOutOfRange[] = "Plane type is out of range: [1...%i]!\nm_planeType = %i";
+constexpr const char kPlaneTypeOutOfRange[] = PLANE_TYPE_OUT_OF_RANGE;
 constexpr const char kEngineOutOfRange[] =
     "The number of Engine is out of range: [1...%i]! numEngine = %i" PLANE_MODEL_LINE;
 // The rotor's number takes the place the first argument shows.
 constexpr const char kRotorNotFound[] = "Rotor #%i of Engine %i not found!";
-constexpr const char kPayloadOutOfRange[] =
-    "Payload Variant is out of range: [0...%i]!\nPayloadVariant = %i and will be set to 0!" PLANE_MODEL_NOTE;
+constexpr const char kPayloadOutOfRange[] = PLANE_PAYLOAD_OUT_OF_RANGE " and will be set to 0!" PLANE_MODEL_NOTE;
 // Stores, bays and drop tanks.
 constexpr const char kDropTankOtherPart[] = "DropTank can not belong to different Aircraft Parts!\n\n"
                                             "AttachToItem in the FuelSystem = %i\nConvex \"%s\" is on the Item with ID = %i";
@@ -190,8 +193,7 @@ constexpr const char kTelemetryEngines[] = "Only max %i Engines are supported he
 constexpr const char kTelemetryRotor[] =
     "Can not access to the Engine #%i Rotor: the pointer is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kTelemetryGunsNotReady[] = "Guns or PayloadVariant are not initialized!";
-constexpr const char kTelemetryPayloadOutOfRange[] =
-    "Payload Variant is out of range: [0...%i]!\nPayloadVariant = %i" PLANE_MODEL_LINE;
+constexpr const char kTelemetryPayloadOutOfRange[] = PLANE_PAYLOAD_OUT_OF_RANGE PLANE_MODEL_LINE;
 constexpr const char kTelemetryGunNull[] =
     "The pointer to the Gun #%i or CurrentGunPositionAndOrientation_ics is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kTelemetryAmmunitionOutOfRange[] =
@@ -286,7 +288,7 @@ constexpr const char kOilConfigNull[] = "The pointer to the CFG-file is NULL!";
 constexpr const char kWaterConfigNull[] =
     PLANE_ERROR_INSIDE("initWaterRadiators(pCFG)") "the pointer to the CFG-file is NULL!";
 constexpr const char kWaterTypeOutOfRange[] =
-    PLANE_ERROR_INSIDE("initWaterRadiators(pCFG)") "Plane type is out of range: [1...%i]!\nm_planeType = %i";
+    PLANE_ERROR_INSIDE("initWaterRadiators(pCFG)") PLANE_TYPE_OUT_OF_RANGE;
 
 // Part protection.
 constexpr const char kProtectionBlockNull[] = "The pointer to the Block [PlanePartProtection] is NULL!\n\nFile name: "
@@ -335,24 +337,38 @@ constexpr const char kTankAttachedElsewhere[] = "%sA Tank can not belong to diff
                                                 "%i\nConvex \"%s\" is on the Item with ID = %i";
 constexpr const char kTankWithoutConvex[] = "%sNon Virtual Tank must not have at least one %s!";
 constexpr const char kUnknownFlowLimitation[] = "%sUnknown flow limitation type!\n\nCheck this text: \"%s\"";
-constexpr const char kPartAlreadyDefined[] = "%sThe Aircraft Part #%i is already defined\nbut Input Convex \"%s\" belongs "
-                                             "to another Aircraft Part #%i!";
-constexpr const char kPositionDiffers[] =
-    "%sObject position in Aircraft is already initialized and differ!\n\nInput Convex: \"%s\"\nAircraft Part: %i\n\n"
-    "Input position in ACS: (%f, %f, %f)\nCalculated position in ICS: (%f, %f, %f)\nExisting position in ICS: (%f, %f, "
-    "%f)";
+// An object placed by a convex or by an engine: the part it belongs to, or
+// the position it is given, against what its part already has.
+#define PLANE_PART_DEFINED(object)                                                                                   \
+    "%sThe Aircraft Part #%i is already defined\nbut " object " belongs to another Aircraft Part #%i!"
+#define PLANE_POSITION_DIFFERS(object)                                                                               \
+    "%sObject position in Aircraft is already initialized and differ!\n\n" object "\nAircraft Part: %i\n\n"          \
+    "Input position in ACS: (%f, %f, %f)\nCalculated position in ICS: (%f, %f, %f)\n"                                \
+    "Existing position in ICS: (%f, %f, %f)"
+constexpr const char kPartAlreadyDefined[] = PLANE_PART_DEFINED("Input Convex \"%s\"");
+constexpr const char kPositionDiffers[] = PLANE_POSITION_DIFFERS("Input Convex: \"%s\"");
 constexpr const char kPositionAcsNull[] = "Input pointer to the Position_acs is NULL!";
 constexpr const char kEngineNull[] = "%sThe pointer to the Engine #%i is NULL!";
 constexpr const char kEngineItemNull[] = "%sThe pointer to the Aircraft Item with Engine #%i is NULL!";
-constexpr const char kEnginePartDefined[] = "%sThe Aircraft Part #%i is already defined\nbut Engine #%i belongs to another "
-                                            "Aircraft Part #%i!";
-constexpr const char kEnginePositionDiffers[] =
-    "%sObject position in Aircraft is already initialized and differ!\n\nInput EngineID: %i\nAircraft Part: %i\n\n"
-    "Input position in ACS: (%f, %f, %f)\nCalculated position in ICS: (%f, %f, %f)\nExisting position in ICS: (%f, %f, "
-    "%f)";
+constexpr const char kEnginePartDefined[] = PLANE_PART_DEFINED("Engine #%i");
+constexpr const char kEnginePositionDiffers[] = PLANE_POSITION_DIFFERS("Input EngineID: %i");
+#undef PLANE_PART_DEFINED
+#undef PLANE_POSITION_DIFFERS
 constexpr const char kUnknownText[] = "%sUnknown %s: \"%s\"!";
-// Guns.
-constexpr const char kGunNotInitialized[] = PLANE_ERROR_INSIDE("initGuns()") "The Gun %i is not initialized properly!";
+// Guns. The texts several steps of the guns share, each opened by the step
+// that reports it.
+#define PLANE_GUN_NOT_READY "The Gun %i is not initialized properly!"
+#define PLANE_GUN_AMMUNITION_INDEX                                                                                   \
+    "iGunAmmunIdx of Gun %i is out of range: [0...%i]!\niGunAmmunIdx = %i" PLANE_MODEL_LINE
+#define PLANE_GUN_ITEM_INDEX                                                                                         \
+    PLANE_GUN_NOT_READY "\niAttachToItem is out of range: [0...%i]! iAttachToItem = %i" PLANE_MODEL_LINE
+#define PLANE_GUN_ITEM_NULL "The pointer to the item %i is NULL!" PLANE_MODEL_NOTE
+#define PLANE_GUN_CARRIAGE_NULL "The pointer to the Carriage of Gun %i is NULL!" PLANE_MODEL_NOTE
+#define PLANE_GUN_POSITION_NULL                                                                                      \
+    "The pointer to the Gun %i current position and orientation (in the Item) is NULL!" PLANE_MODEL_NOTE
+// A round that was not made: its name, the model, the gun and the ammunition.
+#define PLANE_GUN_ROUND_LINES "\n\nAirplane model name: \"%s\"\nGun %i\niGunAmmunIdx = %i"
+constexpr const char kGunNotInitialized[] = PLANE_ERROR_INSIDE("initGuns()") PLANE_GUN_NOT_READY;
 constexpr const char kGunIndexOutOfRange[] = "Gun index is out of range: [0...%i]!\nnumGun = %i" PLANE_MODEL_LINE;
 constexpr const char kGunPositionReplaced[] =
     PLANE_ERROR_INSIDE("initGun(*pGunBlock)")
@@ -364,68 +380,44 @@ constexpr const char kNullArgument[] = "NULL pointer has found among the argumen
 constexpr const char kAmmunitionIndexOutOfRange[] =
     "iGunAmmunIdx is out of range: [0...%i]!\niGunAmmunIdx = %i\nnumGun = %i" PLANE_MODEL_LINE;
 constexpr const char kCaliberMismatch[] = "Bulets Caliber for Gun %i is not the same!" PLANE_MODEL_NOTE;
-constexpr const char kParallaxNoPosition[] =
-    "The pointer to the Gun %i current position and orientation (in the Item) is NULL!" PLANE_MODEL_NOTE;
-constexpr const char kParallaxAmmunition[] =
-    "iGunAmmunIdx of Gun %i is out of range: [0...%i]!\niGunAmmunIdx = %i" PLANE_MODEL_LINE;
+constexpr const char kParallaxNoPosition[] = PLANE_GUN_POSITION_NULL;
+constexpr const char kParallaxAmmunition[] = PLANE_GUN_AMMUNITION_INDEX;
 constexpr const char kParallaxNoTable[] =
     "Can not get the ballistics spreadsheet for bullet \"%s\"!\niGun %i\niGunAmmunIdx = %i" PLANE_MODEL_LINE;
 constexpr const char kParallaxBehind[] = "Horizontal distance from Gun %i to the Target = %f meters!" PLANE_MODEL_NOTE;
-constexpr const char kShotAmmunition[] =
-    PLANE_ERROR_INSIDE("gunShot(...)") "iGunAmmunIdx of Gun %i is out of range: [0...%i]!\niGunAmmunIdx = %i"
-    PLANE_MODEL_LINE;
-constexpr const char kShotItemIndex[] =
-    PLANE_ERROR_INSIDE("gunShot(...)")
-    "The Gun %i is not initialized properly!\niAttachToItem is out of range: [0...%i]! iAttachToItem = %i"
-    PLANE_MODEL_LINE;
-constexpr const char kShotItemNull[] =
-    PLANE_ERROR_INSIDE("gunShot(...)") "The pointer to the item %i is NULL!" PLANE_MODEL_NOTE;
-constexpr const char kShotPositionNull[] =
-    PLANE_ERROR_INSIDE("gunShot(...)")
-    "The pointer to the Gun %i current position and orientation (in the Item) is NULL!" PLANE_MODEL_NOTE;
-constexpr const char kShotCarriageNull[] =
-    PLANE_ERROR_INSIDE("gunShot(...)") "The pointer to the Carriage of Gun %i is NULL!" PLANE_MODEL_NOTE;
+constexpr const char kShotAmmunition[] = PLANE_ERROR_INSIDE("gunShot(...)") PLANE_GUN_AMMUNITION_INDEX;
+constexpr const char kShotItemIndex[] = PLANE_ERROR_INSIDE("gunShot(...)") PLANE_GUN_ITEM_INDEX;
+constexpr const char kShotItemNull[] = PLANE_ERROR_INSIDE("gunShot(...)") PLANE_GUN_ITEM_NULL;
+constexpr const char kShotPositionNull[] = PLANE_ERROR_INSIDE("gunShot(...)") PLANE_GUN_POSITION_NULL;
+constexpr const char kShotCarriageNull[] = PLANE_ERROR_INSIDE("gunShot(...)") PLANE_GUN_CARRIAGE_NULL;
 constexpr const char kShotGunNull[] =
     PLANE_ERROR_INSIDE("gunShot(...)") "The pointer to the Gun %i is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kShotBulletNotCreated[] =
     PLANE_ERROR_INSIDE("gunShot(...)")
-    "Bullet \"%s\" has not created!\n\nAirplane model name: \"%s\"\nGun %i\niGunAmmunIdx = %i";
+    "Bullet \"%s\" has not created!" PLANE_GUN_ROUND_LINES;
 constexpr const char kShotNoFactory[] = PLANE_ERROR_INSIDE("gunShot(...)") "The pointer to the ObjectFactory is NULL!";
 constexpr const char kShotNoBulletConfig[] =
     PLANE_ERROR_INSIDE("gunShot(...)") "Can not get parameters from cfg-file for bullet: \"%s\"!\nGun idx = %i"
     PLANE_MODEL_LINE;
-constexpr const char kCaseAmmunition[] =
-    PLANE_ERROR_INSIDE("ejectCartridgeCase(...)")
-    "iGunAmmunIdx of Gun %i is out of range: [0...%i]!\niGunAmmunIdx = %i" PLANE_MODEL_LINE;
-constexpr const char kCaseItemIndex[] =
-    PLANE_ERROR_INSIDE("ejectCartridgeCase(...)")
-    "The Gun %i is not initialized properly!\niAttachToItem is out of range: [0...%i]! iAttachToItem = %i"
-    PLANE_MODEL_LINE;
-constexpr const char kCaseItemNull[] =
-    PLANE_ERROR_INSIDE("ejectCartridgeCase(...)") "The pointer to the item %i is NULL!" PLANE_MODEL_NOTE;
-constexpr const char kCaseCarriageNull[] =
-    PLANE_ERROR_INSIDE("ejectCartridgeCase(...)") "The pointer to the Carriage of Gun %i is NULL!" PLANE_MODEL_NOTE;
+constexpr const char kCaseAmmunition[] = PLANE_ERROR_INSIDE("ejectCartridgeCase(...)") PLANE_GUN_AMMUNITION_INDEX;
+constexpr const char kCaseItemIndex[] = PLANE_ERROR_INSIDE("ejectCartridgeCase(...)") PLANE_GUN_ITEM_INDEX;
+constexpr const char kCaseItemNull[] = PLANE_ERROR_INSIDE("ejectCartridgeCase(...)") PLANE_GUN_ITEM_NULL;
+constexpr const char kCaseCarriageNull[] = PLANE_ERROR_INSIDE("ejectCartridgeCase(...)") PLANE_GUN_CARRIAGE_NULL;
 constexpr const char kCaseNotCreated[] =
     PLANE_ERROR_INSIDE("ejectCartridgeCase(...)")
-    "Visual cartridge case \"%s\" has not created!\n\nAirplane model name: \"%s\"\nGun %i\niGunAmmunIdx = %i";
-constexpr const char kMovingItemIndex[] =
-    PLANE_ERROR_INSIDE("gunsMoving(dTime)")
-    "The Gun %i is not initialized properly!\niAttachToItem is out of range: [0...%i]! iAttachToItem = %i"
-    PLANE_MODEL_LINE;
-constexpr const char kMovingItemNull[] =
-    PLANE_ERROR_INSIDE("gunsMoving(dTime)") "The pointer to the item %i is NULL!" PLANE_MODEL_NOTE;
-constexpr const char kMovingCarriageNull[] =
-    PLANE_ERROR_INSIDE("gunsMoving(dTime)") "The pointer to the Carriage of Gun %i is NULL!" PLANE_MODEL_NOTE;
+    "Visual cartridge case \"%s\" has not created!" PLANE_GUN_ROUND_LINES;
+constexpr const char kMovingItemIndex[] = PLANE_ERROR_INSIDE("gunsMoving(dTime)") PLANE_GUN_ITEM_INDEX;
+constexpr const char kMovingItemNull[] = PLANE_ERROR_INSIDE("gunsMoving(dTime)") PLANE_GUN_ITEM_NULL;
+constexpr const char kMovingCarriageNull[] = PLANE_ERROR_INSIDE("gunsMoving(dTime)") PLANE_GUN_CARRIAGE_NULL;
 constexpr const char kCounterAmmunition[] =
-    PLANE_ERROR_INSIDE("increaseBulletsCounter(numGun)")
-    "iGunAmmunIdx of Gun %i is out of range: [0...%i]!\niGunAmmunIdx = %i" PLANE_MODEL_LINE;
+    PLANE_ERROR_INSIDE("increaseBulletsCounter(numGun)") PLANE_GUN_AMMUNITION_INDEX;
 constexpr const char kLoadingGunNull[] = "The pointer to the Gun #%i is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kLoadingBeltExists[] =
     "Can not call initGunAmmunition(...) for the Gun #%i because the AmmunitionBelt is already initialized!"
     PLANE_MODEL_NOTE;
 constexpr const char kAmmunitionItemOutOfRange[] =
     "iAmmunitionAttachToItem is out of range: [0...%i]!\niAmmunitionAttachToItem = %i\nnumGun = %i" PLANE_MODEL_LINE;
-constexpr const char kItemNull[] = "The pointer to the item %i is NULL!" PLANE_MODEL_NOTE;
+constexpr const char kItemNull[] = PLANE_GUN_ITEM_NULL;
 constexpr const char kNoRounds[] = "Number of rounds in the Gun %i ammunition is <= 0\niRounds = %i" PLANE_MODEL_LINE;
 constexpr const char kNoAmmoMassAdded[] = "No ammo mass added!" PLANE_MODEL_NOTE;
 constexpr const char kNoAmmoMassUnloaded[] = "No ammo mass unloaded!" PLANE_MODEL_NOTE;
@@ -438,10 +430,17 @@ constexpr const char kSwitchClearElement[] =
     "Error calling clearElement() for the AmmunitionBelt of the Gun #%i is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kSwitchLoadBelt[] = "Can not loadAmmunitionBelt of the Gun #%i is NULL!" PLANE_MODEL_NOTE;
 constexpr const char kAeroplaneNull[] = "The pointer to the Aeroplane is NULL!";
-constexpr const char kGunItemOutOfRange[] = "The Gun %i is not initialized properly!" PLANE_MODEL_NOTE;
+constexpr const char kGunItemOutOfRange[] = PLANE_GUN_NOT_READY PLANE_MODEL_NOTE;
 constexpr const char kParallaxOutOfRange[] =
     PLANE_ERROR_INSIDE("setParallaxDistance(distance)")
     "distance is out of range: [%.0f...%.0f] meters!\nDistance = %f and wil be limited to %.0f!" PLANE_MODEL_NOTE;
+#undef PLANE_GUN_NOT_READY
+#undef PLANE_GUN_AMMUNITION_INDEX
+#undef PLANE_GUN_ITEM_INDEX
+#undef PLANE_GUN_ITEM_NULL
+#undef PLANE_GUN_CARRIAGE_NULL
+#undef PLANE_GUN_POSITION_NULL
+#undef PLANE_GUN_ROUND_LINES
 // The tick and the controls.
 constexpr const char kNoControlSystem[] = "Can not get the pointer to the Control System!" PLANE_MODEL_NOTE;
 constexpr const char kNoAECS[] = "Can not access to AECS of Engine #%i! The pointer to AECS is NULL!";
@@ -460,6 +459,8 @@ constexpr const char kDynamicBodyNull[] = "The pointer to the DynamicBody is NUL
 constexpr const char kAirscrewOutOfRange[] =
     "The number of Airscrew is out of range: [1...%i]! numAirscrew = %i" PLANE_MODEL_LINE;
 constexpr const char kMaterialUndefined[] = "The type of material is undefined!" PLANE_MODEL_NOTE;
+#undef PLANE_TYPE_OUT_OF_RANGE
+#undef PLANE_PAYLOAD_OUT_OF_RANGE
 } // namespace PlaneText
 
 namespace PlaneFunction

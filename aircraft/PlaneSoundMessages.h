@@ -18,12 +18,13 @@ constexpr const char kAllSoundsMute[] = PLANE_METHOD("allSoundsMute");
 
 namespace SoundText
 {
+// A shooting gun whose sound index (named) is outside its range.
+#define PLANE_SOUND_GUN_TEXT(index) "Gun %i is shooting but " index " is out of range [0...%i]!\nGunSoundsIdx = %i"
 constexpr const char kShotTypeOutOfRange[] =
-    PLANE_ERROR_INSIDE("setShootingExternalSound(...)")
-    "Gun %i is shooting but ShotSoundType is out of range [0...%i]!\nGunSoundsIdx = %i";
+    PLANE_ERROR_INSIDE("setShootingExternalSound(...)") PLANE_SOUND_GUN_TEXT("ShotSoundType");
 constexpr const char kGunIndexOutOfRange[] =
-    PLANE_ERROR_INSIDE("setShootingInternalSound(...)")
-    "Gun %i is shooting but GunSoundsIdx is out of range [0...%i]!\nGunSoundsIdx = %i";
+    PLANE_ERROR_INSIDE("setShootingInternalSound(...)") PLANE_SOUND_GUN_TEXT("GunSoundsIdx");
+#undef PLANE_SOUND_GUN_TEXT
 
 // A step of an engine beyond the third, which has no sound variables.
 #define PLANE_SOUND_ENGINES_TEXT(step) step "\nOnly max 3 engines are supported here!"

@@ -125,6 +125,14 @@ void CPlaneCombatState::checkAltitude(bool low, float period, int32_t& result)
         result = CLOSE_COMBAT_GAIN_ALTITUDE;
 }
 
+void CPlaneCombatState::restartLooks(float firstAltitudeLook)
+{
+    m_fVisibilityTimer = kSightPeriod;
+    m_iLostCount = 0;
+    m_fAltitudeTimer = firstAltitudeLook;
+    m_iLowCount = 0;
+}
+
 bool CPlaneCombatState::apply8OZ(const SCombatSituation& s, float heightBelow)
 {
     if (!m_Timers.onTimer8OZ || *m_Timers.onTimer8OZ > 0 || !(s.dH < heightBelow) ||
@@ -202,10 +210,7 @@ int32_t CPlaneStateFineTurn_Fire::getNextStateId()
 void CPlaneStateVerticalApproach::enter(int32_t previousId)
 {
     (void)previousId;
-    m_fVisibilityTimer = kSightPeriod;
-    m_iLostCount = 0;
-    m_fAltitudeTimer = 6.5f;
-    m_iLowCount = 0;
+    restartLooks(6.5f);
     deleteFigure();
     SCombatSituation s;
     if (!readSituation(s))
@@ -264,10 +269,7 @@ void CPlaneStateHorizontalApproach::enter(int32_t previousId)
     (void)previousId;
     m_fReselectionTimer = kReselection;
     m_iSideSign = 0;
-    m_fVisibilityTimer = kSightPeriod;
-    m_iLostCount = 0;
-    m_fAltitudeTimer = kApproachAltitudePeriod;
-    m_iLowCount = 0;
+    restartLooks(kApproachAltitudePeriod);
     deleteFigure();
     selectSubManeuver();
 }

@@ -85,6 +85,9 @@ protected:
     // Every period a look at the situation: the second low one in a row
     // gives the climb.
     void checkAltitude(bool low, float period, int32_t& result);
+    // The looks of a state entered afresh: the sight after its full period
+    // and none failed yet, the altitude after the given time and none low.
+    void restartLooks(float firstAltitudeLook);
     void restart8OZ(const SCombatSituation& s) const;
 
     int32_t m_iTargetId;

@@ -25,15 +25,10 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kPerMinute = 0.016666668f;
-constexpr float kPerHeight = 0.002f;
-constexpr float kPerSpeed = 0.01f;
-constexpr float kPerClimbRate = 0.2f;
 constexpr float kPerType = 1.5f;
 constexpr float kHeadOnAspect = 0.707f;
 constexpr float kTaskBonus = 3;
 constexpr float kEscortsPerFriend = 3;
-constexpr float kSeenVisibility = 0.5f;
 // rand() jitter that keeps equal scores apart: a relative and an absolute part.
 constexpr float kRelativeJitter = 3.051851e-7f;
 constexpr float kAbsoluteJitter = 3.0518510e-10f;

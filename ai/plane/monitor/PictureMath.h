@@ -10,6 +10,16 @@ namespace AI
 // Only objects within 10 km of the leader take part, compared squared.
 inline constexpr float kNearRadiusSquared = 1e8f;
 
+// The weights the air searches score one aircraft against another by: the
+// time to reach it (seconds, counted in minutes), a metre of height, a unit
+// of top speed and one of climb rate.
+inline constexpr float kPerMinute = 0.016666668f;
+inline constexpr float kPerHeight = 0.002f;
+inline constexpr float kPerSpeed = 0.01f;
+inline constexpr float kPerClimbRate = 0.2f;
+// A body at least this visible to the leader is seen.
+inline constexpr float kSeenVisibility = 0.5f;
+
 // One draw of score jitter: 0 to 32767 from the C library's generator (the
 // low 15 bits, whatever the library's own range), so that the jitter stays
 // as small against the scores as the searches expect.

@@ -19,11 +19,6 @@ namespace
 {
 constexpr float kInterceptStep = 5; // s
 constexpr float kPerTime = 0.05f;
-constexpr float kPerMinute = 0.016666668f;
-constexpr float kPerHeight = 0.002f;
-constexpr float kPerSpeed = 0.01f;
-constexpr float kPerClimbRate = 0.2f;
-constexpr float kSeenVisibility = 0.5f;
 
 struct SProtected
 {
