@@ -22,6 +22,7 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -927,4 +928,62 @@ TEST_F(PlaneSoundTest, ACopysGunsAreHeardAtTheRateTheyFireThere)
     plane.netGunsSimulate(0.02);
     EXPECT_EQ(var(plane, 5241), kSoundOff);
     EXPECT_EQ(var(plane, 5217), kSoundOff);
+}
+
+// A switch is written every tick, whatever it held: a switch settled at its
+// value and then written from outside (a script, a mission) is set back by
+// the next publication exactly as a write of its value would, the value
+// before it included; so is one whose entry moved with a new entry in the
+// table. A shortcut that leaves out writes of unchanged switches has to see
+// these.
+TEST_F(PlaneSoundTest, TheNextPublicationSetsBackASwitchWrittenFromOutside)
+{
+    auto owned = flyable();
+    CPlane& plane = *owned->plane;
+    ASSERT_FALSE(has(plane, 5005)) << "the new entry's id";
+    const int32_t engineSwitch = EngineSound::kExternal(1);
+    struct SCase
+    {
+        const char* what;
+        int32_t id;
+        bool on;
+        std::function<void(CPlane&)> outside;
+        float previous; // what the switch held before the publication's write
+    };
+    const std::vector<SCase> cases = {
+        {"written away", SOUND_FLAPS_UP, false, [](CPlane& p) { p.setCommand(SOUND_FLAPS_UP, kUntouched, 0); },
+         kUntouched},
+        {"written away and back", SOUND_INSTRUMENT_1 + 3, false,
+         [](CPlane& p) {
+             p.setCommand(SOUND_INSTRUMENT_1 + 3, kUntouched, 0);
+             p.setCommand(SOUND_INSTRUMENT_1 + 3, kSoundOff, 0);
+         },
+         kSoundOff},
+        {"an engine's switch turned on", engineSwitch, false,
+         [&](CPlane& p) { p.setCommand(engineSwitch, kSoundOn, 0); }, kSoundOn},
+        {"moved by a new entry, then written away", SOUND_FUEL_FIRE, false,
+         [](CPlane& p) {
+             p.setCommand(5005, 0.25f, 0);
+             p.setCommand(SOUND_FUEL_FIRE, kUntouched, 0);
+         },
+         kUntouched},
+        {"on, written away", SOUND_FLAPS_DOWN, true, [](CPlane& p) { p.setCommand(SOUND_FLAPS_DOWN, kUntouched, 0); },
+         kUntouched},
+    };
+    SPlaneSoundState& s = plane.getSoundState();
+    for (const SCase& c : cases)
+    {
+        s.flapsDownVolume = c.id == SOUND_FLAPS_DOWN ? 0.5 : 0;
+        // Settled: the value twice over, through a dispatch.
+        plane.prepareSoundArguments(0.02f);
+        plane.dispatchChangedCommands(CMD_SOUND_BASE);
+        plane.prepareSoundArguments(0.02f);
+        const float value = c.on ? kSoundOn : kSoundOff;
+        ASSERT_EQ(var(plane, c.id), value) << c.what;
+        ASSERT_EQ(previous(plane, c.id), value) << c.what;
+        c.outside(plane);
+        plane.prepareSoundArguments(0.02f);
+        EXPECT_EQ(var(plane, c.id), value) << c.what;
+        EXPECT_EQ(previous(plane, c.id), c.previous) << c.what;
+    }
 }
