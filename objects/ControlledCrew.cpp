@@ -22,19 +22,21 @@ namespace SimulationSystem
 namespace
 {
 // A vehicle's few crew members, kept inside the list: the crew-load step
-// asks for them every tick and allocates nothing.
-template <class TBot>
-using TFewBots = CQuickVector<TBot*, 8>;
+// walks them every tick and allocates nothing.
+using TFewBots = CQuickVector<CBot*, 8>;
 
-// The crew members seated anywhere in the tree of body, found by pointer
-// alone: a person deleted without its uninit is no longer among them.
-void collectSeated(CPhysicsBody* body, TFewBots<const CBot>& out)
+// Whether member sits anywhere in the tree of body, found by pointer alone:
+// a person deleted without its uninit sits nowhere. The walk stops at the
+// first seat that holds it, most often the body's own.
+bool isSeatedIn(CPhysicsBody* body, const CBot* member)
 {
     if (const CControlled* controlled = body->asControlled())
-        if (const CBot* crew = controlled->getCrewMember())
-            out.pushBack(crew);
+        if (const CBot* crew = controlled->getCrewMember(); crew && crew == member)
+            return true;
     for (const auto& [child, info] : body->getChildList())
-        collectSeated(child, out);
+        if (isSeatedIn(child, member))
+            return true;
+    return false;
 }
 
 constexpr int32_t kSavedStateSlot = 7;
@@ -430,18 +432,13 @@ void CControlled::crewLoadStep(float timeStep)
     const TVec3f v{velocity[0], velocity[1], velocity[2]};
     const TVec3f w{spin[0], spin[1], spin[2]};
     const int32_t ticks = getBodyTicks();
-    if (!m_CrewLoads.empty())
-    {
-        // A crew member deleted without leaving the vehicle must not be read.
-        TFewBots<const CBot> seated;
-        collectSeated(this, seated);
-        for (int k = 0; k < m_CrewLoads.size(); ++k)
-            if (std::find(seated.begin(), seated.end(), m_CrewLoads.key(k)) == seated.end())
-            {
-                updateCrewLoads();
-                break;
-            }
-    }
+    // A crew member deleted without leaving the vehicle must not be read.
+    for (int k = 0; k < m_CrewLoads.size(); ++k)
+        if (!isSeatedIn(this, m_CrewLoads.key(k)))
+        {
+            updateCrewLoads();
+            break;
+        }
     if (ticks >= kCrewLoadSettleTicks && timeStep > 0.0f)
     {
         const TVec3f dv = sub3(v, TVec3f{m_PrevVelocity[0], m_PrevVelocity[1], m_PrevVelocity[2]});
@@ -458,7 +455,7 @@ void CControlled::crewLoadStep(float timeStep)
 
         // A member may leave the vehicle while it hears its load, which
         // rebuilds the map: walk the members as they were and find each again.
-        TFewBots<CBot> members;
+        TFewBots members;
         for (CBot* member : m_CrewLoads.keys())
             members.pushBack(member);
         for (CBot* member : members)

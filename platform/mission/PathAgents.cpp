@@ -130,22 +130,45 @@ CPathAgent::~CPathAgent()
         m_pManager->unregisterAgent(this);
 }
 
+void CPathAgent::appendPoint(const TPathPoint& point)
+{
+    if (!m_Path.empty())
+        m_SegmentLengths.push_back(distance(m_Path.back(), point));
+    m_Path.push_back(point);
+}
+
+void CPathAgent::dropPoint()
+{
+    m_Path.pop_back();
+    if (!m_SegmentLengths.empty())
+        m_SegmentLengths.pop_back();
+}
+
+void CPathAgent::measureSegments()
+{
+    m_SegmentLengths.clear();
+    for (size_t i = 0; i + 1 < m_Path.size(); ++i)
+        m_SegmentLengths.push_back(distance(m_Path[i], m_Path[i + 1]));
+}
+
 void CPathAgent::addSegment(const TPathPoint& from, const TPathPoint& to)
 {
     if (m_Path.empty() || m_Path.back() != from)
-        m_Path.push_back(from);
-    m_Path.push_back(to);
+        appendPoint(from);
+    appendPoint(to);
 }
+
+void CPathAgent::addPoint(const TPathPoint& point) { appendPoint(point); }
 
 void CPathAgent::removePoint()
 {
     if (!m_Path.empty())
-        m_Path.pop_back();
+        dropPoint();
 }
 
 bool CPathAgent::searchRoadPath(const TPathPoint& from, const TPathPoint& to)
 {
-    m_Path.clear();
+    clearPath();
     const SRoadGraph* network = m_pManager && isFinite(from) && isFinite(to) ? m_pManager->getRoadGraph() : nullptr;
     if (!network || network->nodes.empty())
         return false;
@@ -153,14 +176,14 @@ bool CPathAgent::searchRoadPath(const TPathPoint& from, const TPathPoint& to)
     const std::vector<size_t> way = graph.route(graph.nearest(from), graph.nearest(to));
     if (way.empty())
         return false;
-    m_Path.push_back(from);
+    appendPoint(from);
     for (size_t node : way)
         if (m_Path.back() != graph.nodes[node])
-            m_Path.push_back(graph.nodes[node]);
+            appendPoint(graph.nodes[node]);
     if (m_Path.back() != to)
-        m_Path.push_back(to);
+        appendPoint(to);
     if (m_Path.size() < 2)
-        m_Path.push_back(to);
+        appendPoint(to);
     return true;
 }
 
@@ -197,15 +220,17 @@ bool CPathAgent::placeOnRoad(const TPathPoint& point, const TPathPoint& directio
         m_Path.push_back({p[1], p[0]});
     if (bestAlong < 0)
         std::reverse(m_Path.begin(), m_Path.end());
+    measureSegments();
     return true;
 }
 
 bool CPathAgent::searchPath(const TPathPoint& from, const TPathPoint& to)
 {
-    m_Path.clear();
+    clearPath();
     if (!isFinite(from) || !isFinite(to))
         return false;
-    m_Path = {from, to};
+    appendPoint(from);
+    appendPoint(to);
     return true;
 }
 
@@ -255,7 +280,7 @@ bool CPathAgent::getPointAhead(double ahead, const TPathPoint& position, double 
     {
         const TPathPoint& a = m_Path[i];
         const TPathPoint& b = m_Path[i + 1];
-        const double length = distance(a, b);
+        const double length = m_SegmentLengths[i];
         const bool last = i + 2 == m_Path.size();
         if (length <= 0 && !last)
             continue;

@@ -35,10 +35,14 @@ public:
     // False once the point lies farther than farRadius from the path (or
     // there is no path); nearRadius is the band the caller counts as on it.
     bool isPosInPath(const TPathPoint& point, double nearRadius, double farRadius) const;
-    void clearPath() { m_Path.clear(); }
+    void clearPath()
+    {
+        m_Path.clear();
+        m_SegmentLengths.clear();
+    }
     // Appends from (unless it is the path's last point already) and to.
     void addSegment(const TPathPoint& from, const TPathPoint& to);
-    void addPoint(const TPathPoint& point) { m_Path.push_back(point); }
+    void addPoint(const TPathPoint& point);
     // Drops the last point; nothing on an empty path.
     void removePoint();
     // The route along the roads of the manager's map: from, the road point
@@ -75,11 +79,19 @@ private:
     friend class CPathManager;
     // The length along the path of the point nearest to position, and that point.
     double project(const TPathPoint& position, TPathPoint* nearest) const;
+    // The path's edits keep the segments' lengths beside it: a point added
+    // or dropped with its segment, or the whole path measured anew.
+    void appendPoint(const TPathPoint& point);
+    void dropPoint();
+    void measureSegments();
 
     CPathManager* m_pManager = nullptr; // not owned
     int32_t m_iRoadType = 0;
     int32_t m_iTrackChanges = 0;
     std::vector<TPathPoint> m_Path;
+    // The length of the segment from each point to the next (one fewer
+    // than the points): the vehicle asks for its point ahead every tick.
+    std::vector<double> m_SegmentLengths;
 };
 
 // The agent of a ground vehicle.

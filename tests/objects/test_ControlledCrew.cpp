@@ -616,6 +616,62 @@ TEST(ControlledCrew, CrewLoadsFollowTheCrewOfTheRoot)
     EXPECT_TRUE(vehicle.getCrewLoads().empty());
 }
 
+// Members seated below the root, in a turret or deeper, are found in their
+// seats every tick: their loads go on and they hear their overloads; a
+// person deleted in a turret without leaving it is dropped, the others kept.
+TEST(ControlledCrew, MembersSeatedBelowTheRootKeepTheirLoadsWhenAnotherIsDeleted)
+{
+    CControlledHost host;
+    CTestControlled vehicle(host, "", 0x1000);
+    CTestControlled turret(host, "", 0x1400, false, GOT_VEHICLE_TURRET);
+    CTestControlled mount(host, "", 0x1600, false, GOT_VEHICLE_TURRET);
+    CTestControlled hatch(host, "", 0x1800, false, GOT_VEHICLE_TURRET);
+    CCrewMember driver(host, 0x2000), gunner(host, 0x2400), loader(host, 0x2600);
+    auto gone = std::make_unique<CCrewDouble>(host, 0x2800);
+    gone->setInfoFlags(BOT_INFO_ALIVE);
+    driver.setSeat(&vehicle, vehicle.getType());
+    gunner.setSeat(&turret, turret.getType());
+    loader.setSeat(&mount, mount.getType());
+    ASSERT_TRUE(vehicle.attachChild(&driver, 0));
+    ASSERT_TRUE(turret.attachChild(&gunner, 0));
+    ASSERT_TRUE(mount.attachChild(&loader, 0));
+    ASSERT_TRUE(turret.attachChild(&mount, 1)); // two levels below the root
+    ASSERT_TRUE(hatch.attachChild(gone.get(), 0));
+    ASSERT_TRUE(vehicle.attachChild(&turret, 1));
+    ASSERT_TRUE(vehicle.attachChild(&hatch, 2));
+    ASSERT_EQ(vehicle.getCrewLoads().size(), 4);
+    const std::vector<CCrewMember*> kept = {&driver, &gunner, &loader};
+    for (CCrewMember* member : kept)
+        member->setOverloadLimit(1.0f); // every tick's 9.81 m/s^2 is too much
+    const auto step = [&] { stepBodies({&vehicle, &turret, &mount, &hatch, &driver, &gunner, &loader}); };
+    for (int i = 0; i < 101; ++i)
+        step();
+    ASSERT_EQ(vehicle.getCrewLoads().size(), 4);
+
+    gone.reset();
+    for (CCrewMember* member : kept)
+        member->heard.clear();
+    step();
+    const auto& loads = vehicle.getCrewLoads();
+    ASSERT_EQ(loads.size(), 3);
+    for (CCrewMember* member : kept)
+    {
+        const int k = loads.findIndex(member);
+        ASSERT_GE(k, 0) << member->getGID();
+        EXPECT_NEAR(loads.value(k)[1], 9.81f, 1e-3f) << member->getGID();
+        ASSERT_EQ(member->heard.size(), 1u) << member->getGID();
+        EXPECT_EQ(member->heard.back().kind, OBJ_MSG_OVERLOAD);
+        // At rest the load heard is gravity alone.
+        EXPECT_NEAR(std::bit_cast<float>(member->heard.back().param), 9.81f, 1e-3f) << member->getGID();
+    }
+    mount.detachChild(&loader);
+    turret.detachChild(&mount);
+    turret.detachChild(&gunner);
+    vehicle.detachChild(&hatch);
+    vehicle.detachChild(&turret);
+    vehicle.detachChild(&driver);
+}
+
 TEST(ControlledCrew, AnOverloadIsSentOnlyAfterTheFirstHundredTicks)
 {
     CControlledHost host;

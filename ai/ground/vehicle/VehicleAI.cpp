@@ -329,10 +329,21 @@ inputinterface::IControlValue* CVehicleAI::getInputItem(int32_t typeCode, int32_
     // The base's answer, inline: a truck reads five items a tick. The
     // plugged set's controls lie in the table under ids far apart (five
     // lines of it a truck); they are what plugSet put there.
-    if (m_pPlugged && !isInputBlocked() && isControlledType(typeCode))
+    if (m_pPlugged && !isInputBlocked() && isServedType(typeCode))
         if (inputinterface::IControlValue* plugged = pluggedItem(*m_pPlugged, controlId))
             return plugged;
     return inputItem(typeCode, controlId);
+}
+
+bool CVehicleAI::isServedType(int32_t typeCode)
+{
+    if (m_bServedTypeKnown && typeCode == m_iServedType)
+        return true;
+    if (!isControlledType(typeCode))
+        return false;
+    m_bServedTypeKnown = true;
+    m_iServedType = typeCode;
+    return true;
 }
 
 inputinterface::IControlValue* CVehicleAI::pluggedItem(SInputSet& set, int32_t controlId)

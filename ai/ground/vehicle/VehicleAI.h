@@ -356,6 +356,8 @@ private:
     // The set's value plugSet puts in the table under the control id, or
     // null for an id it does not plug.
     static inputinterface::IControlValue* pluggedItem(SInputSet& set, int32_t controlId);
+    // isControlledType, remembering the type found.
+    bool isServedType(int32_t typeCode);
     void readConfiguration(CFGREADER* reader);
     void buildMachines();
     void onFormationCommand(const MissionManagerSpace::SWorldMessage& record);
@@ -430,6 +432,11 @@ private:
     // head controls' flag instead of from the table's lines, the same pointers.
     SInputSet* m_pPlugged = nullptr;
     bool m_bHeadControls = false;
+    // The one type code the vehicle asks its items for, once the base has
+    // found it among the controlled types (that list only grows): its
+    // later asks skip the base's search.
+    bool m_bServedTypeKnown = false;
+    int32_t m_iServedType = 0;
     // What the control step and the drive states read of the driver every
     // tick besides the above, on a line of their own: spread over the
     // object they cost a line each.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -110,6 +113,81 @@ TEST(PathAgents, AVehicleFollowsItsRouteByThePointAhead)
     EXPECT_EQ(along, 0);
     agent.markTrackChanged();
     EXPECT_EQ(agent.getTrackChanges(), 1);
+}
+
+// Whatever edits made the path, the point ahead is the one its points give:
+// walked here segment by segment from the points the agent reports.
+TEST(PathAgents, ThePointAheadFollowsThePathAfterEveryKindOfEdit)
+{
+    const CRoadDatabase db = roads();
+    CPathManager manager(&db);
+    CVehiclePathAgent agent;
+    manager.registerAgent(&agent, 1);
+    using TEdit = std::function<void(CVehiclePathAgent&)>;
+    const struct
+    {
+        const char* what;
+        TEdit edit;
+    } edits[] = {
+        {"across country", [](auto& a) { a.searchPath({0, 0}, {30, 40}); }},
+        {"a segment on", [](auto& a) { a.addSegment({30, 40}, {30, 90}); }},
+        {"a segment from elsewhere", [](auto& a) { a.addSegment({0, 90}, {-60, 10}); }},
+        {"the last point dropped", [](auto& a) { a.removePoint(); }},
+        {"a point added", [](auto& a) { a.addPoint({45, -5}); }},
+        {"two dropped, one added", [](auto& a) { a.removePoint(); a.removePoint(); a.addPoint({80, 80}); }},
+        {"along the roads", [](auto& a) { a.searchRoadPath({5, -10}, {100, 205}); }},
+        {"cleared, then points", [](auto& a) { a.clearPath(); a.addPoint({1, 1}); a.addPoint({1, 1}); a.addPoint({4, 5}); }},
+        {"on a road against its points", [](auto& a) { a.placeOnRoad({2, 150}, {0, -1}, 10); }},
+        {"on a road along them", [](auto& a) { a.placeOnRoad({2, 150}, {0, 1}, 10); }},
+        {"all dropped, then one segment", [](auto& a) {
+             while (a.isPathSearched())
+                 a.removePoint();
+             a.removePoint();
+             a.addSegment({7, 7}, {7, 17});
+         }},
+        {"no path for a point not finite",
+         [](auto& a) { a.searchPath({std::numeric_limits<double>::quiet_NaN(), 0}, {1, 1}); }},
+    };
+    const TPathPoint position{3, 4};
+    for (const auto& e : edits)
+    {
+        e.edit(agent);
+        std::vector<TPathPoint> path;
+        agent.getPathPoints(path);
+        double start = 0;
+        agent.getDistanceAlongPath(position, start);
+        for (double ahead : {0.0, 7.5, 52.0, 130.0, 1e4})
+        {
+            TPathPoint point{}, direction{};
+            const bool found = agent.getPointAhead(ahead, position, 1.0, point, direction, false, false);
+            ASSERT_EQ(found, path.size() >= 2) << e.what;
+            if (!found)
+                continue;
+            // The reference walk: zero-length segments are passed, the last is held.
+            double remaining = start + ahead;
+            TPathPoint expected = path.back(), expectedDirection{0, 0};
+            for (size_t i = 0; i + 1 < path.size(); ++i)
+            {
+                const TPathPoint& a = path[i];
+                const TPathPoint& b = path[i + 1];
+                const double length = std::hypot(a[0] - b[0], a[1] - b[1]);
+                const bool last = i + 2 == path.size();
+                if (length <= 0 && !last)
+                    continue;
+                if (remaining <= length || last)
+                {
+                    const double t = length > 0 ? std::clamp(remaining / length, 0.0, 1.0) : 1.0;
+                    expected = {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t};
+                    if (length > 0)
+                        expectedDirection = {(b[0] - a[0]) / length, (b[1] - a[1]) / length};
+                    break;
+                }
+                remaining -= length;
+            }
+            EXPECT_EQ(point, expected) << e.what << ", " << ahead << " ahead";
+            EXPECT_EQ(direction, expectedDirection) << e.what << ", " << ahead << " ahead";
+        }
+    }
 }
 
 TEST(PathAgents, TheDistanceAlongOneSegmentOrManyFollowsTheNearestProjection)

@@ -65,15 +65,17 @@ TEST_F(VehicleAITest, TheVehicleReadsTheDemandsAtTheirInputIndicesAndTheModeRedi
 
 // The vehicle's own controls are answered without the table; whatever the
 // mode, the type asked or a block, the answer is the table's under every id.
+// The types asked take turns, served ones (all three) among one that is not.
 TEST_F(VehicleAITest, TheItemAnsweredIsTheTablesUnderEveryId)
 {
     SDrivenVehicle tank(host, 0x100);
     CVehicleAI& ai = *tank.ai;
     const auto& table = ai.getInputItems();
     ASSERT_GE(table.size(), static_cast<size_t>(inputinterface::CONTROL_TABLE_SIZE));
+    ASSERT_TRUE(ai.isControlledType(GOT_VEHICLE) && ai.isControlledType(GOT_PHYS_PLATFORM));
     const auto agrees = [&](const char* what) {
-        for (int32_t type : {GOT_TANK, GOT_PLANE})
-            for (int32_t id = -1; id <= static_cast<int32_t>(table.size()); ++id)
+        for (int32_t id = -1; id <= static_cast<int32_t>(table.size()); ++id)
+            for (int32_t type : {GOT_TANK, GOT_PLANE, GOT_VEHICLE, GOT_PHYS_PLATFORM, GOT_PLANE, GOT_TANK})
             {
                 const bool inTable = id >= 0 && static_cast<size_t>(id) < table.size();
                 const bool served = inTable && !ai.isInputBlocked() && ai.isControlledType(type);
