@@ -13,6 +13,8 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -306,7 +308,7 @@ TEST_F(GroundVehicleTest, TheTrucksFootprintFollowsItsPoseTickAfterTick)
 {
     // The footprint's axes are kept while the pose they were made of holds:
     // turning, and driving straight (the axes kept, the position not), it is
-    // always the one of the pose now (3 m by 1 m).
+    // always the one of the pose now (3 m by 1 m), to the last bit.
     for (const float steering : {1.0f, 0.0f})
     {
         SLand<CTestTruck> truck(host, kTruck, kOrigin);
@@ -331,8 +333,10 @@ TEST_F(GroundVehicleTest, TheTrucksFootprintFollowsItsPoseTickAfterTick)
             for (int c = 0; c < 4; ++c)
                 for (int i = 0; i < 3; ++i)
                 {
-                    ASSERT_NEAR(corners[c][i], p[i] + along[c] * f[i] + side[c] * s[i], 1e-9)
-                        << "steering " << steering << ", tick " << tick;
+                    // Bit for bit: the ground's answers under the corners
+                    // hang on every last digit.
+                    ASSERT_EQ(corners[c][i], p[i] + along[c] * f[i] + side[c] * s[i])
+                        << "steering " << steering << ", tick " << tick << ", corner " << c;
                     ASSERT_EQ(corners[c][i], again[c][i]);
                 }
         }
@@ -594,4 +598,40 @@ TEST_F(GroundVehicleTest, ItRemembersTheWallsItTouchedAndOffersTheirCornersToDri
     t.forgetObstaclesNear(near, 5);
     EXPECT_FALSE(t.getObstacle(0).active);
     EXPECT_FALSE(t.findObstacleCorner(q, radius, centre, direction, corner));
+}
+
+TEST(WheelAngleWrap, AnAngleWithinThePeriodStaysBitForBitAndTheRestFoldsIntoIt)
+{
+    // The wheels' and the tracks' angles wrap into 0 .. period each tick: the
+    // value within it comes back as it was (the sign of a zero kept), the
+    // rest is folded as the remainder, below zero moved up one period, and
+    // what cannot be folded is 0.
+    const float period = static_cast<float>(2 * std::numbers::pi);
+    const float inf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        float value, period, expected;
+    };
+    const SCase cases[] = {
+        {0.0f, period, 0.0f},
+        {-0.0f, period, -0.0f},
+        {1.2345678f, period, 1.2345678f},
+        {std::nextafter(period, 0.0f), period, std::nextafter(period, 0.0f)},
+        {std::numeric_limits<float>::denorm_min(), period, std::numeric_limits<float>::denorm_min()},
+        {period, period, 0.0f},
+        {period + 1.5f, period, std::fmod(period + 1.5f, period)},
+        {7 * period + 0.25f, period, std::fmod(7 * period + 0.25f, period)},
+        {-0.5f, period, std::fmod(-0.5f, period) + period},
+        {-3 * period - 1, period, std::fmod(-3 * period - 1, period) + period},
+        {2.5f, 10.0f, 2.5f},
+        {12.5f, 10.0f, 2.5f},
+        {1.0f, 0.0f, 0.0f},
+        {1.0f, -1.0f, 0.0f},
+        {inf, period, 0.0f},
+        {-inf, period, 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), period, 0.0f},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(std::bit_cast<uint32_t>(wrapInto(c.value, c.period)), std::bit_cast<uint32_t>(c.expected))
+            << c.value << " into " << c.period << " gave " << wrapInto(c.value, c.period);
 }
