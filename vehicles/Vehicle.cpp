@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace SimulationSystem
@@ -247,8 +248,7 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
     if (m_bOnGround)
     {
         // Normal load along the up axis.
-        double down[4] = {0, -1, 0, 0};
-        const double load = kGravity * mass * std::sin(signedAngle4d(m, down, m + 8));
+        const double load = kGravity * mass * forwardDownSine();
         const double* u = m + 4;
         const double* s = m + 8;
         // Side velocity on the ground.
@@ -307,6 +307,25 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
     std::fill(m_ContactImpulse, m_ContactImpulse + 3, 0.0f);
 }
 
+double CVehicle::forwardDownSine()
+{
+    double* m = m_Orientation;
+    SLoadMemo& memo = m_LoadMemo;
+    if (std::memcmp(memo.forward, m, sizeof memo.forward) == 0 && std::memcmp(memo.side, m + 8, sizeof memo.side) == 0)
+        return memo.sine;
+    double before[4];
+    std::memcpy(before, m, sizeof before);
+    double down[4] = {0, -1, 0, 0};
+    const double sine = std::sin(signedAngle4d(m, down, m + 8));
+    if (std::memcmp(before, m, sizeof before) == 0)
+    {
+        std::memcpy(memo.forward, m, sizeof memo.forward);
+        std::memcpy(memo.side, m + 8, sizeof memo.side);
+        memo.sine = sine;
+    }
+    return sine;
+}
+
 // --- road and off-road coefficients ---
 
 void CVehicle::updateSurfaceCoefficients()
@@ -345,8 +364,10 @@ void CVehicle::updateSway(float dt)
     const double* U = world + 4;
     const double* S = world + 8;
     const float* v = getVelocity();
+    // Fixed-size copies: std::copy of these small arrays becomes a library
+    // call the tick would make three times.
     if (getBodyTicks() < 2)
-        std::copy(v, v + 3, m_PreviousVelocity);
+        std::memcpy(m_PreviousVelocity, v, sizeof m_PreviousVelocity);
     double a[3];
     for (int i = 0; i < 3; ++i)
         a[i] = dt > 0 ? (v[i] - m_PreviousVelocity[i]) / dt : 0.0;
@@ -364,8 +385,8 @@ void CVehicle::updateSway(float dt)
     m_dPitchRate = pitchRate;
     if (m_bOnGround)
         a[1] += kGravity;
-    std::copy(U, U + 3, m_PreviousUp);
-    std::copy(v, v + 3, m_PreviousVelocity);
+    std::memcpy(m_PreviousUp, U, sizeof m_PreviousUp);
+    std::memcpy(m_PreviousVelocity, v, sizeof m_PreviousVelocity);
 
     double along = 0, side = 0;
     if (length3(a) > 0)

@@ -270,5 +270,20 @@ private:
         bool valid = false;
     };
     mutable SFootprintMemo m_Footprint;
+    // The sine of the signed angle from the forward row to straight down
+    // about the lateral row (the normal load's share) and the two rows it
+    // was worked out for, kept only when the forward row was already unit
+    // (the angle's normalisation left it as it was): a vehicle that does
+    // not turn asks for the same one every tick. All zero is the answer
+    // for zero rows. One line.
+    struct alignas(64) SLoadMemo
+    {
+        double forward[4] = {};
+        double side[3] = {};
+        double sine = 0;
+    };
+    SLoadMemo m_LoadMemo;
+    // The sine above; normalises the forward row in place, as the angle does.
+    double forwardDownSine();
 };
 } // namespace SimulationSystem

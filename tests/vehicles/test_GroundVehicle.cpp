@@ -452,6 +452,75 @@ TEST_F(GroundVehicleTest, TheDriveIntegratorsEdgeCases)
     EXPECT_DOUBLE_EQ(headingOf(t.getOrientationRows()), airborne);
 }
 
+TEST_F(GroundVehicleTest, TheNormalLoadFollowsEachPoseWhateverPoseCameBefore)
+{
+    // The normal load comes from the forward and lateral rows: a pose gives
+    // the same step to the bit whether it comes first, again, or after
+    // others (the same forward row with the lateral one turned over, a
+    // pitched or rolled one, a forward row of more than unit length that
+    // the step makes unit), and the load tells the poses apart.
+    SLand<CTestTank> tank(host, kTank, kOrigin);
+    CTestTank& t = tank.object;
+    tank.step();
+    ASSERT_TRUE(t.isOnGround());
+    const double c = std::cos(20 * kDegree), s = std::sin(20 * kDegree);
+    struct SPose
+    {
+        double forward[4], up[3], side[3];
+    };
+    const SPose poses[] = {
+        {{1, 0, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{1, 0, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+        {{c, s, 0, 0}, {-s, c, 0}, {0, 0, 1}},
+        {{1, 0, 0, 0}, {0, c, s}, {0, -s, c}},
+        {{2, 0.1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    };
+    const double start[3] = {t.m_Position[0], t.m_Position[1], t.m_Position[2]};
+    struct SResult
+    {
+        double velocity[3], rows[16];
+    };
+    auto run = [&](const SPose& pose) {
+        double* m = t.m_Orientation;
+        std::copy(pose.forward, pose.forward + 4, m);
+        std::copy(pose.up, pose.up + 3, m + 4);
+        std::copy(pose.side, pose.side + 3, m + 8);
+        std::copy(start, start + 3, t.m_Position);
+        t.m_Velocity[0] = 3;
+        t.m_Velocity[1] = 0;
+        t.m_Velocity[2] = 0.5;
+        float sigma = 0;
+        t.integrateMotion(0.02f, 2000, 0, 0, sigma);
+        SResult r;
+        std::copy(t.m_Velocity, t.m_Velocity + 3, r.velocity);
+        std::copy(m, m + 16, r.rows);
+        return r;
+    };
+    constexpr size_t kPoses = std::size(poses);
+    SResult first[kPoses];
+    for (size_t i = 0; i < kPoses; ++i)
+        first[i] = run(poses[i]);
+    auto expectSame = [&](size_t i, const SResult& r, const char* when) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(std::bit_cast<uint64_t>(r.velocity[k]), std::bit_cast<uint64_t>(first[i].velocity[k]))
+                << "pose " << i << " " << when << ", velocity " << k;
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(std::bit_cast<uint64_t>(r.rows[k]), std::bit_cast<uint64_t>(first[i].rows[k]))
+                << "pose " << i << " " << when << ", row entry " << k;
+    };
+    for (size_t i = 0; i < kPoses; ++i)
+        expectSame(i, run(poses[i]), "again at once");
+    for (size_t i = kPoses; i-- > 0;)
+        expectSame(i, run(poses[i]), "after the others");
+    auto differs = [&](size_t a, size_t b) {
+        return !std::equal(first[a].velocity, first[a].velocity + 3, first[b].velocity);
+    };
+    EXPECT_TRUE(differs(0, 1)) << "the lateral row turned over turns the load's sign";
+    EXPECT_TRUE(differs(0, 2)) << "a pitched pose bears another load";
+    EXPECT_DOUBLE_EQ(first[4].rows[0] * first[4].rows[0] + first[4].rows[1] * first[4].rows[1], 1)
+        << "the longer forward row is made unit";
+}
+
 TEST(GroundVehicle, TheTurnSpeedFactorFallsBetween10And60DegreesOfHeadingError)
 {
     CMovingObjProperties p;
