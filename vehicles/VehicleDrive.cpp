@@ -285,20 +285,20 @@ void CVehicle::placeFootprint(double length, double width, const double* forward
     // Each corner is the position plus (or less) half the length along the
     // forward axis, then plus (or less) half the width along the side axis:
     // a negated product is exact, so the two products serve all four
-    // corners. Read into locals first, as the corners may lie anywhere.
+    // corners. All is read into locals first, as the corners may lie
+    // anywhere.
     const double l = length / 2, w = width / 2;
     const double p[3] = {m_Position[0], m_Position[1], m_Position[2]};
     const double f[3] = {l * forward[0], l * forward[1], l * forward[2]};
     const double s[3] = {w * side[0], w * side[1], w * side[2]};
-    double out[4][3];
     for (int i = 0; i < 3; ++i)
     {
-        out[0][i] = (p[i] + f[i]) - s[i];
-        out[1][i] = (p[i] + f[i]) + s[i];
-        out[2][i] = (p[i] - f[i]) + s[i];
-        out[3][i] = (p[i] - f[i]) - s[i];
+        const double ahead = p[i] + f[i], behind = p[i] - f[i];
+        corners[0][i] = ahead - s[i];
+        corners[1][i] = ahead + s[i];
+        corners[2][i] = behind + s[i];
+        corners[3][i] = behind - s[i];
     }
-    std::memcpy(corners, out, sizeof out);
 }
 
 bool CVehicle::headsAgainst(const double* velocity) const
