@@ -206,12 +206,41 @@ void CVehicle::updateLights()
 {
     if (ctrlDown(CONTROL_LANDING_LIGHTS))
         toggleLights();
-    const CVehicleDmgElement* engine = m_Named[EL_ENGINE];
-    const CVehicleDmgElement* hull = m_Named[EL_HULL];
-    if (engine && engine->getElementHealth() <= kLightsOffHealth)
+    if (lightsKilled())
         m_bLightsOn = 0;
-    else if (hull && hull->getElementHealth() <= kLightsOffHealth)
-        m_bLightsOn = 0;
+}
+
+bool CVehicle::lightsKilled()
+{
+    SMoveMemo& memo = m_MoveMemo;
+    if (!memo.lightsValid)
+    {
+        const CVehicleDmgElement* engine = m_Named[EL_ENGINE];
+        const CVehicleDmgElement* hull = m_Named[EL_HULL];
+        memo.lightsKilled = (engine && engine->getElementHealth() <= kLightsOffHealth) ||
+                            (hull && hull->getElementHealth() <= kLightsOffHealth);
+        memo.lightsValid = 1;
+    }
+    return memo.lightsKilled != 0;
+}
+
+uint8_t CVehicle::brokenWheels()
+{
+    SMoveMemo& memo = m_MoveMemo;
+    if (!memo.wheelsValid)
+    {
+        const EElement wheels[4] = {EL_WHEEL_FL, EL_WHEEL_FR, EL_WHEEL_RL, EL_WHEEL_RR};
+        uint8_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            const CVehicleDmgElement* e = m_Named[wheels[i]];
+            if (e && e->getElementHealth() <= 0.001f)
+                bits |= static_cast<uint8_t>(1u << i);
+        }
+        memo.brokenWheels = bits;
+        memo.wheelsValid = 1;
+    }
+    return memo.brokenWheels;
 }
 
 // --- the drive integrator ---
@@ -397,11 +426,9 @@ void CVehicle::updateSway(float dt)
         along = Math::dot(fu, a) * m_fAccelDirK;
         side = -Math::dot(su, a) * m_fAccelSideK;
     }
-    auto broken = [this](EElement which) {
-        const CVehicleDmgElement* e = m_Named[which];
-        return e && e->getElementHealth() <= 0.001f ? 1.0 : 0.0;
-    };
-    const double fl = broken(EL_WHEEL_FL), fr = broken(EL_WHEEL_FR), rl = broken(EL_WHEEL_RL), rr = broken(EL_WHEEL_RR);
+    const uint8_t wheels = brokenWheels();
+    auto broken = [wheels](int bit) { return wheels >> bit & 1 ? 1.0 : 0.0; };
+    const double fl = broken(0), fr = broken(1), rl = broken(2), rr = broken(3);
     double qp = fl + fr - rl - rr;
     double qr = fl - fr + rl - rr;
     if (m_bOnGround && m_bDistortionActive)

@@ -109,7 +109,10 @@ public:
     void applyFireDamage(float timeStep) override;
 
     bool canMove() const override;
-    void onElementsChanged() override { m_MoveMemo.valid = m_MoveMemo.biasValid = 0; }
+    void onElementsChanged() override
+    {
+        m_MoveMemo.valid = m_MoveMemo.biasValid = m_MoveMemo.lightsValid = m_MoveMemo.wheelsValid = 0;
+    }
     // -1, 0 or +1 from destroyed tracks and front wheels; 0 from two.
     virtual float getSteeringBias() const;
     virtual bool isStopped() const;
@@ -251,8 +254,18 @@ protected:
         uint8_t valid = 0;
         uint8_t movable = 0;
         uint8_t biasValid = 0;
+        // The engine or the hull at half health or less: the lights go off.
+        uint8_t lightsValid = 0;
+        uint8_t lightsKilled = 0;
+        // The wheels (front left, front right, rear left, rear right: bits
+        // 0 .. 3) broken for the sway.
+        uint8_t wheelsValid = 0;
+        uint8_t brokenWheels = 0;
     };
     mutable SMoveMemo m_MoveMemo;
+    // From the memo above, worked out again after an element changed.
+    bool lightsKilled();
+    uint8_t brokenWheels();
     CVehicleDmgElement* m_Named[EL_COUNT] = {}; // not owned: the damage part's
     SObstacleContact m_Obstacles[kObstacles];
     int32_t m_iObstacleNext = 0;
