@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace SimulationSystem
 {
@@ -272,7 +273,7 @@ void CLandObject::updateContactPoints(double timeStep)
 
 void CLandObject::alignToGround(float timeStep)
 {
-    std::copy(m_Orientation, m_Orientation + 16, m_PreviousOrientation);
+    std::memcpy(m_PreviousOrientation, m_Orientation, sizeof m_PreviousOrientation);
     double* m = m_Orientation;
     if (m_bOnGround)
     {

@@ -52,7 +52,7 @@ double planeHeight(const STerrainProbe& probe, double x, double z)
 // Whether the cache no longer answers for the point (x, z): the hit point
 // carried on by its motion, or the hit point itself, lies too far from it,
 // or the answer is too old.
-bool wantsQuery(const STerrainProbe& probe, double x, double z, bool fine)
+[[gnu::always_inline]] inline bool wantsQuery(const STerrainProbe& probe, double x, double z, bool fine)
 {
     if (probe.forceQuery || !probe.hasLandscape)
         return true;
@@ -71,12 +71,18 @@ void handOut(STerrainProbe& probe)
         probe.smoothedOut[i] = static_cast<float>(probe.smoothedPlane[i]);
 }
 
+// Whether the smoothed plane stood still for the plane as it is now.
+bool settledFor(const STerrainProbe& probe)
+{
+    return probe.settled && std::memcmp(probe.settledPlane, probe.plane, sizeof probe.plane) == 0;
+}
+
 // One step of the smoothed plane toward the plane, renormalised. The step
 // depends on the two planes only: once it leaves the smoothed plane as it
 // was (bit for bit), it is skipped until the plane changes.
 void smoothPlane(STerrainProbe& probe)
 {
-    if (probe.settled && std::memcmp(probe.settledPlane, probe.plane, sizeof probe.plane) == 0)
+    if (settledFor(probe))
         return;
     double before[4];
     std::copy(probe.smoothedPlane, probe.smoothedPlane + 4, before);
@@ -94,6 +100,72 @@ void smoothPlane(STerrainProbe& probe)
     probe.settled = std::memcmp(before, probe.smoothedPlane, sizeof before) == 0 ? 1 : 0;
     if (probe.settled)
         std::copy(probe.plane, probe.plane + 4, probe.settledPlane);
+}
+} // namespace
+
+namespace
+{
+// A step's query at (x, y, z), where the cached plane gave the height: the
+// queried height, with the rise still to come toward it. Most steps answer
+// from the cache; out of line, the query's registers and code stay out of
+// theirs.
+[[gnu::noinline, gnu::cold]] double requery(STerrainProbe& probe, double x, double y, double z, bool fine,
+                                            double height)
+{
+    probe.queried = 1;
+    probe.forceQuery = 0;
+    probe.queryPoint[0] = x;
+    probe.queryPoint[1] = y;
+    probe.queryPoint[2] = z;
+    queryTerrainProbe(probe, probe.surfaceKind);
+    const double queried = probe.hitPoint[1];
+    // Without a landscape the query point is its own ground.
+    double offset = probe.landscape ? std::max(height - queried + probe.stepOffset, -kLongestRise) : 0.0;
+    if (offset >= 0 || fine)
+        offset = 0;
+    probe.stepOffset = offset;
+    return queried;
+}
+
+void handOutTo(const STerrainProbe& probe, float* out)
+{
+    if (out)
+        for (int i = 0; i < 4; ++i)
+            out[i] = probe.smoothedOut[i];
+}
+
+// A step from the cached plane's height under the point: a query where the
+// cache no longer answers (query), then a rise still to come lifts the
+// height along a parabola that reaches the ground after k = 4 sqrt(|offset|)
+// seconds.
+[[gnu::noinline]] void stepHeight(STerrainProbe& probe, float timeStep, double x, double y, double z, float* out,
+                                  bool fine, double height, bool query)
+{
+    if (query)
+        height = requery(probe, x, y, z, fine, height);
+    if (probe.stepOffset < 0)
+    {
+        const double k = kRiseTimeFactor * std::sqrt(-probe.stepOffset);
+        if (timeStep < k)
+        {
+            const double left = k - timeStep;
+            probe.stepOffset = -(left * left) / (kRiseTimeFactor * kRiseTimeFactor);
+            height += probe.stepOffset;
+        }
+        else
+            probe.stepOffset = 0;
+    }
+    probe.height = height;
+    handOutTo(probe, out);
+}
+
+// A step whose smoothed plane still moves toward the plane.
+[[gnu::noinline]] void stepUnsettled(STerrainProbe& probe, float timeStep, double x, double y, double z, float* out,
+                                     bool fine)
+{
+    smoothPlane(probe);
+    const double height = planeHeight(probe, x, z);
+    stepHeight(probe, timeStep, x, y, z, out, fine, height, wantsQuery(probe, x, z, fine));
 }
 } // namespace
 
@@ -175,42 +247,16 @@ void resetTerrainProbe(STerrainProbe& probe, double x, double y, double z, int32
 void stepTerrainProbe(STerrainProbe& probe, float timeStep, double x, double y, double z, float* out, bool fine)
 {
     probe.sinceQuery += timeStep;
-    smoothPlane(probe);
-
-    double height = planeHeight(probe, x, z);
-    if (wantsQuery(probe, x, z, fine))
-    {
-        probe.queried = 1;
-        probe.forceQuery = 0;
-        probe.queryPoint[0] = x;
-        probe.queryPoint[1] = y;
-        probe.queryPoint[2] = z;
-        queryTerrainProbe(probe, probe.surfaceKind);
-        const double queried = probe.hitPoint[1];
-        // Without a landscape the query point is its own ground.
-        double offset = probe.landscape ? std::max(height - queried + probe.stepOffset, -kLongestRise) : 0.0;
-        if (offset >= 0 || fine)
-            offset = 0;
-        probe.stepOffset = offset;
-        height = queried;
-    }
-    // A rise still to come lifts the height along a parabola that reaches
-    // the ground after k = 4 sqrt(|offset|) seconds.
-    if (probe.stepOffset < 0)
-    {
-        const double k = kRiseTimeFactor * std::sqrt(-probe.stepOffset);
-        if (timeStep < k)
-        {
-            const double left = k - timeStep;
-            probe.stepOffset = -(left * left) / (kRiseTimeFactor * kRiseTimeFactor);
-            height += probe.stepOffset;
-        }
-        else
-            probe.stepOffset = 0;
-    }
+    // Most steps find the plane settled, the cache answering and no rise to
+    // come: they end here, without a call. The others take the whole step
+    // out of line (as tail calls, so that this path keeps no registers).
+    if (!settledFor(probe))
+        return stepUnsettled(probe, timeStep, x, y, z, out, fine);
+    const double height = planeHeight(probe, x, z);
+    const bool query = wantsQuery(probe, x, z, fine);
+    if (query || probe.stepOffset < 0)
+        return stepHeight(probe, timeStep, x, y, z, out, fine, height, query);
     probe.height = height;
-    if (out)
-        for (int i = 0; i < 4; ++i)
-            out[i] = probe.smoothedOut[i];
+    handOutTo(probe, out);
 }
 } // namespace SimulationSystem

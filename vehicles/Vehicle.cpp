@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace SimulationSystem
@@ -205,12 +206,41 @@ void CVehicle::updateLights()
 {
     if (ctrlDown(CONTROL_LANDING_LIGHTS))
         toggleLights();
-    const CVehicleDmgElement* engine = m_Named[EL_ENGINE];
-    const CVehicleDmgElement* hull = m_Named[EL_HULL];
-    if (engine && engine->getElementHealth() <= kLightsOffHealth)
+    if (lightsKilled())
         m_bLightsOn = 0;
-    else if (hull && hull->getElementHealth() <= kLightsOffHealth)
-        m_bLightsOn = 0;
+}
+
+bool CVehicle::lightsKilled()
+{
+    SMoveMemo& memo = m_MoveMemo;
+    if (!memo.lightsValid)
+    {
+        const CVehicleDmgElement* engine = m_Named[EL_ENGINE];
+        const CVehicleDmgElement* hull = m_Named[EL_HULL];
+        memo.lightsKilled = (engine && engine->getElementHealth() <= kLightsOffHealth) ||
+                            (hull && hull->getElementHealth() <= kLightsOffHealth);
+        memo.lightsValid = 1;
+    }
+    return memo.lightsKilled != 0;
+}
+
+uint8_t CVehicle::brokenWheels()
+{
+    SMoveMemo& memo = m_MoveMemo;
+    if (!memo.wheelsValid)
+    {
+        const EElement wheels[4] = {EL_WHEEL_FL, EL_WHEEL_FR, EL_WHEEL_RL, EL_WHEEL_RR};
+        uint8_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            const CVehicleDmgElement* e = m_Named[wheels[i]];
+            if (e && e->getElementHealth() <= 0.001f)
+                bits |= static_cast<uint8_t>(1u << i);
+        }
+        memo.brokenWheels = bits;
+        memo.wheelsValid = 1;
+    }
+    return memo.brokenWheels;
 }
 
 // --- the drive integrator ---
@@ -247,8 +277,7 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
     if (m_bOnGround)
     {
         // Normal load along the up axis.
-        double down[4] = {0, -1, 0, 0};
-        const double load = kGravity * mass * std::sin(signedAngle4d(m, down, m + 8));
+        const double load = kGravity * mass * forwardDownSine();
         const double* u = m + 4;
         const double* s = m + 8;
         // Side velocity on the ground.
@@ -307,6 +336,25 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
     std::fill(m_ContactImpulse, m_ContactImpulse + 3, 0.0f);
 }
 
+double CVehicle::forwardDownSine()
+{
+    double* m = m_Orientation;
+    SLoadMemo& memo = m_LoadMemo;
+    if (std::memcmp(memo.forward, m, sizeof memo.forward) == 0 && std::memcmp(memo.side, m + 8, sizeof memo.side) == 0)
+        return memo.sine;
+    double before[4];
+    std::memcpy(before, m, sizeof before);
+    double down[4] = {0, -1, 0, 0};
+    const double sine = std::sin(signedAngle4d(m, down, m + 8));
+    if (std::memcmp(before, m, sizeof before) == 0)
+    {
+        std::memcpy(memo.forward, m, sizeof memo.forward);
+        std::memcpy(memo.side, m + 8, sizeof memo.side);
+        memo.sine = sine;
+    }
+    return sine;
+}
+
 // --- road and off-road coefficients ---
 
 void CVehicle::updateSurfaceCoefficients()
@@ -345,8 +393,10 @@ void CVehicle::updateSway(float dt)
     const double* U = world + 4;
     const double* S = world + 8;
     const float* v = getVelocity();
+    // Fixed-size copies: std::copy of these small arrays becomes a library
+    // call the tick would make three times.
     if (getBodyTicks() < 2)
-        std::copy(v, v + 3, m_PreviousVelocity);
+        std::memcpy(m_PreviousVelocity, v, sizeof m_PreviousVelocity);
     double a[3];
     for (int i = 0; i < 3; ++i)
         a[i] = dt > 0 ? (v[i] - m_PreviousVelocity[i]) / dt : 0.0;
@@ -364,8 +414,8 @@ void CVehicle::updateSway(float dt)
     m_dPitchRate = pitchRate;
     if (m_bOnGround)
         a[1] += kGravity;
-    std::copy(U, U + 3, m_PreviousUp);
-    std::copy(v, v + 3, m_PreviousVelocity);
+    std::memcpy(m_PreviousUp, U, sizeof m_PreviousUp);
+    std::memcpy(m_PreviousVelocity, v, sizeof m_PreviousVelocity);
 
     double along = 0, side = 0;
     if (length3(a) > 0)
@@ -376,11 +426,9 @@ void CVehicle::updateSway(float dt)
         along = Math::dot(fu, a) * m_fAccelDirK;
         side = -Math::dot(su, a) * m_fAccelSideK;
     }
-    auto broken = [this](EElement which) {
-        const CVehicleDmgElement* e = m_Named[which];
-        return e && e->getElementHealth() <= 0.001f ? 1.0 : 0.0;
-    };
-    const double fl = broken(EL_WHEEL_FL), fr = broken(EL_WHEEL_FR), rl = broken(EL_WHEEL_RL), rr = broken(EL_WHEEL_RR);
+    const uint8_t wheels = brokenWheels();
+    auto broken = [wheels](int bit) { return wheels >> bit & 1 ? 1.0 : 0.0; };
+    const double fl = broken(0), fr = broken(1), rl = broken(2), rr = broken(3);
     double qp = fl + fr - rl - rr;
     double qr = fl - fr + rl - rr;
     if (m_bOnGround && m_bDistortionActive)

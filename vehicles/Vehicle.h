@@ -109,7 +109,10 @@ public:
     void applyFireDamage(float timeStep) override;
 
     bool canMove() const override;
-    void onElementsChanged() override { m_MoveMemo.valid = m_MoveMemo.biasValid = 0; }
+    void onElementsChanged() override
+    {
+        m_MoveMemo.valid = m_MoveMemo.biasValid = m_MoveMemo.lightsValid = m_MoveMemo.wheelsValid = 0;
+    }
     // -1, 0 or +1 from destroyed tracks and front wheels; 0 from two.
     virtual float getSteeringBias() const;
     virtual bool isStopped() const;
@@ -251,8 +254,18 @@ protected:
         uint8_t valid = 0;
         uint8_t movable = 0;
         uint8_t biasValid = 0;
+        // The engine or the hull at half health or less: the lights go off.
+        uint8_t lightsValid = 0;
+        uint8_t lightsKilled = 0;
+        // The wheels (front left, front right, rear left, rear right: bits
+        // 0 .. 3) broken for the sway.
+        uint8_t wheelsValid = 0;
+        uint8_t brokenWheels = 0;
     };
     mutable SMoveMemo m_MoveMemo;
+    // From the memo above, worked out again after an element changed.
+    bool lightsKilled();
+    uint8_t brokenWheels();
     CVehicleDmgElement* m_Named[EL_COUNT] = {}; // not owned: the damage part's
     SObstacleContact m_Obstacles[kObstacles];
     int32_t m_iObstacleNext = 0;
@@ -270,5 +283,20 @@ private:
         bool valid = false;
     };
     mutable SFootprintMemo m_Footprint;
+    // The sine of the signed angle from the forward row to straight down
+    // about the lateral row (the normal load's share) and the two rows it
+    // was worked out for, kept only when the forward row was already unit
+    // (the angle's normalisation left it as it was): a vehicle that does
+    // not turn asks for the same one every tick. All zero is the answer
+    // for zero rows. One line.
+    struct alignas(64) SLoadMemo
+    {
+        double forward[4] = {};
+        double side[3] = {};
+        double sine = 0;
+    };
+    SLoadMemo m_LoadMemo;
+    // The sine above; normalises the forward row in place, as the angle does.
+    double forwardDownSine();
 };
 } // namespace SimulationSystem

@@ -117,6 +117,10 @@ float wrapInto(float value, float period)
 {
     if (!(period > 0) || !std::isfinite(value))
         return 0;
+    // Already within the period (as a wheel's angle is on most ticks): the
+    // remainder is exact, so it would give the value back unchanged.
+    if (value >= 0 && value < period)
+        return value;
     value = std::fmod(value, period);
     return value < 0 ? value + period : value;
 }
@@ -278,12 +282,23 @@ void CVehicle::footprintAxes(double forward[3], double side[3]) const
 void CVehicle::placeFootprint(double length, double width, const double* forward, const double* side,
                               double corners[4][3]) const
 {
+    // Each corner is the position plus (or less) half the length along the
+    // forward axis, then plus (or less) half the width along the side axis:
+    // a negated product is exact, so the two products serve all four
+    // corners. All is read into locals first, as the corners may lie
+    // anywhere.
     const double l = length / 2, w = width / 2;
-    const double along[4] = {l, l, -l, -l};
-    const double across[4] = {-w, w, w, -w};
-    for (int c = 0; c < 4; ++c)
-        for (int i = 0; i < 3; ++i)
-            corners[c][i] = m_Position[i] + along[c] * forward[i] + across[c] * side[i];
+    const double p[3] = {m_Position[0], m_Position[1], m_Position[2]};
+    const double f[3] = {l * forward[0], l * forward[1], l * forward[2]};
+    const double s[3] = {w * side[0], w * side[1], w * side[2]};
+    for (int i = 0; i < 3; ++i)
+    {
+        const double ahead = p[i] + f[i], behind = p[i] - f[i];
+        corners[0][i] = ahead - s[i];
+        corners[1][i] = ahead + s[i];
+        corners[2][i] = behind + s[i];
+        corners[3][i] = behind - s[i];
+    }
 }
 
 bool CVehicle::headsAgainst(const double* velocity) const

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -306,7 +308,7 @@ TEST_F(GroundVehicleTest, TheTrucksFootprintFollowsItsPoseTickAfterTick)
 {
     // The footprint's axes are kept while the pose they were made of holds:
     // turning, and driving straight (the axes kept, the position not), it is
-    // always the one of the pose now (3 m by 1 m).
+    // always the one of the pose now (3 m by 1 m), to the last bit.
     for (const float steering : {1.0f, 0.0f})
     {
         SLand<CTestTruck> truck(host, kTruck, kOrigin);
@@ -331,8 +333,10 @@ TEST_F(GroundVehicleTest, TheTrucksFootprintFollowsItsPoseTickAfterTick)
             for (int c = 0; c < 4; ++c)
                 for (int i = 0; i < 3; ++i)
                 {
-                    ASSERT_NEAR(corners[c][i], p[i] + along[c] * f[i] + side[c] * s[i], 1e-9)
-                        << "steering " << steering << ", tick " << tick;
+                    // Bit for bit: the ground's answers under the corners
+                    // hang on every last digit.
+                    ASSERT_EQ(corners[c][i], p[i] + along[c] * f[i] + side[c] * s[i])
+                        << "steering " << steering << ", tick " << tick << ", corner " << c;
                     ASSERT_EQ(corners[c][i], again[c][i]);
                 }
         }
@@ -446,6 +450,75 @@ TEST_F(GroundVehicleTest, TheDriveIntegratorsEdgeCases)
     EXPECT_NEAR(t.getLandVelocity()[1], -9.8 * 0.02, 1e-6);
     EXPECT_NEAR(t.getLandVelocity()[0], 2 - 10 * 2 / mass * 0.02, 1e-6) << "the engine does nothing in the air";
     EXPECT_DOUBLE_EQ(headingOf(t.getOrientationRows()), airborne);
+}
+
+TEST_F(GroundVehicleTest, TheNormalLoadFollowsEachPoseWhateverPoseCameBefore)
+{
+    // The normal load comes from the forward and lateral rows: a pose gives
+    // the same step to the bit whether it comes first, again, or after
+    // others (the same forward row with the lateral one turned over, a
+    // pitched or rolled one, a forward row of more than unit length that
+    // the step makes unit), and the load tells the poses apart.
+    SLand<CTestTank> tank(host, kTank, kOrigin);
+    CTestTank& t = tank.object;
+    tank.step();
+    ASSERT_TRUE(t.isOnGround());
+    const double c = std::cos(20 * kDegree), s = std::sin(20 * kDegree);
+    struct SPose
+    {
+        double forward[4], up[3], side[3];
+    };
+    const SPose poses[] = {
+        {{1, 0, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{1, 0, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+        {{c, s, 0, 0}, {-s, c, 0}, {0, 0, 1}},
+        {{1, 0, 0, 0}, {0, c, s}, {0, -s, c}},
+        {{2, 0.1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    };
+    const double start[3] = {t.m_Position[0], t.m_Position[1], t.m_Position[2]};
+    struct SResult
+    {
+        double velocity[3], rows[16];
+    };
+    auto run = [&](const SPose& pose) {
+        double* m = t.m_Orientation;
+        std::copy(pose.forward, pose.forward + 4, m);
+        std::copy(pose.up, pose.up + 3, m + 4);
+        std::copy(pose.side, pose.side + 3, m + 8);
+        std::copy(start, start + 3, t.m_Position);
+        t.m_Velocity[0] = 3;
+        t.m_Velocity[1] = 0;
+        t.m_Velocity[2] = 0.5;
+        float sigma = 0;
+        t.integrateMotion(0.02f, 2000, 0, 0, sigma);
+        SResult r;
+        std::copy(t.m_Velocity, t.m_Velocity + 3, r.velocity);
+        std::copy(m, m + 16, r.rows);
+        return r;
+    };
+    constexpr size_t kPoses = std::size(poses);
+    SResult first[kPoses];
+    for (size_t i = 0; i < kPoses; ++i)
+        first[i] = run(poses[i]);
+    auto expectSame = [&](size_t i, const SResult& r, const char* when) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(std::bit_cast<uint64_t>(r.velocity[k]), std::bit_cast<uint64_t>(first[i].velocity[k]))
+                << "pose " << i << " " << when << ", velocity " << k;
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(std::bit_cast<uint64_t>(r.rows[k]), std::bit_cast<uint64_t>(first[i].rows[k]))
+                << "pose " << i << " " << when << ", row entry " << k;
+    };
+    for (size_t i = 0; i < kPoses; ++i)
+        expectSame(i, run(poses[i]), "again at once");
+    for (size_t i = kPoses; i-- > 0;)
+        expectSame(i, run(poses[i]), "after the others");
+    auto differs = [&](size_t a, size_t b) {
+        return !std::equal(first[a].velocity, first[a].velocity + 3, first[b].velocity);
+    };
+    EXPECT_TRUE(differs(0, 1)) << "the lateral row turned over turns the load's sign";
+    EXPECT_TRUE(differs(0, 2)) << "a pitched pose bears another load";
+    EXPECT_DOUBLE_EQ(first[4].rows[0] * first[4].rows[0] + first[4].rows[1] * first[4].rows[1], 1)
+        << "the longer forward row is made unit";
 }
 
 TEST(GroundVehicle, TheTurnSpeedFactorFallsBetween10And60DegreesOfHeadingError)
@@ -594,4 +667,40 @@ TEST_F(GroundVehicleTest, ItRemembersTheWallsItTouchedAndOffersTheirCornersToDri
     t.forgetObstaclesNear(near, 5);
     EXPECT_FALSE(t.getObstacle(0).active);
     EXPECT_FALSE(t.findObstacleCorner(q, radius, centre, direction, corner));
+}
+
+TEST(WheelAngleWrap, AnAngleWithinThePeriodStaysBitForBitAndTheRestFoldsIntoIt)
+{
+    // The wheels' and the tracks' angles wrap into 0 .. period each tick: the
+    // value within it comes back as it was (the sign of a zero kept), the
+    // rest is folded as the remainder, below zero moved up one period, and
+    // what cannot be folded is 0.
+    const float period = static_cast<float>(2 * std::numbers::pi);
+    const float inf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        float value, period, expected;
+    };
+    const SCase cases[] = {
+        {0.0f, period, 0.0f},
+        {-0.0f, period, -0.0f},
+        {1.2345678f, period, 1.2345678f},
+        {std::nextafter(period, 0.0f), period, std::nextafter(period, 0.0f)},
+        {std::numeric_limits<float>::denorm_min(), period, std::numeric_limits<float>::denorm_min()},
+        {period, period, 0.0f},
+        {period + 1.5f, period, std::fmod(period + 1.5f, period)},
+        {7 * period + 0.25f, period, std::fmod(7 * period + 0.25f, period)},
+        {-0.5f, period, std::fmod(-0.5f, period) + period},
+        {-3 * period - 1, period, std::fmod(-3 * period - 1, period) + period},
+        {2.5f, 10.0f, 2.5f},
+        {12.5f, 10.0f, 2.5f},
+        {1.0f, 0.0f, 0.0f},
+        {1.0f, -1.0f, 0.0f},
+        {inf, period, 0.0f},
+        {-inf, period, 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), period, 0.0f},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(std::bit_cast<uint32_t>(wrapInto(c.value, c.period)), std::bit_cast<uint32_t>(c.expected))
+            << c.value << " into " << c.period << " gave " << wrapInto(c.value, c.period);
 }

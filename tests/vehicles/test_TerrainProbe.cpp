@@ -117,15 +117,20 @@ TEST(TerrainProbe, ALandscapeGivenByABindIsUsedAndItsAnswerCachedLikeAResetOne)
 
 TEST(TerrainProbe, ARiseIsEasedOverFourRootsOfItsHeightAndADropIsTakenAtOnce)
 {
-    // The ground moves under a probe at rest; its next query (forced) finds it.
+    // The ground moves under a probe at rest; its next query (forced) finds
+    // it. Every step, the query's, the rise's and the rest's, hands out the
+    // smoothed plane.
     auto track = [](float newGround, bool fine, std::vector<double>& heights) {
         SProbeOnFlat flat;
         flat.landscape.setFlatMap(newGround, false);
         flat.probe.forceQuery = 1;
         for (int tick = 0; tick <= 150; ++tick)
         {
-            stepTerrainProbe(flat.probe, kTick, 0, 0, 0, nullptr, fine);
+            float out[4] = {9, 9, 9, 9};
+            stepTerrainProbe(flat.probe, kTick, 0, 0, 0, out, fine);
             heights.push_back(flat.probe.height);
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(out[i], flat.probe.smoothedOut[i]) << "tick " << tick << ", component " << i;
         }
     };
     std::vector<double> h;

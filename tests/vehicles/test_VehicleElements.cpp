@@ -180,6 +180,47 @@ TEST_F(VehicleElementsTest, WhetherItCanMoveAndItsSteeringFollowEveryChangeOfAnE
     }
 }
 
+TEST_F(VehicleElementsTest, TheLightsAndTheSwayFollowEveryChangeOfAnElement)
+{
+    // The engine or the hull at half health or less keeps the lights off; a
+    // broken wheel tips the body toward its corner (pitch and roll -1 for the
+    // front left, +1 for the rear right). Each change is seen at the next
+    // tick, in either direction: the lights are switched on again before it.
+    SLand<CTestTruck> truck(host, kTruckConfig, kOrigin, 0x1300);
+    CTestTruck& v = truck.object;
+    truck.step(100);
+    const struct
+    {
+        const char* what;
+        void (*change)(CTestTruck&);
+        bool lightsOn;
+        float sway;
+    } steps[] = {
+        {"intact", [](CTestTruck&) {}, true, 0},
+        {"the hull at half", [](CTestTruck& t) { t.findElement("hull")->setElementHealth(0.5f); }, false, 0},
+        {"the hull above half", [](CTestTruck& t) { t.findElement("hull")->setElementHealth(0.6f); }, true, 0},
+        {"the engine at half", [](CTestTruck& t) { t.findElement("engine")->setElementHealth(0.5f); }, false, 0},
+        {"the engine whole", [](CTestTruck& t) { t.findElement("engine")->setElementHealth(1); }, true, 0},
+        {"the front left wheel broken", [](CTestTruck& t) { t.findElement("wheel_fl")->setElementHealth(0); }, true,
+         -1},
+        {"the wheel whole", [](CTestTruck& t) { t.findElement("wheel_fl")->setElementHealth(1); }, true, 0},
+        {"the rear right wheel broken by a collision",
+         [](CTestTruck& t) { t.findElement("wheel_rr")->applyElementCollisionDamage(1); }, true, 1},
+        {"a full repair", [](CTestTruck& t) { t.decreaseLife(-1); }, true, 0},
+    };
+    for (const auto& step : steps)
+    {
+        step.change(v);
+        if (!v.areLightsOn())
+            v.toggleLights();
+        truck.step();
+        EXPECT_EQ(v.areLightsOn(), step.lightsOn) << step.what;
+        truck.step(100);
+        EXPECT_NEAR(v.getPitchSway(), step.sway, 0.05) << step.what;
+        EXPECT_NEAR(v.getRollSway(), step.sway, 0.05) << step.what;
+    }
+}
+
 TEST_F(VehicleElementsTest, MissionDamageReachesOnlyAmmunitionAndEngineAndAFullRepairRevives)
 {
     SLand<CTestTank> tank(host, kTankConfig, kOrigin);
