@@ -23,6 +23,14 @@ function(game_library target)
   set_property(GLOBAL APPEND PROPERTY GAME_LIBRARIES ${target})
 endfunction()
 
+# game_link_optimised(<target>): links the program from the objects'
+# intermediate form when the build optimises at link time (GAME_LTO).
+function(game_link_optimised target)
+  if(GAME_LTO_ACTIVE)
+    target_link_options(${target} PRIVATE -flto=auto)
+  endif()
+endfunction()
+
 # game_test_options(<target>): the compile options of test sources. Under the
 # sanitizers they are not optimised: that halves their compile time, while the
 # code they test keeps its optimisation.
