@@ -4,18 +4,17 @@
 
 namespace inputinterface
 {
+// Only items with a curve come here; the rest read their raw value inline.
 template <>
-double ControlValue<char>::getCurvedValue() const
+double ControlValue<char>::curvedValue() const
 {
-    // The state byte goes through the curve as a number 0..255.
-    const double raw = static_cast<uint8_t>(stored());
-    return hasCurve() ? getCurve()->evaluate(raw) : raw;
+    return getCurve()->evaluate(raw());
 }
 
 template <>
-double ControlValue<double>::getCurvedValue() const
+double ControlValue<double>::curvedValue() const
 {
-    return hasCurve() ? getCurve()->evaluate(stored()) : stored();
+    return getCurve()->evaluate(raw());
 }
 
 template <>
@@ -47,15 +46,4 @@ SControlState ControlValue<double>::get() const
     state.value = stored();
     return state;
 }
-
-namespace
-{
-uint8_t stateOf(const ButtonValue* button) { return static_cast<uint8_t>(button->getValue()); }
-} // namespace
-
-bool isDown(const ButtonValue* button) { return button && (stateOf(button) & BUTTON_PRESSES) != 0; }
-
-bool isUp(const ButtonValue* button) { return button && (stateOf(button) & BUTTON_RELEASES) != 0; }
-
-bool isPressed(const ButtonValue* button) { return button && (stateOf(button) & BUTTON_DOWN) != 0; }
 } // namespace inputinterface

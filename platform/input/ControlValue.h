@@ -13,6 +13,8 @@
 namespace inputinterface
 {
 class CResponseCurve;
+template <class T>
+class ControlValue;
 
 // Kinds of controls, the registration's kind argument. Only buttons carry
 // a state byte; every other kind is an axis.
@@ -75,8 +77,26 @@ protected:
         : m_iKind(kind), m_pCurve(std::move(curve)), m_sName(std::move(name))
     {
     }
+    // Items are copied only as their own class: an assignment through the
+    // base would mix a button and an axis.
+    IControlValue(const IControlValue&) = default;
+    IControlValue& operator=(const IControlValue&) = default;
 
 private:
+    template <class T>
+    friend class ControlValue;
+    friend ControlValue<char>* asButton(IControlValue* item);
+    friend ControlValue<double>* asAxis(IControlValue* item);
+
+    // Which of the two value classes the item is; any other class derived
+    // from this one stays OTHER.
+    enum EValueClass : uint8_t
+    {
+        VALUE_OTHER = 0,
+        VALUE_BUTTON = 1,
+        VALUE_AXIS = 2,
+    };
+
     int32_t m_iKind;
 
 protected:
@@ -85,8 +105,14 @@ protected:
     // movement behind: a derived class's own member would lie past them,
     // some 90 bytes in, on a second line. So the value of each kind is kept
     // here for ControlValue: a button's byte in the room beside the kind,
-    // an axis's double after it.
+    // an axis's double after it; the value class takes the next byte of
+    // that room, so that telling a button from an axis reads the same line.
     char m_cButton = 0;
+
+private:
+    EValueClass m_eValueClass = VALUE_OTHER;
+
+protected:
     double m_dAxis = 0.0;
 
 private:
@@ -103,12 +129,13 @@ public:
     ControlValue(int32_t kind, std::string name, std::shared_ptr<const CResponseCurve> curve)
         : IControlValue(kind, std::move(name), std::move(curve))
     {
+        m_eValueClass = std::is_same_v<T, char> ? VALUE_BUTTON : VALUE_AXIS;
     }
 
     T getValue() const { return stored(); }
     void setValue(T value) { stored() = value; }
     // The value through the response curve when there is one, else raw.
-    double getCurvedValue() const;
+    double getCurvedValue() const { return hasCurve() ? curvedValue() : raw(); }
 
     bool set(const SControlState& state) override;
     SControlState get() const override;
@@ -116,6 +143,15 @@ public:
 
 private:
     static_assert(std::is_same_v<T, char> || std::is_same_v<T, double>, "a control value is a button or an axis");
+    // The value as a number for the curve: a button's state byte 0..255.
+    double raw() const
+    {
+        if constexpr (std::is_same_v<T, char>)
+            return static_cast<uint8_t>(stored());
+        else
+            return stored();
+    }
+    double curvedValue() const;
     // The base's member of this kind.
     T& stored()
     {
@@ -136,21 +172,31 @@ private:
 using ButtonValue = ControlValue<char>;
 using AxisValue = ControlValue<double>;
 
-// The item as a button or an axis; null for null or the other kind. The
-// value classes are final: the item is one exactly when its type is.
+// The item as a button or an axis; null for null or the other kind (or
+// any other class derived from IControlValue). The value classes are
+// final and each marks its items when made, so the mark tells the type.
 inline ButtonValue* asButton(IControlValue* item)
 {
-    return item && typeid(*item) == typeid(ButtonValue) ? static_cast<ButtonValue*>(item) : nullptr;
+    return item && item->m_eValueClass == IControlValue::VALUE_BUTTON ? static_cast<ButtonValue*>(item) : nullptr;
 }
 inline AxisValue* asAxis(IControlValue* item)
 {
-    return item && typeid(*item) == typeid(AxisValue) ? static_cast<AxisValue*>(item) : nullptr;
+    return item && item->m_eValueClass == IControlValue::VALUE_AXIS ? static_cast<AxisValue*>(item) : nullptr;
 }
 
 // A press since the previous step; false for null.
-bool isDown(const ButtonValue* button);
+inline bool isDown(const ButtonValue* button)
+{
+    return button && (static_cast<uint8_t>(button->getValue()) & BUTTON_PRESSES) != 0;
+}
 // A release since the previous step; false for null.
-bool isUp(const ButtonValue* button);
+inline bool isUp(const ButtonValue* button)
+{
+    return button && (static_cast<uint8_t>(button->getValue()) & BUTTON_RELEASES) != 0;
+}
 // Held down now; false for null.
-bool isPressed(const ButtonValue* button);
+inline bool isPressed(const ButtonValue* button)
+{
+    return button && (static_cast<uint8_t>(button->getValue()) & BUTTON_DOWN) != 0;
+}
 } // namespace inputinterface
