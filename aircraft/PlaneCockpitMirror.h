@@ -7,6 +7,7 @@
 // then fills the words in one loop and the body compares and stores them
 // (CPhysicsBody::writeCommandPlan).
 #include "objects/CommandWritePlan.h"
+#include "objects/QuickVector.h"
 
 #include <array>
 #include <cstdint>
@@ -43,18 +44,26 @@ struct SCockpitChangingWrite
 };
 static_assert(sizeof(SCockpitChangingWrite) == 4, "a changing write is four bytes");
 
+// The writes that read more than draw arguments and their sources live
+// inside the part, beside what the tick reads of it first (whether its
+// words were worked out and from which draw arguments): the tick reads
+// them every pass, and a part's few fit there (a part of more keeps them on
+// the heap).
+constexpr int kCockpitInlineChangingWrites = 8;
+constexpr int kCockpitInlineChangingSources = 16;
+
 struct SCockpitMirrorPart
 {
-    CCommandWritePlan writes;
-    std::vector<int32_t> draws; // each field's draw argument, -1 for another source
     // The writes that read more than draw arguments: with the draw
     // arguments as they were, only these are worked out again. Their
     // sources lie in their order, each write's fields after the ones of
     // the write before: the tick reads both arrays straight through.
-    std::vector<SCockpitChangingWrite> changing;
-    std::vector<SCockpitFieldSource> changingSources;
+    CQuickVector<SCockpitChangingWrite, kCockpitInlineChangingWrites> changing;
+    CQuickVector<SCockpitFieldSource, kCockpitInlineChangingSources> changingSources;
     uint64_t drawRevision = 0; // the draw arguments the words were worked out from
     bool worked = false;
+    CCommandWritePlan writes;
+    std::vector<int32_t> draws; // each field's draw argument, -1 for another source
 };
 
 struct SCockpitMirror
