@@ -197,8 +197,9 @@ private:
         {
             const int k = m_Part.writes.size() - 1;
             const CCommandWritePlan::SWrite& write = m_Part.writes.write(k);
-            m_Part.changing.push_back(SCockpitChangingWrite{mirrorIndex(k), write.width, write.firstShift, write.fields});
-            m_Part.changingSources.insert(m_Part.changingSources.end(), sources, sources + fields);
+            m_Part.changing.pushBack(SCockpitChangingWrite{mirrorIndex(k), write.width, write.firstShift, write.fields});
+            for (int i = 0; i < fields; ++i)
+                m_Part.changingSources.pushBack(sources[i]);
         }
     }
 

@@ -7,6 +7,7 @@
 // then fills the words in one loop and the body compares and stores them
 // (CPhysicsBody::writeCommandPlan).
 #include "objects/CommandWritePlan.h"
+#include "objects/QuickVector.h"
 
 #include <array>
 #include <cstdint>
@@ -43,18 +44,27 @@ struct SCockpitChangingWrite
 };
 static_assert(sizeof(SCockpitChangingWrite) == 4, "a changing write is four bytes");
 
+// The writes that read more than draw arguments and their sources live
+// inside the part, right after what the tick reads of it first (whether
+// its words were worked out and from which draw arguments): the tick reads
+// them every pass, some two lines in all. The most a part has (the
+// controls of four engines: six writes; the instruments: ten sources) fit
+// there; a part of more would keep them on the heap.
+constexpr int kCockpitInlineChangingWrites = 6;
+constexpr int kCockpitInlineChangingSources = 10;
+
 struct SCockpitMirrorPart
 {
-    CCommandWritePlan writes;
-    std::vector<int32_t> draws; // each field's draw argument, -1 for another source
+    uint64_t drawRevision = 0; // the draw arguments the words were worked out from
+    bool worked = false;
     // The writes that read more than draw arguments: with the draw
     // arguments as they were, only these are worked out again. Their
     // sources lie in their order, each write's fields after the ones of
     // the write before: the tick reads both arrays straight through.
-    std::vector<SCockpitChangingWrite> changing;
-    std::vector<SCockpitFieldSource> changingSources;
-    uint64_t drawRevision = 0; // the draw arguments the words were worked out from
-    bool worked = false;
+    CQuickVector<SCockpitChangingWrite, kCockpitInlineChangingWrites> changing;
+    CQuickVector<SCockpitFieldSource, kCockpitInlineChangingSources> changingSources;
+    CCommandWritePlan writes;
+    std::vector<int32_t> draws; // each field's draw argument, -1 for another source
 };
 
 struct SCockpitMirror
