@@ -142,8 +142,8 @@ public:
     void update(float timeStep) override;
     // The body's lists, then the object itself and its aeroplane, read all
     // over by each tick.
-    void prefetchForNextTick() const override;
-    void prefetchObjectLines() const override;
+    void prefetchForNextTick(Kestrin::CLineAsks& asks) const override;
+    void prefetchObjectLines(Kestrin::CLineAsks& asks) const override;
     using CPhysicsBody::simulate;
 
     // Creates and binds the physics aeroplane and pilot; false for a copy and on failure.

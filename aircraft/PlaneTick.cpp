@@ -14,6 +14,7 @@
 #include "world/SignalFlares.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/CacheLines.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Pilot.h"
 #include "platform/physics/Terrain.h"
@@ -81,27 +82,27 @@ bool CPlane::checkPointers() const
     return ok;
 }
 
-void CPlane::prefetchObjectLines() const
+void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    prefetchBytesToSecondLevel(this, sizeof(CPlane));
+    asks.add(this, sizeof(CPlane));
     // The blocks the object links to at once: the aeroplane, the aiming
     // record (its head and its impacts, cleared every tick), the cockpit
     // mirror's parts.
     if (m_pAeroplane)
-        prefetchBytesToSecondLevel(m_pAeroplane.get(), sizeof(Kestrin::CAeroplane));
+        asks.add(m_pAeroplane.get(), sizeof(Kestrin::CAeroplane));
     const SAimingRecord& aiming = *m_AimingRecord;
-    prefetchBytesToSecondLevel(&aiming, sizeof(aiming.count) + sizeof(aiming.leadState));
+    asks.add(&aiming, sizeof(aiming.count) + sizeof(aiming.leadState));
     const char* impacts = reinterpret_cast<const char*>(&aiming.bombImpact);
-    prefetchBytesToSecondLevel(impacts, static_cast<size_t>(reinterpret_cast<const char*>(&aiming + 1) - impacts));
-    prefetchBytesToSecondLevel(m_CockpitMirror.parts.data(), m_CockpitMirror.parts.size() * sizeof(SCockpitMirrorPart));
+    asks.add(impacts, static_cast<size_t>(reinterpret_cast<const char*>(&aiming + 1) - impacts));
+    asks.add(m_CockpitMirror.parts.data(), m_CockpitMirror.parts.size() * sizeof(SCockpitMirrorPart));
 }
 
-void CPlane::prefetchForNextTick() const
+void CPlane::prefetchForNextTick(Kestrin::CLineAsks& asks) const
 {
-    prefetchObjectLines();
-    CControlled::prefetchForNextTick();
+    prefetchObjectLines(asks);
+    CControlled::prefetchForNextTick(asks);
     if (m_pAeroplane)
-        m_pAeroplane->prefetchForNextStep();
+        m_pAeroplane->prefetchForNextStep(asks);
     // What a tick reads of the cockpit mirror's plans: their words and the
     // sources of the writes worked out again whatever the draw arguments;
     // for a plan settled on its last pass, whose next one most likely is
@@ -114,18 +115,19 @@ void CPlane::prefetchForNextTick() const
         const CCommandWritePlan& plan = part.writes;
         const size_t writes = static_cast<size_t>(plan.size());
         if (plan.isSettled())
-            prefetchBytesToSecondLevel(changeCounts + plan.settledFirstLine(),
-                                       static_cast<size_t>(plan.settledLines()) * sizeof(uint32_t));
+        {
+            const size_t lines = static_cast<size_t>(plan.settledLines());
+            asks.add(changeCounts + plan.settledFirstLine(), lines * sizeof(uint32_t));
+        }
         else
         {
-            prefetchBytesToSecondLevel(plan.writes(), writes * sizeof(CCommandWritePlan::SWrite));
-            prefetchBytesToSecondLevel(plan.steady(), writes * sizeof(CCommandWritePlan::SSteady));
-            prefetchBytesToSecondLevel(plan.clearMasks(), plan.clearMaskCount() * sizeof(uint32_t));
+            asks.add(plan.writes(), writes * sizeof(CCommandWritePlan::SWrite));
+            asks.add(plan.steady(), writes * sizeof(CCommandWritePlan::SSteady));
+            asks.add(plan.clearMasks(), plan.clearMaskCount() * sizeof(uint32_t));
         }
-        prefetchBytesToSecondLevel(plan.words(), writes * sizeof(uint32_t));
-        prefetchBytesToSecondLevel(part.changing.data(), part.changing.size() * sizeof(SCockpitChangingWrite));
-        prefetchBytesToSecondLevel(part.changingSources.data(),
-                                   part.changingSources.size() * sizeof(SCockpitFieldSource));
+        asks.add(plan.words(), writes * sizeof(uint32_t));
+        asks.add(part.changing.data(), part.changing.size() * sizeof(SCockpitChangingWrite));
+        asks.add(part.changingSources.data(), part.changingSources.size() * sizeof(SCockpitFieldSource));
     }
 }
 

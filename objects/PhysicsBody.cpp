@@ -929,32 +929,28 @@ void prefetchBytes(const void* data, size_t bytes)
 }
 } // namespace
 
-void prefetchBytesToSecondLevel(const void* data, size_t bytes)
+void CPhysicsBody::prefetchForNextTick(Kestrin::CLineAsks& asks) const
 {
-    Kestrin::prefetchToSecondLevel(data, bytes);
-}
-
-void CPhysicsBody::prefetchForNextTick() const
-{
-    prefetchBytesToSecondLevel(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));
-    prefetchBytesToSecondLevel(m_Commands.words(), static_cast<size_t>(m_Commands.size()) * sizeof(CCommandTable::SWord));
-    prefetchBytesToSecondLevel(m_Commands.flagsData(), static_cast<size_t>(m_Commands.size()) * sizeof(uint16_t));
+    const size_t commands = static_cast<size_t>(m_Commands.size());
+    asks.add(m_Commands.keys().data(), commands * sizeof(int32_t));
+    asks.add(m_Commands.words(), commands * sizeof(CCommandTable::SWord));
+    asks.add(m_Commands.flagsData(), commands * sizeof(uint16_t));
     // The look-ups' places lie apart from the table: a read of a command
     // the writes did not remember lands on any of their lines.
-    prefetchBytesToSecondLevel(m_CommandIndex.placesData(), m_CommandIndex.placesBytes());
-    prefetchBytesToSecondLevel(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
+    asks.add(m_CommandIndex.placesData(), m_CommandIndex.placesBytes());
+    asks.add(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
     // What hangs on a body steps with it (a crew member in his seat, his
     // head): their objects and tables are asked for with the body's.
     for (const auto& [child, info] : m_ChildList)
     {
-        child->prefetchObjectLines();
-        child->prefetchForNextTick();
+        child->prefetchObjectLines(asks);
+        child->prefetchForNextTick(asks);
     }
 }
 
-void CPhysicsBody::prefetchObjectLines() const
+void CPhysicsBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    prefetchBytesToSecondLevel(this, sizeof(CPhysicsBody));
+    asks.add(this, sizeof(CPhysicsBody));
 }
 
 void CPhysicsBody::prefetchTickData() const

@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+namespace Kestrin
+{
+class CLineAsks;
+}
 namespace SoundEngine
 {
 class ISoundObject;
@@ -145,11 +149,6 @@ struct SAttachSite
     void setCurrent(const double transform[16], const float orientation[4]);
 };
 
-// Asks for the lines of [data, data + bytes) in the second-level cache, not
-// the first: for a body that steps after the one stepping now, whose own
-// lines must stay in the first level.
-void prefetchBytesToSecondLevel(const void* data, size_t bytes);
-
 class CPhysicsBody : public CNetSimulated
 {
 public:
@@ -214,13 +213,14 @@ public:
     // prefetch at the start of its step comes too late for its first reads.
     // Here the command table, its look-up's places and its writes' kept
     // places; a body whose tick reads more of its own blocks adds them.
-    virtual void prefetchForNextTick() const;
+    // The stretches go to asks, which asks for them or only counts them.
+    virtual void prefetchForNextTick(Kestrin::CLineAsks& asks) const;
     // Asks the second-level cache for the body's own object: its body's
     // part (table heads, links, records); a body whose tick reads all over
     // a larger object asks for all of it and the blocks it links to at
     // once. prefetchForNextTick asks for it for each body hanging on this
     // one (a crew member in his seat, his head), as they step with it.
-    virtual void prefetchObjectLines() const;
+    virtual void prefetchObjectLines(Kestrin::CLineAsks& asks) const;
 
     // Command table.
     virtual void dispatchChangedCommands(int32_t base);

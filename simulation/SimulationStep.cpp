@@ -15,6 +15,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/net/NetLoopback.h"
+#include "platform/physics/CacheLines.h"
 #include "platform/net/NetObject.h"
 #include "platform/sound/Sound.h"
 
@@ -58,12 +59,15 @@ constexpr uint8_t kMarkLate = 2;
 constexpr uint8_t kMarkAhead = 3; // stepped in the marks' pass
 
 // Asks the caches for what the body after this one reads in bulk while
-// this one steps.
+// this one steps, when the step asks ahead at all.
 template <typename TBodies>
-void prefetchAhead(const TBodies& bodies, size_t next)
+void prefetchAhead(const TBodies& bodies, size_t next, const Kestrin::CAheadAsking& asking)
 {
-    if (next < static_cast<size_t>(bodies.size()))
-        bodies[next]->prefetchForNextTick();
+    if (asking.asks() && next < static_cast<size_t>(bodies.size()))
+    {
+        Kestrin::CLineAsks asks(Kestrin::CLineAsks::ASK);
+        bodies[next]->prefetchForNextTick(asks);
+    }
 }
 
 // The same in the walk of the bodies that step on this thread one after
@@ -72,10 +76,10 @@ void prefetchAhead(const TBodies& bodies, size_t next)
 // for it here costs as much as the ask and gains nothing when it is the
 // only body (its lines are those its last tick left in the caches).
 template <typename TBodies>
-void prefetchAheadSerial(const TBodies& bodies, size_t next, bool nextStepsHere)
+void prefetchAheadSerial(const TBodies& bodies, size_t next, bool nextStepsHere, const Kestrin::CAheadAsking& asking)
 {
     if (nextStepsHere)
-        prefetchAhead(bodies, next);
+        prefetchAhead(bodies, next, asking);
 }
 
 void decay(float& maximum, float sample)
@@ -137,6 +141,7 @@ void CSimulationThread::simulateStep(float dt)
     // while the pool may still run, then 3 and 4, of which this thread,
     // with nothing else to do, takes a share; the step waits for all.
     formUpdateGroups();
+    decideAheadAsking();
     passEnds(PASS_GROUPS);
     runGroupOnPool(m_aGroups[0]);
     runGroupOnPool(m_aGroups[1]);
@@ -148,7 +153,7 @@ void CSimulationThread::simulateStep(float dt)
         CPhysicsBody* body = m_vBodies[i];
         if (!stepsOnPool(i) && body->isEnabled())
         {
-            prefetchAheadSerial(m_vBodies, i + 1, i + 1 < m_vBodies.size() && !stepsOnPool(i + 1));
+            prefetchAheadSerial(m_vBodies, i + 1, i + 1 < m_vBodies.size() && !stepsOnPool(i + 1), m_AheadAsking);
             body->simulate(dt);
         }
     }
@@ -591,6 +596,17 @@ bool CSimulationThread::stepsOnPool(int i) const
     return isPoolGroup(m_vBodies[i]->getUpdateGroup());
 }
 
+void CSimulationThread::decideAheadAsking()
+{
+    const size_t bodies = static_cast<size_t>(m_vBodies.size());
+    if (!m_AheadAsking.needsCount(bodies))
+        return;
+    Kestrin::CLineAsks counted(Kestrin::CLineAsks::COUNT);
+    for (const CPhysicsBody* body : m_vBodies)
+        body->prefetchForNextTick(counted);
+    m_AheadAsking.decide(bodies, counted.bytes(), Kestrin::kAheadCacheBytes);
+}
+
 void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, bool ownerShare)
 {
     const size_t workers = m_Pool.getWorkerCount();
@@ -617,7 +633,7 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
         bool workersDone = false;
         for (size_t k = 0; k < own; ++k)
         {
-            prefetchAhead(group, k + 1 < own ? k + 1 : group.size());
+            prefetchAhead(group, k + 1 < own ? k + 1 : group.size(), m_AheadAsking);
             CPhysicsBody* body = group[k];
             CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
             if (!workersDone && m_Pool.isDone())
@@ -646,7 +662,7 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
     // as a worker would.
     for (size_t k = 0; k < group.size(); ++k)
     {
-        prefetchAhead(group, k + 1);
+        prefetchAhead(group, k + 1, m_AheadAsking);
         CPhysicsBody* body = group[k];
         CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
     }

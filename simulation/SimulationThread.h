@@ -57,6 +57,7 @@
 #include "platform/mission/MissionDesc.h"
 #include "platform/mission/ScenarioProcessor.h"
 #include "platform/net/NetRoles.h"
+#include "platform/physics/CacheLines.h"
 #include "platform/win/Types.h"
 
 #include <atomic>
@@ -1165,6 +1166,10 @@ private:
     // worker's share of the group itself, the first bodies, after the
     // dispatch before has ended.
     void runGroupOnPool(const std::vector<CPhysicsBody*>& group, bool ownerShare = false);
+    // Whether this step's walks ask ahead for the next body's lines: taken
+    // again, from the bytes the bodies read in bulk, once their number has
+    // moved (m_AheadAsking).
+    void decideAheadAsking();
     // How many of a group's first bodies this thread steps itself: a
     // worker's part by count, or, for a large group, the part its steps and
     // the workers' took the same time for in the step before.
@@ -1256,6 +1261,7 @@ private:
     CQuickVector<CSimulated*> m_vSimulated; // simulated objects that are no bodies
     CQuickVector<CPhysicsBody*> m_vBodies;
     uint64_t m_uBodyListChanges = 0; // every body added to or taken from m_vBodies
+    Kestrin::CAheadAsking m_AheadAsking; // whether the walks over m_vBodies ask ahead
     mutable CLocalPlayerCandidates m_LocalPlayerCandidates; // the searches' for the local player
     CQuickVector<CPhysicsBody*> m_vStaticArrays; // type 26
     CQuickVector<CPhysicsBody*> m_vRootBodies;   // bodies without parent: the collision candidates

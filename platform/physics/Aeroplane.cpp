@@ -803,23 +803,23 @@ void CAeroplane::updateInstruments(double dt)
     r.wind = m_Wind.length();
 }
 
-void CAeroplane::prefetchForNextStep() const
+void CAeroplane::prefetchForNextStep(CLineAsks& asks) const
 {
     for (const std::unique_ptr<CEngine>& engine : m_Engines)
-        prefetchToSecondLevel(engine.get(), sizeof(CEngine));
+        asks.add(engine.get(), sizeof(CEngine));
     for (const CCarriage* carriage : m_Carriages)
     {
-        prefetchToSecondLevel(carriage, sizeof(CCarriage));
+        asks.add(carriage, sizeof(CCarriage));
         if (const CGun* gun = carriage->getGun())
-            prefetchToSecondLevel(gun, sizeof(CGun));
+            asks.add(gun, sizeof(CGun));
     }
     const std::vector<CGearPost>& posts = m_Gear.getGearPosts();
-    prefetchToSecondLevel(posts.data(), posts.size() * sizeof(CGearPost));
+    asks.add(posts.data(), posts.size() * sizeof(CGearPost));
     const std::vector<SContactPoint>& contacts = m_Gear.getContactPoints();
-    prefetchToSecondLevel(contacts.data(), contacts.size() * sizeof(SContactPoint));
+    asks.add(contacts.data(), contacts.size() * sizeof(SContactPoint));
     for (const CSimpleObject* item : m_Items)
-        prefetchToSecondLevel(item, sizeof(CSimpleObject));
-    prefetchToSecondLevel(m_ItemExists.get(), m_Items.size());
+        asks.add(item, sizeof(CSimpleObject));
+    asks.add(m_ItemExists.get(), m_Items.size());
 }
 
 CShake CAeroplane::getCowlFlapsShake() const

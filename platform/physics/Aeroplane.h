@@ -32,6 +32,7 @@
 namespace Kestrin
 {
 class CAtmosphere;
+class CLineAsks;
 struct SAdditionalElement;
 
 // Number of aeroplanes alive in the process.
@@ -256,8 +257,9 @@ public:
     // that the next step reads (the engines, the guns' carriages and guns,
     // the gear's posts and contacts, the items): with hundreds of
     // aeroplanes stepped in turn, one's blocks are gone from the nearer
-    // caches by its next step. Called while the aeroplane before steps.
-    void prefetchForNextStep() const;
+    // caches by its next step. Called while the aeroplane before steps;
+    // the stretches go to asks, which asks for them or only counts them.
+    void prefetchForNextStep(CLineAsks& asks) const;
 
     // Placement. On the ground: standing on its wheels at (x, z) with the
     // heading (rad, about world y), engines stopped, gear down. In flight:

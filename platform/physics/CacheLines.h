@@ -32,4 +32,70 @@ inline void prefetchToSecondLevel(const void* data, size_t bytes)
     for (; offset < bytes; offset += kCacheLineBytes)
         __builtin_prefetch(at + offset, 1, 2);
 }
+
+// The bytes a step over many objects may read in bulk, all objects
+// together, and still find in the caches a step later without asking: the
+// second-level cache the step is made for (2 MB). What the walks count is
+// whole objects and tables, more than a tick reads of them: with 16
+// aircraft, about 1 MB counted, the asks cost time and bought none.
+constexpr size_t kAheadCacheBytes = size_t{2} << 20;
+
+// Where a walk over the stretches a step reads in bulk puts them: asked of
+// the second-level cache (prefetchToSecondLevel), or only counted, to tell
+// whether the reads of a step over many objects can stay in that cache at
+// all. One walk serves both, so that what is counted is what is asked for.
+class CLineAsks
+{
+public:
+    enum EMode : bool
+    {
+        ASK,
+        COUNT,
+    };
+
+    explicit CLineAsks(EMode mode) : m_bCount(mode == COUNT) {}
+
+    void add(const void* data, size_t bytes)
+    {
+        if (m_bCount)
+            m_uBytes += bytes;
+        else
+            prefetchToSecondLevel(data, bytes);
+    }
+    // The bytes counted (none while asking).
+    size_t bytes() const { return m_uBytes; }
+
+private:
+    bool m_bCount;
+    size_t m_uBytes = 0;
+};
+
+// Whether a walk that steps many objects in turn asks the second-level
+// cache, while one steps, for what the next reads in bulk: only when what
+// they all read together cannot stay in that cache from one step to the
+// next. With few objects it stays, and the asks cost instructions and buy
+// nothing. Decided again once the number of objects has moved by more than
+// an eighth since: the walk then counts their stretches (CLineAsks::COUNT)
+// and hands the sum to decide.
+class CAheadAsking
+{
+public:
+    bool needsCount(size_t objects) const
+    {
+        const size_t slack = m_uObjects / 8;
+        return !m_bDecided || objects > m_uObjects + slack || objects < m_uObjects - slack;
+    }
+    void decide(size_t objects, size_t bytes, size_t cacheBytes)
+    {
+        m_uObjects = objects;
+        m_bAsks = bytes > cacheBytes;
+        m_bDecided = true;
+    }
+    bool asks() const { return m_bAsks; }
+
+private:
+    size_t m_uObjects = 0;
+    bool m_bDecided = false;
+    bool m_bAsks = false;
+};
 } // namespace Kestrin

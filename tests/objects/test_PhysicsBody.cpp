@@ -1,6 +1,7 @@
 #include "BodyTestHost.h"
 
 #include "collision/ConvexLibrary.h"
+#include "platform/physics/CacheLines.h"
 
 #include <gtest/gtest.h>
 
@@ -603,4 +604,39 @@ TEST_F(PhysicsBodyTest, LinkHoldersAreCountedAsTheirLinkListsChange)
     c.reset();
     EXPECT_FALSE(CPhysicsBody::anyHoldsLinks());
     b.uninit();
+}
+
+// What a body's tick reads in bulk, as its walk ahead counts it: its
+// command table (keys, words and flags of every command) and, for each body
+// hanging on it, that body's object and its own tables. The step decides
+// from the sum whether to ask ahead at all: a table or a child left out of
+// the count would leave a fleet's walks without asks.
+TEST_F(PhysicsBodyTest, WalkAheadCountsTheTablesAndWhatHangsOnTheBody)
+{
+    const auto counted = [](const CPhysicsBody& body)
+    {
+        Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT);
+        body.prefetchForNextTick(asks);
+        return asks.bytes();
+    };
+    STextBody root(host, "attach 1 { }");
+    const size_t bare = counted(root.body);
+    constexpr int kCommands = 40;
+    for (int id = 0; id < kCommands; ++id)
+        root.body.setCommand(100 + id, 1.0f, CMD_DISPATCHED);
+    const size_t perCommand = sizeof(int32_t) + sizeof(CCommandTable::SWord) + sizeof(uint16_t);
+    const size_t withCommands = counted(root.body);
+    EXPECT_GE(withCommands, bare + kCommands * perCommand);
+
+    auto child = std::make_unique<CPhysicsBody>(0x1001, 1, &host, 12);
+    CFGREADER reader;
+    child->init(&reader, {});
+    for (int id = 0; id < kCommands; ++id)
+        child->setCommand(200 + id, 2.0f, CMD_DISPATCHED);
+    const size_t childOwn = counted(*child);
+    EXPECT_GE(childOwn, kCommands * perCommand);
+    ASSERT_TRUE(root.body.attachChild(child.get(), 1));
+    EXPECT_GE(counted(root.body), withCommands + sizeof(CPhysicsBody) + childOwn);
+    root.body.detachChild(child.get());
+    child->uninit();
 }
