@@ -314,52 +314,21 @@ bool CPhysicsBody::isCommandChanged(int32_t id) const
 
 void CPhysicsBody::dispatchChangedCommands(int32_t base)
 {
-    // Only the block's own entries (the table is sorted by id). The block
-    // of the tick's own pass (base 0) keeps, by line of the words, the
-    // change count its last pass left there: a line whose count is the
-    // same holds its dispatched entries as that pass left them, settled,
-    // and is stepped over without reading its entries.
+    // Only the block's own entries (the table is sorted by id).
     const int64_t end = int64_t(base) + CMD_BLOCK_SIZE;
-    const bool kept = base == 0;
-    if (kept && m_uDispatchedLayout != m_uCommandLayout)
+    for (int i = firstCommandFrom(base); i < m_Commands.size(); ++i)
     {
-        // The entries moved (an insert): no line is known settled.
-        m_uDispatchedLayout = m_uCommandLayout;
-        m_DispatchedCounts.assign(static_cast<size_t>(m_Commands.changeCountLines()), ~0u);
-    }
-    for (int i = firstCommandFrom(base); i < m_Commands.size() && m_Commands.key(i) < end;)
-    {
-        const int line = i / CCommandTable::kEntriesPerCount;
-        const int lineEnd = (line + 1) * CCommandTable::kEntriesPerCount;
-        const uint32_t before = m_Commands.changeCounts()[line];
-        // A handler of a change may insert: the kept counts are then left.
-        const bool known = kept && m_uDispatchedLayout == m_uCommandLayout;
-        if (known && m_DispatchedCounts[static_cast<size_t>(line)] == before)
-        {
-            i = lineEnd;
+        const int32_t id = m_Commands.key(i);
+        if (id >= end)
+            break;
+        if (!(m_Commands.flags(i) & CMD_DISPATCHED))
             continue;
-        }
-        // The pass's own changes of the line; one made there by a handler
-        // of a change counts too, and leaves the line to the next pass.
-        uint32_t settled = 0;
-        for (; i < lineEnd && i < m_Commands.size(); ++i)
-        {
-            const int32_t id = m_Commands.key(i);
-            if (id >= end)
-                break;
-            if (!(m_Commands.flags(i) & CMD_DISPATCHED))
-                continue;
-            const CCommandTable::SWord& entry = m_Commands.word(i);
-            const float old = entry.m_fPrevValue;
-            const float value = entry.m_fValue;
-            if (bitsOf(value) == bitsOf(old))
-                continue;
-            m_Commands.setWords(i, bitsOf(value), bitsOf(value));
-            ++settled;
+        const CCommandTable::SWord& entry = m_Commands.word(i);
+        const float old = entry.m_fPrevValue;
+        const float value = entry.m_fValue;
+        m_Commands.setWords(i, bitsOf(value), bitsOf(value));
+        if (bitsOf(value) != bitsOf(old))
             onCommandChanged(base, id, value, value - old);
-        }
-        if (known && m_uDispatchedLayout == m_uCommandLayout)
-            m_DispatchedCounts[static_cast<size_t>(line)] = before + settled;
     }
 }
 

@@ -676,10 +676,6 @@ private:
     // Where this tick's writes found their entries, in their order (on one
     // line: the step's end reads its count of misses with its places).
     alignas(32) CCommandWritePlaces m_CommandWritePlaces;
-    // The change count of each line of m_Commands as the last dispatch of
-    // block 0 left it, for the layout m_uDispatchedLayout (~0u: unknown).
-    std::vector<uint32_t> m_DispatchedCounts;
-    uint32_t m_uDispatchedLayout = ~0u;
     // Where the group command lies in m_Commands (getGroupCommand).
     mutable CCommandSlots m_GroupCommandSlot{BODY_GROUP_COMMAND, 1};
     // Where the published health lies in m_Commands (getHealthCommand).
