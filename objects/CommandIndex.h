@@ -112,15 +112,21 @@ private:
 // insert moves the entries after it). A write the tick before made and this
 // one does not is stepped over; a write it did not make is looked up and
 // leaves the order as it was. A tick that missed often records its order
-// again in the next. A body's writes come from its own tick, one at a time.
+// again in the next, and so does the first tick after an insert moved the
+// entries the order found. A body's writes come from its own tick, one at
+// a time.
 class CCommandWritePlaces
 {
 public:
-    // The tick's first write comes next.
-    void restart()
+    // The tick's first write comes next; layout counts the inserts into
+    // the table so far.
+    void restart(uint32_t layout)
     {
-        if (m_uMisses > m_Places.size() / 4 + 2)
+        if (m_uMisses > m_Places.size() / 4 + 2 || layout != m_uLayout)
+        {
             m_Places.clear();
+            m_uLayout = layout;
+        }
         m_uNext = 0;
         m_uMisses = 0;
     }
@@ -136,7 +142,7 @@ public:
         const int place = m_Places[k];
         if (place >= count || keys[place] != id)
             return -1;
-        m_uNext = static_cast<uint32_t>(k + 1);
+        m_uNext = static_cast<uint16_t>(k + 1);
         return place;
     }
 
@@ -150,7 +156,7 @@ public:
             const int place = m_Places[k];
             if (place < count && keys[place] == id)
             {
-                m_uNext = static_cast<uint32_t>(k + 1);
+                m_uNext = static_cast<uint16_t>(k + 1);
                 return place;
             }
             if (k + 1 < places)
@@ -158,18 +164,19 @@ public:
                 const int after = m_Places[k + 1];
                 if (after < count && keys[after] == id)
                 {
-                    m_uNext = static_cast<uint32_t>(k + 2);
+                    m_uNext = static_cast<uint16_t>(k + 2);
                     return after;
                 }
             }
-            ++m_uMisses;
+            if (m_uMisses < UINT16_MAX)
+                ++m_uMisses;
             return index.find(id, keys, count);
         }
         const int found = index.find(id, keys, count);
         if (places < kMostPlaces)
         {
             m_Places.push_back(placeOf(found));
-            m_uNext = static_cast<uint32_t>(places + 1);
+            m_uNext = static_cast<uint16_t>(places + 1);
         }
         return found;
     }
@@ -188,7 +195,10 @@ private:
     }
 
     std::vector<uint16_t> m_Places;
-    uint32_t m_uNext = 0;
-    uint32_t m_uMisses = 0;
+    // The next stays within kMostPlaces + 1, the misses are held at most.
+    uint16_t m_uNext = 0;
+    uint16_t m_uMisses = 0;
+    // The inserts into the table when the order was last recorded afresh.
+    uint32_t m_uLayout = 0;
 };
 } // namespace SimulationSystem

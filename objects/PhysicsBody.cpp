@@ -870,7 +870,7 @@ void CPhysicsBody::simulate(float timeStep)
     if (const bool setup = m_iTickCounter <= kSetupTicks; setup != ((getSerialMarks() & SERIAL_SETUP) != 0))
         setSerialMark(SERIAL_SETUP, setup);
     m_dAccumulatedTime += timeStep;
-    m_CommandWritePlaces.restart();
+    m_CommandWritePlaces.restart(m_uCommandLayout);
 
     if (isNetReplica())
     {

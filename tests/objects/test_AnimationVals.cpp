@@ -450,14 +450,16 @@ TEST(CommandIndexTest, WritePlacesFindWhatTheIndexFindsWhateverTheOrderOfTheWrit
     CCommandIndex index;
     CCommandWritePlaces places;
     int tick = 0;
+    uint32_t inserts = 0;
     for (const auto& t : ticks)
     {
-        places.restart();
+        places.restart(inserts);
         if (++tick == 4)
         {
             // An insert at the front moves every entry one place on.
             keys.insert(keys.begin(), 27000);
             index.tableChanged();
+            ++inserts;
         }
         const int count = static_cast<int>(keys.size());
         std::vector<int32_t> ids = t.ids;
@@ -470,5 +472,55 @@ TEST(CommandIndexTest, WritePlacesFindWhatTheIndexFindsWhateverTheOrderOfTheWrit
             const int expected = at != keys.end() && *at == id ? static_cast<int>(at - keys.begin()) : -1;
             ASSERT_EQ(places.find(id, keys.data(), count, index), expected) << t.what << " " << id;
         }
+    }
+}
+
+// The tick after an insert moved the entries records the writes' order
+// afresh, whatever its count of misses: from the tick after it, every
+// write of the same order is answered where it was, with no look-up.
+TEST(CommandIndexTest, WritePlacesRecordTheirOrderAgainAfterAnInsert)
+{
+    const struct
+    {
+        const char* what;
+        int32_t inserted; // the new key, placed by its order
+    } cases[] = {
+        {"an insert at the front", 27000},
+        {"an insert among the last writes", 28257},
+        {"an insert at the back", 29000},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<int32_t> keys;
+        for (int i = 0; i < 60; ++i)
+            keys.push_back(28000 + 5 * i);
+        // A few writes a tick, of the table's later half (a front insert
+        // moves them all, a back one none).
+        std::vector<int32_t> ids;
+        for (int i = 30; i < 60; i += 3)
+            ids.push_back(28000 + 5 * i);
+        CCommandIndex index;
+        CCommandWritePlaces places;
+        uint32_t inserts = 0;
+        const auto writeTick = [&](bool eachWhereItWas) {
+            places.restart(inserts);
+            const int count = static_cast<int>(keys.size());
+            for (const int32_t id : ids)
+            {
+                const int expected = static_cast<int>(std::lower_bound(keys.begin(), keys.end(), id) - keys.begin());
+                if (eachWhereItWas)
+                    ASSERT_EQ(places.findWhereItWas(id, keys.data(), count), expected) << c.what << " " << id;
+                else if (places.findWhereItWas(id, keys.data(), count) < 0)
+                    ASSERT_EQ(places.find(id, keys.data(), count, index), expected) << c.what << " " << id;
+            }
+        };
+        writeTick(false);
+        writeTick(true);
+        keys.insert(std::lower_bound(keys.begin(), keys.end(), c.inserted), c.inserted);
+        index.tableChanged();
+        ++inserts;
+        writeTick(false);
+        writeTick(true);
+        writeTick(true);
     }
 }

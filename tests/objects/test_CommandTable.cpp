@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,100 @@ TEST_F(CommandTableTest, DispatchSettlesTheBlocksOwnEntriesWhereverTheTableStart
         }
         EXPECT_TRUE(body.isCommandChanged(12345)) << c.what;
     }
+}
+
+namespace
+{
+// A body whose handler of a change writes other commands of its table, as
+// the handlers of derived bodies may: every dispatched change is noted.
+class CEchoBody : public CPhysicsBody
+{
+public:
+    using CPhysicsBody::CPhysicsBody;
+    void onCommandChanged(int32_t base, int32_t id, float value, float delta) override
+    {
+        reported.push_back(id);
+        for (const auto& [from, to] : echoes)
+            if (from == id)
+                setCommand(to, value, CMD_DISPATCHED);
+        CPhysicsBody::onCommandChanged(base, id, value, delta);
+    }
+    std::vector<std::pair<int32_t, int32_t>> echoes; // a change of first writes second
+    std::vector<int32_t> reported;
+};
+
+struct SEchoBody
+{
+    explicit SEchoBody(CBodyTestHost& host) : body(0x1000, 77, &host, 12)
+    {
+        reader.ParseText("", 0, "Body.txt");
+        body.init(&reader, {});
+    }
+    ~SEchoBody() { body.uninit(); }
+    CFGREADER reader;
+    CEchoBody body;
+};
+} // namespace
+
+// Pass after pass, the dispatch reports each change of a dispatched entry
+// once and settles it, whichever lines of the table were written between
+// passes, by the writers or by a handler of a change in the pass itself
+// (before or after the changed entry, on its line or another), and through
+// an insert that moves the entries from line to line.
+TEST_F(CommandTableTest, DispatchReportsEveryChangeOnceWhateverLinesWereWritten)
+{
+    SEchoBody b(host);
+    CEchoBody& body = b.body;
+    // Six lines of entries: dispatched ones of ids 10 to 400, one that is
+    // not dispatched among them and one past the block.
+    for (int32_t id = 10; id <= 400; id += 10)
+        body.setCommand(id, 1.0f, CMD_DISPATCHED);
+    body.setCommand(255, 1.0f, 0);
+    body.setCommand(5005, 1.0f, CMD_DISPATCHED);
+    body.dispatchChangedCommands(0);
+    body.reported.clear();
+
+    const struct
+    {
+        const char* what;
+        std::vector<int32_t> writes; // each takes the pass's number
+        std::vector<std::pair<int32_t, int32_t>> echoes;
+        std::vector<int32_t> reported;
+    } passes[] = {
+        {"nothing written", {}, {}, {}},
+        {"one entry", {130}, {}, {130}},
+        {"nothing written again", {}, {}, {}},
+        {"an entry of each line", {400, 10, 90, 170, 250, 330}, {}, {10, 90, 170, 250, 330, 400}},
+        {"a held value again", {}, {}, {}},
+        {"a handler writes around its entry", {150}, {{150, 140}, {150, 20}, {150, 160}, {150, 390}}, {150, 160, 390}},
+        {"the pass after settles what it wrote behind", {}, {}, {20, 140}},
+        {"settled", {}, {}, {}},
+        {"a handler inserts at the front", {300}, {{300, 5}}, {300}},
+        {"the pass after reports the new entry", {}, {}, {5}},
+        {"the entries moved on, one per line", {80, 160, 240}, {}, {80, 160, 240}},
+        {"settled again", {}, {}, {}},
+    };
+    float value = 1.0f;
+    for (const auto& p : passes)
+    {
+        value += 1.0f;
+        body.echoes = p.echoes;
+        body.reported.clear();
+        for (const int32_t id : p.writes)
+            body.setCommand(id, value, CMD_DISPATCHED);
+        if (std::string(p.what) == "a held value again")
+            body.setCommand(130, value - 3.0f, CMD_DISPATCHED); // the value 130 took three passes ago
+        body.dispatchChangedCommands(0);
+        EXPECT_EQ(body.reported, p.reported) << p.what;
+        body.echoes.clear();
+    }
+    // Every dispatched entry of the block is settled; the others keep their
+    // change (the entry past the block, the one not dispatched).
+    for (int32_t id = 10; id <= 400; id += 10)
+        EXPECT_FALSE(body.isCommandChanged(id)) << id;
+    EXPECT_FALSE(body.isCommandChanged(5));
+    EXPECT_TRUE(body.isCommandChanged(255));
+    EXPECT_TRUE(body.isCommandChanged(5005));
 }
 
 TEST_F(CommandTableTest, KeysStaySortedAcrossManyInsertions)
