@@ -45,12 +45,22 @@ void holdWithButton(uint8_t state, Set set)
         set(false);
 }
 
+// An item's button state: a button's byte read directly, 0 for an axis or
+// no item; any other class of item answers through its state record.
+inline uint8_t buttonStateOf(inputinterface::IControlValue* value)
+{
+    if (const inputinterface::ButtonValue* button = inputinterface::asButton(value))
+        return static_cast<uint8_t>(button->getValue());
+    if (!value || inputinterface::asAxis(value))
+        return 0;
+    return value->get().state;
+}
+
 // A body's button state of a control (0 for a control it does not have).
 template <typename Body>
 uint8_t controlButtonState(Body& body, int32_t control)
 {
-    inputinterface::IControlValue* value = body.getControlValue(control);
-    return value ? value->get().state : 0;
+    return buttonStateOf(body.getControlValue(control));
 }
 
 inline void followButton(bool& on, uint8_t state)

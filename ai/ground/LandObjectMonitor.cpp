@@ -180,8 +180,13 @@ const CLandObjectMonitor::SOwnerParts& CLandObjectMonitor::ownerParts()
 
 bool CLandObjectMonitor::simulateAhead(float timeStep)
 {
-    // A subclass's steps may reach further.
-    if ((typeid(*this) != typeid(CLandObjectMonitor) && typeid(*this) != typeid(CVehicleMonitor)) || !stepIsQuiet())
+    // A subclass's steps may reach further. The type records of one program
+    // are one each, so their addresses answer at once; only records that
+    // differ by address are compared by name.
+    const std::type_info& type = typeid(*this);
+    const bool plain = &type == &typeid(CVehicleMonitor) || &type == &typeid(CLandObjectMonitor) ||
+                       type == typeid(CVehicleMonitor) || type == typeid(CLandObjectMonitor);
+    if (!plain || !stepIsQuiet())
         return false;
     simulate(timeStep);
     return true;
