@@ -4,43 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace SimulationSystem
 {
 namespace
 {
 constexpr int32_t FIRST_MEASURED_STEP = 3;
-
-// Bit for bit: a repeat of the same numbers, NaNs and signed zeros included.
-bool sameBits(const float* a, const float* b, size_t count)
-{
-    return std::memcmp(a, b, count * sizeof(float)) == 0;
-}
 } // namespace
 
 void CBotLoad::step(float dt, bool seated, const float velocity[3], const float rows[9], const float chainAngularVelocity[3])
-{
-    // At rest the difference of the velocities is the same (zero, or NaN for
-    // a velocity that is not finite) whatever the tick's length, so every
-    // answer is the last one.
-    if (m_bAtRest && dt > 0.0f && seated == m_bWasSeated && sameBits(velocity, m_afPreviousVelocity, 3) &&
-        sameBits(rows, m_afRestRows, 9) && sameBits(chainAngularVelocity, m_afRestSpin, 3))
-    {
-        ++m_iSteps;
-        return;
-    }
-    m_bAtRest = dt > 0.0f && m_iSteps + 1 >= FIRST_MEASURED_STEP && seated == m_bWasSeated &&
-                sameBits(velocity, m_afPreviousVelocity, 3);
-    measure(dt, seated, velocity, rows, chainAngularVelocity);
-    if (m_bAtRest)
-    {
-        std::copy(rows, rows + 9, m_afRestRows);
-        std::copy(chainAngularVelocity, chainAngularVelocity + 3, m_afRestSpin);
-    }
-}
-
-void CBotLoad::measure(float dt, bool seated, const float velocity[3], const float rows[9], const float chainAngularVelocity[3])
 {
     if (dt > 0.0f)
     {

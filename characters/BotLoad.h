@@ -16,9 +16,7 @@ public:
     // chainAngularVelocity: the world angular velocity of the person and its
     // carriers. With dt 0 (a pause) nothing is measured. The measurement
     // starts on the third step; a step on which the person sat down or got up
-    // keeps the last magnitude (a seat change is no load). A body at rest,
-    // whose velocity, axes and spin are those of a step that found it at
-    // rest in the same seat, measures the same again: only the count moves.
+    // keeps the last magnitude (a seat change is no load).
     void step(float dt, bool seated, const float velocity[3], const float rows[9], const float chainAngularVelocity[3]);
 
     // |acceleration| in m/s^2, gravity included (9.81 at rest).
@@ -32,17 +30,9 @@ public:
     const double* getAngularVelocity() const { return m_adAngularVelocity; }
 
 private:
-    void measure(float dt, bool seated, const float velocity[3], const float rows[9], const float chainAngularVelocity[3]);
-
-    // What a repeat of the last step reads first, side by side.
     int32_t m_iSteps = 0;
     bool m_bWasSeated = false;
-    // The last step measured the same velocity as the one before, in the
-    // same seat: its answers depend on nothing but the kept axes and spin.
-    bool m_bAtRest = false;
     float m_afPreviousVelocity[3] = {0.0f, 0.0f, 0.0f};
-    float m_afRestRows[9] = {};
-    float m_afRestSpin[3] = {};
     float m_afAcceleration[3] = {0.0f, 0.0f, 0.0f};
     float m_fMagnitude = 0.0f;
     double m_adLoad[3] = {0.0, 0.0, 0.0};
