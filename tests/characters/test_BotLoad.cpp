@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -62,6 +64,86 @@ TEST(BotLoadTest, ASeatChangeIsNoLoadAndTheFrameIsThePersons)
     EXPECT_NEAR(load.getLoadVector()[1], 0.0, 1e-6);
     EXPECT_NEAR(load.getAngularVelocity()[0], 2.0, 1e-6);
     EXPECT_NEAR(load.getAngularVelocity()[1], 0.0, 1e-6);
+}
+
+// A person carried at a steady velocity with a steady spin, then one or two
+// steps that change one thing: every answer follows the change as if the
+// steady steps had each been measured in full.
+TEST(BotLoadTest, AStillBodyAnswersAsMeasuredUntilAnythingChanges)
+{
+    constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
+    const float onBack[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    const float steady[3] = {3.0f, 0.0f, 0.0f};
+    const float faster[3] = {3.4f, 0.0f, 0.0f}; // 20 m/s^2 forward in one tick
+    const float spin[3] = {0.0f, 0.5f, 0.0f};
+    const float roll[3] = {0.25f, 0.0f, 0.0f};
+    const float hypot20 = std::hypot(20.0f, BOT_GRAVITY);
+    struct Step
+    {
+        float dt;
+        bool seated;
+        const float* velocity;
+        const float* rows;
+        const float* spin;
+    };
+    struct Case
+    {
+        const char* name;
+        const float* restVelocity;
+        std::vector<Step> steps;
+        float acceleration[3];
+        float magnitude;
+        double load[3];
+        double angular[3];
+    };
+    const Case cases[] = {
+        {"still", steady, {}, {0, BOT_GRAVITY, 0}, BOT_GRAVITY, {0, 1, 0}, {0, 0.5, 0}},
+        {"turned over", steady, {{0.02f, true, steady, onBack, spin}}, {0, BOT_GRAVITY, 0}, BOT_GRAVITY, {1, 0, 0},
+         {0.5, 0, 0}},
+        {"spun otherwise", steady, {{0.02f, true, steady, IDENTITY, roll}}, {0, BOT_GRAVITY, 0}, BOT_GRAVITY,
+         {0, 1, 0}, {0.25, 0, 0}},
+        {"sped up", steady, {{0.02f, true, faster, IDENTITY, spin}}, {20, BOT_GRAVITY, 0}, hypot20,
+         {20 / BOT_GRAVITY, 1, 0}, {0, 0.5, 0}},
+        // Getting up is no load; the next step on foot measures again.
+        {"got up, then sped up", steady,
+         {{0.02f, false, steady, IDENTITY, spin}, {0.02f, false, faster, IDENTITY, spin}}, {20, BOT_GRAVITY, 0},
+         hypot20, {20 / BOT_GRAVITY, 1, 0}, {0, 0.5, 0}},
+        // A pause turns the spin into the new frame; back in the old frame
+        // the spin is the old one again.
+        {"paused turned over, then back", steady,
+         {{0.0f, true, steady, onBack, spin}, {0.02f, true, steady, IDENTITY, spin}}, {0, BOT_GRAVITY, 0},
+         BOT_GRAVITY, {0, 1, 0}, {0, 0.5, 0}},
+        {"a longer tick", steady, {{0.05f, true, steady, IDENTITY, spin}}, {0, BOT_GRAVITY, 0}, BOT_GRAVITY,
+         {0, 1, 0}, {0, 0.5, 0}},
+    };
+    const float broken[3] = {NAN_F, 0.0f, 0.0f};
+    for (const Case& c : cases)
+    {
+        CBotLoad load;
+        for (int i = 0; i < 6; ++i)
+            load.step(0.02f, true, c.restVelocity, IDENTITY, spin);
+        for (const Step& s : c.steps)
+            load.step(s.dt, s.seated, s.velocity, s.rows, s.spin);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(load.getAcceleration()[i], c.acceleration[i], 1e-3f) << c.name << " " << i;
+            EXPECT_NEAR(load.getLoadVector()[i], c.load[i], 1e-4) << c.name << " " << i;
+            EXPECT_NEAR(load.getAngularVelocity()[i], c.angular[i], 1e-6) << c.name << " " << i;
+        }
+        EXPECT_NEAR(load.getAccelerationMagnitude(), c.magnitude, 1e-3f) << c.name;
+    }
+
+    // A velocity that is not a number stays one, and so does all it makes.
+    CBotLoad load;
+    for (int i = 0; i < 6; ++i)
+        load.step(0.02f, true, broken, IDENTITY, spin);
+    EXPECT_TRUE(std::isnan(load.getAcceleration()[0]));
+    EXPECT_TRUE(std::isnan(load.getAccelerationMagnitude()));
+    EXPECT_TRUE(std::isnan(load.getLoadVector()[0]));
+    load.step(0.02f, true, steady, IDENTITY, spin);
+    EXPECT_TRUE(std::isnan(load.getAcceleration()[0]));
+    load.step(0.02f, true, steady, IDENTITY, spin);
+    EXPECT_FLOAT_EQ(load.getAccelerationMagnitude(), BOT_GRAVITY);
 }
 
 TEST(BotLoadTest, ContactImpulseDamage)
