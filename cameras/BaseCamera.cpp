@@ -1,7 +1,9 @@
 #include "cameras/BaseCamera.h"
 
+#include "cameras/CameraIds.h"
 #include "cameras/CameraManager.h"
 #include "cameras/HeadShake.h"
+#include "cameras/ViewMath.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/input/Input.h"
@@ -103,6 +105,16 @@ std::unique_ptr<CHeadShake> CBaseCamera::createShake(const CFGREADER& reader, co
     auto shake = std::make_unique<CHeadShake>();
     shake->init(m_pManager, settings);
     return shake;
+}
+
+double CBaseCamera::inputAxis(int32_t axis) const
+{
+    return axisValue(m_pInputValues, axis);
+}
+
+float CBaseCamera::zoomedFov() const
+{
+    return zoomAxisFov(m_fMinFov, m_fMaxFov, inputAxis(AXIS_ZOOM));
 }
 
 float CBaseCamera::getShakeStep() const

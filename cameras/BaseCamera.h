@@ -155,6 +155,11 @@ protected:
     std::unique_ptr<CHeadShake> createShake(const CFGREADER& reader, const char* block) const;
     // The manager's shake step time (0 without a manager).
     float getShakeStep() const;
+    // The manager's value of an input axis (0 when it has none).
+    double inputAxis(int32_t axis) const;
+    // The field of view the zoom axis asks for, between the camera's least
+    // and greatest.
+    float zoomedFov() const;
     // Advances each of the camera's shake generators that is there by the
     // shake step.
     void advanceShakes(std::initializer_list<CHeadShake*> shakes) const;

@@ -86,7 +86,7 @@ void CCameraExtChase::update(float dt)
     advanceShakes({m_pAngularShake.get(), m_pPositionShake.get()});
 
     SChaseParams& work = m_params.work();
-    m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
+    m_fFov = zoomedFov();
     work.fieldOfView = m_fFov;
     if (m_pAngularShake)
         m_pAngularShake->getOffset(work.angularShake);

@@ -46,7 +46,7 @@ void CCameraExtFixed::loadConfig(const char* path)
 
 void CCameraExtFixed::handleInput()
 {
-    m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
+    m_fFov = zoomedFov();
 }
 
 void CCameraExtFixed::update(float dt)

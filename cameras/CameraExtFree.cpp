@@ -66,7 +66,7 @@ void CCameraExtFree::activate()
     CBaseCamera::activate();
     m_dYaw = m_dTargetYaw;
     m_dPitch = m_dTargetPitch;
-    m_fTargetFov = m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
+    m_fTargetFov = m_fFov = zoomedFov();
 }
 
 void CCameraExtFree::setAngles(double pitch, double yaw, double targetPitch, double targetYaw)
@@ -85,7 +85,7 @@ void CCameraExtFree::update(float dt)
     advanceShakes({m_pAngularShake.get(), m_pPositionShake.get()});
 
     const double v = m_dAngularVelocity;
-    const float n = static_cast<float>(axisValue(m_pInputValues, AXIS_ROTATE_PITCH) * v);
+    const float n = static_cast<float>(inputAxis(AXIS_ROTATE_PITCH) * v);
     // While the eye is held up by the ground, input that would push it
     // further down freezes the wanted pitch.
     const bool upright = m_viewState.matrix[5] >= 0;
@@ -93,13 +93,13 @@ void CCameraExtFree::update(float dt)
         m_dTargetPitch = m_dPitch;
     else
         m_dTargetPitch += n;
-    m_dTargetYaw -= axisValue(m_pInputValues, AXIS_ROTATE_YAW) * v;
-    m_dLookPitch -= axisValue(m_pInputValues, AXIS_ROTATE_EXT_PITCH) * v;
-    m_dLookYaw += axisValue(m_pInputValues, AXIS_ROTATE_EXT_YAW) * v;
-    m_dPoiPitch -= axisValue(m_pInputValues, AXIS_ROTATE_EXTPOI_PITCH) * v;
-    m_dPoiYaw += axisValue(m_pInputValues, AXIS_ROTATE_EXTPOI_YAW) * v;
-    m_dDistance -= (m_dDistance + m_dLinearVelocity) * axisValue(m_pInputValues, AXIS_TRANS_FB);
-    m_fTargetFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
+    m_dTargetYaw -= inputAxis(AXIS_ROTATE_YAW) * v;
+    m_dLookPitch -= inputAxis(AXIS_ROTATE_EXT_PITCH) * v;
+    m_dLookYaw += inputAxis(AXIS_ROTATE_EXT_YAW) * v;
+    m_dPoiPitch -= inputAxis(AXIS_ROTATE_EXTPOI_PITCH) * v;
+    m_dPoiYaw += inputAxis(AXIS_ROTATE_EXTPOI_YAW) * v;
+    m_dDistance -= (m_dDistance + m_dLinearVelocity) * inputAxis(AXIS_TRANS_FB);
+    m_fTargetFov = zoomedFov();
 
     const double nearest = m_fTargetRadius + kRadiusMargin;
     if (m_dDistance < nearest)

@@ -97,7 +97,7 @@ void CCameraFlyBy::update(float dt)
         return;
     advanceShakes({m_pAngularShake.get()});
     m_fFadeIn = std::min(m_fFadeIn + dt, 1.0f);
-    m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
+    m_fFov = zoomedFov();
     SFlyByParams& work = m_params.work();
     work.fieldOfView = m_fFov;
     for (int i = 0; i < 3; ++i)

@@ -108,10 +108,10 @@ void CCameraFree::update(float dt)
     const double rotation = m_dAngularVelocity * (m_bSlowMode ? m_dRotateSlow : 1.0);
     if (!m_pLookTarget)
     {
-        m_dTargetPitch -= rotation * axisValue(m_pInputValues, AXIS_ROTATE_PITCH);
-        m_dTargetYaw += rotation * axisValue(m_pInputValues, AXIS_ROTATE_YAW);
+        m_dTargetPitch -= rotation * inputAxis(AXIS_ROTATE_PITCH);
+        m_dTargetYaw += rotation * inputAxis(AXIS_ROTATE_YAW);
     }
-    m_fTargetFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
+    m_fTargetFov = zoomedFov();
     smoothYawPitch(m_dYaw, m_dTargetYaw, m_dPitch, m_dTargetPitch, m_dRotateInert);
     m_fFov += static_cast<float>(m_dFovInert) * (m_fTargetFov - m_fFov);
 
@@ -136,9 +136,9 @@ void CCameraFree::update(float dt)
     }
     if (!m_pLookTarget || lookDistance > kLookTargetStandOff)
     {
-        const double fb = speed * axisValue(m_pInputValues, AXIS_TRANS_FB);
-        const double lr = speed * axisValue(m_pInputValues, AXIS_TRANS_LR);
-        const double ud = speed * axisValue(m_pInputValues, AXIS_TRANS_UD);
+        const double fb = speed * inputAxis(AXIS_TRANS_FB);
+        const double lr = speed * inputAxis(AXIS_TRANS_LR);
+        const double ud = speed * inputAxis(AXIS_TRANS_UD);
         for (int i = 0; i < 3; ++i)
             m_wantedPosition[i] += m_axes[0][i] * fb + m_axes[2][i] * lr;
         m_wantedPosition[1] += ud;

@@ -50,10 +50,10 @@ void CCameraHeadFree::update(float dt)
     CBaseCamera::update(dt);
     if (!m_bConfigured)
         return;
-    m_fPitchInput = -kPi * axisValue(m_pInputValues, AXIS_ROTATE_HF_PITCH);
-    m_fYawInput = kPi * axisValue(m_pInputValues, AXIS_ROTATE_HF_YAW);
-    m_fRollInput = kPi * axisValue(m_pInputValues, AXIS_ROTATE_HF_ROLL);
-    m_fZoomFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
+    m_fPitchInput = -kPi * inputAxis(AXIS_ROTATE_HF_PITCH);
+    m_fYawInput = kPi * inputAxis(AXIS_ROTATE_HF_YAW);
+    m_fRollInput = kPi * inputAxis(AXIS_ROTATE_HF_ROLL);
+    m_fZoomFov = zoomedFov();
     if (m_fYawInput > kTwoPi)
         m_fYawInput -= kTwoPi;
     else if (m_fYawInput < 0)

@@ -109,8 +109,8 @@ void CCameraTurret::update(float dt)
     {
         if (sight->isRotationEnabled())
         {
-            pitchTarget = static_cast<float>(-axisValue(m_pInputValues, AXIS_TURRET_PITCH) * kHalfPi);
-            yawTarget = static_cast<float>(axisValue(m_pInputValues, AXIS_TURRET_YAW) * kPi);
+            pitchTarget = static_cast<float>(-inputAxis(AXIS_TURRET_PITCH) * kHalfPi);
+            yawTarget = static_cast<float>(inputAxis(AXIS_TURRET_YAW) * kPi);
         }
         m_fMinFov = sight->getMinimumFov();
         m_fMaxFov = sight->getMaximumFov();
@@ -129,7 +129,7 @@ void CCameraTurret::update(float dt)
     {
         bool zoomValid = false;
         const float zoom = sight ? sight->getZoomInput(zoomValid) : 0.0f;
-        m_fZoomFov = zoomAxisFov(m_fMinFov, m_fMaxFov, zoomValid ? zoom : axisValue(m_pInputValues, AXIS_ZOOM));
+        m_fZoomFov = zoomAxisFov(m_fMinFov, m_fMaxFov, zoomValid ? zoom : inputAxis(AXIS_ZOOM));
         m_fFov = m_fZoomFov;
     }
     m_fYaw += (yawTarget - m_fYaw) * kTurretLookFollow;
@@ -184,9 +184,9 @@ void CCameraGoPro::update(float dt)
     float fovTarget = m_fZoomFov;
     if (m_pTarget)
     {
-        pitch = -axisValue(m_pInputValues, AXIS_ROTATE_HF_PITCH) * kHalfPi;
-        yaw = axisValue(m_pInputValues, AXIS_ROTATE_GOPRO_YAW) * kPi;
-        fovTarget = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
+        pitch = -inputAxis(AXIS_ROTATE_HF_PITCH) * kHalfPi;
+        yaw = inputAxis(AXIS_ROTATE_GOPRO_YAW) * kPi;
+        fovTarget = zoomedFov();
     }
     m_fZoomFov += static_cast<float>((fovTarget - m_fZoomFov) * m_headLook.fovInert);
     double target[16] = {};

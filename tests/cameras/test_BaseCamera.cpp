@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace SimulationSystem;
 
@@ -20,6 +21,8 @@ public:
     void loadConfig(const char* path) override { readCommonConfig(path); }
     const SViewState& getRenderView(const IRenderTable&) override { return m_renderView; }
     void resetView() override {}
+    using CBaseCamera::inputAxis;
+    using CBaseCamera::zoomedFov;
 };
 
 void setZoomSpeed(float speed)
@@ -128,6 +131,36 @@ TEST(BaseCamera, SetViewStateCopiesIntoBothRecordsAndActivateResetsTheHeadZoom)
     EXPECT_EQ(eye[2], 3.0f);
     EXPECT_EQ(end[0], 1.0f);
     EXPECT_EQ(end[2], 103.0f);
+}
+
+TEST(BaseCamera, TheZoomAxisSpansTheFieldOfViewFromTheGreatestToTheLeast)
+{
+    CFileCamera camera(nullptr, CAMERA_EXT_FREE);
+    camera.loadConfig(GAME_TEST_FILE("/LuaScripts/Cameras/Tilted.cfg"));
+    const float least = camera.getMinFov();
+    const float greatest = camera.getMaxFov();
+    ASSERT_LT(least, greatest);
+    const float middle = 0.5f * (least + greatest);
+    // Without the manager's values, or without the zoom axis among them,
+    // every axis reads 0 and the view sits half way.
+    EXPECT_EQ(camera.inputAxis(AXIS_ZOOM), 0.0);
+    EXPECT_FLOAT_EQ(camera.zoomedFov(), middle);
+    std::map<int32_t, double> values{{AXIS_ROTATE_YAW, 0.25}};
+    camera.setInputValues(&values);
+    EXPECT_EQ(camera.inputAxis(AXIS_ROTATE_YAW), 0.25);
+    EXPECT_EQ(camera.inputAxis(AXIS_ZOOM), 0.0);
+    EXPECT_FLOAT_EQ(camera.zoomedFov(), middle);
+    const struct
+    {
+        double zoom;
+        float fov;
+    } cases[] = {{1.0, least}, {-1.0, greatest}, {0.0, middle}, {0.5, least + 0.25f * (greatest - least)}};
+    for (const auto& c : cases)
+    {
+        values[AXIS_ZOOM] = c.zoom;
+        EXPECT_EQ(camera.inputAxis(AXIS_ZOOM), c.zoom);
+        EXPECT_FLOAT_EQ(camera.zoomedFov(), c.fov) << c.zoom;
+    }
 }
 
 TEST(BaseCamera, ZoomSmoothingFollowsTheSettingClampedAndSnapsTheWeight)
