@@ -163,10 +163,6 @@ void CPullOut::place(const double position[3], const double head[16],
 
 CCameraCockpit::CCameraCockpit(CCameraManager* manager, int32_t cameraType) : CFirstPersonCamera(manager, cameraType)
 {
-    m_renderView.position[1] = 400;
-    m_renderView.fieldOfView = 1.2217305f;
-    const double from[3] = {0, 600, 0}, to[3] = {600, 600, 0};
-    lookAtOrientation(to, from, m_renderView.matrix);
     m_renderParams = m_params.published();
 }
 

@@ -22,10 +22,6 @@ constexpr double kTwoPi = 6.2831855;
 
 CCameraHeadFree::CCameraHeadFree(CCameraManager* manager) : CFirstPersonCamera(manager, CAMERA_HEAD_FREE)
 {
-    m_renderView.position[1] = 400;
-    m_renderView.fieldOfView = 1.2217305f;
-    const double from[3] = {0, 600, 0}, to[3] = {600, 600, 0};
-    lookAtOrientation(to, from, m_renderView.matrix);
     m_renderParams = m_params.published();
 }
 

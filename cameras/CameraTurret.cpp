@@ -37,10 +37,6 @@ void storeLook(const TAxes& look, double out[16])
 
 CViewpointCamera::CViewpointCamera(CCameraManager* manager, int32_t cameraType) : CFirstPersonCamera(manager, cameraType)
 {
-    m_renderView.position[1] = 400;
-    m_renderView.fieldOfView = 1.2217305f;
-    const double from[3] = {0, 600, 0}, to[3] = {600, 600, 0};
-    lookAtOrientation(to, from, m_renderView.matrix);
     TAxes straight;
     straight.identity();
     m_params.forBoth([&straight](SParams& block) { storeLook(straight, block.look); });

@@ -1,9 +1,16 @@
 #include "cameras/TargetCamera.h"
 
+#include "cameras/ViewMath.h"
+
 #include "platform/common/CfgReader.h"
 
 namespace SimulationSystem
 {
+CFirstPersonCamera::CFirstPersonCamera(CCameraManager* manager, int32_t cameraType) : CTargetCamera(manager, cameraType)
+{
+    setStartView(m_renderView, kFirstPersonStartFieldOfView);
+}
+
 void CFirstPersonCamera::readHeadLookKeys(const char* path, const char* fallback, float inertDefault, SHeadLookKeys& keys)
 {
     const char* file = path && *path ? path : fallback;

@@ -31,7 +31,8 @@ struct SHeadLookKeys
 class CFirstPersonCamera : public CTargetCamera
 {
 public:
-    using CTargetCamera::CTargetCamera;
+    // Starts from the first-person start view.
+    CFirstPersonCamera(CCameraManager* manager, int32_t cameraType);
     void resetView() override { m_fFov = m_fDefaultFov; }
     bool isFirstPersonView() const override { return true; }
 

@@ -12,7 +12,7 @@
 
 namespace SimulationSystem
 {
-void setStartView(SViewState& view)
+void setStartView(SViewState& view, float fieldOfView)
 {
     view.position[0] = 0;
     view.position[1] = 400;
@@ -20,7 +20,7 @@ void setStartView(SViewState& view)
     const double target[3] = {600, 600, 0};
     const double eye[3] = {0, 600, 0};
     lookAtOrientation(target, eye, view.matrix);
-    view.fieldOfView = 1.0471976f;
+    view.fieldOfView = fieldOfView;
 }
 
 float degreesToRadians(float degrees)

@@ -35,9 +35,12 @@ constexpr double kPiSingle = 3.1415927410125732;
 
 struct SViewState;
 
-// The view the external and free cameras start from: 400 m up at the
-// origin, looking along +x, 60 degrees.
-void setStartView(SViewState& view);
+// The view the cameras start from: 400 m up at the origin, looking along
+// +x, 60 degrees for the external and free cameras, 70 for those that look
+// out of a body.
+constexpr float kStartFieldOfView = 1.0471976f;
+constexpr float kFirstPersonStartFieldOfView = 1.2217305f;
+void setStartView(SViewState& view, float fieldOfView = kStartFieldOfView);
 // Degrees of a camera file to radians (x 3.1415927 x 0.0055555557).
 float degreesToRadians(float degrees);
 // The axis value at index, 0 when the index is missing or there are none.

@@ -5,13 +5,19 @@
 #include "RigTestHost.h"
 
 #include "cameras/CameraCockpit.h"
+#include "cameras/CameraExtFree.h"
+#include "cameras/CameraHeadFree.h"
+#include "cameras/CameraTurret.h"
 #include "cameras/RobotCameraOperator.h"
+#include "cameras/ViewMath.h"
 
 #include "characters/BotHead.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -29,6 +35,34 @@ public:
     CPhysicsBody* robot = nullptr;
 };
 } // namespace
+
+TEST(CameraCockpit, TheCockpitHeadAndViewpointCamerasStartAlongXAt70DegreesTheOthersAt60)
+{
+    std::vector<std::unique_ptr<CBaseCamera>> firstPerson;
+    firstPerson.push_back(std::make_unique<CCameraCockpit>(nullptr));
+    firstPerson.push_back(std::make_unique<CCameraMouseControl>(nullptr));
+    firstPerson.push_back(std::make_unique<CCameraBombAim>(nullptr));
+    firstPerson.push_back(std::make_unique<CCameraTrack>(nullptr));
+    firstPerson.push_back(std::make_unique<CCameraHeadFree>(nullptr));
+    firstPerson.push_back(std::make_unique<CCameraTurret>(nullptr));
+    firstPerson.push_back(std::make_unique<CCameraVisor>(nullptr));
+    firstPerson.push_back(std::make_unique<CCameraGoPro>(nullptr));
+    const CCameraExtFree outside(nullptr);
+    const SViewState& start = outside.getRenderViewState();
+    EXPECT_FLOAT_EQ(start.fieldOfView, 60 * kDeg);
+    for (const auto& camera : firstPerson)
+    {
+        SCOPED_TRACE(camera->getCameraType());
+        const SViewState& view = camera->getRenderViewState();
+        EXPECT_EQ(view.position[0], 0);
+        EXPECT_EQ(view.position[1], 400);
+        EXPECT_EQ(view.position[2], 0);
+        EXPECT_FLOAT_EQ(view.fieldOfView, 70 * kDeg);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(view.matrix[i], start.matrix[i]) << i;
+        EXPECT_EQ(view.cameraKind, camera->getCameraType());
+    }
+}
 
 TEST(CameraCockpit, AnAimingHeadIsViewedThroughTheRobotOperatorWhenOneExists)
 {
