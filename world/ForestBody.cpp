@@ -59,6 +59,11 @@ CForestBody::CForestBody(int32_t gid, uint32_t networkType, ISimulationHost* own
 
 CForestBody::~CForestBody()
 {
+    releaseTreeInstances();
+}
+
+void CForestBody::releaseTreeInstances()
+{
     for (auto& block : m_vBlocks)
         for (Collision::CForestConvexInstance*& instance : block->instances)
         {
@@ -71,15 +76,9 @@ bool CForestBody::init(CFGREADER* config, const SObjectAttr& attributes)
 {
     m_vUseOrder.resize(kBlockCount);
     std::iota(m_vUseOrder.begin(), m_vUseOrder.end(), int16_t{0});
+    releaseTreeInstances();
     for (auto& block : m_vBlocks)
-    {
-        for (Collision::CForestConvexInstance*& instance : block->instances)
-        {
-            delete instance;
-            instance = nullptr;
-        }
         *block = SForestBlock{};
-    }
     if (!CStaticBody::init(config, attributes))
         return false;
     const CFGREADER* reader = getConfig();
@@ -112,12 +111,7 @@ bool CForestBody::init(CFGREADER* config, const SObjectAttr& attributes)
 
 bool CForestBody::uninit()
 {
-    for (auto& block : m_vBlocks)
-        for (Collision::CForestConvexInstance*& instance : block->instances)
-        {
-            delete instance;
-            instance = nullptr;
-        }
+    releaseTreeInstances();
     m_vNearTrees.clear();
     m_FallingTrees.clear();
     return CStaticBody::uninit();

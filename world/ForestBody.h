@@ -194,6 +194,8 @@ public:
     const SForestBlock& getCachedBlock(int index) const { return *m_vBlocks[static_cast<size_t>(index)]; }
 
 private:
+    // Deletes every cached block's tree instances and clears their places.
+    void releaseTreeInstances();
     void buildBlock(SForestBlock& block, int32_t column, int32_t row);
     // Builds the node over rect; its index, or -1 when it holds no tree.
     int32_t buildQuadNode(SForestBlock& block, const float rect[4], int depth);
