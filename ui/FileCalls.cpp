@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,14 @@ std::string textOf(SUVarValues& arguments, const char* key, const char* fallback
 }
 } // namespace
 
+const CFileInfo* nextListedEntry(CFindInfo& found)
+{
+    for (const CFileInfo* entry = found.next(); entry; entry = found.next())
+        if (const std::string_view name = entry->getCaseName(); name != "." && name != "..")
+            return entry;
+    return nullptr;
+}
+
 bool isConfinedPath(const std::string& path)
 {
     if (!path.empty() && (path[0] == '/' || path[0] == '\\'))
@@ -121,11 +130,9 @@ void getFilesList(CUserInterface& host, SUVarValues& arguments, bool withSize)
         return;
     }
     SUVarValuesTable rows(VARVAL_STRING);
-    while (const CFileInfo* entry = found->next())
+    while (const CFileInfo* entry = nextListedEntry(*found))
     {
         const std::string name = entry->getCaseName();
-        if (name == "." || name == "..")
-            continue;
         SUVarValues& row = rows[-1];
         const size_t dot = name.rfind('.');
         row["fileName"] = name;
@@ -270,11 +277,9 @@ int removeDirectoryTree(const std::string& path)
     const std::string folder = withSeparator(path);
     if (std::unique_ptr<CFindInfo> found{PACKMAN->find((folder + "*").c_str())})
     {
-        while (const CFileInfo* entry = found->next())
+        while (const CFileInfo* entry = nextListedEntry(*found))
         {
             const std::string name = entry->getCaseName();
-            if (name == "." || name == "..")
-                continue;
             const int result = entry->isDir() ? removeDirectoryTree(folder + name)
                                               : std::remove(CPather::resolve(folder + name).c_str());
             if (result != 0)
@@ -294,11 +299,9 @@ int copyDirectoryTree(const std::string& source, const std::string& target)
     std::unique_ptr<CFindInfo> found(PACKMAN->find((from + "*").c_str()));
     if (!found)
         return result;
-    while (const CFileInfo* entry = found->next())
+    while (const CFileInfo* entry = nextListedEntry(*found))
     {
         const std::string name = entry->getCaseName();
-        if (name == "." || name == "..")
-            continue;
         if (entry->isDir())
         {
             result = copyDirectoryTree(from + name, to + name);

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+class CFileInfo;
+class CFindInfo;
 class CUserInterface;
 
 namespace uifile
@@ -27,6 +29,10 @@ inline constexpr const char* DEFAULT_FILE = "swf/consoleoutput.txt";
 
 // True for a path relative to the data folder without a ".." part.
 bool isConfinedPath(const std::string& path);
+// The next entry of a folder's listing, passing over the folder itself
+// (".") and its parent ("..") where a listing holds them; null after the
+// last. Every walk of a listing here goes through it.
+const CFileInfo* nextListedEntry(CFindInfo& found);
 
 // Handlers; each answers through the host's reply buffer and invoke.
 // withSize: the main host's file list rows carry "size".

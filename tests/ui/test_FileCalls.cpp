@@ -2,6 +2,8 @@
 
 #include "UITestSupport.h"
 
+#include "platform/common/Packages.h"
+
 #include <gtest/gtest.h>
 
 using namespace uitest;
@@ -55,6 +57,33 @@ TEST(FileCallsConfinementTest, RefusesAbsolutePathsAndParentParts)
     };
     for (const SCase& c : cases)
         EXPECT_EQ(uifile::isConfinedPath(c.path), c.allowed) << c.path;
+}
+
+TEST(FileCallsListingTest, TheWalkPassesOverTheFolderAndItsParentWhereverTheyStand)
+{
+    const struct
+    {
+        std::vector<std::string> listed;
+        std::vector<std::string> walked;
+    } cases[] = {
+        {{".", "..", "a", "b"}, {"a", "b"}},
+        {{"a", ".", "b", ".."}, {"a", "b"}},
+        {{".", ".."}, {}},
+        {{}, {}},
+        {{"..a", ".b", "c."}, {"..a", ".b", "c."}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<CFileInfo> entries;
+        for (const std::string& name : c.listed)
+            entries.emplace_back(name, false, 0);
+        CFindInfo found(std::move(entries));
+        std::vector<std::string> walked;
+        while (const CFileInfo* entry = uifile::nextListedEntry(found))
+            walked.emplace_back(entry->getCaseName());
+        EXPECT_EQ(walked, c.walked) << testing::PrintToString(c.listed);
+        EXPECT_EQ(uifile::nextListedEntry(found), nullptr) << "the walk stays at its end";
+    }
 }
 
 TEST_F(FileCallsTest, ListsAFolder)
