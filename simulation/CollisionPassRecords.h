@@ -1,8 +1,9 @@
 #pragma once
 // The records of the simulation thread's collision passes: a hit of a
-// segment test, a share of a pass run on the workers, a body as the bullet
-// pass reads it, the kept hit of a projectile, and the batch factory's
-// handlers the bullet and explosion passes read.
+// segment test, a share of a pass run on the workers and the shares of the
+// pass that runs, a body as the bullet pass reads it, the kept hit of a
+// projectile, and the batch factory's handlers the bullet and explosion
+// passes read.
 #include "objects/BodyContact.h"
 #include "objects/QuickVector.h"
 
@@ -59,6 +60,22 @@ struct SPassShare
     // The cell pass: the bodies met (null: not live) and the pairs found.
     std::vector<CPhysicsBody*> bodies;
     std::vector<SCellPair> pairs;
+};
+
+// The shares of the pass that runs, their storage kept from pass to pass:
+// the shares in order, the workers' taker (one item for each worker), the
+// counters by which the threads take and finish them, and the part a share
+// of runItemShares is given.
+struct SPassShares
+{
+    std::vector<std::unique_ptr<SPassShare>> shares;
+    std::vector<SPassShare*> items;
+    std::vector<SPassShare*> poolItems;
+    SPassShare taker;
+    std::atomic<int32_t> next{0};
+    std::atomic<int32_t> done{0};
+    std::atomic<int32_t> count{0};
+    const std::function<void(int32_t, int32_t)>* itemPart = nullptr;
 };
 
 // A body a bullet may hit, as the bullet pass's first part reads it: its

@@ -21,7 +21,7 @@ void CSimulationThread::setBatchFactory(CGameObject* object)
 {
     m_pBatchFactory = object;
     m_pBatches = dynamic_cast<CBatchFactory*>(object);
-    m_KeptHandlers.factory = nullptr;
+    m_Collision.keptHandlers.factory = nullptr;
 }
 
 void* CSimulationThread::createBatchItem(const char* name, uint32_t expectedSize)
@@ -67,18 +67,18 @@ bool CSimulationThread::runItemShares(int32_t count, const std::function<void(in
 {
     // Fewer items step faster here than the workers wake.
     constexpr int32_t kLeastSharedItems = 64;
-    if (count < kLeastSharedItems || m_PassPool.getWorkerCount() <= 1 || m_pItemPart || isPassingApart() ||
+    if (count < kLeastSharedItems || m_PassPool.getWorkerCount() <= 1 || m_Shares.itemPart || isPassingApart() ||
         isSteppingApart())
         return false;
-    m_pItemPart = &part;
+    m_Shares.itemPart = &part;
     runPassShares(count, &CSimulationThread::runItemShare);
-    m_pItemPart = nullptr;
+    m_Shares.itemPart = nullptr;
     return true;
 }
 
 void CSimulationThread::runItemShare(SPassShare& share)
 {
-    (*m_pItemPart)(share.first, share.end);
+    (*m_Shares.itemPart)(share.first, share.end);
 }
 
 // Called with the objects lock held.

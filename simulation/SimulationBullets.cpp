@@ -66,22 +66,22 @@ void CSimulationThread::collectBulletHits(const SBatchBullet& bullet, CPhysicsBo
 
 SBatchBullet* CSimulationThread::passBullet(int32_t number, CBatchBallistics*& handler) const
 {
-    const auto after = std::upper_bound(m_vBulletStarts.begin(), m_vBulletStarts.end(), number);
-    const size_t k = static_cast<size_t>(after - m_vBulletStarts.begin()) - 1;
-    handler = m_vBulletHandlers[k];
-    return reinterpret_cast<SBatchBullet*>(handler->getItemAddress(number - m_vBulletStarts[k], CBatchHandler::kLiveBuffer));
+    const auto after = std::upper_bound(m_Collision.bulletStarts.begin(), m_Collision.bulletStarts.end(), number);
+    const size_t k = static_cast<size_t>(after - m_Collision.bulletStarts.begin()) - 1;
+    handler = m_Collision.bulletHandlers[k];
+    return reinterpret_cast<SBatchBullet*>(handler->getItemAddress(number - m_Collision.bulletStarts[k], CBatchHandler::kLiveBuffer));
 }
 
 void CSimulationThread::gatherBulletTargets()
 {
     // What the bullet's own test asks of each body of the grid it may
     // hit, once for every bullet of the pass, by GID.
-    m_vBulletTargets.clear();
+    m_Collision.bulletTargets.clear();
     for (CPhysicsBody* body : m_vBodies)
     {
         SBulletTarget target{};
         target.gid = body->getGID();
-        target.eligible = (body->getSearchClass() & m_uBulletMask) && body->isEnabled() && body->isPositionValid() &&
+        target.eligible = (body->getSearchClass() & m_Collision.bulletMask) && body->isEnabled() && body->isPositionValid() &&
                           body->getCollisionImage();
         if (target.eligible)
         {
@@ -91,9 +91,9 @@ void CSimulationThread::gatherBulletTargets()
             std::copy(centre.begin(), centre.end(), target.centre);
             target.radius = body->getRadius(true);
         }
-        m_vBulletTargets.push_back(target);
+        m_Collision.bulletTargets.push_back(target);
     }
-    std::sort(m_vBulletTargets.begin(), m_vBulletTargets.end(),
+    std::sort(m_Collision.bulletTargets.begin(), m_Collision.bulletTargets.end(),
               [](const SBulletTarget& a, const SBulletTarget& b) { return a.gid < b.gid; });
 }
 
@@ -116,9 +116,9 @@ bool CSimulationThread::nearBulletTarget(const SBatchBullet& bullet)
             const int32_t gid = items[k];
             if (gid == bullet.m_iShooterId || gid == -1)
                 continue;
-            const auto found = std::lower_bound(m_vBulletTargets.begin(), m_vBulletTargets.end(), gid,
+            const auto found = std::lower_bound(m_Collision.bulletTargets.begin(), m_Collision.bulletTargets.end(), gid,
                                                 [](const SBulletTarget& t, int32_t g) { return t.gid < g; });
-            if (found == m_vBulletTargets.end() || found->gid != gid)
+            if (found == m_Collision.bulletTargets.end() || found->gid != gid)
             {
                 // Not a body of the list: the full test decides.
                 if (findBody(gid))
@@ -152,7 +152,7 @@ void CSimulationThread::siftBullets(SPassShare& share)
         const float speed2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
         const double* at = bullet->m_Header.m_Position;
         // One that whizzes past the viewer.
-        near = near || (m_pMission && speed2 > kWhizSpeedSquared && m_Grid.getCellIndexAt(at[0], at[2]) == m_iBulletViewerCell);
+        near = near || (m_pMission && speed2 > kWhizSpeedSquared && m_Grid.getCellIndexAt(at[0], at[2]) == m_Collision.bulletViewerCell);
         // Without a path it hits nothing.
         near = near || ((v[0] != 0 || v[1] != 0 || v[2] != 0) && nearBulletTarget(*bullet));
         if (near)
@@ -165,17 +165,17 @@ void CSimulationThread::collideBullets(float dt)
     (void)dt;
     if (!m_pBatches)
         return;
-    m_uBulletMask = (m_bDedicated || m_bHeadless) ? ~kUndrawnClass : 0xFFFFFFFFu;
-    m_vBulletHandlers.clear();
-    m_vBulletStarts.clear();
+    m_Collision.bulletMask = (m_bDedicated || m_bHeadless) ? ~kUndrawnClass : 0xFFFFFFFFu;
+    m_Collision.bulletHandlers.clear();
+    m_Collision.bulletStarts.clear();
     int32_t total = 0;
     for (CBatchBallistics* handler : keptBatchHandlers().bullets)
     {
-        m_vBulletHandlers.push_back(handler);
-        m_vBulletStarts.push_back(total);
+        m_Collision.bulletHandlers.push_back(handler);
+        m_Collision.bulletStarts.push_back(total);
         total += handler->getItemCount();
     }
-    m_vPassShareItems.clear();
+    m_Shares.items.clear();
     // No bullet, none fired in the pass: nothing to test, and the hits'
     // list below (zeroed as it is made) is not made.
     if (total == 0)
@@ -190,19 +190,19 @@ void CSimulationThread::collideBullets(float dt)
     const bool sift = m_PassPool.getWorkerCount() > 1;
     if (sift)
     {
-        m_iBulletViewerCell = viewerCell;
+        m_Collision.bulletViewerCell = viewerCell;
         gatherBulletTargets();
         runPassShares(total, &CSimulationThread::siftBullets);
     }
     const bool arrays = std::any_of(m_vStaticArrays.begin(), m_vStaticArrays.end(),
-                                    [this](CPhysicsBody* array) { return (array->getSearchClass() & m_uBulletMask) != 0; });
+                                    [this](CPhysicsBody* array) { return (array->getSearchClass() & m_Collision.bulletMask) != 0; });
     // The near bullets of the shares, in order.
     size_t shareIndex = 0;
     size_t nearIndex = 0;
     auto nextNear = [&]() {
-        for (; shareIndex < m_vPassShareItems.size(); ++shareIndex, nearIndex = 0)
-            if (nearIndex < m_vPassShareItems[shareIndex]->near.size())
-                return m_vPassShareItems[shareIndex]->near[nearIndex];
+        for (; shareIndex < m_Shares.items.size(); ++shareIndex, nearIndex = 0)
+            if (nearIndex < m_Shares.items[shareIndex]->near.size())
+                return m_Shares.items[shareIndex]->near[nearIndex];
         return INT32_MAX;
     };
     auto takeNear = [&]() { ++nearIndex; };
@@ -214,11 +214,11 @@ void CSimulationThread::collideBullets(float dt)
         if (bullet && !isBulletIdle(*bullet))
             collideBullet(handler, *bullet, near, viewerCell, hits, candidatesCell, filled);
     };
-    for (size_t k = 0; k < m_vBulletHandlers.size(); ++k)
+    for (size_t k = 0; k < m_Collision.bulletHandlers.size(); ++k)
     {
-        CBatchBallistics& handler = *m_vBulletHandlers[k];
-        const int32_t start = m_vBulletStarts[k];
-        const int32_t sifted = sift ? (k + 1 < m_vBulletStarts.size() ? m_vBulletStarts[k + 1] : total) - start : 0;
+        CBatchBallistics& handler = *m_Collision.bulletHandlers[k];
+        const int32_t start = m_Collision.bulletStarts[k];
+        const int32_t sifted = sift ? (k + 1 < m_Collision.bulletStarts.size() ? m_Collision.bulletStarts[k + 1] : total) - start : 0;
         if (arrays)
             for (int32_t i = 0; i < sifted; ++i)
             {
@@ -251,17 +251,17 @@ void CSimulationThread::collideBullet(CBatchBallistics& handler, SBatchBullet& b
         {
             int32_t ix, iz;
             m_Grid.getCellCoordinates(at[0], at[2], ix, iz);
-            collectObjectsAroundCell(ix, iz, m_vExplosionCandidates, 0xFFFFFFFFu);
+            collectObjectsAroundCell(ix, iz, m_Collision.explosionCandidates, 0xFFFFFFFFu);
             candidatesCell = cell;
             filled = true;
         }
-        for (CPhysicsBody* body : m_vExplosionCandidates)
-            if (body->getGID() != bullet.m_iShooterId && (body->getSearchClass() & m_uBulletMask) && body->isEnabled() &&
+        for (CPhysicsBody* body : m_Collision.explosionCandidates)
+            if (body->getGID() != bullet.m_iShooterId && (body->getSearchClass() & m_Collision.bulletMask) && body->isEnabled() &&
                 body->isPositionValid())
                 collectBulletHits(bullet, body, hits);
     }
     for (CPhysicsBody* array : m_vStaticArrays)
-        if (array->getSearchClass() & m_uBulletMask)
+        if (array->getSearchClass() & m_Collision.bulletMask)
             collectBulletHits(bullet, array, hits);
     const float* v = bullet.m_Velocity;
     if (cell == viewerCell && m_pMission && v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > kWhizSpeedSquared)

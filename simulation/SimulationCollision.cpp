@@ -145,7 +145,7 @@ CSimulationThread::EGridMove CSimulationThread::gridMoveOf(CPhysicsBody* body)
 void CSimulationThread::gridMoves(SPassShare& share)
 {
     for (int32_t i = share.first; i < share.end; ++i)
-        m_GridMoves[static_cast<size_t>(i)] = gridMoveOf(m_vBodies[i]);
+        m_Collision.gridMoves[static_cast<size_t>(i)] = gridMoveOf(m_vBodies[i]);
 }
 
 void CSimulationThread::updateGrid()
@@ -153,12 +153,12 @@ void CSimulationThread::updateGrid()
     // Each body's move reads that body alone: with workers they are found
     // on them, and this thread files the bodies in registration order.
     const int count = m_vBodies.size();
-    m_GridMoves.assign(static_cast<size_t>(count), GRID_STAYS);
+    m_Collision.gridMoves.assign(static_cast<size_t>(count), GRID_STAYS);
     runSharedPass(count, &CSimulationThread::gridMoves);
     for (int i = 0; i < count; ++i)
     {
         CPhysicsBody* body = m_vBodies[i];
-        const auto move = static_cast<EGridMove>(m_GridMoves[static_cast<size_t>(i)]);
+        const auto move = static_cast<EGridMove>(m_Collision.gridMoves[static_cast<size_t>(i)]);
         if (move == GRID_STAYS)
             continue;
         SGridEntry& entry = CGridDB::entryOf(body);
@@ -186,7 +186,7 @@ void CSimulationThread::collideAll(float dt)
     const int32_t roots = std::min(m_vRootBodies.size(), 32767);
 
     // Pairs joined by physical links (none while no body holds a link).
-    m_mLinkPairs.clear();
+    m_Collision.linkPairs.clear();
     for (int32_t r = CPhysicsBody::anyHoldsLinks() ? 0 : roots; r < roots; ++r)
     {
         for (CLink* link : m_vRootBodies[r]->getLinks())
@@ -198,7 +198,7 @@ void CSimulationThread::collideAll(float dt)
             CPhysicsBody* b = physical->getEnd(1);
             if (!isLive(a) || !isLive(b) || (a->isNetReplica() && b->isNetReplica()))
                 continue;
-            CQuickVector<CLink*, 4>& set = m_mLinkPairs[pairKey(a->getGID(), b->getGID())];
+            CQuickVector<CLink*, 4>& set = m_Collision.linkPairs[pairKey(a->getGID(), b->getGID())];
             const auto at = std::lower_bound(set.begin(), set.end(), link);
             if (at == set.end() || *at != link)
                 set.insert(static_cast<int>(at - set.begin()), link);
@@ -209,7 +209,7 @@ void CSimulationThread::collideAll(float dt)
 
     if (m_pContactRegistry)
         m_pContactRegistry->beginPass();
-    clearVisitedCells(m_vVisitedCells, roots);
+    clearVisitedCells(m_Collision.visitedCells, roots);
 
     // The cell pass: each occupied cell once, from its first root body.
     // Which cells, and in what order, the roots' entries tell: read on the
@@ -218,20 +218,20 @@ void CSimulationThread::collideAll(float dt)
     // and whether they are live): the shares keep them in the cells'
     // order, and this thread tests them in that order, as it would have
     // met them cell by cell.
-    m_vRootCells.assign(static_cast<size_t>(roots), kNoCell);
+    m_Collision.rootCells.assign(static_cast<size_t>(roots), kNoCell);
     runPassShares(roots, &CSimulationThread::findRootCells);
-    m_vCellOrder.clear();
+    m_Collision.cellOrder.clear();
     for (int32_t r = 0; r < roots; ++r)
     {
-        const int32_t cell = m_vRootCells[static_cast<size_t>(r)];
-        if (cell != kNoCell && visitCell(m_vVisitedCells, cell))
-            m_vCellOrder.push_back(cell);
+        const int32_t cell = m_Collision.rootCells[static_cast<size_t>(r)];
+        if (cell != kNoCell && visitCell(m_Collision.visitedCells, cell))
+            m_Collision.cellOrder.push_back(cell);
     }
-    runPassShares(static_cast<int32_t>(m_vCellOrder.size()), &CSimulationThread::findCellPairs);
+    runPassShares(static_cast<int32_t>(m_Collision.cellOrder.size()), &CSimulationThread::findCellPairs);
     // Taken apart from the pass's list, which a pass run from a contact
     // would fill anew (its shares leave the pairs alone).
-    m_vCellShares.assign(m_vPassShareItems.begin(), m_vPassShareItems.end());
-    for (const SPassShare* share : m_vCellShares)
+    m_Collision.cellShares.assign(m_Shares.items.begin(), m_Shares.items.end());
+    for (const SPassShare* share : m_Collision.cellShares)
     {
         // Each candidate's turn: whether it is live is asked as its turn
         // begins, that of each other body as their pair comes up.
@@ -251,10 +251,10 @@ void CSimulationThread::collideAll(float dt)
                 CPhysicsBody* b = pair.other;
                 if (!isLive(b))
                     continue;
-                const auto link = m_mLinkPairs.find(pairKey(a->getGID(), b->getGID()));
-                testBodyPair(a, b, link != m_mLinkPairs.end() ? &link->second : nullptr);
-                if (link != m_mLinkPairs.end())
-                    m_mLinkPairs.erase(link);
+                const auto link = m_Collision.linkPairs.find(pairKey(a->getGID(), b->getGID()));
+                testBodyPair(a, b, link != m_Collision.linkPairs.end() ? &link->second : nullptr);
+                if (link != m_Collision.linkPairs.end())
+                    m_Collision.linkPairs.erase(link);
                 continue;
             }
             CPhysicsBody* a = pair.other;
@@ -267,7 +267,7 @@ void CSimulationThread::collideAll(float dt)
     }
 
     // Linked pairs that no cell met (their bodies lie apart).
-    for (const auto& [key, links] : m_mLinkPairs)
+    for (const auto& [key, links] : m_Collision.linkPairs)
     {
         CPhysicsBody* small = findBody(static_cast<int32_t>(static_cast<uint32_t>(key)));
         CPhysicsBody* large = findBody(static_cast<int32_t>(static_cast<uint32_t>(key >> 32)));
@@ -289,7 +289,7 @@ void CSimulationThread::findRootCells(SPassShare& share)
     {
         const SGridEntry& entry = CGridDB::entryOf(m_vRootBodies[r]);
         if (entry.count != 0)
-            m_vRootCells[static_cast<size_t>(r)] = entry.cells[0];
+            m_Collision.rootCells[static_cast<size_t>(r)] = entry.cells[0];
     }
 }
 
@@ -298,7 +298,7 @@ void CSimulationThread::findCellPairs(SPassShare& share)
     share.pairs.clear();
     for (int32_t k = share.first; k < share.end; ++k)
     {
-        const int32_t cell = m_vCellOrder[static_cast<size_t>(k)];
+        const int32_t cell = m_Collision.cellOrder[static_cast<size_t>(k)];
         // The cell's own bodies first, then those of its forward
         // neighbours; each by GID once.
         share.near.clear();
@@ -413,7 +413,7 @@ bool CSimulationThread::testBodyPair(CPhysicsBody* a, CPhysicsBody* b, const CQu
 
 const SKeptBatchHandlers& CSimulationThread::keptBatchHandlers()
 {
-    SKeptBatchHandlers& kept = m_KeptHandlers;
+    SKeptBatchHandlers& kept = m_Collision.keptHandlers;
     if (kept.factory == m_pBatches && kept.changes == m_pBatches->getHandlerTableChanges())
         return kept;
     kept.factory = m_pBatches;
@@ -463,13 +463,13 @@ void CSimulationThread::collideExplosions(float dt)
             {
                 int32_t ix, iz;
                 m_Grid.getCellCoordinates(at[0], at[2], ix, iz);
-                collectObjectsAroundCell(ix, iz, m_vExplosionCandidates, 0xFFFFFFFFu);
+                collectObjectsAroundCell(ix, iz, m_Collision.explosionCandidates, 0xFFFFFFFFu);
                 for (CPhysicsBody* array : m_vStaticArrays)
-                    m_vExplosionCandidates.pushBack(array);
+                    m_Collision.explosionCandidates.pushBack(array);
                 candidatesCell = cell;
                 candidatesFilled = true;
             }
-            for (CPhysicsBody* candidate : m_vExplosionCandidates)
+            for (CPhysicsBody* candidate : m_Collision.explosionCandidates)
             {
                 const int32_t type = candidate->getType();
                 if (!candidate->isPositionValid() || type == GOT_AMMO || type == GOT_EXPLOSION || type == GOT_ROCKET)

@@ -50,11 +50,11 @@ void CSimulationThread::collectProjectileHits(CBallistics& projectile, CPhysicsB
                                               int32_t flag)
 {
     (void)flag; // static arrays are swept like any body
-    m_vProjectileSegmentHits.clear();
-    intersectBodyWithSegment(projectile.getLastPosition(), projectile.getPosition(), body, m_vProjectileSegmentHits);
+    m_Collision.projectileSegmentHits.clear();
+    intersectBodyWithSegment(projectile.getLastPosition(), projectile.getPosition(), body, m_Collision.projectileSegmentHits);
     const float* v = projectile.getVelocity();
     const SSegmentHit* nearest = nullptr;
-    for (SSegmentHit& found : m_vProjectileSegmentHits)
+    for (SSegmentHit& found : m_Collision.projectileSegmentHits)
     {
         std::copy(v, v + 3, found.hit.m_OwnVelocity);
         if (isInstantPart(found.hit))
@@ -75,7 +75,7 @@ void CSimulationThread::collectProjectileHits(CBallistics& projectile, CPhysicsB
 
 void CSimulationThread::collideProjectiles(float dt)
 {
-    m_vProjectileHits.clear();
+    m_Collision.projectileHits.clear();
     // The hits' list is zeroed as it is made: made only for a projectile.
     if (m_vProjectiles.empty())
         return;
@@ -89,24 +89,24 @@ void CSimulationThread::collideProjectiles(float dt)
             continue;
         hits.clear();
         const double* at = projectile->getPosition();
-        queryGridCellAt(at[0], at[2], m_vExplosionCandidates, 0xFFFFFFFFu);
-        for (CPhysicsBody* body : m_vExplosionCandidates)
+        queryGridCellAt(at[0], at[2], m_Collision.explosionCandidates, 0xFFFFFFFFu);
+        for (CPhysicsBody* body : m_Collision.explosionCandidates)
             if (!isOwnSide(*projectile, body) && body->isEnabled() && body->isPositionValid())
                 collectProjectileHits(*projectile, body, hits, 0);
         for (CPhysicsBody* array : m_vStaticArrays)
             collectProjectileHits(*projectile, array, hits, 1);
         for (const SSegmentHit& hit : hits)
-            m_vProjectileHits.push_back({projectile, hit});
+            m_Collision.projectileHits.push_back({projectile, hit});
     }
 
-    for (size_t first = 0; first < m_vProjectileHits.size();)
+    for (size_t first = 0; first < m_Collision.projectileHits.size();)
     {
-        CBallistics* projectile = m_vProjectileHits[first].projectile;
+        CBallistics* projectile = m_Collision.projectileHits[first].projectile;
         size_t end = first;
         const SSegmentHit* best = nullptr;
-        for (; end < m_vProjectileHits.size() && m_vProjectileHits[end].projectile == projectile; ++end)
+        for (; end < m_Collision.projectileHits.size() && m_Collision.projectileHits[end].projectile == projectile; ++end)
         {
-            const SSegmentHit& candidate = m_vProjectileHits[end].hit;
+            const SSegmentHit& candidate = m_Collision.projectileHits[end].hit;
             if (damageOf(candidate.hit.m_pHitBody) && (!best || candidate.distance < best->distance))
                 best = &candidate;
         }

@@ -143,8 +143,8 @@ void CSimulationThread::simulateStep(float dt)
     formUpdateGroups();
     decideAheadAsking();
     passEnds(PASS_GROUPS);
-    runGroupOnPool(m_aGroups[0]);
-    runGroupOnPool(m_aGroups[1]);
+    runGroupOnPool(m_Groups.lists[0]);
+    runGroupOnPool(m_Groups.lists[1]);
     // simulate may create or mark objects: walk by index over the live list.
     // The pool's marks are asked first: they lie together, while a body on
     // the pool, most of them, need not be read at all.
@@ -158,8 +158,8 @@ void CSimulationThread::simulateStep(float dt)
         }
     }
     passEnds(PASS_BODIES_SERIAL);
-    runGroupOnPool(m_aGroups[3], true);
-    runGroupOnPool(m_aGroups[4], true);
+    runGroupOnPool(m_Groups.lists[3], true);
+    runGroupOnPool(m_Groups.lists[4], true);
     m_Pool.wait();
     next = passEnds(PASS_BODIES_POOL);
     decay(m_aDecayedMax[TIME_GROUPS], static_cast<float>(next - mark));
@@ -362,22 +362,22 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
     // Without workers no one could take a share but this thread: the pass
     // is one share, whose results come in the order the shares' would.
     const int32_t count = workers > 0 ? static_cast<int32_t>(workers + 1) * kSharesPerThread : 1;
-    while (m_vPassShares.size() < static_cast<size_t>(count))
-        m_vPassShares.push_back(std::make_unique<SPassShare>());
-    m_vPassShareItems.clear();
+    while (m_Shares.shares.size() < static_cast<size_t>(count))
+        m_Shares.shares.push_back(std::make_unique<SPassShare>());
+    m_Shares.items.clear();
     for (int32_t k = 0; k < count; ++k)
     {
-        SPassShare& share = *m_vPassShares[static_cast<size_t>(k)];
+        SPassShare& share = *m_Shares.shares[static_cast<size_t>(k)];
         share.thread = this;
         share.run = run;
         share.first = static_cast<int32_t>(static_cast<int64_t>(total) * k / count);
         share.end = static_cast<int32_t>(static_cast<int64_t>(total) * (k + 1) / count);
         share.near.clear();
-        m_vPassShareItems.push_back(&share);
+        m_Shares.items.push_back(&share);
     }
     if (late || workers == 0)
     {
-        for (SPassShare* share : m_vPassShareItems)
+        for (SPassShare* share : m_Shares.items)
             CParForJob<SPassShare*>::callGuarded(share, &CSimulationThread::runPassShare, nullptr, nullptr);
         return;
     }
@@ -388,30 +388,30 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
     // finds nothing left (the next pass takes all its shares here, or
     // waits for it when the workers must take their part).
     const int32_t own = count / static_cast<int32_t>(workers + 1);
-    m_iNextPassShare.store(workers > 0 ? own : 0, std::memory_order_relaxed);
-    m_iDonePassShares.store(0, std::memory_order_relaxed);
-    m_iPassShareCount.store(count, std::memory_order_relaxed);
-    m_PassTaker.thread = this;
-    m_PassTaker.run = &CSimulationThread::takePassShares;
-    m_vPassPoolItems.assign(workers, &m_PassTaker);
-    m_PassPool.run(m_vPassPoolItems);
+    m_Shares.next.store(workers > 0 ? own : 0, std::memory_order_relaxed);
+    m_Shares.done.store(0, std::memory_order_relaxed);
+    m_Shares.count.store(count, std::memory_order_relaxed);
+    m_Shares.taker.thread = this;
+    m_Shares.taker.run = &CSimulationThread::takePassShares;
+    m_Shares.poolItems.assign(workers, &m_Shares.taker);
+    m_PassPool.run(m_Shares.poolItems);
     if (workers == 0)
-        takePassShares(m_PassTaker);
+        takePassShares(m_Shares.taker);
     else
     {
         for (int32_t k = 0; k < own; ++k)
         {
-            CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[static_cast<size_t>(k)],
+            CParForJob<SPassShare*>::callGuarded(m_Shares.items[static_cast<size_t>(k)],
                                                  &CSimulationThread::runPassShare, nullptr, nullptr);
-            m_iDonePassShares.fetch_add(1, std::memory_order_relaxed);
+            m_Shares.done.fetch_add(1, std::memory_order_relaxed);
         }
         // A worker woken late would leave this thread waiting for shares
         // no one has begun: it takes them as a worker does. Each share
         // writes only its own results, so who steps it changes nothing.
         if (!ownPartOnly)
-            takePassShares(m_PassTaker);
+            takePassShares(m_Shares.taker);
     }
-    while (m_iDonePassShares.load(std::memory_order_acquire) < count)
+    while (m_Shares.done.load(std::memory_order_acquire) < count)
         std::this_thread::yield();
 }
 
@@ -434,13 +434,13 @@ void CSimulationThread::takePassShares(SPassShare& taker)
 {
     (void)taker;
     // Only the counters are read before a share is taken.
-    const int32_t count = m_iPassShareCount.load(std::memory_order_relaxed);
-    for (int32_t k = m_iNextPassShare.fetch_add(1, std::memory_order_acquire); k < count;
-         k = m_iNextPassShare.fetch_add(1, std::memory_order_acquire))
+    const int32_t count = m_Shares.count.load(std::memory_order_relaxed);
+    for (int32_t k = m_Shares.next.fetch_add(1, std::memory_order_acquire); k < count;
+         k = m_Shares.next.fetch_add(1, std::memory_order_acquire))
     {
-        CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[static_cast<size_t>(k)], &CSimulationThread::runPassShare,
+        CParForJob<SPassShare*>::callGuarded(m_Shares.items[static_cast<size_t>(k)], &CSimulationThread::runPassShare,
                                              nullptr, nullptr);
-        m_iDonePassShares.fetch_add(1, std::memory_order_release);
+        m_Shares.done.fetch_add(1, std::memory_order_release);
     }
 }
 
@@ -467,67 +467,67 @@ void CSimulationThread::formUpdateGroups()
     const int count = m_vBodies.size();
     const auto size = static_cast<size_t>(count);
     // The answers of the step before describe the groups as they stand.
-    std::swap(m_StepMarks, m_Formed.marks);
-    std::swap(m_StepGroups, m_Formed.groups);
-    std::swap(m_StepRoots, m_Formed.roots);
+    std::swap(m_Groups.marks, m_Groups.formed.marks);
+    std::swap(m_Groups.groups, m_Groups.formed.groups);
+    std::swap(m_Groups.roots, m_Groups.formed.roots);
     // Sized only: the pass below writes every body's place in each (the
     // marks in the member pass that follows it when it does not).
-    m_StepMarks.resize(size);
-    m_StepGroups.resize(size);
-    m_StepRootGroups.resize(size);
-    m_StepRoots.resize(size);
+    m_Groups.marks.resize(size);
+    m_Groups.groups.resize(size);
+    m_Groups.rootGroups.resize(size);
+    m_Groups.roots.resize(size);
     // The groups and units are made of the bodies and the answers alone:
     // while the same bodies answer the same, they stand as they are.
-    const bool sameBodies = m_Formed.formed && m_Formed.bodyChanges == m_uBodyListChanges;
+    const bool sameBodies = m_Groups.formed.formed && m_Groups.formed.bodyChanges == m_uBodyListChanges;
     // Each root's group is asked of it alone, reading only what it is; then
     // each other body's, which reads its root's unit: with workers both are
     // asked on them, as are the bodies' own flags written. This thread only
     // reads the answers in registration order. While the same bodies are
     // registered, the units of the step before answer for the other bodies
     // in the same pass: they stand unless a root's group has changed.
-    m_bUnitsAnswer = sameBodies;
-    m_Formed.rootGroupsMoved.store(false, std::memory_order_relaxed);
-    m_Formed.answersMoved.store(false, std::memory_order_relaxed);
+    m_Groups.unitsAnswer = sameBodies;
+    m_Groups.formed.rootGroupsMoved.store(false, std::memory_order_relaxed);
+    m_Groups.formed.answersMoved.store(false, std::memory_order_relaxed);
     runSharedPass(count, &CSimulationThread::decideUpdateGroups);
     // With the same bodies the pass compared each answer with the one before.
-    const bool rootsHold = sameBodies && !m_Formed.rootGroupsMoved.load(std::memory_order_relaxed);
+    const bool rootsHold = sameBodies && !m_Groups.formed.rootGroupsMoved.load(std::memory_order_relaxed);
     if (!rootsHold)
     {
         // The roots of pool groups head units...
-        m_Units.clear();
+        m_Groups.units.clear();
         for (int i = 0; i < count; ++i)
-            if (m_StepRootGroups[static_cast<size_t>(i)] != kSerialGroup)
-                m_Units.addRoot(m_vBodies[i], i, m_vBodies[i]);
-        m_Units.sealRoots();
-        m_Formed.rootGroups = m_StepRootGroups;
-        m_Formed.bodyChanges = m_uBodyListChanges;
+            if (m_Groups.rootGroups[static_cast<size_t>(i)] != kSerialGroup)
+                m_Groups.units.addRoot(m_vBodies[i], i, m_vBodies[i]);
+        m_Groups.units.sealRoots();
+        m_Groups.formed.rootGroups = m_Groups.rootGroups;
+        m_Groups.formed.bodyChanges = m_uBodyListChanges;
         // ...which take what hangs on them along; every other body goes by
         // its own group.
-        m_StepGroups = m_StepRootGroups;
-        std::fill(m_StepRoots.begin(), m_StepRoots.end(), nullptr);
+        m_Groups.groups = m_Groups.rootGroups;
+        std::fill(m_Groups.roots.begin(), m_Groups.roots.end(), nullptr);
         runSharedPass(count, &CSimulationThread::decideUnitMembers);
     }
-    if (rootsHold && !m_Formed.answersMoved.load(std::memory_order_relaxed))
+    if (rootsHold && !m_Groups.formed.answersMoved.load(std::memory_order_relaxed))
         return;
-    m_Formed.formed = true;
-    m_Units.clearMembers();
-    for (std::vector<CPhysicsBody*>& group : m_aGroups)
+    m_Groups.formed.formed = true;
+    m_Groups.units.clearMembers();
+    for (std::vector<CPhysicsBody*>& group : m_Groups.lists)
         group.clear();
     // The lists keep the registration order.
     for (int i = 0; i < count; ++i)
     {
         const auto at = static_cast<size_t>(i);
-        if (const CPhysicsBody* root = m_StepRoots[at])
-            m_Units.addMember(root, i, m_vBodies[i]);
-        else if (m_StepMarks[at])
-            m_aGroups[m_StepGroups[at]].push_back(m_vBodies[i]);
+        if (const CPhysicsBody* root = m_Groups.roots[at])
+            m_Groups.units.addMember(root, i, m_vBodies[i]);
+        else if (m_Groups.marks[at])
+            m_Groups.lists[m_Groups.groups[at]].push_back(m_vBodies[i]);
     }
-    m_Units.seal();
+    m_Groups.units.seal();
 }
 
 void CSimulationThread::decideUpdateGroups(SPassShare& share)
 {
-    // With the same bodies as the step before (m_bUnitsAnswer) the answers
+    // With the same bodies as the step before (m_Groups.unitsAnswer) the answers
     // are asked here whole and compared with that step's as they come; a
     // moved one, told once for the share, makes the groups formed anew.
     bool rootGroupMoved = false, answerMoved = false;
@@ -541,20 +541,20 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
             const int32_t group = body->getUpdateGroup();
             rootGroup = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
         }
-        m_StepRootGroups[at] = m_StepGroups[at] = rootGroup;
-        m_StepRoots[at] = nullptr;
-        if (m_bUnitsAnswer)
+        m_Groups.rootGroups[at] = m_Groups.groups[at] = rootGroup;
+        m_Groups.roots[at] = nullptr;
+        if (m_Groups.unitsAnswer)
         {
             decideUnitMember(i);
-            rootGroupMoved = rootGroupMoved || m_StepRootGroups[at] != m_Formed.rootGroups[at];
-            answerMoved = answerMoved || m_StepMarks[at] != m_Formed.marks[at] ||
-                          m_StepGroups[at] != m_Formed.groups[at] || m_StepRoots[at] != m_Formed.roots[at];
+            rootGroupMoved = rootGroupMoved || m_Groups.rootGroups[at] != m_Groups.formed.rootGroups[at];
+            answerMoved = answerMoved || m_Groups.marks[at] != m_Groups.formed.marks[at] ||
+                          m_Groups.groups[at] != m_Groups.formed.groups[at] || m_Groups.roots[at] != m_Groups.formed.roots[at];
         }
     }
     if (rootGroupMoved)
-        m_Formed.rootGroupsMoved.store(true, std::memory_order_relaxed);
+        m_Groups.formed.rootGroupsMoved.store(true, std::memory_order_relaxed);
     if (answerMoved)
-        m_Formed.answersMoved.store(true, std::memory_order_relaxed);
+        m_Groups.formed.answersMoved.store(true, std::memory_order_relaxed);
 }
 
 void CSimulationThread::decideUnitMembers(SPassShare& share)
@@ -571,27 +571,27 @@ void CSimulationThread::decideUnitMember(int32_t i)
     if (body->isEnabled() && body->getParent())
     {
         const CPhysicsBody* root = body->getRootBody();
-        if (m_Units.headsUnit(root))
+        if (m_Groups.units.headsUnit(root))
         {
-            m_StepRoots[at] = root;
+            m_Groups.roots[at] = root;
             onPool = true;
         }
         else if (const int32_t group = body->getUpdateGroup(); isPoolGroup(group))
         {
-            m_StepGroups[at] = static_cast<int8_t>(group);
+            m_Groups.groups[at] = static_cast<int8_t>(group);
             onPool = true;
         }
     }
     else if (body->isEnabled())
-        onPool = isPoolGroup(m_StepGroups[at]);
-    m_StepMarks[at] = onPool ? 1 : 0;
+        onPool = isPoolGroup(m_Groups.groups[at]);
+    m_Groups.marks[at] = onPool ? 1 : 0;
     body->setStepsOnPool(onPool);
 }
 
 bool CSimulationThread::stepsOnPool(int i) const
 {
-    if (i < static_cast<int>(m_StepMarks.size()))
-        return m_StepMarks[static_cast<size_t>(i)] != 0;
+    if (i < static_cast<int>(m_Groups.marks.size()))
+        return m_Groups.marks[static_cast<size_t>(i)] != 0;
     // Made during this step: its own group decides.
     return isPoolGroup(m_vBodies[i]->getUpdateGroup());
 }
@@ -610,7 +610,7 @@ void CSimulationThread::decideAheadAsking()
 void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, bool ownerShare)
 {
     const size_t workers = m_Pool.getWorkerCount();
-    const size_t slot = &group == &m_aGroups[4] ? 1 : 0;
+    const size_t slot = &group == &m_Groups.lists[4] ? 1 : 0;
     // As many bodies as a worker gets: none of a group smaller than the
     // workers and this thread together.
     const size_t own = ownerShare ? ownPoolShare(slot, group.size()) : 0;
@@ -624,8 +624,8 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
         // The group's bodies start once the dispatch before has ended, the
         // workers' part and this thread's alike.
         m_Pool.wait();
-        m_vWorkerShare.assign(group.begin() + static_cast<std::ptrdiff_t>(own), group.end());
-        m_Pool.run(m_vWorkerShare);
+        m_Groups.workerShare.assign(group.begin() + static_cast<std::ptrdiff_t>(own), group.end());
+        m_Pool.run(m_Groups.workerShare);
         const auto begun = std::chrono::steady_clock::now();
         // The bodies this thread still had to step when the workers were
         // done (0: they were not).
@@ -670,7 +670,7 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, 
 
 size_t CSimulationThread::ownPoolShare(size_t slot, size_t size) const
 {
-    return ownPoolBodies(m_aPoolOwnShare[slot], size, m_Pool.getWorkerCount());
+    return ownPoolBodies(m_Groups.poolOwnShare[slot], size, m_Pool.getWorkerCount());
 }
 
 void CSimulationThread::balancePoolShare(size_t slot, size_t size, size_t own, double ownSeconds, double waited,
@@ -679,7 +679,7 @@ void CSimulationThread::balancePoolShare(size_t slot, size_t size, size_t own, d
     const size_t workers = m_Pool.getWorkerCount();
     if (workers == 0 || size < kBalancedGroup * (workers + 1))
         return;
-    double& share = m_aPoolOwnShare[slot];
+    double& share = m_Groups.poolOwnShare[slot];
     if (share < 0)
         share = static_cast<double>(size / (workers + 1)) / static_cast<double>(size);
     share = balancedPoolShare(share, size, workers, own, ownSeconds, waited, leftAtDone);
@@ -694,7 +694,7 @@ void CSimulationThread::stepPoolItem(CPhysicsBody* body)
 {
     const CSimulationThread* previous = t_pSteppingApart;
     t_pSteppingApart = this;
-    const std::span<CPhysicsBody* const> members = m_Units.membersOf(body);
+    const std::span<CPhysicsBody* const> members = m_Groups.units.membersOf(body);
     if (members.empty())
     {
         const CStepRandomScope draws(body->getGID(), body->getTickCount());
@@ -739,10 +739,10 @@ void CSimulationThread::markControllers(SPassShare& share)
                 mark = kMarkApart;
         }
         simulated->setPassMark(mark);
-        m_ControllerMarks[static_cast<size_t>(i)] = mark;
+        m_Apart.marks[static_cast<size_t>(i)] = mark;
     }
     if (ahead)
-        m_uAheadSimulated.fetch_add(ahead, std::memory_order_relaxed);
+        m_Apart.aheadCount.fetch_add(ahead, std::memory_order_relaxed);
     t_pSteppingApart = previous;
 }
 
@@ -753,8 +753,8 @@ void CSimulationThread::simulateAheadItem(CSimulated** simulated, void* stepped)
 
 uint8_t CSimulationThread::controllerMark(int i, uint32_t erased) const
 {
-    if (erased == m_uSimulatedErased && i < static_cast<int>(m_ControllerMarks.size()))
-        return m_ControllerMarks[static_cast<size_t>(i)];
+    if (erased == m_uSimulatedErased && i < static_cast<int>(m_Apart.marks.size()))
+        return m_Apart.marks[static_cast<size_t>(i)];
     return m_vSimulated[i]->getPassMark();
 }
 
@@ -764,9 +764,9 @@ void CSimulationThread::checkApartControllers(SPassShare& share)
     // (most of them stepped ahead or serial) are read from their list
     // while it lines up (as controllerMark reads them, taken once for the
     // share: this thread's members are not read again at every object).
-    const bool linedUp = m_uMarksErased == m_uSimulatedErased;
-    const int32_t marked = linedUp ? std::min(static_cast<int32_t>(m_ControllerMarks.size()), m_vSimulated.size()) : 0;
-    const uint8_t* marks = m_ControllerMarks.data();
+    const bool linedUp = m_Apart.marksErased == m_uSimulatedErased;
+    const int32_t marked = linedUp ? std::min(static_cast<int32_t>(m_Apart.marks.size()), m_vSimulated.size()) : 0;
+    const uint8_t* marks = m_Apart.marks.data();
     for (int32_t i = share.first; i < share.end; ++i)
     {
         const uint8_t mark = i < marked ? marks[i] : m_vSimulated[i]->getPassMark();
@@ -783,10 +783,10 @@ double CSimulationThread::simulateControllers(float dt)
     // answer differently from one run to the next. Each answer reads the
     // object asked and what it steers, and writes only the object's own
     // mark: with workers they are asked on them.
-    m_ControllerMarks.resize(static_cast<size_t>(m_vSimulated.size()));
+    m_Apart.marks.resize(static_cast<size_t>(m_vSimulated.size()));
     const uint32_t erased = m_uSimulatedErased;
-    m_uMarksErased = erased;
-    m_uAheadSimulated.store(0, std::memory_order_relaxed);
+    m_Apart.marksErased = erased;
+    m_Apart.aheadCount.store(0, std::memory_order_relaxed);
     runSharedPass(m_vSimulated.size(), &CSimulationThread::markControllers);
     // The serial ones first, in registration order: what they deliver
     // (a monitor's orders to a driver) is acted on in this step. A step may
@@ -794,14 +794,14 @@ double CSimulationThread::simulateControllers(float dt)
     // marks are read from their list while it lines up, so that only the
     // objects that step here are read.
     const double passStart = now();
-    m_uSerialSimulated = 0;
+    m_Apart.serialCount = 0;
     for (int i = nextSerialController(0, erased); i < m_vSimulated.size(); i = nextSerialController(i + 1, erased))
     {
         CSimulated* simulated = m_vSimulated[i];
         if (simulated->isEnabled())
         {
             simulated->simulate(dt);
-            ++m_uSerialSimulated;
+            ++m_Apart.serialCount;
         }
     }
     // Then those that can still step apart, at once; one that a serial
@@ -869,7 +869,7 @@ double CSimulationThread::simulateControllers(float dt)
         {
             simulated->setPassMark(kMarkSerial);
             simulated->simulate(dt);
-            ++m_uSerialSimulated;
+            ++m_Apart.serialCount;
         }
     }
     const double end = now();
@@ -882,8 +882,8 @@ int CSimulationThread::nextSerialController(int from, uint32_t erased) const
     int i = from;
     if (erased == m_uSimulatedErased)
     {
-        const int marked = std::min(static_cast<int>(m_ControllerMarks.size()), m_vSimulated.size());
-        while (i < marked && m_ControllerMarks[static_cast<size_t>(i)] != kMarkSerial)
+        const int marked = std::min(static_cast<int>(m_Apart.marks.size()), m_vSimulated.size());
+        while (i < marked && m_Apart.marks[static_cast<size_t>(i)] != kMarkSerial)
             ++i;
         if (i < marked)
             return i;

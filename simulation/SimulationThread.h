@@ -24,9 +24,8 @@
 #include "objects/CameraRig.h"
 #include "simulation/ApartControllers.h"
 #include "simulation/BodyPairContacts.h"
-#include "simulation/CollisionPassRecords.h"
+#include "simulation/CollisionPassStorage.h"
 #include "simulation/CraftSelection.h"
-#include "simulation/FormedGroups.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/GameMessages.h"
 #include "simulation/GridDB.h"
@@ -43,8 +42,8 @@
 #include "simulation/SimulationCommand.h"
 #include "simulation/SimulationNeighbours.h"
 #include "simulation/SimulationOutput.h"
+#include "simulation/StepGroups.h"
 #include "simulation/StepStatistics.h"
-#include "simulation/StepUnits.h"
 #include "simulation/ViewState.h"
 
 #include "objects/QuickVector.h"
@@ -366,9 +365,9 @@ public:
     // The controllers (and other simulated objects) of the last step whose
     // step ran apart, and those that stepped serially.
     size_t getApartSimulatedCount() const { return m_Apart.simulated.size(); }
-    size_t getSerialSimulatedCount() const { return m_uSerialSimulated; }
+    size_t getSerialSimulatedCount() const { return m_Apart.serialCount; }
     // Those of the last step that stepped ahead, in the pass that marks them.
-    size_t getAheadSimulatedCount() const { return m_uAheadSimulated.load(std::memory_order_relaxed); }
+    size_t getAheadSimulatedCount() const { return m_Apart.aheadCount.load(std::memory_order_relaxed); }
     std::string getFirstApartCall();
     // True on a thread that steps this thread's pool item: it acts for the
     // simulation thread (which waits meanwhile).
@@ -677,11 +676,11 @@ public:
     void placeBody(CPhysicsBody* body, bool single);
     void placeBodies(SPassShare& share);
     // The update group of each enabled root body of the share; with
-    // m_bUnitsAnswer, each body's answers of decideUnitMembers too, by the
+    // m_Groups.unitsAnswer, each body's answers of decideUnitMembers too, by the
     // units formed before.
     void decideUpdateGroups(SPassShare& share);
     // Whether each enabled body of the share with a parent steps with its
-    // root's unit (m_StepRoots) or by its own group, each body's mark and
+    // root's unit (m_Groups.roots) or by its own group, each body's mark and
     // flag of a step on the pool; the roots' units are sealed.
     void decideUnitMembers(SPassShare& share);
     void decideUnitMember(int32_t index);
@@ -735,7 +734,7 @@ public:
     void updateGrid();
     // What the grid's upkeep does with a body: nothing, takes it out (it
     // hangs on another) or files it anew; gridMoves over a share of the
-    // bodies, into m_GridMoves.
+    // bodies, into m_Collision.gridMoves.
     enum EGridMove : uint8_t
     {
         GRID_STAYS = 0,
@@ -745,8 +744,8 @@ public:
     static EGridMove gridMoveOf(CPhysicsBody* body);
     void gridMoves(SPassShare& share);
     // The cell pass's parts on the workers: each root's first cell (into
-    // m_vRootCells), and the pairs of a share of the cells to visit
-    // (m_vCellOrder), in the order the cell pass meets them.
+    // m_Collision.rootCells), and the pairs of a share of the cells to visit
+    // (m_Collision.cellOrder), in the order the cell pass meets them.
     void findRootCells(SPassShare& share);
     void findCellPairs(SPassShare& share);
     // Whether the grid files the body at all (a body with a collision
@@ -974,7 +973,7 @@ public:
     // Index of the published render frame (0 or 1); flips every step.
     int32_t getPublishedFrame() const { return 1 - m_iFilledFrame; }
     // The update group lists of the last step (group 2 stays empty).
-    const std::vector<CPhysicsBody*>& getGroupList(int32_t group) const { return m_aGroups[group]; }
+    const std::vector<CPhysicsBody*>& getGroupList(int32_t group) const { return m_Groups.lists[group]; }
     CParForJob<CPhysicsBody*>& getPool() { return m_Pool; }
 
     // The in-process network of this peer (null: single player).
@@ -1220,7 +1219,7 @@ private:
     // others are told by their marks alone, without a read of the object).
     void markControllers(SPassShare& share);
     void checkApartControllers(SPassShare& share);
-    // Simulated object i's pass mark, from m_ControllerMarks while no
+    // Simulated object i's pass mark, from m_Apart.marks while no
     // object has left the list since `erased` was read of
     // m_uSimulatedErased; the first marked serial at `from` or after (the
     // list's size: none).
@@ -1304,38 +1303,11 @@ private:
     // The one the installed maker made for the running mission.
     std::unique_ptr<ICameraManager> m_pMissionCameras;
     CGridDB m_Grid;
-    // Reused by the collision step: link pairs by pair key, visited cells,
-    // cell candidates.
-    std::map<uint64_t, CQuickVector<CLink*, 4>> m_mLinkPairs;
-    std::vector<int32_t> m_vVisitedCells;
-    std::vector<uint8_t> m_GridMoves; // the grid's upkeep, by registration index
-    std::vector<int32_t> m_vRootCells; // by root, its first cell (the lowest int: none)
-    std::vector<int32_t> m_vCellOrder; // the cells to visit, in order
-    std::vector<const SPassShare*> m_vCellShares; // the shares of their pairs
-    CQuickVector<CPhysicsBody*> m_vExplosionCandidates;
-    // The bullet pass: its handlers in order with the number of their first
-    // bullet, the class mask, and the shares of its first part (their
-    // storage kept from step to step).
-    std::vector<CBatchBallistics*> m_vBulletHandlers;
-    std::vector<int32_t> m_vBulletStarts;
-    SKeptBatchHandlers m_KeptHandlers;
-    // Finds them again once the factory's table has changed.
+    // The collision passes' storage, kept from step to step.
+    SCollisionStorage m_Collision;
+    // The bullet pass's handlers, found again once the factory's table has changed.
     const SKeptBatchHandlers& keptBatchHandlers();
-    uint32_t m_uBulletMask = 0xFFFFFFFFu;
-    int32_t m_iBulletViewerCell = -1;
-    // The bodies as the bullet pass's first part reads them, by GID.
-    std::vector<SBulletTarget> m_vBulletTargets;
-    std::vector<std::unique_ptr<SPassShare>> m_vPassShares;
-    std::vector<SPassShare*> m_vPassShareItems;
-    std::vector<SPassShare*> m_vPassPoolItems; // a taker for each worker
-    SPassShare m_PassTaker;
-    std::atomic<int32_t> m_iNextPassShare{0};
-    std::atomic<int32_t> m_iDonePassShares{0};
-    std::atomic<int32_t> m_iPassShareCount{0};
-    const std::function<void(int32_t, int32_t)>* m_pItemPart = nullptr; // of runItemShares
-    // The projectile pass: the kept hit of each body, per projectile.
-    std::vector<SProjectileHit> m_vProjectileHits;
-    TSegmentHits m_vProjectileSegmentHits;
+    SPassShares m_Shares; // the shares of the pass that runs (runPassShares)
     // The tick of the last noted friendly hit (0: none yet).
     int64_t m_iLastFriendlyFireTick = 0;
     IMissionLogManager* m_pMissionLog = nullptr;
@@ -1433,41 +1405,18 @@ private:
     float m_fSpeedHighest = 16.0f;
     float m_fSpeedLowest = 0.03125f;
 
-    // Update groups 0, 1, 3 and 4 run on the pool; group 2 serially. A root
-    // body of a pool group steps with the bodies it carries (m_Units); the
-    // marks tell the serial pass which registered bodies the pool steps.
-    static constexpr int32_t kSerialGroup = 2;
-    std::vector<CPhysicsBody*> m_aGroups[5];
-    std::vector<CPhysicsBody*> m_vWorkerShare; // the part of a group the workers take
-    // The part of groups 3 and 4 this thread steps, a share of the group's
-    // bodies (negative: not measured yet, a worker's part by count).
-    double m_aPoolOwnShare[2] = {-1, -1};
+    // The update groups of this step and what they were formed of (StepGroups.h).
+    static constexpr int32_t kSerialGroup = SStepGroups::kSerialGroup;
+    SStepGroups m_Groups;
     CParForJob<CPhysicsBody*> m_Pool;
     // The same number of workers for the passes over many items (the
     // bullet pass's first part, the bullets' flight, the placement).
     CParForJob<SPassShare*> m_PassPool;
-    CStepUnits m_Units;
-    std::vector<uint8_t> m_StepMarks;
-    std::vector<int8_t> m_StepGroups;
-    std::vector<int8_t> m_StepRootGroups; // the roots' alone, the others serial
-    // The units formed before answer for the members in the roots' pass.
-    bool m_bUnitsAnswer = false;
-    // The root whose unit each registered body steps with (null: none).
-    std::vector<const CPhysicsBody*> m_StepRoots;
-    // What the groups and units were last formed of (see SFormedGroups).
-    SFormedGroups m_Formed;
-    // The controllers' pass: those that step apart (each simulated object
-    // carries its pass mark), the counts of serial and of ahead steps.
+    // The controllers' pass (ApartControllers.h); its marks line up with
+    // m_vSimulated while no object has left it since the pass read this count
+    // of those that left.
     SApartControllers m_Apart;
-    size_t m_uSerialSimulated = 0;
-    std::atomic<size_t> m_uAheadSimulated{0};
-    // The marks as markControllers wrote them, by registration index, so
-    // that the walks in order read them without the objects; they line up
-    // with m_vSimulated while no object has left it since
-    // (m_uSimulatedErased counts those that left).
-    std::vector<uint8_t> m_ControllerMarks;
     uint32_t m_uSimulatedErased = 0;
-    uint32_t m_uMarksErased = 0; // m_uSimulatedErased as this step's marks' pass read it
     // An object was marked for removal since the last sweep (noteRemovalMark).
     std::atomic<bool> m_bRemovalMarked{false};
     uint32_t m_uApartShared = 0; // the mission's shared random state as the pass found it
