@@ -27,23 +27,6 @@ constexpr uint16_t CMD_FLAGS_STATE = 2;
 constexpr uint16_t SOUND_EVENT_FLAGS = 256;
 constexpr int32_t LAST_TYPE_CODE = 55; // animator entries of this type and above are skipped
 
-// An argument gathered before it is appended.
-struct SArgOut
-{
-    int32_t id;
-    float value;
-    uint16_t flags;
-};
-
-// Appends count gathered arguments in order. The list's append is written
-// out here once instead of at each of the character's own arguments, so a
-// filling runs through fewer lines of code.
-[[gnu::noinline]] void addArgOuts(TAnimationVals& list, const SArgOut* outs, int count)
-{
-    for (int i = 0; i < count; ++i)
-        addAnimationVal(list, outs[i].id, outs[i].value, outs[i].flags);
-}
-
 // The animation of each action state; an empty name plays nothing.
 const char* const ACTION_ANIMATIONS[] = {
     "stand",                 // 0
@@ -792,17 +775,14 @@ void CBotCharacter::replicatedArgValue(SReplicatedArg& arg, float& value, uint16
 void CBotCharacter::collectArgValues(TAnimationVals& list)
 {
     CBotBody::collectArgValues(list);
-    SArgOut outs[5];
-    int count = 0;
     if (m_iMaskArg != 0)
-        outs[count++] = {m_iMaskArg, m_fMaskValue, 0};
+        addAnimationVal(list, m_iMaskArg, m_fMaskValue, 0);
     if (m_iGlassesArg != 0)
-        outs[count++] = {m_iGlassesArg, m_fGlassesValue, 0};
+        addAnimationVal(list, m_iGlassesArg, m_fGlassesValue, 0);
     if (m_iArmorArg != 0)
-        outs[count++] = {m_iArmorArg, m_fArmorValue, 0};
+        addAnimationVal(list, m_iArmorArg, m_fArmorValue, 0);
     if (m_iDirtArg != 0)
-        outs[count++] = {m_iDirtArg, m_fDirt, 6};
-    addArgOuts(list, outs, count);
+        addAnimationVal(list, m_iDirtArg, m_fDirt, 6);
     if (m_pCurrentAnimator)
     {
         const auto& output = m_pCurrentAnimator->getOutput();
@@ -818,20 +798,19 @@ void CBotCharacter::collectArgValues(TAnimationVals& list)
                     addAnimationVal(list, id, controller->getDefaultArg(id), controller->getArgFlags(id));
             }
     }
-    count = 0;
     if (m_iScarfPhaseArg != 0)
     {
         const float a = _3DMath::Get2DAngle(-m_afScarfDirection[2], -m_afScarfDirection[0]);
-        outs[count++] = {m_iScarfAxisYArg, 0.5f - 0.5f * a / Math::kPiF, ANIMVAL_CYCLIC};
-        outs[count++] = {m_iScarfAxisZArg,
-                         std::asin(std::clamp(m_afScarfDirection[1], -1.0f, 1.0f)) / Math::kPiF + 0.5f, ANIMVAL_CYCLIC};
-        outs[count++] = {m_iScarfPhaseArg, m_fScarfPhase, ANIMVAL_CYCLIC};
+        addAnimationVal(list, m_iScarfAxisYArg, 0.5f - 0.5f * a / Math::kPiF, ANIMVAL_CYCLIC);
+        addAnimationVal(list, m_iScarfAxisZArg,
+                        std::asin(std::clamp(m_afScarfDirection[1], -1.0f, 1.0f)) / Math::kPiF + 0.5f, ANIMVAL_CYCLIC);
+        addAnimationVal(list, m_iScarfPhaseArg, m_fScarfPhase, ANIMVAL_CYCLIC);
     }
     if (m_iGunVisArg != 0)
-        outs[count++] = {m_iGunVisArg, m_bHandGunDelegated ? 0.0f : (m_iSelectedHandGun + 1) * 0.03125f + 0.015625f, 2};
+        addAnimationVal(list, m_iGunVisArg,
+                        m_bHandGunDelegated ? 0.0f : (m_iSelectedHandGun + 1) * 0.03125f + 0.015625f, 2);
     if (m_iFaceArg != 0)
-        outs[count++] = {m_iFaceArg, m_fFacePhase, 0};
-    addArgOuts(list, outs, count);
+        addAnimationVal(list, m_iFaceArg, m_fFacePhase, 0);
     for (const auto& [group, cloth] : m_ClothGroups)
     {
         (void)group;
