@@ -98,25 +98,36 @@ CAnimationVals::SStretch* CAnimationVals::findStretch(uint32_t key)
 bool CAnimationVals::keepStretch(uint32_t key, uint64_t revision)
 {
     const int at = size();
-    SStretch* stretch = findStretch(key);
+    // Mostly the key is the one after the stretch found last: looked at
+    // here, the search only when it is not.
+    const size_t next = static_cast<size_t>(m_iNextStretch);
+    SStretch* stretch;
+    if (next < m_Stretches.size() && m_Stretches[next].key == key)
+    {
+        stretch = &m_Stretches[next];
+        m_iNextStretch = static_cast<int32_t>(next + 1);
+    }
+    else
+        stretch = findStretch(key);
     // Written or kept by the filling before at this very place, and every
     // place since then: its elements are still that run.
     if (!stretch || stretch->filling + 1 != m_uFilling || stretch->start != at || stretch->revision != revision ||
         at + stretch->count > m_iReplay)
         return false;
-    // Copies that end inside the run go on over it: packed in one go as far
-    // as the block has room, the rest through notePacked, whose first call
-    // grows the block to the list's capacity.
     const int end = at + stretch->count;
-    if (m_iPacked >= at && m_iPacked < end)
-    {
-        const SAnimationVal* elements = TBase::data();
-        const int roomy = end < m_iPackedRoom ? end : m_iPackedRoom;
-        for (; m_iPacked < roomy; ++m_iPacked)
-            m_pPacked[m_iPacked] = pack(elements[m_iPacked]);
-        while (m_iPacked < end)
-            notePacked(m_iPacked, elements[m_iPacked]);
-    }
+    // Copies that end inside the run go on over it (seldom: only after a
+    // writable access): packed in one go as far as the block has room, the
+    // rest through notePacked, whose first call grows the block to the
+    // list's capacity. Out of line, so the common path keeps few registers.
+    if (m_iPacked >= at && m_iPacked < end) [[unlikely]]
+        [this, end]() __attribute__((noinline, cold)) {
+            const SAnimationVal* elements = TBase::data();
+            const int roomy = end < m_iPackedRoom ? end : m_iPackedRoom;
+            for (; m_iPacked < roomy; ++m_iPacked)
+                m_pPacked[m_iPacked] = pack(elements[m_iPacked]);
+            while (m_iPacked < end)
+                notePacked(m_iPacked, elements[m_iPacked]);
+        }();
     keepNext(stretch->count);
     stretch->filling = m_uFilling;
     return true;
