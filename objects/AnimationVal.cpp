@@ -5,6 +5,18 @@ namespace SimulationSystem
 void CAnimationVals::addSlow(int32_t id, float value, uint16_t flags)
 {
     const int at = size();
+    const uint64_t wanted = pack(id, value, flags);
+    // Most values that come here only moved: the copy at this place has the
+    // same id and flags (so its element is id, an old value, flags and 0
+    // besides), and the value alone is written, here and in the copy. A
+    // packable id and flags never share the low word of kUnpacked.
+    if (at < m_iPacked && wanted != kUnpacked && static_cast<uint32_t>(m_pPacked[at]) == static_cast<uint32_t>(wanted))
+    {
+        TBase::data()[at].m_fValue = value;
+        m_pPacked[at] = wanted;
+        keepNext();
+        return;
+    }
     const SAnimationVal made{id, value, 0.0f, flags, 0, 0};
     if (at >= m_iReplay)
     {
@@ -19,7 +31,10 @@ void CAnimationVals::addSlow(int32_t id, float value, uint16_t flags)
         old = made;
     }
     keepNext();
-    notePacked(at, made);
+    if (at < m_iPacked)
+        m_pPacked[at] = wanted; // made packs to wanted
+    else
+        notePacked(at, made);
 }
 
 void CAnimationVals::replace(const SAnimationVal& value)
@@ -31,6 +46,11 @@ void CAnimationVals::replace(const SAnimationVal& value)
         if (old.m_iId != value.m_iId || old.m_uFlags != value.m_uFlags)
             m_bLayoutKept = false;
         old = value;
+    }
+    else if (at < m_iPacked)
+    {
+        keepNext(); // unchanged: its copy still holds
+        return;
     }
     keepNext();
     notePacked(at, old);
@@ -78,15 +98,36 @@ CAnimationVals::SStretch* CAnimationVals::findStretch(uint32_t key)
 bool CAnimationVals::keepStretch(uint32_t key, uint64_t revision)
 {
     const int at = size();
-    SStretch* stretch = findStretch(key);
+    // Mostly the key is the one after the stretch found last: looked at
+    // here, the search only when it is not.
+    const size_t next = static_cast<size_t>(m_iNextStretch);
+    SStretch* stretch;
+    if (next < m_Stretches.size() && m_Stretches[next].key == key)
+    {
+        stretch = &m_Stretches[next];
+        m_iNextStretch = static_cast<int32_t>(next + 1);
+    }
+    else
+        stretch = findStretch(key);
     // Written or kept by the filling before at this very place, and every
     // place since then: its elements are still that run.
     if (!stretch || stretch->filling + 1 != m_uFilling || stretch->start != at || stretch->revision != revision ||
         at + stretch->count > m_iReplay)
         return false;
-    // Copies that end inside the run go on over it.
-    for (int i = m_iPacked; i >= at && i < at + stretch->count; i = m_iPacked)
-        notePacked(i, TBase::data()[i]);
+    const int end = at + stretch->count;
+    // Copies that end inside the run go on over it (seldom: only after a
+    // writable access): packed in one go as far as the block has room, the
+    // rest through notePacked, whose first call grows the block to the
+    // list's capacity. Out of line, so the common path keeps few registers.
+    if (m_iPacked >= at && m_iPacked < end) [[unlikely]]
+        [this, end]() __attribute__((noinline, cold)) {
+            const SAnimationVal* elements = TBase::data();
+            const int roomy = end < m_iPackedRoom ? end : m_iPackedRoom;
+            for (; m_iPacked < roomy; ++m_iPacked)
+                m_pPacked[m_iPacked] = pack(elements[m_iPacked]);
+            while (m_iPacked < end)
+                notePacked(m_iPacked, elements[m_iPacked]);
+        }();
     keepNext(stretch->count);
     stretch->filling = m_uFilling;
     return true;

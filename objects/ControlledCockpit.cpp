@@ -328,6 +328,11 @@ void CControlled::collectArgValues(TAnimationVals& list)
             if (const TCockpitArg& arg = m_CockpitArgs.value(i); arg.m_bHasValue)
                 addAnimationVal(list, m_CockpitArgs.key(i), arg.m_fValue, arg.m_uMode);
     }
+    // Most vehicles have none of the glass and light arguments: their ids
+    // lie side by side and are read together.
+    if ((m_iDropsArg | m_iHumidityArg | m_iFireArg | m_iCockpitLightArg | m_iWindowLightArg | m_iOpenCockpitArg |
+         m_iOpenWindowArg) == 0)
+        return;
     const struct
     {
         int32_t id;

@@ -1,5 +1,6 @@
 #include "CharacterTestFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace SimulationSystem;
@@ -363,3 +364,42 @@ TEST_F(CharacterTest, PublishedArgumentsOfTheFigure)
     // The inactive channel 40 of the figure: the controller's value.
     EXPECT_FLOAT_EQ(find(40)->m_fValue, 0.0f);
 }
+
+// The figure's own arguments come out in their fixed order around the
+// animator's, whichever of them are set: the mask, the glasses, the armour
+// and the dirt, then the scarf's three (all three once its phase is set),
+// the gun shown and the face, then the cloth and the copied arguments.
+struct SFigureArgOrder
+{
+    const char* config;
+    std::vector<int32_t> order;
+};
+
+class FigureArgOrderTest : public CharacterTestOf<>, public ::testing::WithParamInterface<SFigureArgOrder>
+{
+};
+
+TEST_P(FigureArgOrderTest, TheFiguresArgumentsComeOutInTheirFixedOrder)
+{
+    const std::vector<int32_t> known = {0, 7, 8, 9, 10, 11, 12, 24, 25, 45, 60, 333};
+    initBot(std::string(GetParam().config) + "animator = " + free + "\n");
+    bot.selectVariant(0, 0);
+    tick();
+    TAnimationVals list;
+    bot.collectArgValues(list);
+    std::vector<int32_t> order;
+    for (const SAnimationVal& value : list)
+        if (std::find(known.begin(), known.end(), value.m_iId) != known.end())
+            order.push_back(value.m_iId);
+    EXPECT_EQ(order, GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, FigureArgOrderTest,
+    ::testing::Values(
+        SFigureArgOrder{"ArmorArg = 7\nFaceArg = 8\nGunVisArg = 9\ncloth = 0, scarf, 45, 0.5\nreplicatedarg = 60, 0.5\n",
+                        {25, 24, 7, 333, 10, 11, 12, 9, 8, 45, 60}},
+        SFigureArgOrder{"OxygenMaskOnFaceArg = 0\nProtectiveGlassesOnEyesArg = 0\nDirtArg = 0\nScarfPhaseArg = 0\n", {}},
+        SFigureArgOrder{"OxygenMaskOnFaceArg = 0\nDirtArg = 0\nScarfAxisZArg = 0\nFaceArg = 8\n", {24, 10, 0, 12, 8}},
+        SFigureArgOrder{"ProtectiveGlassesOnEyesArg = 0\nScarfPhaseArg = 0\nGunVisArg = 9\nFaceArg = 8\n",
+                        {25, 333, 9, 8}}));

@@ -325,6 +325,95 @@ TEST(AnimationValsTest, ALongerFillingAfterAShorterOneHoldsItsOwnValuesPastTheSh
     }
 }
 
+// Filling after filling in which every value moves (the common case) while
+// now and then an id or flags change at one place or the count changes:
+// each filling holds a fresh list's values and tells whether the layout
+// stayed exactly when the ids, flags and count are those of the filling
+// before.
+TEST(AnimationValsTest, ValuesMovingEveryFillingAreWrittenAndTheLayoutFollowsTheIdsAndFlags)
+{
+    std::vector<SValue> values;
+    for (int i = 0; i < 24; ++i)
+        values.push_back({300 + i, 0.0f, static_cast<uint16_t>(i % 4)});
+    TAnimationVals list;
+    refill(list, values);
+    for (int round = 1; round <= 30; ++round)
+    {
+        const std::vector<SValue> before = values;
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i].value = 0.03125f * static_cast<float>(round) + 0.25f * static_cast<float>(i);
+        if (round % 5 == 0)
+            values[static_cast<size_t>(round) % values.size()].id += 1000;
+        if (round % 7 == 0)
+            values[static_cast<size_t>(2 * round) % values.size()].flags ^= 0x0100;
+        if (round % 11 == 0)
+            values.push_back({900 + round, 0.5f, 0});
+        if (round % 13 == 0)
+            values.pop_back();
+        bool sameLayout = before.size() == values.size();
+        for (size_t i = 0; sameLayout && i < values.size(); ++i)
+            sameLayout = before[i].id == values[i].id && before[i].flags == values[i].flags;
+        EXPECT_EQ(refill(list, values), sameLayout) << round;
+        ASSERT_TRUE(same(contents(list), fresh(values))) << round;
+    }
+}
+
+// A filler that touched the list through a writable access in the middle
+// of a filling broke the copies there, and the list then grew past the
+// block they live in: a stretch kept over that place next time packs its
+// copies into a block grown to fit, and later fillings hold a fresh list's
+// values whether they keep, move or drop the stretch's values.
+TEST(AnimationValsTest, AStretchKeptWhereTheCopiesBrokeHoldsAFreshListsValuesAfterwards)
+{
+    auto run = [](float base) {
+        std::vector<SValue> out;
+        for (int i = 0; i < 40; ++i)
+            out.push_back({500 + i, base + 0.125f * static_cast<float>(i), 1});
+        return out;
+    };
+    TAnimationVals list;
+    int produced = 0;
+    auto filling = [&](uint64_t revision, float base, bool touch, float tail) {
+        std::vector<SValue> expected = {{1, 0.5f, 0}, {2, 0.25f, 0}};
+        const std::vector<SValue> values = run(base);
+        expected.insert(expected.end(), values.begin(), values.end());
+        expected.push_back({600, tail, 0});
+        list.rewind();
+        addAnimationVal(list, 1, 0.5f, 0);
+        addAnimationVal(list, 2, 0.25f, 0);
+        if (touch)
+            list[0].m_fValue = 0.5f; // a writable access, the same value
+        if (!list.keepStretch(1, revision))
+        {
+            ++produced;
+            const int start = list.size();
+            for (const SValue& v : values)
+                addAnimationVal(list, v.id, v.value, v.flags);
+            list.endStretch(1, revision, start);
+        }
+        addAnimationVal(list, 600, tail, 0);
+        list.finishReplay();
+        return same(contents(list), fresh(expected));
+    };
+    EXPECT_TRUE(filling(1, 0.0f, true, 0.75f)); // grows past the inline elements with the copies broken
+    EXPECT_TRUE(filling(1, 0.0f, false, 0.75f)); // kept over the broken copies
+    EXPECT_EQ(produced, 1);
+    EXPECT_TRUE(filling(1, 0.0f, false, 0.5f));
+    EXPECT_TRUE(filling(2, 0.5f, false, 0.5f)); // moved
+    EXPECT_TRUE(filling(2, 0.5f, false, 0.25f));
+    EXPECT_EQ(produced, 2);
+    // The same values as a plain filling, every one compared with its copy.
+    std::vector<SValue> plain = {{1, 0.5f, 0}, {2, 0.25f, 0}};
+    const std::vector<SValue> values = run(0.5f);
+    plain.insert(plain.end(), values.begin(), values.end());
+    plain.push_back({600, 0.25f, 0});
+    EXPECT_TRUE(refill(list, plain));
+    EXPECT_TRUE(same(contents(list), fresh(plain)));
+    plain[20].value = 2.0f;
+    EXPECT_TRUE(refill(list, plain));
+    EXPECT_TRUE(same(contents(list), fresh(plain)));
+}
+
 TEST(CommandIndexTest, FindsEveryIdOfSortedTablesOfAnySizeAndNothingElse)
 {
     for (int count : {0, 1, 15, 16, 17, 31, 32, 33, 200, 513})

@@ -9,6 +9,8 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -565,6 +567,52 @@ TEST(ControlledCockpit, LightValuesFollowTheOpeningAndTheDaylight)
         EXPECT_NEAR(findVal(list, 8)->m_fValue, 0.3f * c.daylight, 1e-6f);
         EXPECT_FLOAT_EQ(findVal(list, 9)->m_fValue, c.opening);
     }
+}
+
+// Each glass and light argument alone, and all of them together, comes out
+// with its value and flags in their fixed order; a body with none of them
+// gives no value at all.
+TEST(ControlledCockpit, EachGlassAndLightArgumentComesOutAloneOrWithTheOthers)
+{
+    struct SOutput
+    {
+        const char* key;
+        int32_t id;
+        uint16_t flags;
+    };
+    const SOutput outputs[] = {
+        {"DropsArg = 21", 21, 0},
+        {"HumidityArg = 22", 22, 0},
+        {"CockpitLightArg = 7, 0.2, 0.8", 7, 3},
+        {"WindowLightArg = 8, 0.1, 0.3, 0.9", 8, 3},
+        {"OpenCockpitArg = 9", 9, 3},
+        {"OpenWindowArg = 10", 10, 3},
+        {"FireArg = 23", 23, 0},
+    };
+    auto collect = [](const std::string& text) {
+        CControlledHost host;
+        CTestControlled body(host, text.c_str());
+        body.setCanopyOpen(0.25f);
+        body.setWindowOpen(0.75f);
+        TAnimationVals list;
+        body.collectArgValues(list);
+        std::vector<std::pair<int32_t, uint16_t>> out;
+        for (const SAnimationVal& value : list)
+            out.emplace_back(value.m_iId, value.m_uFlags);
+        return out;
+    };
+    EXPECT_TRUE(collect("TransparentCockpit = false\n").empty());
+    std::string all;
+    std::vector<std::pair<int32_t, uint16_t>> expected;
+    for (const SOutput& output : outputs)
+    {
+        SCOPED_TRACE(output.key);
+        const std::vector<std::pair<int32_t, uint16_t>> alone = {{output.id, output.flags}};
+        EXPECT_EQ(collect(std::string(output.key) + "\n"), alone);
+        all += std::string(output.key) + "\n";
+        expected.emplace_back(output.id, output.flags);
+    }
+    EXPECT_EQ(collect(all), expected);
 }
 
 TEST(ControlledCockpit, GlassStepGathersRainCloudsAndRiverSpray)
