@@ -821,10 +821,7 @@ void CPhysicsBody::updateWorldTransforms()
             child->m_uWorldMadeOfParent = m_uWorldStamp;
             ++child->m_uWorldStamp;
         }
-        // A child has no transform of its own to take over: only its
-        // children's are left to bring up to date.
-        if (!child->m_ChildList.empty())
-            child->updateWorldTransforms();
+        child->updateWorldTransforms();
     }
 }
 
