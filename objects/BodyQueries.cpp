@@ -47,6 +47,18 @@ void rotate3(float out[3], const float* v, const double* m)
         out[c] = static_cast<float>(v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c]);
 }
 
+// The point p through m (transformPoint3d with w = 1, the same sums in the
+// same order; 1 x the translation is the translation), here where the
+// queries of every tick would otherwise call out for it.
+void placePoint(double out[3], const double* m, const double* p)
+{
+    const double r[3] = {p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12], p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13],
+                         p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14]};
+    out[0] = r[0];
+    out[1] = r[1];
+    out[2] = r[2];
+}
+
 // Whether all three components are zero (of either sign).
 bool isZero3(const float* v)
 {
@@ -137,7 +149,7 @@ TVec3f CPhysicsBody::getVelocityAt(const double* point) const
         double com[3];
         const float* local = body->m_pCurrent->m_State.m_CenterOfMass;
         const double comLocal[3] = {local[0], local[1], local[2]};
-        transformPoint3d(com, body->m_WorldTransform, comLocal, 1.0);
+        placePoint(com, body->m_WorldTransform, comLocal);
         const float r[3] = {static_cast<float>(point[0] - com[0]), static_cast<float>(point[1] - com[1]),
                             static_cast<float>(point[2] - com[2])};
         sum[0] += w[1] * r[2] - w[2] * r[1];
@@ -164,7 +176,7 @@ TVec3f CPhysicsBody::getPointVelocity(const double* bodyPoint) const
     if (!bodyPoint)
         return getVelocityAt(getPosition());
     double world[3];
-    transformPoint3d(world, m_WorldTransform, bodyPoint, 1.0);
+    placePoint(world, m_WorldTransform, bodyPoint);
     return getVelocityAt(world);
 }
 
@@ -188,7 +200,7 @@ TVec3d CPhysicsBody::getBoundsCenterWorld(bool hitImage)
         float centre[3];
         getBoundsCenter(hitImage, centre);
         const double local[3] = {centre[0], centre[1], centre[2]};
-        transformPoint3d(m_BoundsCentersWorld[index].data(), m_WorldTransform, local, 1.0);
+        placePoint(m_BoundsCentersWorld[index].data(), m_WorldTransform, local);
         m_BoundsCenterTicks[index] = m_iTickCounter;
     }
     return m_BoundsCentersWorld[index];

@@ -18,19 +18,20 @@ double* normalize3d(double* v);
 void cross3d(const double* a, const double* b, double* out);
 
 // out = a x b for 4x4 matrices, each element summed over k = 0..3 in turn
-// from 0; out may be a or b. Inline: the bodies' and turrets' transforms
-// multiply several matrices a tick.
+// from 0; out may be a or b. Inline and written out whole (no loop left to
+// count): the bodies' and turrets' transforms multiply several matrices a
+// tick. Each element is the same sum in the same order as the loop's.
 inline void multiply4d(double* out, const double* a, const double* b)
 {
     double product[16];
+#pragma GCC unroll 4
     for (int r = 0; r < 4; ++r)
+    {
+        const double a0 = a[r * 4], a1 = a[r * 4 + 1], a2 = a[r * 4 + 2], a3 = a[r * 4 + 3];
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c)
-        {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += a[r * 4 + k] * b[k * 4 + c];
-            product[r * 4 + c] = sum;
-        }
+            product[r * 4 + c] = (((0.0 + a0 * b[c]) + a1 * b[4 + c]) + a2 * b[8 + c]) + a3 * b[12 + c];
+    }
     for (int i = 0; i < 16; ++i)
         out[i] = product[i];
 }

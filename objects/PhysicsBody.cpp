@@ -754,9 +754,14 @@ void CPhysicsBody::computeLocalTransform(const SAttachSite* site)
     std::memcpy(s.m_PrevOrientation, s.m_Orientation, sizeof s.m_PrevOrientation);
     if (m_LocalTransformInputs.holds(s.m_Position, s.m_Orientation, s.m_CenterOfMass, site ? site->m_uStamp : 0))
     {
-        // The same pose on the same site: the transform stands.
-        std::memcpy(s.m_Position, m_LocalPlace, sizeof s.m_Position);
-        std::memcpy(s.m_Orientation, m_LocalTurn, sizeof s.m_Orientation);
+        // The same pose on the same site: the transform stands. Off a site
+        // the pose is what it gave (the same bits the memo just matched),
+        // and the line that keeps it is not read.
+        if (site)
+        {
+            std::memcpy(s.m_Position, m_LocalPlace, sizeof s.m_Position);
+            std::memcpy(s.m_Orientation, m_LocalTurn, sizeof s.m_Orientation);
+        }
         return;
     }
 

@@ -1,6 +1,11 @@
 #include "BodyTestHost.h"
 
+#include "objects/MathHelpers.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
 
 using namespace SimulationSystem;
 
@@ -414,6 +419,52 @@ TEST_F(BodyQueriesTest, VelocitiesAtPointsOfARootBody)
     expectVec(body.getPointVelocity(bodyPoint).data(), -1, 2, 3);
     expectVec(body.getPointVelocity(nullptr).data(), 3, 2, 3);
     expectVec(body.getChainAngularVelocity().data(), 0, 0, 2);
+}
+
+TEST_F(BodyQueriesTest, PointVelocitiesOfATurnedBodyAreTheSumsAboutItsWorldCentreBitForBit)
+{
+    CPosedBody body(host, "", 0x1400);
+    body.position[0] = 1234.567, body.position[1] = -89.01, body.position[2] = 0.3;
+    body.orientation[0] = 0.1f, body.orientation[1] = 0.7f, body.orientation[2] = -0.1f, body.orientation[3] = 0.7f;
+    body.centreOfMass[0] = 0.37f, body.centreOfMass[1] = -1.3f, body.centreOfMass[2] = 2.9f;
+    const float v[3] = {41.5f, -3.25f, 0.125f};
+    const float w[3] = {0.3f, -1.7f, 2.2f};
+    std::copy(v, v + 3, body.velocity);
+    std::copy(w, w + 3, body.spin);
+    stepBodies({&body});
+    stepBodies({&body});
+
+    // The centre of mass through the world transform, and the velocity of
+    // each point about it, summed as the query sums them.
+    const double* m = body.getWorldTransform();
+    const double local[3] = {body.centreOfMass[0], body.centreOfMass[1], body.centreOfMass[2]};
+    double centre[3];
+    transformPoint3d(centre, m, local, 1.0);
+    const auto expected = [&](const double* point) {
+        float sum[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i)
+            sum[i] += v[i];
+        const float r[3] = {static_cast<float>(point[0] - centre[0]), static_cast<float>(point[1] - centre[1]),
+                            static_cast<float>(point[2] - centre[2])};
+        sum[0] += w[1] * r[2] - w[2] * r[1];
+        sum[1] += w[2] * r[0] - w[0] * r[2];
+        sum[2] += w[0] * r[1] - w[1] * r[0];
+        return std::array<float, 3>{sum[0], sum[1], sum[2]};
+    };
+    const auto same = [](const TVec3f& got, const std::array<float, 3>& want) {
+        return std::memcmp(got.data(), want.data(), sizeof(float) * 3) == 0;
+    };
+    const double elsewhere[3] = {1240.125, -80.5, 7.75};
+    EXPECT_TRUE(same(body.getVelocityAt(elsewhere), expected(elsewhere)));
+    EXPECT_TRUE(same(body.getAbsVelocity(), expected(body.getPosition())));
+    const double bodyPoints[][3] = {{0, 0, 0}, {3.5, -0.25, 12}, {-7, 2, 0.001}};
+    for (const auto& bodyPoint : bodyPoints)
+    {
+        double world[3];
+        transformPoint3d(world, m, bodyPoint, 1.0);
+        EXPECT_TRUE(same(body.getPointVelocity(bodyPoint), expected(world)))
+            << bodyPoint[0] << " " << bodyPoint[1] << " " << bodyPoint[2];
+    }
 }
 
 TEST_F(BodyQueriesTest, AnAttachedBodyAddsItsVelocityTurnedIntoTheWorld)

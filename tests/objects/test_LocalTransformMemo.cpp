@@ -125,6 +125,42 @@ TEST_F(LocalTransformMemoTest, AChildFollowsItsSiteAndLeavingIt)
     EXPECT_EQ(localOf(child), freshLocal(host, child, nullptr, 0)) << "on its own";
 }
 
+TEST_F(LocalTransformMemoTest, EachRecordKeepsTheBodysOwnPoseOffASiteAndTheSitesPlaceOnIt)
+{
+    CPosedBody root(host, "attach 1 { position = 1, 2, 3 }\n", 0x1000);
+    CPosedBody child(host, "", 0x1001);
+    root.position[0] = 4, root.position[1] = -0.0, root.position[2] = 2.5;
+    root.orientation[1] = 0.6f, root.orientation[3] = 0.8f;
+    root.centreOfMass[2] = 0.25f;
+    child.position[0] = -7, child.position[1] = 0.25, child.position[2] = 1e-3;
+    child.orientation[0] = -0.0f, child.orientation[2] = 0.8f, child.orientation[3] = 0.6f;
+    // Several ticks each, so that every one of the three records is
+    // written while the transform stands.
+    const auto expectPoses = [&](const char* what, const double* childPlace) {
+        for (int tick = 0; tick < 4; ++tick)
+        {
+            stepBodies({&root, &child});
+            const SBodyState& r = root.getRenderRecord(false).m_State;
+            EXPECT_EQ(std::memcmp(r.m_Position, root.position, sizeof r.m_Position), 0) << what << ", tick " << tick;
+            EXPECT_EQ(std::memcmp(r.m_Orientation, root.orientation, sizeof r.m_Orientation), 0) << what << ", tick " << tick;
+            const SBodyState& c = child.getRenderRecord(false).m_State;
+            if (childPlace)
+            {
+                EXPECT_EQ(std::memcmp(c.m_Position, childPlace, sizeof c.m_Position), 0) << what << ", tick " << tick;
+                continue;
+            }
+            EXPECT_EQ(std::memcmp(c.m_Position, child.position, sizeof c.m_Position), 0) << what << ", tick " << tick;
+            EXPECT_EQ(std::memcmp(c.m_Orientation, child.orientation, sizeof c.m_Orientation), 0) << what << ", tick " << tick;
+        }
+    };
+    expectPoses("both on their own", nullptr);
+    ASSERT_TRUE(root.attachChild(&child, 1));
+    const double site[3] = {1, 2, 3};
+    expectPoses("the child on the site", site);
+    root.detachChild(&child);
+    expectPoses("the child off the site again", nullptr);
+}
+
 TEST_F(LocalTransformMemoTest, AChildFollowsItsSiteWhereverItsPartMovesIt)
 {
     // Site 1 rides on the turret, which slides 8 m along x over argument 7.

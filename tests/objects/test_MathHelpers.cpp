@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -113,6 +114,73 @@ TEST(MathHelpers, MatrixConversionAndPointTransform)
     EXPECT_NEAR(p[0], 10.0, 1e-7);
     EXPECT_NEAR(p[1], 20.0, 1e-7);
     EXPECT_NEAR(p[2], 31.0, 1e-7);
+}
+
+namespace
+{
+// The same double bit for bit; any two NaNs count as the same.
+bool sameBits(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+TEST(MathHelpers, MatrixProductIsEachElementsSumInTurnBitForBit)
+{
+    const double axis[3] = {0.48, 0.6, 0.64};
+    const double t[3] = {-1250.5, 37.25, 8e4};
+    double rigid[16], scaled[16];
+    makeTransform(rigid, axis, 0.7, 1.0, t);
+    makeTransform(scaled, axis, -2.1, 3.5, t);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Terms whose sum depends on the order they are added in (1e16 + 1 is
+    // 1e16), signed zeros whose products are -0, and values that are not finite.
+    const double ordered[16] = {1e16, 1, -1e16, 1, 1, 1e16, 1, -1e16, -0.0, 0.0, -0.0, 0.0, 3, -3e-300, 1e300, 1e300};
+    const double ones[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const double zeros[16] = {-0.0, 0.0, -2, 0.0, 0.0, -0.0, 0.0, 5, -0.0, 0.0, -0.0, 0.0, 0.0, 7, -0.0, 1};
+    const double odd[16] = {inf, 0, 1, 2, 0, nan, 0, 0, -inf, 1, 0, 0, 0, 0, 0, 1};
+    const struct
+    {
+        const char* what;
+        const double* a;
+        const double* b;
+    } cases[] = {
+        {"two rigid transforms", rigid, scaled},
+        {"scaled by rigid", scaled, rigid},
+        {"order of the terms", ordered, ones},
+        {"order, the other side", ones, ordered},
+        {"signed zeros", zeros, ordered},
+        {"zeros by zeros", zeros, zeros},
+        {"not finite", odd, rigid},
+        {"by not finite", rigid, odd},
+    };
+    for (const auto& c : cases)
+    {
+        double expected[16];
+        multiply4(c.a, c.b, expected);
+        double out[16], intoA[16], intoB[16];
+        multiply4d(out, c.a, c.b);
+        std::memcpy(intoA, c.a, sizeof intoA);
+        multiply4d(intoA, intoA, c.b);
+        std::memcpy(intoB, c.b, sizeof intoB);
+        multiply4d(intoB, c.a, intoB);
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_TRUE(sameBits(out[i], expected[i])) << c.what << ", element " << i << ": " << out[i] << " for " << expected[i];
+            EXPECT_TRUE(sameBits(intoA[i], expected[i])) << c.what << " into a, element " << i;
+            EXPECT_TRUE(sameBits(intoB[i], expected[i])) << c.what << " into b, element " << i;
+        }
+    }
+    double square[16];
+    std::memcpy(square, scaled, sizeof square);
+    double expected[16];
+    multiply4(scaled, scaled, expected);
+    multiply4d(square, square, square);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(sameBits(square[i], expected[i])) << "a matrix squared in place, element " << i;
 }
 
 TEST(MathHelpers, RigidInverseUndoesScaledTransforms)
