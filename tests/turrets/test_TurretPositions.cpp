@@ -338,15 +338,29 @@ TEST(TurretSeat, AGunnerAskingToSitFoldsTheSeatDown)
     bot.removeController(&controller);
 }
 
+// A gunner seated in a turret whose one position has a sit and a stand
+// point and a first animation joint, its frames and joints set up.
+struct SFigureTurret
+{
+    SFigureTurret()
+    {
+        seated = t->attachChild(&bot, 0);
+        t->setPositionBaseFrames();
+        t->getPosition(0)->updateJoints(0.02f);
+    }
+    ~SFigureTurret() { t->detachChild(&bot); }
+    STestTurret t{"TurretsPos { BotAttachJointId = 0; relativeBotSit = 2, 0.6, -0.3; relativeBotStand = 0, 1, 0\n"
+                  " BotFirstAnimJointId = 0; BotMaxFirstAngle = 90; BotMinFirstAngle = -90\n"
+                  " Joint { SectorAngleMin = -90; SectorAngleMax = 90 } }\n"};
+    CBotBody bot{0x5000, 5u, &t.host, GOT_BOT};
+    bool seated = false;
+};
+
 TEST(TurretFigure, TheGunnerIsDisplacedTowardTheAnchor)
 {
-    STestTurret t("TurretsPos { BotAttachJointId = 0; relativeBotSit = 2, 0.6, -0.3; relativeBotStand = 0, 1, 0\n"
-                  " BotFirstAnimJointId = 0; BotMaxFirstAngle = 90; BotMinFirstAngle = -90\n"
-                  " Joint { SectorAngleMin = -90; SectorAngleMax = 90 } }\n");
-    CBotBody bot(0x5000, 5u, &t.host, GOT_BOT);
-    ASSERT_TRUE(t->attachChild(&bot, 0));
-    t->setPositionBaseFrames();
-    t->getPosition(0)->updateJoints(0.02f);
+    SFigureTurret figure;
+    STestTurret& t = figure.t;
+    ASSERT_TRUE(figure.seated);
     t->updateFigureArgs();
     const STurretPosition& p = *t->getPosition(0);
     // Seated: the sit point; 2 m along x is clamped at 1.5 m.
@@ -377,7 +391,6 @@ TEST(TurretFigure, TheGunnerIsDisplacedTowardTheAnchor)
     EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotSwitchArg), t->getPositionValue());
     EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotRotationArgZ), p.m_fBotRotationValueZ);
     EXPECT_EQ(t->getBotArgValue(1), 0.0f);
-    t->detachChild(&bot);
 }
 
 // The arguments written every tick keep their places from tick to tick;
@@ -385,13 +398,9 @@ TEST(TurretFigure, TheGunnerIsDisplacedTowardTheAnchor)
 // each must still land on its own id, the displacements left as written.
 TEST(TurretFigure, TheArgumentsOfEveryTickFollowAChangedRun)
 {
-    STestTurret t("TurretsPos { BotAttachJointId = 0; relativeBotSit = 2, 0.6, -0.3; relativeBotStand = 0, 1, 0\n"
-                  " BotFirstAnimJointId = 0; BotMaxFirstAngle = 90; BotMinFirstAngle = -90\n"
-                  " Joint { SectorAngleMin = -90; SectorAngleMax = 90 } }\n");
-    CBotBody bot(0x5000, 5u, &t.host, GOT_BOT);
-    ASSERT_TRUE(t->attachChild(&bot, 0));
-    t->setPositionBaseFrames();
-    t->getPosition(0)->updateJoints(0.02f);
+    SFigureTurret figure;
+    STestTurret& t = figure.t;
+    ASSERT_TRUE(figure.seated);
     STurretPosition& p = *t->getPosition(0);
     p.m_fBotRotationValueZ = 0.25f;
     t->updateFigureArgs();
@@ -423,7 +432,6 @@ TEST(TurretFigure, TheArgumentsOfEveryTickFollowAChangedRun)
         EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotRotationArgZ), 0.25f);
         EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotSwitchArg), t->getPositionValue());
     }
-    t->detachChild(&bot);
 }
 
 TEST(TurretPositions, PublishedValuesLetTheCurrentPositionWin)
