@@ -454,13 +454,19 @@ void CControlled::crewLoadStep(float timeStep)
             centre[c] = com[0] * m[c] + com[1] * m[4 + c] + com[2] * m[8 + c] + m[12 + c];
 
         // A member may leave the vehicle while it hears its load, which
-        // rebuilds the map: walk the members as they were and find each again.
+        // rebuilds the map: with more than one member, walk them as they were
+        // and find each again. A lone member is walked in place, as nothing
+        // hears a load before it does.
         TFewBots members;
-        for (CBot* member : m_CrewLoads.keys())
-            members.pushBack(member);
-        for (CBot* member : members)
+        const bool several = m_CrewLoads.size() > 1;
+        if (several)
+            for (CBot* member : m_CrewLoads.keys())
+                members.pushBack(member);
+        const int count = several ? members.size() : m_CrewLoads.size();
+        for (int i = 0; i < count; ++i)
         {
-            const int k = m_CrewLoads.findIndex(member);
+            CBot* member = several ? members[i] : m_CrewLoads.key(i);
+            const int k = several ? m_CrewLoads.findIndex(member) : i;
             if (k < 0)
                 continue;
             const double* p = member->getPosition();

@@ -489,6 +489,11 @@ private:
     void setSoundCommand(int32_t id, float value, uint16_t flags);
     // The gunner's figure argument id, entered (0) if it was not there.
     float& botArgValue(int32_t id);
+    // The figure arguments written every tick, whatever the pose.
+    static constexpr int kTickFigureArgs = 6;
+    // Where those arguments lie in m_BotArgValues, ids entered if missing
+    // (in the order given): found again only when an id or the run changed.
+    const int32_t* tickFigureArgSlots(const int32_t (&ids)[kTickFigureArgs]);
 
     CPhysicsBody* m_pRiffle = nullptr; // the gun-barrel body, not owned
     float m_ChildOrientation[4] = {0, 0, 0, 1}; // the last child render state's
@@ -663,6 +668,15 @@ private:
     // The gunner's figure arguments, some eleven, by id in order: a sorted
     // run on a line or two, written every tick (a map's nodes lay apart).
     std::vector<std::pair<int32_t, float>> m_BotArgValues;
+    // Counts every change to the ids of m_BotArgValues (an entry or a clear).
+    uint32_t m_uBotArgGeneration = 1;
+    struct SFigureArgSlots
+    {
+        uint32_t generation = 0; // m_uBotArgGeneration when found; 0: never
+        int32_t ids[kTickFigureArgs] = {};
+        int32_t at[kTickFigureArgs] = {};
+    };
+    SFigureArgSlots m_TickFigureArgSlots;
     float m_RandomRates[2] = {0, 0};
     float m_fRandomAccumulator = 0;
     float m_fAttackDistance = 2500;

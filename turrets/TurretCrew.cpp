@@ -156,6 +156,7 @@ void CTurret::updatePositionChange(float dt)
 void CTurret::resetFigureArgs(const STurretPosition* position)
 {
     m_BotArgValues.clear();
+    ++m_uBotArgGeneration;
     if (!position)
         return;
     botArgValue(position->m_iBotSwitchArg) = 0;
@@ -210,8 +211,29 @@ float& CTurret::botArgValue(int32_t id)
 {
     auto it = std::lower_bound(m_BotArgValues.begin(), m_BotArgValues.end(), id, idBelow);
     if (it == m_BotArgValues.end() || it->first != id)
+    {
         it = m_BotArgValues.insert(it, {id, 0.0f});
+        ++m_uBotArgGeneration;
+    }
     return it->second;
+}
+
+const int32_t* CTurret::tickFigureArgSlots(const int32_t (&ids)[kTickFigureArgs])
+{
+    SFigureArgSlots& slots = m_TickFigureArgSlots;
+    if (slots.generation == m_uBotArgGeneration && std::equal(ids, ids + kTickFigureArgs, slots.ids))
+        return slots.at;
+    // Entered first, all of them: an entry moves the ones behind it.
+    for (const int32_t id : ids)
+        botArgValue(id);
+    for (int j = 0; j < kTickFigureArgs; ++j)
+    {
+        slots.ids[j] = ids[j];
+        slots.at[j] = static_cast<int32_t>(
+            std::lower_bound(m_BotArgValues.begin(), m_BotArgValues.end(), ids[j], idBelow) - m_BotArgValues.begin());
+    }
+    slots.generation = m_uBotArgGeneration;
+    return slots.at;
 }
 
 void CTurret::updateFigureArgs()
@@ -277,19 +299,23 @@ void CTurret::updateFigureArgs()
     const double a1 = first ? first->getAngle() : 0.0;
     const double range1 = position->m_fBotMaxFirstAngle - position->m_fBotMinFirstAngle;
     const double f = range1 != 0 ? (a1 - position->m_fBotMinFirstAngle) / range1 : 0.0;
-    botArgValue(position->m_iBotFirstAnimArg) = static_cast<float>(f);
     const STurretJoint* second = position->getJoint(position->m_iBotSecondAnimJoint);
     const double a2 = second ? second->getAngle() : 0.0;
     const double range2 = position->m_fBotMaxSecondAngle - position->m_fBotMinSecondAngle;
-    botArgValue(position->m_iBotSecondAnimArg) =
+    // The same six slots tick after tick: looked up once, not six times a tick.
+    const int32_t* at = tickFigureArgSlots({position->m_iBotFirstAnimArg, position->m_iBotSecondAnimArg,
+                                            position->m_iBotHeadVertArg, position->m_iBotHeadHorizArg,
+                                            position->m_iBotRotationArgZ, position->m_iBotSwitchArg});
+    m_BotArgValues[at[0]].second = static_cast<float>(f);
+    m_BotArgValues[at[1]].second =
         range2 != 0 ? static_cast<float>(((1 - position->m_fFirstToSecondInterp * std::fabs(2 * f - 1)) * a2 -
                                            position->m_fBotMinSecondAngle) /
                                           range2)
                     : 0.0f;
-    botArgValue(position->m_iBotHeadVertArg) = 0.5f;
-    botArgValue(position->m_iBotHeadHorizArg) = 0.5f;
-    botArgValue(position->m_iBotRotationArgZ) = position->m_fBotRotationValueZ;
-    botArgValue(position->m_iBotSwitchArg) = m_fPositionValue;
+    m_BotArgValues[at[2]].second = 0.5f;
+    m_BotArgValues[at[3]].second = 0.5f;
+    m_BotArgValues[at[4]].second = position->m_fBotRotationValueZ;
+    m_BotArgValues[at[5]].second = m_fPositionValue;
 }
 
 bool CTurret::isAimingAllowed()

@@ -828,6 +828,84 @@ TEST(ControlledCrew, AMemberLeavingOnItsOverloadLeavesTheOthersTheirLoads)
     EXPECT_NEAR(vehicle.getCrewLoads().value(0)[1], 9.81f, 1e-3f);
 }
 
+// A lone crew member whose overload brings another person aboard (or that
+// leaves on it): the walk of that tick covers the crew as it was, so the
+// newcomer neither hears a load nor has one kept before its first own tick.
+class CBoardingCrewMember : public CLeavingCrewMember
+{
+public:
+    using CLeavingCrewMember::CLeavingCrewMember;
+    void receiveCustomMessage(int32_t sender, const SObjectMessage* message) override
+    {
+        CLeavingCrewMember::receiveCustomMessage(sender, message);
+        if (message && message->m_uKind == OBJ_MSG_OVERLOAD && boarder && vehicle)
+        {
+            vehicle->attachChild(boarder, 0);
+            boarder = nullptr;
+        }
+    }
+    CControlled* vehicle = nullptr;
+    CCrewMember* boarder = nullptr;
+};
+
+TEST(ControlledCrew, ALoneMembersOverloadWalksTheCrewAsItWas)
+{
+    const struct
+    {
+        bool leaves;
+        bool boards;
+    } cases[] = {{false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "leaves " << c.leaves << " boards " << c.boards);
+        CControlledHost host;
+        CTestControlled vehicle(host, "", 0x1000);
+        CTestControlled turret(host, "", 0x1400, false, GOT_VEHICLE_TURRET);
+        CBoardingCrewMember lone(host, 0x2000);
+        CCrewMember newcomer(host, 0x2400);
+        lone.setSeat(&vehicle, vehicle.getType());
+        newcomer.setSeat(&turret, turret.getType());
+        ASSERT_TRUE(vehicle.attachChild(&lone, 0));
+        ASSERT_TRUE(vehicle.attachChild(&turret, 1)); // an empty gunner's seat
+        ASSERT_EQ(vehicle.getCrewLoads().size(), 1);
+        lone.setOverloadLimit(1.0f); // every tick's 9.81 m/s^2 is too much
+        newcomer.setOverloadLimit(1.0f);
+        lone.leaves = c.leaves;
+        lone.vehicle = &turret;
+        lone.boarder = c.boards ? &newcomer : nullptr;
+        for (int i = 0; i < 200 && lone.heard.empty(); ++i)
+            stepBodies({&vehicle, &turret, &lone, &newcomer});
+        ASSERT_EQ(lone.heard.size(), 1u);
+        EXPECT_EQ(lone.heard.back().kind, OBJ_MSG_OVERLOAD);
+        EXPECT_NEAR(std::bit_cast<float>(lone.heard.back().param), 9.81f, 1e-3f);
+        EXPECT_TRUE(newcomer.heard.empty());
+        const auto& loads = vehicle.getCrewLoads();
+        EXPECT_EQ(lone.getParent() == nullptr, c.leaves);
+        ASSERT_EQ(loads.size(), (c.leaves ? 0 : 1) + (c.boards ? 1 : 0));
+        if (c.boards)
+        {
+            const int k = loads.findIndex(&newcomer);
+            ASSERT_GE(k, 0);
+            EXPECT_EQ(loads.value(k), (TVec3f{0, 0, 0}));
+        }
+        if (!c.leaves)
+        {
+            const int k = loads.findIndex(&lone);
+            ASSERT_GE(k, 0);
+            EXPECT_NEAR(loads.value(k)[1], 9.81f, 1e-3f);
+        }
+        // The next tick walks whoever sits now.
+        stepBodies({&vehicle, &turret, &lone, &newcomer});
+        EXPECT_EQ(lone.heard.size(), c.leaves ? 1u : 2u);
+        EXPECT_EQ(newcomer.heard.size(), c.boards ? 1u : 0u);
+        if (c.boards)
+            turret.detachChild(&newcomer);
+        vehicle.detachChild(&turret);
+        if (!c.leaves)
+            vehicle.detachChild(&lone);
+    }
+}
+
 // Who may leave a vehicle: nobody while its own crew member lives or it
 // holds its crew; a gunner once nobody on a lower site is aboard, or at
 // once when he need not wait; a load that counts every manned place only

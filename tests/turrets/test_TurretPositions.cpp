@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 using namespace SimulationSystem;
@@ -337,15 +338,29 @@ TEST(TurretSeat, AGunnerAskingToSitFoldsTheSeatDown)
     bot.removeController(&controller);
 }
 
+// A gunner seated in a turret whose one position has a sit and a stand
+// point and a first animation joint, its frames and joints set up.
+struct SFigureTurret
+{
+    SFigureTurret()
+    {
+        seated = t->attachChild(&bot, 0);
+        t->setPositionBaseFrames();
+        t->getPosition(0)->updateJoints(0.02f);
+    }
+    ~SFigureTurret() { t->detachChild(&bot); }
+    STestTurret t{"TurretsPos { BotAttachJointId = 0; relativeBotSit = 2, 0.6, -0.3; relativeBotStand = 0, 1, 0\n"
+                  " BotFirstAnimJointId = 0; BotMaxFirstAngle = 90; BotMinFirstAngle = -90\n"
+                  " Joint { SectorAngleMin = -90; SectorAngleMax = 90 } }\n"};
+    CBotBody bot{0x5000, 5u, &t.host, GOT_BOT};
+    bool seated = false;
+};
+
 TEST(TurretFigure, TheGunnerIsDisplacedTowardTheAnchor)
 {
-    STestTurret t("TurretsPos { BotAttachJointId = 0; relativeBotSit = 2, 0.6, -0.3; relativeBotStand = 0, 1, 0\n"
-                  " BotFirstAnimJointId = 0; BotMaxFirstAngle = 90; BotMinFirstAngle = -90\n"
-                  " Joint { SectorAngleMin = -90; SectorAngleMax = 90 } }\n");
-    CBotBody bot(0x5000, 5u, &t.host, GOT_BOT);
-    ASSERT_TRUE(t->attachChild(&bot, 0));
-    t->setPositionBaseFrames();
-    t->getPosition(0)->updateJoints(0.02f);
+    SFigureTurret figure;
+    STestTurret& t = figure.t;
+    ASSERT_TRUE(figure.seated);
     t->updateFigureArgs();
     const STurretPosition& p = *t->getPosition(0);
     // Seated: the sit point; 2 m along x is clamped at 1.5 m.
@@ -376,7 +391,47 @@ TEST(TurretFigure, TheGunnerIsDisplacedTowardTheAnchor)
     EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotSwitchArg), t->getPositionValue());
     EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotRotationArgZ), p.m_fBotRotationValueZ);
     EXPECT_EQ(t->getBotArgValue(1), 0.0f);
-    t->detachChild(&bot);
+}
+
+// The arguments written every tick keep their places from tick to tick;
+// a run cleared, an id changed or a position entered again moves them, and
+// each must still land on its own id, the displacements left as written.
+TEST(TurretFigure, TheArgumentsOfEveryTickFollowAChangedRun)
+{
+    SFigureTurret figure;
+    STestTurret& t = figure.t;
+    ASSERT_TRUE(figure.seated);
+    STurretPosition& p = *t->getPosition(0);
+    p.m_fBotRotationValueZ = 0.25f;
+    t->updateFigureArgs();
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"the run cleared", [&] { t->resetFigureArgs(nullptr); }},
+        {"an id ahead of all others", [&] { p.m_iBotHeadVertArg = 5; }},
+        {"the position entered again", [&] { t->resetFigureArgs(&p); }},
+        {"an id behind all others", [&] { p.m_iBotSwitchArg = 99999; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change();
+        t->updateFigureArgs();
+        const auto& values = t->getBotArgValues();
+        for (size_t k = 1; k < values.size(); ++k)
+            ASSERT_LT(values[k - 1].first, values[k].first) << k;
+        EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotDisplArgX), 1.0f);
+        EXPECT_NEAR(t->getBotArgValue(p.m_iBotDisplArgY), 0.6f / 3 + 0.5f, 1e-6f);
+        EXPECT_NEAR(t->getBotArgValue(p.m_iBotDisplArgZ), 0.5f + 0.3f / 3, 1e-6f);
+        EXPECT_NEAR(t->getBotArgValue(p.m_iBotFirstAnimArg), 0.5f, 1e-6f);
+        EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotHeadVertArg), 0.5f);
+        EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotHeadHorizArg), 0.5f);
+        EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotRotationArgZ), 0.25f);
+        EXPECT_FLOAT_EQ(t->getBotArgValue(p.m_iBotSwitchArg), t->getPositionValue());
+    }
 }
 
 TEST(TurretPositions, PublishedValuesLetTheCurrentPositionWin)

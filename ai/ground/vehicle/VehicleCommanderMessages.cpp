@@ -111,7 +111,9 @@ bool statusOutOfAction(const CPhysicsBody* body)
 
 void CVehicleAI::receiveCustomMessage(int32_t senderId, const SObjectMessage* message)
 {
-    if (!message || !getControlledBody())
+    // The crew's load, heard by every seated member each tick, asks nothing
+    // of the driver: it is let go before the body is looked at.
+    if (!message || message->m_uKind == SimulationSystem::OBJ_MSG_OVERLOAD || !getControlledBody())
         return;
     switch (message->m_uKind)
     {
