@@ -102,6 +102,10 @@ void capAtHalt(double* force, const double* fd, double drive, const double* velo
         std::copy(halt, halt + 3, force);
 }
 
+// Whether a vector has a length: sqrt(x) > 0 exactly when x > 0, so the
+// squared length answers without the root.
+bool hasLength(const double* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > 0; }
+
 // The rows of m turned about their up axis: m x Y(theta).
 void turnRows(double* m, double theta)
 {
@@ -113,6 +117,32 @@ void turnRows(double* m, double theta)
         r[0] = x * c - z * s;
         r[2] = x * s + z * c;
     }
+}
+
+// The spin contacts gave, damped while the vehicle moves and turning its
+// rows about their up axis; once slow, it stops. Rare (a contact's spin):
+// out of line, its code stays off the lines of the drive step.
+[[gnu::noinline, gnu::cold]] void dampCollisionSpin(float* spin, float cAng, double* m, const double* velocity,
+                                                    float dt)
+{
+    if (!(length3(velocity) > kSpinMoving && length3(spin) > kSpinLeast))
+        return;
+    for (int i = 0; i < 3; ++i)
+        spin[i] -= cAng * spin[i] * dt;
+    if (length3(spin) < kSpinRest)
+        std::fill(spin, spin + 3, 0.0f);
+    turnRows(m, spin[1] * dt);
+}
+
+// The sway's pitch and roll terms of broken wheels (bits 0 .. 3: front
+// left, front right, rear left, rear right), added to qp and qr. Most
+// vehicles have none broken: out of line.
+[[gnu::noinline, gnu::cold]] void brokenWheelTilt(uint8_t wheels, double& qp, double& qr)
+{
+    auto broken = [wheels](int bit) { return wheels >> bit & 1 ? 1.0 : 0.0; };
+    const double fl = broken(0), fr = broken(1), rl = broken(2), rr = broken(3);
+    qp = fl + fr - rl - rr;
+    qr = fl - fr + rl - rr;
 }
 } // namespace
 
@@ -257,7 +287,7 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
 
     // 1. Direction.
     direction = 1;
-    if (speed > 0 && length3(m) > 0 && horizontallyApart(m, v, kBackwards))
+    if (speed > 0 && hasLength(m) && horizontallyApart(m, v, kBackwards))
         direction = -1;
     // 2. Turning.
     if (m_bOnGround && speed > kTurnLeastSpeed)
@@ -323,15 +353,9 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
         projectOnGround(next, n);
     std::copy(next, next + 3, v);
 
-    // Spin from contacts.
-    if (length3(next) > kSpinMoving && length3(m_CollisionSpin) > kSpinLeast)
-    {
-        for (float& w : m_CollisionSpin)
-            w -= m_fCAng * w * dt;
-        if (length3(m_CollisionSpin) < kSpinRest)
-            std::fill(m_CollisionSpin, m_CollisionSpin + 3, 0.0f);
-        turnRows(m, m_CollisionSpin[1] * dt);
-    }
+    // Spin from contacts: none (all zero) is no more than the least.
+    if (m_CollisionSpin[0] != 0 || m_CollisionSpin[1] != 0 || m_CollisionSpin[2] != 0)
+        dampCollisionSpin(m_CollisionSpin, m_fCAng, m, next, dt);
     std::fill(m_ExternalForce, m_ExternalForce + 3, 0.0f);
     std::fill(m_ContactImpulse, m_ContactImpulse + 3, 0.0f);
 }
@@ -418,7 +442,7 @@ void CVehicle::updateSway(float dt)
     std::memcpy(m_PreviousVelocity, v, sizeof m_PreviousVelocity);
 
     double along = 0, side = 0;
-    if (length3(a) > 0)
+    if (hasLength(a))
     {
         double fu[3], su[3];
         unitOrZero(F, fu);
@@ -426,11 +450,10 @@ void CVehicle::updateSway(float dt)
         along = Math::dot(fu, a) * m_fAccelDirK;
         side = -Math::dot(su, a) * m_fAccelSideK;
     }
-    const uint8_t wheels = brokenWheels();
-    auto broken = [wheels](int bit) { return wheels >> bit & 1 ? 1.0 : 0.0; };
-    const double fl = broken(0), fr = broken(1), rl = broken(2), rr = broken(3);
-    double qp = fl + fr - rl - rr;
-    double qr = fl - fr + rl - rr;
+    // Without a broken wheel both sums are 0.
+    double qp = 0, qr = 0;
+    if (const uint8_t wheels = brokenWheels())
+        brokenWheelTilt(wheels, qp, qr);
     if (m_bOnGround && m_bDistortionActive)
     {
         double corners[4][3];
