@@ -78,6 +78,10 @@ void unitOrZero(const double* v, double* out)
         std::fill(out, out + 3, 0.0);
 }
 
+// Whether a vector has a length: sqrt(x) > 0 exactly when x > 0, so the
+// squared length answers without the root.
+bool hasLength(const double* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > 0; }
+
 // The cosine between a (of length la) and b limited to -1 .. 1; 0 when
 // either is zero.
 double cosineBetween(const double* a, double la, const double* b)
@@ -90,10 +94,13 @@ double cosineBetween(const double* a, double la, const double* b)
 
 // A resisting force at most the one that, beside the drive force fd (of
 // length drive)'s part along the unit direction, halts the velocity along
-// it within the step.
+// it within the step. A force without a length is never more than any:
+// that of a vehicle standing still is left at once.
 void capAtHalt(double* force, const double* fd, double drive, const double* velocity, const double* direction,
                double mass, float dt)
 {
+    if (!hasLength(force))
+        return;
     const double c = cosineBetween(fd, drive, direction);
     double halt[3];
     for (int i = 0; i < 3; ++i)
@@ -101,10 +108,6 @@ void capAtHalt(double* force, const double* fd, double drive, const double* velo
     if (length3(force) > length3(halt))
         std::copy(halt, halt + 3, force);
 }
-
-// Whether a vector has a length: sqrt(x) > 0 exactly when x > 0, so the
-// squared length answers without the root.
-bool hasLength(const double* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > 0; }
 
 // The rows of m turned about their up axis: m x Y(theta).
 void turnRows(double* m, double theta)
