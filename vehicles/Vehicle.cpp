@@ -95,7 +95,8 @@ double cosineBetween(const double* a, double la, const double* b)
 // A resisting force at most the one that, beside the drive force fd (of
 // length drive)'s part along the unit direction, halts the velocity along
 // it within the step. A force without a length is never more than any:
-// that of a vehicle standing still is left at once.
+// the lateral friction of a vehicle without side motion, the resistance
+// of one standing still, are left at once.
 void capAtHalt(double* force, const double* fd, double drive, const double* velocity, const double* direction,
                double mass, float dt)
 {
@@ -138,7 +139,7 @@ void turnRows(double* m, double theta)
 }
 
 // The sway's pitch and roll terms of broken wheels (bits 0 .. 3: front
-// left, front right, rear left, rear right), added to qp and qr. Most
+// left, front right, rear left, rear right), into qp and qr. Most
 // vehicles have none broken: out of line.
 [[gnu::noinline, gnu::cold]] void brokenWheelTilt(uint8_t wheels, double& qp, double& qr)
 {
