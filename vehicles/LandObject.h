@@ -146,6 +146,16 @@ public:
     virtual void updateReplicaGround(double timeStep);
     virtual void sink(float timeStep);
     virtual void checkWaterNearby();
+    // Out of line, the steps of the ground contact most ticks leave out: the
+    // water surface where the bed lies below the ground (true: in water, the
+    // ground then the bed), the ground's roughness after a query, a landing's
+    // drop object and impact, a contact point's first probe and the tilt in
+    // the air.
+    [[gnu::noinline, gnu::cold]] bool stepWaterSurface(float dt, bool fine, double& ground, double bed);
+    [[gnu::noinline, gnu::cold]] void takeSurfaceRoughness();
+    [[gnu::noinline, gnu::cold]] void landOnGround(double ground, double bed, bool inWater, float dt);
+    [[gnu::noinline, gnu::cold]] void placeContactProbe(SGroundContactPoint& point);
+    [[gnu::noinline, gnu::cold]] void alignInAir(float timeStep);
 
     // Sends the land state to every peer.
     void sendLandState() override;

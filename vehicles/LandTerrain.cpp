@@ -138,6 +138,46 @@ float CLandObject::getSurfaceHeightDifference() const
     return static_cast<float>(m_Probes[0].height - m_Probes[1].height);
 }
 
+// The parts of the ground contact most ticks leave out (the water, the
+// ground's roughness after a query, a landing) lie out of line: their code
+// then stays off the lines the common tick runs through.
+bool CLandObject::stepWaterSurface(float dt, bool fine, double& ground, double bed)
+{
+    const double* p = m_Position;
+    stepTerrainProbe(m_Probes[2], dt, p[0], p[1], p[2], nullptr, fine);
+    const double surface = m_Probes[2].height;
+    if (surface + kWaterLine < ground || surface + kWaterLine < p[1])
+        return false;
+    const MissionManagerSpace::DBLandscape* land = landscape();
+    const bool water = land && (land->getWater(p[0], p[2]) > kWaterValue || (land->getSeaDesc().m_bSea && p[1] < 0));
+    if (!water)
+        return false;
+    ground = bed;
+    if (!m_bInWater && std::fabs(m_fLastGroundHeight - p[1]) > 0.1 * m_fCriticalHeightLevel)
+        spawnWaterDropObject(static_cast<float>(m_fLastGroundHeight - p[1]));
+    if (surface - bed > m_fCriticalWaterLevel)
+        setSunk();
+    return true;
+}
+
+void CLandObject::takeSurfaceRoughness()
+{
+    m_Probes[0].queried = 0;
+    MissionManagerSpace::DBLandscape* land = landscape();
+    const MissionManagerSpace::CDBSurface* surface = land ? land->getDBSurface() : nullptr;
+    m_fSurfaceRoughness =
+        surface ? surface->getSurfaceRoughness(m_Probes[0].hitPoint[0], m_Probes[0].hitPoint[2], false) : 0.0f;
+}
+
+void CLandObject::landOnGround(double ground, double bed, bool inWater, float dt)
+{
+    if (!inWater && !(ground - kBedMargin > bed))
+        spawnLandDropObject(static_cast<float>(m_fLastGroundHeight - m_Position[1]));
+    const double vy = m_Velocity[1];
+    const float impulse = vy <= 0 && dt > 0 ? std::fabs(kImpactRestitution * m_fMass * static_cast<float>(vy)) / dt : 0.0f;
+    applyImpactDamage(impulse, nullptr);
+}
+
 void CLandObject::updateGroundContact(double timeStep)
 {
     if (m_bParked || m_bSunk)
@@ -179,26 +219,7 @@ void CLandObject::updateGroundContact(double timeStep)
 
     // Water: the bed lies below the ground and the object is at the water
     // surface there.
-    bool inWater = false;
-    if (ground > bed)
-    {
-        stepTerrainProbe(m_Probes[2], dt, p[0], p[1], p[2], nullptr, fine);
-        const double surface = m_Probes[2].height;
-        if (!(surface + kWaterLine < ground || surface + kWaterLine < p[1]))
-        {
-            const MissionManagerSpace::DBLandscape* land = landscape();
-            const bool water = land && (land->getWater(p[0], p[2]) > kWaterValue || (land->getSeaDesc().m_bSea && p[1] < 0));
-            if (water)
-            {
-                inWater = true;
-                ground = bed;
-                if (!m_bInWater && std::fabs(m_fLastGroundHeight - p[1]) > 0.1 * m_fCriticalHeightLevel)
-                    spawnWaterDropObject(static_cast<float>(m_fLastGroundHeight - p[1]));
-                if (surface - bed > m_fCriticalWaterLevel)
-                    setSunk();
-            }
-        }
-    }
+    const bool inWater = ground > bed && stepWaterSurface(dt, fine, ground, bed);
     setInWater(inWater);
 
     if (m_bOnGround)
@@ -206,13 +227,7 @@ void CLandObject::updateGroundContact(double timeStep)
         m_fAirborneTime = 0;
         m_fLastGroundHeight = static_cast<float>(p[1]);
         if (m_Probes[0].queried)
-        {
-            m_Probes[0].queried = 0;
-            MissionManagerSpace::DBLandscape* land = landscape();
-            const MissionManagerSpace::CDBSurface* surface = land ? land->getDBSurface() : nullptr;
-            m_fSurfaceRoughness =
-                surface ? surface->getSurfaceRoughness(m_Probes[0].hitPoint[0], m_Probes[0].hitPoint[2], false) : 0.0f;
-        }
+            takeSurfaceRoughness();
     }
     else
         m_fSurfaceRoughness = 0;
@@ -226,16 +241,19 @@ void CLandObject::updateGroundContact(double timeStep)
     }
     // Landing or standing.
     if (!m_bOnGround && std::fabs(m_fLastGroundHeight - m_Position[1]) > m_fCriticalHeightLevel)
-    {
-        if (!inWater && !(ground - kBedMargin > bed))
-            spawnLandDropObject(static_cast<float>(m_fLastGroundHeight - m_Position[1]));
-        const double vy = m_Velocity[1];
-        const float impulse = vy <= 0 && dt > 0 ? std::fabs(kImpactRestitution * m_fMass * static_cast<float>(vy)) / dt : 0.0f;
-        applyImpactDamage(impulse, nullptr);
-    }
+        landOnGround(ground, bed, inWater, dt);
     m_Position[1] = ground;
     setOnGround(true);
     m_fAirborneTime = 0;
+}
+
+void CLandObject::placeContactProbe(SGroundContactPoint& point)
+{
+    const double* w = point.worldPoint;
+    point.probe.landscape = landscape();
+    point.probe.thread = getOwner();
+    resetTerrainProbe(point.probe, w[0], w[1], w[2], SURFACE_MAIN_GROUND);
+    point.probeInWater = 0;
 }
 
 void CLandObject::updateContactPoints(double timeStep)
@@ -252,12 +270,7 @@ void CLandObject::updateContactPoints(double timeStep)
                                   offset[2] * m_Orientation[8 + i];
         const double* w = point.worldPoint;
         if (point.plane[0] == 0 && point.plane[1] == 0 && point.plane[2] == 0 && point.plane[3] == 0)
-        {
-            point.probe.landscape = landscape();
-            point.probe.thread = getOwner();
-            resetTerrainProbe(point.probe, w[0], w[1], w[2], SURFACE_MAIN_GROUND);
-            point.probeInWater = 0;
-        }
+            placeContactProbe(point);
         const uint8_t inWater = m_bInWater ? 1 : 0;
         if (point.probeInWater != inWater)
         {
@@ -317,7 +330,13 @@ void CLandObject::alignToGround(float timeStep)
         setUprightRows(m, n, f);
         return;
     }
+    alignInAir(timeStep);
+}
+
+void CLandObject::alignInAir(float timeStep)
+{
     // In the air: the lateral axis keeps toward the ground's.
+    double* m = m_Orientation;
     const double a = m_fAlignFactor;
     double n[3], forward[3];
     blend(a, m_GroundSide, 1 - a, m + 8, n);

@@ -78,6 +78,10 @@ void unitOrZero(const double* v, double* out)
         std::fill(out, out + 3, 0.0);
 }
 
+// Whether a vector has a length: sqrt(x) > 0 exactly when x > 0, so the
+// squared length answers without the root.
+bool hasLength(const double* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > 0; }
+
 // The cosine between a (of length la) and b limited to -1 .. 1; 0 when
 // either is zero.
 double cosineBetween(const double* a, double la, const double* b)
@@ -90,10 +94,14 @@ double cosineBetween(const double* a, double la, const double* b)
 
 // A resisting force at most the one that, beside the drive force fd (of
 // length drive)'s part along the unit direction, halts the velocity along
-// it within the step.
+// it within the step. A force without a length is never more than any:
+// the lateral friction of a vehicle without side motion, the resistance
+// of one standing still, are left at once.
 void capAtHalt(double* force, const double* fd, double drive, const double* velocity, const double* direction,
                double mass, float dt)
 {
+    if (!hasLength(force))
+        return;
     const double c = cosineBetween(fd, drive, direction);
     double halt[3];
     for (int i = 0; i < 3; ++i)
@@ -113,6 +121,32 @@ void turnRows(double* m, double theta)
         r[0] = x * c - z * s;
         r[2] = x * s + z * c;
     }
+}
+
+// The spin contacts gave, damped while the vehicle moves and turning its
+// rows about their up axis; once slow, it stops. Rare (a contact's spin):
+// out of line, its code stays off the lines of the drive step.
+[[gnu::noinline, gnu::cold]] void dampCollisionSpin(float* spin, float cAng, double* m, const double* velocity,
+                                                    float dt)
+{
+    if (!(length3(velocity) > kSpinMoving && length3(spin) > kSpinLeast))
+        return;
+    for (int i = 0; i < 3; ++i)
+        spin[i] -= cAng * spin[i] * dt;
+    if (length3(spin) < kSpinRest)
+        std::fill(spin, spin + 3, 0.0f);
+    turnRows(m, spin[1] * dt);
+}
+
+// The sway's pitch and roll terms of broken wheels (bits 0 .. 3: front
+// left, front right, rear left, rear right), into qp and qr. Most
+// vehicles have none broken: out of line.
+[[gnu::noinline, gnu::cold]] void brokenWheelTilt(uint8_t wheels, double& qp, double& qr)
+{
+    auto broken = [wheels](int bit) { return wheels >> bit & 1 ? 1.0 : 0.0; };
+    const double fl = broken(0), fr = broken(1), rl = broken(2), rr = broken(3);
+    qp = fl + fr - rl - rr;
+    qr = fl - fr + rl - rr;
 }
 } // namespace
 
@@ -257,7 +291,7 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
 
     // 1. Direction.
     direction = 1;
-    if (speed > 0 && length3(m) > 0 && horizontallyApart(m, v, kBackwards))
+    if (speed > 0 && hasLength(m) && horizontallyApart(m, v, kBackwards))
         direction = -1;
     // 2. Turning.
     if (m_bOnGround && speed > kTurnLeastSpeed)
@@ -323,15 +357,9 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
         projectOnGround(next, n);
     std::copy(next, next + 3, v);
 
-    // Spin from contacts.
-    if (length3(next) > kSpinMoving && length3(m_CollisionSpin) > kSpinLeast)
-    {
-        for (float& w : m_CollisionSpin)
-            w -= m_fCAng * w * dt;
-        if (length3(m_CollisionSpin) < kSpinRest)
-            std::fill(m_CollisionSpin, m_CollisionSpin + 3, 0.0f);
-        turnRows(m, m_CollisionSpin[1] * dt);
-    }
+    // Spin from contacts: none (all zero) is no more than the least.
+    if (m_CollisionSpin[0] != 0 || m_CollisionSpin[1] != 0 || m_CollisionSpin[2] != 0)
+        dampCollisionSpin(m_CollisionSpin, m_fCAng, m, next, dt);
     std::fill(m_ExternalForce, m_ExternalForce + 3, 0.0f);
     std::fill(m_ContactImpulse, m_ContactImpulse + 3, 0.0f);
 }
@@ -418,7 +446,7 @@ void CVehicle::updateSway(float dt)
     std::memcpy(m_PreviousVelocity, v, sizeof m_PreviousVelocity);
 
     double along = 0, side = 0;
-    if (length3(a) > 0)
+    if (hasLength(a))
     {
         double fu[3], su[3];
         unitOrZero(F, fu);
@@ -426,11 +454,10 @@ void CVehicle::updateSway(float dt)
         along = Math::dot(fu, a) * m_fAccelDirK;
         side = -Math::dot(su, a) * m_fAccelSideK;
     }
-    const uint8_t wheels = brokenWheels();
-    auto broken = [wheels](int bit) { return wheels >> bit & 1 ? 1.0 : 0.0; };
-    const double fl = broken(0), fr = broken(1), rl = broken(2), rr = broken(3);
-    double qp = fl + fr - rl - rr;
-    double qr = fl - fr + rl - rr;
+    // Without a broken wheel both sums are 0.
+    double qp = 0, qr = 0;
+    if (const uint8_t wheels = brokenWheels())
+        brokenWheelTilt(wheels, qp, qr);
     if (m_bOnGround && m_bDistortionActive)
     {
         double corners[4][3];

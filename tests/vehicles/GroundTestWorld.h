@@ -43,6 +43,7 @@ class CTestTank : public CTestMoving<SimulationSystem::CTank>
 {
 public:
     using CTestMoving::CTestMoving;
+    using CTank::m_CollisionSpin;
     using CTank::m_ExternalForce;
 };
 

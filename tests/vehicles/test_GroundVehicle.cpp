@@ -452,6 +452,59 @@ TEST_F(GroundVehicleTest, TheDriveIntegratorsEdgeCases)
     EXPECT_DOUBLE_EQ(headingOf(t.getOrientationRows()), airborne);
 }
 
+TEST_F(GroundVehicleTest, TheContactSpinDampsWhileMovingAndStopsOnceSlow)
+{
+    // A contact's spin about the up axis turns the heading by spin x dt
+    // each step while the vehicle moves, losing Cang x spin x dt; a spin of
+    // 0.1 or less, or a vehicle that does not move, leaves both as they
+    // are; a spin damped below 0.05 stops (and turns no more).
+    SLand<CTestTank> tank(host, kTank, kOrigin);
+    CTestTank& t = tank.object;
+    tank.step();
+    ASSERT_TRUE(t.isOnGround());
+    const float cAng = t.getCAng();
+    ASSERT_GT(cAng, 0);
+    const struct
+    {
+        const char* what;
+        float spin;
+        double speed;
+        float dt;
+        bool damped;
+        bool stopped;
+    } cases[] = {
+        {"moving", 0.5f, 3, 0.02f, true, false},
+        {"turning the other way", -0.5f, 3, 0.02f, true, false},
+        {"standing", 0.5f, 0, 0.02f, false, false},
+        {"no more than the least", 0.1f, 3, 0.02f, false, false},
+        {"none", 0, 3, 0.02f, false, false},
+        {"damped below the rest", 0.11f, 3, 0.6f / cAng, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        const float heading[4] = {0, 0, 0, 0};
+        t.setOrientation(heading);
+        std::fill(t.m_Velocity, t.m_Velocity + 3, 0.0);
+        t.m_Velocity[0] = c.speed;
+        t.m_CollisionSpin[0] = 0;
+        t.m_CollisionSpin[1] = c.spin;
+        t.m_CollisionSpin[2] = 0;
+        const double before = headingOf(t.getOrientationRows());
+        float sigma = 0;
+        t.integrateMotion(c.dt, 0, 0, 0, sigma);
+        const float* spin = t.getCollisionSpin();
+        EXPECT_EQ(spin[0], 0) << c.what;
+        EXPECT_EQ(spin[2], 0) << c.what;
+        const float expected = c.stopped ? 0.0f : c.damped ? c.spin - cAng * c.spin * c.dt : c.spin;
+        EXPECT_FLOAT_EQ(spin[1], expected) << c.what;
+        const double turn = headingOf(t.getOrientationRows()) - before;
+        if (c.damped)
+            EXPECT_NEAR(turn, double(expected) * c.dt, 1e-9) << c.what;
+        else
+            EXPECT_EQ(turn, 0) << c.what;
+    }
+}
+
 TEST_F(GroundVehicleTest, TheNormalLoadFollowsEachPoseWhateverPoseCameBefore)
 {
     // The normal load comes from the forward and lateral rows: a pose gives
