@@ -8,6 +8,7 @@
 #include "objects/Bot.h"
 #include "objects/CommandMonitor.h"
 #include "objects/Controller.h"
+#include "objects/PhysicsBodyLookAhead.h"
 #include "objects/SimulationHost.h"
 
 #include "world/GroundSurfaceEmitter.h"
@@ -84,7 +85,33 @@ bool CPlane::checkPointers() const
 
 void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    asks.add(this, sizeof(CPlane));
+    if (isNetReplica())
+        asks.add(this, sizeof(CPlane));
+    else
+    {
+        // An aircraft of this peer: all of its object but what its tick
+        // never reads. The blocks of a network copy (the body's replica
+        // motion and received arguments, the copy's own state); the
+        // configuration read as the type loads (its class, attachment
+        // points, flares' places and effect names, all before the payload
+        // slots); the exterior's draw-argument caches but their bomb-bay
+        // doors, read only while the draw arguments move (asked for
+        // below when they did on the last pass).
+        const SPlaneDamageCaches& caches = m_ExteriorAnimation.caches;
+        const char* cachesFirst = reinterpret_cast<const char*>(&caches.frames);
+        const auto cachesBytes = static_cast<size_t>(reinterpret_cast<const char*>(&caches.bombBayDoors) - cachesFirst);
+        const char* config = reinterpret_cast<const char*>(&m_Config);
+        static const Kestrin::CObjectStretches local(
+            sizeof(CPlane),
+            {replicaBlocks(*this, this),
+             Kestrin::stretchWithin(this, static_cast<const CPlaneNetCopyState*>(this), sizeof(CPlaneNetCopyState)),
+             Kestrin::stretchWithin(this, config,
+                                    static_cast<size_t>(reinterpret_cast<const char*>(&m_Config.payloadSlots) - config)),
+             Kestrin::stretchWithin(this, cachesFirst, cachesBytes)});
+        local.askFor(asks, this);
+        if (caches.framesSettled < 2)
+            asks.add(cachesFirst, cachesBytes);
+    }
     // The blocks the object links to at once: the aeroplane, the aiming
     // record (its head and its impacts, cleared every tick), the cockpit
     // mirror's parts.
@@ -126,8 +153,12 @@ void CPlane::prefetchForNextTick(Kestrin::CLineAsks& asks) const
             asks.add(plan.clearMasks(), plan.clearMaskCount() * sizeof(uint32_t));
         }
         asks.add(plan.words(), writes * sizeof(uint32_t));
-        asks.add(part.changing.data(), part.changing.size() * sizeof(SCockpitChangingWrite));
-        asks.add(part.changingSources.data(), part.changingSources.size() * sizeof(SCockpitFieldSource));
+        // Inside the part unless there were more than it holds: then
+        // asked for with the object.
+        if (!part.changing.isInline())
+            asks.add(part.changing.data(), part.changing.size() * sizeof(SCockpitChangingWrite));
+        if (!part.changingSources.isInline())
+            asks.add(part.changingSources.data(), part.changingSources.size() * sizeof(SCockpitFieldSource));
     }
 }
 

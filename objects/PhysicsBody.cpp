@@ -11,6 +11,7 @@
 #include "objects/CollisionImage.h"
 #include "objects/GameScript.h"
 #include "objects/MathHelpers.h"
+#include "objects/PhysicsBodyLookAhead.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -950,7 +951,14 @@ void CPhysicsBody::prefetchForNextTick(Kestrin::CLineAsks& asks) const
 
 void CPhysicsBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    asks.add(this, sizeof(CPhysicsBody));
+    // A body of this peer leaves out what only a network copy's tick reads.
+    if (isNetReplica())
+    {
+        asks.add(this, sizeof(CPhysicsBody));
+        return;
+    }
+    static const Kestrin::CObjectStretches local(sizeof(CPhysicsBody), {replicaBlocks(*this, this)});
+    local.askFor(asks, this);
 }
 
 void CPhysicsBody::prefetchTickData() const
