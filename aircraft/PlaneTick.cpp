@@ -96,7 +96,9 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
         // points, flares' places and effect names, all before the payload
         // slots); the exterior's draw-argument caches but their bomb-bay
         // doors, read only while the draw arguments move (asked for
-        // below when they did on the last pass).
+        // below when they did on the last pass); the saved state last
+        // sent, of which the test for a change reads only the length
+        // sent (none before the first send).
         const SPlaneDamageCaches& caches = m_ExteriorAnimation.caches;
         const char* cachesFirst = reinterpret_cast<const char*>(&caches.frames);
         const auto cachesBytes = static_cast<size_t>(reinterpret_cast<const char*>(&caches.bombBayDoors) - cachesFirst);
@@ -107,10 +109,12 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
              Kestrin::stretchWithin(this, static_cast<const CPlaneNetCopyState*>(this), sizeof(CPlaneNetCopyState)),
              Kestrin::stretchWithin(this, config,
                                     static_cast<size_t>(reinterpret_cast<const char*>(&m_Config.payloadSlots) - config)),
-             Kestrin::stretchWithin(this, cachesFirst, cachesBytes)});
+             Kestrin::stretchWithin(this, cachesFirst, cachesBytes),
+             Kestrin::stretchWithin(this, getLastSentState(), kMaxSavedStateLength)});
         local.askFor(asks, this);
         if (caches.framesSettled < 2)
             asks.add(cachesFirst, cachesBytes);
+        asks.add(getLastSentState(), static_cast<size_t>(std::clamp(getLastSentStateLength(), 0, kMaxSavedStateLength)));
     }
     // The blocks the object links to at once: the aeroplane, the aiming
     // record (its head and its impacts, cleared every tick), the cockpit

@@ -10,34 +10,13 @@ namespace Kestrin
 {
 constexpr size_t kCacheLineBytes = 64;
 
-// The whole lines [data, data + bytes) lies on: where the first starts and
-// the bytes from there to the end of the last. A stretch that starts inside
-// a line and ends past the end of another covers one line more than its
-// bytes make whole lines: an ask that steps from its own start would leave
-// the last one out.
-struct SLineSpan
-{
-    uintptr_t first;
-    size_t bytes;
-};
-constexpr SLineSpan lineSpan(uintptr_t data, size_t bytes)
-{
-    if (bytes == 0)
-        return {data, 0};
-    const uintptr_t first = data & ~uintptr_t{kCacheLineBytes - 1};
-    const uintptr_t end = (data + bytes + kCacheLineBytes - 1) & ~uintptr_t{kCacheLineBytes - 1};
-    return {first, static_cast<size_t>(end - first)};
-}
-
 // Asks for the lines of [data, data + bytes) in the second-level cache, not
 // the first: for what steps after the work of now, whose own lines must stay
 // in the first level. Eight lines a round: the loop's own count and test
 // would cost as much as the asks.
 inline void prefetchToSecondLevel(const void* data, size_t bytes)
 {
-    const SLineSpan span = lineSpan(reinterpret_cast<uintptr_t>(data), bytes);
-    const char* at = reinterpret_cast<const char*>(span.first);
-    bytes = span.bytes;
+    const char* at = static_cast<const char*>(data);
     constexpr size_t kRound = 8 * kCacheLineBytes;
     size_t offset = 0;
     for (; offset + kRound <= bytes; offset += kRound)

@@ -94,37 +94,6 @@ TEST(CacheLinesTest, AheadAskingDecidesFromTheBytesAndCountsAgainOnlyPastAnEight
     EXPECT_TRUE(asking.needsCount(1));
 }
 
-// The lines a stretch lies on: a stretch that starts inside a line and
-// ends inside another covers both, one line more than its bytes make whole
-// lines; an empty one none.
-TEST(CacheLinesTest, LineSpanCoversTheFirstAndLastLinesAStretchTouches)
-{
-    constexpr size_t kLine = Kestrin::kCacheLineBytes;
-    struct SCase
-    {
-        uintptr_t data;
-        size_t bytes;
-        uintptr_t first;
-        size_t spanned;
-    };
-    const SCase cases[] = {
-        {0x1000, 0, 0x1000, 0},
-        {0x1000, 1, 0x1000, kLine},
-        {0x1000, kLine, 0x1000, kLine},
-        {0x1000, kLine + 1, 0x1000, 2 * kLine},
-        {0x1000 + 60, 10, 0x1000, 2 * kLine},           // across a line's end
-        {0x1000 + 63, 1, 0x1000, kLine},                // the last byte of a line
-        {0x1000 + 16, 3 * kLine, 0x1000, 4 * kLine},    // a heap block's start
-        {0x1000 + 16, 3 * kLine - 16, 0x1000, 3 * kLine}, // ends on a line's end
-    };
-    for (const SCase& c : cases)
-    {
-        const Kestrin::SLineSpan span = Kestrin::lineSpan(c.data, c.bytes);
-        EXPECT_EQ(span.first, c.first) << std::hex << c.data << " + " << std::dec << c.bytes;
-        EXPECT_EQ(span.bytes, c.spanned) << std::hex << c.data << " + " << std::dec << c.bytes;
-    }
-}
-
 // An object's stretches are its bytes less its holes, in order, whatever
 // the order and overlaps of the holes; a hole past the end, an empty one
 // and holes past the most it keeps leave the bytes asked for.
