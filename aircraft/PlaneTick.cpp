@@ -8,7 +8,6 @@
 #include "objects/Bot.h"
 #include "objects/CommandMonitor.h"
 #include "objects/Controller.h"
-#include "objects/PhysicsBodyLookAhead.h"
 #include "objects/SimulationHost.h"
 
 #include "world/GroundSurfaceEmitter.h"
@@ -85,37 +84,7 @@ bool CPlane::checkPointers() const
 
 void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    if (isNetReplica())
-        asks.add(this, sizeof(CPlane));
-    else
-    {
-        // An aircraft of this peer: all of its object but what its tick
-        // never reads. The blocks of a network copy (the body's replica
-        // motion and received arguments, the copy's own state); the
-        // configuration read as the type loads (its class, attachment
-        // points, flares' places and effect names, all before the payload
-        // slots); the exterior's draw-argument caches but their bomb-bay
-        // doors, read only while the draw arguments move (asked for
-        // below when they did on the last pass); the saved state last
-        // sent, of which the test for a change reads only the length
-        // sent (none before the first send).
-        const SPlaneDamageCaches& caches = m_ExteriorAnimation.caches;
-        const char* cachesFirst = reinterpret_cast<const char*>(&caches.frames);
-        const auto cachesBytes = static_cast<size_t>(reinterpret_cast<const char*>(&caches.bombBayDoors) - cachesFirst);
-        const char* config = reinterpret_cast<const char*>(&m_Config);
-        static const Kestrin::CObjectStretches local(
-            sizeof(CPlane),
-            {replicaBlocks(*this, this),
-             Kestrin::stretchWithin(this, static_cast<const CPlaneNetCopyState*>(this), sizeof(CPlaneNetCopyState)),
-             Kestrin::stretchWithin(this, config,
-                                    static_cast<size_t>(reinterpret_cast<const char*>(&m_Config.payloadSlots) - config)),
-             Kestrin::stretchWithin(this, cachesFirst, cachesBytes),
-             Kestrin::stretchWithin(this, getLastSentState(), kMaxSavedStateLength)});
-        local.askFor(asks, this);
-        if (caches.framesSettled < 2)
-            asks.add(cachesFirst, cachesBytes);
-        asks.add(getLastSentState(), static_cast<size_t>(std::clamp(getLastSentStateLength(), 0, kMaxSavedStateLength)));
-    }
+    asks.add(this, sizeof(CPlane));
     // The blocks the object links to at once: the aeroplane, the aiming
     // record (its head and its impacts, cleared every tick), the cockpit
     // mirror's parts.

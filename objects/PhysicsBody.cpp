@@ -11,7 +11,6 @@
 #include "objects/CollisionImage.h"
 #include "objects/GameScript.h"
 #include "objects/MathHelpers.h"
-#include "objects/PhysicsBodyLookAhead.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -951,14 +950,7 @@ void CPhysicsBody::prefetchForNextTick(Kestrin::CLineAsks& asks) const
 
 void CPhysicsBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    // A body of this peer leaves out what only a network copy's tick reads.
-    if (isNetReplica())
-    {
-        asks.add(this, sizeof(CPhysicsBody));
-        return;
-    }
-    static const Kestrin::CObjectStretches local(sizeof(CPhysicsBody), {replicaBlocks(*this, this)});
-    local.askFor(asks, this);
+    asks.add(this, sizeof(CPhysicsBody));
 }
 
 void CPhysicsBody::prefetchTickData() const

@@ -1,10 +1,6 @@
 #pragma once
 // Asking the caches for lines ahead of their use.
-#include <algorithm>
-#include <array>
 #include <cstddef>
-#include <cstdint>
-#include <initializer_list>
 
 namespace Kestrin
 {
@@ -72,80 +68,6 @@ public:
 private:
     bool m_bCount;
     size_t m_uBytes = 0;
-};
-
-// A stretch of an object's bytes, counted from the object's start.
-struct SObjectStretch
-{
-    uint32_t offset;
-    uint32_t bytes;
-};
-
-// The stretch [block, block + bytes) of the object at object.
-inline SObjectStretch stretchWithin(const void* object, const void* block, size_t bytes)
-{
-    const auto offset = static_cast<const char*>(block) - static_cast<const char*>(object);
-    return {static_cast<uint32_t>(offset), static_cast<uint32_t>(bytes)};
-}
-
-// What a walk asks for of an object of one type: all of its bytes but the
-// blocks its tick never reads (the holes), as the few stretches between
-// them. Made once a type, from the offsets of those blocks: the walk then
-// asks for the stretches of any object of the type. Holes may overlap and
-// come in any order; a hole's bytes past the object's end are left out,
-// and holes past the first kMaxHoles are asked for like the rest.
-// A hole's first and last lines stay asked for when what lies beside the
-// hole shares them.
-class CObjectStretches
-{
-public:
-    static constexpr size_t kMaxHoles = 7;
-
-    CObjectStretches(size_t bytes, std::initializer_list<SObjectStretch> holes)
-        : CObjectStretches(bytes, holes.begin(), holes.size())
-    {
-    }
-    CObjectStretches(size_t bytes, const SObjectStretch* holes, size_t holeCount)
-    {
-        std::array<SObjectStretch, kMaxHoles> sorted{};
-        size_t count = 0;
-        for (size_t i = 0; i < holeCount && count < kMaxHoles; ++i)
-            if (holes[i].bytes > 0 && holes[i].offset < bytes)
-                sorted[count++] = holes[i];
-        std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count),
-                  [](const SObjectStretch& a, const SObjectStretch& b) { return a.offset < b.offset; });
-        size_t from = 0;
-        for (size_t i = 0; i < count; ++i)
-        {
-            const size_t start = sorted[i].offset;
-            const size_t end = std::min(bytes, start + size_t{sorted[i].bytes});
-            if (start > from)
-                keep(from, start - from);
-            from = std::max(from, end);
-        }
-        if (from < bytes)
-            keep(from, bytes - from);
-    }
-
-    // Hands the stretches of the object at object to asks.
-    void askFor(CLineAsks& asks, const void* object) const
-    {
-        const char* at = static_cast<const char*>(object);
-        for (size_t i = 0; i < m_uCount; ++i)
-            asks.add(at + m_Stretches[i].offset, m_Stretches[i].bytes);
-    }
-
-    size_t size() const { return m_uCount; }
-    const SObjectStretch& operator[](size_t i) const { return m_Stretches[i]; }
-
-private:
-    void keep(size_t offset, size_t bytes)
-    {
-        m_Stretches[m_uCount++] = {static_cast<uint32_t>(offset), static_cast<uint32_t>(bytes)};
-    }
-
-    std::array<SObjectStretch, kMaxHoles + 1> m_Stretches{};
-    size_t m_uCount = 0;
 };
 
 // Whether a walk that steps many objects in turn asks the second-level

@@ -11,11 +11,9 @@
 #include "collision/ConvexInstance.h"
 
 #include "objects/GameObjectFactory.h"
-#include "objects/PhysicsBodyLookAhead.h"
 
 #include "platform/net/NetIndex.h"
 #include "platform/physics/Aeroplane.h"
-#include "platform/physics/CacheLines.h"
 #include "platform/physics/Engine.h"
 #include "platform/physics/Pilot.h"
 #include "platform/physics/Terrain.h"
@@ -185,36 +183,6 @@ TEST_F(PlaneTest, AnAircraftThisPeerSimulatesIsBoundToItsPhysicsAeroplane)
     EXPECT_FALSE(plane->initKestrin());
     EXPECT_EQ(reports.texts.back(), "SimulationSystem::CPlane::initKestrin: ASSERTE! (result 2)");
     EXPECT_EQ(plane->getAeroplane(), aeroplane);
-}
-
-// The walk ahead asks for an aircraft of this peer without what its tick
-// never reads: the blocks of a network copy (the body's and the copy
-// state), the configuration's load-time part and the saved state not sent;
-// the exterior's caches only while the draw arguments may still move (as
-// before the first ticks). A copy is asked for whole.
-TEST_F(PlaneTest, TheLookAheadLeavesOutOfAnAircraftOfThisPeerWhatItsTickNeverReads)
-{
-    const auto counted = [](const CPlane& plane)
-    {
-        Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT);
-        plane.prefetchObjectLines(asks);
-        return asks.bytes();
-    };
-    SPlane plane(host, heron(), false, 201);
-    ASSERT_TRUE(plane->initKestrin());
-    const CPlane& own = *plane.plane;
-    ASSERT_EQ(own.getExteriorAnimationData().caches.framesSettled, 0);
-    const size_t copyBlocks = replicaBlocks(own, &own).bytes + sizeof(CPlaneNetCopyState);
-    const size_t loadTime = static_cast<size_t>(reinterpret_cast<const char*>(&own.getPlaneConfig().payloadSlots) -
-                                                reinterpret_cast<const char*>(&own.getPlaneConfig()));
-    const size_t unsent = static_cast<size_t>(kMaxSavedStateLength - own.getLastSentStateLength());
-
-    // Both ask besides for the aiming record and the cockpit mirror's
-    // parts; only the aircraft of this peer for its aeroplane.
-    SPlane copy(host, heron(), true, 202);
-    const size_t whole = counted(*copy.plane);
-    EXPECT_GE(whole, sizeof(CPlane));
-    EXPECT_EQ(counted(own) - sizeof(Kestrin::CAeroplane), whole - copyBlocks - loadTime - unsent);
 }
 
 TEST_F(PlaneTest, TheFlightStateQueriesReadTheAeroplaneItsEnginesAndTheTerrain)

@@ -1,7 +1,6 @@
 #include "BodyTestHost.h"
 
 #include "collision/ConvexLibrary.h"
-#include "objects/PhysicsBodyLookAhead.h"
 #include "platform/physics/CacheLines.h"
 
 #include <gtest/gtest.h>
@@ -637,35 +636,7 @@ TEST_F(PhysicsBodyTest, WalkAheadCountsTheTablesAndWhatHangsOnTheBody)
     const size_t childOwn = counted(*child);
     EXPECT_GE(childOwn, kCommands * perCommand);
     ASSERT_TRUE(root.body.attachChild(child.get(), 1));
-    // The child's object less what only a network copy's tick reads.
-    const size_t childObject = sizeof(CPhysicsBody) - replicaBlocks(*child, child.get()).bytes;
-    EXPECT_GE(counted(root.body), withCommands + childObject + childOwn);
+    EXPECT_GE(counted(root.body), withCommands + sizeof(CPhysicsBody) + childOwn);
     root.body.detachChild(child.get());
     child->uninit();
-}
-
-// The blocks a body of this peer leaves out of its look-ahead lie inside
-// its part and span the replica's motion, received and smoothed arguments
-// (what only a copy's tick reads), wherever the part lies in the object
-// that holds it; the body's object is counted without them, and no more.
-TEST_F(PhysicsBodyTest, LookAheadLeavesOutOnlyTheNetworkCopysBlocks)
-{
-    STextBody root(host, "attach 1 { }");
-    const CPhysicsBody& body = root.body;
-    const Kestrin::SObjectStretch blocks = replicaBlocks(body, &body);
-    const auto at = [&body](const void* member)
-    { return static_cast<size_t>(static_cast<const char*>(member) - reinterpret_cast<const char*>(&body)); };
-    EXPECT_EQ(blocks.offset, at(&body.getReplicaMotion()));
-    EXPECT_GE(size_t{blocks.offset} + blocks.bytes, at(&body.getSmoothedArgs() + 1));
-    EXPECT_GE(blocks.bytes, sizeof(body.getReplicaMotion()) + sizeof(body.getSmoothedArgs()));
-    EXPECT_LE(size_t{blocks.offset} + blocks.bytes, sizeof(CPhysicsBody));
-    // Counted from an object that holds the body further in, the stretch
-    // moves with it.
-    const char* holder = reinterpret_cast<const char*>(&body) - 256;
-    EXPECT_EQ(replicaBlocks(body, holder).offset, blocks.offset + 256u);
-    EXPECT_EQ(replicaBlocks(body, holder).bytes, blocks.bytes);
-
-    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT);
-    body.prefetchObjectLines(asks);
-    EXPECT_EQ(asks.bytes(), sizeof(CPhysicsBody) - blocks.bytes);
 }
