@@ -126,8 +126,12 @@ void CPlane::prefetchForNextTick(Kestrin::CLineAsks& asks) const
             asks.add(plan.clearMasks(), plan.clearMaskCount() * sizeof(uint32_t));
         }
         asks.add(plan.words(), writes * sizeof(uint32_t));
-        asks.add(part.changing.data(), part.changing.size() * sizeof(SCockpitChangingWrite));
-        asks.add(part.changingSources.data(), part.changingSources.size() * sizeof(SCockpitFieldSource));
+        // Inside the part unless there were more than it holds: then
+        // asked for with the object.
+        if (!part.changing.isInline())
+            asks.add(part.changing.data(), part.changing.size() * sizeof(SCockpitChangingWrite));
+        if (!part.changingSources.isInline())
+            asks.add(part.changingSources.data(), part.changingSources.size() * sizeof(SCockpitFieldSource));
     }
 }
 
