@@ -126,8 +126,8 @@ void CPlane::prefetchForNextTick(Kestrin::CLineAsks& asks) const
             asks.add(plan.clearMasks(), plan.clearMaskCount() * sizeof(uint32_t));
         }
         asks.add(plan.words(), writes * sizeof(uint32_t));
-        // Inside the part unless there were more than it holds: then
-        // asked for with the object.
+        // They lie inside the part, and so come with the object's lines,
+        // unless there were more than it holds.
         if (!part.changing.isInline())
             asks.add(part.changing.data(), part.changing.size() * sizeof(SCockpitChangingWrite));
         if (!part.changingSources.isInline())
