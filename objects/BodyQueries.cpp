@@ -8,7 +8,6 @@
 #include "collision/ConvexSet.h"
 
 #include "objects/GameObject.h"
-#include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
 #include "platform/math/Transform.h"
 
