@@ -110,6 +110,10 @@ inputinterface::IControlValue* CBot::getControl(int32_t typeCode, int32_t contro
 {
     if (!m_pActiveController || m_iActionState == BOT_STATE_KNOCKED_OUT)
         return nullptr;
+    // An AI's answers while the person is not the player's are its table's:
+    // read in line rather than through the controller's virtual look-up.
+    if (!m_bPlayerControlled && m_pActiveController->answersFromTable())
+        return m_pActiveController->tableItem(typeCode, controlId);
     return m_pActiveController->getInputItem(typeCode, controlId);
 }
 

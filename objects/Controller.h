@@ -130,6 +130,16 @@ public:
     const uint64_t* getHeldButtons() const { return m_pHeldButtons; }
     // The words of getHeldButtons; ids past them hold nothing.
     int32_t getHeldButtonWords() const { return m_uHeldButtonWords; }
+    // Whether getInputItem answers as tableItem while the person is not
+    // player-controlled: the person then reads the table in line, with no
+    // call (an AI aircraft asks some 180 items a tick).
+    bool answersFromTable() const { return m_bTableAnswers; }
+    // The table's answer: null while blocked, for a type not served or an
+    // id outside the items.
+    inputinterface::IControlValue* tableItem(int32_t typeCode, int32_t controlId) const
+    {
+        return inputItem(typeCode, controlId);
+    }
 
 protected:
     // What getInputItem answers, inline for the subclasses' own: an
@@ -161,6 +171,9 @@ protected:
         m_uHeldButtonWords = bits ? words : 0;
     }
     void setArtificial(bool artificial) { m_bArtificial = artificial; }
+    // Given by a subclass whose getInputItem (final) answers as inputItem
+    // whenever its person is not player-controlled.
+    void setAnswersFromTable(bool fromTable) { m_bTableAnswers = fromTable; }
 
 private:
     const SAnimationVal* defaultArgEntry(int32_t argId) const;
@@ -173,6 +186,7 @@ private:
     bool m_bArtificial = false;
     bool m_bActive = false;
     bool m_bInputBlocked = false;
+    bool m_bTableAnswers = false; // read with the block and the table
     uint8_t m_uSkillLevel = 0;
     int8_t m_iControlledTypeCount = 0;
     // What the held-button test reads lies here, beside the artificial flag

@@ -55,6 +55,24 @@ public:
     std::vector<bool> activations;
 };
 
+// A controller whose answers are its table's but for the requests it counts
+// (as an AI's are while its person is not the player's).
+class CTableController : public CTestController
+{
+public:
+    CTableController(int32_t gid, ISimulationHost* host) : CTestController(gid, host)
+    {
+        setArtificial(true);
+        setAnswersFromTable(true);
+    }
+    inputinterface::IControlValue* getInputItem(int32_t typeCode, int32_t controlId) override
+    {
+        ++requests;
+        return CTestController::getInputItem(typeCode, controlId);
+    }
+    int requests = 0;
+};
+
 // A body that keeps the object messages it receives.
 class CListeningBody : public CPhysicsBody
 {
@@ -409,4 +427,47 @@ TEST_F(ControllerTest, neitherSideKeepsAPointerToTheOtherWhenOneIsDeleted)
     bot.addController(gone.get());
     gone.reset(); // deleted without uninit
     EXPECT_TRUE(bot.getControllers().empty());
+}
+
+TEST_F(ControllerTest, thePersonReadsATableAnsweringControllerInLineUnlessPlayerControlled)
+{
+    const char* text = "artificial = true\ncontrolledtype = GOT_PLANE";
+    readers.push_back(std::make_unique<CFGREADER>());
+    readers.back()->ParseText(text, std::strlen(text), "Controller.txt");
+    CTableController ai(0x3100, &host);
+    ASSERT_TRUE(ai.initController(readers.back().get(), SObjectAttr{}, kItems));
+    bot.addController(&ai);
+    bot.setSeat(reinterpret_cast<CControlled*>(&host), GOT_PLANE);
+    ASSERT_TRUE(bot.selectController(true));
+
+    // In line: the table's answers, with no request.
+    struct SCase
+    {
+        int32_t type;
+        int32_t id;
+    } cases[] = {{GOT_PLANE, kFire}, {GOT_PLANE, kPitch}, {GOT_PLANE, 0}, {GOT_PLANE, kItems},
+                 {GOT_PLANE, -1},    {GOT_TANK, kFire},   {GOT_TANK, kPitch}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(bot.getControl(c.type, c.id), ai.tableItem(c.type, c.id)) << c.type << " " << c.id;
+    EXPECT_NE(bot.getControl(GOT_PLANE, kFire), nullptr);
+    EXPECT_EQ(bot.getControl(GOT_TANK, kFire), nullptr);
+    ai.setInputBlocked(true);
+    EXPECT_EQ(bot.getControl(GOT_PLANE, kFire), nullptr) << "blocked";
+    ai.setInputBlocked(false);
+    bot.setActionState(BOT_STATE_KNOCKED_OUT);
+    EXPECT_EQ(bot.getControl(GOT_PLANE, kFire), nullptr) << "knocked out";
+    bot.setActionState(0);
+    EXPECT_EQ(ai.requests, 0);
+
+    // A player's person asks the controller every time.
+    bot.setPlayerControlled(true);
+    EXPECT_EQ(bot.getControl(GOT_PLANE, kFire), ai.tableItem(GOT_PLANE, kFire));
+    EXPECT_FALSE(bot.isControlDown(GOT_PLANE, kPitch));
+    EXPECT_EQ(ai.requests, 2);
+    bot.setPlayerControlled(false);
+    EXPECT_NE(bot.getControl(GOT_PLANE, kPitch), nullptr);
+    EXPECT_EQ(ai.requests, 2);
+
+    bot.removeController(&ai);
+    ai.uninit();
 }

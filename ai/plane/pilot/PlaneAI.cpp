@@ -46,6 +46,8 @@ CPlaneAI::CPlaneAI(int32_t gid, ISimulationHost* owner)
       m_pMainSchedule(std::make_unique<CPlaneSchedule>(this))
 {
     setArtificial(true);
+    // Only a player's pilot's first request does more than the table's answer.
+    setAnswersFromTable(true);
     for (int32_t i = 0; i < REGULATORS; ++i)
         m_aRegulators[i].setGains(kInitialGains[i][0], kInitialGains[i][1], kInitialGains[i][2]);
 }
@@ -201,8 +203,10 @@ void CPlaneAI::setActive(bool active)
 
 inputinterface::IControlValue* CPlaneAI::getInputItem(int32_t typeCode, int32_t controlId)
 {
+    // The person's flag first: it lies with what the person's read has
+    // touched already, the own flag does not.
     const CBot* pilot = getControlledBody();
-    if (!m_bHeadControls && pilot && pilot->isPlayerControlled())
+    if (pilot && pilot->isPlayerControlled() && !m_bHeadControls)
         registerHeadControls();
     return inputItem(typeCode, controlId);
 }

@@ -82,8 +82,9 @@ public:
     // automation and damageability.
     void setActive(bool active) override;
     // A human riding in an AI-flown aircraft keeps the head-view controls:
-    // they are registered on the first request.
-    inputinterface::IControlValue* getInputItem(int32_t typeCode, int32_t controlId) override;
+    // they are registered on the first request. Final: any other pilot's
+    // is the table's (the person reads it in line, see answersFromTable).
+    inputinterface::IControlValue* getInputItem(int32_t typeCode, int32_t controlId) final;
     CPlaneAI* asPlaneAI() override { return this; }
 
     // The aircraft the pilot sits in, or null.
@@ -419,7 +420,8 @@ private:
     void fireRequestStep(float dt);
     // Kp, Ki, Kd of the records (flight or taxiing) into the axis regulators.
     void applyGainRecords(const SPlaneAIProfile::SGains* records);
-    void registerHeadControls();
+    // Out of line: the request's answer keeps no frame of its own.
+    [[gnu::noinline, gnu::cold]] void registerHeadControls();
     void unregisterHeadControls();
     // The followed aircraft, else the own one (null without aircraft).
     SimulationSystem::CPlane* formationReference() const;

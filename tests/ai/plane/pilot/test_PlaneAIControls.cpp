@@ -165,6 +165,33 @@ TEST_F(PilotFixture, AHumanAboardKeepsTheHeadViewControlsRegisteredOnceAndAgainA
     }
 }
 
+TEST_F(PilotFixture, TheAircraftReadsTheTableInLineAndAPlayersPilotsReadIsTheRequest)
+{
+    SPilotedPlane crew(host, 100);
+    // An AI's pilot: the aircraft's answers are the AI's own, ids out of the
+    // table and types not served included, and nothing is registered.
+    for (int32_t control : {3, 4, 52, 53, 279, 0, 348, 349, -1, 100000})
+        EXPECT_EQ(crew.plane.getControlValue(control), crew.ai.getInputItem(GOT_PLANE, control)) << control;
+    EXPECT_EQ(crew.pilot.getControl(GOT_VEHICLE, C::kThrottle), nullptr) << "a type not served";
+    EXPECT_FALSE(crew.ai.hasHeadControls());
+    crew.pilot.setActionState(SimulationSystem::BOT_STATE_KNOCKED_OUT);
+    EXPECT_EQ(crew.plane.getControlValue(C::kThrottle), nullptr) << "a knocked-out pilot gives nothing";
+    crew.pilot.setActionState(0);
+
+    // A player's pilot: the aircraft's first read is the request that
+    // registers the head-view controls.
+    crew.pilot.setPlayerControlled(true);
+    inputinterface::IControlValue* head = crew.plane.getControlValue(279);
+    ASSERT_TRUE(crew.ai.hasHeadControls());
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head, crew.ai.getInputItem(GOT_PLANE, 279));
+    // Back to the AI, the table keeps them and the reads agree again.
+    crew.pilot.setPlayerControlled(false);
+    for (int32_t control : {3, 279, 282, 348})
+        EXPECT_EQ(crew.plane.getControlValue(control), crew.ai.getInputItem(GOT_PLANE, control)) << control;
+    EXPECT_EQ(crew.plane.getControlValue(279), head);
+}
+
 namespace
 {
 // Whether every kept bit is the held state of its number's own button (clear
