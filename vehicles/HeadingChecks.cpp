@@ -15,9 +15,14 @@ constexpr double kLeastSquare = 1e-280;
 constexpr double kMostSquare = 1e280;
 
 bool comfortable(double square) { return square > kLeastSquare && square < kMostSquare; }
+
+// The plain form of hypotBelow, which decides within the band.
+[[gnu::noinline, gnu::cold]] bool hypotBelowPlain(double a, double b, double limit) { return std::hypot(a, b) < limit; }
 } // namespace
 
-bool horizontallyApartPlain(const double* forward, const double* velocity, double limit)
+[[gnu::noinline]] double arcSineTurned(double x) { return std::asin(x); }
+
+[[gnu::noinline]] bool horizontallyApartPlain(const double* forward, const double* velocity, double limit)
 {
     double f[2] = {forward[0], forward[2]}, v[2] = {velocity[0], velocity[2]};
     const double lf = std::hypot(f[0], f[1]), lv = std::hypot(v[0], v[1]);
@@ -61,6 +66,6 @@ bool hypotBelow(double a, double b, double limit)
         if (square > most * (1 + kBand))
             return false;
     }
-    return std::hypot(a, b) < limit;
+    return hypotBelowPlain(a, b, limit);
 }
 } // namespace SimulationSystem

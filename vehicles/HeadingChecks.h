@@ -23,13 +23,18 @@ struct SAngleLimit
 // the limit apart: acos(clamp(f . v, -1, 1)) > limit for the parts each
 // divided by its std::hypot (a zero part left as it is).
 bool horizontallyApart(const double* forward, const double* velocity, const SAngleLimit& limit);
-// The plain form itself, which decides within the band.
-bool horizontallyApartPlain(const double* forward, const double* velocity, double limit);
+// The plain form itself, which decides within the band. Out of line: the
+// shortcut answers nearly every step.
+[[gnu::cold]] bool horizontallyApartPlain(const double* forward, const double* velocity, double limit);
 
 // std::hypot(a, b) < limit.
 bool hypotBelow(double a, double b, double limit);
 
+// std::asin(x) itself, out of line: the poses of most vehicles do not turn
+// from one tick to the next, and the call's code (its spills around it)
+// then stays off the lines of their steps.
+[[gnu::cold]] double arcSineTurned(double x);
 // std::asin(x): a zero (of either sign; a pose that did not turn since the
 // last tick) is its own arc sine.
-inline double arcSine(double x) { return x == 0 ? x : std::asin(x); }
+inline double arcSine(double x) { return x == 0 ? x : arcSineTurned(x); }
 } // namespace SimulationSystem

@@ -246,35 +246,39 @@ void CVehicle::updateLights()
 
 bool CVehicle::lightsKilled()
 {
-    SMoveMemo& memo = m_MoveMemo;
-    if (!memo.lightsValid)
-    {
-        const CVehicleDmgElement* engine = m_Named[EL_ENGINE];
-        const CVehicleDmgElement* hull = m_Named[EL_HULL];
-        memo.lightsKilled = (engine && engine->getElementHealth() <= kLightsOffHealth) ||
-                            (hull && hull->getElementHealth() <= kLightsOffHealth);
-        memo.lightsValid = 1;
-    }
-    return memo.lightsKilled != 0;
+    if (!m_MoveMemo.lightsValid)
+        readLightsKilled();
+    return m_MoveMemo.lightsKilled != 0;
+}
+
+void CVehicle::readLightsKilled()
+{
+    const CVehicleDmgElement* engine = m_Named[EL_ENGINE];
+    const CVehicleDmgElement* hull = m_Named[EL_HULL];
+    m_MoveMemo.lightsKilled = (engine && engine->getElementHealth() <= kLightsOffHealth) ||
+                              (hull && hull->getElementHealth() <= kLightsOffHealth);
+    m_MoveMemo.lightsValid = 1;
 }
 
 uint8_t CVehicle::brokenWheels()
 {
-    SMoveMemo& memo = m_MoveMemo;
-    if (!memo.wheelsValid)
+    if (!m_MoveMemo.wheelsValid)
+        readBrokenWheels();
+    return m_MoveMemo.brokenWheels;
+}
+
+void CVehicle::readBrokenWheels()
+{
+    const EElement wheels[4] = {EL_WHEEL_FL, EL_WHEEL_FR, EL_WHEEL_RL, EL_WHEEL_RR};
+    uint8_t bits = 0;
+    for (int i = 0; i < 4; ++i)
     {
-        const EElement wheels[4] = {EL_WHEEL_FL, EL_WHEEL_FR, EL_WHEEL_RL, EL_WHEEL_RR};
-        uint8_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-        {
-            const CVehicleDmgElement* e = m_Named[wheels[i]];
-            if (e && e->getElementHealth() <= 0.001f)
-                bits |= static_cast<uint8_t>(1u << i);
-        }
-        memo.brokenWheels = bits;
-        memo.wheelsValid = 1;
+        const CVehicleDmgElement* e = m_Named[wheels[i]];
+        if (e && e->getElementHealth() <= 0.001f)
+            bits |= static_cast<uint8_t>(1u << i);
     }
-    return memo.brokenWheels;
+    m_MoveMemo.brokenWheels = bits;
+    m_MoveMemo.wheelsValid = 1;
 }
 
 // --- the drive integrator ---
@@ -366,10 +370,17 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
 
 double CVehicle::forwardDownSine()
 {
-    double* m = m_Orientation;
-    SLoadMemo& memo = m_LoadMemo;
+    const double* m = m_Orientation;
+    const SLoadMemo& memo = m_LoadMemo;
     if (std::memcmp(memo.forward, m, sizeof memo.forward) == 0 && std::memcmp(memo.side, m + 8, sizeof memo.side) == 0)
         return memo.sine;
+    return forwardDownSineAnew();
+}
+
+double CVehicle::forwardDownSineAnew()
+{
+    double* m = m_Orientation;
+    SLoadMemo& memo = m_LoadMemo;
     double before[4];
     std::memcpy(before, m, sizeof before);
     double down[4] = {0, -1, 0, 0};

@@ -196,7 +196,8 @@ protected:
     // right, rear right, rear left.
     void footprintCorners(double length, double width, double corners[4][3]) const;
     // The footprint's unit forward and side axes from the forward and up rows.
-    void footprintAxes(double forward[3], double side[3]) const;
+    // Out of line: asked only when the rows changed since the last footprint.
+    [[gnu::noinline, gnu::cold]] void footprintAxes(double forward[3], double side[3]) const;
     // The corners around the position along the axes.
     void placeFootprint(double length, double width, const double* forward, const double* side,
                         double corners[4][3]) const;
@@ -266,6 +267,10 @@ protected:
     // From the memo above, worked out again after an element changed.
     bool lightsKilled();
     uint8_t brokenWheels();
+    // Those two worked out again, out of line: an element changes seldom,
+    // and the code that reads them then stays off the lines of the tick.
+    [[gnu::noinline, gnu::cold]] void readLightsKilled();
+    [[gnu::noinline, gnu::cold]] void readBrokenWheels();
     CVehicleDmgElement* m_Named[EL_COUNT] = {}; // not owned: the damage part's
     SObstacleContact m_Obstacles[kObstacles];
     int32_t m_iObstacleNext = 0;
@@ -298,5 +303,8 @@ private:
     SLoadMemo m_LoadMemo;
     // The sine above; normalises the forward row in place, as the angle does.
     double forwardDownSine();
+    // The sine worked out for rows the memo does not hold, out of line: a
+    // vehicle that does not turn or tilt keeps its rows from tick to tick.
+    [[gnu::noinline, gnu::cold]] double forwardDownSineAnew();
 };
 } // namespace SimulationSystem
