@@ -434,9 +434,10 @@ void CControlled::crewLoadStep(float timeStep)
     const int32_t ticks = getBodyTicks();
     // A crew member deleted without leaving the vehicle must not be read.
     // Most often the vehicle holds one member, in its own seat: that is
-    // seen at once; any other crew is looked for in the tree, out of line.
+    // seen at once (by the map's first key, beside its count, without its
+    // list of keys); any other crew is looked for in the tree, out of line.
     const int crewCount = m_CrewLoads.size();
-    if (crewCount > 1 || (crewCount == 1 && (!m_pCrewMember || m_CrewLoads.key(0) != m_pCrewMember)))
+    if (crewCount > 1 || (crewCount == 1 && (!m_pCrewMember || m_CrewLoads.firstKey() != m_pCrewMember)))
         [&]() __attribute__((noinline)) {
             for (int k = 0; k < m_CrewLoads.size(); ++k)
                 if (!isSeatedIn(this, m_CrewLoads.key(k)))
@@ -502,7 +503,7 @@ void CControlled::crewLoadStep(float timeStep)
         // and find each again (out of line). A lone member is walked in
         // place, as nothing hears a load before it does.
         if (m_CrewLoads.size() == 1)
-            feel(m_CrewLoads.key(0), 0);
+            feel(m_CrewLoads.firstKey(), 0);
         else
             [&]() __attribute__((noinline)) {
                 TFewBots members;
