@@ -433,13 +433,20 @@ void CControlled::crewLoadStep(float timeStep)
     const TVec3f w{spin[0], spin[1], spin[2]};
     const int32_t ticks = getBodyTicks();
     // A crew member deleted without leaving the vehicle must not be read.
-    for (int k = 0; k < m_CrewLoads.size(); ++k)
-        if (!isSeatedIn(this, m_CrewLoads.key(k)))
-        {
-            updateCrewLoads();
-            break;
-        }
-    if (ticks >= kCrewLoadSettleTicks && timeStep > 0.0f)
+    // Most often the vehicle holds one member, in its own seat: that is
+    // seen at once (by the map's first key, beside its count, without its
+    // list of keys); any other crew is looked for in the tree, out of line.
+    const int crewCount = m_CrewLoads.size();
+    if (crewCount > 1 || (crewCount == 1 && (!m_pCrewMember || m_CrewLoads.firstKey() != m_pCrewMember)))
+        [&]() __attribute__((noinline)) {
+            for (int k = 0; k < m_CrewLoads.size(); ++k)
+                if (!isSeatedIn(this, m_CrewLoads.key(k)))
+                {
+                    updateCrewLoads();
+                    break;
+                }
+        }();
+    if (ticks >= kCrewLoadSettleTicks && timeStep > 0.0f && m_CrewLoads.size() > 0)
     {
         const TVec3f dv = sub3(v, TVec3f{m_PrevVelocity[0], m_PrevVelocity[1], m_PrevVelocity[2]});
         const TVec3f dw = sub3(w, TVec3f{m_PrevAngularVelocity[0], m_PrevAngularVelocity[1], m_PrevAngularVelocity[2]});
@@ -453,22 +460,8 @@ void CControlled::crewLoadStep(float timeStep)
         for (int c = 0; c < 3; ++c)
             centre[c] = com[0] * m[c] + com[1] * m[4 + c] + com[2] * m[8 + c] + m[12 + c];
 
-        // A member may leave the vehicle while it hears its load, which
-        // rebuilds the map: with more than one member, walk them as they were
-        // and find each again. A lone member is walked in place, as nothing
-        // hears a load before it does.
-        TFewBots members;
-        const bool several = m_CrewLoads.size() > 1;
-        if (several)
-            for (CBot* member : m_CrewLoads.keys())
-                members.pushBack(member);
-        const int count = several ? members.size() : m_CrewLoads.size();
-        for (int i = 0; i < count; ++i)
-        {
-            CBot* member = several ? members[i] : m_CrewLoads.key(i);
-            const int k = several ? m_CrewLoads.findIndex(member) : i;
-            if (k < 0)
-                continue;
+        // The load member feels, kept at k, and its overload message.
+        const auto feel = [&](CBot* member, int k) {
             const double* p = member->getPosition();
             const TVec3f r{static_cast<float>(p[0] - centre[0]), static_cast<float>(p[1] - centre[1]),
                            static_cast<float>(p[2] - centre[2])};
@@ -504,7 +497,22 @@ void CControlled::crewLoadStep(float timeStep)
                 message.m_iParam1 = std::bit_cast<int32_t>(load);
                 sendMessage(member, message);
             }
-        }
+        };
+        // A member may leave the vehicle while it hears its load, which
+        // rebuilds the map: with more than one member, walk them as they were
+        // and find each again (out of line). A lone member is walked in
+        // place, as nothing hears a load before it does.
+        if (m_CrewLoads.size() == 1)
+            feel(m_CrewLoads.firstKey(), 0);
+        else
+            [&]() __attribute__((noinline)) {
+                TFewBots members;
+                for (CBot* member : m_CrewLoads.keys())
+                    members.pushBack(member);
+                for (CBot* member : members)
+                    if (const int k = m_CrewLoads.findIndex(member); k >= 0)
+                        feel(member, k);
+            }();
     }
     std::copy(v.begin(), v.end(), m_PrevVelocity);
     std::copy(w.begin(), w.end(), m_PrevAngularVelocity);

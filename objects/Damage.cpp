@@ -311,10 +311,19 @@ void CDamage::simulate()
         return;
     const float h = clamp01(getLocalHealth());
     m_pBody->setCommandInSlots(m_HealthSlot, CMD_HEALTH, healthWord(h, isBeingRepaired() ? 1 : 0), CMD_STATE);
-    if (crossesReportStep(h))
-        reportDamagedToMission();
-    if (isDeathTransition(h))
-        reportDestroyedToMission();
+    // Most bodies keep their health from one step to the next: then no step
+    // is crossed and nothing dies (a health below the death level still
+    // counts as a step down to zero, every step, as when it changes). The
+    // report-step, death and zero questions, and their overrides, are asked
+    // only when the health is not steady.
+    const bool steady = h == m_fPreviousHealth && !(h > 0 && h < kDeathHealth);
+    if (!steady)
+    {
+        if (crossesReportStep(h))
+            reportDamagedToMission();
+        if (isDeathTransition(h))
+            reportDestroyedToMission();
+    }
     if (m_fPreviousHealth - h > 0)
         m_fAccumulatedDamage += m_fPreviousHealth - h;
     if (m_iLastAttacker != -1)
@@ -331,7 +340,7 @@ void CDamage::simulate()
         m_iLastAttacker = -1;
         m_fAccumulatedDamage = 0;
     }
-    if (isZeroTransition(h))
+    if (!steady && isZeroTransition(h))
     {
         postOwnKillEvent();
         ISimulationHost* host = m_pBody->getOwner();

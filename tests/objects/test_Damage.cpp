@@ -243,6 +243,38 @@ TEST(DamageReports, reportStepsAndThresholdCrossings)
     EXPECT_FLOAT_EQ(d.getReportStep(), 0.1f);
 }
 
+// A health that holds from one step to the next: nothing is reported again,
+// except a health stuck below the death level, which counts as a step down
+// to zero at every step, as it does while it changes.
+TEST(DamageReports, aSteadyHealthReportsAgainOnlyBelowTheDeathLevel)
+{
+    const struct
+    {
+        float health;
+        int damagedPerStep;
+    } cases[] = {{1.0f, 0}, {0.5f, 0}, {0.0f, 0}, {0.0005f, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "health " << c.health);
+        CDamageHost host;
+        CVehicle v(host, "", 0x1000);
+        v.damage.setDamageThreshold(false); // every step of 0.25 crossed reports
+        v.damage.setDamageReport(0.25f);
+        v.step(); // previous health 1
+        stepTo(v, c.health);
+        const auto before = host.reports();
+        const size_t messages = host.missionMessages.size();
+        for (int i = 0; i < 3; ++i)
+            v.step();
+        const auto after = host.reports();
+        const auto count = [](const auto& kinds, auto kind) { return std::count(kinds.begin(), kinds.end(), kind); };
+        EXPECT_EQ(count(after, MSPM_EVENT_DAMAGED) - count(before, MSPM_EVENT_DAMAGED), 3 * c.damagedPerStep);
+        EXPECT_EQ(count(after, MSPM_EVENT_KILLED), count(before, MSPM_EVENT_KILLED));
+        EXPECT_EQ(host.missionMessages.size(), messages); // no kill record again
+        EXPECT_EQ(v.damage.getPreviousHealth(), v.damage.getLife());
+    }
+}
+
 TEST(DamageEvents, aRootBodyReportsEveryFallBelowTheDeathLevelAndPostsTheKillRecord)
 {
     CDamageHost host;
