@@ -189,6 +189,7 @@ bool CLandObjectMonitor::simulateAhead(float timeStep)
     if (!plain || !stepIsQuiet())
         return false;
     simulate(timeStep);
+    m_bQuietHealth = false;
     return true;
 }
 
@@ -211,20 +212,29 @@ bool CLandObjectMonitor::stepIsQuiet()
     if (!damage)
         return true;
     const float health = damage->getHealth();
-    return !moveChannelActs(health) && !attackChannelActs(health);
+    if (moveChannelActs(health) || attackChannelActs(health))
+        return false;
+    // The step that follows at once reads the same parts and health.
+    m_fQuietHealth = health;
+    m_bQuietHealth = true;
+    return true;
 }
 
 void CLandObjectMonitor::stepChannel(int32_t channel, float timeStep)
 {
     if (channel == 0)
     {
-        const SOwnerParts& parts = ownerParts();
+        // Ahead of the pass, stepIsQuiet has just found the parts and read
+        // the health, which nothing has changed since.
+        const bool quiet = m_bQuietHealth;
+        m_bQuietHealth = false;
+        const SOwnerParts& parts = quiet ? m_OwnerParts : ownerParts();
         const CDamage* damage = parts.damage ? parts.damage : parts.holder ? parts.holder->getDamage() : nullptr;
         m_bHasDamage = damage != nullptr;
         m_bUnfit = false;
         if (damage)
         {
-            m_fHealth = damage->getHealth();
+            m_fHealth = quiet ? m_fQuietHealth : damage->getHealth();
             // A vehicle that cannot move, or a static object destroyed.
             if (const IMovingVehicle* vehicle = parts.vehicle)
                 m_bUnfit = !vehicle->canMove();

@@ -124,6 +124,10 @@ private:
     float m_fAreaElapsed = 0;
     int32_t m_iAttackTargetId = -1;
     int32_t m_iAttackGroupId = -1;
+    // The health stepIsQuiet read for the step simulateAhead runs next
+    // (while the flag is set): channel 0 takes it instead of reading again.
+    float m_fQuietHealth = 0;
+    bool m_bQuietHealth = false;
 };
 
 // The monitor of moving vehicles and ships: a way-to task completes inside

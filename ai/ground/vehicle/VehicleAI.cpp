@@ -602,9 +602,8 @@ const CVehicleAI::SParts& CVehicleAI::parts() const
     return m_Parts;
 }
 
-void CVehicleAI::checkMobility()
+void CVehicleAI::checkMobility(const SParts& found)
 {
-    const SParts& found = parts();
     const CControlled* vehicle = found.vehicle;
     const CCommObjProperties* properties = found.properties;
     if (!vehicle || !properties)
@@ -679,9 +678,12 @@ void CVehicleAI::control(float timeStep)
         if (leader)
             m_iLastLeaderId = leader->getGID();
     }
-    checkMobility();
+    // The parts are found once before the machines' step and once after it,
+    // where the vehicle's crew or monitor may have changed: not at every ask.
+    const SParts& found = parts();
+    checkMobility(found);
     if (vehicle)
-        if (IMobilityMonitor* monitor = parts().mobility; monitor && !monitor->isMobile())
+        if (IMobilityMonitor* monitor = found.mobility; monitor && !monitor->isMobile())
             m_pDriveMachine->requestNextState(DriveRequest::kIdle);
     m_fHoldTimer = std::max(0.0f, m_fHoldTimer - timeStep);
     setButton(m_Mission.engineStart, 0);
@@ -705,8 +707,9 @@ void CVehicleAI::control(float timeStep)
     if (vehicle)
     {
         updateBailOut(timeStep);
-        writeOutputs(timeStep);
-        updateLights(timeStep);
+        const SParts& stepped = parts();
+        writeOutputs(timeStep, stepped);
+        updateLights(timeStep, stepped.driven);
         checkMainTurretFire();
     }
     m_fSearchTimer += timeStep;
@@ -736,14 +739,14 @@ void CVehicleAI::updateBailOut(float dt)
     }
 }
 
-void CVehicleAI::writeOutputs(float dt)
+void CVehicleAI::writeOutputs(float dt, const SParts& found)
 {
     (void)dt;
     CControlled* vehicle = getVehicle();
     SInputSet& set = currentSet();
     const double speed = getVehicleSpeed();
     const float slowLimit = 0.9f * m_fTimedLimitSpeed - 0.01f;
-    const CBotCharacter* crew = parts().crew;
+    const CBotCharacter* crew = found.crew;
     const bool bailing = crew && crew->isBailingOut();
 
     if ((m_bTimedLimit && m_fTimedLimitSpeed <= 0.01f) || bailing)
@@ -776,7 +779,7 @@ void CVehicleAI::writeOutputs(float dt)
     if (std::fabs(h) < 0.001f && std::fabs(l) < 0.001f && speed < 0.05 && m_iStuckCounter > 0)
         if (--m_iStuckCounter == 0)
             resetAvoidance();
-    if (const CVehicle* driven = parts().driven)
+    if (const CVehicle* driven = found.driven)
         l += driven->getSteeringBias();
     if (m_bTimedLimit)
     {
@@ -816,13 +819,11 @@ bool CVehicleAI::isPlatformEngineOff() const
     return (bits & PLATFORM_ENGINE_RUNNING) == 0;
 }
 
-void CVehicleAI::updateLights(float dt)
+void CVehicleAI::updateLights(float dt, const CVehicle* driven)
 {
-    float state;
-    if (const CVehicle* driven = parts().driven)
-        state = driven->areLightsOn() ? 1.0f : 0.0f;
-    else
+    if (!driven)
         return;
+    const float state = driven->areLightsOn() ? 1.0f : 0.0f;
     const ISimulationHost* host = getOwner();
     bool dark = host && missionsOf(getOwner()) && missionsOf(getOwner())->getMission() &&
                 host->getDaylightFactor() <= 0.5f;

@@ -375,10 +375,11 @@ private:
     SimulationSystem::CTurret* mainTurret() const;
     // A platform tank's main turret that fires (command 600) ends the timed limit.
     void checkMainTurretFire();
-    void checkMobility();
+    // The parts the control step found (parts()) are passed on.
+    void checkMobility(const SParts& found);
     void updateBailOut(float dt);
-    void writeOutputs(float dt);
-    void updateLights(float dt);
+    void writeOutputs(float dt, const SParts& found);
+    void updateLights(float dt, const SimulationSystem::CVehicle* driven);
     // A device-driven platform whose engine does not run.
     bool isPlatformEngineOff() const;
     void registerHeadControls();

@@ -545,6 +545,35 @@ TEST_F(LandMonitorTest, AChangeAfterQuietTicksEndsTheTasksAsInTurn)
     }
 }
 
+// The step ahead hands the health it read to the step it runs at once, and
+// to no other: a step in its turn after a step ahead, or after a refused
+// one, reads the owner's health again.
+TEST_F(LandMonitorTest, AStepInTurnAfterAStepAheadReadsTheHealthAgain)
+{
+    const struct
+    {
+        const char* what;
+        bool ahead;
+        std::function<void(SAheadScene&)> setUp;
+    } cases[] = {
+        {"after a quiet step ahead", true, [this](SAheadScene& s) { give(s.monitor, wayTo(500, 500, 10), 1); }},
+        {"after a refused step ahead", false, [this](SAheadScene& s) { give(s.monitor, wayTo(3, 4, 10), 1); }},
+    };
+    int32_t base = 0x60000;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SAheadScene scene(host, base);
+        base += 0x2000;
+        scene.vehicle.setHealth(0.8f);
+        c.setUp(scene);
+        ASSERT_EQ(scene.monitor.simulateAhead(0.02f), c.ahead);
+        scene.vehicle.setHealth(0.6f);
+        scene.monitor.simulate(0.02f);
+        EXPECT_EQ(scene.monitor.getHealth(), 0.6f);
+    }
+}
+
 TEST_F(LandMonitorTest, AMonitorInAGroupOrOfAnotherClassOrOnAShipStepsInItsTurn)
 {
     CVehicleDouble vehicle(host, 0x1000);
