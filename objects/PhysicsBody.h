@@ -543,6 +543,10 @@ protected:
     void computeLocalTransform();
     // The same on site, the one the body sits on (null for a root).
     void computeLocalTransform(const SAttachSite* site);
+    // The transform made again from the state's pose (computeLocalTransform
+    // when its memo does not hold): out of line, so that the common path of
+    // a pose that stands keeps a short entry and exit.
+    [[gnu::noinline]] void makeLocalTransform(SBodyState& s, const SAttachSite* site);
     // Arguments to the images, and attach sites after moved parts.
     void imageStep();
     // The index of the command's entry in the table for a write of this
