@@ -285,8 +285,8 @@ void CBotBody::updateLifeState()
 
 void CBotBody::stepBody(float dt)
 {
-    const TVec3f velocity = getAbsVelocity();
-    const TVec3f spin = getChainAngularVelocity();
+    TVec3f spin;
+    const TVec3f velocity = getAbsVelocity(spin);
     float rows[9];
     frameRows(rows);
     m_Load.step(dt, getParent() != nullptr, velocity.data(), rows, spin.data());

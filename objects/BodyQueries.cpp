@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace SimulationSystem
 {
@@ -49,7 +51,7 @@ void rotate3(float out[3], const float* v, const double* m)
 // The point p through m (transformPoint3d with w = 1, the same sums in the
 // same order; 1 x the translation is the translation), here where the
 // queries of every tick would otherwise call out for it.
-void placePoint(double out[3], const double* m, const double* p)
+[[gnu::always_inline]] inline void placePoint(double out[3], const double* m, const double* p)
 {
     const double r[3] = {p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12], p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13],
                          p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14]};
@@ -58,10 +60,14 @@ void placePoint(double out[3], const double* m, const double* p)
     out[2] = r[2];
 }
 
-// Whether all three components are zero (of either sign).
+// Whether all three components are zero (of either sign): their bits but
+// the signs are all clear, the same answer as three compares with 0 (a NaN
+// is no zero) in a few instructions and no branch.
 bool isZero3(const float* v)
 {
-    return v[0] == 0 && v[1] == 0 && v[2] == 0;
+    uint32_t bits[3];
+    std::memcpy(bits, v, sizeof bits);
+    return ((bits[0] | bits[1] | bits[2]) & 0x7FFFFFFFu) == 0;
 }
 
 // A part that queries test: a convex with geometry, enabled and not hidden.
@@ -112,7 +118,7 @@ void forReachedParts(const std::vector<Collision::CConvexInstance*>& parts, int3
 }
 } // namespace
 
-TVec3f CPhysicsBody::getVelocityAt(const double* point) const
+TVec3f CPhysicsBody::sumChainMotion(const double* point, TVec3f* chainSpin) const
 {
     // The sum starts at +0 and so is never -0: a link at rest (its
     // velocity or its spin all zeros) would add zeros only, and is skipped.
@@ -122,6 +128,9 @@ TVec3f CPhysicsBody::getVelocityAt(const double* point) const
         float v[3], w[3];
         const float* velocity = body->getVelocity();
         const float* spin = body->getAngularVelocity();
+        if (chainSpin)
+            for (int i = 0; i < 3; ++i)
+                (*chainSpin)[i] += spin[i];
         const bool moving = !isZero3(velocity);
         const bool spinning = !isZero3(spin);
         // An attached body keeps its velocities in its parent's frame.
@@ -158,9 +167,20 @@ TVec3f CPhysicsBody::getVelocityAt(const double* point) const
     return sum;
 }
 
+TVec3f CPhysicsBody::getVelocityAt(const double* point) const
+{
+    return sumChainMotion(point, nullptr);
+}
+
 TVec3f CPhysicsBody::getAbsVelocity() const
 {
-    return getVelocityAt(getPosition());
+    return sumChainMotion(getPosition(), nullptr);
+}
+
+TVec3f CPhysicsBody::getAbsVelocity(TVec3f& chainSpin) const
+{
+    chainSpin = TVec3f{0, 0, 0};
+    return sumChainMotion(getPosition(), &chainSpin);
 }
 
 Collision::CShapeSet* CPhysicsBody::getActiveShapeSet() const

@@ -70,11 +70,13 @@ void axisAngle(T* out, int stride, const T* axis, T s, T c)
     r2[2] = t * z * z + c;
 }
 
+// Each element written out: a loop that picks them by index is compiled to
+// far more instructions than the sixteen stores.
 template <class T>
 void identity4(T* m)
 {
-    for (int i = 0; i < 16; ++i)
-        m[i] = (i % 5 == 0) ? T(1) : T(0);
+    static constexpr T kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(m, kIdentity, sizeof kIdentity);
 }
 
 // The quaternion of a rotation whose largest diagonal element is axis i's

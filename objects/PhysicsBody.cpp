@@ -34,10 +34,12 @@ namespace SimulationSystem
 {
 namespace
 {
+// Written as a copy of the constant: a loop that picks each element by its
+// index is compiled to a hundred and more instructions.
 void setIdentity(double* m)
 {
-    for (int i = 0; i < 16; ++i)
-        m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+    static constexpr double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(m, kIdentity, sizeof kIdentity);
 }
 
 // Low 32 bits of the 64-bit FNV-1a hash, in 32-bit arithmetic.
@@ -764,18 +766,27 @@ void CPhysicsBody::computeLocalTransform(const SAttachSite* site)
         }
         return;
     }
+    makeLocalTransform(s, site);
+}
 
+void CPhysicsBody::makeLocalTransform(SBodyState& s, const SAttachSite* site)
+{
     const double x = s.m_Orientation[0], y = s.m_Orientation[1], z = s.m_Orientation[2], w = s.m_Orientation[3];
     const double r[9] = {
         1 - 2 * (y * y + z * z), 2 * (x * y - w * z),     2 * (x * z + w * y),
         2 * (x * y + w * z),     1 - 2 * (x * x + z * z), 2 * (y * z - w * x),
         2 * (x * z - w * y),     2 * (y * z + w * x),     1 - 2 * (x * x + y * y),
     };
+    // Every element is written: the rotation, column 3 of (0, 0, 0, 1) and
+    // the translation below.
     double* m = m_LocalTransform;
-    setIdentity(m);
     for (int row = 0; row < 3; ++row)
+    {
         for (int col = 0; col < 3; ++col)
             m[row * 4 + col] = r[row * 3 + col];
+        m[row * 4 + 3] = 0;
+    }
+    m[15] = 1;
     // T(-centre of mass) x R: the body turns about its centre of mass.
     for (int col = 0; col < 3; ++col)
     {

@@ -543,6 +543,14 @@ protected:
     void computeLocalTransform();
     // The same on site, the one the body sits on (null for a root).
     void computeLocalTransform(const SAttachSite* site);
+    // The transform made again from the state's pose (computeLocalTransform
+    // when its memo does not hold): out of line, so that the common path of
+    // a pose that stands keeps a short entry and exit.
+    [[gnu::noinline]] void makeLocalTransform(SBodyState& s, const SAttachSite* site);
+    // The velocity queries' walk up the chain: the velocity at point (null:
+    // linear velocities only) and, when chainSpin is given, each link's spin
+    // added to it.
+    [[gnu::always_inline]] inline TVec3f sumChainMotion(const double* point, TVec3f* chainSpin) const;
     // Arguments to the images, and attach sites after moved parts.
     void imageStep();
     // The index of the command's entry in the table for a write of this
@@ -756,6 +764,9 @@ public:
     // summed over the body and its ancestors.
     TVec3f getVelocityAt(const double* point) const;
     TVec3f getAbsVelocity() const;
+    // The same, and the chain's spins summed as getChainAngularVelocity sums
+    // them, in one walk up the chain.
+    TVec3f getAbsVelocity(TVec3f& chainSpin) const;
     // At a body-frame point (null: the world position).
     TVec3f getPointVelocity(const double* bodyPoint) const;
     TVec3f getChainAngularVelocity() const;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace SimulationSystem;
 
@@ -509,6 +511,93 @@ TEST_F(BodyQueriesTest, ABodyAtRestInAChainAddsNothingAndHidesNothing)
     stepBodies({&parent, &child});
     expectVec(child.getVelocityAt(nullptr).data(), 2, 0, 0);
     expectVec(child.getVelocityAt(point).data(), 4, 0, 0); // + (0, 2, 0) x (0, 0, 1)
+}
+
+// The velocity at the position and the chain's spins in one walk are, bit
+// for bit, what the two queries give apart, for a root, a moving child of a
+// turned and spinning parent and a child at rest in it.
+TEST_F(BodyQueriesTest, TheOneWalkGivesTheVelocityAndTheChainSpinOfTheTwoQueries)
+{
+    CPosedBody parent(host, "attach 1 { }", 0x1400);
+    CPosedBody child(host, "", 0x1800);
+    ASSERT_TRUE(parent.attachChild(&child, 1));
+    parent.position[0] = 310.25, parent.position[1] = -4.5, parent.position[2] = 77.125;
+    parent.orientation[0] = 0.1f, parent.orientation[1] = 0.7f, parent.orientation[2] = -0.1f, parent.orientation[3] = 0.7f;
+    parent.centreOfMass[0] = 0.37f, parent.centreOfMass[2] = -2.9f;
+    parent.velocity[0] = 41.5f, parent.velocity[1] = -3.25f;
+    parent.spin[0] = 0.3f, parent.spin[1] = -1.7f, parent.spin[2] = 2.2f;
+    const auto same = [](const TVec3f& a, const TVec3f& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; };
+    const auto check = [&](const CPhysicsBody& body, const char* what) {
+        TVec3f spin{7, 7, 7}; // whatever it held is replaced
+        const TVec3f velocity = body.getAbsVelocity(spin);
+        EXPECT_TRUE(same(velocity, body.getAbsVelocity())) << what;
+        EXPECT_TRUE(same(spin, body.getChainAngularVelocity())) << what;
+    };
+    stepBodies({&parent, &child});
+    check(parent, "root");
+    check(child, "child at rest");
+    child.velocity[2] = 1.5f;
+    child.spin[0] = -0.75f, child.spin[1] = 0.125f;
+    stepBodies({&parent, &child});
+    check(child, "moving child");
+}
+
+// A link whose velocity or spin has any component other than a zero of
+// either sign takes part in the sum: the smallest subnormal counts, a NaN
+// reaches the answer, a negative zero adds nothing.
+TEST_F(BodyQueriesTest, OnlyZerosOfEitherSignLeaveALinkOutOfTheSum)
+{
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct SCase
+    {
+        const char* name;
+        float velocity[3];
+        float spin[3];
+    };
+    const SCase cases[] = {
+        {"negative zeros", {-0.0f, 0, -0.0f}, {0, -0.0f, -0.0f}},
+        {"subnormal velocity", {0, 0, -tiny}, {0, 0, 0}},
+        {"subnormal spin", {1, 2, 3}, {tiny, 0, 0}},
+        {"NaN velocity", {0, nan, 0}, {0, 0, 0}},
+        {"NaN spin", {0, 0, 0}, {0, 0, nan}},
+    };
+    for (const SCase& c : cases)
+    {
+        CPosedBody body(host, "", 0x1400);
+        body.position[0] = 12.5, body.position[1] = 3;
+        body.centreOfMass[1] = 0.5f;
+        std::copy(c.velocity, c.velocity + 3, body.velocity);
+        std::copy(c.spin, c.spin + 3, body.spin);
+        stepBodies({&body});
+        // The sum as the query defines it: from +0, a link's velocity when
+        // not all zeros, its spin's part at the point when not all zeros.
+        const double point[3] = {14, -1, 2.25};
+        const double* m = body.getWorldTransform();
+        const double local[3] = {body.centreOfMass[0], body.centreOfMass[1], body.centreOfMass[2]};
+        double centre[3];
+        transformPoint3d(centre, m, local, 1.0);
+        const auto zero = [](const float* v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; };
+        float want[3] = {0, 0, 0};
+        if (!zero(c.velocity))
+            for (int i = 0; i < 3; ++i)
+                want[i] += c.velocity[i];
+        if (!zero(c.spin))
+        {
+            const float* w = c.spin;
+            const float r[3] = {static_cast<float>(point[0] - centre[0]), static_cast<float>(point[1] - centre[1]),
+                                static_cast<float>(point[2] - centre[2])};
+            want[0] += w[1] * r[2] - w[2] * r[1];
+            want[1] += w[2] * r[0] - w[0] * r[2];
+            want[2] += w[0] * r[1] - w[1] * r[0];
+        }
+        // The same bits, or a NaN where a NaN is wanted (its sign is the
+        // arithmetic's choice).
+        const TVec3f got = body.getVelocityAt(point);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(std::isnan(want[i]) ? std::isnan(got[i]) : std::memcmp(&got[i], &want[i], sizeof(float)) == 0)
+                << c.name << ", component " << i << ": " << got[i] << ", want " << want[i];
+    }
 }
 
 TEST_F(BodyQueriesTest, WorldBoundsCentresAreComputedOncePerTick)

@@ -69,6 +69,29 @@ TEST(MathHelpers, NormalizeLeavesZeroAndNanVectorsAlone)
     EXPECT_EQ(dz[2], 0.0);
 }
 
+// Each component divided by the double length, bit for bit, whatever the
+// vector: of length exactly 1 (left alone), near 1, long, short, subnormal,
+// zero of either sign and NaN.
+TEST(MathHelpers, NormalizeDoubleIsEachComponentOverTheLengthBitForBit)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double cases[][3] = {
+        {0, 0, 1},      {-1, 0, 0},      {0.6, 0.8, 0},    {0.6, -0.8, 1e-9}, {3, 4, 12},
+        {1e-300, 0, 0}, {4.9e-324, 0, 0}, {-0.0, 0, -0.0}, {nan, 1, 0},       {0.5773502691896258, 0.5773502691896258, 0.5773502691896258},
+    };
+    for (const auto& c : cases)
+    {
+        double want[3] = {c[0], c[1], c[2]};
+        const double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+        if (length > 0)
+            for (double& x : want)
+                x /= length;
+        double got[3] = {c[0], c[1], c[2]};
+        EXPECT_EQ(normalize3d(got), got);
+        EXPECT_EQ(std::memcmp(got, want, sizeof want), 0) << c[0] << " " << c[1] << " " << c[2];
+    }
+}
+
 TEST(MathHelpers, CrossProductFollowsTheRightHandAndMayOverwriteAnOperand)
 {
     const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -381,6 +382,52 @@ TEST_F(PhysicsBodyTest, SimulateOrderRenderRecordsAndRootTransform)
     body.rotateRenderRecords();
     EXPECT_EQ(body.getImageGeneration(), 1u);
     body.uninit();
+}
+
+// Every element of a root's local transform is the pose about its centre of
+// mass, bit for bit: the rotation of the orientation in double precision,
+// column 3 of (0, 0, 0, 1) and the position less the turned centre, for
+// each pose of a row whose memo never holds.
+TEST_F(PhysicsBodyTest, TheLocalTransformIsThePoseAboutTheCentreOfMassBitForBit)
+{
+    struct SPose
+    {
+        double position[3];
+        float orientation[4];
+        float centreOfMass[3];
+    };
+    const SPose poses[] = {
+        {{1234.567, -89.01, 0.3}, {0.1f, 0.7f, -0.1f, 0.7f}, {0.37f, -1.3f, 2.9f}},
+        {{-5, 0.25, 1e4}, {0, 0, std::sqrt(0.5f), std::sqrt(0.5f)}, {1, 0, 0}},
+        {{0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0}},
+        {{3.5, 2, -7}, {-0.5f, 0.5f, 0.5f, 0.5f}, {-0.125f, 4, 0.75f}},
+    };
+    CPosedBody body(host, "", 0x1400);
+    for (const SPose& pose : poses)
+    {
+        std::copy(pose.position, pose.position + 3, body.position);
+        std::copy(pose.orientation, pose.orientation + 4, body.orientation);
+        std::copy(pose.centreOfMass, pose.centreOfMass + 3, body.centreOfMass);
+        stepBodies({&body});
+        const double x = pose.orientation[0], y = pose.orientation[1], z = pose.orientation[2], w = pose.orientation[3];
+        const double r[9] = {
+            1 - 2 * (y * y + z * z), 2 * (x * y - w * z),     2 * (x * z + w * y),
+            2 * (x * y + w * z),     1 - 2 * (x * x + z * z), 2 * (y * z - w * x),
+            2 * (x * z - w * y),     2 * (y * z + w * x),     1 - 2 * (x * x + y * y),
+        };
+        double want[16] = {r[0], r[1], r[2], 0, r[3], r[4], r[5], 0, r[6], r[7], r[8], 0, 0, 0, 0, 1};
+        for (int col = 0; col < 3; ++col)
+        {
+            double t = 0;
+            for (int k = 0; k < 3; ++k)
+                t -= static_cast<double>(pose.centreOfMass[k]) * r[k * 3 + col];
+            want[12 + col] = t + pose.position[col];
+        }
+        const double* got = body.getLocalTransform();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(std::memcmp(&got[i], &want[i], sizeof(double)), 0)
+                << "element " << i << " of the pose at " << pose.position[0] << ": " << got[i] << ", want " << want[i];
+    }
 }
 
 namespace
