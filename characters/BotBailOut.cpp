@@ -29,12 +29,6 @@ constexpr float DRAG_FACTOR = 2.261946953292435f; // 0.72 pi: drag = factor x R^
 constexpr uint16_t IA_NOROTINTERPOLATION = 4;
 constexpr int32_t TERRAIN_FLAGS = 7;
 
-void identity4(double m[16])
-{
-    for (int i = 0; i < 16; ++i)
-        m[i] = (i % 5 == 0) ? 1.0 : 0.0;
-}
-
 // out = a x b (row vectors: a first).
 void multiply4(const double a[16], const double b[16], double out[16])
 {
@@ -171,7 +165,7 @@ bool CBotCharacter::startBailOut(bool forced)
 
 void CBotCharacter::exitPose(double out[16]) const
 {
-    identity4(out);
+    Math::setIdentity4(out);
     const int32_t index = std::max(m_iCurrentEjectDelay, 0);
     if (CControlled* seat = getSeat(); seat && index < seat->getEntranceCount())
         toMatrix4d(out, seat->getEntrance(index).m_Transform);
@@ -187,7 +181,7 @@ void CBotCharacter::stepExitPath()
                                  : secondsToTicks(m_EjectDelays[m_iCurrentEjectDelay].climbOutTime);
     double entrance[16], site[16], siteInverse[16], E[16];
     exitPose(entrance);
-    identity4(site);
+    Math::setIdentity4(site);
     if (const SAttachSite* attach = parent->getAttachSite(this))
         std::memcpy(site, attach->m_CurrentTransform, sizeof site);
     invertRigidTransform4d(siteInverse, site);
@@ -255,7 +249,7 @@ bool CBotCharacter::jumpOut()
         cross(up, side, forward);
         normalize3f(forward);
         double G[16];
-        identity4(G);
+        Math::setIdentity4(G);
         for (int i = 0; i < 3; ++i)
         {
             G[i] = forward[i];

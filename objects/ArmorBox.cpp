@@ -4,6 +4,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/GlobalError.h"
+#include "platform/math/Transform.h"
 
 namespace SimulationSystem
 {
@@ -34,8 +35,7 @@ CSideBox::CSideBox(const CFGREADER* block)
 {
     const float tanV = static_cast<float>(std::tan(readFov(block, "FovV") * DEG_TO_RAD / 2.0));
     const float tanH = static_cast<float>(std::tan(readFov(block, "FovH") * DEG_TO_RAD / 2.0));
-    for (int i = 0; i < 16; ++i)
-        m_Scale[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    Math::setIdentity4(m_Scale);
     m_Scale[1 * 4 + 1] = 1.0f / tanV;
     m_Scale[2 * 4 + 2] = 1.0f / tanH;
 }

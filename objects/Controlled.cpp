@@ -45,12 +45,6 @@ constexpr SControlName kControlNames[] = {
     {"VC_TURN", 332},
 };
 
-void identity4f(float* m)
-{
-    for (int i = 0; i < 16; ++i)
-        m[i] = i % 5 == 0 ? 1.0f : 0.0f;
-}
-
 using Math::length3;
 
 // 0..1; NaN gives 0.
@@ -74,7 +68,7 @@ const CControlled::SEntrance& defaultEntrance()
 {
     static const CControlled::SEntrance entrance = [] {
         CControlled::SEntrance e{};
-        identity4f(e.m_Transform);
+        Math::setIdentity4(e.m_Transform);
         return e;
     }();
     return entrance;
@@ -279,7 +273,7 @@ void CControlled::readEntrances(CFGREADER* reader)
         float position[3] = {0, 0, 0};
         block->GetVarFloatVector(position, 3, "EntrancePos");
         // Rotation from "EntranceRot" (when present), translation the position.
-        identity4f(entrance.m_Transform);
+        Math::setIdentity4(entrance.m_Transform);
         float angles[3] = {0, 0, 0};
         if (block->GetVarFloatVector(angles, 3, "EntranceRot"))
         {

@@ -70,15 +70,6 @@ void axisAngle(T* out, int stride, const T* axis, T s, T c)
     r2[2] = t * z * z + c;
 }
 
-// Each element written out: a loop that picks them by index is compiled to
-// far more instructions than the sixteen stores.
-template <class T>
-void identity4(T* m)
-{
-    static constexpr T kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(m, kIdentity, sizeof kIdentity);
-}
-
 // The quaternion of a rotation whose largest diagonal element is axis i's
 // (the trace below 0): that component from the diagonal, the two other
 // axes' from the symmetric sums, the scalar from the difference.
@@ -235,14 +226,14 @@ void makeAxisAngleMatrix3f(float* out, const float* axis, float angle)
 
 void axisAngleToMatrix4f(float* out, const float* axis, float angle)
 {
-    identity4(out);
+    Math::setIdentity4(out);
     axisAngle(out, 4, axis, std::sin(angle), std::cos(angle));
 }
 
 void axisAngleToMatrix4d(double* out, const double* axis, double angle)
 {
     const float a = static_cast<float>(angle);
-    identity4(out);
+    Math::setIdentity4(out);
     axisAngle<double>(out, 4, axis, std::sin(a), std::cos(a));
 }
 
@@ -251,7 +242,7 @@ double makeHeadingMatrix(double* m, double angle)
     const float a = static_cast<float>(angle);
     const double s = std::sin(a);
     const double c = std::cos(a);
-    identity4(m);
+    Math::setIdentity4(m);
     m[at4(0, 0)] = c;
     m[at4(0, 2)] = s;
     m[at4(2, 0)] = -s;

@@ -16,6 +16,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/Transform.h"
 #include "platform/physics/CacheLines.h"
 #include "platform/sound/Sound.h"
 #include "platform/win/Rand.h"
@@ -34,14 +35,6 @@ namespace SimulationSystem
 {
 namespace
 {
-// Written as a copy of the constant: a loop that picks each element by its
-// index is compiled to a hundred and more instructions.
-void setIdentity(double* m)
-{
-    static constexpr double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(m, kIdentity, sizeof kIdentity);
-}
-
 // Low 32 bits of the 64-bit FNV-1a hash, in 32-bit arithmetic.
 uint32_t keyframeGroupHash(const char* text)
 {
@@ -121,8 +114,8 @@ uint64_t firstSiteStamp()
 
 SAttachSite::SAttachSite() : m_Orientation{0, 0, 0, 1}, m_pBoundPart(nullptr), m_uStamp(firstSiteStamp())
 {
-    setIdentity(m_SiteTransform);
-    setIdentity(m_CurrentTransform);
+    Math::setIdentity4(m_SiteTransform);
+    Math::setIdentity4(m_CurrentTransform);
 }
 
 SAttachSite::SAttachSite(const SAttachSite& other) : m_pBoundPart(other.m_pBoundPart), m_uStamp(firstSiteStamp())
@@ -155,8 +148,8 @@ void SAttachSite::setCurrent(const double transform[16], const float orientation
 CPhysicsBody::CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
     : CNetSimulated(gid, networkType, owner, typeCode), m_iIgnoreCollisionId(gid), m_pOwnConvex(std::make_unique<Collision::CConvex>(nullptr, nullptr))
 {
-    setIdentity(m_LocalTransform);
-    setIdentity(m_WorldTransform);
+    Math::setIdentity4(m_LocalTransform);
+    Math::setIdentity4(m_WorldTransform);
     static std::atomic<uint32_t> s_uSerials{0};
     m_uLocalStamp = m_uWorldStamp = static_cast<uint64_t>(++s_uSerials) << 32;
     {

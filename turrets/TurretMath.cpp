@@ -15,8 +15,7 @@ namespace SimulationSystem
 {
 void identity4d(double* m)
 {
-    std::fill(m, m + 16, 0.0);
-    m[0] = m[5] = m[10] = m[15] = 1.0;
+    Math::setIdentity4(m);
 }
 
 void inverse4d(double* out, const double* m)

@@ -16,6 +16,7 @@
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/input/InputMap.h"
 #include "platform/input/ScriptedDevice.h"
+#include "platform/math/Transform.h"
 #include "platform/win/Types.h"
 
 namespace inputinterface
@@ -60,8 +61,7 @@ public:
     virtual float getEyeToeIn() { return 0.0f; }
     virtual void getHeadPose(double pose[16])
     {
-        for (int i = 0; i < 16; ++i)
-            pose[i] = i % 5 == 0 ? 1.0 : 0.0;
+        Math::setIdentity4(pose);
     }
     virtual float getAspect() { return 1.0f; }
     virtual void getProjectionOffset(float offset[2]) { offset[0] = offset[1] = 0.0f; }

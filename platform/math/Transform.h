@@ -28,6 +28,17 @@ void cross(const T a[3], const T b[3], T out[3])
     out[2] = z;
 }
 
+// A 4 x 4 matrix of plain array elements set to the identity: sixteen stores
+// of a constant (a loop that picks each element by its index is compiled to
+// far more instructions).
+template <class T>
+void setIdentity4(T m[16])
+{
+    static constexpr T kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 16; ++i)
+        m[i] = kIdentity[i];
+}
+
 template <class T>
 T dot(const T a[3], const T b[3])
 {

@@ -1,4 +1,5 @@
 #include "platform/math/Geometry3D.h"
+#include "platform/math/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +57,27 @@ TEST(MathGeometry3D, RotationBasisRowsAreTheTurnedAxes)
     const Math::Rotation3<float> half = r * r;
     EXPECT_NEAR(half.getBasis().m[0][0], -1, 1e-6);
     EXPECT_EQ(Math::cross(V3f(1, 0, 0), V3f(0, 1, 0)), V3f(0, 0, 1));
+}
+
+// Every element of a plain 4 x 4 array is overwritten, in either precision:
+// 1 on the diagonal, +0 (not -0) elsewhere.
+TEST(MathGeometry3D, TheIdentityOfPlainElementsOverwritesEveryOneWithPlusZeroOffTheDiagonal)
+{
+    double d[16];
+    float f[16];
+    for (int i = 0; i < 16; ++i)
+    {
+        d[i] = i % 2 ? -0.0 : std::nan("");
+        f[i] = i % 2 ? -0.0f : 7.0f;
+    }
+    Math::setIdentity4(d);
+    Math::setIdentity4(f);
+    for (int i = 0; i < 16; ++i)
+    {
+        const bool diagonal = i % 5 == 0;
+        EXPECT_EQ(d[i], diagonal ? 1.0 : 0.0) << i;
+        EXPECT_EQ(f[i], diagonal ? 1.0f : 0.0f) << i;
+        EXPECT_FALSE(std::signbit(d[i])) << i;
+        EXPECT_FALSE(std::signbit(f[i])) << i;
+    }
 }
