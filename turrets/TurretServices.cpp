@@ -196,7 +196,7 @@ void CTurret::relayFlare(float dt)
     m_iLastFlareCounter = static_cast<uint16_t>(counter);
 }
 
-bool CTurret::launchFlare(float dt, int32_t colour)
+[[gnu::noinline, gnu::cold]] bool CTurret::launchFlare(float dt, int32_t colour)
 {
     (void)dt;
     if (!m_pSignalFlares || m_bFlareDisabled)

@@ -121,7 +121,7 @@ void CTurret::fillCrewInterface(STurretCrewInterface& record)
     }
 }
 
-void CTurret::postCrewInterfaceMessage()
+[[gnu::noinline]] void CTurret::postCrewInterfaceMessage()
 {
     if (!controlledOf(getParent()) || !getOwner())
         return;
@@ -135,7 +135,7 @@ void CTurret::postCrewInterfaceMessage()
     getOwner()->postOutMessage(message);
 }
 
-void CTurret::announceGunStatusChanges(float dt)
+[[gnu::noinline]] void CTurret::announceGunStatusChanges(float dt)
 {
     (void)dt;
     const CBot* bot = getCrewMember();
@@ -167,7 +167,7 @@ void CTurret::announceGunStatusChanges(float dt)
     std::memcpy(m_PrevStatus, fresh, sizeof m_PrevStatus);
 }
 
-void CTurret::publishGunState()
+[[gnu::noinline]] void CTurret::publishGunState()
 {
     if (m_iCurrentPosition < 0)
         return;

@@ -66,6 +66,28 @@ void intoFrame(const double* m, const double d[3], float out[3])
     for (int i = 0; i < 3; ++i)
         out[i] = static_cast<float>(d[0] * m[4 * i] + d[1] * m[4 * i + 1] + d[2] * m[4 * i + 2]);
 }
+
+// The eye frame relative to the turret (the world transform without its
+// translation undone), for the turret camera: made again only when the eye
+// or the turret moved, out of the step's common path.
+[[gnu::noinline]] void makeCameraFrame(const double eye[16], const double world[16], float out[16])
+{
+    double inverse[16], relative[16];
+    inverse4d(inverse, world);
+    inverse[12] = inverse[13] = inverse[14] = 0;
+    multiply4d(relative, eye, inverse);
+    for (int i = 0; i < 16; ++i)
+        out[i] = static_cast<float>(relative[i]);
+}
+
+// A dead turret that settled on its carrier takes its own children along.
+[[gnu::noinline, gnu::cold]] void killChildren(const CPhysicsBody& body)
+{
+    for (const auto& [child, info] : body.getChildren())
+        if (!child->isNetReplica())
+            if (CDamage* damage = getDamagePart(child))
+                damage->kill();
+}
 } // namespace
 
 // A dead zone of 0.05 and a power curve.
@@ -117,7 +139,7 @@ void CTurret::update(float dt)
     if (!figure)
         m_fFlareHatch = 0;
     m_AimAngleLimit[2] = m_AimAngleLimit[0] + (m_AimAngleLimit[1] - m_AimAngleLimit[0]) * m_InputSettings.m_fAngleLimit;
-    if (m_iPendingFlare >= 0)
+    if (m_iPendingFlare >= 0) [[unlikely]]
     {
         m_fPendingFlareDelay -= dt;
         if (m_fPendingFlareDelay < 0 && launchFlare(dt, m_iPendingFlare))
@@ -156,10 +178,7 @@ void CTurret::update(float dt)
     else
     {
         if (m_bSettled && m_bKillChildrenOnParentDeath)
-            for (const auto& [child, info] : getChildren())
-                if (!child->isNetReplica())
-                    if (CDamage* damage = getDamagePart(child))
-                        damage->kill();
+            killChildren(*this);
         m_bSettled = 0;
         stopGunsForDeadGunner();
     }
@@ -169,35 +188,32 @@ void CTurret::update(float dt)
         position->updateJoints(dt);
 
     double aim[16];
-    identity4d(aim);
-    if (const STurretPosition* position = getCurrentPosition())
-        position->getAimFrame(aim);
     {
-        // The eye frame, relative to the turret, for the turret camera.
-        double eye[16];
-        std::copy(aim, aim + 16, eye);
-        if (const STurretPosition* position = getCurrentPosition())
+        // The eye frame, relative to the turret, for the turret camera: made
+        // in place in the record it is kept by.
+        SCameraFrameInputs inputs;
+        double* eye = inputs.m_Eye;
+        const STurretPosition* position = getCurrentPosition();
+        if (position)
         {
+            position->getAimFrame(aim);
+            std::copy(aim, aim + 16, eye);
             const double d[3] = {position->m_CamDisplacement[0], position->m_CamDisplacement[1],
                                  position->m_CamDisplacement[2]};
             double moved[3];
             transform3d(moved, d, aim, 1.0);
             std::copy(moved, moved + 3, eye + 12);
         }
+        else
+        {
+            identity4d(aim);
+            identity4d(eye);
+        }
         if (const CPhysicsBody* head = bot ? bot->getHead() : nullptr)
             std::copy(head->getWorldTransform(), head->getWorldTransform() + 12, eye);
-        SCameraFrameInputs inputs;
-        std::copy(eye, eye + 16, inputs.m_Eye);
         std::copy(getWorldTransform(), getWorldTransform() + 16, inputs.m_World);
         if (!m_CameraFrameInputs.holds(inputs))
-        {
-            double inverse[16], relative[16];
-            inverse4d(inverse, getWorldTransform());
-            inverse[12] = inverse[13] = inverse[14] = 0;
-            multiply4d(relative, eye, inverse);
-            for (int i = 0; i < 16; ++i)
-                m_TurretCameraFrame[i] = static_cast<float>(relative[i]);
-        }
+            makeCameraFrame(eye, inputs.m_World, m_TurretCameraFrame);
     }
 
     const bool player = bot && (bot->getLocalFlags() & 4) != 0;
@@ -222,7 +238,8 @@ void CTurret::update(float dt)
             figure->setLookLimit(axis, m_AimAngleLimit[2]);
     }
     const bool playerSight = player && figure && figure->isAiming() && isAimingAllowed() && isSightUsable();
-    if (bot)
+    // The direct aim moves only under a player's sight or direct control.
+    if (bot && (playerSight || isDirectControlOn()))
         stepDirectAim(aim, playerSight);
 
     std::copy(aim, aim + 16, m_CurrentAimFrame);
@@ -270,7 +287,7 @@ void CTurret::update(float dt)
     autoRearm(dt);
 }
 
-void CTurret::stepSelfPoweredDrive(float dt)
+[[gnu::noinline]] void CTurret::stepSelfPoweredDrive(float dt)
 {
     const CBot* bot = getCrewMember();
     const auto* figure = botBodyOf(bot);
@@ -292,7 +309,7 @@ void CTurret::stepSelfPoweredDrive(float dt)
     }
 }
 
-void CTurret::stepDirectAim(const double aim[16], bool playerSight)
+[[gnu::noinline]] void CTurret::stepDirectAim(const double aim[16], bool playerSight)
 {
     CPhysicsBody* parent = getParent();
     const CBot* bot = getCrewMember();
@@ -441,7 +458,7 @@ void CTurret::stepCanopyOpening()
     setWindowOpen(m_Window.m_fOpen);
 }
 
-void CTurret::stopGunsForDeadGunner()
+[[gnu::noinline, gnu::cold]] void CTurret::stopGunsForDeadGunner()
 {
     if (m_bGunsShutDown)
         return;
@@ -467,7 +484,7 @@ void CTurret::stopGunsForDeadGunner()
         updateSoundVariables(0.02f);
 }
 
-bool CTurret::selectAmmunitionSet(int32_t n)
+[[gnu::noinline, gnu::cold]] bool CTurret::selectAmmunitionSet(int32_t n)
 {
     const CFGREADER* config = getConfig();
     char name[32];

@@ -133,3 +133,18 @@ TEST(TurretStep, TheReloaderAsksEmptyEndlessGunsForAReload)
     t->getReloader().update();
     EXPECT_FALSE(t.gun(0).isReloadRequested());
 }
+
+TEST(TurretStep, WithoutAPositionTheTurretCameraLooksAlongTheTurret)
+{
+    // No crew position: the aim and eye frames are the turret's own, so the
+    // camera frame relative to the turret is the identity, step after step.
+    SGunTurret t("");
+    ASSERT_EQ(t->getPositionCount(), 0);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int step = 0; step < 3; ++step)
+    {
+        t->update(0.02f);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(t->getTurretCameraFrame()[i], identity[i]) << step << " " << i;
+    }
+}
