@@ -51,7 +51,9 @@ void CTurret::setSound(int32_t n, float value, uint16_t flags)
         setSoundCommand(CMD_SOUND_BASE + n, value, flags);
 }
 
-void CTurret::setSoundCommand(int32_t id, float value, uint16_t flags)
+// One copy of the slot write serves the score of sounds a step sets: out
+// of line, it is fetched once a step instead of once a sound.
+[[gnu::noinline]] void CTurret::setSoundCommand(int32_t id, float value, uint16_t flags)
 {
     setCommandInSlots(m_SoundSlots, id, std::bit_cast<uint32_t>(value), flags);
 }
