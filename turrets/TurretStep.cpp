@@ -67,9 +67,9 @@ void intoFrame(const double* m, const double d[3], float out[3])
         out[i] = static_cast<float>(d[0] * m[4 * i] + d[1] * m[4 * i + 1] + d[2] * m[4 * i + 2]);
 }
 
-// The eye frame relative to the turret (the world transform without its
-// translation undone), for the turret camera: made again only when the eye
-// or the turret moved, out of the step's common path.
+// The eye frame in the turret's own axes, for the turret camera: made
+// again only when the eye or the turret moved, out of the step's common
+// path.
 [[gnu::noinline]] void makeCameraFrame(const double eye[16], const double world[16], float out[16])
 {
     double inverse[16], relative[16];
