@@ -106,7 +106,11 @@ void capAtHalt(double* force, const double* fd, double drive, const double* velo
     double halt[3];
     for (int i = 0; i < 3; ++i)
         halt[i] = -(mass / dt) * velocity[i] - drive * c * direction[i];
-    if (length3(force) > length3(halt))
+    // The root keeps the order of what it roots (it is rounded exactly): a
+    // force whose squared length is no more than the halt's is never longer,
+    // and only one that may be longer is rooted.
+    const double squared = Math::dot(force, force);
+    if (squared > Math::dot(halt, halt) && std::sqrt(squared) > length3(halt))
         std::copy(halt, halt + 3, force);
 }
 

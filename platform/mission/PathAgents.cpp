@@ -234,8 +234,28 @@ bool CPathAgent::searchPath(const TPathPoint& from, const TPathPoint& to)
     return true;
 }
 
+namespace
+{
+// Whether a point whose squared distance (summed as below) is squared lies
+// surely farther than best: the sum is within a few units of the last
+// place of the true square, std::hypot within one of the true distance, so
+// a square this far beyond best's can never give a distance below it. Not
+// sure (no best yet, a distance too small to square, not a number): false,
+// and std::hypot decides.
+constexpr double kSurelyFarther = 1 + 1e-9;
+constexpr double kLeastSquared = 1e-200;
+
+bool surelyFarther(double squared, double best)
+{
+    return best < std::numeric_limits<double>::infinity() && squared > kLeastSquared &&
+           squared > best * best * kSurelyFarther;
+}
+} // namespace
+
 double CPathAgent::project(const TPathPoint& position, TPathPoint* nearest) const
 {
+    // A vehicle asks every tick; std::hypot is asked only of the segments
+    // whose nearest point may still be the path's.
     double best = std::numeric_limits<double>::infinity(), along = 0, walked = 0;
     for (size_t i = 0; i + 1 < m_Path.size(); ++i)
     {
@@ -247,13 +267,17 @@ double CPathAgent::project(const TPathPoint& position, TPathPoint* nearest) cons
             length2 > 0 ? std::clamp(((position[0] - a[0]) * dz + (position[1] - a[1]) * dx) / length2, 0.0, 1.0)
                         : 0.0;
         const TPathPoint on = {a[0] + dz * t, a[1] + dx * t};
-        const double d = distance(on, position);
-        if (d < best)
+        const double ez = on[0] - position[0], ex = on[1] - position[1];
+        if (!surelyFarther(ez * ez + ex * ex, best))
         {
-            best = d;
-            along = walked + std::sqrt(length2) * t;
-            if (nearest)
-                *nearest = on;
+            const double d = distance(on, position);
+            if (d < best)
+            {
+                best = d;
+                along = walked + std::sqrt(length2) * t;
+                if (nearest)
+                    *nearest = on;
+            }
         }
         walked += std::sqrt(length2);
     }

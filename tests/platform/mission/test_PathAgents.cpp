@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -228,6 +229,75 @@ TEST(PathAgents, TheDistanceAlongOneSegmentOrManyFollowsTheNearestProjection)
     double along = -1;
     still.getDistanceAlongPath({10, 10}, along);
     EXPECT_EQ(along, 0) << "a segment of no length";
+}
+
+TEST(PathAgents, TheDistanceAlongIsThePlainNearestProjectionBitForBit)
+{
+    // The plain form: every segment's nearest point measured with
+    // std::hypot, the first of equally near ones kept. The agent leaves out
+    // segments surely farther than the best so far; that must never change
+    // which one wins, even where two lie equally near (the bends, a segment
+    // doubled back on itself, one of no length) or nearly so, nor for
+    // distances too small or too large to square.
+    auto plainAlong = [](const std::vector<TPathPoint>& path, const TPathPoint& p) {
+        double best = std::numeric_limits<double>::infinity(), along = 0, walked = 0;
+        for (size_t i = 0; i + 1 < path.size(); ++i)
+        {
+            const TPathPoint& a = path[i];
+            const TPathPoint& b = path[i + 1];
+            const double dz = b[0] - a[0], dx = b[1] - a[1];
+            const double length2 = dz * dz + dx * dx;
+            const double t =
+                length2 > 0 ? std::clamp(((p[0] - a[0]) * dz + (p[1] - a[1]) * dx) / length2, 0.0, 1.0) : 0.0;
+            const double d = std::hypot(a[0] + dz * t - p[0], a[1] + dx * t - p[1]);
+            if (d < best)
+            {
+                best = d;
+                along = walked + std::sqrt(length2) * t;
+            }
+            walked += std::sqrt(length2);
+        }
+        return along;
+    };
+    const std::vector<std::vector<TPathPoint>> paths = {
+        {{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}},           // a closed square
+        {{0, 0}, {0, 50}, {0, 50}, {0, 20}, {30, 20}},              // doubled back, a point twice
+        {{0.1, 0.7}, {13.3, -2.9}, {13.3 + 1e-13, 40.1}, {-7.7, 9.9}}, // a near-vertical bend
+        {{1e-160, 0}, {0, 1e-160}, {-1e-160, 0}},                   // too small to square
+        {{0, 0}, {3e154, 0}, {3e154, 3e154}},                       // too large to square
+    };
+    std::vector<TPathPoint> positions;
+    for (int i = -6; i <= 16; ++i)
+        for (int j = -6; j <= 16; ++j)
+            positions.push_back({i * 8.3, j * 8.3});
+    // On the diagonals, the square's centre, its corners and just beside them.
+    for (double v : {0.0, 25.0, 50.0, 75.0, 100.0, 50.0 + 1e-12, 50.0 - 1e-9, 100.0 + 1e-14})
+    {
+        positions.push_back({v, v});
+        positions.push_back({v, 100 - v});
+        positions.push_back({v, 50});
+    }
+    for (double v : {1e-161, 3e-161, 1e-300, 1e154, 2e154, 4e154})
+    {
+        positions.push_back({v, v});
+        positions.push_back({v, -v});
+    }
+    for (const auto& path : paths)
+    {
+        CVehiclePathAgent agent;
+        agent.searchPath(path[0], path[1]);
+        for (size_t i = 2; i < path.size(); ++i)
+            agent.addPoint(path[i]);
+        for (const TPathPoint& p : positions)
+        {
+            double along = -1;
+            agent.getDistanceAlongPath(p, along);
+            const double expected = plainAlong(path, p);
+            ASSERT_EQ(std::memcmp(&along, &expected, sizeof along), 0)
+                << "path from " << path[0][0] << ", " << path[0][1] << ", at " << p[0] << ", " << p[1] << ": "
+                << along << " against " << expected;
+        }
+    }
 }
 
 TEST(PathAgents, AgentsAndTheirManagerForgetEachOtherWhicheverGoesFirst)
