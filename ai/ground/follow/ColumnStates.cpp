@@ -102,11 +102,9 @@ int32_t CVehicleStateFollowColumn::getNextStateId()
 void CVehicleStateFollowColumn::update(double dt)
 {
     CVehicleAI& ai = *getOwner();
-    if (ai.isHullAimRequested() && ai.updateHullAim(static_cast<float>(dt)))
-        return;
     MissionManagerSpace::CPathAgent* agent = ai.getPathAgent();
     SFollowVehicle vehicle;
-    if (!agent || !vehicle.read(ai))
+    if (!vehicle.readStep(ai, dt, agent != nullptr))
         return;
     const double S = ai.getSearchDist(), k = ai.getCoeff(), r = ai.getWaypointRadius();
     const bool reverse = ai.isReverse();
@@ -348,10 +346,8 @@ int32_t CVehicleStateFollowFormation::getNextStateId()
 void CVehicleStateFollowFormation::update(double dt)
 {
     CVehicleAI& ai = *getOwner();
-    if (ai.isHullAimRequested() && ai.updateHullAim(static_cast<float>(dt)))
-        return;
     SFollowVehicle vehicle;
-    if (!vehicle.read(ai))
+    if (!vehicle.readStep(ai, dt))
         return;
     const double S = ai.getSearchDist(), k = ai.getCoeff(), r = ai.getWaypointRadius();
     const bool reverse = ai.isReverse();

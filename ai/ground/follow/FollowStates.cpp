@@ -83,11 +83,9 @@ int32_t CVehicleStateFollow::getNextStateId()
 void CVehicleStateFollow::update(double dt)
 {
     CVehicleAI& ai = *getOwner();
-    if (ai.isHullAimRequested() && ai.updateHullAim(static_cast<float>(dt)))
-        return;
-    SFollowVehicle vehicle;
     MissionManagerSpace::CPathAgent* agent = ai.getPathAgent();
-    if (!agent || !vehicle.read(ai))
+    SFollowVehicle vehicle;
+    if (!vehicle.readStep(ai, dt, agent != nullptr))
         return;
     const double S = ai.getSearchDist(), k = ai.getCoeff(), r = ai.getWaypointRadius();
     const bool reverse = ai.isReverse();
@@ -231,11 +229,9 @@ int32_t CVehicleStateFollowRoad::getNextStateId()
 void CVehicleStateFollowRoad::update(double dt)
 {
     CVehicleAI& ai = *getOwner();
-    if (ai.isHullAimRequested() && ai.updateHullAim(static_cast<float>(dt)))
-        return;
     MissionManagerSpace::CPathAgent* agent = ai.getPathAgent();
     SFollowVehicle vehicle;
-    if (!isAgentRegistered(agent) || !vehicle.read(ai))
+    if (!vehicle.readStep(ai, dt, isAgentRegistered(agent)))
         return;
     const double S = ai.getSearchDist(), k = ai.getCoeff(), r = ai.getWaypointRadius();
     const bool reverse = ai.isReverse();

@@ -31,6 +31,13 @@ bool SFollowVehicle::read(const CVehicleAI& ai)
     return true;
 }
 
+bool SFollowVehicle::readStep(CVehicleAI& ai, double dt, bool pathReady)
+{
+    if (ai.isHullAimRequested() && ai.updateHullAim(static_cast<float>(dt)))
+        return false;
+    return pathReady && read(ai);
+}
+
 TVec3 flatPosition(const SimulationSystem::CControlled& body)
 {
     const double* p = body.getPosition();

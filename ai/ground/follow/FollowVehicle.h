@@ -32,6 +32,10 @@ struct SFollowVehicle
 
     // False without a vehicle body.
     bool read(const CVehicleAI& ai);
+    // The start of a follow state's step: while the vehicle turns its hull
+    // to the aim it was asked for, the aim takes the tick (false); else the
+    // read, false too when the state's path is not ready.
+    bool readStep(CVehicleAI& ai, double dt, bool pathReady = true);
     // Horizontal speed, negative when the velocity points against along.
     double signedSpeed(const TVec3& along) const;
     // Tanks and physical platforms slow down for turns, unless wheeled

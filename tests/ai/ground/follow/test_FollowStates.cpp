@@ -28,6 +28,42 @@ protected:
 };
 } // namespace
 
+TEST_F(FollowStatesTest, AStepStartsOnlyWhenNoHullAimTakesTheTickAndThePathIsReady)
+{
+    SDrivenVehicle tank(host, 0x100, GOT_TANK, "", std::string(kFollowAIConfig) + kMonitored);
+    CVehicleAI& ai = *tank.ai;
+    const double* p = tank.vehicle.getPosition();
+    {
+        // Ready, no hull aim: the vehicle is read.
+        SFollowVehicle vehicle;
+        ASSERT_TRUE(vehicle.readStep(ai, 0.02));
+        EXPECT_DOUBLE_EQ(vehicle.position.x(), p[0]);
+        EXPECT_DOUBLE_EQ(vehicle.position.z(), p[2]);
+        EXPECT_DOUBLE_EQ(vehicle.position.y(), 0.0);
+    }
+    {
+        // A path that is not ready ends the step before the read.
+        SFollowVehicle vehicle;
+        vehicle.type = -7;
+        EXPECT_FALSE(vehicle.readStep(ai, 0.02, false));
+        EXPECT_EQ(vehicle.type, -7) << "not read";
+    }
+    // A hull aim a quarter turn off takes the tick: it drives (no brake),
+    // and the vehicle is not read, whether the path is ready or not.
+    ai.requestHullAimAtTarget(1.5707964f, tank.driver.getGID(), 0.5f, 0.1f);
+    ASSERT_TRUE(ai.isHullAimRequested());
+    for (const bool ready : {true, false})
+    {
+        SFollowVehicle vehicle;
+        vehicle.type = -7;
+        EXPECT_FALSE(vehicle.readStep(ai, 0.02, ready)) << "ready " << ready;
+        EXPECT_EQ(vehicle.type, -7) << "ready " << ready;
+        EXPECT_TRUE(ai.isHullAimRequested());
+        EXPECT_FALSE(ai.isHullAligned());
+        EXPECT_DOUBLE_EQ(ai.getBrakeDemand(), 0.0);
+    }
+}
+
 TEST(FollowRequests, EveryListedCodeNamesItsStateAndIsConsumed)
 {
     struct SCase
