@@ -815,18 +815,26 @@ void CPhysicsBody::updateWorldTransforms()
         m_uWorldMadeOfParent = 0;
         ++m_uWorldStamp;
     }
-    for (const auto& [child, info] : m_ChildList)
+    // Below this body every body is in its parent's list and so has that
+    // parent: the walk reads of a child its stamps, its local transform when
+    // its world one is made again and its own list, not its parent (a line
+    // of its own, which the walk would read for no other reason).
+    const auto walkChildren = [](const auto& walk, const CPhysicsBody& parent) -> void
     {
-        // The same product of the same factors stands.
-        if (child->m_uWorldMadeOfLocal != child->m_uLocalStamp || child->m_uWorldMadeOfParent != m_uWorldStamp)
+        for (const auto& [child, info] : parent.m_ChildList)
         {
-            multiply4d(child->m_WorldTransform, child->m_LocalTransform, m_WorldTransform);
-            child->m_uWorldMadeOfLocal = child->m_uLocalStamp;
-            child->m_uWorldMadeOfParent = m_uWorldStamp;
-            ++child->m_uWorldStamp;
+            // The same product of the same factors stands.
+            if (child->m_uWorldMadeOfLocal != child->m_uLocalStamp || child->m_uWorldMadeOfParent != parent.m_uWorldStamp)
+            {
+                multiply4d(child->m_WorldTransform, child->m_LocalTransform, parent.m_WorldTransform);
+                child->m_uWorldMadeOfLocal = child->m_uLocalStamp;
+                child->m_uWorldMadeOfParent = parent.m_uWorldStamp;
+                ++child->m_uWorldStamp;
+            }
+            walk(walk, *child);
         }
-        child->updateWorldTransforms();
-    }
+    };
+    walkChildren(walkChildren, *this);
 }
 
 const float* CPhysicsBody::getWorldInverseInertia()
