@@ -89,12 +89,18 @@ public:
 class ControllerTest : public ::testing::Test
 {
 protected:
-    CTestController& make(const char* text, int32_t inputs = kItems)
+    // A controller's file of the text, kept for the test.
+    CFGREADER* reader(const char* text)
     {
         readers.push_back(std::make_unique<CFGREADER>());
         readers.back()->ParseText(text, std::strlen(text), "Controller.txt");
+        return readers.back().get();
+    }
+    CTestController& make(const char* text, int32_t inputs = kItems)
+    {
+        CFGREADER* file = reader(text);
         controllers.push_back(std::make_unique<CTestController>(0x3000 + int32_t(controllers.size()), &host));
-        results.push_back(controllers.back()->initController(readers.back().get(), SObjectAttr{}, inputs));
+        results.push_back(controllers.back()->initController(file, SObjectAttr{}, inputs));
         return *controllers.back();
     }
     void TearDown() override
@@ -433,10 +439,8 @@ TEST_F(ControllerTest, neitherSideKeepsAPointerToTheOtherWhenOneIsDeleted)
 TEST_F(ControllerTest, thePersonReadsATableAnsweringControllerInLineUnlessPlayerControlled)
 {
     const char* text = "artificial = true\ncontrolledtype = GOT_PLANE";
-    readers.push_back(std::make_unique<CFGREADER>());
-    readers.back()->ParseText(text, std::strlen(text), "Controller.txt");
     CTableController ai(0x3100, &host);
-    ASSERT_TRUE(ai.initController(readers.back().get(), SObjectAttr{}, kItems));
+    ASSERT_TRUE(ai.initController(reader(text), SObjectAttr{}, kItems));
     bot.addController(&ai);
     bot.setSeat(reinterpret_cast<CControlled*>(&host), GOT_PLANE);
     ASSERT_TRUE(bot.selectController(true));
@@ -492,10 +496,8 @@ public:
 TEST_F(ControllerTest, theSeatsReadGivesTheLookUpsAnswerInEveryStateOfPersonAndController)
 {
     const char* text = "artificial = true\ncontrolledtype = GOT_TANK\ncontrolledtype = GOT_PLANE";
-    readers.push_back(std::make_unique<CFGREADER>());
-    readers.back()->ParseText(text, std::strlen(text), "Controller.txt");
     CTableController ai(0x3200, &host);
-    ASSERT_TRUE(ai.initController(readers.back().get(), SObjectAttr{}, kItems));
+    ASSERT_TRUE(ai.initController(reader(text), SObjectAttr{}, kItems));
     COwnLookupBot person(0x1100, 5, &host, GOT_BOT);
     person.addController(&ai);
     person.setSeat(reinterpret_cast<CControlled*>(&host), GOT_PLANE);
