@@ -108,12 +108,12 @@ bool CBot::hasHumanController(int32_t typeCode) const
 
 inputinterface::IControlValue* CBot::getControl(int32_t typeCode, int32_t controlId)
 {
-    if (!m_pActiveController || m_iActionState == BOT_STATE_KNOCKED_OUT)
-        return nullptr;
     // An AI's answers while the person is not the player's are its table's:
     // read in line rather than through the controller's virtual look-up.
-    if (!m_bPlayerControlled && m_pActiveController->answersFromTable())
+    if (readsControllerTable())
         return m_pActiveController->tableItem(typeCode, controlId);
+    if (!m_pActiveController || m_iActionState == BOT_STATE_KNOCKED_OUT)
+        return nullptr;
     return m_pActiveController->getInputItem(typeCode, controlId);
 }
 

@@ -7,6 +7,7 @@
 // person's state that vehicles read (seat, head, action state, health,
 // overload limit, player control).
 #include "objects/BotSubType.h"
+#include "objects/Controller.h"
 #include "objects/PhysicsBody.h"
 
 #include "platform/input/ControlValue.h"
@@ -17,7 +18,6 @@
 
 namespace SimulationSystem
 {
-class CController;
 class CControlled;
 
 // Bits of the person's info flags.
@@ -70,6 +70,17 @@ public:
     virtual bool hasHumanController(int32_t typeCode) const;
     // The active controller's item; null without one or while knocked out.
     virtual inputinterface::IControlValue* getControl(int32_t typeCode, int32_t controlId);
+    // getControl's answer as the seat reads it, in line while the active
+    // controller answers from its table and the person is neither the
+    // player's nor knocked out (an AI aircraft asks some 170 controls a
+    // tick): then no call is made, whatever a subclass's getControl says;
+    // otherwise it is getControl.
+    inputinterface::IControlValue* readControl(int32_t typeCode, int32_t controlId)
+    {
+        if (readsControllerTable())
+            return m_pActiveController->tableItem(typeCode, controlId);
+        return getControl(typeCode, controlId);
+    }
     // Forwarded to the active controller when it serves the type; else false.
     virtual bool writeControlValue(int32_t typeCode, int32_t controlId, const inputinterface::SControlState& value);
     virtual bool readControlValue(int32_t typeCode, int32_t controlId);
@@ -126,6 +137,14 @@ public:
     void setIdText(const std::string& text) { m_sIdText = text; }
 
 private:
+    // Whether the person's control answers are the active controller's
+    // table's, read in line.
+    bool readsControllerTable() const
+    {
+        return m_pActiveController && m_pActiveController->answersFromTable() && !m_bPlayerControlled &&
+               m_iActionState != BOT_STATE_KNOCKED_OUT;
+    }
+
     int32_t m_iSeatType = 0;
     bool m_bExternalView = false;
     bool m_bSeatFlag = false;

@@ -739,7 +739,8 @@ inputinterface::IControlValue* CControlled::getControlValue(int32_t controlId)
     if (crew->getActionState() == BOT_STATE_OUTSIDE &&
         std::binary_search(m_BlockedControls.begin(), m_BlockedControls.end(), controlId))
         return nullptr;
-    return crew->getControl(getType(), controlId);
+    // The aircraft asks some 170 controls a tick: an AI's are read in line.
+    return crew->readControl(getType(), controlId);
 }
 
 bool CControlled::sendCrewCommand(int32_t controlId, const inputinterface::SControlState& value)

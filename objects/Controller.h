@@ -91,7 +91,12 @@ public:
 
     bool isControlledType(int32_t typeCode) const
     {
-        for (int i = 0; i < m_iControlledTypeCount; ++i)
+        // Most controllers serve one type: the first is asked before the loop.
+        if (m_iControlledTypeCount <= 0)
+            return false;
+        if (m_aiControlledTypes[0] == typeCode)
+            return true;
+        for (int i = 1; i < m_iControlledTypeCount; ++i)
             if (m_aiControlledTypes[i] == typeCode)
                 return true;
         return false;
@@ -148,8 +153,9 @@ protected:
     {
         if (m_bInputBlocked || !isControlledType(typeCode))
             return nullptr;
-        // Ids outside the items the subclass sized give nothing rather than a stray read.
-        if (controlId < 0 || static_cast<size_t>(controlId) >= m_InputItems.size())
+        // Ids outside the items the subclass sized give nothing rather than a
+        // stray read: a negative id turns into a size past any table's.
+        if (static_cast<size_t>(controlId) >= m_InputItems.size())
             return nullptr;
         return m_InputItems[static_cast<size_t>(controlId)];
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -88,12 +89,18 @@ public:
 class ControllerTest : public ::testing::Test
 {
 protected:
-    CTestController& make(const char* text, int32_t inputs = kItems)
+    // A controller's file of the text, kept for the test.
+    CFGREADER* reader(const char* text)
     {
         readers.push_back(std::make_unique<CFGREADER>());
         readers.back()->ParseText(text, std::strlen(text), "Controller.txt");
+        return readers.back().get();
+    }
+    CTestController& make(const char* text, int32_t inputs = kItems)
+    {
+        CFGREADER* file = reader(text);
         controllers.push_back(std::make_unique<CTestController>(0x3000 + int32_t(controllers.size()), &host));
-        results.push_back(controllers.back()->initController(readers.back().get(), SObjectAttr{}, inputs));
+        results.push_back(controllers.back()->initController(file, SObjectAttr{}, inputs));
         return *controllers.back();
     }
     void TearDown() override
@@ -432,10 +439,8 @@ TEST_F(ControllerTest, neitherSideKeepsAPointerToTheOtherWhenOneIsDeleted)
 TEST_F(ControllerTest, thePersonReadsATableAnsweringControllerInLineUnlessPlayerControlled)
 {
     const char* text = "artificial = true\ncontrolledtype = GOT_PLANE";
-    readers.push_back(std::make_unique<CFGREADER>());
-    readers.back()->ParseText(text, std::strlen(text), "Controller.txt");
     CTableController ai(0x3100, &host);
-    ASSERT_TRUE(ai.initController(readers.back().get(), SObjectAttr{}, kItems));
+    ASSERT_TRUE(ai.initController(reader(text), SObjectAttr{}, kItems));
     bot.addController(&ai);
     bot.setSeat(reinterpret_cast<CControlled*>(&host), GOT_PLANE);
     ASSERT_TRUE(bot.selectController(true));
@@ -470,4 +475,105 @@ TEST_F(ControllerTest, thePersonReadsATableAnsweringControllerInLineUnlessPlayer
 
     bot.removeController(&ai);
     ai.uninit();
+}
+
+namespace
+{
+// A person whose look-up is its own, as a test's double's is.
+class COwnLookupBot : public CBot
+{
+public:
+    using CBot::CBot;
+    inputinterface::IControlValue* getControl(int32_t typeCode, int32_t controlId) override
+    {
+        ++lookups;
+        return CBot::getControl(typeCode, controlId);
+    }
+    int lookups = 0;
+};
+} // namespace
+
+TEST_F(ControllerTest, theSeatsReadGivesTheLookUpsAnswerInEveryStateOfPersonAndController)
+{
+    const char* text = "artificial = true\ncontrolledtype = GOT_TANK\ncontrolledtype = GOT_PLANE";
+    CTableController ai(0x3200, &host);
+    ASSERT_TRUE(ai.initController(reader(text), SObjectAttr{}, kItems));
+    COwnLookupBot person(0x1100, 5, &host, GOT_BOT);
+    person.addController(&ai);
+    person.setSeat(reinterpret_cast<CControlled*>(&host), GOT_PLANE);
+
+    const int32_t types[] = {GOT_PLANE, GOT_TANK, GOT_SHIP, 0};
+    const int32_t ids[] = {kFire, kPitch, 0, kItems - 1, kItems, -1, INT32_MIN, INT32_MAX};
+    struct SState
+    {
+        const char* name;
+        bool selected;
+        bool player;
+        bool blocked;
+        int32_t action;
+        bool inLine; // the read makes no call of the person's look-up
+    } states[] = {
+        {"an AI's table", true, false, false, 0, true},
+        {"blocked", true, false, true, 0, true},
+        {"outside", true, false, false, BOT_STATE_OUTSIDE, true},
+        {"knocked out", true, false, false, BOT_STATE_KNOCKED_OUT, false},
+        {"the player's", true, true, false, 0, false},
+        {"no controller", false, false, false, 0, false},
+    };
+    for (const SState& s : states)
+    {
+        if (s.selected)
+            ASSERT_TRUE(person.selectController(true)) << s.name;
+        else
+            person.deselectController();
+        person.setPlayerControlled(s.player);
+        ai.setInputBlocked(s.blocked);
+        person.setActionState(s.action);
+        for (int32_t type : types)
+            for (int32_t id : ids)
+            {
+                const int before = person.lookups;
+                inputinterface::IControlValue* read = person.readControl(type, id);
+                EXPECT_EQ(person.lookups - before, s.inLine ? 0 : 1) << s.name << " " << type << " " << id;
+                EXPECT_EQ(read, person.getControl(type, id)) << s.name << " " << type << " " << id;
+                const bool answered = s.selected && !s.blocked && s.action != BOT_STATE_KNOCKED_OUT &&
+                                      (type == GOT_PLANE || type == GOT_TANK) && (id == kFire || id == kPitch);
+                EXPECT_EQ(read != nullptr, answered) << s.name << " " << type << " " << id;
+            }
+    }
+    person.setPlayerControlled(false);
+    ai.setInputBlocked(false);
+    person.removeController(&ai);
+    ai.uninit();
+}
+
+TEST_F(ControllerTest, aTypeIsServedWhereverItStandsInTheListAndNoneWithoutOne)
+{
+    struct SCase
+    {
+        const char* text;
+        std::vector<int32_t> served;
+        std::vector<int32_t> notServed;
+    } cases[] = {
+        {"artificial = true", {}, {0, GOT_PLANE, GOT_TANK}},
+        {"controlledtype = GOT_PLANE", {GOT_PLANE}, {0, GOT_TANK}},
+        {"controlledtype = GOT_SHIP\ncontrolledtype = GOT_TANK\ncontrolledtype = GOT_PLANE",
+         {GOT_SHIP, GOT_TANK, GOT_PLANE},
+         {0, GOT_BOT}},
+        {"controlledtype = NO_SUCH\ncontrolledtype = GOT_TANK", {0, GOT_TANK}, {GOT_PLANE}},
+    };
+    for (const SCase& c : cases)
+    {
+        CTestController& controller = make(c.text);
+        for (int32_t type : c.served)
+        {
+            EXPECT_TRUE(controller.isControlledType(type)) << c.text << " " << type;
+            EXPECT_NE(controller.getInputItem(type, kFire), nullptr) << c.text << " " << type;
+        }
+        for (int32_t type : c.notServed)
+        {
+            EXPECT_FALSE(controller.isControlledType(type)) << c.text << " " << type;
+            EXPECT_EQ(controller.getInputItem(type, kFire), nullptr) << c.text << " " << type;
+        }
+    }
 }
