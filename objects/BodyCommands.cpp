@@ -99,12 +99,9 @@ bool CPhysicsBody::isCommandPlanSettled(const CCommandWritePlan& plan) const
     // lines of its entries changed since: every entry still holds them.
     if (!plan.isSettled() || plan.settledLayout() != m_uCommandLayout)
         return false;
-    const uint32_t* seen = plan.settledCounts();
+    // The counts compared as one run of bytes: a line or so of them.
     const uint32_t* counts = m_Commands.changeCounts() + plan.settledFirstLine();
-    for (int line = 0, lines = plan.settledLines(); line < lines; ++line)
-        if (counts[line] != seen[line])
-            return false;
-    return true;
+    return std::memcmp(counts, plan.settledCounts(), sizeof(uint32_t) * static_cast<size_t>(plan.settledLines())) == 0;
 }
 
 void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
