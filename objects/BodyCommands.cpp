@@ -17,6 +17,25 @@ namespace SimulationSystem
 {
 namespace
 {
+// The last of the entries from i (one of the block without the dispatch
+// flag) that carry no flag and lie before end. Few entries are dispatched:
+// the flags of the next four are read as one word, and four of the block
+// without the flag are passed at once.
+int lastUndispatchedFrom(const int32_t* keys, const uint16_t* flags, int size, int i, int64_t end)
+{
+    static_assert(std::endian::native == std::endian::little, "the first entry of four in the lowest bits");
+    constexpr uint64_t kDispatchedOfFour = 0x0001000100010001ull * CMD_DISPATCHED;
+    for (; i + 4 < size && keys[i + 4] < end; i += 4)
+    {
+        uint64_t four = 0;
+        std::memcpy(&four, flags + i + 1, sizeof(four));
+        four &= kDispatchedOfFour;
+        if (four != 0)
+            return i + std::countr_zero(four) / 16;
+    }
+    return i;
+}
+
 // Command values are raw 32-bit words: copied, never converted.
 uint32_t bitsOf(float value)
 {
@@ -99,12 +118,9 @@ bool CPhysicsBody::isCommandPlanSettled(const CCommandWritePlan& plan) const
     // lines of its entries changed since: every entry still holds them.
     if (!plan.isSettled() || plan.settledLayout() != m_uCommandLayout)
         return false;
-    const uint32_t* seen = plan.settledCounts();
+    // The counts compared as one run of bytes: a line or so of them.
     const uint32_t* counts = m_Commands.changeCounts() + plan.settledFirstLine();
-    for (int line = 0, lines = plan.settledLines(); line < lines; ++line)
-        if (counts[line] != seen[line])
-            return false;
-    return true;
+    return std::memcmp(counts, plan.settledCounts(), sizeof(uint32_t) * static_cast<size_t>(plan.settledLines())) == 0;
 }
 
 void CPhysicsBody::writeCommandPlan(CCommandWritePlan& plan)
@@ -322,7 +338,10 @@ void CPhysicsBody::dispatchChangedCommands(int32_t base)
         if (id >= end)
             break;
         if (!(m_Commands.flags(i) & CMD_DISPATCHED))
+        {
+            i = lastUndispatchedFrom(m_Commands.keys().data(), m_Commands.flagsData(), m_Commands.size(), i, end);
             continue;
+        }
         const CCommandTable::SWord& entry = m_Commands.word(i);
         const float old = entry.m_fPrevValue;
         const float value = entry.m_fValue;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -187,6 +188,8 @@ TEST_F(CommandTableTest, DispatchReportsEveryChangeOnceWhateverLinesWereWritten)
         {"settled", {}, {}, {}},
         {"a handler inserts at the front", {300}, {{300, 5}}, {300}},
         {"the pass after reports the new entry", {}, {}, {5}},
+        {"a handler inserts behind its entry: reported in the same pass", {300}, {{300, 305}}, {300, 305}},
+        {"settled after the insert behind", {}, {}, {}},
         {"the entries moved on, one per line", {80, 160, 240}, {}, {80, 160, 240}},
         {"settled again", {}, {}, {}},
     };
@@ -209,6 +212,7 @@ TEST_F(CommandTableTest, DispatchReportsEveryChangeOnceWhateverLinesWereWritten)
     for (int32_t id = 10; id <= 400; id += 10)
         EXPECT_FALSE(body.isCommandChanged(id)) << id;
     EXPECT_FALSE(body.isCommandChanged(5));
+    EXPECT_FALSE(body.isCommandChanged(305));
     EXPECT_TRUE(body.isCommandChanged(255));
     EXPECT_TRUE(body.isCommandChanged(5005));
 }
@@ -702,4 +706,59 @@ TEST_F(CommandTableTest, OnlyRootBodiesReportToTheMission)
     host.hasMission = false;
     parent.body.reportToMission(-1, &message);
     EXPECT_EQ(host.routes.size(), 1u);
+}
+
+// The dispatched entries lie among others that are not, at any place of a
+// run of four entries and next to the block's ends (the end inside such a
+// run or after it): the dispatch reports each once, in the table's order,
+// and every other entry keeps its change.
+TEST_F(CommandTableTest, DispatchFindsEachFlaggedEntryAmongOthersUpToTheBlocksEnd)
+{
+    // Sixteen entries of the block, then the next block's: its end falls
+    // after a run of four. Fourteen: inside one.
+    std::vector<int32_t> sixteen, fourteen;
+    for (int32_t id = 1; id <= 13; ++id)
+        sixteen.push_back(id);
+    fourteen = sixteen;
+    fourteen.pop_back();
+    for (const int32_t id : {4997, 4998, 4999, 5000, 5001, 5002, 5003})
+        sixteen.push_back(id);
+    for (const int32_t id : {4999, 5000, 5001, 5002})
+        fourteen.push_back(id);
+    const struct
+    {
+        const char* what;
+        const std::vector<int32_t>& ids;
+        std::vector<int32_t> flagged;
+    } cases[] = {
+        {"none", sixteen, {}},
+        {"all", sixteen, sixteen},
+        {"the table's first", sixteen, {1}},
+        {"each place of a four", sixteen, {5, 10, 3, 12}},
+        {"two of one four", sixteen, {6, 7}},
+        {"the block's last, last of a four", sixteen, {4999}},
+        {"the block's last three and the next block's first", sixteen, {4997, 4998, 4999, 5000}},
+        {"the next block's alone", sixteen, {5000, 5003}},
+        {"end inside a four: all", fourteen, fourteen},
+        {"end inside a four: the block's last", fourteen, {4999}},
+        {"end inside a four: the next block's alone", fourteen, {5001}},
+    };
+    for (const auto& c : cases)
+    {
+        SEchoBody b(host);
+        CEchoBody& body = b.body;
+        std::vector<int32_t> expected;
+        for (const int32_t id : c.ids)
+        {
+            const bool flagged = std::find(c.flagged.begin(), c.flagged.end(), id) != c.flagged.end();
+            body.setCommand(id, 1.0f, flagged ? CMD_DISPATCHED : 0);
+            if (flagged && id < CMD_BLOCK_SIZE)
+                expected.push_back(id);
+        }
+        body.dispatchChangedCommands(0);
+        EXPECT_EQ(body.reported, expected) << c.what;
+        for (const int32_t id : c.ids)
+            EXPECT_EQ(body.isCommandChanged(id), std::find(expected.begin(), expected.end(), id) == expected.end())
+                << c.what << ", id " << id;
+    }
 }
