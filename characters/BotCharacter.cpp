@@ -776,8 +776,10 @@ void CBotCharacter::replicatedArgValue(SReplicatedArg& arg, float& value, uint16
 void CBotCharacter::collectArgValues(TAnimationVals& list)
 {
     CBotBody::collectArgValues(list);
-    // The person's own values, gathered and written in one go.
-    TArgRun<8> run;
+    // The person's own values, gathered and written in one go: at most
+    // nine before a flush (mask, glasses, armour, dirt, three of the scarf,
+    // hand gun, face).
+    TArgRun<9> run;
     if (m_iMaskArg != 0)
         run.put(m_iMaskArg, m_fMaskValue, 0);
     if (m_iGlassesArg != 0)
