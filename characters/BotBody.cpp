@@ -4,6 +4,7 @@
 #include "characters/BotScript.h"
 #include "characters/BotTypes.h"
 
+#include "objects/AnimationValRun.h"
 #include "objects/BodyContact.h"
 #include "objects/BodyReplication.h"
 #include "objects/Controlled.h"
@@ -707,8 +708,9 @@ void CBotBody::fillChildRenderState(SBodyRenderRecord& record)
 void CBotBody::collectArgValues(TAnimationVals& list)
 {
     CBot::collectArgValues(list);
-    addAnimationVal(list, m_iHeadYawArg, 0.5f - m_HeadAngles.yaw / Math::kTwoPiF, 0);
-    addAnimationVal(list, m_iHeadPitchArg, 0.5f - m_HeadAngles.pitch / Math::kTwoPiF, 0);
+    const SArgOut head[] = {{m_iHeadYawArg, 0.5f - m_HeadAngles.yaw / Math::kTwoPiF, 0},
+                            {m_iHeadPitchArg, 0.5f - m_HeadAngles.pitch / Math::kTwoPiF, 0}};
+    addAnimationVals(list, head, 2);
 }
 
 void CBotBody::postHealthReport(float dt)

@@ -3,6 +3,7 @@
 #include "characters/BotHead.h"
 #include "characters/CharacterAnimator.h"
 
+#include "objects/AnimationValRun.h"
 #include "objects/Controlled.h"
 #include "objects/Controller.h"
 #include "objects/MathHelpers.h"
@@ -775,16 +776,21 @@ void CBotCharacter::replicatedArgValue(SReplicatedArg& arg, float& value, uint16
 void CBotCharacter::collectArgValues(TAnimationVals& list)
 {
     CBotBody::collectArgValues(list);
+    // The person's own values, gathered and written in one go: at most
+    // nine before a flush (mask, glasses, armour, dirt, three of the scarf,
+    // hand gun, face).
+    TArgRun<9> run;
     if (m_iMaskArg != 0)
-        addAnimationVal(list, m_iMaskArg, m_fMaskValue, 0);
+        run.put(m_iMaskArg, m_fMaskValue, 0);
     if (m_iGlassesArg != 0)
-        addAnimationVal(list, m_iGlassesArg, m_fGlassesValue, 0);
+        run.put(m_iGlassesArg, m_fGlassesValue, 0);
     if (m_iArmorArg != 0)
-        addAnimationVal(list, m_iArmorArg, m_fArmorValue, 0);
+        run.put(m_iArmorArg, m_fArmorValue, 0);
     if (m_iDirtArg != 0)
-        addAnimationVal(list, m_iDirtArg, m_fDirt, 6);
+        run.put(m_iDirtArg, m_fDirt, 6);
     if (m_pCurrentAnimator)
     {
+        run.flush(list);
         const auto& output = m_pCurrentAnimator->getOutput();
         for (int i = 0; i < output.size(); ++i)
             addAnimationVal(list, output[i].argumentId, output[i].value, static_cast<uint16_t>(output[i].flags));
@@ -801,16 +807,16 @@ void CBotCharacter::collectArgValues(TAnimationVals& list)
     if (m_iScarfPhaseArg != 0)
     {
         const float a = _3DMath::Get2DAngle(-m_afScarfDirection[2], -m_afScarfDirection[0]);
-        addAnimationVal(list, m_iScarfAxisYArg, 0.5f - 0.5f * a / Math::kPiF, ANIMVAL_CYCLIC);
-        addAnimationVal(list, m_iScarfAxisZArg,
-                        std::asin(std::clamp(m_afScarfDirection[1], -1.0f, 1.0f)) / Math::kPiF + 0.5f, ANIMVAL_CYCLIC);
-        addAnimationVal(list, m_iScarfPhaseArg, m_fScarfPhase, ANIMVAL_CYCLIC);
+        run.put(m_iScarfAxisYArg, 0.5f - 0.5f * a / Math::kPiF, ANIMVAL_CYCLIC);
+        run.put(m_iScarfAxisZArg, std::asin(std::clamp(m_afScarfDirection[1], -1.0f, 1.0f)) / Math::kPiF + 0.5f,
+                ANIMVAL_CYCLIC);
+        run.put(m_iScarfPhaseArg, m_fScarfPhase, ANIMVAL_CYCLIC);
     }
     if (m_iGunVisArg != 0)
-        addAnimationVal(list, m_iGunVisArg,
-                        m_bHandGunDelegated ? 0.0f : (m_iSelectedHandGun + 1) * 0.03125f + 0.015625f, 2);
+        run.put(m_iGunVisArg, m_bHandGunDelegated ? 0.0f : (m_iSelectedHandGun + 1) * 0.03125f + 0.015625f, 2);
     if (m_iFaceArg != 0)
-        addAnimationVal(list, m_iFaceArg, m_fFacePhase, 0);
+        run.put(m_iFaceArg, m_fFacePhase, 0);
+    run.flush(list);
     for (const auto& [group, cloth] : m_ClothGroups)
     {
         (void)group;

@@ -1,5 +1,6 @@
 #include "vehicles/LandObject.h"
 
+#include "objects/AnimationValRun.h"
 #include "objects/BodyContact.h"
 
 #include "vehicles/GroundInfoFlags.h"
@@ -350,9 +351,8 @@ void CLandObject::smokeByHealth(float h)
 
 void CLandObject::collectSmokeAndFire(TAnimationVals& list, int32_t smokeArg, uint16_t flags) const
 {
-    addAnimationVal(list, smokeArg, m_fSmokeIntensity, flags);
-    if (m_bIsFiring && !m_bSunk)
-        addAnimationVal(list, m_iFiringArg, m_fFireIntensity, flags);
+    const SArgOut values[] = {{smokeArg, m_fSmokeIntensity, flags}, {m_iFiringArg, m_fFireIntensity, flags}};
+    addAnimationVals(list, values, m_bIsFiring && !m_bSunk ? 2 : 1);
 }
 
 void CLandObject::applyFireDamage(float timeStep)

@@ -2,6 +2,8 @@
 // and attack animations of its turrets' guns, and its sound variables.
 #include "vehicles/LandObject.h"
 
+#include "objects/AnimationValRun.h"
+
 #include "vehicles/VehicleDrive.h"
 #include "vehicles/VehicleTurretLink.h"
 
@@ -84,8 +86,9 @@ void CLandObject::driveGunFireArgs(IVehicleTurret& turret, int32_t gun, float ti
 
 void CLandObject::collectFireFlags(TAnimationVals& list)
 {
-    addAnimationVal(list, ARG_SMOKE_FLAG, m_fSmokeIntensity > kBurning ? 1.0f : 0.0f, kArgState);
-    addAnimationVal(list, ARG_FIRE_FLAG, m_fFireIntensity > kBurning ? 1.0f : 0.0f, kArgState);
+    const SArgOut flags[] = {{ARG_SMOKE_FLAG, m_fSmokeIntensity > kBurning ? 1.0f : 0.0f, kArgState},
+                             {ARG_FIRE_FLAG, m_fFireIntensity > kBurning ? 1.0f : 0.0f, kArgState}};
+    addAnimationVals(list, flags, 2);
 }
 
 void CLandObject::collectTurretArgs(TAnimationVals& list)
@@ -96,17 +99,23 @@ void CLandObject::collectTurretArgs(TAnimationVals& list)
 void CLandObject::collectArgValues(TAnimationVals& list)
 {
     CControlled::collectArgValues(list);
-    addAnimationVal(list, m_iDestructArg, m_fDestructArgValue, kArgState);
-    addAnimationVal(list, getEscapeVisArg(), getFlag() ? 0.0f : 1.0f, 0);
+    const SArgOut own[] = {{m_iDestructArg, m_fDestructArgValue, kArgState},
+                           {getEscapeVisArg(), getFlag() ? 0.0f : 1.0f, 0}};
+    addAnimationVals(list, own, 2);
     collectDamageArgs(list);
     collectFireFlags(list);
     collectTurretArgs(list);
-    for (CSpotlight* spotlight : m_Spotlights)
-        if (spotlight->getSiegeArgNum() >= 0)
-            addAnimationVal(list, spotlight->getSiegeArgNum(), spotlight->getSiegeValue(), kArgGranted);
-    for (const auto& [number, state] : m_FireArgs)
-        addAnimationVal(list, number, state.value, 0);
-    addAnimationVal(list, ARG_SEASON, m_fSeasonValue, 0);
+    // Only bodies with spotlights or guns have these: out of the common path.
+    if (!m_Spotlights.empty() || !m_FireArgs.empty())
+        [this, &list]() __attribute__((noinline)) {
+            for (CSpotlight* spotlight : m_Spotlights)
+                if (spotlight->getSiegeArgNum() >= 0)
+                    addAnimationVal(list, spotlight->getSiegeArgNum(), spotlight->getSiegeValue(), kArgGranted);
+            for (const auto& [number, state] : m_FireArgs)
+                addAnimationVal(list, number, state.value, 0);
+        }();
+    const SArgOut season{ARG_SEASON, m_fSeasonValue, 0};
+    addAnimationVals(list, &season, 1);
 }
 
 // --- arguments of a network copy ---

@@ -1,5 +1,6 @@
 #include "vehicles/Tank.h"
 
+#include "objects/AnimationValRun.h"
 #include "objects/MathHelpers.h"
 #include "objects/TypeCodes.h"
 
@@ -138,11 +139,16 @@ void CTank::getCornerPoints(double corners[4][3]) const { footprintCorners(m_fLe
 void CTank::collectArgValues(TAnimationVals& list)
 {
     CVehicle::collectArgValues(list);
-    addAnimationVal(list, ARG_STEERING, m_fTurnAngle / kTwoPi + 0.5f, 0);
-    const auto add = [&list](int32_t id, float value, uint16_t flags) { addAnimationVal(list, id, value, flags); };
-    putRunningGearArgs(add, m_fTrackOffset / m_fTrackDistance, m_bHasWheels, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
-    collectDustArgs(list, landSpeed(), m_iWheelSmokeArg);
-    addAnimationVal(list, ARG_ENGINE_LOAD, engineLoadArgNow(), 0);
+    TArgRun<8> run;
+    run.put(ARG_STEERING, m_fTurnAngle / kTwoPi + 0.5f, 0);
+    const auto put = [&run](int32_t id, float value, uint16_t flags) { run.put(id, value, flags); };
+    putRunningGearArgs(put, m_fTrackOffset / m_fTrackDistance, m_bHasWheels, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
+    float dust[2];
+    dustArgValues(landSpeed(), dust);
+    run.put(ARG_DUST, dust[0], 0);
+    run.put(m_iWheelSmokeArg, dust[1], 0);
+    run.put(ARG_ENGINE_LOAD, engineLoadArgNow(), 0);
+    run.flush(list);
 }
 
 void CTank::networkUpdate(float timeStep, float delay)

@@ -1,5 +1,6 @@
 #include "vehicles/Truck.h"
 
+#include "objects/AnimationValRun.h"
 #include "objects/MathHelpers.h"
 #include "objects/TypeCodes.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace SimulationSystem
@@ -78,10 +80,16 @@ void CTruck::getCornerPoints(double corners[4][3]) const
 void CTruck::collectArgValues(TAnimationVals& list)
 {
     CVehicle::collectArgValues(list);
-    addAnimationVal(list, ARG_STEERING, m_fTurnAngle / kTwoPi + 0.5f, 0);
-    collectDustArgs(list, landSpeed(), m_iWheelSmokeArg);
-    addAnimationVal(list, ARG_WHEELS, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
-    addAnimationVal(list, ARG_ENGINE_LOAD, engineLoadArgNow(), 0);
+    float dust[2];
+    dustArgValues(landSpeed(), dust);
+    const SArgOut values[] = {
+        {ARG_STEERING, m_fTurnAngle / kTwoPi + 0.5f, 0},
+        {ARG_DUST, dust[0], 0},
+        {m_iWheelSmokeArg, dust[1], 0},
+        {ARG_WHEELS, m_fWheelAngle / kTwoPi, kCyclicArgFlags},
+        {ARG_ENGINE_LOAD, engineLoadArgNow(), 0},
+    };
+    addAnimationVals(list, values, static_cast<int>(std::size(values)));
 }
 
 void CTruck::networkUpdate(float timeStep, float delay)

@@ -6,6 +6,7 @@
 #include "vehicles/HeadingChecks.h"
 #include "vehicles/LimitedInt.h"
 
+#include "objects/AnimationValRun.h"
 #include "objects/BodyContact.h"
 #include "objects/MathHelpers.h"
 #include "objects/TypeCodes.h"
@@ -546,8 +547,8 @@ bool CVehicle::onContact(SContactPoint& contact)
 void CVehicle::collectArgValues(TAnimationVals& list)
 {
     CStaticVehicle::collectArgValues(list);
-    addAnimationVal(list, ARG_PITCH_SWAY, (m_fPitchSway + 1) / 2, 0);
-    addAnimationVal(list, ARG_ROLL_SWAY, (m_fRollSway + 1) / 2, 0);
+    const SArgOut sway[] = {{ARG_PITCH_SWAY, (m_fPitchSway + 1) / 2, 0}, {ARG_ROLL_SWAY, (m_fRollSway + 1) / 2, 0}};
+    addAnimationVals(list, sway, 2);
     for (int32_t i = 0; i < m_iLightsCount; ++i)
         addAnimationVal(list, m_iLightsArgBase + i, m_bLightsOn ? 1.0f : 0.0f, kLightsFlags);
     collectElementArgs(list);

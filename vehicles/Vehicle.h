@@ -185,8 +185,9 @@ protected:
     // 331, 332 and 334 that it offers (through their response curves); an
     // input without its control keeps its value.
     void readDriveInputs(SDriveState& drive);
-    // The dust arguments (61000 and the wheel smoke argument) at a speed.
-    void collectDustArgs(TAnimationVals& list, double speed, int32_t wheelSmokeArg) const;
+    // The values of the dust arguments at a speed: out[0] of 61000, out[1]
+    // of the wheel smoke argument.
+    void dustArgValues(double speed, float out[2]) const;
     // Whether the horizontal heading and the horizontal velocity are more
     // than pi / 2 apart.
     bool headsAgainst(const double* velocity) const;

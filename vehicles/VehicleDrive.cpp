@@ -310,19 +310,14 @@ bool CVehicle::headsAgainst(const double* velocity) const
     return (f[0] * v[0] + f[1] * v[1]) / (lf * lv) < 0;
 }
 
-void CVehicle::collectDustArgs(TAnimationVals& list, double speed, int32_t wheelSmokeArg) const
+void CVehicle::dustArgValues(double speed, float out[2]) const
 {
-    const bool none = m_bWaterNearby || !m_bOnGround || std::fabs(m_Probes[0].height - m_Probes[1].height) >= kDustStep;
-    if (none)
-    {
-        addAnimationVal(list, ARG_DUST, 0, 0);
-        addAnimationVal(list, wheelSmokeArg, 0, 0);
+    out[0] = out[1] = 0;
+    if (m_bWaterNearby || !m_bOnGround || std::fabs(m_Probes[0].height - m_Probes[1].height) >= kDustStep)
         return;
-    }
     const float t = static_cast<float>(std::clamp(speed * kDustScale, 0.0, kMaxDust));
-    addAnimationVal(list, ARG_DUST, isRaining() ? 0.0f : t, 0);
-    const bool smoking = m_fRoughness >= kDustRoughness && !headsAgainst(m_Velocity);
-    addAnimationVal(list, wheelSmokeArg, smoking ? t : 0.0f, 0);
+    out[0] = isRaining() ? 0.0f : t;
+    out[1] = m_fRoughness >= kDustRoughness && !headsAgainst(m_Velocity) ? t : 0.0f;
 }
 } // namespace SimulationSystem
 

@@ -403,3 +403,43 @@ INSTANTIATE_TEST_SUITE_P(
         SFigureArgOrder{"OxygenMaskOnFaceArg = 0\nDirtArg = 0\nScarfAxisZArg = 0\nFaceArg = 8\n", {24, 10, 0, 12, 8}},
         SFigureArgOrder{"ProtectiveGlassesOnEyesArg = 0\nScarfPhaseArg = 0\nGunVisArg = 9\nFaceArg = 8\n",
                         {25, 333, 9, 8}}));
+
+// Every one of the person's own arguments configured: all are written, in
+// their fixed order after the head's, and a filling again over the list of
+// the tick before keeps the same records and layout.
+TEST(BotCharacterArguments, EveryConfiguredArgumentIsWrittenInItsFixedOrder)
+{
+    CBotTestHost host;
+    CFGREADER reader;
+    const std::string text = "HeadPitchArg = 7\nHeadYawArg = 9\nOxygenMaskOnFaceArg = 20\n"
+                             "ProtectiveGlassesOnEyesArg = 21\nArmorArg = 22\nDirtArg = 23\n"
+                             "ScarfAxisYArg = 24\nScarfAxisZArg = 25\nScarfPhaseArg = 26\nGunVisArg = 27\n"
+                             "FaceArg = 28\nFacePhase = 0.25\n";
+    reader.ParseText(text.c_str(), text.size(), "cfg.txt");
+    CBotCharacter person{0x1000, 5, &host};
+    person.init(&reader, SObjectAttr{});
+    TAnimationVals list;
+    person.collectArgValues(list);
+    std::vector<int32_t> ids;
+    for (const SAnimationVal& value : list)
+        ids.push_back(value.m_iId);
+    const std::vector<int32_t> expected = {9, 7, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+    ASSERT_GE(ids.size(), expected.size());
+    EXPECT_EQ(std::vector<int32_t>(ids.end() - static_cast<std::ptrdiff_t>(expected.size()), ids.end()), expected);
+    const auto at = [&](int32_t id) {
+        return *std::find_if(list.begin(), list.end(), [id](const SAnimationVal& v) { return v.m_iId == id; });
+    };
+    EXPECT_EQ(at(23).m_uFlags, 6) << "the dirt";
+    EXPECT_EQ(at(24).m_uFlags, ANIMVAL_CYCLIC) << "the scarf";
+    EXPECT_EQ(at(26).m_uFlags, ANIMVAL_CYCLIC) << "the scarf";
+    EXPECT_EQ(at(27).m_uFlags, 2) << "the hand gun";
+    EXPECT_FLOAT_EQ(at(28).m_fValue, 0.25f) << "the face";
+
+    const std::vector<SAnimationVal> before(list.begin(), list.end());
+    list.rewind();
+    person.collectArgValues(list);
+    EXPECT_TRUE(list.finishReplay());
+    ASSERT_EQ(list.size(), static_cast<int>(before.size()));
+    EXPECT_EQ(std::memcmp(list.data(), before.data(), before.size() * sizeof(SAnimationVal)), 0);
+    person.uninit();
+}

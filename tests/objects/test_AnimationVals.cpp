@@ -3,6 +3,7 @@
 // tells whether it kept its layout, and a stretch is kept only where the
 // filling before wrote it at the same place from the same revision.
 #include "objects/AnimationVal.h"
+#include "objects/AnimationValRun.h"
 #include "objects/CommandIndex.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,72 @@ TEST(AnimationValsTest, AFillingAgainHoldsWhatAFreshListWouldAndTellsWhetherTheL
         EXPECT_EQ(refill(list, c.next), true) << c.what;
         EXPECT_TRUE(same(contents(list), fresh(c.next))) << c.what;
     }
+}
+
+namespace
+{
+// The same values appended in runs of `run` (a table, then a gathered run,
+// in turn), with single values between the runs.
+bool refillByRuns(TAnimationVals& list, const std::vector<SValue>& values, size_t run)
+{
+    list.rewind();
+    TArgRun<4> gathered;
+    bool table = true;
+    for (size_t i = 0; i < values.size();)
+    {
+        const size_t n = std::min(run, values.size() - i);
+        if (table || n > 4)
+        {
+            std::vector<SArgOut> outs;
+            for (size_t k = i; k < i + n; ++k)
+                outs.push_back(SArgOut{values[k].id, values[k].value, values[k].flags});
+            addAnimationVals(list, outs.data(), static_cast<int>(n));
+        }
+        else
+        {
+            for (size_t k = i; k < i + n; ++k)
+                gathered.put(values[k].id, values[k].value, values[k].flags);
+            gathered.flush(list);
+            EXPECT_EQ(gathered.size(), 0) << "a flush empties the run";
+        }
+        i += n;
+        table = !table;
+        if (i < values.size())
+        {
+            addAnimationVal(list, values[i].id, values[i].value, values[i].flags);
+            ++i;
+        }
+    }
+    return list.finishReplay();
+}
+} // namespace
+
+TEST(AnimationValsTest, ValuesAppendedInRunsLeaveTheListAsValuesAppendedOneByOne)
+{
+    const std::vector<SValue> first = {{10, 0.5f, 2}, {11, 0.25f, 2}, {12, 0.0f, 9}, {13, 1.0f, 0x80}, {14, 0.5f, 0}};
+    const std::vector<std::vector<SValue>> nexts = {
+        first,
+        {{10, 0.5f, 2}, {11, 0.75f, 2}, {12, 0.0f, 9}, {13, 1.0f, 0x80}, {14, 0.5f, 0}},
+        {{10, 0.5f, 2}, {11, 0.25f, 3}, {12, 0.0f, 9}, {13, 1.0f, 0x80}, {14, 0.5f, 0}},
+        {{10, 0.5f, 2}, {15, 0.25f, 2}, {12, -0.0f, 9}, {13, 1.0f, 0x80}, {14, 0.5f, 0}},
+        {{10, 0.5f, 2}, {11, 0.25f, 2}},
+        {{10, 0.5f, 2}, {11, 0.25f, 2}, {12, 0.0f, 9}, {13, 1.0f, 0x80}, {14, 0.5f, 0}, {16, 0.1f, 0}, {17, 0.2f, 0}},
+        // An id beyond the packed copies' range is compared whole.
+        {{10, 0.5f, 2}, {0x7fffff00, 0.25f, 2}, {12, 0.0f, 9}, {13, 1.0f, 0x80}, {14, 0.5f, 0}},
+        {},
+    };
+    for (size_t run : {size_t{1}, size_t{2}, size_t{3}, size_t{6}})
+        for (size_t c = 0; c < nexts.size(); ++c)
+        {
+            TAnimationVals byOne, byRuns;
+            for (const std::vector<SValue>* values : {&first, &nexts[c], &nexts[c], &first})
+            {
+                const bool keptByOne = refill(byOne, *values);
+                EXPECT_EQ(refillByRuns(byRuns, *values, run), keptByOne) << "runs of " << run << ", case " << c;
+                EXPECT_TRUE(same(contents(byRuns), contents(byOne))) << "runs of " << run << ", case " << c;
+                EXPECT_TRUE(same(contents(byRuns), fresh(*values))) << "runs of " << run << ", case " << c;
+            }
+        }
 }
 
 TEST(AnimationValsTest, AStretchIsKeptOnlyAtItsPlaceFromTheFillingBeforeAtTheSameRevision)

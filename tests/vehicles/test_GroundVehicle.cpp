@@ -11,13 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -302,6 +305,99 @@ TEST_F(GroundVehicleTest, TheTruckSteersItsWheels)
     nimble.object.setDriveInput(CONTROL_THROTTLE, 1);
     nimble.step(60);
     EXPECT_NEAR(nimble.object.turningRadius(), 1.5 / std::sin(20 * kDegree), 1e-3);
+}
+
+namespace
+{
+// Drives vehicle for ticks, then its arguments as written into a fresh list
+// and, filled again over the list of a tick before, the list after and
+// whether it kept its layout.
+struct SDrivenArgs
+{
+    std::vector<SAnimationVal> fresh, refilled;
+    bool kept = false;
+    float turnAngle = 0, wheelAngle = 0;
+};
+
+template <class TVehicle> SDrivenArgs driveAndCollect(CLandHost& host, const char* config, int ticks)
+{
+    SLand<TVehicle> land(host, config, kOrigin);
+    TVehicle& v = land.object;
+    v.setDriveInput(CONTROL_BRAKE, 0);
+    v.setDriveInput(CONTROL_THROTTLE, 1);
+    v.setDriveInput(CONTROL_STEERING, 0.5f);
+    TAnimationVals replayed;
+    for (int i = 0; i < ticks; ++i)
+    {
+        land.step();
+        replayed.rewind();
+        v.collectArgValues(replayed);
+        replayed.finishReplay();
+    }
+    land.step();
+    SDrivenArgs out;
+    TAnimationVals list;
+    v.collectArgValues(list);
+    out.fresh.assign(list.begin(), list.end());
+    replayed.rewind();
+    v.collectArgValues(replayed);
+    out.kept = replayed.finishReplay();
+    out.refilled.assign(replayed.begin(), replayed.end());
+    out.turnAngle = v.getTurnAngle();
+    out.wheelAngle = v.getWheelAngle();
+    return out;
+}
+} // namespace
+
+TEST_F(GroundVehicleTest, EachKindEndsItsArgumentsWithItsSteeringRunningGearDustAndEngineInThatOrder)
+{
+    const std::string wheeled = std::string(kTank) + "WheelRadius = 0.4\n";
+    struct SCase
+    {
+        const char* what;
+        bool truck;
+        const char* config;
+        std::vector<int32_t> tail;
+    };
+    const SCase cases[] = {
+        {"a truck", true, kTruck, {ARG_STEERING, ARG_DUST, 61010, ARG_WHEELS, ARG_ENGINE_LOAD}},
+        {"a tank", false, kTank, {ARG_STEERING, ARG_TRACK_LEFT, ARG_TRACK_RIGHT, ARG_DUST, 61010, ARG_ENGINE_LOAD}},
+        {"a tank with road wheels",
+         false,
+         wheeled.c_str(),
+         {ARG_STEERING, ARG_TRACK_LEFT, ARG_TRACK_RIGHT, ARG_WHEELS, ARG_WHEELS_RIGHT, ARG_DUST, 61010,
+          ARG_ENGINE_LOAD}},
+    };
+    constexpr int kTicks = 120;
+    for (const SCase& c : cases)
+    {
+        const SDrivenArgs got = c.truck ? driveAndCollect<CTestTruck>(host, c.config, kTicks)
+                                        : driveAndCollect<CTestTank>(host, c.config, kTicks);
+        ASSERT_GE(got.fresh.size(), c.tail.size() + 4) << c.what;
+        const size_t from = got.fresh.size() - c.tail.size();
+        // Before the vehicle's own values: the sway.
+        EXPECT_EQ(got.fresh[from - 2].m_iId, ARG_PITCH_SWAY) << c.what;
+        EXPECT_EQ(got.fresh[from - 1].m_iId, ARG_ROLL_SWAY) << c.what;
+        for (size_t i = 0; i < c.tail.size(); ++i)
+            EXPECT_EQ(got.fresh[from + i].m_iId, c.tail[i]) << c.what << ", place " << i;
+        const SAnimationVal& steering = got.fresh[from];
+        EXPECT_FLOAT_EQ(steering.m_fValue, got.turnAngle / (2 * std::numbers::pi_v<float>) + 0.5f) << c.what;
+        EXPECT_NE(got.turnAngle, 0) << c.what << " steers";
+        const size_t dustAt = from + static_cast<size_t>(std::find(c.tail.begin(), c.tail.end(), ARG_DUST) - c.tail.begin());
+        EXPECT_GT(got.fresh[dustAt].m_fValue, 0) << c.what << " raises dust on the move";
+        EXPECT_EQ(got.fresh[dustAt].m_uFlags, 0) << c.what;
+        EXPECT_EQ(got.fresh[dustAt + 1].m_fValue, 0) << c.what << ": no wheel smoke on smooth ground";
+        if (c.truck)
+        {
+            EXPECT_FLOAT_EQ(got.fresh[from + 3].m_fValue, got.wheelAngle / (2 * std::numbers::pi_v<float>)) << c.what;
+            EXPECT_EQ(got.fresh[from + 3].m_uFlags, 0x80) << c.what;
+        }
+        // Filled again over the tick before: the same records, the same layout.
+        EXPECT_TRUE(got.kept) << c.what;
+        ASSERT_EQ(got.refilled.size(), got.fresh.size()) << c.what;
+        EXPECT_EQ(std::memcmp(got.refilled.data(), got.fresh.data(), got.fresh.size() * sizeof(SAnimationVal)), 0)
+            << c.what;
+    }
 }
 
 TEST_F(GroundVehicleTest, TheTrucksFootprintFollowsItsPoseTickAfterTick)
