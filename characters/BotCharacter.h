@@ -10,6 +10,7 @@
 // operations of this class too.
 #include "characters/BotBody.h"
 #include "characters/HandGun.h"
+#include "characters/KeptCommand.h"
 #include "characters/Parachute.h"
 
 #include "collision/bodies/CrewEjector.h"
@@ -326,6 +327,9 @@ private:
     float m_fReArmRate = 1.0f / 60.0f;
     std::vector<SAnimatorEntry> m_Animators;
     bool m_bGlassesWanted = false, m_bMaskWanted = false, m_bArmorWanted = false;
+    // The seat's gear and the carrier's dirt rate, read every tick.
+    CKeptCommand m_CrewGear{CMD_VEHICLE_CREW_GEAR};
+    CKeptCommand m_CarrierRate{CMD_CARRIER_RATE};
     bool m_bHeavyGunner = false;
     float m_fJumpRandomK = 1.0f;
     float m_fWindFloat[3] = {0.0f, 0.0f, 0.0f};
