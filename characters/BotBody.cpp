@@ -319,9 +319,12 @@ void CBotBody::frameRows(float rows[9]) const
 {
     if (getParent())
     {
-        // Seated: the rows of the world transform.
+        // Seated: the rows of the world transform (every seated person's
+        // tick: written out, no loop to count).
         const double* world = getWorldTransform();
+#pragma GCC unroll 3
         for (int r = 0; r < 3; ++r)
+#pragma GCC unroll 3
             for (int c = 0; c < 3; ++c)
                 rows[3 * r + c] = static_cast<float>(world[4 * r + c]);
         return;
