@@ -510,7 +510,8 @@ void CBotCharacter::update(float timeStep)
     stepPlayerBailOutView();
     stepAnimator(timeStep);
     handleHandGunControls(timeStep);
-    updateHandGuns(timeStep);
+    if (!handGunsIdle())
+        updateHandGuns(timeStep);
     stepParachute(timeStep);
     sendAnimationCommands();
     if (getMotion().getActionState() == BOT_FALLING)

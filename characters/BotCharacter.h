@@ -257,6 +257,13 @@ private:
     void stepArmor(const int32_t* gear);
     void stepHealthCheck();
     void stepDirt(float dt);
+    // Whether updateHandGuns would do nothing: a person of this machine with
+    // no hand gun (most crew), none delegated, no news for the gun display
+    // and no head to show a sight.
+    bool handGunsIdle() const
+    {
+        return m_HandGuns.empty() && !m_bHandGunDelegated && !m_bHandGunStateChanged && !isNetReplica() && !getHead();
+    }
     void stepHandSignals();
     void stepBailOutRequest();
     void stepAimingPose();
