@@ -180,10 +180,11 @@ private:
     CBotHealthReport m_HealthReport;
     CBotLoad m_Load;
     bool m_bHurtable = true; // false while the vehicle's crew flags hold the life at 1
-    // What the body step reads of the seat and the carrier every tick.
-    mutable CKeptCommand m_RootFire{CMD_FIRE};
-    mutable CKeptCommand m_SeatFire{CMD_FIRE};
-    CKeptCommand m_CrewFlags{CMD_CREW_FLAGS};
+    // What the body step reads of the seat and the carrier every tick, in
+    // the hole before the pointer.
+    mutable CKeptCommand<CMD_FIRE> m_RootFire;
+    mutable CKeptCommand<CMD_FIRE> m_SeatFire;
+    CKeptCommand<CMD_CREW_FLAGS> m_CrewFlags;
     // The child found without a damage part when it was attached (the
     // head), while it stays attached; null for none.
     const CPhysicsBody* m_pPartlessChild = nullptr;

@@ -332,11 +332,12 @@ private:
     uint16_t m_uAllowedHandGuns = 0xFFFF;
     float m_fReArmProgress = 0.0f;
     float m_fReArmRate = 1.0f / 60.0f;
+    // The seat's gear and the carrier's dirt rate, read every tick (in the
+    // hole before the vector).
+    CKeptCommand<CMD_VEHICLE_CREW_GEAR> m_CrewGear;
+    CKeptCommand<CMD_CARRIER_RATE> m_CarrierRate;
     std::vector<SAnimatorEntry> m_Animators;
     bool m_bGlassesWanted = false, m_bMaskWanted = false, m_bArmorWanted = false;
-    // The seat's gear and the carrier's dirt rate, read every tick.
-    CKeptCommand m_CrewGear{CMD_VEHICLE_CREW_GEAR};
-    CKeptCommand m_CarrierRate{CMD_CARRIER_RATE};
     bool m_bHeavyGunner = false;
     float m_fJumpRandomK = 1.0f;
     float m_fWindFloat[3] = {0.0f, 0.0f, 0.0f};

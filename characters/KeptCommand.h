@@ -3,32 +3,36 @@
 // entry of the body's table it was last found at: the key there is checked
 // before the word is read, so an entry that moved, a command that went or
 // another body read through the same keeper is found anew by the look-up.
-// The answer is always getCommandI's.
+// The answer is always getCommandI's. Two bytes: the keepers fill the
+// holes beside the person's flags, its steps' other data keep their lines.
 #include "objects/PhysicsBody.h"
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 namespace SimulationSystem
 {
+template <int32_t Id>
 class CKeptCommand
 {
 public:
-    explicit constexpr CKeptCommand(int32_t id) : m_iId(id) {}
+    static constexpr int32_t kId = Id;
 
-    int32_t id() const { return m_iId; }
-
-    // getCommandI(id, out) of the body.
+    // getCommandI(Id, out) of the body.
     bool read(const CPhysicsBody& body, int32_t* out)
     {
         const CPhysicsBody::TCommandTable& table = body.getCommandTable();
-        if (static_cast<uint32_t>(m_iAt) >= static_cast<uint32_t>(table.size()) || table.key(m_iAt) != m_iId)
+        int at = m_iAt;
+        if (at < 0 || at >= table.size() || table.key(at) != Id)
         {
-            m_iAt = body.findCommandIndex(m_iId);
-            if (m_iAt < 0)
+            at = body.findCommandIndex(Id);
+            if (at < 0)
                 return false;
+            // A place past what two bytes hold is looked up every time.
+            m_iAt = at <= std::numeric_limits<int16_t>::max() ? static_cast<int16_t>(at) : int16_t{-1};
         }
-        *out = std::bit_cast<int32_t>(table.word(m_iAt).m_fValue);
+        *out = std::bit_cast<int32_t>(table.word(at).m_fValue);
         return true;
     }
 
@@ -40,7 +44,6 @@ public:
     }
 
 private:
-    int32_t m_iId;
-    int32_t m_iAt = -1;
+    int16_t m_iAt = -1;
 };
 } // namespace SimulationSystem

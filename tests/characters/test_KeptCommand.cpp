@@ -31,7 +31,7 @@ SAnswer lookedUp(const CPhysicsBody& body)
     return {found, found ? value : 0};
 }
 
-SAnswer kept(CKeptCommand& keeper, const CPhysicsBody& body)
+SAnswer kept(CKeptCommand<KEPT>& keeper, const CPhysicsBody& body)
 {
     int32_t value = 0;
     const bool found = keeper.read(body, &value);
@@ -49,8 +49,7 @@ TEST(KeptCommandTest, AnswersAsTheLookUpWhateverTheTablesDo)
     CPhysicsBody other{0x3001, 5, &host, 0};
     // The other body holds a different id where the seat holds the kept one.
     other.setCommandValue(KEPT + 1, 77, 0);
-    CKeptCommand keeper{KEPT};
-    ASSERT_EQ(keeper.id(), KEPT);
+    CKeptCommand<KEPT> keeper;
 
     struct SCase
     {
@@ -90,7 +89,7 @@ TEST(KeptCommandTest, ReadsTheWordAsTheFloatItCarries)
 {
     CBotTestHost host;
     CPhysicsBody carrier{0x3000, 5, &host, 0};
-    CKeptCommand rate{KEPT};
+    CKeptCommand<KEPT> rate;
     EXPECT_EQ(rate.readFloat(carrier, -1.5f), -1.5f) << "the fallback without the command";
     carrier.setCommand(KEPT, 0.25f, 0);
     EXPECT_EQ(rate.readFloat(carrier, -1.5f), 0.25f);
