@@ -37,8 +37,6 @@ const MissionManagerSpace::DBLandscape* landscapeOf(ISimulationHost* host)
 }
 
 constexpr uint32_t MSG_LOAD_ACCELERATION = 4000; // first integer: the acceleration (float bits, m/s^2)
-constexpr int32_t CMD_FIRE = 25001;              // a controlled body's fire flag
-constexpr int32_t CMD_CREW_FLAGS = 2000;         // byte 0: the crew can be hurt; byte 1: vulnerable
 constexpr int32_t GUI_MESSAGE_AI_DRIVES = 7; // held while an AI drives the player's person
 constexpr double BOARDING_REACH = 1.5; // m, horizontally
 // The camera kinds the head step looks at: the turret view (the look cone
@@ -322,9 +320,12 @@ void CBotBody::frameRows(float rows[9]) const
 {
     if (getParent())
     {
-        // Seated: the rows of the world transform.
+        // Seated: the rows of the world transform (every seated person's
+        // tick: written out, no loop to count).
         const double* world = getWorldTransform();
+#pragma GCC unroll 3
         for (int r = 0; r < 3; ++r)
+#pragma GCC unroll 3
             for (int c = 0; c < 3; ++c)
                 rows[3 * r + c] = static_cast<float>(world[4 * r + c]);
         return;
@@ -383,10 +384,13 @@ void CBotBody::setHeadLookDirection(const float direction[3])
 void CBotBody::readCrewFlags()
 {
     m_bHurtable = true;
-    float hurt = 0.0f, vulnerable = 0.0f;
-    if (!getSeat() || !getSeat()->getCommandByte(CMD_CREW_FLAGS, 0, &hurt) ||
-        !getSeat()->getCommandByte(CMD_CREW_FLAGS, 1, &vulnerable))
+    int32_t word = 0;
+    if (!getSeat() || !m_CrewFlags.read(*getSeat(), &word))
         return;
+    // Both bytes of the one word, as CControlled::getCommandByte reads them.
+    const auto bits = static_cast<uint32_t>(word);
+    const float hurt = static_cast<float>(bits & 255u) * 0.003921569f;
+    const float vulnerable = static_cast<float>((bits >> 8) & 255u) * 0.003921569f;
     m_Motion.setVulnerable(vulnerable > 0.5f);
     if (!holdsVulnerability(vulnerable > 0.5f))
         m_Damage.setVulnerable(vulnerable > 0.5f);
@@ -410,11 +414,11 @@ bool CBotBody::isBurning() const
     // The person itself is no controlled body: its root is one only when seated.
     CPhysicsBody* body = const_cast<CBotBody*>(this)->getRootBody();
     const CControlled* root = body ? body->asControlled() : nullptr;
-    if (root && root->getCommandI(CMD_FIRE, &fire) && fire != 0)
+    if (root && m_RootFire.read(*root, &fire) && fire != 0)
         return true;
     // A seat that is the root was asked already.
     const CControlled* seat = getSeat();
-    return seat && seat != root && seat->getCommandI(CMD_FIRE, &fire) && fire != 0;
+    return seat && seat != root && m_SeatFire.read(*seat, &fire) && fire != 0;
 }
 
 void CBotBody::burn(float dt)

@@ -12,12 +12,16 @@
 #include "characters/BotMotion.h"
 #include "characters/BotPhysiology.h"
 #include "characters/BotTypes.h"
+#include "characters/KeptCommand.h"
 
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
 
 namespace SimulationSystem
 {
+constexpr int32_t CMD_FIRE = 25001;      // a controlled body's fire flag
+constexpr int32_t CMD_CREW_FLAGS = 2000; // byte 0: the crew can be hurt; byte 1: vulnerable
+
 class CBotBody : public CBot, public CBotPhysiology, public IDamageHolder
 {
 public:
@@ -176,6 +180,11 @@ private:
     CBotHealthReport m_HealthReport;
     CBotLoad m_Load;
     bool m_bHurtable = true; // false while the vehicle's crew flags hold the life at 1
+    // What the body step reads of the seat and the carrier every tick, in
+    // the hole before the pointer.
+    mutable CKeptCommand<CMD_FIRE> m_RootFire;
+    mutable CKeptCommand<CMD_FIRE> m_SeatFire;
+    CKeptCommand<CMD_CREW_FLAGS> m_CrewFlags;
     // The child found without a damage part when it was attached (the
     // head), while it stays attached; null for none.
     const CPhysicsBody* m_pPartlessChild = nullptr;

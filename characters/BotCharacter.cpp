@@ -70,16 +70,6 @@ const char* const ACTION_ANIMATIONS[] = {
 
 const char* const SIGNAL_ANIMATIONS[] = {"sign_0", "sign_1", "sign_2"};
 
-float commandFloat(const CPhysicsBody& body, int32_t id, float def)
-{
-    int32_t bits = 0;
-    if (!body.getCommandI(id, &bits))
-        return def;
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 bool acceptsAnimationCommands(int32_t state)
 {
     return state == BOT_STAND || state == BOT_SEATED || state == BOT_SEATED_LOOKOUT;
@@ -521,7 +511,8 @@ void CBotCharacter::update(float timeStep)
     stepPlayerBailOutView();
     stepAnimator(timeStep);
     handleHandGunControls(timeStep);
-    updateHandGuns(timeStep);
+    if (!handGunsIdle())
+        updateHandGuns(timeStep);
     stepParachute(timeStep);
     sendAnimationCommands();
     if (getMotion().getActionState() == BOT_FALLING)
@@ -691,7 +682,7 @@ void CBotCharacter::stepScarf(float dt)
 void CBotCharacter::stepGear()
 {
     int32_t gear = 0;
-    const bool geared = getSeat() && getSeat()->getCommandI(CMD_VEHICLE_CREW_GEAR, &gear);
+    const bool geared = getSeat() && m_CrewGear.read(*getSeat(), &gear);
     stepFaceGear(geared ? &gear : nullptr);
     stepArmor(geared ? &gear : nullptr);
 }
@@ -747,7 +738,7 @@ void CBotCharacter::stepDirt(float dt)
     CControlled* parent = getParent() ? getParent()->asControlled() : nullptr;
     if (!parent)
         return;
-    const float rate = commandFloat(*parent, CMD_CARRIER_RATE, 0.0f);
+    const float rate = m_CarrierRate.readFloat(*parent, 0.0f);
     if (std::isfinite(rate))
         m_fDirt = std::clamp(m_fDirt + dt * rate, 0.0f, 1.0f);
 }

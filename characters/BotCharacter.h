@@ -10,6 +10,7 @@
 // operations of this class too.
 #include "characters/BotBody.h"
 #include "characters/HandGun.h"
+#include "characters/KeptCommand.h"
 #include "characters/Parachute.h"
 
 #include "collision/bodies/CrewEjector.h"
@@ -256,6 +257,13 @@ private:
     void stepArmor(const int32_t* gear);
     void stepHealthCheck();
     void stepDirt(float dt);
+    // Whether updateHandGuns would do nothing: a person of this machine with
+    // no hand gun (most crew), none delegated, no news for the gun display
+    // and no head to show a sight.
+    bool handGunsIdle() const
+    {
+        return m_HandGuns.empty() && !m_bHandGunDelegated && !m_bHandGunStateChanged && !isNetReplica() && !getHead();
+    }
     void stepHandSignals();
     void stepBailOutRequest();
     void stepAimingPose();
@@ -324,6 +332,10 @@ private:
     uint16_t m_uAllowedHandGuns = 0xFFFF;
     float m_fReArmProgress = 0.0f;
     float m_fReArmRate = 1.0f / 60.0f;
+    // The seat's gear and the carrier's dirt rate, read every tick (in the
+    // hole before the vector).
+    CKeptCommand<CMD_VEHICLE_CREW_GEAR> m_CrewGear;
+    CKeptCommand<CMD_CARRIER_RATE> m_CarrierRate;
     std::vector<SAnimatorEntry> m_Animators;
     bool m_bGlassesWanted = false, m_bMaskWanted = false, m_bArmorWanted = false;
     bool m_bHeavyGunner = false;

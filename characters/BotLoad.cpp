@@ -12,18 +12,21 @@ namespace
 constexpr int32_t FIRST_MEASURED_STEP = 3;
 } // namespace
 
+// Every person steps it every tick: its loops of three are written out.
 void CBotLoad::step(float dt, bool seated, const float velocity[3], const float rows[9], const float chainAngularVelocity[3])
 {
     if (dt > 0.0f)
     {
         if (++m_iSteps >= FIRST_MEASURED_STEP)
         {
+#pragma GCC unroll 3
             for (int i = 0; i < 3; ++i)
                 m_afAcceleration[i] = (velocity[i] - m_afPreviousVelocity[i]) / dt;
             m_afAcceleration[1] += BOT_GRAVITY;
             if (seated == m_bWasSeated)
                 m_fMagnitude = std::sqrt(m_afAcceleration[0] * m_afAcceleration[0] + m_afAcceleration[1] * m_afAcceleration[1] +
                                          m_afAcceleration[2] * m_afAcceleration[2]);
+#pragma GCC unroll 3
             for (int r = 0; r < 3; ++r)
                 m_adLoad[r] = (static_cast<double>(rows[3 * r]) * m_afAcceleration[0] + rows[3 * r + 1] * m_afAcceleration[1] +
                                rows[3 * r + 2] * m_afAcceleration[2]) /
@@ -32,6 +35,7 @@ void CBotLoad::step(float dt, bool seated, const float velocity[3], const float 
         std::copy(velocity, velocity + 3, m_afPreviousVelocity);
         m_bWasSeated = seated;
     }
+#pragma GCC unroll 3
     for (int r = 0; r < 3; ++r)
         m_adAngularVelocity[r] = static_cast<double>(rows[3 * r]) * chainAngularVelocity[0] +
                                  rows[3 * r + 1] * chainAngularVelocity[1] + rows[3 * r + 2] * chainAngularVelocity[2];

@@ -128,7 +128,10 @@ TVec3f CPhysicsBody::sumChainMotion(const double* point, TVec3f* chainSpin) cons
         float v[3], w[3];
         const float* velocity = body->getVelocity();
         const float* spin = body->getAngularVelocity();
+        // Every tick of every seated person and resting body: the loops of
+        // three are written out.
         if (chainSpin)
+#pragma GCC unroll 3
             for (int i = 0; i < 3; ++i)
                 (*chainSpin)[i] += spin[i];
         const bool moving = !isZero3(velocity);
@@ -143,6 +146,7 @@ TVec3f CPhysicsBody::sumChainMotion(const double* point, TVec3f* chainSpin) cons
         }
         else
         {
+#pragma GCC unroll 3
             for (int i = 0; i < 3; ++i)
             {
                 v[i] = velocity[i];
@@ -150,6 +154,7 @@ TVec3f CPhysicsBody::sumChainMotion(const double* point, TVec3f* chainSpin) cons
             }
         }
         if (moving)
+#pragma GCC unroll 3
             for (int i = 0; i < 3; ++i)
                 sum[i] += v[i];
         if (!point || !spinning)

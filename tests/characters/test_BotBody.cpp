@@ -227,6 +227,34 @@ TEST_F(BotBodyTest, TheVehiclesCrewFlagsHoldTheLifeOrMakeThePersonInvulnerable)
     bot.clearParent();
 }
 
+// The crew flags and the fire flag are read of the seat the person sits in
+// now: a change of seat, whose table holds other commands at the places the
+// last one held them, reads the new seat's.
+TEST_F(BotBodyTest, TheFlagsOfTheSeatSatInNowCount)
+{
+    CControlled first{0x3000, 5, &host, GOT_PLANE};
+    CControlled second{0x3001, 5, &host, GOT_PLANE};
+    first.setCommandByte(2000, 0, 0.0f, 0); // the crew cannot be hurt
+    first.setCommandValue(25001, 1, 0);     // and it burns
+    // The second holds other commands first, at the places of the first's.
+    second.setCommandValue(10, 0, 0);
+    second.setCommandValue(20, 0, 0);
+    bot.setParent(&first);
+    bot.setLife(0.5f);
+    tick();
+    EXPECT_EQ(bot.getHealth(), 1.0f) << "the first seat holds the life";
+    bot.clearParent();
+    bot.setParent(&second);
+    bot.setLife(0.5f);
+    tick(50);
+    EXPECT_EQ(bot.getHealth(), 0.5f) << "the second seat neither holds the life nor burns";
+    second.setCommandByte(2000, 0, 0.0f, 0);
+    bot.setLife(0.5f);
+    tick();
+    EXPECT_EQ(bot.getHealth(), 1.0f) << "the second seat's own crew flags";
+    bot.clearParent();
+}
+
 TEST_F(BotBodyTest, ImpactDamageOnFootFromMovableBodiesOnly)
 {
     CPhysicsBody cart{0x3001, 5, &host, 0};
