@@ -341,6 +341,36 @@ TEST(DamageEvents, damageAboveTheLogThresholdPostsADamageRecordAndAnAttackerIsFo
     EXPECT_EQ(v.damage.getLastAttacker(), -1);
 }
 
+// The damage the log threshold weighs adds up over the falls of health
+// only: a rise (a repair) and a held health, at any level, add nothing.
+TEST(DamageEvents, theAccumulatedDamageCountsOnlyTheFalls)
+{
+    const struct
+    {
+        std::vector<float> healths; // from 1.0
+        float accumulated;
+    } cases[] = {
+        {{1.0f, 1.0f, 1.0f}, 0.0f},
+        {{0.9f, 0.9f, 0.9f}, 0.1f},
+        {{0.8f, 0.9f, 0.7f}, 0.4f},        // the rise between the falls adds nothing
+        {{0.5f, 0.5f, 0.6f, 0.6f}, 0.5f},  // nor a held health after a rise
+        {{0.0005f, 0.0005f, 0.0005f}, 0.9995f}, // held below the death level
+        {{0.0f, 0.0f}, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "case of " << c.healths.size() << " healths from " << c.healths[0]);
+        CDamageHost host;
+        CVehicle v(host, "logtreshold = 5\n");
+        v.step(); // previous health 1
+        for (float h : c.healths)
+            stepTo(v, h);
+        EXPECT_NEAR(v.damage.getAccumulatedDamage(), c.accumulated, 1e-5);
+        v.step();
+        EXPECT_NEAR(v.damage.getAccumulatedDamage(), c.accumulated, 1e-5); // a held tick more adds nothing
+    }
+}
+
 TEST(DamageEvents, killedMessagesOfTheLocalPilotAndAircraft)
 {
     struct SCase
