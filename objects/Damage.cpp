@@ -312,72 +312,80 @@ void CDamage::simulate()
     const float h = clamp01(getLocalHealth());
     m_pBody->setCommandInSlots(m_HealthSlot, CMD_HEALTH, healthWord(h, isBeingRepaired() ? 1 : 0), CMD_STATE);
     // Most bodies keep their health from one step to the next: then no step
-    // is crossed and nothing dies (a health below the death level still
-    // counts as a step down to zero, every step, as when it changes). The
-    // report-step, death and zero questions, and their overrides, are asked
-    // only when the health is not steady.
+    // is crossed, nothing dies and no damage adds up (a health below the
+    // death level still counts as a step down to zero, every step, as when
+    // it changes). The report-step, death and zero questions, and their
+    // overrides, are asked only when the health is not steady; that work,
+    // and the rest a quiet body skips (a restore of the detection level,
+    // the maintenance step, decals to hand on, a repair), lies out of the
+    // step's straight line.
     const bool steady = h == m_fPreviousHealth && !(h > 0 && h < kDeathHealth);
-    if (!steady)
-    {
-        if (crossesReportStep(h))
-            reportDamagedToMission();
-        if (isDeathTransition(h))
-            reportDestroyedToMission();
-    }
-    if (m_fPreviousHealth - h > 0)
-        m_fAccumulatedDamage += m_fPreviousHealth - h;
+    if (!steady) [[unlikely]]
+        [this, h]() __attribute__((noinline, cold)) {
+            if (crossesReportStep(h))
+                reportDamagedToMission();
+            if (isDeathTransition(h))
+                reportDestroyedToMission();
+            if (m_fPreviousHealth - h > 0)
+                m_fAccumulatedDamage += m_fPreviousHealth - h;
+        }();
     if (m_iLastAttacker != -1)
         m_fAttackerAge += 1;
-    if (exceedsLogThreshold())
+    if (exceedsLogThreshold()) [[unlikely]]
     {
         postOwnDamageEvent();
         m_fAttackerAge = 0;
         m_fAccumulatedDamage = 0;
     }
-    if (m_fAttackerAge >= kAttackerForgetTicks)
+    if (m_fAttackerAge >= kAttackerForgetTicks) [[unlikely]]
     {
         m_fAttackerAge = 0;
         m_iLastAttacker = -1;
         m_fAccumulatedDamage = 0;
     }
-    if (!steady && isZeroTransition(h))
-    {
-        postOwnKillEvent();
-        ISimulationHost* host = m_pBody->getOwner();
-        const uint32_t local = m_pBody->getLocalFlags();
-        if (host && m_pBody->getType() == GOT_BOT && (local & 0x1))
-        {
-            host->sendGameMissionMessage(GMM_CREW_KILLED, nullptr, 0);
-            if (host->isSystemChatOn())
+    if (!steady && isZeroTransition(h)) [[unlikely]]
+        [this]() __attribute__((noinline, cold)) {
+            postOwnKillEvent();
+            ISimulationHost* host = m_pBody->getOwner();
+            const uint32_t local = m_pBody->getLocalFlags();
+            if (host && m_pBody->getType() == GOT_BOT && (local & 0x1))
             {
-                char line[256];
-                std::snprintf(line, sizeof line, "sysPilotKilled;%s", host->getPlayerName());
-                host->postChatMessage(line, "system");
+                host->sendGameMissionMessage(GMM_CREW_KILLED, nullptr, 0);
+                if (host->isSystemChatOn())
+                {
+                    char line[256];
+                    std::snprintf(line, sizeof line, "sysPilotKilled;%s", host->getPlayerName());
+                    host->postChatMessage(line, "system");
+                }
             }
-        }
-        if (host && m_pBody->getType() == GOT_PLANE && (local & 0x2))
-            host->sendGameMissionMessage(GMM_AIRCRAFT_KILLED, nullptr, 0);
-    }
+            if (host && m_pBody->getType() == GOT_PLANE && (local & 0x2))
+                host->sendGameMissionMessage(GMM_AIRCRAFT_KILLED, nullptr, 0);
+        }();
     m_fPreviousHealth = h;
     const int32_t now = tick();
-    if (m_iDetectionRestoreTick != 0 && now >= m_iDetectionRestoreTick)
+    if (m_iDetectionRestoreTick != 0 && now >= m_iDetectionRestoreTick) [[unlikely]]
     {
         m_iDetectionRestoreTick = 0;
         m_fDetectionLevel = 0;
         m_pBody->setCommand(CMD_DETECTION_LEVEL, 0.0f, CMD_STATE);
     }
-    if (((now + m_iMaintenancePhase) & (kMaintenanceInterval - 1)) == 0)
+    if (((now + m_iMaintenancePhase) & (kMaintenanceInterval - 1)) == 0) [[unlikely]]
         maintenanceStep();
-    handDecals();
-    const float rate = decodeLogNibble(m_uMaintenanceState, m_iRepairSource);
-    if (rate != 0)
-    {
-        if (getHealth() > 0 && rate > 0)
-            repair(rate, kTimeStep);
-        CDecalsContainer* decals = decalContainer();
-        if (getHealth() >= 1 && decals && decals->getBatch() && decals->getDecalCount() > 0)
-            decals->clearDecals();
-    }
+    if (!m_Decals.empty()) [[unlikely]]
+        handDecals();
+    // No level held, no rate (the decoding of a zero word answers 0 for
+    // every source).
+    if (m_uMaintenanceState != 0) [[unlikely]]
+        [this]() __attribute__((noinline, cold)) {
+            const float rate = decodeLogNibble(m_uMaintenanceState, m_iRepairSource);
+            if (rate == 0)
+                return;
+            if (getHealth() > 0 && rate > 0)
+                repair(rate, kTimeStep);
+            CDecalsContainer* decals = decalContainer();
+            if (getHealth() >= 1 && decals && decals->getBatch() && decals->getDecalCount() > 0)
+                decals->clearDecals();
+        }();
 }
 
 void CDamage::handDecals()

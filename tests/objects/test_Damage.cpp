@@ -341,6 +341,36 @@ TEST(DamageEvents, damageAboveTheLogThresholdPostsADamageRecordAndAnAttackerIsFo
     EXPECT_EQ(v.damage.getLastAttacker(), -1);
 }
 
+// The damage the log threshold weighs adds up over the falls of health
+// only: a rise (a repair) and a held health, at any level, add nothing.
+TEST(DamageEvents, theAccumulatedDamageCountsOnlyTheFalls)
+{
+    const struct
+    {
+        std::vector<float> healths; // from 1.0
+        float accumulated;
+    } cases[] = {
+        {{1.0f, 1.0f, 1.0f}, 0.0f},
+        {{0.9f, 0.9f, 0.9f}, 0.1f},
+        {{0.8f, 0.9f, 0.7f}, 0.4f},        // the rise between the falls adds nothing
+        {{0.5f, 0.5f, 0.6f, 0.6f}, 0.5f},  // nor a held health after a rise
+        {{0.0005f, 0.0005f, 0.0005f}, 0.9995f}, // held below the death level
+        {{0.0f, 0.0f}, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "case of " << c.healths.size() << " healths from " << c.healths[0]);
+        CDamageHost host;
+        CVehicle v(host, "logtreshold = 5\n");
+        v.step(); // previous health 1
+        for (float h : c.healths)
+            stepTo(v, h);
+        EXPECT_NEAR(v.damage.getAccumulatedDamage(), c.accumulated, 1e-5);
+        v.step();
+        EXPECT_NEAR(v.damage.getAccumulatedDamage(), c.accumulated, 1e-5); // a held tick more adds nothing
+    }
+}
+
 TEST(DamageEvents, killedMessagesOfTheLocalPilotAndAircraft)
 {
     struct SCase
@@ -469,17 +499,37 @@ TEST(DamageMaintenance, theRepairRateFollowsTheLevelOfTheRepairSourceNibble)
     EXPECT_EQ(dead.damage.getLife(), 0); // a dead body is not repaired
 }
 
-TEST(DamageDecals, oneDecalPerHitHandedOnFromTheSecondTickAfterTheHit)
+namespace
 {
+// A vehicle taking decals, its ammunition's decal codes given, one tick
+// stepped; hits come straight into its hull part 3.
+struct SDecalScene
+{
+    static CDamageHost& withAmmo(CDamageHost& host)
+    {
+        host.setConfig("Ammo.txt", "HitMisc = 0, 5, 7, 0.1, 6, 2, 0.3\n");
+        return host;
+    }
+    SDecalScene() : v(withAmmo(host), "EnabledDecals = true\n")
+    {
+        hit.m_Part.m_pName = "hull^3";
+        v.step();
+    }
+    void hitWith(int32_t hitId) { v.damage.onHit(nullptr, 5, &shot, &hit, kHitPoint, kUp, kIntoSurface, hitId); }
+
     CDamageHost host;
-    host.setConfig("Ammo.txt", "HitMisc = 0, 5, 7, 0.1, 6, 2, 0.3\n");
-    CVehicle v(host, "EnabledDecals = true\n");
+    CVehicle v;
     SShot shot{"Ammo.txt"};
     SHitRecord hit;
-    hit.m_Part.m_pName = "hull^3";
-    v.step();
-    v.damage.onHit(nullptr, 5, &shot, &hit, kHitPoint, kUp, kIntoSurface, 42);
-    v.damage.onHit(nullptr, 5, &shot, &hit, kHitPoint, kUp, kIntoSurface, 42);
+};
+} // namespace
+
+TEST(DamageDecals, oneDecalPerHitHandedOnFromTheSecondTickAfterTheHit)
+{
+    SDecalScene scene;
+    CVehicle& v = scene.v;
+    scene.hitWith(42);
+    scene.hitWith(42);
     ASSERT_EQ(v.damage.getDecalQueue().size(), 1);
     const SHitDecal& d = v.damage.getDecalQueue()[0];
     EXPECT_EQ(d.m_uCodeA, (5 << 8) | 7);
@@ -498,6 +548,30 @@ TEST(DamageDecals, oneDecalPerHitHandedOnFromTheSecondTickAfterTheHit)
     ASSERT_TRUE(v.getBatch());
     EXPECT_EQ(v.getBatch()->slots[0].id, (6 << 8) | 2);
     EXPECT_EQ(v.getBatch()->slots[0].kind, 3);
+}
+
+// Hits on later ticks: each decal is handed on from the second tick after
+// its hit, one still waiting keeps the queue's hand-on going, and a hit
+// after the queue ran empty is handed on as the first one was.
+TEST(DamageDecals, hitsOnLaterTicksAreHandedOnInTurn)
+{
+    SDecalScene scene;
+    CVehicle& v = scene.v;
+    const struct
+    {
+        int32_t hitId; // 0: no hit before the tick
+        size_t queued; // decals still waiting after the tick
+    } ticks[] = {
+        {1, 1}, {2, 1}, {0, 0}, {0, 0}, {3, 1}, {0, 0}, {0, 0},
+    };
+    for (size_t t = 0; t < std::size(ticks); ++t)
+    {
+        if (ticks[t].hitId)
+            scene.hitWith(ticks[t].hitId);
+        v.step();
+        EXPECT_EQ(v.damage.getDecalQueue().size(), ticks[t].queued) << "tick " << t;
+    }
+    EXPECT_GT(v.getDecalCount(), 0);
 }
 
 TEST(DamageDecals, decalsNeedAPartNumberAnInwardVelocityAndTheMaterialVariable)

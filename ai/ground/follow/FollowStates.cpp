@@ -98,7 +98,6 @@ void CVehicleStateFollow::update(double dt)
         A = fromAgentPoint(ahead);
     else
         v = 0.0;
-    double B = -signedTurnAngle(h, unitHorizontal(A - p));
 
     if (m_bArrived)
     {
@@ -128,6 +127,8 @@ void CVehicleStateFollow::update(double dt)
         const double position[3] = {p.x(), p.y(), p.z()}, heading[3] = {look.x(), 0.0, look.z()};
         if (ai.avoidObstacles(position, heading, S, false, avoidance))
         {
+            // The side of the point ahead matters only to an avoidance.
+            double B = -signedTurnAngle(h, unitHorizontal(A - p));
             if (!applyAvoidanceSide(B, avoidance.side, avoidance.unobstructed, avoidance.wayOpen))
             {
                 stopForTick(ai, dt, kBrakeSlow);

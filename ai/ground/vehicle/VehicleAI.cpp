@@ -708,8 +708,8 @@ void CVehicleAI::control(float timeStep)
     {
         updateBailOut(timeStep);
         const SParts& stepped = parts();
-        writeOutputs(timeStep, stepped);
-        updateLights(timeStep, stepped.driven);
+        const double speed = writeOutputs(timeStep, stepped);
+        updateLights(timeStep, stepped.driven, speed);
         checkMainTurretFire();
     }
     m_fSearchTimer += timeStep;
@@ -739,7 +739,7 @@ void CVehicleAI::updateBailOut(float dt)
     }
 }
 
-void CVehicleAI::writeOutputs(float dt, const SParts& found)
+double CVehicleAI::writeOutputs(float dt, const SParts& found)
 {
     (void)dt;
     CControlled* vehicle = getVehicle();
@@ -763,7 +763,7 @@ void CVehicleAI::writeOutputs(float dt, const SParts& found)
                 set.throttle.setValue(0.5);
         }
         set.steering.setValue(0);
-        return;
+        return speed;
     }
 
     const double& brakeDemand = m_bCommanderMode ? m_dCommanderBrakeDemand : m_dBrakeDemand;
@@ -807,6 +807,7 @@ void CVehicleAI::writeOutputs(float dt, const SParts& found)
         set.throttle.setValue(std::clamp(h + signOf(h) * std::min(5 * std::fabs(h), 1.0f) * pull, -1.0f, 1.0f));
         set.brake.setValue(brakeDemand);
     }
+    return speed;
 }
 
 bool CVehicleAI::isPlatformEngineOff() const
@@ -819,15 +820,15 @@ bool CVehicleAI::isPlatformEngineOff() const
     return (bits & PLATFORM_ENGINE_RUNNING) == 0;
 }
 
-void CVehicleAI::updateLights(float dt, const CVehicle* driven)
+void CVehicleAI::updateLights(float dt, const CVehicle* driven, double speed)
 {
     if (!driven)
         return;
     const float state = driven->areLightsOn() ? 1.0f : 0.0f;
-    const ISimulationHost* host = getOwner();
-    bool dark = host && missionsOf(getOwner()) && missionsOf(getOwner())->getMission() &&
-                host->getDaylightFactor() <= 0.5f;
-    if (getVehicleSpeed() > 0.1)
+    ISimulationHost* host = getOwner();
+    MissionManagerSpace::MissionManager* missions = missionsOf(host);
+    bool dark = missions && missions->getMission() && host->getDaylightFactor() <= 0.5f;
+    if (speed > 0.1)
         m_fLightsHoldTimer = m_fLightsHoldTime;
     else if (dark)
     {

@@ -378,8 +378,11 @@ private:
     // The parts the control step found (parts()) are passed on.
     void checkMobility(const SParts& found);
     void updateBailOut(float dt);
-    void writeOutputs(float dt, const SParts& found);
-    void updateLights(float dt, const SimulationSystem::CVehicle* driven);
+    // The drive's inputs from the regulators' outputs; gives the vehicle's
+    // speed it read, which the lights' step reads too (nothing between
+    // moves the vehicle).
+    double writeOutputs(float dt, const SParts& found);
+    void updateLights(float dt, const SimulationSystem::CVehicle* driven, double speed);
     // A device-driven platform whose engine does not run.
     bool isPlatformEngineOff() const;
     void registerHeadControls();
