@@ -114,6 +114,18 @@ void capAtHalt(double* force, const double* fd, double drive, const double* velo
         std::copy(halt, halt + 3, force);
 }
 
+// The side velocity on the ground (vs) and its unit direction (ds, zero
+// without one) from the velocity's product with the side row s (across =
+// v . s; s need not be unit).
+void sideMotion(double across, const double* s, const double* n, double* vs, double* ds)
+{
+    const double along = across / std::max(length3(s), 1e-300);
+    for (int i = 0; i < 3; ++i)
+        vs[i] = along * s[i];
+    projectOnGround(vs, n);
+    unitOrZero(vs, ds);
+}
+
 // The rows of m turned about their up axis: m x Y(theta).
 void turnRows(double* m, double theta)
 {
@@ -322,14 +334,13 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
         const double load = kGravity * mass * forwardDownSine();
         const double* u = m + 4;
         const double* s = m + 8;
-        // Side velocity on the ground.
-        double vs[3];
-        const double along = Math::dot(v, s) / std::max(length3(s), 1e-300);
-        for (int i = 0; i < 3; ++i)
-            vs[i] = along * s[i];
-        projectOnGround(vs, n);
-        double ds[3];
-        unitOrZero(vs, ds);
+        // Side velocity on the ground. A vehicle that does not slide
+        // sideways has none: its direction is then zero, as is the lateral
+        // friction along it, and the friction's cap leaves that as it is.
+        double vs[3] = {0, 0, 0}, ds[3] = {0, 0, 0};
+        const double across = Math::dot(v, s);
+        if (across != 0)
+            sideMotion(across, s, n, vs, ds);
         m_bGroundContactStep = 1;
         const double k = speed >= 1 ? 1.0 : speed >= 0.1 ? 1 + (1 - speed) * 0.5555556 : 0.05 + 14.5 * speed;
         double fsl[3], flat[3], fd[3];
@@ -341,7 +352,8 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
         }
         // Lateral friction never more than what cancels the sideways motion.
         const double drive = length3(fd);
-        capAtHalt(flat, fd, drive, vs, ds, mass, dt);
+        if (across != 0)
+            capAtHalt(flat, fd, drive, vs, ds, mass, dt);
         double fr[3];
         for (int i = 0; i < 3; ++i)
             fr[i] = fsl[i] + flat[i] - m_fCrrCurrent * vg[i] - brakeForce * d[i] - cd * vg[i];
