@@ -236,6 +236,14 @@ bool CVehicle::init(CFGREADER* reader, const SObjectAttr& attributes)
 
 double CVehicle::landSpeed() const { return length3(m_Velocity); }
 
+void CVehicle::getCornerHeights(double heights[4]) const
+{
+    double corners[4][3];
+    getCornerPoints(corners);
+    for (int i = 0; i < 4; ++i)
+        heights[i] = corners[i][1];
+}
+
 bool CVehicle::isStopped() const { return !(landSpeed() > 0.1); }
 
 // --- the per-step update ---
@@ -487,11 +495,10 @@ void CVehicle::updateSway(float dt)
         brokenWheelTilt(wheels, qp, qr);
     if (m_bOnGround && m_bDistortionActive)
     {
-        double corners[4][3];
-        getCornerPoints(corners);
         double h[4];
+        getCornerHeights(h);
         for (int i = 0; i < 4; ++i)
-            h[i] = std::clamp(corners[i][1] - m_Corners[i][1], 0.0, 1.5) * 2 / 3;
+            h[i] = std::clamp(h[i] - m_Corners[i][1], 0.0, 1.5) * 2 / 3;
         qp = qp - h[0] - h[1] + h[2] + h[3];
         qr = qr - h[0] + h[1] + h[2] - h[3];
     }

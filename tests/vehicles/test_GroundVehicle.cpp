@@ -349,6 +349,48 @@ TEST_F(GroundVehicleTest, TheTrucksFootprintFollowsItsPoseTickAfterTick)
     }
 }
 
+TEST_F(GroundVehicleTest, TheCornerHeightsAreThoseOfTheFootprintsCorners)
+{
+    // The heights alone of a footprint's corners are its corners' heights,
+    // in their order, to the last bit: for the truck and the tank, turning
+    // or straight, on a slope (pitched, so that the heights differ), asked
+    // for before or after the corners after each step.
+    load("/ramp.landscape");
+    const double at[3] = {0, 50, 0};
+    auto check = [](const CVehicle& v, const char* what, int tick, bool heightsFirst) {
+        double heights[4], corners[4][3];
+        if (heightsFirst)
+            v.getCornerHeights(heights);
+        v.getCornerPoints(corners);
+        if (!heightsFirst)
+            v.getCornerHeights(heights);
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ(std::bit_cast<uint64_t>(heights[c]), std::bit_cast<uint64_t>(corners[c][1]))
+                << what << ", tick " << tick << ", corner " << c;
+        EXPECT_TRUE(corners[0][1] != corners[1][1] || corners[0][1] != corners[2][1])
+            << what << ", tick " << tick << ": the corners lie apart on the slope";
+    };
+    for (const float steering : {1.0f, 0.0f})
+    {
+        SLand<CTestTruck> truck(host, kTruck, at);
+        SLand<CTestTank> tank(host, kTank, at, 0x1001);
+        for (CDrivenVehicle* v : {static_cast<CDrivenVehicle*>(&truck.object), static_cast<CDrivenVehicle*>(&tank.object)})
+        {
+            v->setDriveInput(CONTROL_BRAKE, 0);
+            v->setDriveInput(CONTROL_THROTTLE, 1);
+            v->setDriveInput(CONTROL_STEERING, steering);
+        }
+        for (int tick = 0; tick < 120; ++tick)
+        {
+            truck.step();
+            tank.step();
+            const bool heightsFirst = tick % 2 == 0;
+            check(truck.object, steering != 0 ? "truck turning" : "truck", tick, heightsFirst);
+            check(tank.object, steering != 0 ? "tank turning" : "tank", tick, heightsFirst);
+        }
+    }
+}
+
 TEST_F(GroundVehicleTest, TheLateralFrictionActsOnASideSlideOnly)
 {
     // Without a sideways motion the step adds none (to the bit); a slide
