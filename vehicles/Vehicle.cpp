@@ -116,8 +116,9 @@ void capAtHalt(double* force, const double* fd, double drive, const double* velo
 
 // The side velocity on the ground (vs) and its unit direction (ds, zero
 // without one) from the velocity's product with the side row s (across =
-// v . s; s need not be unit).
-void sideMotion(double across, const double* s, const double* n, double* vs, double* ds)
+// v . s; s need not be unit). Rare (a vehicle sliding sideways): out of
+// line, its code stays off the lines of the drive step.
+[[gnu::noinline, gnu::cold]] void sideMotion(double across, const double* s, const double* n, double* vs, double* ds)
 {
     const double along = across / std::max(length3(s), 1e-300);
     for (int i = 0; i < 3; ++i)
