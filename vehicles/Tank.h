@@ -19,6 +19,7 @@ public:
     void networkUpdate(float timeStep, float delay) override;
     void collectAnimArgs(TArgTable& table) override;
     void getCornerPoints(double corners[4][3]) const override;
+    void getCornerHeights(double heights[4]) const override { footprintHeights(m_fLengthTrack, m_fWidthTrack, heights); }
     // False while the engine value is above 0.001, else whether the speed
     // is not above 0.01.
     bool isStopped() const override;

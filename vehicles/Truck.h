@@ -23,6 +23,10 @@ public:
     void networkUpdate(float timeStep, float delay) override;
     void collectAnimArgs(TArgTable& table) override;
     void getCornerPoints(double corners[4][3]) const override;
+    void getCornerHeights(double heights[4]) const override
+    {
+        footprintHeights(m_fLengthBetweenAxis, m_fLengthBetweenWheels, heights);
+    }
     int32_t getVehicleKind() const override { return 2; }
 
     float getMaxWheelTurningAngle() const { return m_fMaxWheelTurningAngle; }

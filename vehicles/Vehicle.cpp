@@ -115,6 +115,19 @@ void capAtHalt(double* force, const double* fd, double drive, const double* velo
         std::copy(halt, halt + 3, force);
 }
 
+// The side velocity on the ground (vs) and its unit direction (ds, zero
+// without one) from the velocity's product with the side row s (across =
+// v . s; s need not be unit). Rare (a vehicle sliding sideways): out of
+// line, its code stays off the lines of the drive step.
+[[gnu::noinline, gnu::cold]] void sideMotion(double across, const double* s, const double* n, double* vs, double* ds)
+{
+    const double along = across / std::max(length3(s), 1e-300);
+    for (int i = 0; i < 3; ++i)
+        vs[i] = along * s[i];
+    projectOnGround(vs, n);
+    unitOrZero(vs, ds);
+}
+
 // The rows of m turned about their up axis: m x Y(theta).
 void turnRows(double* m, double theta)
 {
@@ -225,6 +238,14 @@ bool CVehicle::init(CFGREADER* reader, const SObjectAttr& attributes)
 
 double CVehicle::landSpeed() const { return length3(m_Velocity); }
 
+void CVehicle::getCornerHeights(double heights[4]) const
+{
+    double corners[4][3];
+    getCornerPoints(corners);
+    for (int i = 0; i < 4; ++i)
+        heights[i] = corners[i][1];
+}
+
 bool CVehicle::isStopped() const { return !(landSpeed() > 0.1); }
 
 // --- the per-step update ---
@@ -323,14 +344,13 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
         const double load = kGravity * mass * forwardDownSine();
         const double* u = m + 4;
         const double* s = m + 8;
-        // Side velocity on the ground.
-        double vs[3];
-        const double along = Math::dot(v, s) / std::max(length3(s), 1e-300);
-        for (int i = 0; i < 3; ++i)
-            vs[i] = along * s[i];
-        projectOnGround(vs, n);
-        double ds[3];
-        unitOrZero(vs, ds);
+        // Side velocity on the ground. A vehicle that does not slide
+        // sideways has none: its direction is then zero, as is the lateral
+        // friction along it, and the friction's cap leaves that as it is.
+        double vs[3] = {0, 0, 0}, ds[3] = {0, 0, 0};
+        const double across = Math::dot(v, s);
+        if (across != 0)
+            sideMotion(across, s, n, vs, ds);
         m_bGroundContactStep = 1;
         const double k = speed >= 1 ? 1.0 : speed >= 0.1 ? 1 + (1 - speed) * 0.5555556 : 0.05 + 14.5 * speed;
         double fsl[3], flat[3], fd[3];
@@ -342,7 +362,8 @@ void CVehicle::integrateMotion(float dt, float engineForce, float turnRadius, fl
         }
         // Lateral friction never more than what cancels the sideways motion.
         const double drive = length3(fd);
-        capAtHalt(flat, fd, drive, vs, ds, mass, dt);
+        if (across != 0)
+            capAtHalt(flat, fd, drive, vs, ds, mass, dt);
         double fr[3];
         for (int i = 0; i < 3; ++i)
             fr[i] = fsl[i] + flat[i] - m_fCrrCurrent * vg[i] - brakeForce * d[i] - cd * vg[i];
@@ -476,11 +497,10 @@ void CVehicle::updateSway(float dt)
         brokenWheelTilt(wheels, qp, qr);
     if (m_bOnGround && m_bDistortionActive)
     {
-        double corners[4][3];
-        getCornerPoints(corners);
         double h[4];
+        getCornerHeights(h);
         for (int i = 0; i < 4; ++i)
-            h[i] = std::clamp(corners[i][1] - m_Corners[i][1], 0.0, 1.5) * 2 / 3;
+            h[i] = std::clamp(h[i] - m_Corners[i][1], 0.0, 1.5) * 2 / 3;
         qp = qp - h[0] - h[1] + h[2] + h[3];
         qr = qr - h[0] + h[1] + h[2] - h[3];
     }

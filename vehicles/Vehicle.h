@@ -116,6 +116,9 @@ public:
     // -1, 0 or +1 from destroyed tracks and front wheels; 0 from two.
     virtual float getSteeringBias() const;
     virtual bool isStopped() const;
+    // The heights of the corners getCornerPoints gives, in its order: the
+    // sway reads no more of them.
+    virtual void getCornerHeights(double heights[4]) const;
     float getGunHealth() const;
     float getTurretHealth() const;
 
@@ -196,6 +199,8 @@ protected:
     // A length x width footprint around the position: front left, front
     // right, rear right, rear left.
     void footprintCorners(double length, double width, double corners[4][3]) const;
+    // The heights alone of that footprint's corners, in the same order.
+    void footprintHeights(double length, double width, double heights[4]) const;
     // The footprint's unit forward and side axes from the forward and up rows.
     // Out of line: asked only when the rows changed since the last footprint.
     [[gnu::noinline, gnu::cold]] void footprintAxes(double forward[3], double side[3]) const;
@@ -289,6 +294,8 @@ private:
         bool valid = false;
     };
     mutable SFootprintMemo m_Footprint;
+    // The memo above, its axes made anew when the rows changed.
+    const SFootprintMemo& footprintAxesNow() const;
     // The sine of the signed angle from the forward row to straight down
     // about the lateral row (the normal load's share) and the two rows it
     // was worked out for, kept only when the forward row was already unit

@@ -209,6 +209,18 @@ constexpr double kMaxDust = 0.99;
 constexpr float kDustRoughness = 0.1f;
 constexpr double kDustStep = 2; // probe heights this far apart: no dust
 constexpr int32_t kRain = 1;     // the precipitation type of rain
+
+// One coordinate of a footprint's four corners (front left, front right,
+// rear right, rear left): the position's p plus (or less) the forward
+// term f, then plus (or less) the side term s.
+void cornerCoordinates(double p, double f, double s, double out[4])
+{
+    const double ahead = p + f, behind = p - f;
+    out[0] = ahead - s;
+    out[1] = ahead + s;
+    out[2] = behind + s;
+    out[3] = behind - s;
+}
 } // namespace
 
 bool CVehicle::isRaining() const
@@ -255,7 +267,7 @@ void CVehicle::setReplicaDustArgs(TArgTable& table, double speed, int32_t wheelS
     setArg(table, wheelSmokeArg, step ? 0.0f : t, 0);
 }
 
-void CVehicle::footprintCorners(double length, double width, double corners[4][3]) const
+const CVehicle::SFootprintMemo& CVehicle::footprintAxesNow() const
 {
     const double* m = m_Orientation;
     const double rows[6] = {m[0], m[1], m[2], m[4], m[5], m[6]};
@@ -266,7 +278,19 @@ void CVehicle::footprintCorners(double length, double width, double corners[4][3
         std::memcpy(memo.rows, rows, sizeof rows);
         memo.valid = true;
     }
+    return memo;
+}
+
+void CVehicle::footprintCorners(double length, double width, double corners[4][3]) const
+{
+    const SFootprintMemo& memo = footprintAxesNow();
     placeFootprint(length, width, memo.forward, memo.side, corners);
+}
+
+void CVehicle::footprintHeights(double length, double width, double heights[4]) const
+{
+    const SFootprintMemo& memo = footprintAxesNow();
+    cornerCoordinates(m_Position[1], length / 2 * memo.forward[1], width / 2 * memo.side[1], heights);
 }
 
 void CVehicle::footprintAxes(double forward[3], double side[3]) const
@@ -293,11 +317,10 @@ void CVehicle::placeFootprint(double length, double width, const double* forward
     const double s[3] = {w * side[0], w * side[1], w * side[2]};
     for (int i = 0; i < 3; ++i)
     {
-        const double ahead = p[i] + f[i], behind = p[i] - f[i];
-        corners[0][i] = ahead - s[i];
-        corners[1][i] = ahead + s[i];
-        corners[2][i] = behind + s[i];
-        corners[3][i] = behind - s[i];
+        double c[4];
+        cornerCoordinates(p[i], f[i], s[i], c);
+        for (int k = 0; k < 4; ++k)
+            corners[k][i] = c[k];
     }
 }
 

@@ -121,6 +121,15 @@ int64_t blockKey(int32_t column, int32_t row)
     return (static_cast<int64_t>(row) << 32) | static_cast<uint32_t>(column);
 }
 constexpr size_t kMaxShapeName = 255;
+
+// What a map of one sample answers: its height, and its normal into
+// normalOut when given.
+float flatAnswer(float height, const float* normal, float* normalOut)
+{
+    if (normalOut)
+        std::copy(normal, normal + 3, normalOut);
+    return height;
+}
 } // namespace
 
 void CLandscapeMap::setFlat(float height, bool water, float roughness)
@@ -585,11 +594,7 @@ void CLandscapeMap::keepFlatAnswer()
 float CLandscapeMap::getHeight(double x, double z, float* normalOut) const
 {
     if (isFlat())
-    {
-        if (normalOut)
-            std::copy(m_Flat.normal, m_Flat.normal + 3, normalOut);
-        return m_Flat.height;
-    }
+        return flatAnswer(m_Flat.height, m_Flat.normal, normalOut);
     return heightIn(locate(x, z), normalOut);
 }
 
@@ -598,7 +603,7 @@ float CLandscapeMap::getHeight(double x, double z, float* normalOut, bool& water
     if (isFlat())
     {
         water = m_Flat.water;
-        return getHeight(x, z, normalOut);
+        return flatAnswer(m_Flat.height, m_Flat.normal, normalOut);
     }
     const SCell c = locate(x, z);
     water = waterTypeIn(c) != WATER_NONE;

@@ -445,6 +445,95 @@ TEST_F(GroundVehicleTest, TheTrucksFootprintFollowsItsPoseTickAfterTick)
     }
 }
 
+TEST_F(GroundVehicleTest, TheCornerHeightsAreThoseOfTheFootprintsCorners)
+{
+    // The heights alone of a footprint's corners are its corners' heights,
+    // in their order, to the last bit: for the truck and the tank, turning
+    // or straight, on a slope (pitched, so that the heights differ), asked
+    // for before or after the corners after each step.
+    load("/ramp.landscape");
+    const double at[3] = {0, 50, 0};
+    auto check = [](const CVehicle& v, const char* what, int tick, bool heightsFirst) {
+        double heights[4], corners[4][3];
+        if (heightsFirst)
+            v.getCornerHeights(heights);
+        v.getCornerPoints(corners);
+        if (!heightsFirst)
+            v.getCornerHeights(heights);
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ(std::bit_cast<uint64_t>(heights[c]), std::bit_cast<uint64_t>(corners[c][1]))
+                << what << ", tick " << tick << ", corner " << c;
+        EXPECT_TRUE(corners[0][1] != corners[1][1] || corners[0][1] != corners[2][1])
+            << what << ", tick " << tick << ": the corners lie apart on the slope";
+    };
+    for (const float steering : {1.0f, 0.0f})
+    {
+        SLand<CTestTruck> truck(host, kTruck, at);
+        SLand<CTestTank> tank(host, kTank, at, 0x1001);
+        for (CDrivenVehicle* v : {static_cast<CDrivenVehicle*>(&truck.object), static_cast<CDrivenVehicle*>(&tank.object)})
+        {
+            v->setDriveInput(CONTROL_BRAKE, 0);
+            v->setDriveInput(CONTROL_THROTTLE, 1);
+            v->setDriveInput(CONTROL_STEERING, steering);
+        }
+        for (int tick = 0; tick < 120; ++tick)
+        {
+            truck.step();
+            tank.step();
+            const bool heightsFirst = tick % 2 == 0;
+            check(truck.object, steering != 0 ? "truck turning" : "truck", tick, heightsFirst);
+            check(tank.object, steering != 0 ? "tank turning" : "tank", tick, heightsFirst);
+        }
+    }
+}
+
+TEST_F(GroundVehicleTest, TheLateralFrictionActsOnASideSlideOnly)
+{
+    // Without a sideways motion the step adds none (to the bit); a slide
+    // sideways, however small, loses most of its speed within the step,
+    // while the motion along the heading keeps on.
+    SLand<CTestTruck> truck(host, kTruck, kOrigin);
+    CTestTruck& t = truck.object;
+    truck.step();
+    ASSERT_TRUE(t.isOnGround());
+    const struct
+    {
+        const char* what;
+        double along, across;
+    } cases[] = {
+        {"straight ahead", 3, 0},
+        {"straight back", -2, 0},
+        {"sliding", 3, 0.5},
+        {"sliding the other way", 3, -0.5},
+        {"sliding a little", 3, 1e-3},
+        {"sliding alone", 0, 0.5},
+    };
+    for (const auto& c : cases)
+    {
+        const float heading[4] = {0, 0, 0, 0};
+        t.setOrientation(heading);
+        const double* m = t.m_Orientation;
+        const double forward[3] = {m[0], m[1], m[2]}, side[3] = {m[8], m[9], m[10]};
+        for (int i = 0; i < 3; ++i)
+            t.m_Velocity[i] = c.along * forward[i] + c.across * side[i];
+        float sigma = 0;
+        t.integrateMotion(0.02f, 0, 0, 0, sigma);
+        const double* v = t.getLandVelocity();
+        const double along = v[0] * forward[0] + v[1] * forward[1] + v[2] * forward[2];
+        const double across = v[0] * side[0] + v[1] * side[1] + v[2] * side[2];
+        if (c.across == 0)
+        {
+            EXPECT_EQ(across, 0) << c.what;
+            EXPECT_LT(std::fabs(along), std::fabs(c.along)) << c.what << ": slowed";
+            EXPECT_GT(along * c.along, 0) << c.what << ": never reversed";
+            continue;
+        }
+        EXPECT_LT(std::fabs(across), std::fabs(c.across) * 0.5) << c.what;
+        if (c.along != 0)
+            EXPECT_GT(std::fabs(along), std::fabs(c.along) * 0.9) << c.what << ": the motion ahead keeps on";
+    }
+}
+
 TEST_F(GroundVehicleTest, BothFollowTheTerrain)
 {
     load("/ramp.landscape");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -82,6 +83,14 @@ TEST(LandscapeTest, AMapOfOneSampleAnswersEveryPointAsItsPatch)
             EXPECT_TRUE(normal[0] == 0 && std::signbit(normal[0]));
             EXPECT_EQ(normal[1], 1.0f);
             EXPECT_TRUE(normal[2] == 0 && std::signbit(normal[2]));
+            // Each query, with a normal asked for or not, gives the same.
+            wet = !water;
+            EXPECT_EQ(map.getHeight(p[0], p[1], nullptr, wet), height);
+            EXPECT_EQ(wet, water);
+            float plain[3] = {7, 7, 7};
+            EXPECT_EQ(map.getHeight(p[0], p[1], plain), height);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(std::bit_cast<uint32_t>(plain[i]), std::bit_cast<uint32_t>(normal[i])) << i;
         }
     };
     expectEverywhere(0.0f, false, "default");
