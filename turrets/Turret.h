@@ -616,14 +616,13 @@ private:
     };
     static constexpr int32_t kJointSoundNumbers = 2;
     SJointSoundCommands m_JointSoundCommands[kJointSoundNumbers] = {};
-    // A step's joint sound values by number (kept to spare the allocation).
+    // A step's joint sound values of a row (whether a joint drives it).
     struct SJointSoundValues
     {
-        int32_t number;
         double speed = 0;
         float manual = 1;
+        bool driven = false;
     };
-    std::vector<SJointSoundValues> m_JointSoundValues;
     // Where the sounds the step writes (148 .. 395: the body's, the seats',
     // the guns', the canopy's and window's, the joints') lie in the command
     // table: resolved again only after an insert.
