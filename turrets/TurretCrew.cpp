@@ -521,7 +521,9 @@ void CTurret::deviationStep(CHeadShake* shake, float priority, float dirK, float
     const float* before = m_iDeviationTicks < 2 ? v : previous;
     if (!shake && v[0] - before[0] == 0.0f && v[1] - before[1] == 0.0f && v[2] - before[2] == 0.0f)
     {
-        std::copy(v, v + 3, previous);
+        previous[0] = v[0];
+        previous[1] = v[1];
+        previous[2] = v[2];
         out[0] += (0.0f - out[0]) * dirSmooth;
         out[1] += (0.0f - out[1]) * sideSmooth;
         return;
