@@ -616,14 +616,17 @@ private:
     };
     static constexpr int32_t kJointSoundNumbers = 2;
     SJointSoundCommands m_JointSoundCommands[kJointSoundNumbers] = {};
-    // A step's joint sound values by number (kept to spare the allocation).
+    // A step's joint sound values of a row (whether a joint drives it).
     struct SJointSoundValues
     {
-        int32_t number;
         double speed = 0;
         float manual = 1;
+        bool driven = false;
     };
-    std::vector<SJointSoundValues> m_JointSoundValues;
+    // The room of the list the joint sounds were once gathered in: kept, so
+    // that the members below stay on the lines they are laid out on (the
+    // sound slots, the sector limits and the flags the aim reads each tick).
+    [[maybe_unused]] alignas(8) uint8_t m_JointSoundRoom[24] = {};
     // Where the sounds the step writes (148 .. 395: the body's, the seats',
     // the guns', the canopy's and window's, the joints') lie in the command
     // table: resolved again only after an insert.

@@ -516,6 +516,18 @@ void CTurret::collectFireLightArgs(TAnimationVals& out)
 void CTurret::deviationStep(CHeadShake* shake, float priority, float dirK, float sideK, float dirSmooth,
                             float sideSmooth, const float* v, float* previous, float* out, float dt)
 {
+    // Without a shake, a velocity as it was (a mount at rest, most often)
+    // gives no acceleration: the deviation only smooths towards zero.
+    const float* before = m_iDeviationTicks < 2 ? v : previous;
+    if (!shake && v[0] - before[0] == 0.0f && v[1] - before[1] == 0.0f && v[2] - before[2] == 0.0f)
+    {
+        previous[0] = v[0];
+        previous[1] = v[1];
+        previous[2] = v[2];
+        out[0] += (0.0f - out[0]) * dirSmooth;
+        out[1] += (0.0f - out[1]) * sideSmooth;
+        return;
+    }
     const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     float f = 0;
     float g = 0;

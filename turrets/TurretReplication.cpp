@@ -200,12 +200,18 @@ void CTurret::updateJointSounds(bool local, uint32_t flags, double yawRate, doub
     const STurretPosition* position = getCurrentPosition();
     if (getPositionCount() == 0 || !position)
         return;
-    // The fastest joint and the manual state of each sound number, in the
-    // order of the numbers; the list is the turret's own, kept between steps.
-    std::vector<SJointSoundValues>& bySound = m_JointSoundValues;
-    bySound.clear();
+    // The fastest joint and the manual state of each sound number that has
+    // commands (the rows, in the numbers' order): a joint of any other
+    // number drives nothing.
+    SJointSoundValues bySound[kJointSoundNumbers] = {};
     for (const STurretJoint& joint : position->m_Joints)
     {
+        const int32_t number = joint.m_iSoundNumber;
+        int32_t row = 0;
+        while (row < kJointSoundNumbers && (number == 0 || m_JointSoundCommands[row].number != number))
+            ++row;
+        if (row == kJointSoundNumbers)
+            continue;
         const bool powered = joint.m_bHaveHydraulicControl || joint.m_bHaveElectroControl || joint.m_bHaveSelfPowered ||
                              joint.m_bGunMovement;
         const bool manualCapable = joint.m_bHaveManualControl || joint.m_bGunMovement;
@@ -224,26 +230,21 @@ void CTurret::updateJointSounds(bool local, uint32_t flags, double yawRate, doub
             if ((vertical && (flags & 1)) || (!vertical && (flags & 2)))
                 manual = false;
         }
-        const int32_t number = joint.m_iSoundNumber;
-        auto at = std::lower_bound(bySound.begin(), bySound.end(), number,
-                                   [](const SJointSoundValues& v, int32_t n) { return v.number < n; });
-        if (at == bySound.end() || at->number != number)
-            at = bySound.insert(at, SJointSoundValues{number});
-        SJointSoundValues& values = *at;
+        SJointSoundValues& values = bySound[row];
+        values.driven = true;
         if (k > 0.001 && k > values.speed)
             values.speed = k;
         values.manual = manualCapable && powered ? (manual ? 1.0f : 0.0f) : 1.0f;
     }
-    for (const SJointSoundValues& values : bySound)
+    for (int32_t row = 0; row < kJointSoundNumbers; ++row)
     {
-        const int32_t number = values.number;
-        // A sound number without commands of its own drives nothing.
-        const int32_t running = getJointSoundCommand(0, number);
-        if (running == 0)
+        const SJointSoundValues& values = bySound[row];
+        const int32_t* commands = m_JointSoundCommands[row].commands;
+        if (!values.driven || commands[0] == 0)
             continue;
-        setSound(running, values.speed != 0 ? kSoundOn : kSoundOff, 0);
-        setSound(getJointSoundCommand(2, number), values.manual, 0);
-        setSound(getJointSoundCommand(1, number), static_cast<float>(std::min(values.speed, 1.0)), 0);
+        setSound(commands[0], values.speed != 0 ? kSoundOn : kSoundOff, 0);
+        setSound(commands[2], values.manual, 0);
+        setSound(commands[1], static_cast<float>(std::min(values.speed, 1.0)), 0);
     }
 }
 

@@ -113,12 +113,19 @@ void CTurretsMachineGun::simulate(float dt)
                                                static_cast<float>(m_pModel->getShotAnimationPeriod()))
                                     : 2.0f;
     }
-    const float value = (m_pOwner ? m_pOwner->gunFireCommand(m_iGunIndex, 0.0f) : 0.0f);
+    // The command as read serves the cycle too, unless it was written here.
+    float value = fireCommand();
     if (m_fHoldTime != 0 && value < kFireBandFiring)
+    {
         writeFireCommand(kFireBandFiring + static_cast<float>(draw15()) * kRandUnit);
+        value = fireCommand();
+    }
     else if (m_fHoldTime == 0 && value > kFireBandIdleTop)
+    {
         writeFireCommand(static_cast<float>(draw15()) * kRandUnit);
-    updateFireCycle(dt);
+        value = fireCommand();
+    }
+    updateFireCycle(dt, value);
     updateGunAnimation(dt);
     m_uModelRest = isModelAtRest() ? kModelAtRest : kModelBusy;
 }
@@ -136,13 +143,17 @@ void CTurretsMachineGun::decayDeviation(float dt)
 void CTurretsMachineGun::simulateCopy(float dt)
 {
     decayDeviation(dt);
-    updateFireCycle(dt);
+    updateFireCycle(dt, fireCommand());
     updateGunAnimation(dt);
 }
 
-void CTurretsMachineGun::updateFireCycle(float dt)
+float CTurretsMachineGun::fireCommand() const
 {
-    const float v = (m_pOwner ? m_pOwner->gunFireCommand(m_iGunIndex, 0.0f) : 0.0f);
+    return m_pOwner ? m_pOwner->gunFireCommand(m_iGunIndex, 0.0f) : 0.0f;
+}
+
+void CTurretsMachineGun::updateFireCycle(float dt, float v)
+{
     if (v != m_fLastCommand)
     {
         m_bCycleActive = v > kFireBandIdleTop;
@@ -505,6 +516,6 @@ bool CTurretsMachineGun::isQuiet() const
         m_uModelRest = isModelAtRest() ? kModelAtRest : kModelBusy;
     if (m_uModelRest != kModelAtRest)
         return false;
-    return (m_pOwner ? m_pOwner->gunFireCommand(m_iGunIndex, 0.0f) : 0.0f) <= kFireBandIdleTop;
+    return fireCommand() <= kFireBandIdleTop;
 }
 } // namespace SimulationSystem

@@ -113,7 +113,11 @@ public:
 
     // The steps of simulate.
     void updateLoaders(float dt);
-    void updateFireCycle(float dt);
+    // The gun's fire command as the turret holds it (0 without a turret).
+    float fireCommand() const;
+    // The firing cycle after the fire command v (the command held, without).
+    void updateFireCycle(float dt, float v);
+    void updateFireCycle(float dt) { updateFireCycle(dt, fireCommand()); }
     void updateGunAnimation(float dt);
     void fireRound(float timeOffset);
 

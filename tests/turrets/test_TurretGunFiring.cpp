@@ -113,6 +113,28 @@ TEST(TurretGunFiring, ReleasedBulletsHoldTheFireCommand)
     }
 }
 
+TEST(TurretGunFiring, TheStepsFiringCycleFollowsTheFireCommandTheStepWrites)
+{
+    // The hold written by a step starts the cycle on that step, and the
+    // idle command written when the hold runs out ends it on that step.
+    for (const char* rate : {"TestRate = 600; TestShotPeriod = 0.1", "TestRate = 30"})
+    {
+        SArmed a(rate, "bulletconfig = a.txt");
+        a.t.model(0).released = 1;
+        a.t.gun(0).simulate(0.02f);
+        a.t.model(0).released = 0;
+        EXPECT_TRUE(a.t.gun(0).isFireCycleActive()) << rate;
+        EXPECT_TRUE(a.t.gun(0).takeFiredEvent()) << rate << ": a round on the step that held the command";
+        int steps = 1;
+        while (fireCommand(*a.t.turret) > 0.1f && steps < 1000)
+        {
+            a.t.gun(0).simulate(0.02f);
+            ++steps;
+        }
+        EXPECT_FALSE(a.t.gun(0).isFireCycleActive()) << rate << " after " << steps << " steps";
+    }
+}
+
 TEST(TurretGunFiring, PeersWithOneRandomStateDisperseAlike)
 {
     const std::string keys = "TestRate = 600; Deviation = 0.01, 0.05, 0.1, 0.1, 0.5";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -130,6 +131,54 @@ TEST(TurretReplication, JointSoundsDriveOnlyTheNumbersWithCommands)
     t->updateJointSounds(true);
     EXPECT_FLOAT_EQ(command(*t.turret, 5390), 0.5f);
     EXPECT_FLOAT_EQ(command(*t.turret, 5391), 0.0f);
+}
+
+TEST(TurretReplication, JointSoundsTakeTheFastestJointOfEachNumberInTheNumbersOrder)
+{
+    // Joints by sound number and whether their axis is vertical; the
+    // running (0.75 on, 0.5 off), speed and manual commands of numbers 1
+    // (5390 ..) and 2 (5393 ..); -1: not written.
+    struct SJoint
+    {
+        int32_t number;
+        bool vertical;
+        double velocity;
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<SJoint> joints;
+        bool local;
+        float expected[6];
+    };
+    const SCase cases[] = {
+        {"two joints of one number: the faster", {{1, true, 0.3}, {1, false, 0.6}}, true,
+         {0.75f, 0.6f, 1.0f, -1, -1, -1}},
+        {"number 2 before 1 in the joints", {{2, true, 0.5}, {1, false, 0.0}}, true,
+         {0.5f, 0.0f, 1.0f, 0.75f, 0.5f, 1.0f}},
+        {"number 0 drives nothing", {{0, true, 1.5}}, true, {-1, -1, -1, -1, -1, -1}},
+        {"a crawl below the threshold is still", {{1, true, 0.0005}}, true, {0.5f, 0.0f, 1.0f, -1, -1, -1}},
+        {"the speed command stops at 1", {{2, true, 2.0}}, true, {-1, -1, -1, 0.75f, 1.0f, 1.0f}},
+        {"a copy: yaw for the vertical axis, pitch for the other", {{1, true, 0.0}, {2, false, 0.0}}, false,
+         {0.75f, 0.3f, 1.0f, 0.75f, 0.7f, 1.0f}},
+    };
+    for (const SCase& c : cases)
+    {
+        std::string config = "TurretsPos {\n";
+        for (const SJoint& joint : c.joints)
+            config += std::string(" Joint { Axis = ") + (joint.vertical ? "0, 1, 0" : "0, 0, 1") +
+                      "; SectorAngleMin = -90; SectorAngleMax = 90; AngularSpeed = 90; SoundNumber = " +
+                      std::to_string(joint.number) + " }\n";
+        config += "}\n";
+        SGunTurret t(config.c_str());
+        STurretPosition& p = *t->getCurrentPosition();
+        ASSERT_EQ(p.m_Joints.size(), c.joints.size()) << c.name;
+        for (size_t j = 0; j < c.joints.size(); ++j)
+            p.m_Joints[j].m_dAngularVelocity = c.joints[j].velocity;
+        t->updateJointSounds(c.local, 0, 0.3, 0.7);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_FLOAT_EQ(command(*t.turret, 5390 + k), c.expected[k]) << c.name << ", command " << 5390 + k;
+    }
 }
 
 TEST(TurretReplication, TheDestroyMessageStopsTheGunsAndWrecksTheTurret)

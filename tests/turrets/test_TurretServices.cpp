@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace SimulationSystem;
@@ -331,6 +332,38 @@ TEST(TurretMovement, DeviationFollowsTheAccelerationAndSmooths)
     EXPECT_FLOAT_EQ(t->getMoveDeviation()[1], 0.0f);
     // No crew bot: the gunner's values are 0.
     EXPECT_FLOAT_EQ(t->getBotDeviation()[0], 0.0f);
+}
+
+TEST(TurretMovement, AChangeOfVelocityDeflectsAndASteadyOneSmoothsBack)
+{
+    STestTurret t("accelDirK = 1\naccelDirSmooth = 0.5\naccelSideK = 1\naccelSideSmooth = 0.25\n");
+    // The turret's own velocity, as its body holds it; forward is x, the
+    // side z (an unturned turret).
+    float* velocity = const_cast<float*>(t->getVelocity());
+    struct SStep
+    {
+        float v[3];
+        float forward, side;
+    };
+    const SStep steps[] = {
+        {{0, 0, 0}, 0, 0},
+        {{5, 0, 0}, 0, 0}, // the first steps take the velocity as it is
+        {{5, 0, 0}, 0, 0},
+        {{5.01f, 0, 0}, 0.125f, 0}, // 0.5 m/s2 forward: 0.5 * 0.5, smoothed by half
+        {{5.01f, 0, 0}, 0.0625f, 0},
+        {{5.01f, 0, 0}, 0.03125f, 0},
+        {{5.01f, 0, 0.02f}, 0.015625f, -0.25f}, // 1 m/s2 aside
+        {{5.01f, 0, 0.02f}, 0.0078125f, -0.1875f},
+    };
+    int k = 0;
+    for (const SStep& step : steps)
+    {
+        std::copy(step.v, step.v + 3, velocity);
+        t->updateMovementDeviation(0.02f);
+        EXPECT_NEAR(t->getMoveDeviation()[0], step.forward, 1e-4f) << "step " << k;
+        EXPECT_NEAR(t->getMoveDeviation()[1], step.side, 1e-4f) << "step " << k;
+        ++k;
+    }
 }
 
 TEST(TurretAiming, TheGatesFollowTheCanopyAndTheGuns)
