@@ -37,6 +37,8 @@ float floatOf(uint32_t bits)
 {
     return std::bit_cast<float>(bits);
 }
+// The clear mask of a write of the whole word.
+constexpr uint32_t kWholeWord = ~0u;
 } // namespace
 
 int CPhysicsBody::findCommandIndex(int32_t id) const
@@ -86,11 +88,14 @@ void CPhysicsBody::setCommand(int32_t id, float value, uint16_t flags)
 
 void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
 {
-    const int i = findWriteIndex(id);
+    // Mostly the entry lies where the same write of the tick before found
+    // it: that path saves no registers and calls nothing. Any other writes
+    // the one field of the whole word through the look-up.
+    const int i = m_CommandWritePlaces.findWhereItWas(id, m_Commands.keys().data(), m_Commands.size());
     if (i >= 0)
         writeCommandEntry(i, value);
     else
-        insertCommand(id, value, flags);
+        setCommandFields(id, &value, &kWholeWord, 1, flags);
 }
 
 void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
@@ -255,15 +260,18 @@ void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, int 
 
 void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags)
 {
-    const int i = findWriteIndex(id);
+    // As setCommandValue: the look-up and the insert lie apart.
+    const int i = m_CommandWritePlaces.findWhereItWas(id, m_Commands.keys().data(), m_Commands.size());
     if (i >= 0)
         writeCommandEntry(i, (bitsOf(m_Commands.word(i).m_fValue) & ~clearMask) | setBits);
     else
-        insertCommand(id, setBits, flags);
+        setCommandFields(id, &setBits, &clearMask, 1, flags);
 }
 
-void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count,
-                                    uint16_t flags)
+// Kept out of line: the writes of one field above reach it only when the
+// entry is not where they looked first.
+[[gnu::noinline]] void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits,
+                                                     const uint32_t* clearMasks, int count, uint16_t flags)
 {
     if (count <= 0)
         return;
