@@ -201,9 +201,9 @@ TEST(PlaneAnimationState, TheCockpitMirrorShowsEachSourceOfAWriteAsItIsNow)
     const struct
     {
         const char* what;
-        double first;  // indicator 1
-        double fourth; // indicator 4
-        double draw;   // draw argument 4510
+        double first;   // indicator 1
+        double fourth;  // indicator 4
+        double draw;    // draw argument 4510
         double twelfth; // indicator 12
     } passes[] = {
         {"all set", 0.2, 0.4, 0.6, 0.8},
