@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
@@ -157,7 +156,6 @@ public:
         part.draws.clear();
         part.changing.clear();
         part.changingSources.clear();
-        part.changingValues.clear();
         part.worked = false;
     }
 
@@ -201,10 +199,7 @@ private:
             const CCommandWritePlan::SWrite& write = m_Part.writes.write(k);
             m_Part.changing.pushBack(SCockpitChangingWrite{mirrorIndex(k), write.width, write.firstShift, write.fields});
             for (int i = 0; i < fields; ++i)
-            {
                 m_Part.changingSources.pushBack(sources[i]);
-                m_Part.changingValues.pushBack(0);
-            }
         }
     }
 
@@ -296,18 +291,13 @@ void CPlane::writeCockpitMirrorPart(SCockpitMirrorPart& part, const float* ownVa
 {
     const Kestrin::CAeroplane& a = *m_pAeroplane;
     CCommandWritePlan& plan = part.writes;
-    // The writes that read more than draw arguments, their sources in turn:
-    // a write whose sources read the bits they read when its word was last
-    // worked out keeps that word, unless every word is worked out again.
-    const auto workChanging = [&](bool all) {
+    // The writes that read more than draw arguments, their sources in turn.
+    const auto workChanging = [&] {
         const Source* source = part.changingSources.data();
-        uint32_t* held = part.changingValues.data();
         for (const SCockpitChangingWrite& write : part.changing)
         {
-            float values[8]; // the most a write's count of fields holds
-            const int fields = write.fields;
-            bool moved = all;
-            for (int f = 0; f < fields; ++f, ++source, ++held)
+            uint32_t word = 0;
+            for (int f = 0, shift = write.firstShift; f < write.fields; ++f, ++source, shift += write.width)
             {
                 float value = 0.0f;
                 switch (source->kind)
@@ -324,23 +314,15 @@ void CPlane::writeCockpitMirrorPart(SCockpitMirrorPart& part, const float* ownVa
                 case Source::ZERO:
                     break;
                 }
-                const uint32_t bits = std::bit_cast<uint32_t>(value);
-                moved = moved || bits != *held;
-                *held = bits;
-                values[f] = value;
+                word |= argCommandField(write.width, value) << shift;
             }
-            if (!moved)
-                continue;
-            uint32_t word = 0;
-            for (int f = 0, shift = write.firstShift; f < fields; ++f, shift += write.width)
-                word |= argCommandField(write.width, values[f]) << shift;
             plan.setWord(write.write, word);
         }
     };
     // Words of draw arguments alone hold while the draw arguments do.
     const uint64_t revision = a.getDrawArgumentsRevision();
     if (part.worked && part.drawRevision == revision)
-        workChanging(false);
+        workChanging();
     else
     {
         // Every word from its draw arguments (the other fields 0), then
@@ -359,7 +341,7 @@ void CPlane::writeCockpitMirrorPart(SCockpitMirrorPart& part, const float* ownVa
             plan.setWord(k, word);
             first += write.fields;
         }
-        workChanging(true);
+        workChanging();
         part.drawRevision = revision;
         part.worked = true;
     }

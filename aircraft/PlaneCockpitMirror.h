@@ -44,13 +44,12 @@ struct SCockpitChangingWrite
 };
 static_assert(sizeof(SCockpitChangingWrite) == 4, "a changing write is four bytes");
 
-// The writes that read more than draw arguments, their sources and the
-// values the sources last read live inside the part, right after what the
-// tick reads of it first (whether its words were worked out and from which
-// draw arguments): the tick reads them every pass, some three lines in
-// all. The most a part has (the controls of four engines: six writes; the
-// instruments: ten sources) fit there; a part of more would keep them on
-// the heap.
+// The writes that read more than draw arguments and their sources live
+// inside the part, right after what the tick reads of it first (whether
+// its words were worked out and from which draw arguments): the tick reads
+// them every pass, some two lines in all. The most a part has (the
+// controls of four engines: six writes; the instruments: ten sources) fit
+// there; a part of more would keep them on the heap.
 constexpr int kCockpitInlineChangingWrites = 6;
 constexpr int kCockpitInlineChangingSources = 10;
 
@@ -64,10 +63,6 @@ struct SCockpitMirrorPart
     // the write before: the tick reads both arrays straight through.
     CQuickVector<SCockpitChangingWrite, kCockpitInlineChangingWrites> changing;
     CQuickVector<SCockpitFieldSource, kCockpitInlineChangingSources> changingSources;
-    // Each of those sources' value (its bits) when its write's word was
-    // last worked out: a write whose sources all hold the same bits keeps
-    // its word without converting them again.
-    CQuickVector<uint32_t, kCockpitInlineChangingSources> changingValues;
     CCommandWritePlan writes;
     std::vector<int32_t> draws; // each field's draw argument, -1 for another source
 };
