@@ -17,23 +17,15 @@ namespace SimulationSystem
 {
 namespace
 {
-// The last of the entries from i (one of the block without the dispatch
-// flag) that carry no flag and lie before end. Few entries are dispatched:
-// the flags of the next four are read as one word, and four of the block
-// without the flag are passed at once.
-int lastUndispatchedFrom(const int32_t* keys, const uint16_t* flags, int size, int i, int64_t end)
+// The first of the listed entries of table whose id is id or above.
+int firstListedFrom(const CCommandTable& table, const CCommandTable::TEntryList& listed, int32_t id)
 {
-    static_assert(std::endian::native == std::endian::little, "the first entry of four in the lowest bits");
-    constexpr uint64_t kDispatchedOfFour = 0x0001000100010001ull * CMD_DISPATCHED;
-    for (; i + 4 < size && keys[i + 4] < end; i += 4)
-    {
-        uint64_t four = 0;
-        std::memcpy(&four, flags + i + 1, sizeof(four));
-        four &= kDispatchedOfFour;
-        if (four != 0)
-            return i + std::countr_zero(four) / 16;
-    }
-    return i;
+    // Mostly asked from the table's start (the dispatch of block 0): the
+    // first listed entry answers without a search.
+    if (listed.size() == 0 || table.key(listed[0]) >= id)
+        return 0;
+    const auto below = [&table](int32_t i, int32_t from) { return table.key(i) < from; };
+    return static_cast<int>(std::lower_bound(listed.begin(), listed.end(), id, below) - listed.begin());
 }
 
 // Command values are raw 32-bit words: copied, never converted.
@@ -45,6 +37,8 @@ float floatOf(uint32_t bits)
 {
     return std::bit_cast<float>(bits);
 }
+// The clear mask of a write of the whole word.
+constexpr uint32_t kWholeWord = ~0u;
 } // namespace
 
 int CPhysicsBody::findCommandIndex(int32_t id) const
@@ -94,11 +88,14 @@ void CPhysicsBody::setCommand(int32_t id, float value, uint16_t flags)
 
 void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
 {
-    const int i = findWriteIndex(id);
+    // Mostly the entry lies where the same write of the tick before found
+    // it: that path saves no registers and calls nothing. Any other writes
+    // the one field of the whole word through the look-up.
+    const int i = m_CommandWritePlaces.findWhereItWas(id, m_Commands.keys().data(), m_Commands.size());
     if (i >= 0)
         writeCommandEntry(i, value);
     else
-        insertCommand(id, value, flags);
+        setCommandFields(id, &value, &kWholeWord, 1, flags);
 }
 
 void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
@@ -263,15 +260,18 @@ void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, int 
 
 void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags)
 {
-    const int i = findWriteIndex(id);
+    // As setCommandValue: the look-up and the insert lie apart.
+    const int i = m_CommandWritePlaces.findWhereItWas(id, m_Commands.keys().data(), m_Commands.size());
     if (i >= 0)
         writeCommandEntry(i, (bitsOf(m_Commands.word(i).m_fValue) & ~clearMask) | setBits);
     else
-        insertCommand(id, setBits, flags);
+        setCommandFields(id, &setBits, &clearMask, 1, flags);
 }
 
-void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count,
-                                    uint16_t flags)
+// Kept out of line: the writes of one field above reach it only when the
+// entry is not where they looked first.
+[[gnu::noinline]] void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits,
+                                                     const uint32_t* clearMasks, int count, uint16_t flags)
 {
     if (count <= 0)
         return;
@@ -330,24 +330,31 @@ bool CPhysicsBody::isCommandChanged(int32_t id) const
 
 void CPhysicsBody::dispatchChangedCommands(int32_t base)
 {
-    // Only the block's own entries (the table is sorted by id).
+    // Only the block's own entries that carry the flag, from the table's
+    // list of them (by index, and so by id).
     const int64_t end = int64_t(base) + CMD_BLOCK_SIZE;
-    for (int i = firstCommandFrom(base); i < m_Commands.size(); ++i)
+    const CCommandTable::TEntryList* listed = &m_Commands.entriesWith(CMD_DISPATCHED);
+    for (int k = firstListedFrom(m_Commands, *listed, base); k < listed->size(); ++k)
     {
+        const int i = (*listed)[k];
         const int32_t id = m_Commands.key(i);
         if (id >= end)
             break;
-        if (!(m_Commands.flags(i) & CMD_DISPATCHED))
-        {
-            i = lastUndispatchedFrom(m_Commands.keys().data(), m_Commands.flagsData(), m_Commands.size(), i, end);
-            continue;
-        }
         const CCommandTable::SWord& entry = m_Commands.word(i);
         const float old = entry.m_fPrevValue;
         const float value = entry.m_fValue;
         m_Commands.setWords(i, bitsOf(value), bitsOf(value));
-        if (bitsOf(value) != bitsOf(old))
-            onCommandChanged(base, id, value, value - old);
+        if (bitsOf(value) == bitsOf(old))
+            continue;
+        const int size = m_Commands.size();
+        onCommandChanged(base, id, value, value - old);
+        // A handler that inserted a command moved the entries: the walk
+        // goes on from the next index of the table as it is now.
+        if (m_Commands.size() != size)
+        {
+            listed = &m_Commands.entriesWith(CMD_DISPATCHED);
+            k = static_cast<int>(std::upper_bound(listed->begin(), listed->end(), i) - listed->begin()) - 1;
+        }
     }
 }
 

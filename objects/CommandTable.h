@@ -15,6 +15,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace SimulationSystem
@@ -94,6 +95,30 @@ public:
         return record;
     }
 
+    // The indices of the entries whose flags hold flag, ascending: few
+    // entries carry any one flag (often none of a block), so a walk over
+    // them reads this short list instead of every entry's flags. Kept in a
+    // block of its own, made on first use (the table stays as small as it
+    // is), and listed again after an insert or for another flag than the
+    // one asked before. For the writer's own thread.
+    using TEntryList = CQuickVector<int32_t, 8>;
+    const TEntryList& entriesWith(uint16_t flag)
+    {
+        if (!m_pFlagged)
+            m_pFlagged = std::make_unique<SFlagged>();
+        SFlagged& flagged = *m_pFlagged;
+        if (flagged.listedSize != size() || flagged.flag != flag)
+        {
+            flagged.entries.clear();
+            for (int i = 0, count = size(); i < count; ++i)
+                if ((m_Flags[i] & flag) == flag)
+                    flagged.entries.pushBack(i);
+            flagged.listedSize = size();
+            flagged.flag = flag;
+        }
+        return flagged.entries;
+    }
+
     // The index of the new entry, or -1 (and no change) when id is present.
     int insert(int32_t id, float value, float previous, uint16_t flags)
     {
@@ -114,5 +139,14 @@ private:
     CQuickVector<uint16_t, 16> m_Flags;
     mutable std::vector<SAnimationVal> m_Records;
     std::vector<uint32_t> m_Changes; // by line of the words
+    // entriesWith's list: the entries are only ever inserted, so the size
+    // it was listed at tells whether it still holds. One line.
+    struct alignas(64) SFlagged
+    {
+        TEntryList entries;
+        int32_t listedSize = -1;
+        uint16_t flag = 0;
+    };
+    std::unique_ptr<SFlagged> m_pFlagged;
 };
 } // namespace SimulationSystem

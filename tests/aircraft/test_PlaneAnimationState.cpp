@@ -186,6 +186,51 @@ TEST(PlaneAnimationState, TheCockpitMirrorFollowsWhatMovesWhileTheDrawArgumentsS
     EXPECT_EQ(plane->getCommandOrDefault(28000 + 3, 0), 1);
 }
 
+// Pass after pass, each field of a write that reads more than draw
+// arguments shows its source as it is now, whichever of the write's
+// sources moved (the first, a later one, none, one back to what it read
+// before) and whether the draw arguments moved too (every word worked out
+// again) or stood.
+TEST(PlaneAnimationState, TheCockpitMirrorShowsEachSourceOfAWriteAsItIsNow)
+{
+    CGunHost host;
+    host.hasMission = true;
+    SArmedPlane plane(host);
+    Kestrin::CAeroplane& aeroplane = *plane->getAeroplane();
+    // 431: indicators 1 to 4; 430: indicators 9 and 11, draw argument 4510, indicator 12.
+    const struct
+    {
+        const char* what;
+        double first;   // indicator 1
+        double fourth;  // indicator 4
+        double draw;    // draw argument 4510
+        double twelfth; // indicator 12
+    } passes[] = {
+        {"all set", 0.2, 0.4, 0.6, 0.8},
+        {"nothing moves", 0.2, 0.4, 0.6, 0.8},
+        {"the first source moves", 0.3, 0.4, 0.6, 0.8},
+        {"a later source moves", 0.3, 0.5, 0.6, 0.8},
+        {"the first back to what it read before", 0.2, 0.5, 0.6, 0.8},
+        {"the draw argument moves, the indicators stand", 0.2, 0.5, 0.7, 0.8},
+        {"nothing moves after every word was worked out", 0.2, 0.5, 0.7, 0.8},
+        {"an indicator beside the draw argument moves", 0.2, 0.5, 0.7, 0.1},
+        {"both move", 0.9, 0.5, 0.3, 0.6},
+        {"the draw argument back, the indicators stand", 0.9, 0.5, 0.6, 0.6},
+    };
+    for (const auto& p : passes)
+    {
+        aeroplane.setIndicatorValue(1, p.first);
+        aeroplane.setIndicatorValue(4, p.fourth);
+        aeroplane.setIndicatorValue(12, p.twelfth);
+        aeroplane.setDrawArgument(4510, p.draw);
+        collect(*plane);
+        EXPECT_NEAR(packed(*plane, 431, 0), p.first, 1.0 / 255) << p.what;
+        EXPECT_NEAR(packed(*plane, 431, 3), p.fourth, 1.0 / 255) << p.what;
+        EXPECT_NEAR(packed(*plane, 430, 2), p.draw, 1.0 / 255) << p.what;
+        EXPECT_NEAR(packed(*plane, 430, 3), p.twelfth, 1.0 / 255) << p.what;
+    }
+}
+
 TEST(PlaneAnimationState, TheMixtureIndicatorStepsAtItsThresholds)
 {
     CGunHost host;

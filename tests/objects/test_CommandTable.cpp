@@ -762,3 +762,41 @@ TEST_F(CommandTableTest, DispatchFindsEachFlaggedEntryAmongOthersUpToTheBlocksEn
                 << c.what << ", id " << id;
     }
 }
+
+// The table's list of the entries carrying a flag holds, after any run of
+// inserts and whichever flag was asked before, the entries a reading of
+// every entry's flags finds, by ascending index; past the list's own room
+// too.
+TEST(CommandTableListTest, EntriesWithListsTheFlaggedEntriesAcrossInsertsAndFlags)
+{
+    constexpr uint16_t kA = 0x0100;
+    constexpr uint16_t kB = 0x0002;
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<int32_t, uint16_t>> inserts;
+        uint16_t asked;
+    } steps[] = {
+        {"an empty table", {}, kA},
+        {"none flagged", {{50, 0}, {60, kB}}, kA},
+        {"one flagged among others", {{40, kA}, {70, 0}}, kA},
+        {"another flag, nothing inserted", {}, kB},
+        {"both flags asked as one", {{45, kA | kB}}, kA | kB},
+        {"an insert in front moves every index", {{1, 0}, {2, kA}}, kA},
+        {"past the list's room", {{100, kA}, {101, kA}, {102, kA}, {103, kA}, {104, kA}, {105, kA}, {106, kA}}, kA},
+        {"an insert among the listed", {{99, kA}, {107, 0}, {3, kA}}, kA},
+        {"the same flag again, nothing inserted", {}, kA},
+    };
+    CCommandTable table;
+    for (const auto& s : steps)
+    {
+        for (const auto& [id, flags] : s.inserts)
+            table.insert(id, 1.0f, 0.0f, flags);
+        std::vector<int32_t> expected;
+        for (int i = 0; i < table.size(); ++i)
+            if ((table.flags(i) & s.asked) == s.asked)
+                expected.push_back(i);
+        const CCommandTable::TEntryList& listed = table.entriesWith(s.asked);
+        EXPECT_EQ(std::vector<int32_t>(listed.begin(), listed.end()), expected) << s.what;
+    }
+}
