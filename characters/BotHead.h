@@ -149,8 +149,6 @@ private:
     float m_fSightZoom = -1.0f;
     float m_fZoomInput = 0.0f;
     std::string m_sSightMode;
-    bool m_bLookOverride = false;
-    float m_afLookOverride[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     // Anti-shake from the person's configuration: "antiShakePosK",
     // "antiShakeRotK" and "antiShakePosLimit" (min, max of x, y and z).
     float m_fAntiShakePosK = 0.0f, m_fAntiShakeRotK = 0.0f;
@@ -158,20 +156,26 @@ private:
     double m_adShakeAnchor[3] = {};  // slow follower of the person's position
     double m_adShakeFollow[3] = {};  // slower follower of its displacement, person's frame
     float m_afRotationAnchor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    bool m_bLookOverride = false;
     // The view rotation of the last pose and what it was made of: a seated
     // head mostly holds its angles from tick to tick, and the same inputs
-    // to the bit give the same rotation.
+    // to the bit give the same rotation. What every pose compares and takes
+    // (the flags, the correction, the quaternion and the angles) comes
+    // first, beside the look override's flag, on as few lines as it fills;
+    // the look and the rows are read when the override is on or the
+    // vehicle has a cockpit focus.
     struct SViewRotation
     {
         bool valid = false;
-        double angles[3] = {}; // roll, pitch and yaw as the pose turns them
-        float turn[4] = {};    // the anti-shake correction
         bool lookOverride = false;
-        float look[4] = {};
-        double rows[9] = {};      // the view rotation, rows first
+        float turn[4] = {};        // the anti-shake correction
         float orientation[4] = {}; // the pose's quaternion
+        double angles[3] = {};     // roll, pitch and yaw as the pose turns them
+        float look[4] = {};
+        double rows[9] = {}; // the view rotation, rows first
     };
     SViewRotation m_ViewRotation;
+    float m_afLookOverride[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float m_afEffects[HEAD_EFFECT_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
 };
 // A head that turns toward what the robot camera operator looks at: the

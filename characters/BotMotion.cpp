@@ -23,7 +23,7 @@ using Math::length3;
 } // namespace
 
 CBotMotion::CBotMotion(const SBotConfig& config, const MissionManagerSpace::DBLandscape* landscape)
-    : m_Config(config), m_pLandscape(landscape)
+    : m_Config(config), m_pLandscape(landscape), m_fLoadSafe(config.accelerationSafe)
 {
 }
 
@@ -212,10 +212,10 @@ void CBotMotion::applyLoadInjury(float a, float k, int32_t tick)
 {
     if (!m_bVulnerable || m_fLife == 0.0f)
         return;
-    const float safe = k * m_Config.accelerationSafe;
-    const float deadly = k * m_Config.accelerationDeadly;
+    const float safe = k * m_fLoadSafe;
     if (a <= safe)
         return;
+    const float deadly = k * m_Config.accelerationDeadly;
     if (deadly <= safe)
     {
         m_fLife = 0.0f;

@@ -139,6 +139,9 @@ private:
     int32_t m_iActionState = 0;
     int32_t m_iActionArgument = 0;
     float m_fLife = 1.0f;
+    // The configuration's safe load, kept on the line of the life the tick
+    // reads: the crew's load, heard every tick, is most often below it.
+    float m_fLoadSafe;
     bool m_bDead = false;
     bool m_bVulnerable = true;
     bool m_bTumbling = false;

@@ -54,6 +54,14 @@ double breathCurve(double x)
     return (1.0 - x) / 0.2;
 }
 
+// The sickness channels' limits: roll rate, yaw rate (rad/s), vertical
+// load, lateral load (g).
+constexpr double DEG = Math::kRadiansPerDegree;
+constexpr SSicknessLimits SICKNESS_LIMITS[4] = {{-30 * DEG, 30 * DEG, 30 * DEG, 0.03, 0.03},
+                                                {-30 * DEG, 30 * DEG, 30 * DEG, 0.02, 0.02},
+                                                {0.5, 1.5, 2.0, 0.06, 0.02},
+                                                {-0.3, 0.3, 1.0, 0.02, 0.02}};
+
 void stepFilter(Kestrin::CSecondOrderFilter& filter, double input, double timeConstant, double dt)
 {
     filter.setInput(input);
@@ -62,8 +70,9 @@ void stepFilter(Kestrin::CSecondOrderFilter& filter, double input, double timeCo
 }
 } // namespace
 
-double SSicknessChannel::step(double input, double dt, Kestrin::CLagGain& outputGain)
+double SSicknessChannel::step(double input, double dt, const SSicknessLimits& limits, Kestrin::CLagGain& outputGain)
 {
+    const auto& [lowerThreshold, upperThreshold, amplitudeCap, gainFalling, gainRising] = limits;
     halfSwingTime += dt;
     CAperiodicFilter::aperiodicIncrement(output, input, 0.1, dt, outputGain);
     bool ended = false;
@@ -100,21 +109,6 @@ double SSicknessChannel::step(double input, double dt, Kestrin::CLagGain& output
 
 CBotPhysiology::CBotPhysiology() : m_Random([] { return Kestrin::CRandomizer::instance().getRandom(); })
 {
-    // roll rate, yaw rate (rad/s), vertical load, lateral load (g)
-    constexpr double DEG = Math::kRadiansPerDegree;
-    const double table[4][5] = {{-30 * DEG, 30 * DEG, 30 * DEG, 0.03, 0.03},
-                                {-30 * DEG, 30 * DEG, 30 * DEG, 0.02, 0.02},
-                                {0.5, 1.5, 2.0, 0.06, 0.02},
-                                {-0.3, 0.3, 1.0, 0.02, 0.02}};
-    for (int i = 0; i < 4; ++i)
-    {
-        SSicknessChannel& c = m_Sickness[i];
-        c.lowerThreshold = table[i][0];
-        c.upperThreshold = table[i][1];
-        c.amplitudeCap = table[i][2];
-        c.gainFalling = table[i][3];
-        c.gainRising = table[i][4];
-    }
     m_Sickness[2].extreme = m_Sickness[2].output = 1.0;
     m_Randomizer.init(1.0, 3.0, 1.0);
     m_BloodPressure.reset(120.0);
@@ -284,7 +278,7 @@ void CBotPhysiology::stepSickness(float dt)
 {
     const double inputs[4] = {m_adAngularVelocity[0], m_adAngularVelocity[1], m_adLoad[1], m_adLoad[2]};
     for (int i = 0; i < 4; ++i)
-        m_dSickness += m_Sickness[i].step(inputs[i], dt, m_SicknessGain);
+        m_dSickness += m_Sickness[i].step(inputs[i], dt, SICKNESS_LIMITS[i], m_SicknessGain);
     CLinearFilter::linearIncrement(m_dSickness, 0.0, 60.0, dt);
     m_dSickness = std::min(m_dSickness, 1.0);
 }

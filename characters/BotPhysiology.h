@@ -55,22 +55,30 @@ enum EHeadEffect : int32_t
     EFFECT_PAIN_PEAK = 9,
 };
 
+// The fixed limits of a motion-sickness channel: the thresholds its swings
+// pass, the cap of a swing's amplitude and the gains of each direction.
+struct SSicknessLimits
+{
+    double lowerThreshold = 0.0, upperThreshold = 0.0;
+    double amplitudeCap = 0.0;
+    double gainFalling = 0.0, gainRising = 0.0;
+};
+
 // One motion-sickness channel: a filtered rate or load whose swings past
-// its thresholds add sickness by how long each half swing took.
+// its thresholds add sickness by how long each half swing took. It holds
+// only what changes: the four channels of a person, stepped every tick,
+// fill two lines, their limits being the same for every person.
 struct SSicknessChannel
 {
     bool falling = false; // following a falling signal
     double output = 0.0;  // the input through a first-order lag of 0.1 s
     double extreme = 0.0;
     double halfSwingTime = 0.0;
-    double lowerThreshold = 0.0, upperThreshold = 0.0;
-    double amplitudeCap = 0.0;
-    double gainFalling = 0.0, gainRising = 0.0;
 
     // One step with the input; the sickness the swing adds (0 most steps).
     // outputGain keeps the lag's gain from step to step: the channels share
     // one, their lags having the one time constant.
-    double step(double input, double dt, Kestrin::CLagGain& outputGain);
+    double step(double input, double dt, const SSicknessLimits& limits, Kestrin::CLagGain& outputGain);
 };
 
 class CBotPhysiology

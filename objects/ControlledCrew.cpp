@@ -495,7 +495,12 @@ void CControlled::crewLoadStep(float timeStep)
                 SObjectMessage message;
                 message.m_uKind = OBJ_MSG_OVERLOAD;
                 message.m_iParam1 = std::bit_cast<int32_t>(load);
-                sendMessage(member, message);
+                // A member of this peer hears it at once, as any message to
+                // it would be heard; a replica's goes out as every message.
+                if (member->isNetReplica())
+                    sendMessage(member, message);
+                else
+                    member->receiveCustomMessage(getGID(), &message);
             }
         };
         // A member may leave the vehicle while it hears its load, which

@@ -167,7 +167,7 @@ namespace
 class CMovingVehicle : public CControlled
 {
 public:
-    explicit CMovingVehicle(CBotTestHost& host) : CControlled(0x3000, 5, &host, GOT_PLANE)
+    explicit CMovingVehicle(CBotTestHost& host, int32_t gid = 0x3000) : CControlled(gid, 5, &host, GOT_PLANE)
     {
         const char* text = "attach 0 { }\n";
         reader.ParseText(text, std::strlen(text), "plane.txt");
@@ -206,6 +206,99 @@ TEST_F(BotBodyTest, TheVehiclesCrewLoadReachesThePersonsLife)
     step(2);
     EXPECT_EQ(bot.getHealth(), 0.0f);
     plane.detachChild(&bot);
+}
+
+namespace
+{
+// A controller of the person that keeps the crew loads it hears.
+class CLoadHearingController : public CBotInputController
+{
+public:
+    using CBotInputController::CBotInputController;
+    void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override
+    {
+        CBotInputController::receiveCustomMessage(senderId, message);
+        if (message && message->m_uKind == OBJ_MSG_OVERLOAD)
+            heard.push_back(*message);
+    }
+    std::vector<SObjectMessage> heard;
+};
+} // namespace
+
+// A sustained overload (a hard stop over several ticks, then standing)
+// leaves the seated person as it leaves one that hears the same loads as
+// messages sent the general way: tick by tick the same life, and the
+// person's controllers hear each load.
+TEST_F(BotBodyTest, ASustainedOverloadEndsTheSameThroughTheCrewStepAsThroughMessages)
+{
+    CLoadHearingController hearing{0x2010, &host};
+    bot.addController(&hearing);
+    CBotBody other{0x1010, 5, &host, GOT_BOT};
+    CBotInputController otherInput{0x2011, &host};
+    CLoadHearingController otherHearing{0x2012, &host};
+    CPhysicsBody otherHead{0x1011, 5, &host, 0};
+    other.init(&botReader, SObjectAttr{});
+    otherInput.init(&controllerReader, SObjectAttr{});
+    other.addController(&otherInput);
+    other.reselectController(0);
+    other.addController(&otherHearing);
+    other.setHead(&otherHead);
+    const double start[3] = {0.0, 0.8, 0.0};
+    other.setPosition(start);
+
+    // The first person rides the vehicle that stops; the second one that
+    // cruises on, and hears the first's loads from it as messages.
+    CMovingVehicle stopping(host, 0x3000), cruising(host, 0x3001);
+    ASSERT_TRUE(stopping.attachChild(&bot, 0));
+    ASSERT_TRUE(cruising.attachChild(&other, 0));
+    stopping.velocity[2] = cruising.velocity[2] = 50.0f;
+    CPhysicsBody& first = bot;
+    CPhysicsBody& second = other;
+    size_t replayed = 0;
+    const auto step = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            host.buffer.update(0.02f);
+            stopping.simulate(0.02f);
+            first.simulate(0.02f);
+            cruising.simulate(0.02f);
+            for (; replayed < hearing.heard.size(); ++replayed)
+                cruising.sendMessage(&other, hearing.heard[replayed]);
+            second.simulate(0.02f);
+            ASSERT_EQ(bot.getHealth(), other.getHealth()) << "tick " << stopping.getBodyTicks();
+            ASSERT_EQ(bot.isAlive(), other.isAlive()) << "tick " << stopping.getBodyTicks();
+        }
+    };
+    step(150);
+    EXPECT_EQ(bot.getHealth(), 1.0f);
+    // 425 m/s^2 for six ticks: above the safe 385, below the deadly 830.
+    for (int i = 0; i < 6; ++i)
+    {
+        stopping.velocity[2] -= 8.5f;
+        step(1);
+    }
+    step(20);
+    EXPECT_LT(bot.getHealth(), 0.95f);
+    EXPECT_GT(bot.getHealth(), 0.5f);
+
+    // Every tick past the settling the first heard its load; the second
+    // heard each of them besides its own cruising ones, in the same order.
+    EXPECT_GE(hearing.heard.size(), 70u);
+    std::vector<int32_t> overloads, otherOverloads;
+    for (const SObjectMessage& m : hearing.heard)
+        if (std::bit_cast<float>(m.m_iParam1) > 385.0f)
+            overloads.push_back(m.m_iParam1);
+    for (const SObjectMessage& m : otherHearing.heard)
+        if (std::bit_cast<float>(m.m_iParam1) > 385.0f)
+            otherOverloads.push_back(m.m_iParam1);
+    EXPECT_EQ(overloads.size(), 7u);
+    EXPECT_EQ(overloads, otherOverloads);
+
+    stopping.detachChild(&bot);
+    cruising.detachChild(&other);
+    bot.removeController(&hearing);
+    other.removeController(&otherHearing);
+    other.removeController(&otherInput);
 }
 
 TEST_F(BotBodyTest, TheVehiclesCrewFlagsHoldTheLifeOrMakeThePersonInvulnerable)

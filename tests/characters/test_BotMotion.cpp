@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace SimulationSystem;
@@ -370,6 +371,49 @@ TEST_F(BotMotionTest, LoadInjury)
     armoured.setVulnerable(false);
     armoured.applyLoadInjury(2000.0f, 1.0f, 1);
     EXPECT_EQ(armoured.getLife(), 1.0f);
+}
+
+// The safe and deadly loads are the person's configured ones (scaled by the
+// vehicle's tolerance): a load between the default and a raised safe load
+// leaves the person as it is, one above hurts by the configured range.
+TEST_F(BotMotionTest, TheConfiguredLoadLimitsHold)
+{
+    const struct
+    {
+        float safe, deadly, tolerance, load;
+    } cases[] = {
+        {385.0f, 830.0f, 1.0f, 450.0f}, // the defaults: hurt
+        {500.0f, 900.0f, 1.0f, 450.0f}, // below a raised safe load: untouched
+        {500.0f, 900.0f, 1.0f, 500.0f}, // at it: untouched
+        {500.0f, 900.0f, 1.0f, 600.0f}, // above it: hurt by the raised range
+        {500.0f, 900.0f, 2.0f, 900.0f}, // the tolerance doubles the raised safe load
+        {500.0f, 900.0f, 2.0f, 1200.0f},
+        {600.0f, 600.0f, 1.0f, 590.0f}, // deadly at safe: below, untouched
+        {600.0f, 600.0f, 1.0f, 601.0f}, // above, dead at once
+    };
+    for (const auto& c : cases)
+    {
+        SBotConfig config;
+        config.accelerationSafe = c.safe;
+        config.accelerationDeadly = c.deadly;
+        CBotMotion m = make(config);
+        m.applyLoadInjury(c.load, c.tolerance, 10);
+        const float safe = c.tolerance * c.safe, deadly = c.tolerance * c.deadly;
+        float expected = 1.0f;
+        if (c.load > safe && deadly <= safe)
+            expected = 0.0f;
+        else if (c.load > safe)
+        {
+            const float filtered = safe + (c.load - safe) * (1.0f - std::exp(-0.2f));
+            const float shock = (c.load - filtered) / (deadly - safe);
+            expected = std::max(0.0f, 1.0f - (c.load - safe) / (deadly - safe) - shock * shock);
+        }
+        EXPECT_NEAR(m.getLife(), expected, 1e-5f) << c.safe << " " << c.tolerance << " " << c.load;
+        if (c.load <= safe)
+            EXPECT_EQ(m.getLife(), 1.0f) << c.safe << " " << c.tolerance << " " << c.load;
+        else
+            EXPECT_LT(m.getLife(), 1.0f) << c.safe << " " << c.tolerance << " " << c.load;
+    }
 }
 
 TEST_F(BotMotionTest, SeatedStatesWithCanopyAndLookOutHysteresis)

@@ -424,6 +424,45 @@ TEST_F(BotGModelTest, SwingsAddSicknessASteadyRideNone)
     EXPECT_NEAR(resting.getSickness(), 0.4, 1e-6);
 }
 
+// Each sickness channel has its own thresholds and gains: a swing of one
+// channel alone, a second each way, within its thresholds adds nothing
+// (sickness decays as at rest), one beyond them adds; the roll rate adds
+// half as much again as the yaw rate for the same swing.
+TEST_F(BotGModelTest, EachSicknessChannelSwingsPastItsOwnThresholds)
+{
+    const auto ride = [&](int channel, double centre, double amplitude) {
+        CBotPhysiology person;
+        person.setRandom([] { return 0.5f; });
+        person.setSickness(0.5);
+        SPhysiologyInput at = input;
+        for (int i = 0; i < 50 * 10; ++i)
+        {
+            const double value = centre + ((i / 50) % 2 == 0 ? amplitude : -amplitude);
+            if (channel < 2)
+                at.angularVelocity[channel] = value;
+            else
+                at.load[channel - 1] = value;
+            person.simulate(0.02f, at);
+        }
+        return person.getSickness();
+    };
+    const double resting = ride(0, 0.0, 0.0);
+    EXPECT_NEAR(resting, 0.5 - 10.0 / 60.0, 1e-6);
+    const struct
+    {
+        int channel;
+        double centre, within, beyond;
+    } cases[] = {{0, 0.0, 0.4, 2.0}, {1, 0.0, 0.4, 2.0}, {2, 1.0, 0.4, 3.0}, {3, 0.0, 0.25, 1.0}};
+    double added[4] = {};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ride(c.channel, c.centre, c.within), resting) << "channel " << c.channel;
+        added[c.channel] = ride(c.channel, c.centre, c.beyond) - resting;
+        EXPECT_GT(added[c.channel], 0.01) << "channel " << c.channel;
+    }
+    EXPECT_NEAR(added[0] / added[1], 1.5, 1e-9);
+}
+
 TEST_F(BotGModelTest, BreathsThroughTheMask)
 {
     const char* text = "OxygenMaskType = 1\nFemale = 1";
