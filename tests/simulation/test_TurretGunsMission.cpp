@@ -32,6 +32,15 @@ namespace
 {
 constexpr const char* kMount = "LuaScripts/WorldObjects/Turrets/aa_mg_7_92.txt";
 constexpr const char* kRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
+
+// The model a gun block naming the mount's machine gun type makes.
+std::unique_ptr<ITurretGunModel> makeMachineGunModel(ISimulationHost* host)
+{
+    CFGREADER block;
+    const std::string text = "GunType = \"LuaScripts/WorldObjects/Guns/mg_7_92.txt\"\n";
+    block.ParseText(text.c_str(), text.size(), "gun.txt");
+    return makeTurretGunModel(host, &block);
+}
 } // namespace
 
 TEST_F(WorldCreationTest, TheMountsEngineGunFiresRealBulletsFromItsBelt)
@@ -101,10 +110,7 @@ TEST_F(WorldCreationTest, TheMountsEngineGunFiresRealBulletsFromItsBelt)
 TEST_F(WorldCreationTest, TheMountsEngineGunChangesMagazinesAndStopsWhenDestroyed)
 {
     ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
-    CFGREADER block;
-    const std::string text = "GunType = \"LuaScripts/WorldObjects/Guns/mg_7_92.txt\"\n";
-    block.ParseText(text.c_str(), text.size(), "gun.txt");
-    std::unique_ptr<ITurretGunModel> model = makeTurretGunModel(&thread, &block);
+    std::unique_ptr<ITurretGunModel> model = makeMachineGunModel(&thread);
     ASSERT_NE(model, nullptr);
     CFGREADER none;
     EXPECT_EQ(makeTurretGunModel(&thread, &none), nullptr) << "a block without a gun type makes no model";
@@ -162,10 +168,7 @@ TEST_F(WorldCreationTest, TheMountsEngineGunChangesMagazinesAndStopsWhenDestroye
 TEST_F(WorldCreationTest, TheEngineGunAnswersAtRestAsItsOwnQuestionsDo)
 {
     ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
-    CFGREADER block;
-    const std::string text = "GunType = \"LuaScripts/WorldObjects/Guns/mg_7_92.txt\"\n";
-    block.ParseText(text.c_str(), text.size(), "gun.txt");
-    std::unique_ptr<ITurretGunModel> model = makeTurretGunModel(&thread, &block);
+    std::unique_ptr<ITurretGunModel> model = makeMachineGunModel(&thread);
     ASSERT_NE(model, nullptr);
     std::unique_ptr<ITurretAmmunitionBelt> belt = model->createBelt(7.92, 1, 3, 0);
     ASSERT_NE(belt, nullptr);
