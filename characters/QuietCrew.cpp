@@ -58,6 +58,9 @@ inline bool listedActs(const inputinterface::ButtonValue* value, const inputinte
 // Whether a bit of [first, last] is set in the words of kept held buttons.
 bool anyHeld(const uint64_t* bits, int32_t words, int32_t first, int32_t last)
 {
+    // One button (a driver's way out): its bit alone.
+    if (first == last)
+        return first >= 0 && first < words * 64 && ((bits[first / 64] >> (first % 64)) & 1) != 0;
     first = std::max(first, 0);
     last = std::min(last, words * 64 - 1);
     for (int32_t w = first / 64; w <= last / 64 && first <= last; ++w)

@@ -64,6 +64,16 @@ public:
     bool isLoadingAmmunitionSound() const override { return m_pGun->isReloading(); }
     bool isUnLoadingAmmunitionSound() const override { return false; }
     float getLife() const override { return static_cast<float>(m_pGun->getLife()); }
+    // The base's questions asked of the engine's gun directly (no auto
+    // cocking, no snapping or unloading sound; the cocking and loading
+    // sounds are the cocking and the reload).
+    bool isAtRest() const override
+    {
+        const Kestrin::CGun& gun = *m_pGun;
+        return !(static_cast<float>(gun.getTriggerPosition()) > 0 || gun.getReleasedBullets() > 0 || gun.isMisFire() ||
+                 gun.isReloading() || gun.isReCockingAnimation() || gun.isMainManuallyCocking() ||
+                 gun.isReserveManuallyCocking());
+    }
 
     void setTriggerMoveTimeCommand(double command) override { m_pGun->setTriggerMoveCommand(command); }
     void setSafetyLockMoveTimeCommand(double command) override { m_pGun->setSafetyLockMoveCommand(command); }

@@ -96,6 +96,17 @@ public:
     virtual bool isLoadingAmmunitionSound() const = 0;
     virtual bool isUnLoadingAmmunitionSound() const = 0;
     virtual float getLife() const = 0;
+    // No trigger travel, no rounds released, no misfire, no reload or
+    // cocking under way and none of their sounds: the gun at rest, which
+    // the mount's test to step apart asks of every gun after its step. A
+    // model that knows its own state answers in one call.
+    virtual bool isAtRest() const
+    {
+        if (getTriggerPosition() > 0 || getReleasedBullets() > 0 || isMisFire() || isReLoading() || isAutoCocking() ||
+            isReCockingAnimation() || isMainManuallyCocking() || isReserveManuallyCocking())
+            return false;
+        return !(isSnappingSound() || isMainCockingSound() || isLoadingAmmunitionSound() || isUnLoadingAmmunitionSound());
+    }
 
     // Commands.
     virtual void setTriggerMoveTimeCommand(double command) = 0;

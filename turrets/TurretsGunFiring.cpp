@@ -496,14 +496,7 @@ namespace SimulationSystem
 {
 bool CTurretsMachineGun::isModelAtRest() const
 {
-    if (!m_pModel)
-        return false;
-    if (m_pModel->getTriggerPosition() > 0 || m_pModel->getReleasedBullets() > 0 || m_pModel->isMisFire() ||
-        m_pModel->isReLoading() || m_pModel->isAutoCocking() || m_pModel->isReCockingAnimation() ||
-        m_pModel->isMainManuallyCocking() || m_pModel->isReserveManuallyCocking())
-        return false;
-    return !(m_pModel->isSnappingSound() || m_pModel->isMainCockingSound() || m_pModel->isLoadingAmmunitionSound() ||
-             m_pModel->isUnLoadingAmmunitionSound());
+    return m_pModel && m_pModel->isAtRest();
 }
 
 bool CTurretsMachineGun::isQuiet() const

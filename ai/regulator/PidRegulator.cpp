@@ -14,10 +14,15 @@ void CPidRegulator::reset()
 
 void CPidRegulator::update(float error, float dt)
 {
+    // A product is finite only when both factors are (an infinity times
+    // anything is infinite or NaN, NaN times anything NaN).
     const float product = error * dt;
-    if (!std::isfinite(error) || !std::isfinite(dt) || !std::isfinite(product))
+    if (!std::isfinite(product))
         return;
-    const int32_t slot = (m_iCurrent + 1) % kWindow;
+    // The slot after the newest, from the last back to the first.
+    int32_t slot = m_iCurrent + 1;
+    if (slot == kWindow)
+        slot = 0;
     SSample& sample = m_aSamples[slot];
     const float oldest = m_iCount == kWindow ? sample.error * sample.step : 0.0f;
     const float integral = m_fIntegral - oldest + product;

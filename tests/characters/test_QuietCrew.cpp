@@ -312,6 +312,10 @@ TEST_F(QuietCrewKeptBitsTest, AKeptBitWithinASpanIsAHeldButton)
         {{192, 1000}, {false, false, false, false, false}},
         {{0, 191}, {true, true, true, true, true}},
         {{64, 63}, {false, false, false, false, false}}, // empty
+        // One button beyond either end of the words: no bit to read.
+        {{-1, -1}, {false, false, false, false, false}},
+        {{192, 192}, {false, false, false, false, false}},
+        {{100000, 100000}, {false, false, false, false, false}},
     };
     for (const auto& c : cases)
         for (size_t k = 0; k < std::size(CKeptAI::kIds); ++k)

@@ -32,6 +32,15 @@ namespace
 {
 constexpr const char* kMount = "LuaScripts/WorldObjects/Turrets/aa_mg_7_92.txt";
 constexpr const char* kRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
+
+// The model a gun block naming the mount's machine gun type makes.
+std::unique_ptr<ITurretGunModel> makeMachineGunModel(ISimulationHost* host)
+{
+    CFGREADER block;
+    const std::string text = "GunType = \"LuaScripts/WorldObjects/Guns/mg_7_92.txt\"\n";
+    block.ParseText(text.c_str(), text.size(), "gun.txt");
+    return makeTurretGunModel(host, &block);
+}
 } // namespace
 
 TEST_F(WorldCreationTest, TheMountsEngineGunFiresRealBulletsFromItsBelt)
@@ -101,10 +110,7 @@ TEST_F(WorldCreationTest, TheMountsEngineGunFiresRealBulletsFromItsBelt)
 TEST_F(WorldCreationTest, TheMountsEngineGunChangesMagazinesAndStopsWhenDestroyed)
 {
     ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
-    CFGREADER block;
-    const std::string text = "GunType = \"LuaScripts/WorldObjects/Guns/mg_7_92.txt\"\n";
-    block.ParseText(text.c_str(), text.size(), "gun.txt");
-    std::unique_ptr<ITurretGunModel> model = makeTurretGunModel(&thread, &block);
+    std::unique_ptr<ITurretGunModel> model = makeMachineGunModel(&thread);
     ASSERT_NE(model, nullptr);
     CFGREADER none;
     EXPECT_EQ(makeTurretGunModel(&thread, &none), nullptr) << "a block without a gun type makes no model";
@@ -157,6 +163,40 @@ TEST_F(WorldCreationTest, TheMountsEngineGunChangesMagazinesAndStopsWhenDestroye
     model->unLoadAmmunitionBelt();
     model->loadAmmunitionBelt(&foreign, 0);
     EXPECT_EQ(model->getLoadedBelt(), nullptr);
+}
+
+TEST_F(WorldCreationTest, TheEngineGunAnswersAtRestAsItsOwnQuestionsDo)
+{
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
+    std::unique_ptr<ITurretGunModel> model = makeMachineGunModel(&thread);
+    ASSERT_NE(model, nullptr);
+    std::unique_ptr<ITurretAmmunitionBelt> belt = model->createBelt(7.92, 1, 3, 0);
+    ASSERT_NE(belt, nullptr);
+    model->loadAmmunitionBelt(belt.get(), 0);
+    // Through a burst, the trigger let go, a reload and a cocking the
+    // model's one answer is the base's answer from its twelve questions.
+    int32_t atRest = 0, busy = 0, mismatches = 0;
+    auto run = [&](int steps) {
+        for (int i = 0; i < steps; ++i)
+        {
+            model->simulation(0.02);
+            const bool answer = model->isAtRest();
+            mismatches += answer != model->ITurretGunModel::isAtRest() ? 1 : 0;
+            (answer ? atRest : busy) += 1;
+        }
+    };
+    run(5);
+    model->setTriggerMoveTimeCommand(0.1);
+    run(50);
+    model->setTriggerMoveTimeCommand(-0.1);
+    run(20);
+    model->unLoadCommand();
+    run(200);
+    model->setCockingTimeCommand(0.05);
+    run(100);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(atRest, 0) << "the gun lay at rest somewhere";
+    EXPECT_GT(busy, 0) << "and was busy somewhere";
 }
 
 namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 TEST(PidRegulator, AFreshRegulatorAnswersZero)
 {
@@ -41,6 +42,41 @@ TEST(PidRegulator, TheIntegralForgetsSamplesOlderThanItsWindow)
     EXPECT_EQ(pid.getKi(), 2);
 }
 
+// Over several windows of changing samples the output is that of the last
+// fifty held whole: the integral their sum, the derivative that of the two
+// newest, across the window's wrap from its last slot to its first as
+// anywhere else.
+TEST(PidRegulator, TheWindowHoldsTheNewestFiftySamplesAsItWraps)
+{
+    struct SSample
+    {
+        float error, dt;
+    };
+    std::vector<SSample> held;
+    CPidRegulator integral, derivative;
+    integral.setGains(0, 1, 0);
+    derivative.setGains(0, 0, 1);
+    for (int i = 0; i < 3 * CPidRegulator::kWindow + 7; ++i)
+    {
+        const SSample s{static_cast<float>((i * 37) % 23) - 11.0f, 0.015f + 0.001f * static_cast<float>(i % 5)};
+        integral.update(s.error, s.dt);
+        derivative.update(s.error, s.dt);
+        held.push_back(s);
+        const size_t from = held.size() > CPidRegulator::kWindow ? held.size() - CPidRegulator::kWindow : 0;
+        double sum = 0;
+        for (size_t k = from; k < held.size(); ++k)
+            sum += static_cast<double>(held[k].error) * held[k].dt;
+        ASSERT_NEAR(integral.getOutput(), sum, 1e-4) << "after " << i + 1 << " samples";
+        ASSERT_EQ(integral.getSampleCount(), static_cast<int32_t>(held.size() - from));
+        ASSERT_EQ(integral.getLastError(), s.error);
+        if (held.size() >= 2)
+        {
+            const SSample& before = held[held.size() - 2];
+            ASSERT_FLOAT_EQ(derivative.getOutput(), (s.error - before.error) / s.dt) << "after " << i + 1;
+        }
+    }
+}
+
 TEST(PidRegulator, AStepOfAMillisecondOrLessMakesTheDerivativeSteep)
 {
     for (float step : {0.001f, 0.0f})
@@ -62,7 +98,9 @@ TEST(PidRegulator, ASampleThatIsNoFiniteNumberIsDropped)
     struct SCase
     {
         float error, dt;
-    } cases[] = {{nan, 0.02f}, {inf, 0.02f}, {-inf, 0.02f}, {1, nan}, {1, inf}, {3e38f, 1e10f}};
+    } cases[] = {{nan, 0.02f}, {inf, 0.02f}, {-inf, 0.02f}, {1, nan}, {1, inf}, {3e38f, 1e10f},
+                 // Zero against a factor that is no number: the product is none either.
+                 {0, inf}, {0, -inf}, {inf, 0}, {0, nan}, {nan, 0}};
     for (const SCase& c : cases)
     {
         CPidRegulator pid;
