@@ -173,6 +173,16 @@ void CLandObject::rebuildAttachmentLists()
         else if (auto* spotlight = dynamic_cast<CSpotlight*>(child))
             m_Spotlights.push_back(spotlight);
     }
+    findTurretChild();
+}
+
+void CLandObject::findTurretChild()
+{
+    const auto children = getChildList();
+    m_bTurretChild = std::any_of(children.begin(), children.end(),
+                                 [](const TChildEntry& entry) { return entry.first->asVehicleTurret() != nullptr; })
+                         ? 1
+                         : 0;
 }
 
 bool CLandObject::uninit()
@@ -204,7 +214,21 @@ bool CLandObject::attachChild(CPhysicsBody* child, int32_t siteId)
         return false;
     if (IVehicleTurret* turret = child->asVehicleTurret())
         m_Turrets.push_back(turret);
+    findTurretChild();
     return true;
+}
+
+void CLandObject::detachChild(CPhysicsBody* child)
+{
+    CControlled::detachChild(child);
+    findTurretChild();
+}
+
+void CLandObject::forgetDeletedChild(CPhysicsBody* child)
+{
+    // The child has left the children already.
+    CControlled::forgetDeletedChild(child);
+    findTurretChild();
 }
 
 void CLandObject::update(float timeStep)

@@ -92,6 +92,8 @@ public:
     void updateReplicaImage(float timeStep) override;
     void collectAnimArgs(TArgTable& table) override;
     bool attachChild(CPhysicsBody* child, int32_t siteId) override;
+    void detachChild(CPhysicsBody* child) override;
+    void forgetDeletedChild(CPhysicsBody* child) override;
     // A root object owned here is where its kinematic position says, also
     // before its first step; a carried one or a network copy where its
     // transform puts it.
@@ -170,7 +172,10 @@ public:
     float getRemovalDelay() const { return kRemovalDelay; }
     bool isBurning() const { return m_fFireIntensity > 0.01f; }
     void resetTurretAIs();
+    // The turrets' guns drive the fire arguments; without a turret among
+    // the children the children are not walked.
     void updateTurretFireArgs(float timeStep);
+    bool hasTurretChild() const { return m_bTurretChild != 0; }
 
     bool isDead() const { return m_bDead != 0; }
     bool areDestroyedEffectsDone() const { return m_bDestroyedEffectsDone != 0; }
@@ -308,6 +313,9 @@ protected:
     void driveGunFireArgs(IVehicleTurret& turret, int32_t gun, float timeStep);
     void collectTurretArgs(TAnimationVals& list);
     void rebuildAttachmentLists();
+    // Whether a child answers asVehicleTurret, found again whenever the
+    // children change (attached, detached or deleted).
+    void findTurretChild();
     void readLandKeys(CFGREADER* reader);
     // Every probe takes the landscape and the host it lacks (see
     // bindTerrainProbe), until all have one.
@@ -355,6 +363,7 @@ protected:
     uint8_t m_bProbesBound = 0; // every probe has its landscape
     uint8_t m_bFreezeOnDestroy = 0;
     uint8_t m_bStateSendPending = 1;
+    uint8_t m_bTurretChild = 0; // a child is a turret (findTurretChild)
     float m_fRemovalTimer = 0;
     float m_fMoveOrientSmooth = 0.35f;
     // The two orientations on two lines each (every step copies one into

@@ -66,6 +66,10 @@ void setSlotCommand(CPhysicsBody& body, CCommandSlots& slots, int32_t id, float 
 
 void CLandObject::updateTurretFireArgs(float timeStep)
 {
+    // Most land objects carry no turret (a truck's child is its driver):
+    // they then read no child's line for it.
+    if (!m_bTurretChild)
+        return;
     for (const auto& [child, info] : getChildList())
     {
         (void)info;

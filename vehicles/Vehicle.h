@@ -232,6 +232,11 @@ protected:
     float m_fAccelSideK = 0.3f;
     float m_fAccelSideSmooth = 0.05f;
     uint8_t m_bLightsOn = 1;
+    // In the padding behind the lights flag: further down they would push
+    // the named elements' table (m_Named) 8 bytes on, and its engine and
+    // ammunition entries, read every tick, apart onto two lines.
+    uint8_t m_bGroundContactStep = 0;
+    uint8_t m_bHasRunningGear = 0;
     int32_t m_iLightsArgBase = 0;
     int16_t m_iLightsCount = 0;
     float m_CollisionSpin[3] = {0, 0, 0};
@@ -244,11 +249,9 @@ protected:
     float m_fCDrag = 10;
     float m_fCrr = 250, m_fCrrOffRoad = 250, m_fCrrCurrent = 250, m_fCrrTarget = 250;
     float m_fCsf = 0.17f, m_fCsfOffRoad = 0.17f, m_fCsfCurrent = 0.17f, m_fCsfTarget = 0.17f;
-    uint8_t m_bGroundContactStep = 0;
     int32_t m_iSurfacePhase = 0;
     float m_fCAng = 2;
     float m_fRestTime = 0;
-    uint8_t m_bHasRunningGear = 0;
     float m_fMinMovementHealth = 0;
     // What canMove found of the engine and the running gear at the limit
     // it was worked out for, and the steering bias, until an element
@@ -277,7 +280,9 @@ protected:
     // and the code that reads them then stays off the lines of the tick.
     [[gnu::noinline, gnu::cold]] void readLightsKilled();
     [[gnu::noinline, gnu::cold]] void readBrokenWheels();
-    CVehicleDmgElement* m_Named[EL_COUNT] = {}; // not owned: the damage part's
+    // Not owned: the damage part's. Its engine and ammunition entries share
+    // a line (see m_bGroundContactStep).
+    CVehicleDmgElement* m_Named[EL_COUNT] = {};
     SObstacleContact m_Obstacles[kObstacles];
     int32_t m_iObstacleNext = 0;
 

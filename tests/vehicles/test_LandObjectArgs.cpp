@@ -252,6 +252,64 @@ TEST(LandObjectArgs, TheTurretsGunsDriveTheCarriersFireArgumentsOnOwnerAndCopy)
     copy.object.detachChild(&copyTurret);
 }
 
+// The fire arguments are driven while a turret hangs on the object,
+// however the children came and went: beside a child that is no turret,
+// after a second turret left, after the turret left and came back, and
+// not after the last turret was deleted while still attached.
+TEST(LandObjectArgs, TheGunsDriveTheFireArgumentsWhileATurretIsAmongTheChildren)
+{
+    SArmed a;
+    CLandObject& v = a.land.object;
+    CTurretDouble& t = a.turret;
+    t.animation[0] = {500, 501, 0.2f, 0.1f, 1};
+    SLand<> rider(a.host, "", kAt, 0x2100);
+    ASSERT_TRUE(v.attachChild(&rider.object, 2));
+    CTurretDouble* second = a.addTurret(0x2200, 3);
+    ASSERT_NE(second, nullptr);
+    second->animation[0] = {510, 511, 0.2f, 0.1f, 1};
+
+    struct SCase
+    {
+        const char* name;
+        void (*change)(SArmed&, CTurretDouble&);
+        bool turretChild;
+        bool driven; // the first turret's shot shows in its fire argument
+    };
+    const SCase cases[] = {
+        {"two turrets and a rider", [](SArmed&, CTurretDouble&) {}, true, true},
+        {"the second turret left", [](SArmed& s, CTurretDouble& other) { s.land.object.detachChild(&other); }, true,
+         true},
+        {"the turret left", [](SArmed& s, CTurretDouble&) { s.land.object.detachChild(&s.turret); }, false, false},
+        {"the turret came back", [](SArmed& s, CTurretDouble&) { EXPECT_TRUE(s.land.object.attachChild(&s.turret, 1)); },
+         true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.change(a, *second);
+        EXPECT_EQ(v.hasTurretChild(), c.turretChild);
+        v.updateTurretFireArgs(kTick);
+        t.setFireState(0, 0.6f);
+        v.updateTurretFireArgs(kTick);
+        const auto found = v.getFireArgs().find(500);
+        EXPECT_EQ(found != v.getFireArgs().end() && found->second.active, c.driven);
+        t.setFireState(0, 0);
+        for (int tick = 0; tick < 20; ++tick)
+            v.updateTurretFireArgs(kTick);
+    }
+    v.detachChild(&rider.object);
+
+    // A turret deleted while attached leaves the children at once.
+    SLand<> carrier(a.host, "attach 1 { }\n", kAt, 0x2300);
+    auto lone = std::make_unique<CTurretDouble>(a.host, 0x2400);
+    ASSERT_TRUE(carrier.object.attachChild(lone.get(), 1));
+    EXPECT_TRUE(carrier.object.hasTurretChild());
+    lone.reset();
+    EXPECT_FALSE(carrier.object.hasTurretChild());
+    carrier.object.updateTurretFireArgs(kTick);
+    EXPECT_TRUE(carrier.object.getFireArgs().empty());
+}
+
 TEST(LandObjectArgs, ACopyShowsSmokeAndFireFromTheOwnersFlags)
 {
     struct SCase
