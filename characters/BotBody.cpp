@@ -18,6 +18,7 @@
 #include "platform/input/InputBuffer.h"
 #include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
+#include "platform/physics/CacheLines.h"
 
 #include <algorithm>
 #include <bit>
@@ -182,6 +183,11 @@ void CBotBody::readControls(SBotWalkControls& c, int32_t type)
     c.turnLeft = isControlPressed(type, BC_GO_LEFT);
     c.turnRight = isControlPressed(type, BC_GO_RIGHT);
     c.run = isControlPressed(type, BC_RUN);
+}
+
+void CBotBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
+{
+    asks.add(this, sizeof(CBotBody));
 }
 
 void CBotBody::update(float timeStep)

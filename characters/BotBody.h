@@ -48,6 +48,9 @@ public:
     // Leaving the seat: the controller for on foot, then tumbling out (8).
     void clearParent() override;
     void update(float timeStep) override;
+    // The person's tick reads all over the object (motion, load, physiology,
+    // the body's links): all of it is asked for with the seat's lines.
+    void prefetchObjectLines(Kestrin::CLineAsks& asks) const override;
     // The damage part: hits and explosions, bound to the person at init.
     CDamage* getDamage() override { return &m_Damage; }
     CBotDamage& getBotDamage() { return m_Damage; }

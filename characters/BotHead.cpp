@@ -15,6 +15,7 @@
 #include "platform/common/CfgPool.h"
 #include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/CacheLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,11 @@ void CBotHead::clearParent()
     if (getParent() == m_pOwnerBot)
         m_pOwnerBot = nullptr;
     CPhysicsBody::clearParent();
+}
+
+void CBotHead::prefetchObjectLines(Kestrin::CLineAsks& asks) const
+{
+    asks.add(this, sizeof(CBotHead));
 }
 
 void CBotHead::update(float timeStep)

@@ -57,6 +57,9 @@ public:
     // player-controlled or driven by the local player's input, the shake and
     // the inertial model.
     void update(float timeStep) override;
+    // The head's tick reads its shake, view and kept pose all over the
+    // object: all of it is asked for with the person's lines.
+    void prefetchObjectLines(Kestrin::CLineAsks& asks) const override;
     // Three filtered random swings (yaw, pitch, roll in degrees, up to 40,
     // 30 and 50 at full level) driven by the person's dizziness level: they
     // start with a player-controlled person's first dizziness above 0 and

@@ -1,5 +1,9 @@
 #include "objects/AnimationVal.h"
 
+#include "platform/physics/CacheLines.h"
+
+#include <algorithm>
+
 namespace SimulationSystem
 {
 void CAnimationVals::addSlow(int32_t id, float value, uint16_t flags)
@@ -131,6 +135,28 @@ bool CAnimationVals::keepStretch(uint32_t key, uint64_t revision)
     keepNext(stretch->count);
     stretch->filling = m_uFilling;
     return true;
+}
+
+void CAnimationVals::prefetchForNextFilling(Kestrin::CLineAsks& asks) const
+{
+    asks.add(m_Stretches.data(), m_Stretches.size() * sizeof(SStretch));
+    // The fillers ask for their stretches in the same order every filling,
+    // mostly that of their places: the copies between the stretches of the
+    // last filling in that order are the ones compared. A stretch placed
+    // before one seen already only leaves some of its copies asked for.
+    const int end = std::min(size(), m_iPacked);
+    int from = 0;
+    for (const SStretch& stretch : m_Stretches)
+    {
+        if (stretch.filling != m_uFilling || stretch.start < from)
+            continue;
+        const int to = std::min(stretch.start, end);
+        if (to > from)
+            asks.add(m_pPacked + from, static_cast<size_t>(to - from) * sizeof(uint64_t));
+        from = stretch.start + stretch.count;
+    }
+    if (end > from)
+        asks.add(m_pPacked + from, static_cast<size_t>(end - from) * sizeof(uint64_t));
 }
 
 void CAnimationVals::endStretch(uint32_t key, uint64_t revision, int start)

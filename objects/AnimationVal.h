@@ -9,6 +9,11 @@
 
 #include "objects/QuickVector.h"
 
+namespace Kestrin
+{
+class CLineAsks;
+}
+
 namespace SimulationSystem
 {
 // Flag bits of an animation value.
@@ -89,6 +94,12 @@ public:
     bool keepStretch(uint32_t key, uint64_t revision);
     // Stretch key, produced from inputs of revision, began at start.
     void endStretch(uint32_t key, uint64_t revision, int start);
+
+    // Hands asks what the next filling reads of the blocks apart from the
+    // list's head: the stretches' records, and the packed copies of the
+    // places no stretch of the last filling covers (a kept stretch is
+    // passed over whole, its copies unread). Reads the records to find them.
+    void prefetchForNextFilling(Kestrin::CLineAsks& asks) const;
 
     // Emptying or moving elements outside a filling forgets the stretches.
     void clear()

@@ -956,6 +956,8 @@ void CPhysicsBody::prefetchForNextTick(Kestrin::CLineAsks& asks) const
     // the writes did not remember lands on any of their lines.
     asks.add(m_CommandIndex.placesData(), m_CommandIndex.placesBytes());
     asks.add(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
+    // The argument list the tick fills again: the copies it compares.
+    m_pWrite->m_Args.prefetchForNextFilling(asks);
     // What hangs on a body steps with it (a crew member in his seat, his
     // head): their objects and tables are asked for with the body's.
     for (const auto& [child, info] : m_ChildList)

@@ -811,7 +811,12 @@ void CAeroplane::prefetchForNextStep(CLineAsks& asks) const
     {
         asks.add(carriage, sizeof(CCarriage));
         if (const CGun* gun = carriage->getGun())
+        {
             asks.add(gun, sizeof(CGun));
+            // The rounds left are counted from the belt's kept count.
+            if (const CAmmunitionBelt* belt = gun->getAmmunitionBelt())
+                asks.add(belt, sizeof(CAmmunitionBelt));
+        }
     }
     const std::vector<CGearPost>& posts = m_Gear.getGearPosts();
     asks.add(posts.data(), posts.size() * sizeof(CGearPost));

@@ -5,6 +5,7 @@
 #include "objects/Controlled.h"
 #include "objects/TypeCodes.h"
 #include "platform/common/CfgPool.h"
+#include "platform/physics/CacheLines.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,29 @@ TEST_F(BotHeadTest, ThePoseFollowsEveryChangeOfItsAnglesAndLookOverride)
         head.update(kDt);
     pose(again);
     EXPECT_EQ(std::memcmp(first.data(), again.data(), sizeof(float) * 4), 0);
+}
+
+// The walk ahead of a seat asks for the objects of what hangs on it: a
+// person's tick and his head's read all over their objects, so each is
+// asked for whole, not only its body's part.
+TEST_F(BotHeadTest, ThePersonAndHisHeadAreAskedForWholeAheadOfTheirTick)
+{
+    const struct
+    {
+        const CPhysicsBody* body;
+        size_t bytes;
+        const char* what;
+    } cases[] = {
+        {&bot, sizeof(CBotBody), "person"},
+        {&head, sizeof(CBotHead), "head"},
+    };
+    for (const auto& c : cases)
+    {
+        Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT);
+        c.body->prefetchObjectLines(asks);
+        EXPECT_EQ(asks.bytes(), c.bytes) << c.what;
+        EXPECT_GT(c.bytes, sizeof(CPhysicsBody)) << c.what;
+    }
 }
 
 TEST_F(BotHeadTest, EffectValuesAndTheGunTiltAreArguments)

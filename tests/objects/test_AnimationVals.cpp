@@ -6,6 +6,8 @@
 #include "objects/AnimationValRun.h"
 #include "objects/CommandIndex.h"
 
+#include "platform/physics/CacheLines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,6 +267,83 @@ TEST(AnimationValsTest, StretchesAskedForInAnyOrderAreKeptOnlyAtTheirPlaces)
         EXPECT_EQ(produced, fillings[f].produced) << f;
         EXPECT_TRUE(same(contents(list), fresh(expected))) << f;
     }
+}
+
+// What the walk ahead asks for of a list before its next filling: the
+// packed copies of the places the stretches of the last filling leave
+// (those of a kept stretch are never compared) and the stretches' records.
+// Each case fills the list twice the same way; a stretch skipped by the
+// second filling, or copies broken by a writable access, are compared or
+// not packed at all.
+TEST(AnimationValsTest, TheWalkAheadAsksForTheCopiesTheNextFillingCompares)
+{
+    struct SSegment
+    {
+        int count;
+        uint32_t key; // 0: plain values
+    };
+    const struct
+    {
+        std::vector<SSegment> segments;
+        bool skipStretchesLast; // the second filling adds the stretches' values plainly
+        bool breakCopies;       // a writable access after the fillings
+        int compared;           // places whose copies the next filling compares
+    } cases[] = {
+        {{{40, 0}}, false, false, 40},
+        {{{10, 0}, {10, 1}, {20, 0}}, false, false, 30},
+        {{{10, 1}, {30, 0}}, false, false, 30},
+        {{{30, 0}, {10, 1}}, false, false, 30},
+        {{{5, 0}, {5, 1}, {10, 0}, {10, 2}, {10, 0}}, false, false, 25},
+        {{{12, 1}, {12, 2}, {4, 0}}, false, false, 4},
+        {{{10, 0}, {10, 1}, {20, 0}}, true, false, 40},
+        {{{10, 0}, {10, 1}, {20, 0}}, false, true, 0},
+    };
+    const auto counted = [](const TAnimationVals& list) {
+        Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT);
+        list.prefetchForNextFilling(asks);
+        return asks.bytes();
+    };
+    size_t recordBytes = 0;
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        TAnimationVals list;
+        size_t stretches = 0;
+        for (int filling = 0; filling < 2; ++filling)
+        {
+            const bool plain = filling == 1 && cases[c].skipStretchesLast;
+            list.rewind();
+            int32_t id = 1;
+            for (const SSegment& segment : cases[c].segments)
+            {
+                if (segment.key == 0 || plain)
+                {
+                    for (int i = 0; i < segment.count; ++i, ++id)
+                        addAnimationVal(list, id, 0.5f, 1);
+                    continue;
+                }
+                stretches += filling == 0 ? 1 : 0;
+                if (list.keepStretch(segment.key, 3))
+                {
+                    id += segment.count;
+                    continue;
+                }
+                const int start = list.size();
+                for (int i = 0; i < segment.count; ++i, ++id)
+                    addAnimationVal(list, id, 0.25f, 1);
+                list.endStretch(segment.key, 3, start);
+            }
+            list.finishReplay();
+        }
+        if (cases[c].breakCopies)
+            list.data()[0].m_fValue = 1.0f;
+        const size_t bytes = counted(list);
+        const size_t copies = static_cast<size_t>(cases[c].compared) * sizeof(uint64_t);
+        ASSERT_GE(bytes, copies) << "case " << c;
+        if (stretches > 0 && recordBytes == 0)
+            recordBytes = (bytes - copies) / stretches;
+        EXPECT_EQ(bytes, copies + stretches * recordBytes) << "case " << c;
+    }
+    EXPECT_GT(recordBytes, 0u);
 }
 
 // Whatever was done to the list between two fillings (an element changed
