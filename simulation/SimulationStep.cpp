@@ -503,6 +503,8 @@ void CSimulationThread::formUpdateGroups()
         m_BodyRoots.retake(size, m_uBodyListChanges, parentChanges);
     runSharedPass(count, &CSimulationThread::decideUpdateGroups);
     m_BodyRoots.answer = true;
+    if (!m_BodyRoots.indexed)
+        m_BodyRoots.index(m_vBodies);
     // With the same bodies the pass compared each answer with the one before.
     const bool rootsHold = sameBodies && !m_Groups.formed.rootGroupsMoved.load(std::memory_order_relaxed);
     if (!rootsHold)
@@ -588,7 +590,11 @@ void CSimulationThread::decideUnitMember(int32_t i)
     const CPhysicsBody* root = m_BodyRoots.roots[at];
     if (body->isEnabled() && root != body)
     {
-        if (m_Groups.units.headsUnit(root))
+        // The units are those of the roots whose group, by place, was a
+        // pool group when they were formed (of the same bodies).
+        const bool headsUnit = m_BodyRoots.indexed ? headsFormedUnit(m_BodyRoots.rootPlaces[at])
+                                                   : m_Groups.units.headsUnit(root);
+        if (headsUnit)
         {
             m_Groups.roots[at] = root;
             onPool = true;
@@ -603,6 +609,11 @@ void CSimulationThread::decideUnitMember(int32_t i)
         onPool = isPoolGroup(m_Groups.groups[at]);
     m_Groups.marks[at] = onPool ? 1 : 0;
     body->setStepsOnPool(onPool);
+}
+
+bool CSimulationThread::headsFormedUnit(int32_t place) const
+{
+    return place >= 0 && m_Groups.formed.rootGroups[static_cast<size_t>(place)] != kSerialGroup;
 }
 
 bool CSimulationThread::stepsOnPool(int i) const

@@ -686,6 +686,8 @@ public:
     // flag of a step on the pool; the roots' units are sealed.
     void decideUnitMembers(SPassShare& share);
     void decideUnitMember(int32_t index);
+    // Whether the root registered at place heads one of the units formed.
+    bool headsFormedUnit(int32_t place) const;
     // A share of runItemShares: the part it was given over the share.
     void runItemShare(SPassShare& share);
     // A bullet's handler and item by its number in the pass.
