@@ -9,6 +9,7 @@
 #include "objects/GameScript.h"
 #include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
+#include "objects/PhysicsBodyParents.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -98,6 +99,7 @@ void CPhysicsBody::detachChild(CPhysicsBody* child)
     if (found == m_Children.end())
         return;
     child->clearParent();
+    CPhysicsBodyParents::noteChange();
     child->m_pPlacedOn = nullptr;
     m_Children.erase(found);
     listChildren();
@@ -115,6 +117,7 @@ void CPhysicsBody::listChildren()
 void CPhysicsBody::setParent(CPhysicsBody* parent)
 {
     m_pParent = parent;
+    CPhysicsBodyParents::noteChange();
     if (parent && parent->m_bPlayerFocus)
         setPlayerFocus(true);
 }

@@ -1,4 +1,5 @@
 #include "objects/PhysicsBody.h"
+#include "objects/PhysicsBodyParents.h"
 
 #include "collision/Animation.h"
 #include "collision/Convex.h"
@@ -182,6 +183,8 @@ CPhysicsBody::~CPhysicsBody()
         child->m_pParent = nullptr;
         child->m_pPlacedOn = nullptr;
     }
+    if (!m_Children.empty())
+        CPhysicsBodyParents::noteChange();
     for (CPhysicsBody* dependent : m_Dependents)
     {
         dependent->m_Supports.erase(this);

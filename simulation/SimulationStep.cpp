@@ -10,6 +10,7 @@
 #include "objects/ApartPosts.h"
 #include "objects/BodyContact.h"
 #include "objects/PhysicsBody.h"
+#include "objects/PhysicsBodyParents.h"
 #include "objects/Simulated.h"
 #include "objects/StepRandom.h"
 #include "objects/TypeCodes.h"
@@ -173,6 +174,9 @@ void CSimulationThread::simulateStep(float dt)
     // Each root's walk reads and writes its own tree only: with workers
     // the roots are placed on them.
     const bool single = m_eNetworkMode == NET_SINGLE;
+    // The roots the groups' pass took answer unless a step has registered
+    // or dropped a body or moved one's parent since.
+    m_BodyRoots.answer = m_BodyRoots.holds(m_uBodyListChanges, CPhysicsBodyParents::changes());
     runSharedPass(m_vBodies.size(), &CSimulationThread::placeBodies);
     // State packets of the local bodies that changed.
     if (!single)
@@ -448,14 +452,17 @@ void CSimulationThread::placeBodies(SPassShare& share)
 {
     const bool single = m_eNetworkMode == NET_SINGLE;
     for (int32_t i = share.first; i < share.end; ++i)
-        placeBody(m_vBodies[i], single);
+        placeBody(i, single);
 }
 
-void CSimulationThread::placeBody(CPhysicsBody* body, bool single)
+void CSimulationThread::placeBody(int32_t index, bool single)
 {
+    CPhysicsBody* body = m_vBodies[index];
     if (single && !body->isNetReplica())
         body->takeChangedFlag();
-    if (!body->isEnabled() || body->getParent())
+    if (!body->isEnabled())
+        return;
+    if (m_BodyRoots.answer ? m_BodyRoots.roots[static_cast<size_t>(index)] != body : body->getParent() != nullptr)
         return;
     body->updateWorldTransforms();
     if (!body->isNetReplica() || body->isPositionValid())
@@ -488,7 +495,16 @@ void CSimulationThread::formUpdateGroups()
     m_Groups.unitsAnswer = sameBodies;
     m_Groups.formed.rootGroupsMoved.store(false, std::memory_order_relaxed);
     m_Groups.formed.answersMoved.store(false, std::memory_order_relaxed);
+    // The roots taken before answer while the same bodies hang on the same
+    // parents; else the pass takes each body's anew.
+    const uint64_t parentChanges = CPhysicsBodyParents::changes();
+    m_BodyRoots.answer = m_BodyRoots.holds(m_uBodyListChanges, parentChanges);
+    if (!m_BodyRoots.answer)
+        m_BodyRoots.retake(size, m_uBodyListChanges, parentChanges);
     runSharedPass(count, &CSimulationThread::decideUpdateGroups);
+    m_BodyRoots.answer = true;
+    if (!m_BodyRoots.indexed)
+        m_BodyRoots.index(m_vBodies);
     // With the same bodies the pass compared each answer with the one before.
     const bool rootsHold = sameBodies && !m_Groups.formed.rootGroupsMoved.load(std::memory_order_relaxed);
     if (!rootsHold)
@@ -533,10 +549,12 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
     bool rootGroupMoved = false, answerMoved = false;
     for (int32_t i = share.first; i < share.end; ++i)
     {
-        const CPhysicsBody* body = m_vBodies[i];
+        CPhysicsBody* body = m_vBodies[i];
         const auto at = static_cast<size_t>(i);
+        const CPhysicsBody* root =
+            m_BodyRoots.answer ? m_BodyRoots.roots[at] : (m_BodyRoots.roots[at] = body->getRootBody());
         int8_t rootGroup = kSerialGroup;
-        if (body->isEnabled() && !body->getParent())
+        if (body->isEnabled() && root == body)
         {
             const int32_t group = body->getUpdateGroup();
             rootGroup = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
@@ -568,10 +586,15 @@ void CSimulationThread::decideUnitMember(int32_t i)
     CPhysicsBody* body = m_vBodies[i];
     const auto at = static_cast<size_t>(i);
     bool onPool = false;
-    if (body->isEnabled() && body->getParent())
+    // The groups' pass has taken every body's root by now.
+    const CPhysicsBody* root = m_BodyRoots.roots[at];
+    if (body->isEnabled() && root != body)
     {
-        const CPhysicsBody* root = body->getRootBody();
-        if (m_Groups.units.headsUnit(root))
+        // The units are those of the roots whose group, by place, was a
+        // pool group when they were formed (of the same bodies).
+        const bool headsUnit = m_BodyRoots.indexed ? headsFormedUnit(m_BodyRoots.rootPlaces[at])
+                                                   : m_Groups.units.headsUnit(root);
+        if (headsUnit)
         {
             m_Groups.roots[at] = root;
             onPool = true;
@@ -586,6 +609,11 @@ void CSimulationThread::decideUnitMember(int32_t i)
         onPool = isPoolGroup(m_Groups.groups[at]);
     m_Groups.marks[at] = onPool ? 1 : 0;
     body->setStepsOnPool(onPool);
+}
+
+bool CSimulationThread::headsFormedUnit(int32_t place) const
+{
+    return place >= 0 && m_Groups.formed.rootGroups[static_cast<size_t>(place)] != kSerialGroup;
 }
 
 bool CSimulationThread::stepsOnPool(int i) const

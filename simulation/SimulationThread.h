@@ -24,6 +24,7 @@
 #include "objects/CameraRig.h"
 #include "simulation/ApartControllers.h"
 #include "simulation/BodyPairContacts.h"
+#include "simulation/BodyRoots.h"
 #include "simulation/CollisionPassStorage.h"
 #include "simulation/CraftSelection.h"
 #include "simulation/GameMissionLink.h"
@@ -672,8 +673,9 @@ public:
     void gatherBulletTargets();
     // The world transforms and bounds of a root body and what hangs on it
     // (and, in single player, the changed flag of any local body), after
-    // the bodies have stepped; placeBodies over a share of the bodies.
-    void placeBody(CPhysicsBody* body, bool single);
+    // the bodies have stepped, by its place in m_vBodies; placeBodies over
+    // a share of the bodies.
+    void placeBody(int32_t index, bool single);
     void placeBodies(SPassShare& share);
     // The update group of each enabled root body of the share; with
     // m_Groups.unitsAnswer, each body's answers of decideUnitMembers too, by the
@@ -684,6 +686,8 @@ public:
     // flag of a step on the pool; the roots' units are sealed.
     void decideUnitMembers(SPassShare& share);
     void decideUnitMember(int32_t index);
+    // Whether the root registered at place heads one of the units formed.
+    bool headsFormedUnit(int32_t place) const;
     // A share of runItemShares: the part it was given over the share.
     void runItemShare(SPassShare& share);
     // A bullet's handler and item by its number in the pass.
@@ -1408,6 +1412,8 @@ private:
     // The update groups of this step and what they were formed of (StepGroups.h).
     static constexpr int32_t kSerialGroup = SStepGroups::kSerialGroup;
     SStepGroups m_Groups;
+    // Each body's root, asked by the groups' and the placement's passes (BodyRoots.h).
+    SBodyRoots m_BodyRoots;
     CParForJob<CPhysicsBody*> m_Pool;
     // The same number of workers for the passes over many items (the
     // bullet pass's first part, the bullets' flight, the placement).

@@ -389,6 +389,58 @@ TEST_F(SimulationStepTest, TheGroupsFollowEveryChangeOfTheirBodies)
     thread.stopMission();
 }
 
+// A body taken on by a root of a pool group or let go between two steps
+// steps in the next one as it hangs then: with its root's unit, or in its
+// own group; whether hung on and let go at once or by requests.
+TEST_F(SimulationStepTest, ABodyHungOnOrLetGoBetweenStepsStepsAsItHangsInTheNext)
+{
+    for (const bool requested : {false, true})
+    {
+        SCOPED_TRACE(requested ? "by requests" : "at once");
+        CRegistryThread thread;
+        thread.createObjectFactory();
+        const auto make = [&thread](int32_t group) {
+            auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+            if (body)
+                body->group = group;
+            return body;
+        };
+        CTestBody* parent = make(3);
+        CTestBody* child = make(4);
+        CTestBody* other = make(4);
+        ASSERT_TRUE(parent && child && other);
+        const auto fourth = [&thread] { return thread.getGroupList(4); };
+        int childSteps = 0;
+        // Each step steps the child once, where it hangs now.
+        const auto step = [&] {
+            thread.simulateStep(0.02f);
+            EXPECT_EQ(child->steps, ++childSteps);
+        };
+        step();
+        step();
+        EXPECT_EQ(fourth(), (std::vector<CPhysicsBody*>{child, other}));
+        if (requested)
+            thread.requestAttach(child, parent->getGID(), 1);
+        else
+            ASSERT_TRUE(parent->attachChild(child, 1));
+        step();
+        EXPECT_EQ(child->getParent(), parent);
+        EXPECT_EQ(fourth(), (std::vector<CPhysicsBody*>{other})) << "steps with its root's unit";
+        step();
+        EXPECT_EQ(fourth(), (std::vector<CPhysicsBody*>{other}));
+        if (requested)
+            thread.requestReattachment(child, -1, 0);
+        else
+            parent->detachChild(child);
+        step();
+        EXPECT_EQ(child->getParent(), nullptr);
+        EXPECT_EQ(fourth(), (std::vector<CPhysicsBody*>{child, other})) << "in its own group again";
+        step();
+        EXPECT_EQ(fourth(), (std::vector<CPhysicsBody*>{child, other}));
+        thread.stopMission();
+    }
+}
+
 // Groups 3 and 4 come when the thread would only wait: it steps a worker's
 // share of each itself, the first bodies, and still each body steps once,
 // and group 4 only after every body of group 3.
