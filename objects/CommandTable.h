@@ -100,23 +100,16 @@ public:
     // them reads this short list instead of every entry's flags. Kept in a
     // block of its own, made on first use (the table stays as small as it
     // is), and listed again after an insert or for another flag than the
-    // one asked before. For the writer's own thread.
+    // one asked before. What tells whether the list holds lies in the
+    // table itself: a list that holds is handed out without a call, and
+    // one that holds no entry without reading the block. For the writer's
+    // own thread.
     using TEntryList = CQuickVector<int32_t, 8>;
     const TEntryList& entriesWith(uint16_t flag)
     {
-        if (!m_pFlagged)
-            m_pFlagged = std::make_unique<SFlagged>();
-        SFlagged& flagged = *m_pFlagged;
-        if (flagged.listedSize != size() || flagged.flag != flag)
-        {
-            flagged.entries.clear();
-            for (int i = 0, count = size(); i < count; ++i)
-                if ((m_Flags[i] & flag) == flag)
-                    flagged.entries.pushBack(i);
-            flagged.listedSize = size();
-            flagged.flag = flag;
-        }
-        return flagged.entries;
+        if (m_iListedSize != size() || m_uListedFlag != flag)
+            return listEntriesWith(flag);
+        return m_bListedNone ? noEntries() : m_pFlagged->entries;
     }
 
     // The index of the new entry, or -1 (and no change) when id is present.
@@ -134,18 +127,23 @@ public:
 
 private:
     void noteChange(int i) { ++m_Changes[static_cast<size_t>(i / kEntriesPerCount)]; }
+    // entriesWith's list made again for flag (out of line: rare).
+    const TEntryList& listEntriesWith(uint16_t flag);
+    static const TEntryList& noEntries();
 
     CQuickVectorMap<int32_t, SWord, 16> m_Words;
     CQuickVector<uint16_t, 16> m_Flags;
     mutable std::vector<SAnimationVal> m_Records;
     std::vector<uint32_t> m_Changes; // by line of the words
     // entriesWith's list: the entries are only ever inserted, so the size
-    // it was listed at tells whether it still holds. One line.
+    // it was listed at tells whether it still holds (-1: never listed).
+    int32_t m_iListedSize = -1;
+    uint16_t m_uListedFlag = 0;
+    bool m_bListedNone = false; // the list holds no entry
+    // One line.
     struct alignas(64) SFlagged
     {
         TEntryList entries;
-        int32_t listedSize = -1;
-        uint16_t flag = 0;
     };
     std::unique_ptr<SFlagged> m_pFlagged;
 };
