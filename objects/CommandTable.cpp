@@ -17,9 +17,15 @@ const CCommandTable::TEntryList& CCommandTable::listEntriesWith(uint16_t flag)
     return entries;
 }
 
+namespace
+{
+// The list of a table whose entries carry none of the flag asked: made
+// before any table is, so handing it out asks no guard.
+const CCommandTable::TEntryList kNoEntries;
+} // namespace
+
 const CCommandTable::TEntryList& CCommandTable::noEntries()
 {
-    static const TEntryList none;
-    return none;
+    return kNoEntries;
 }
 } // namespace SimulationSystem
