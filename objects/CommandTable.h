@@ -100,16 +100,15 @@ public:
     // them reads this short list instead of every entry's flags. Kept in a
     // block of its own, made on first use (the table stays as small as it
     // is), and listed again after an insert or for another flag than the
-    // one asked before. What tells whether the list holds lies in the
-    // table itself: a list that holds is handed out without a call, and
-    // one that holds no entry without reading the block. For the writer's
-    // own thread.
+    // one asked before. A list that holds is handed out inline; only the
+    // listing again is out of line. For the writer's own thread.
     using TEntryList = CQuickVector<int32_t, 8>;
     const TEntryList& entriesWith(uint16_t flag)
     {
-        if (m_iListedSize != size() || m_uListedFlag != flag)
-            return listEntriesWith(flag);
-        return m_bListedNone ? noEntries() : m_pFlagged->entries;
+        const SFlagged* flagged = m_pFlagged.get();
+        if (flagged && flagged->listedSize == size() && flagged->flag == flag)
+            return flagged->entries;
+        return listEntriesWith(flag);
     }
 
     // The index of the new entry, or -1 (and no change) when id is present.
@@ -129,21 +128,18 @@ private:
     void noteChange(int i) { ++m_Changes[static_cast<size_t>(i / kEntriesPerCount)]; }
     // entriesWith's list made again for flag (out of line: rare).
     const TEntryList& listEntriesWith(uint16_t flag);
-    static const TEntryList& noEntries();
 
     CQuickVectorMap<int32_t, SWord, 16> m_Words;
     CQuickVector<uint16_t, 16> m_Flags;
     mutable std::vector<SAnimationVal> m_Records;
     std::vector<uint32_t> m_Changes; // by line of the words
     // entriesWith's list: the entries are only ever inserted, so the size
-    // it was listed at tells whether it still holds (-1: never listed).
-    int32_t m_iListedSize = -1;
-    uint16_t m_uListedFlag = 0;
-    bool m_bListedNone = false; // the list holds no entry
-    // One line.
+    // it was listed at tells whether it still holds. One line.
     struct alignas(64) SFlagged
     {
         TEntryList entries;
+        int32_t listedSize = -1;
+        uint16_t flag = 0;
     };
     std::unique_ptr<SFlagged> m_pFlagged;
 };
