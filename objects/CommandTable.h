@@ -100,23 +100,15 @@ public:
     // them reads this short list instead of every entry's flags. Kept in a
     // block of its own, made on first use (the table stays as small as it
     // is), and listed again after an insert or for another flag than the
-    // one asked before. For the writer's own thread.
+    // one asked before. A list that holds is handed out inline; only the
+    // listing again is out of line. For the writer's own thread.
     using TEntryList = CQuickVector<int32_t, 8>;
     const TEntryList& entriesWith(uint16_t flag)
     {
-        if (!m_pFlagged)
-            m_pFlagged = std::make_unique<SFlagged>();
-        SFlagged& flagged = *m_pFlagged;
-        if (flagged.listedSize != size() || flagged.flag != flag)
-        {
-            flagged.entries.clear();
-            for (int i = 0, count = size(); i < count; ++i)
-                if ((m_Flags[i] & flag) == flag)
-                    flagged.entries.pushBack(i);
-            flagged.listedSize = size();
-            flagged.flag = flag;
-        }
-        return flagged.entries;
+        const SFlagged* flagged = m_pFlagged.get();
+        if (flagged && flagged->listedSize == size() && flagged->flag == flag)
+            return flagged->entries;
+        return listEntriesWith(flag);
     }
 
     // The index of the new entry, or -1 (and no change) when id is present.
@@ -134,6 +126,8 @@ public:
 
 private:
     void noteChange(int i) { ++m_Changes[static_cast<size_t>(i / kEntriesPerCount)]; }
+    // entriesWith's list made again for flag (out of line: rare).
+    const TEntryList& listEntriesWith(uint16_t flag);
 
     CQuickVectorMap<int32_t, SWord, 16> m_Words;
     CQuickVector<uint16_t, 16> m_Flags;

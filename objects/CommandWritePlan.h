@@ -158,20 +158,22 @@ public:
 private:
     static constexpr uint32_t kUnresolved = 0xFFFFFFFFu;
 
-    std::vector<SWrite> m_Writes;
-    std::vector<SSteady> m_Steady;
-    std::vector<uint32_t> m_ClearMasks; // each once
+    // What a pass of a settled plan reads (the words it is given, then the
+    // settled state and its counts) comes first, together on the fewest
+    // lines; what a pass that writes reads besides, after.
     std::vector<uint32_t> m_Words;
-    uint32_t m_uLayout = kUnresolved;
-    // The settled state (isSettled).
     bool m_bSettled = false;
     bool m_bWordsChanged = true;
     uint32_t m_uSettledLayout = kUnresolved;
-    int32_t m_iFirstEntry = 0;
-    int32_t m_iLastEntry = -1;
     int m_iFirstLine = 0;
     int m_iSettledLines = 0;
     uint32_t m_SettledCounts[kMostSettledLines] = {};
+    std::vector<SWrite> m_Writes;
+    std::vector<SSteady> m_Steady;
+    std::vector<uint32_t> m_ClearMasks; // each once
+    uint32_t m_uLayout = kUnresolved;
+    int32_t m_iFirstEntry = 0;
+    int32_t m_iLastEntry = -1;
 };
 
 // Storage that starts on a line of its own: a run's offsets read over the

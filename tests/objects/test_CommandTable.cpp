@@ -771,6 +771,7 @@ TEST(CommandTableListTest, EntriesWithListsTheFlaggedEntriesAcrossInsertsAndFlag
 {
     constexpr uint16_t kA = 0x0100;
     constexpr uint16_t kB = 0x0002;
+    constexpr uint16_t kC = 0x4000;
     const struct
     {
         const char* what;
@@ -779,6 +780,7 @@ TEST(CommandTableListTest, EntriesWithListsTheFlaggedEntriesAcrossInsertsAndFlag
     } steps[] = {
         {"an empty table", {}, kA},
         {"none flagged", {{50, 0}, {60, kB}}, kA},
+        {"none flagged, asked again", {}, kA},
         {"one flagged among others", {{40, kA}, {70, 0}}, kA},
         {"another flag, nothing inserted", {}, kB},
         {"both flags asked as one", {{45, kA | kB}}, kA | kB},
@@ -786,6 +788,10 @@ TEST(CommandTableListTest, EntriesWithListsTheFlaggedEntriesAcrossInsertsAndFlag
         {"past the list's room", {{100, kA}, {101, kA}, {102, kA}, {103, kA}, {104, kA}, {105, kA}, {106, kA}}, kA},
         {"an insert among the listed", {{99, kA}, {107, 0}, {3, kA}}, kA},
         {"the same flag again, nothing inserted", {}, kA},
+        {"a flag no entry carries", {}, kC},
+        {"the same, asked again", {}, kC},
+        {"an entry with it inserted", {{0, kC}}, kC},
+        {"back to the first flag", {}, kA},
     };
     CCommandTable table;
     for (const auto& s : steps)
