@@ -940,12 +940,13 @@ void CPhysicsBody::simulate(float timeStep)
 
 namespace
 {
-// Asks for the lines of [data, data + bytes) ahead of their use.
+// Asks for the lines of [data, data + bytes) ahead of their use, every
+// line the stretch touches.
 void prefetchBytes(const void* data, size_t bytes)
 {
-    const char* at = static_cast<const char*>(data);
-    for (size_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(at + offset, 1, 3);
+    const Kestrin::SLineSpan span = Kestrin::lineSpan(data, bytes);
+    for (size_t offset = 0; offset < span.bytes; offset += Kestrin::kCacheLineBytes)
+        __builtin_prefetch(span.first + offset, 1, 3);
 }
 } // namespace
 

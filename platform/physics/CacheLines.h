@@ -1,10 +1,29 @@
 #pragma once
 // Asking the caches for lines ahead of their use.
 #include <cstddef>
+#include <cstdint>
 
 namespace Kestrin
 {
 constexpr size_t kCacheLineBytes = 64;
+
+// The lines a stretch [data, data + bytes) touches: from the start of the
+// line its first byte lies on, so many bytes that the last line its last
+// byte lies on is counted in. A stretch that starts inside a line ends in
+// the line after the one it would if it started on one; stepping a line at
+// a time from its own first byte would leave that last line out.
+struct SLineSpan
+{
+    const char* first;
+    size_t bytes;
+};
+
+inline SLineSpan lineSpan(const void* data, size_t bytes)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = at & ~uintptr_t{kCacheLineBytes - 1};
+    return {reinterpret_cast<const char*>(first), bytes == 0 ? 0 : bytes + static_cast<size_t>(at - first)};
+}
 
 // Asks for the lines of [data, data + bytes) in the second-level cache, not
 // the first: for what steps after the work of now, whose own lines must stay
@@ -12,7 +31,9 @@ constexpr size_t kCacheLineBytes = 64;
 // would cost as much as the asks.
 inline void prefetchToSecondLevel(const void* data, size_t bytes)
 {
-    const char* at = static_cast<const char*>(data);
+    const SLineSpan span = lineSpan(data, bytes);
+    const char* at = span.first;
+    bytes = span.bytes;
     constexpr size_t kRound = 8 * kCacheLineBytes;
     size_t offset = 0;
     for (; offset + kRound <= bytes; offset += kRound)

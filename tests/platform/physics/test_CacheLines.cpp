@@ -41,6 +41,36 @@ TEST(CacheLinesTest, CountingSumsEveryStretchAndAskingCountsNone)
     EXPECT_EQ(asked.bytes(), 0u);
 }
 
+// A stretch's span starts on the line of its first byte and holds every
+// line up to that of its last byte, wherever in a line it starts and ends;
+// an empty stretch touches none.
+TEST(CacheLinesTest, TheSpanOfAStretchHoldsEveryLineItTouches)
+{
+    constexpr size_t kLine = Kestrin::kCacheLineBytes;
+    alignas(64) static char block[16 * kLine];
+    struct SCase
+    {
+        size_t start;
+        size_t bytes;
+        size_t lines;
+    };
+    const SCase cases[] = {
+        {0, 0, 0},         {40, 0, 0},           {0, 1, 1},
+        {0, kLine, 1},     {0, kLine + 1, 2},    {63, 1, 1},
+        {63, 2, 2},        {40, kLine, 2},       {40, 24, 1},
+        {40, 25, 2},       {1, 8 * kLine, 9},    {8, 8 * kLine - 8, 8},
+        {kLine + 17, 3 * kLine + 47, 4},
+    };
+    for (const SCase& c : cases)
+    {
+        const Kestrin::SLineSpan span = Kestrin::lineSpan(block + c.start, c.bytes);
+        EXPECT_EQ(span.first, block + c.start / kLine * kLine) << c.start << " + " << c.bytes;
+        EXPECT_EQ((span.bytes + kLine - 1) / kLine, c.lines) << c.start << " + " << c.bytes;
+        if (c.bytes > 0)
+            EXPECT_EQ(span.first + span.bytes, block + c.start + c.bytes) << "ends where the stretch ends";
+    }
+}
+
 // The walks ask ahead only when what the objects read together exceeds the
 // cache, and count again only once their number has moved by more than an
 // eighth either way since the last decision.
