@@ -218,17 +218,34 @@ bool CLandObject::attachChild(CPhysicsBody* child, int32_t siteId)
     return true;
 }
 
+void CLandObject::keepAttachedOnly()
+{
+    // Only the children are asked: a deleted child is no longer among them,
+    // and the pointers held are compared, never followed.
+    const auto children = getChildList();
+    std::erase_if(m_Turrets, [&](const IVehicleTurret* turret) {
+        return std::none_of(children.begin(), children.end(),
+                            [&](const TChildEntry& entry) { return entry.first->asVehicleTurret() == turret; });
+    });
+    std::erase_if(m_Spotlights, [&](const CSpotlight* spotlight) {
+        return std::none_of(children.begin(), children.end(), [&](const TChildEntry& entry) {
+            return dynamic_cast<const CSpotlight*>(entry.first) == spotlight;
+        });
+    });
+    findTurretChild();
+}
+
 void CLandObject::detachChild(CPhysicsBody* child)
 {
     CControlled::detachChild(child);
-    findTurretChild();
+    keepAttachedOnly();
 }
 
 void CLandObject::forgetDeletedChild(CPhysicsBody* child)
 {
     // The child has left the children already.
     CControlled::forgetDeletedChild(child);
-    findTurretChild();
+    keepAttachedOnly();
 }
 
 void CLandObject::update(float timeStep)

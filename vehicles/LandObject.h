@@ -316,6 +316,10 @@ protected:
     // Whether a child answers asVehicleTurret, found again whenever the
     // children change (attached, detached or deleted).
     void findTurretChild();
+    // Drops from the turrets and spotlights those no longer among the
+    // children (one that left, or was deleted while attached), the others
+    // kept in their order; then finds whether a child is a turret.
+    void keepAttachedOnly();
     void readLandKeys(CFGREADER* reader);
     // Every probe takes the landscape and the host it lacks (see
     // bindTerrainProbe), until all have one.

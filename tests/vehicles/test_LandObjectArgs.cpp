@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <map>
 #include <memory>
@@ -273,21 +274,26 @@ TEST(LandObjectArgs, TheGunsDriveTheFireArgumentsWhileATurretIsAmongTheChildren)
         const char* name;
         void (*change)(SArmed&, CTurretDouble&);
         bool turretChild;
-        bool driven; // the first turret's shot shows in its fire argument
+        bool driven;    // the first turret's shot shows in its fire argument
+        size_t turrets; // those held, each once, each a child
     };
     const SCase cases[] = {
-        {"two turrets and a rider", [](SArmed&, CTurretDouble&) {}, true, true},
+        {"two turrets and a rider", [](SArmed&, CTurretDouble&) {}, true, true, 2},
         {"the second turret left", [](SArmed& s, CTurretDouble& other) { s.land.object.detachChild(&other); }, true,
-         true},
-        {"the turret left", [](SArmed& s, CTurretDouble&) { s.land.object.detachChild(&s.turret); }, false, false},
+         true, 1},
+        {"the turret left", [](SArmed& s, CTurretDouble&) { s.land.object.detachChild(&s.turret); }, false, false, 0},
         {"the turret came back", [](SArmed& s, CTurretDouble&) { EXPECT_TRUE(s.land.object.attachChild(&s.turret, 1)); },
-         true, true},
+         true, true, 1},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         c.change(a, *second);
         EXPECT_EQ(v.hasTurretChild(), c.turretChild);
+        ASSERT_EQ(v.getTurrets().size(), c.turrets);
+        for (const IVehicleTurret* held : v.getTurrets())
+            EXPECT_TRUE(std::any_of(v.getChildList().begin(), v.getChildList().end(),
+                                    [&](const auto& entry) { return entry.first->asVehicleTurret() == held; }));
         v.updateTurretFireArgs(kTick);
         t.setFireState(0, 0.6f);
         v.updateTurretFireArgs(kTick);
@@ -304,8 +310,10 @@ TEST(LandObjectArgs, TheGunsDriveTheFireArgumentsWhileATurretIsAmongTheChildren)
     auto lone = std::make_unique<CTurretDouble>(a.host, 0x2400);
     ASSERT_TRUE(carrier.object.attachChild(lone.get(), 1));
     EXPECT_TRUE(carrier.object.hasTurretChild());
+    EXPECT_EQ(carrier.object.getTurrets().size(), 1u);
     lone.reset();
     EXPECT_FALSE(carrier.object.hasTurretChild());
+    EXPECT_TRUE(carrier.object.getTurrets().empty()) << "a deleted turret is not held";
     carrier.object.updateTurretFireArgs(kTick);
     EXPECT_TRUE(carrier.object.getFireArgs().empty());
 }
