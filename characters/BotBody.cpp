@@ -393,10 +393,9 @@ void CBotBody::readCrewFlags()
     int32_t word = 0;
     if (!getSeat() || !m_CrewFlags.read(*getSeat(), &word))
         return;
-    // Both bytes of the one word, as CControlled::getCommandByte reads them.
-    const auto bits = static_cast<uint32_t>(word);
-    const float hurt = static_cast<float>(bits & 255u) * 0.003921569f;
-    const float vulnerable = static_cast<float>((bits >> 8) & 255u) * 0.003921569f;
+    // Both bytes of the one word, as getCommandByte reads them.
+    const float hurt = CControlled::commandByteOf(word, 0);
+    const float vulnerable = CControlled::commandByteOf(word, 1);
     m_Motion.setVulnerable(vulnerable > 0.5f);
     if (!holdsVulnerability(vulnerable > 0.5f))
         m_Damage.setVulnerable(vulnerable > 0.5f);

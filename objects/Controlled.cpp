@@ -443,7 +443,7 @@ bool CControlled::getCommandByte(int32_t id, int32_t byteIndex, float* out) cons
     int32_t value = 0;
     if (byteIndex < 0 || byteIndex > 3 || !out || !getCommandI(id, &value))
         return false;
-    *out = static_cast<float>((static_cast<uint32_t>(value) >> (8 * byteIndex)) & 255u) * 0.003921569f;
+    *out = commandByteOf(value, byteIndex);
     return true;
 }
 

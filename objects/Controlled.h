@@ -222,6 +222,12 @@ public:
     float getWindowLight() const;
 
     bool getCommandByte(int32_t id, int32_t byteIndex, float* out) const;
+    // Byte byteIndex (0 .. 3) of a command's word as getCommandByte reads
+    // it: 0 .. 255 as 0 .. 1.
+    static float commandByteOf(int32_t word, int32_t byteIndex)
+    {
+        return static_cast<float>((static_cast<uint32_t>(word) >> (8 * byteIndex)) & 255u) * 0.003921569f;
+    }
     bool setCommandByte(int32_t id, int32_t byteIndex, float x, uint16_t flags);
     void setArgCommandByte(int32_t position, int32_t byteIndex, float x);
     // setArgCommandByte for count consecutive fields from firstByte (at most
