@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace SimulationSystem;
 
@@ -160,6 +161,94 @@ TEST(DamageHealth, eachTickPublishesTheLocalHealthWithTheRepairStatus)
     for (int i = 0; i < 10; ++i)
         v.step();
     EXPECT_EQ(healthWord(v) >> 24, 0u);
+}
+
+// The damage part keeps where the health's words lie in its body's table:
+// every writer's health reaches every reader, also after inserts have
+// moved the entries (ids below the health's shift its index; a table grown
+// past its first block moves its words).
+TEST(DamageHealth, everyWritersHealthReachesEveryReaderWhileTheTableGrows)
+{
+    CDamageHost host;
+    CVehicle v(host, "");
+    v.step(); // the health's entry is in the table
+    int32_t nextId = 100;
+    const auto growTable = [&](int count) {
+        for (int k = 0; k < count; ++k)
+            v.setCommandValue(nextId++, 7u, CMD_STATE);
+    };
+    struct SCase
+    {
+        const char* writer;
+        int inserts; // other commands inserted before the write
+        std::function<void()> write;
+        uint32_t word;
+    } cases[] = {
+        {"the tick after a loss of life", 0, [&] { stepTo(v, 0.5f); }, 8388608u},
+        {"a command write", 3, [&] { v.setCommandValue(CMD_HEALTH, 4194304u, CMD_STATE); }, 4194304u},
+        {"the tick after the command", 0, [&] { v.step(); }, 8388608u},
+        {"a replica's update", 40, [&] { v.setCommandValue(CMD_HEALTH, 0x01000000u | 1000u, 0); }, 0x01000000u | 1000u},
+        {"the status bits alone", 0, [&] { v.setCommandBits(CMD_HEALTH, 0, 0xFF000000u, CMD_STATE); }, 1000u},
+        {"the health command", 1, [&] { CDamage::setHealthCommand(&v, 0.25f, 0); }, 4194304u},
+        {"the tick after a repair", 20, [&] { stepTo(v, 1.0f); }, 16777215u},
+    };
+    for (const SCase& c : cases)
+    {
+        growTable(c.inserts);
+        c.write();
+        const float health = static_cast<float>(c.word & kHealthScale) / static_cast<float>(kHealthScale);
+        EXPECT_EQ(healthWord(v), c.word) << c.writer;
+        EXPECT_FLOAT_EQ(v.damage.getHealth(), health) << c.writer;
+        EXPECT_FLOAT_EQ(CDamage::getBodyHealth(&v), health) << c.writer;
+        EXPECT_FLOAT_EQ(damagePartHealth(&v), health) << c.writer;
+        growTable(c.inserts); // moved after the read: the next one finds it again
+        EXPECT_FLOAT_EQ(v.damage.getHealth(), health) << c.writer << ", after the inserts";
+    }
+}
+
+// A tick writes the health unless the entry already holds it as both its
+// value and its previous value: a value another writer put there is taken
+// as the previous one, and the entry is then no longer changed.
+TEST(DamageHealth, theTickWritesTheHealthUnlessTheEntryHoldsItTwice)
+{
+    CDamageHost host;
+    CVehicle v(host, "");
+    stepTo(v, 0.5f);
+    v.step();
+    EXPECT_FALSE(v.isCommandChanged(CMD_HEALTH));
+    v.setCommandValue(CMD_HEALTH, 100u, CMD_STATE); // another writer's value
+    EXPECT_TRUE(v.isCommandChanged(CMD_HEALTH));
+    v.step(); // back to the local health
+    EXPECT_EQ(healthWord(v), 8388608u);
+    EXPECT_TRUE(v.isCommandChanged(CMD_HEALTH));
+    v.step(); // the same health again: value and previous value alike
+    EXPECT_FALSE(v.isCommandChanged(CMD_HEALTH));
+    // The local health written from outside: the tick's write of the same
+    // word still makes it the previous value.
+    v.setCommandValue(CMD_HEALTH, 100u, CMD_STATE);
+    v.setCommandValue(CMD_HEALTH, 8388608u, CMD_STATE);
+    EXPECT_TRUE(v.isCommandChanged(CMD_HEALTH));
+    v.step();
+    EXPECT_EQ(healthWord(v), 8388608u);
+    EXPECT_FALSE(v.isCommandChanged(CMD_HEALTH));
+}
+
+// A part bound again, to another body, reads that body's health.
+TEST(DamageHealth, aPartBoundAgainReadsItsNewBody)
+{
+    CDamageHost host;
+    CVehicle first(host, "", 0x1000);
+    CVehicle second(host, "", 0x1001);
+    CDamage::setHealthCommand(&first, 0.25f, 0);
+    CDamage::setHealthCommand(&second, 0.75f, 0);
+    CDamage part;
+    part.init(nullptr, &first);
+    EXPECT_FLOAT_EQ(part.getHealth(), 0.25f);
+    part.uninit();
+    EXPECT_EQ(part.getHealth(), 1.0f);
+    part.init(nullptr, &second);
+    EXPECT_NEAR(part.getHealth(), 0.75f, 1e-6f);
+    part.uninit();
 }
 
 TEST(DamageConfig, keysAndDefaults)
