@@ -176,8 +176,6 @@ bool CDamage::init(CFGREADER* config, CPhysicsBody* body)
     (void)config; // the body's own configuration carries the keys
     m_pBody = body;
     m_HealthSlot = CCommandSlots(CMD_HEALTH, 1);
-    m_pHealthWord = nullptr;
-    m_uHealthWordLayout = kNoHealthWordLayout;
     if (!body)
         return true;
     const CFGREADER* reader = body->getConfig();
@@ -241,8 +239,6 @@ bool CDamage::uninit()
     m_pReflectArmorBox.reset();
     m_pBody = nullptr;
     m_HealthSlot = CCommandSlots(CMD_HEALTH, 1);
-    m_pHealthWord = nullptr;
-    m_uHealthWordLayout = kNoHealthWordLayout;
     return true;
 }
 
@@ -273,28 +269,12 @@ float CDamage::getBodyHealth(const CPhysicsBody* body)
     return healthOfWord(word);
 }
 
-void CDamage::findHealthWord() const
-{
-    const CPhysicsBody::TCommandTable& table = m_pBody->getCommandTable();
-    const int at = table.findIndex(CMD_HEALTH);
-    m_pHealthWord = at >= 0 ? &table.word(at) : nullptr;
-    m_uHealthWordLayout = m_pBody->getCommandLayout();
-}
-
-inline const CCommandTable::SWord* CDamage::heldHealthWord() const
-{
-    // Only an insert moves the table's entries (and may move its words).
-    if (m_uHealthWordLayout != m_pBody->getCommandLayout()) [[unlikely]]
-        findHealthWord();
-    return m_pHealthWord;
-}
-
 float CDamage::getHealth() const
 {
-    if (!m_pBody)
+    int32_t word = 0;
+    if (!m_pBody || !m_pBody->getCommandInSlots(m_HealthSlot, CMD_HEALTH, &word))
         return 1.0f;
-    const CCommandTable::SWord* word = heldHealthWord();
-    return word ? healthOfWord(std::bit_cast<int32_t>(word->m_fValue)) : 1.0f;
+    return healthOfWord(word);
 }
 
 void CDamage::setHealthCommand(CPhysicsBody* body, float health, uint8_t status)
@@ -330,12 +310,7 @@ void CDamage::simulate()
     if (!m_pBody)
         return;
     const float h = clamp01(getLocalHealth());
-    // A write of the words the entry holds twice over changes nothing: a
-    // steady health is not written again.
-    const uint32_t published = healthWord(h, isBeingRepaired() ? 1 : 0);
-    const CCommandTable::SWord* held = heldHealthWord();
-    if (!held || held->changedBy(published))
-        m_pBody->setCommandInSlots(m_HealthSlot, CMD_HEALTH, published, CMD_STATE);
+    m_pBody->setCommandInSlots(m_HealthSlot, CMD_HEALTH, healthWord(h, isBeingRepaired() ? 1 : 0), CMD_STATE);
     // Most bodies keep their health from one step to the next: then no step
     // is crossed, nothing dies and no damage adds up (a health below the
     // death level still counts as a step down to zero, every step, as when
@@ -396,7 +371,7 @@ void CDamage::simulate()
     }
     if (((now + m_iMaintenancePhase) & (kMaintenanceInterval - 1)) == 0) [[unlikely]]
         maintenanceStep();
-    if (m_bDecalsQueued) [[unlikely]]
+    if (!m_Decals.empty()) [[unlikely]]
         handDecals();
     // No level held, no rate (the decoding of a zero word answers 0 for
     // every source).
@@ -433,7 +408,6 @@ void CDamage::handDecals()
                              d.m_uPartNumber);
         m_Decals.erase(i);
     }
-    m_bDecalsQueued = m_Decals.empty() ? 0 : 1;
 }
 
 bool CDamage::isDestroyed(float* weightedHealth, float* weight)
@@ -758,7 +732,6 @@ void CDamage::addHitDecal(const char* ammoPath, const SHitRecord* hit, const dou
     for (int i = 0; i < 3; ++i)
         decal.m_Stretch[i] = local[i] * k;
     m_Decals.pushBack(decal);
-    m_bDecalsQueued = 1;
 }
 
 void CDamage::checkBeamStop(bool valid, const double* stopPoint, int32_t hitId)

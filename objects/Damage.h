@@ -8,7 +8,6 @@
 // and answers the ballistics' energy-loss questions. The base keeps no life
 // of its own (its local health is always 1): derived classes supply it.
 #include "objects/CommandMonitor.h"
-#include "objects/CommandTable.h"
 #include "objects/CommandWritePlan.h"
 #include "objects/QuickVector.h"
 
@@ -308,25 +307,14 @@ protected:
     void onAttacker(int32_t attackerId);
 
 private:
-    // A layout no body's table has: the place of the health is not found yet.
-    static constexpr uint32_t kNoHealthWordLayout = ~0u;
-
-    // The place of the health's words in the bound body's table, found
-    // again whenever the body's layout differs from the one kept beside
-    // it; null when the table does not hold the health. For the owner's
-    // step and for every reader of the health.
-    const CCommandTable::SWord* heldHealthWord() const;
-    void findHealthWord() const;
-
-    // What the tick reads first, together: the body, the place of its
-    // health's words and the layout that place was found for, and the
-    // fields the step reads, on the object's first line; the rest of the
-    // step's fields and the health's entry (what a write that changes the
-    // table goes through) on the next one; the rest, and the energy
-    // losses, the armour box and the queued decals (read on a hit) behind.
+    // What the tick reads first, together: the body and its health entry
+    // on the object's first line with the table pointer, and every field
+    // the step reads on the next one; the rest, and the energy losses, the
+    // armour box and the queued decals (read on a hit) behind.
     CPhysicsBody* m_pBody = nullptr; // not owned
-    mutable const CCommandTable::SWord* m_pHealthWord = nullptr;
-    mutable uint32_t m_uHealthWordLayout = kNoHealthWordLayout;
+    // The health command's entry in the bound body's table: read several
+    // times a tick and written every tick.
+    mutable CCommandSlots m_HealthSlot{CMD_HEALTH, 1};
     uint32_t m_uMaintenanceState = 0;
     float m_fPreviousHealth = 0;
     float m_fAccumulatedDamage = 0;
@@ -335,18 +323,13 @@ private:
     float m_fLogThreshold = 0.999f;
     float m_fReportStep = 0.75f;
     int32_t m_iDetectionRestoreTick = 0;
+    int32_t m_iRepairSource = 0;
     int32_t m_iLastAttacker = -1;
     int32_t m_iLastRepairTick = -10;
-    int32_t m_iRepairSource = 0;
     uint8_t m_bCritical = 0;
     uint8_t m_bReportThreshold = 1;
     uint8_t m_bSeekMaintenance = 0;
     uint8_t m_bVulnerable = 1;
-    // Whether m_Decals holds any: its count lies lines behind.
-    uint8_t m_bDecalsQueued = 0;
-    // The health command's entry in the bound body's table, for the writes
-    // that change it.
-    CCommandSlots m_HealthSlot{CMD_HEALTH, 1};
     uint32_t m_uMaintenanceStateExt = 0;
     float m_fRepairSpeed = 0.1f;
     float m_fLifeWeight = 0;

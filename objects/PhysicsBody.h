@@ -284,9 +284,6 @@ public:
     // The index of the command in the table, or -1.
     int findCommandIndex(int32_t id) const;
     const TCommandTable& getCommandTable() const { return m_Commands; }
-    // The count of inserts into the table: an entry's index and the place
-    // of its words hold while it stays the same.
-    uint32_t getCommandLayout() const { return m_uCommandLayout; }
     CCommandMonitor* getCommandMonitor() const { return m_pCommandMonitor; }
 
     // Per-tick hooks.

@@ -163,10 +163,10 @@ TEST(DamageHealth, eachTickPublishesTheLocalHealthWithTheRepairStatus)
     EXPECT_EQ(healthWord(v) >> 24, 0u);
 }
 
-// The damage part keeps where the health's words lie in its body's table:
-// every writer's health reaches every reader, also after inserts have
-// moved the entries (ids below the health's shift its index; a table grown
-// past its first block moves its words).
+// Every writer's health reaches every reader, also after inserts have moved
+// the entries (ids below the health's shift its index; a table grown past
+// its first block moves its words): a reader that keeps where the health
+// lies must find it again.
 TEST(DamageHealth, everyWritersHealthReachesEveryReaderWhileTheTableGrows)
 {
     CDamageHost host;
