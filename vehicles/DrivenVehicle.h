@@ -51,8 +51,12 @@ protected:
     // tick when it did.
     float engineLoadArgNow() const;
 
+    // A copy's, read by a network copy only: in front of what the owner's
+    // tick reads (the drive state and the parameters below, the engine's
+    // command slots and the kind's own members behind them), so that those
+    // share as few lines as they fill.
+    SObservedMotion m_Observed;
     SDriveState m_Drive;
-    SObservedMotion m_Observed; // a copy's
     float m_fTurnAngle = 0;
     float m_fWheelAngle = 0;
     float m_fWheelRadius = 0;

@@ -58,7 +58,7 @@ CLandObject::CLandObject(int32_t gid, uint32_t networkType, ISimulationHost* own
     : CControlled(gid, networkType, owner, typeCode)
 {
     setIdentity4d(m_Orientation);
-    setIdentity4d(m_PreviousOrientation);
+    keepPreviousRows();
     m_Probes[0].surfaceKind = SURFACE_MAIN_GROUND;
     m_Probes[1].surfaceKind = SURFACE_SECOND_GROUND;
     m_Probes[2].surfaceKind = SURFACE_WATER;
@@ -434,7 +434,7 @@ void CLandObject::setOrientation(const float angles[4])
 {
     makeHeadingMatrix(m_Orientation, angles[1]);
     // A placement is no turn: the rates of the next tick start from it.
-    std::copy(m_Orientation, m_Orientation + 16, m_PreviousOrientation);
+    keepPreviousRows();
     matrixToQuaternion(m_Orientation, m_OrientationQuaternion);
     std::copy(m_OrientationQuaternion, m_OrientationQuaternion + 4, m_OrientationQuaternionCopy);
 }
@@ -450,9 +450,9 @@ void CLandObject::fillRootRenderState(SBodyRenderRecord& record)
     // the body clockwise seen from above, about -y. Worked out anew each
     // tick from the orientations the tick has read: a copy of them kept to
     // skip the arc sines cost more lines than the arithmetic costs time.
-    const double* p = m_PreviousOrientation;
+    const double* p = m_PreviousRows;
     const double* c = m_Orientation;
-    auto r = [&](int i, int j) { return p[i] * c[j] + p[4 + i] * c[4 + j] + p[8 + i] * c[8 + j]; };
+    auto r = [&](int i, int j) { return p[i] * c[j] + p[3 + i] * c[4 + j] + p[6 + i] * c[8 + j]; };
     auto rate = [](double x) { return arcSine(std::clamp(x, -1.0, 1.0)) * kTicksPerSecond; };
     const double body[3] = {rate((r(2, 1) - r(1, 2)) / 2), rate((r(0, 2) - r(2, 0)) / 2),
                             rate((r(1, 0) - r(0, 1)) / 2)};
@@ -614,7 +614,7 @@ bool CLandObject::receiveLandState(CNetPacket* packet)
         if (ISimulationHost* host = getOwner())
             host->requestReattachment(this, state.parent, state.site);
     rotationFromPackedQuaternion(state.orientation, m_Orientation);
-    std::copy(m_Orientation, m_Orientation + 16, m_PreviousOrientation);
+    keepPreviousRows();
     if ((state.enabled != 0) != isEnabled())
         setEnabled(state.enabled != 0);
     return true;

@@ -225,7 +225,6 @@ public:
     float getRoughness() const { return m_fRoughness; }
     float getSurfaceRoughness() const { return m_fSurfaceRoughness; }
     const STerrainProbe& getProbe(int i) const { return m_Probes[i]; }
-    STerrainProbe& probe(int i) { return m_Probes[i]; }
     const SGroundContactPoint& getContactPoint(int i) const { return m_ContactPoints[i]; }
     const double* getCorner(int i) const { return m_Corners[i]; }
     const double* getGroundSide() const { return m_GroundSide; }
@@ -324,6 +323,17 @@ protected:
     // Every probe takes the landscape and the host it lacks (see
     // bindTerrainProbe), until all have one.
     void bindGroundProbes(const MissionManagerSpace::DBLandscape* terrain);
+    // The axis rows of the orientation as they are now into m_PreviousRows:
+    // the next render state's rates start from them.
+    void keepPreviousRows()
+    {
+        for (int row = 0; row < 3; ++row)
+            for (int i = 0; i < 3; ++i)
+                m_PreviousRows[3 * row + i] = m_Orientation[4 * row + i];
+    }
+    // A step of probe 1 (the second ground) at the point, its height kept
+    // beside the ground plane.
+    void stepSecondGroundProbe(float dt, const double* p, float* plane, bool fine);
 
     std::vector<IVehicleTurret*> m_Turrets;     // not owned: children
     std::vector<CSpotlight*> m_Spotlights;      // not owned: children
@@ -370,11 +380,15 @@ protected:
     uint8_t m_bTurretChild = 0; // a child is a turret (findTurretChild)
     float m_fRemovalTimer = 0;
     float m_fMoveOrientSmooth = 0.35f;
-    // The two orientations on two lines each (every step copies one into
-    // the other), the position and velocity on the line behind them, then
-    // the probes on lines of their own.
+    // The orientation on two lines, the axis rows it had when the tick
+    // began (every step keeps them) with the position and velocity on the
+    // two lines behind it, then the probes on lines of their own.
     alignas(64) double m_Orientation[16];
-    double m_PreviousOrientation[16];
+    // The three axis rows of m_Orientation (3 x 3, row by row), kept by
+    // keepPreviousRows: the render state's rates are worked out from them.
+    // Without the matrix's fourth column and row they leave room for the
+    // position and the velocity on their second line.
+    double m_PreviousRows[9];
     double m_Position[3] = {0, 0, 0};
     double m_Velocity[3] = {0, 0, 0};
     // Set only while the object has no parent and is no network copy, so
@@ -384,9 +398,14 @@ protected:
     // clear and getPosition asking as before.
     uint8_t m_bOwnPosition = 1;
     STerrainProbe m_Probes[kProbes];
+    // Written and read by every tick, on the line behind the probes; the
+    // quaternions behind them are written at a placement only.
     float m_GroundPlane[4] = {0, 1, 0, 0};
     float m_fRoughness = 0;
     float m_fSurfaceRoughness = 0;
+    // Probe 1's height, kept by every step and reset of it: the dust reads
+    // it every tick, the probe's own lines only every 100th.
+    double m_dSecondGroundHeight = 0;
     double m_OrientationQuaternion[4] = {0, 0, 0, 1};
     double m_OrientationQuaternionCopy[4] = {0, 0, 0, 1};
     SGroundContactPoint m_ContactPoints[kContactPoints];

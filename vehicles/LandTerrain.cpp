@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace SimulationSystem
 {
@@ -115,6 +114,7 @@ void CLandObject::initGroundProbes()
         m_Probes[i].thread = getOwner();
         resetTerrainProbe(m_Probes[i], m_Position[0], m_Position[1], m_Position[2], kinds[i]);
     }
+    m_dSecondGroundHeight = m_Probes[1].height;
 }
 
 void CLandObject::bindGroundProbes(const MissionManagerSpace::DBLandscape* terrain)
@@ -135,7 +135,13 @@ void CLandObject::bindGroundProbes(const MissionManagerSpace::DBLandscape* terra
 
 float CLandObject::getSurfaceHeightDifference() const
 {
-    return static_cast<float>(m_Probes[0].height - m_Probes[1].height);
+    return static_cast<float>(m_Probes[0].height - m_dSecondGroundHeight);
+}
+
+void CLandObject::stepSecondGroundProbe(float dt, const double* p, float* plane, bool fine)
+{
+    stepTerrainProbe(m_Probes[1], dt, p[0], p[1], p[2], plane, fine);
+    m_dSecondGroundHeight = m_Probes[1].height;
 }
 
 // The parts of the ground contact most ticks leave out (the water, the
@@ -189,7 +195,7 @@ void CLandObject::updateGroundContact(double timeStep)
     const MissionManagerSpace::DBLandscape* terrain = landscape();
     bindGroundProbes(terrain);
     if (getBodyTicks() % kSecondProbePeriod == 0)
-        stepTerrainProbe(m_Probes[1], dt, p[0], p[1], p[2], m_GroundPlane, fine);
+        stepSecondGroundProbe(dt, p, m_GroundPlane, fine);
     stepTerrainProbe(m_Probes[0], dt, p[0], p[1], p[2], m_GroundPlane, fine);
     stepTerrainProbe(m_Probes[3], dt, p[0], p[1], p[2], nullptr, fine);
     double ground = m_Probes[0].height;
@@ -286,7 +292,7 @@ void CLandObject::updateContactPoints(double timeStep)
 
 void CLandObject::alignToGround(float timeStep)
 {
-    std::memcpy(m_PreviousOrientation, m_Orientation, sizeof m_PreviousOrientation);
+    keepPreviousRows();
     double* m = m_Orientation;
     if (m_bOnGround)
     {
@@ -369,7 +375,7 @@ void CLandObject::updateReplicaGround(double timeStep)
     stepTerrainProbe(m_Probes[0], dt, p[0], p[1], p[2], scratch, false);
     stepTerrainProbe(m_Probes[3], dt, p[0], p[1], p[2], nullptr, false);
     if (getBodyTicks() % kSecondProbePeriod == 0)
-        stepTerrainProbe(m_Probes[1], dt, p[0], p[1], p[2], nullptr, false);
+        stepSecondGroundProbe(dt, p, nullptr, false);
 }
 
 void CLandObject::sink(float timeStep)

@@ -262,7 +262,7 @@ void CVehicle::updateParking(float engine, float brake)
 void CVehicle::setReplicaDustArgs(TArgTable& table, double speed, int32_t wheelSmokeArg) const
 {
     const float t = static_cast<float>(std::clamp(speed * kDustScale, 0.0, kMaxDust));
-    const bool step = std::fabs(m_Probes[0].height - m_Probes[1].height) >= kDustStep;
+    const bool step = std::fabs(m_Probes[0].height - m_dSecondGroundHeight) >= kDustStep;
     setArg(table, ARG_DUST, step || isRaining() ? 0.0f : t, 0);
     setArg(table, wheelSmokeArg, step ? 0.0f : t, 0);
 }
@@ -336,7 +336,7 @@ bool CVehicle::headsAgainst(const double* velocity) const
 void CVehicle::dustArgValues(double speed, float out[2]) const
 {
     out[0] = out[1] = 0;
-    if (m_bWaterNearby || !m_bOnGround || std::fabs(m_Probes[0].height - m_Probes[1].height) >= kDustStep)
+    if (m_bWaterNearby || !m_bOnGround || std::fabs(m_Probes[0].height - m_dSecondGroundHeight) >= kDustStep)
         return;
     const float t = static_cast<float>(std::clamp(speed * kDustScale, 0.0, kMaxDust));
     out[0] = isRaining() ? 0.0f : t;

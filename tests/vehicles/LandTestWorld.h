@@ -103,10 +103,10 @@ public:
         (void)contact;
     }
     // Probe 0's smoothed plane and the footprint, as tests set them up.
+    using CLandObject::keepPreviousRows;
     using CLandObject::m_ContactPoints;
     using CLandObject::m_Orientation;
     using CLandObject::m_Position;
-    using CLandObject::m_PreviousOrientation;
     using CLandObject::m_Velocity;
     std::vector<float> impacts;
 };

@@ -440,7 +440,8 @@ TEST(LandObject, TheRenderStateTurnsTheLastTicksTurnIntoTheWorldsSpinAndFreezesA
 
     // The heading grew by 0.01 in the last tick: the body turned to the
     // right, about -y, at 0.5 rad/s.
-    makeHeadingMatrix(v.m_PreviousOrientation, 0.5);
+    makeHeadingMatrix(v.m_Orientation, 0.5);
+    v.keepPreviousRows();
     makeHeadingMatrix(v.m_Orientation, 0.51);
     v.fillRootRenderState(record);
     EXPECT_NEAR(record.m_State.m_AngularVelocity[0], 0, 1e-6);

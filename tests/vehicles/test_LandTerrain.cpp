@@ -275,3 +275,33 @@ TEST_F(LandTerrainTest, WaterAheadIsNoticedEveryHundredTicks)
     land.step();
     EXPECT_FALSE(v.isWaterNearby());
 }
+
+TEST_F(LandTerrainTest, TheSurfaceHeightDifferenceFollowsTheSecondGroundProbeThroughItsStepsAndResets)
+{
+    // Probe 1 steps every hundredth tick only; the difference the dust reads
+    // is to follow each of its steps and every reset of the probes.
+    SLand<> land(host, kFalling, kOrigin);
+    CTestLand& v = land.object;
+    auto expected = [&v] { return static_cast<float>(v.getProbe(0).height - v.getProbe(1).height); };
+    EXPECT_FLOAT_EQ(v.getSurfaceHeightDifference(), expected()) << "after the placement";
+    // The ground drops under it where it is taken to: probe 0 finds the new
+    // ground at once, probe 1 at its next step.
+    host.landscape().setFlatMap(-2, false);
+    v.m_Position[0] = 10;
+    const double before = v.getProbe(1).height;
+    bool secondMoved = false;
+    for (int tick = 0; tick < 201; ++tick)
+    {
+        land.step();
+        secondMoved = secondMoved || v.getProbe(1).height != before;
+        ASSERT_FLOAT_EQ(v.getSurfaceHeightDifference(), expected()) << "tick " << tick;
+    }
+    EXPECT_TRUE(secondMoved) << "probe 1 found the lower ground";
+    EXPECT_DOUBLE_EQ(v.getProbe(1).height, -2);
+    // A new place resets every probe there.
+    host.landscape().setFlatMap(4, false);
+    const double elsewhere[3] = {40, 7, 0};
+    v.setPosition(elsewhere);
+    EXPECT_DOUBLE_EQ(v.getProbe(1).height, 4);
+    EXPECT_FLOAT_EQ(v.getSurfaceHeightDifference(), expected()) << "after the reset";
+}
