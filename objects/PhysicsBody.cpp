@@ -1,4 +1,5 @@
 #include "objects/PhysicsBody.h"
+#include "objects/PhysicsBodyEnabled.h"
 #include "objects/PhysicsBodyParents.h"
 
 #include "collision/Animation.h"
@@ -476,7 +477,10 @@ void CPhysicsBody::markForRemoval(bool remove)
 
 void CPhysicsBody::setEnabled(bool enabled)
 {
+    const bool was = isEnabled();
     CNetSimulated::setEnabled(enabled);
+    if (isEnabled() != was)
+        CPhysicsBodyEnabled::noteChange();
     if (!isNetReplica())
     {
         markChanged();
