@@ -1,6 +1,5 @@
 #include "objects/PhysicsBody.h"
-#include "objects/PhysicsBodyEnabled.h"
-#include "objects/PhysicsBodyParents.h"
+#include "objects/PhysicsBodyChanges.h"
 
 #include "collision/Animation.h"
 #include "collision/Convex.h"

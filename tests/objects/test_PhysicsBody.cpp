@@ -1,7 +1,7 @@
 #include "BodyTestHost.h"
 
 #include "collision/ConvexLibrary.h"
-#include "objects/PhysicsBodyEnabled.h"
+#include "objects/PhysicsBodyChanges.h"
 #include "platform/physics/CacheLines.h"
 
 #include <gtest/gtest.h>
