@@ -9,7 +9,7 @@
 #include "objects/GameScript.h"
 #include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
-#include "objects/PhysicsBodyParents.h"
+#include "objects/PhysicsBodyChanges.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"

@@ -1,5 +1,5 @@
 #include "objects/PhysicsBody.h"
-#include "objects/PhysicsBodyParents.h"
+#include "objects/PhysicsBodyChanges.h"
 
 #include "collision/Animation.h"
 #include "collision/Convex.h"
@@ -476,7 +476,10 @@ void CPhysicsBody::markForRemoval(bool remove)
 
 void CPhysicsBody::setEnabled(bool enabled)
 {
+    const bool was = isEnabled();
     CNetSimulated::setEnabled(enabled);
+    if (isEnabled() != was)
+        CPhysicsBodyEnabled::noteChange();
     if (!isNetReplica())
     {
         markChanged();

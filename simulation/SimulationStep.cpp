@@ -10,7 +10,7 @@
 #include "objects/ApartPosts.h"
 #include "objects/BodyContact.h"
 #include "objects/PhysicsBody.h"
-#include "objects/PhysicsBodyParents.h"
+#include "objects/PhysicsBodyChanges.h"
 #include "objects/Simulated.h"
 #include "objects/StepRandom.h"
 #include "objects/TypeCodes.h"
@@ -177,7 +177,15 @@ void CSimulationThread::simulateStep(float dt)
     // The roots the groups' pass took answer unless a step has registered
     // or dropped a body or moved one's parent since.
     m_BodyRoots.answer = m_BodyRoots.holds(m_uBodyListChanges, CPhysicsBodyParents::changes());
+    // The enabled flags the groups' pass took answer unless one has moved
+    // since; the changed flags stand taken unless one has moved since the
+    // last placement in single play.
+    const uint64_t enabledChanges = CPhysicsBodyEnabled::changes();
+    m_BodyEnabled.prepare(static_cast<size_t>(m_vBodies.size()), m_uBodyListChanges, enabledChanges);
+    m_BodyEnabled.prepareChanged(single, m_uBodyListChanges, enabledChanges);
     runSharedPass(m_vBodies.size(), &CSimulationThread::placeBodies);
+    if (single)
+        m_BodyEnabled.changedTakenAt(m_uBodyListChanges, enabledChanges);
     // State packets of the local bodies that changed.
     if (!single)
         for (CPhysicsBody* body : m_vBodies)
@@ -282,6 +290,14 @@ void CSimulationThread::rotateRenderShare(SPassShare& share)
 {
     for (int32_t i = share.first; i < share.end; ++i)
         m_vBodies[i]->rotateRenderRecords(); // an enabled body's only
+}
+
+bool CSimulationThread::isBodyEnabled(int32_t index)
+{
+    uint8_t& flag = m_BodyEnabled.flags[static_cast<size_t>(index)];
+    if (!m_BodyEnabled.answer)
+        flag = m_vBodies[index]->isEnabled() ? 1 : 0;
+    return flag != 0;
 }
 
 void CSimulationThread::updateSoundAndView(float dt)
@@ -458,9 +474,11 @@ void CSimulationThread::placeBodies(SPassShare& share)
 void CSimulationThread::placeBody(int32_t index, bool single)
 {
     CPhysicsBody* body = m_vBodies[index];
-    if (single && !body->isNetReplica())
+    // In single play the flag is taken for its upkeep alone (nothing is
+    // sent): where every body's stands taken, taking it changes nothing.
+    if (single && !m_BodyEnabled.changedTaken && !body->isNetReplica())
         body->takeChangedFlag();
-    if (!body->isEnabled())
+    if (!isBodyEnabled(index))
         return;
     if (m_BodyRoots.answer ? m_BodyRoots.roots[static_cast<size_t>(index)] != body : body->getParent() != nullptr)
         return;
@@ -501,6 +519,9 @@ void CSimulationThread::formUpdateGroups()
     m_BodyRoots.answer = m_BodyRoots.holds(m_uBodyListChanges, parentChanges);
     if (!m_BodyRoots.answer)
         m_BodyRoots.retake(size, m_uBodyListChanges, parentChanges);
+    // The pass takes every body's enabled flag: it reads them anyway.
+    m_BodyEnabled.prepare(size, m_uBodyListChanges, CPhysicsBodyEnabled::changes());
+    m_BodyEnabled.answer = false;
     runSharedPass(count, &CSimulationThread::decideUpdateGroups);
     m_BodyRoots.answer = true;
     if (!m_BodyRoots.indexed)
@@ -554,7 +575,9 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
         const CPhysicsBody* root =
             m_BodyRoots.answer ? m_BodyRoots.roots[at] : (m_BodyRoots.roots[at] = body->getRootBody());
         int8_t rootGroup = kSerialGroup;
-        if (body->isEnabled() && root == body)
+        const bool enabled = body->isEnabled();
+        m_BodyEnabled.flags[at] = enabled ? 1 : 0;
+        if (enabled && root == body)
         {
             const int32_t group = body->getUpdateGroup();
             rootGroup = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);

@@ -24,6 +24,7 @@
 #include "objects/CameraRig.h"
 #include "simulation/ApartControllers.h"
 #include "simulation/BodyPairContacts.h"
+#include "simulation/BodyEnabled.h"
 #include "simulation/BodyRoots.h"
 #include "simulation/CollisionPassStorage.h"
 #include "simulation/CraftSelection.h"
@@ -676,6 +677,9 @@ public:
     // the bodies have stepped, by its place in m_vBodies; placeBodies over
     // a share of the bodies.
     void placeBody(int32_t index, bool single);
+    // The body's enabled flag as m_BodyEnabled answers it, or as the body
+    // has it (then kept there) while it does not (in a pass share).
+    bool isBodyEnabled(int32_t index);
     void placeBodies(SPassShare& share);
     // The update group of each enabled root body of the share; with
     // m_Groups.unitsAnswer, each body's answers of decideUnitMembers too, by the
@@ -1414,6 +1418,9 @@ private:
     SStepGroups m_Groups;
     // Each body's root, asked by the groups' and the placement's passes (BodyRoots.h).
     SBodyRoots m_BodyRoots;
+    // Each body's enabled flag, taken by the groups' pass and asked by the
+    // placement's and the render copy's (BodyEnabled.h).
+    SBodyEnabled m_BodyEnabled;
     CParForJob<CPhysicsBody*> m_Pool;
     // The same number of workers for the passes over many items (the
     // bullet pass's first part, the bullets' flight, the placement).

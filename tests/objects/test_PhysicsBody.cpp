@@ -1,6 +1,7 @@
 #include "BodyTestHost.h"
 
 #include "collision/ConvexLibrary.h"
+#include "objects/PhysicsBodyChanges.h"
 #include "platform/physics/CacheLines.h"
 
 #include <gtest/gtest.h>
@@ -607,6 +608,40 @@ public:
     CLink* rebind = nullptr;
 };
 } // namespace
+
+// Every move of a body's enabled flag is counted, a replica's too, and a
+// setting that leaves the flag as it was is not: a pass that keeps the
+// flags while the count stands would otherwise miss a move, or drop them
+// for none.
+TEST_F(PhysicsBodyTest, EveryMoveOfABodysEnabledFlagIsCountedAndNoOther)
+{
+    CFGREADER reader;
+    CPhysicsBody own(0x1000, 1, &host, 12);
+    CPhysicsBody copy(0x1001, 1, &host, 12);
+    own.init(&reader, {});
+    copy.init(&reader, {});
+    copy.setNetReplica();
+    struct SCase
+    {
+        CPhysicsBody* body;
+        bool enabled;
+        bool moves;
+    };
+    const SCase cases[] = {
+        {&own, true, false}, {&own, false, true},  {&own, false, false}, {&own, true, true},
+        {&copy, false, true}, {&copy, false, false}, {&copy, true, true}, {&copy, true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.body == &own ? "own" : "replica") << " to " << c.enabled);
+        const uint64_t before = CPhysicsBodyEnabled::changes();
+        c.body->setEnabled(c.enabled);
+        EXPECT_EQ(c.body->isEnabled(), c.enabled);
+        EXPECT_EQ(CPhysicsBodyEnabled::changes() != before, c.moves);
+    }
+    own.uninit();
+    copy.uninit();
+}
 
 TEST_F(PhysicsBodyTest, LinkHoldersAreCountedAsTheirLinkListsChange)
 {

@@ -663,6 +663,64 @@ TEST_F(SimulationStepTest, TheRenderCopyRotatesEachEnabledBodyOnceAStepWhateverT
     }
 }
 
+// The placement keeps each body's enabled flag and, in single play, the
+// changed flag's upkeep while no flag moves: a flag moved between two steps,
+// in a serial body's step or in a pool body's step is taken in that step
+// (the changed flag of a body just disabled reads disabled), whatever the
+// workers; and the render copy rotates the body only while it is enabled.
+TEST_F(SimulationStepTest, ThePlacementTakesEveryMoveOfAnEnabledFlagWhereverItMoves)
+{
+    enum EMover
+    {
+        BETWEEN_STEPS,
+        SERIAL_STEP,
+        POOL_STEP
+    };
+    for (const int32_t workers : {0, 2})
+        for (const EMover mover : {BETWEEN_STEPS, SERIAL_STEP, POOL_STEP})
+        {
+            SCOPED_TRACE(testing::Message() << workers << " workers, mover " << mover);
+            CRegistryThread thread;
+            thread.createObjectFactory();
+            // More bodies than the shares of two workers and this thread.
+            constexpr int kBodies = 61;
+            std::vector<CTestBody*> bodies;
+            for (int i = 0; i < kBodies; ++i)
+            {
+                auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+                ASSERT_NE(body, nullptr);
+                body->group = i % 3 == 0 ? 3 : 2;
+                bodies.push_back(body);
+            }
+            if (workers > 0)
+                thread.startWorkers(workers);
+            CTestBody* target = bodies[40];
+            bool wanted = true;
+            std::function<void()> move = [&] { target->setEnabled(wanted); };
+            if (mover == SERIAL_STEP)
+                bodies[7]->onStep = &move;
+            else if (mover == POOL_STEP)
+                bodies[9]->onStep = &move;
+            // Two steps first, so that the flags stand taken.
+            thread.simulateStep(0.02f);
+            thread.simulateStep(0.02f);
+            uint32_t generation = target->getImageGeneration();
+            for (const bool enabled : {true, false, false, true, true, false, true})
+            {
+                wanted = enabled;
+                if (mover == BETWEEN_STEPS)
+                    move();
+                thread.simulateStep(0.02f);
+                ASSERT_EQ(target->isEnabled(), enabled);
+                generation += enabled ? 1 : 0;
+                EXPECT_EQ(target->getImageGeneration(), generation) << enabled;
+                EXPECT_EQ(target->takeChangedFlag(), enabled) << "taken by the placement when it moved";
+            }
+            thread.stopWorkers();
+            thread.stopMission();
+        }
+}
+
 namespace
 {
 // A clock that moves a millisecond at every reading: each stretch the step
