@@ -828,6 +828,79 @@ TEST(ControlledCrew, AMemberLeavingOnItsOverloadLeavesTheOthersTheirLoads)
     EXPECT_NEAR(vehicle.getCrewLoads().value(0)[1], 9.81f, 1e-3f);
 }
 
+// The crew grows and shrinks in any order: whoever stays keeps the load
+// felt last, a newcomer (or one who comes back) starts from none, and each
+// load stays with its member wherever the map moves it.
+TEST(ControlledCrew, LoadsStayWithTheirMembersWhileTheCrewGrowsAndShrinks)
+{
+    CControlledHost host;
+    CTestControlled vehicle(host, "", 0x1000);
+    CCrewMember driver(host, 0x2000);
+    driver.setSeat(&vehicle, vehicle.getType());
+    ASSERT_TRUE(vehicle.attachChild(&driver, 0));
+    constexpr int kTurrets = 3;
+    std::vector<std::unique_ptr<CTestControlled>> turrets;
+    std::vector<std::unique_ptr<CCrewMember>> gunners;
+    for (int i = 0; i < kTurrets; ++i)
+    {
+        turrets.push_back(std::make_unique<CTestControlled>(host, "", 0x1400 + 0x40 * i, false, GOT_VEHICLE_TURRET));
+        gunners.push_back(std::make_unique<CCrewMember>(host, 0x2400 + 0x40 * i));
+        gunners.back()->setSeat(turrets.back().get(), turrets.back()->getType());
+        ASSERT_TRUE(turrets.back()->attachChild(gunners.back().get(), 0));
+    }
+    const auto step = [&] {
+        stepBodies({&vehicle, &driver});
+        for (int i = 0; i < kTurrets; ++i)
+            stepBodies({turrets[i].get(), gunners[i].get()});
+    };
+    for (int i = 0; i < 101; ++i)
+        step();
+    ASSERT_EQ(vehicle.getCrewLoads().size(), 1);
+    ASSERT_NEAR(vehicle.getCrewLoads().value(0)[1], 9.81f, 1e-3f);
+
+    const struct
+    {
+        int turret;
+        bool aboard;
+    } changes[] = {{0, true}, {1, true}, {2, true}, {0, false}, {2, false}, {1, false}, {2, true}, {0, true}, {0, false}};
+    std::vector<CBot*> crew = {&driver};
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE(testing::Message() << "turret " << change.turret << (change.aboard ? " boards" : " leaves"));
+        CBot* gunner = gunners[change.turret].get();
+        const std::vector<CBot*> before = crew;
+        if (change.aboard)
+        {
+            ASSERT_TRUE(vehicle.attachChild(turrets[change.turret].get(), 1 + change.turret));
+            crew.push_back(gunner);
+        }
+        else
+        {
+            vehicle.detachChild(turrets[change.turret].get());
+            crew.erase(std::find(crew.begin(), crew.end(), gunner));
+        }
+        const auto& loads = vehicle.getCrewLoads();
+        ASSERT_EQ(loads.size(), static_cast<int>(crew.size()));
+        for (CBot* member : crew)
+        {
+            const int k = loads.findIndex(member);
+            ASSERT_GE(k, 0) << member->getGID();
+            const bool stayed = std::find(before.begin(), before.end(), member) != before.end();
+            EXPECT_NEAR(loads.value(k)[1], stayed ? 9.81f : 0.0f, 1e-3f) << member->getGID();
+        }
+        step();
+        for (CBot* member : crew)
+            EXPECT_NEAR(loads.value(loads.findIndex(member))[1], 9.81f, 1e-3f) << member->getGID();
+    }
+    for (int i = 0; i < kTurrets; ++i)
+    {
+        if (turrets[i]->getParent())
+            vehicle.detachChild(turrets[i].get());
+        turrets[i]->detachChild(gunners[i].get());
+    }
+    vehicle.detachChild(&driver);
+}
+
 // A lone crew member whose overload brings another person aboard (or that
 // leaves on it): the walk of that tick covers the crew as it was, so the
 // newcomer neither hears a load nor has one kept before its first own tick.
