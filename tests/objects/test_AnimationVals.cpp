@@ -759,3 +759,97 @@ TEST(CommandIndexTest, WritePlacesRecordTheirOrderAgainAfterAnInsert)
         writeTick(true);
     }
 }
+
+// The tracked calls of an owner that tells of every insert answer as the
+// plain ones do, tick after tick, through inserts at the start of a tick
+// and in its middle, for ids whose low 16 bits agree (kept ids are 16
+// bits), the largest id kept and ids the table does not hold.
+TEST(CommandIndexTest, TrackedWritePlacesAnswerAsThePlainOnes)
+{
+    const std::vector<int32_t> first = {-5, 4464, 28000, 65535, 70000, 135536};
+    const std::vector<int32_t> order = {70000, 4464, 65535, 135536, 28000, 28001, -5, 9};
+    const struct
+    {
+        const char* what;
+        int insertAfter; // the write after which a key is inserted; -1: none, 0: before the first
+        int32_t inserted;
+        bool swapped; // the first two writes (ids alike in their low 16 bits) swapped
+    } ticks[] = {
+        {"the first", -1, 0, false},
+        {"the same again", -1, 0, false},
+        {"the first two swapped", -1, 0, true},
+        {"an insert in the middle", 4, 9, false},
+        {"the tick after it", -1, 0, false},
+        {"the same again", -1, 0, false},
+        {"swapped again", -1, 0, true},
+        {"an insert at the start", 0, 1, false},
+        {"the tick after it", -1, 0, false},
+        {"an insert of a high id", 5, 200000, false},
+        {"the same again", -1, 0, false},
+        {"swapped once more", -1, 0, true},
+    };
+    std::vector<int32_t> keys = first;
+    CCommandIndex index;
+    CCommandWritePlaces tracked;
+    CCommandWritePlaces plain;
+    uint32_t inserts = 0;
+    for (const auto& t : ticks)
+    {
+        tracked.restart(inserts);
+        plain.restart(inserts);
+        std::vector<int32_t> writes = order;
+        if (t.swapped)
+            std::swap(writes[0], writes[1]);
+        for (int w = 0; w <= static_cast<int>(writes.size()); ++w)
+        {
+            if (w == t.insertAfter)
+            {
+                keys.insert(std::lower_bound(keys.begin(), keys.end(), t.inserted), t.inserted);
+                index.tableChanged();
+                tracked.tableChanged();
+                ++inserts;
+            }
+            if (w == static_cast<int>(writes.size()))
+                break;
+            const int32_t id = writes[static_cast<size_t>(w)];
+            const int count = static_cast<int>(keys.size());
+            const auto at = std::lower_bound(keys.begin(), keys.end(), id);
+            const int expected = at != keys.end() && *at == id ? static_cast<int>(at - keys.begin()) : -1;
+            int fromTracked = tracked.findWhereItWasTracked(id, keys.data(), count);
+            if (fromTracked < 0)
+                fromTracked = tracked.findTracked(id, keys.data(), count, index);
+            int fromPlain = plain.findWhereItWas(id, keys.data(), count);
+            if (fromPlain < 0)
+                fromPlain = plain.find(id, keys.data(), count, index);
+            EXPECT_EQ(fromTracked, expected) << t.what << " " << id;
+            EXPECT_EQ(fromPlain, expected) << t.what << " " << id;
+        }
+    }
+}
+
+// While no insert came since the order was recorded, a tracked write whose
+// id was kept is answered from its place alone: keys that no longer match
+// are not read (they are the owner's, unchanged, by its promise). An id
+// beyond 16 bits is still read on the keys.
+TEST(CommandIndexTest, TrackedWritePlacesAnswerKeptIdsWithoutTheKeys)
+{
+    const std::vector<int32_t> keys = {10, 20, 30, 70000};
+    const std::vector<int32_t> unread = {0, 0, 0, 0};
+    CCommandIndex index;
+    CCommandWritePlaces places;
+    places.restart(0);
+    for (const int32_t id : keys)
+        ASSERT_GE(places.findTracked(id, keys.data(), 4, index), 0) << id;
+    places.restart(0);
+    EXPECT_EQ(places.findWhereItWasTracked(20, unread.data(), 4), -1) << "not the next write's id";
+    EXPECT_EQ(places.findWhereItWasTracked(10, unread.data(), 4), 0);
+    EXPECT_EQ(places.findWhereItWasTracked(20, unread.data(), 4), 1);
+    EXPECT_EQ(places.findWhereItWasTracked(30, unread.data(), 4), 2);
+    EXPECT_EQ(places.findWhereItWasTracked(70000, unread.data(), 4), -1) << "read on the keys";
+    EXPECT_EQ(places.findWhereItWasTracked(70000, keys.data(), 4), 3);
+    // Told of an insert, every write is read on the keys again.
+    places.restart(0);
+    places.tableChanged();
+    EXPECT_EQ(places.findWhereItWasTracked(10, unread.data(), 4), -1);
+    EXPECT_EQ(places.findWhereItWasTracked(10, keys.data(), 4), 0);
+}
