@@ -48,7 +48,7 @@ int CPhysicsBody::findCommandIndex(int32_t id) const
 
 int CPhysicsBody::findWriteIndexElsewhere(int32_t id)
 {
-    return m_CommandWritePlaces.findTracked(id, m_Commands.keys().data(), m_Commands.size(), m_CommandIndex);
+    return m_CommandWritePlaces.find(id, m_Commands.keys().data(), m_Commands.size(), m_CommandIndex);
 }
 
 int CPhysicsBody::firstCommandFrom(int32_t id) const
@@ -91,7 +91,7 @@ void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
     // Mostly the entry lies where the same write of the tick before found
     // it: that path saves no registers and calls nothing. Any other writes
     // the one field of the whole word through the look-up.
-    const int i = m_CommandWritePlaces.findWhereItWasTracked(id, m_Commands.keys().data(), m_Commands.size());
+    const int i = m_CommandWritePlaces.findWhereItWas(id, m_Commands.keys().data(), m_Commands.size());
     if (i >= 0)
         writeCommandEntry(i, value);
     else
@@ -106,7 +106,6 @@ void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
     if (at < 0)
         return;
     m_CommandIndex.tableChanged();
-    m_CommandWritePlaces.tableChanged();
     ++m_uCommandLayout;
 }
 
@@ -262,7 +261,7 @@ void CPhysicsBody::writePlannedFields(const CCommandWritePlan& plan, int k, int 
 void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags)
 {
     // As setCommandValue: the look-up and the insert lie apart.
-    const int i = m_CommandWritePlaces.findWhereItWasTracked(id, m_Commands.keys().data(), m_Commands.size());
+    const int i = m_CommandWritePlaces.findWhereItWas(id, m_Commands.keys().data(), m_Commands.size());
     if (i >= 0)
         writeCommandEntry(i, (bitsOf(m_Commands.word(i).m_fValue) & ~clearMask) | setBits);
     else

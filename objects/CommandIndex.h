@@ -115,12 +115,6 @@ private:
 // again in the next, and so does the first tick after an insert moved the
 // entries the order found. A body's writes come from its own tick, one at
 // a time.
-//
-// Each place keeps beside it the id found there (ids up to 16 bits): an
-// owner that tells of every insert (tableChanged) looks through the
-// tracked calls, which while no insert came since the order was recorded
-// tell from the kept id alone whether the entry is the one, without
-// reading the key's line. Their answers are the plain calls' answers.
 class CCommandWritePlaces
 {
 public:
@@ -137,99 +131,41 @@ public:
         m_uMisses = 0;
     }
 
-    // The table took an insert: the places found so far are read on the
-    // keys until the order is recorded afresh (at the next restart).
-    void tableChanged() { m_uLayout = kMovedLayout; }
-
     // The index of id among keys[0..count) for the next write when it is
     // where the same write of the tick before found it, else -1 (and
     // nothing changes: find answers).
-    int findWhereItWas(int32_t id, const int32_t* keys, int count) { return whereItWas(id, keys, count, false); }
-    // findWhereItWas for an owner that tells of every insert.
-    int findWhereItWasTracked(int32_t id, const int32_t* keys, int count)
+    int findWhereItWas(int32_t id, const int32_t* keys, int count)
     {
-        return whereItWas(id, keys, count, m_uLayout != kMovedLayout);
+        const size_t k = m_uNext;
+        if (k >= m_Places.size())
+            return -1;
+        const int place = m_Places[k];
+        if (place >= count || keys[place] != id)
+            return -1;
+        m_uNext = static_cast<uint16_t>(k + 1);
+        return place;
     }
 
     // The index of id among keys[0..count) for the next write, or -1.
     int find(int32_t id, const int32_t* keys, int count, const CCommandIndex& index)
     {
-        return lookUp(id, keys, count, index, false);
-    }
-    // find for an owner that tells of every insert.
-    int findTracked(int32_t id, const int32_t* keys, int count, const CCommandIndex& index)
-    {
-        return lookUp(id, keys, count, index, m_uLayout != kMovedLayout);
-    }
-
-    // The places in their order (what the next tick reads), for the caches.
-    const uint32_t* data() const { return m_Places.data(); }
-    size_t size() const { return m_Places.size(); }
-    size_t bytes() const { return m_Places.size() * sizeof(uint32_t); }
-
-private:
-    // A place is the entry's index in its low 16 bits (kNoPlace: none) and
-    // the id found there in its high 16 (kNoId: an id that does not fit).
-    static constexpr uint32_t kNoPlace = 0xFFFF;
-    static constexpr uint32_t kNoId = 0xFFFF;
-    // Never a count of inserts the places are recorded for.
-    static constexpr uint32_t kMovedLayout = 0xFFFFFFFFu;
-    // Writes of a tick past this many are looked up every time.
-    static constexpr size_t kMostPlaces = 1024;
-
-    static uint32_t placeOf(int32_t id, int found)
-    {
-        const uint32_t at = found >= 0 && static_cast<uint32_t>(found) < kNoPlace ? static_cast<uint32_t>(found) : kNoPlace;
-        // Without a place, nothing is kept: only the key answers.
-        const uint32_t kept =
-            at != kNoPlace && id >= 0 && static_cast<uint32_t>(id) < kNoId ? static_cast<uint32_t>(id) : kNoId;
-        return at | kept << 16;
-    }
-
-    // Whether the entry of place is id's. unmoved: no insert came since
-    // the places were recorded, so a kept id answers alone.
-    static bool holds(uint32_t place, int32_t id, const int32_t* keys, int count, bool unmoved)
-    {
-        const int at = static_cast<int>(place & 0xFFFF);
-        if (at >= count)
-            return false;
-        const uint32_t kept = place >> 16;
-        if (unmoved && kept != kNoId)
-            return kept == static_cast<uint32_t>(id);
-        return keys[at] == id;
-    }
-
-    int whereItWas(int32_t id, const int32_t* keys, int count, bool unmoved)
-    {
-        const size_t k = m_uNext;
-        if (k >= m_Places.size())
-            return -1;
-        const uint32_t place = m_Places[k];
-        if (!holds(place, id, keys, count, unmoved))
-            return -1;
-        m_uNext = static_cast<uint16_t>(k + 1);
-        return static_cast<int>(place & 0xFFFF);
-    }
-
-    int lookUp(int32_t id, const int32_t* keys, int count, const CCommandIndex& index, bool unmoved)
-    {
         const size_t k = m_uNext;
         const size_t places = m_Places.size();
         if (k < places)
         {
-            const uint32_t place = m_Places[k];
-            if (holds(place, id, keys, count, unmoved))
+            const int place = m_Places[k];
+            if (place < count && keys[place] == id)
             {
                 m_uNext = static_cast<uint16_t>(k + 1);
-                return static_cast<int>(place & 0xFFFF);
+                return place;
             }
             if (k + 1 < places)
             {
-                const uint32_t after = m_Places[k + 1];
-                if (holds(after, id, keys, count, unmoved))
+                const int after = m_Places[k + 1];
+                if (after < count && keys[after] == id)
                 {
                     m_uNext = static_cast<uint16_t>(k + 2);
-                    return static_cast<int>(after & 0xFFFF);
+                    return after;
                 }
             }
             if (m_uMisses < UINT16_MAX)
@@ -239,18 +175,30 @@ private:
         const int found = index.find(id, keys, count);
         if (places < kMostPlaces)
         {
-            m_Places.push_back(placeOf(id, found));
+            m_Places.push_back(placeOf(found));
             m_uNext = static_cast<uint16_t>(places + 1);
         }
         return found;
     }
 
-    std::vector<uint32_t> m_Places;
+    const uint16_t* data() const { return m_Places.data(); }
+    size_t size() const { return m_Places.size(); }
+
+private:
+    static constexpr uint16_t kNoPlace = 0xFFFF;
+    // Writes of a tick past this many are looked up every time.
+    static constexpr size_t kMostPlaces = 1024;
+
+    static uint16_t placeOf(int found)
+    {
+        return found >= 0 && found < kNoPlace ? static_cast<uint16_t>(found) : kNoPlace;
+    }
+
+    std::vector<uint16_t> m_Places;
     // The next stays within kMostPlaces + 1, the misses are held at most.
     uint16_t m_uNext = 0;
     uint16_t m_uMisses = 0;
-    // The inserts into the table when the order was last recorded afresh;
-    // kMovedLayout after an insert since.
+    // The inserts into the table when the order was last recorded afresh.
     uint32_t m_uLayout = 0;
 };
 } // namespace SimulationSystem

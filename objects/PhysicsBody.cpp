@@ -959,7 +959,7 @@ void CPhysicsBody::prefetchForNextTick(Kestrin::CLineAsks& asks) const
     // The look-ups' places lie apart from the table: a read of a command
     // the writes did not remember lands on any of their lines.
     asks.add(m_CommandIndex.placesData(), m_CommandIndex.placesBytes());
-    asks.add(m_CommandWritePlaces.data(), m_CommandWritePlaces.bytes());
+    asks.add(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
     // The argument list the tick fills again: the copies it compares.
     m_pWrite->m_Args.prefetchForNextFilling(asks);
     // What hangs on a body steps with it (a crew member in his seat, his
@@ -981,7 +981,7 @@ void CPhysicsBody::prefetchTickData() const
     prefetchBytes(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));
     prefetchBytes(m_Commands.words(), static_cast<size_t>(m_Commands.size()) * sizeof(CCommandTable::SWord));
     prefetchBytes(m_Commands.flagsData(), static_cast<size_t>(m_Commands.size()) * sizeof(uint16_t));
-    prefetchBytes(m_CommandWritePlaces.data(), m_CommandWritePlaces.bytes());
+    prefetchBytes(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
 }
 
 bool CPhysicsBody::uninit()

@@ -691,7 +691,7 @@ private:
     // The index of the command in the table for the tick's next write, or -1.
     int findWriteIndex(int32_t id)
     {
-        const int i = m_CommandWritePlaces.findWhereItWasTracked(id, m_Commands.keys().data(), m_Commands.size());
+        const int i = m_CommandWritePlaces.findWhereItWas(id, m_Commands.keys().data(), m_Commands.size());
         return i >= 0 ? i : findWriteIndexElsewhere(id);
     }
     int findWriteIndexElsewhere(int32_t id);
