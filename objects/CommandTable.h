@@ -87,10 +87,10 @@ public:
     // the readers of the body's own thread.
     const SAnimationVal& value(int i) const
     {
-        if (m_Records.size() < static_cast<size_t>(size()))
-            m_Records.resize(static_cast<size_t>(size()));
+        if (!m_pRecords || m_iRecords < size())
+            growRecords();
         const SWord& w = m_Words.value(i);
-        SAnimationVal& record = m_Records[static_cast<size_t>(i)];
+        SAnimationVal& record = m_pRecords[i];
         record = SAnimationVal{m_Words.key(i), w.m_fValue, w.m_fPrevValue, m_Flags[i], 0, 0};
         return record;
     }
@@ -101,10 +101,14 @@ public:
     // block of its own, made on first use (the table stays as small as it
     // is), and listed again after an insert or for another flag than the
     // one asked before. A list that holds is handed out inline; only the
-    // listing again is out of line. For the writer's own thread.
+    // listing again is out of line. Mostly no entry carries the flag: that
+    // answer is known from the table's own line, without the block's. For
+    // the writer's own thread.
     using TEntryList = CQuickVector<int32_t, 8>;
     const TEntryList& entriesWith(uint16_t flag)
     {
+        if (m_bNoneFlagged && m_uNoneFlaggedWith == flag)
+            return kNoEntries;
         const SFlagged* flagged = m_pFlagged.get();
         if (flagged && flagged->listedSize == size() && flagged->flag == flag)
             return flagged->entries;
@@ -117,6 +121,7 @@ public:
         const int at = m_Words.insert(id, SWord{value, previous});
         if (at >= 0)
         {
+            m_bNoneFlagged = false;
             m_Flags.insert(at, flags);
             m_Changes.resize(static_cast<size_t>((size() + kEntriesPerCount - 1) / kEntriesPerCount));
             noteChange(at);
@@ -128,10 +133,18 @@ private:
     void noteChange(int i) { ++m_Changes[static_cast<size_t>(i / kEntriesPerCount)]; }
     // entriesWith's list made again for flag (out of line: rare).
     const TEntryList& listEntriesWith(uint16_t flag);
+    // value's side array made again for every entry (out of line: rare).
+    void growRecords() const;
+    // entriesWith's answer when no entry carries the flag.
+    static const TEntryList kNoEntries;
 
     CQuickVectorMap<int32_t, SWord, 16> m_Words;
     CQuickVector<uint16_t, 16> m_Flags;
-    mutable std::vector<SAnimationVal> m_Records;
+    // value's records, m_iRecords of them: a pointer and a count, so that
+    // the changes' counts, the flagged list and its empty answer share the
+    // line of the look-up's places that follow.
+    mutable std::unique_ptr<SAnimationVal[]> m_pRecords;
+    mutable int32_t m_iRecords = 0;
     std::vector<uint32_t> m_Changes; // by line of the words
     // entriesWith's list: the entries are only ever inserted, so the size
     // it was listed at tells whether it still holds. One line.
@@ -142,5 +155,9 @@ private:
         uint16_t flag = 0;
     };
     std::unique_ptr<SFlagged> m_pFlagged;
+    // The flagged list was last made for m_uNoneFlaggedWith, empty, and no
+    // entry has been inserted since.
+    uint16_t m_uNoneFlaggedWith = 0;
+    bool m_bNoneFlagged = false;
 };
 } // namespace SimulationSystem

@@ -790,6 +790,9 @@ TEST(CommandTableListTest, EntriesWithListsTheFlaggedEntriesAcrossInsertsAndFlag
         {"the same flag again, nothing inserted", {}, kA},
         {"a flag no entry carries", {}, kC},
         {"the same, asked again", {}, kC},
+        {"a flag some entries carry, between", {}, kA},
+        {"the flag none carries, once more", {}, kC},
+        {"an entry without it inserted", {{5, kA}}, kC},
         {"an entry with it inserted", {{0, kC}}, kC},
         {"back to the first flag", {}, kA},
     };
@@ -804,5 +807,38 @@ TEST(CommandTableListTest, EntriesWithListsTheFlaggedEntriesAcrossInsertsAndFlag
                 expected.push_back(i);
         const CCommandTable::TEntryList& listed = table.entriesWith(s.asked);
         EXPECT_EQ(std::vector<int32_t>(listed.begin(), listed.end()), expected) << s.what;
+    }
+}
+
+// An entry read whole is written out afresh at each read, into room that
+// grows with the table: every read after any inserts gives the entry as it
+// is, and two records read with no insert between both hold.
+TEST(CommandTableListTest, EntriesReadWholeHoldAsTheTableGrows)
+{
+    const struct
+    {
+        const char* what;
+        int inserts; // new ids, each below every id before (all move on)
+    } bursts[] = {
+        {"the first entry", 1}, {"past the inline room", 20}, {"a few more", 3}, {"past the grown room", 60},
+    };
+    CCommandTable table;
+    int32_t next = 10000;
+    for (const auto& b : bursts)
+    {
+        for (int n = 0; n < b.inserts; ++n, --next)
+            table.insert(next, static_cast<float>(next), -static_cast<float>(next), static_cast<uint16_t>(next & 0xFF));
+        for (int i = 0; i < table.size(); ++i)
+        {
+            const SAnimationVal& record = table.value(i);
+            EXPECT_EQ(record.m_iId, table.key(i)) << b.what << " " << i;
+            EXPECT_EQ(record.m_fValue, static_cast<float>(table.key(i))) << b.what << " " << i;
+            EXPECT_EQ(record.m_fPrevValue, -static_cast<float>(table.key(i))) << b.what << " " << i;
+            EXPECT_EQ(record.m_uFlags, table.key(i) & 0xFF) << b.what << " " << i;
+        }
+        const SAnimationVal& first = table.value(0);
+        const SAnimationVal& last = table.value(table.size() - 1);
+        EXPECT_EQ(first.m_iId, table.key(0)) << b.what;
+        EXPECT_EQ(last.m_iId, table.key(table.size() - 1)) << b.what;
     }
 }
