@@ -1,11 +1,11 @@
 #pragma once
 // Each registered body's enabled flag, by its place in the registered list,
-// as the flags stood when they were last taken. The placement's and the
-// render copy's passes over every body ask it here rather than read the
-// flag, which lies on a line of the body those passes would otherwise not
-// read for a body they leave alone (one disabled or hanging on another);
-// it holds while the same bodies are registered and no object's enabled
-// flag has moved since (CGameObject::enabledChanges).
+// as the flags stood when they were last taken. The placement's pass over
+// every body asks it here rather than read the flag, which lies on a line
+// of the body the pass would otherwise not read for a body it leaves alone
+// (one disabled or hanging on another); it holds while the same bodies are
+// registered and no body's enabled flag has moved since
+// (CPhysicsBodyEnabled::changes).
 //
 // With it the placement's upkeep of the changed flags in single play: what
 // takeChangedFlag keeps there (the enabled flag as it last took it) stands

@@ -1419,7 +1419,7 @@ private:
     // Each body's root, asked by the groups' and the placement's passes (BodyRoots.h).
     SBodyRoots m_BodyRoots;
     // Each body's enabled flag, taken by the groups' pass and asked by the
-    // placement's and the render copy's (BodyEnabled.h).
+    // placement's (BodyEnabled.h).
     SBodyEnabled m_BodyEnabled;
     CParForJob<CPhysicsBody*> m_Pool;
     // The same number of workers for the passes over many items (the
