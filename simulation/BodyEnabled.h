@@ -11,6 +11,8 @@
 // takeChangedFlag keeps there (the enabled flag as it last took it) stands
 // for every body while the same bodies are registered and no enabled flag
 // has moved since a placement in single play took them all.
+#include "simulation/BodyStamp.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -20,9 +22,7 @@ struct SBodyEnabled
 {
     std::vector<uint8_t> flags;
     // The body list's and the enabled flags' changes they were taken at.
-    uint64_t bodyChanges = 0;
-    uint64_t enabledChanges = 0;
-    bool taken = false;
+    SBodyStamp stamp;
     // Whether the flags answer for the pass now running (set by the
     // stepping thread before the pass; the shares only read it, and write
     // every body's flag when it is false).
@@ -30,15 +30,10 @@ struct SBodyEnabled
 
     // The changes the last placement in single play took the changed flags
     // at, and whether they still stand for the pass now running.
-    uint64_t changedBodyChanges = 0;
-    uint64_t changedEnabledChanges = 0;
-    bool changedTakenOnce = false;
+    SBodyStamp changedStamp;
     bool changedTaken = false;
 
-    bool holds(uint64_t bodies, uint64_t enabled) const
-    {
-        return taken && bodyChanges == bodies && enabledChanges == enabled;
-    }
+    bool holds(uint64_t bodies, uint64_t enabled) const { return stamp.holds(bodies, enabled); }
     // Before a pass that reads the flags: they answer, or the pass takes
     // them anew (it writes every body's place).
     void prepare(size_t count, uint64_t bodies, uint64_t enabled)
@@ -47,21 +42,14 @@ struct SBodyEnabled
         if (answer)
             return;
         flags.resize(count);
-        bodyChanges = bodies;
-        enabledChanges = enabled;
-        taken = true;
+        stamp.take(bodies, enabled);
     }
     // Before the placement: whether every body's changed flag stands taken.
     void prepareChanged(bool single, uint64_t bodies, uint64_t enabled)
     {
-        changedTaken = single && changedTakenOnce && changedBodyChanges == bodies && changedEnabledChanges == enabled;
+        changedTaken = single && changedStamp.holds(bodies, enabled);
     }
     // After a placement that took them (in single play) at these changes.
-    void changedTakenAt(uint64_t bodies, uint64_t enabled)
-    {
-        changedBodyChanges = bodies;
-        changedEnabledChanges = enabled;
-        changedTakenOnce = true;
-    }
+    void changedTakenAt(uint64_t bodies, uint64_t enabled) { changedStamp.take(bodies, enabled); }
 };
 } // namespace SimulationSystem

@@ -7,6 +7,8 @@
 // are registered and no body's parent was set or cleared since. With each
 // root its place in the list: what was decided of the roots by place (the
 // roots' groups, and so which head a unit) is read by it without a search.
+#include "simulation/BodyStamp.h"
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -21,25 +23,18 @@ struct SBodyRoots
     // indexed.
     std::vector<int32_t> rootPlaces;
     // The body list's and the parents' changes they were taken at.
-    uint64_t bodyChanges = 0;
-    uint64_t parentChanges = 0;
-    bool taken = false;
+    SBodyStamp stamp;
     // Whether the roots answer for the pass now running (set by the
     // stepping thread before the pass; the shares only read it).
     bool answer = false;
     bool indexed = false;
 
-    bool holds(uint64_t bodies, uint64_t parents) const
-    {
-        return taken && bodyChanges == bodies && parentChanges == parents;
-    }
+    bool holds(uint64_t bodies, uint64_t parents) const { return stamp.holds(bodies, parents); }
     // Taken anew by the pass that follows (it writes every body's place).
     void retake(size_t count, uint64_t bodies, uint64_t parents)
     {
         roots.resize(count);
-        bodyChanges = bodies;
-        parentChanges = parents;
-        taken = true;
+        stamp.take(bodies, parents);
         answer = false;
         indexed = false;
     }
