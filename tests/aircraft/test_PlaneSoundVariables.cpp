@@ -987,3 +987,64 @@ TEST_F(PlaneSoundTest, TheNextPublicationSetsBackASwitchWrittenFromOutside)
         EXPECT_EQ(previous(plane, c.id), c.previous) << c.what;
     }
 }
+
+// The steps that write many variables of a run of ids at a time find an
+// entry that already holds its value twice over from the run's first
+// entry, kept while the table keeps its size. Whatever moved the entries
+// (a new entry below every run, or one between two runs) or wrote one
+// from outside, the next publication leaves alone exactly the variables
+// that hold their values, and writes the others as a write of their value
+// would, the value before it included.
+TEST_F(PlaneSoundTest, ARunsWritesSeeEveryEntryMovedOrWrittenFromOutside)
+{
+    auto owned = flyable();
+    CPlane& plane = *owned->plane;
+    SPlaneSoundState& s = plane.getSoundState();
+    // One switch of each run (the flaps', the lever's and the instrument's
+    // with the switch below them off too: an entry found one place off
+    // holds the same value).
+    const int32_t switches[] = {SOUND_FIRE_INTERNAL + 2, SOUND_FIRE_EXTERNAL + 3, SOUND_FLAPS_DOWN,
+                                SOUND_WHEEL_MOVEMENT,    SOUND_INSTRUMENT_1 + 3,  SOUND_AIR_BRAKES};
+    struct SOutside
+    {
+        const char* what;
+        int32_t inserted; // a new entry's id, or 0
+        bool writtenAway;
+        bool on; // the state turns the flaps' switch on
+    };
+    // Fresh ids below every run and in the gaps between runs.
+    const SOutside outside[] = {
+        {"nothing", 0, false, false},
+        {"written away", 0, true, false},
+        {"a new entry below every run", 5005, false, false},
+        {"a new entry below every run, then written away", 5006, true, false},
+        {"a new entry between the fire's runs and the controls'", 5252, true, false},
+        {"a new entry between the instruments' run and the flight model's", 5311, true, false},
+        {"a new entry above every run", 5360, true, false},
+        {"the flaps turned on after a new entry below", 5007, false, true},
+    };
+    for (const int32_t id : switches)
+        for (const SOutside& o : outside)
+        {
+            SCOPED_TRACE(testing::Message() << id << ": " << o.what);
+            s.flapsDownVolume = 0;
+            // Settled: the value twice over, through a dispatch.
+            plane.prepareSoundArguments(0.02f);
+            plane.dispatchChangedCommands(CMD_SOUND_BASE);
+            plane.prepareSoundArguments(0.02f);
+            ASSERT_EQ(var(plane, id), kSoundOff);
+            ASSERT_EQ(previous(plane, id), kSoundOff);
+            if (o.inserted && !has(plane, o.inserted))
+                plane.setCommand(o.inserted, 0.25f, 0);
+            if (o.writtenAway)
+                plane.setCommand(id, kUntouched, 0);
+            const bool on = o.on && id == SOUND_FLAPS_DOWN;
+            s.flapsDownVolume = on ? 0.5 : 0;
+            plane.prepareSoundArguments(0.02f);
+            const float value = on ? kSoundOn : kSoundOff;
+            EXPECT_EQ(var(plane, id), value);
+            EXPECT_EQ(previous(plane, id), o.writtenAway ? kUntouched : kSoundOff);
+            if (o.inserted)
+                EXPECT_EQ(var(plane, o.inserted), 0.25f) << "the new entry is left alone";
+        }
+}
