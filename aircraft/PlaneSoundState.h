@@ -63,20 +63,6 @@ struct SSoundToggledTrigger
     uint8_t toggle = 0;
 };
 
-// The entries of the runs of sound variables whose ids follow one another
-// (PlaneSoundVariables.cpp names them): the first entry of each run, and
-// the size of the command table they were found at. The table only grows,
-// so at the same size they still hold. kNotHeld: the table does not hold
-// every id of the run. Fourteen bytes, in the room the cockpit's flags
-// leave before the gyro's speed.
-struct SSoundRunEntries
-{
-    static constexpr int kRuns = 6;
-    static constexpr uint16_t kNotHeld = 0xFFFF;
-    uint16_t tableSize = 0;
-    std::array<uint16_t, kRuns> first{kNotHeld, kNotHeld, kNotHeld, kNotHeld, kNotHeld, kNotHeld};
-};
-
 // One engine. The cylinder suction and exhaust pulses are the engine
 // rotation clock's two pulse streams (EngineRotation.h), not kept here.
 struct SPlaneEngineSound
@@ -165,9 +151,8 @@ struct SPlaneSoundState
     uint8_t radioAmbient = 0;
     double radioReceiverVolume = 0;
     uint8_t gyro = 0;
-    uint8_t gearWarningBuzzer = 0;
-    SSoundRunEntries runEntries;
     double gyroRPM = 0;
+    uint8_t gearWarningBuzzer = 0;
     double controlsMovementHold = 0; // s
     double controlsMovementLevel = 0;
 

@@ -19,7 +19,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <vector>
 
 namespace SimulationSystem
@@ -257,88 +256,7 @@ double centreSpeed(const CPhysicsBody& body)
     const TVec3f v = body.getPointVelocity(nullptr);
     return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
 }
-
-namespace
-{
-struct SRunIds
-{
-    int32_t first;
-    int32_t last;
-};
-// By ESoundRun; every id between first and last is one of the table's.
-constexpr SRunIds kRunIds[] = {
-    {SOUND_FIRE_INTERNAL, SOUND_FIRE_INTERNAL + 2 * kSoundGunIndices - 1},
-    {SOUND_FIRE_EXTERNAL, SOUND_FIRE_EXTERNAL_TYPE_5_VALUE},
-    {SOUND_FLAPS_UP, SOUND_BOMB_DOORS_OPENED},
-    {SOUND_LEVER_MOVEMENT, SOUND_TRIMMER},
-    {SOUND_INSTRUMENT_1, SOUND_RADIO_AMBIENT},
-    {SOUND_STALL_G_LOAD, SOUND_SIREN_2_SPEED},
-};
-static_assert(std::size(kRunIds) == SSoundRunEntries::kRuns, "a kept entry for every run");
-} // namespace
-
-int32_t runFirst(ESoundRun run)
-{
-    return kRunIds[run].first;
-}
-
-int32_t runLast(ESoundRun run)
-{
-    return kRunIds[run].last;
-}
-
-void findRunEntries(CPlane& plane)
-{
-    const CCommandTable& table = plane.getCommandTable();
-    SSoundRunEntries& entries = plane.getSoundState().runEntries;
-    const int size = table.size();
-    // The keys are sorted and each once: a run's first and last ids at
-    // entries as far apart as the ids are hold every id between.
-    for (size_t run = 0; run < std::size(kRunIds); ++run)
-    {
-        const SRunIds& ids = kRunIds[run];
-        const int first = plane.findCommandIndex(ids.first);
-        const int last = first + (ids.last - ids.first);
-        const bool held = first >= 0 && last < size && last < SSoundRunEntries::kNotHeld && table.key(last) == ids.last;
-        entries.first[run] = held ? static_cast<uint16_t>(first) : SSoundRunEntries::kNotHeld;
-    }
-    // A size beyond what the kept one holds never matches: found again each time.
-    entries.tableSize = static_cast<uint16_t>(std::min(size, 0xFFFF));
-    if (size >= 0xFFFF)
-        entries.first.fill(SSoundRunEntries::kNotHeld);
-}
 } // namespace SoundWrite
-
-CSoundRunWriter::CSoundRunWriter(CPlane& plane, ESoundRun run)
-    : m_Plane(plane), m_Table(plane.getCommandTable()), m_iFirstId(SoundWrite::runFirst(run)),
-      m_uCount(static_cast<uint32_t>(SoundWrite::runLast(run) - m_iFirstId + 1))
-{
-    const SSoundRunEntries& entries = plane.getSoundState().runEntries;
-    if (entries.tableSize != m_Table.size())
-        SoundWrite::findRunEntries(plane);
-    m_iSize = m_Table.size();
-    const uint16_t first = entries.first[run];
-    m_pWords = first != SSoundRunEntries::kNotHeld && m_iSize > 0 ? m_Table.words() + first : nullptr;
-}
-
-void CSoundRunWriter::toSwitch(int32_t id, bool on)
-{
-    if (!holds(id, on ? kSoundOn : kSoundOff))
-        SoundWrite::toSwitch(m_Plane, id, on);
-}
-
-void CSoundRunWriter::toValue(int32_t id, double value)
-{
-    if (!holds(id, static_cast<float>(value)))
-        SoundWrite::toValue(m_Plane, id, value);
-}
-
-void CSoundRunWriter::toSwitchWithValue(int32_t id, bool on, double value)
-{
-    toSwitch(id, on);
-    if (on)
-        toValue(id + 1, value);
-}
 
 void CPlane::prepareSoundArguments(float dt)
 {

@@ -18,7 +18,6 @@
 #include "aircraft/PlaneSoundState.h"
 #include "aircraft/PlaneTypeData.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace SimulationSystem
@@ -229,19 +228,6 @@ struct SSoundVariableRow
 // The table, by id of engine 1 or the aircraft.
 const SSoundVariableRow* getSoundVariableRows(int32_t& count);
 
-// The runs of sound variables whose ids follow one another and which one
-// step of the publication writes many of (SSoundRunEntries keeps their
-// entries).
-enum ESoundRun : uint8_t
-{
-    SOUND_RUN_FIRE_INTERNAL = 0,    // the internal fire's switches and bands
-    SOUND_RUN_FIRE_EXTERNAL = 1,    // the external fire's and the single shot's
-    SOUND_RUN_CONTROLS_AND_GEAR = 2, // flaps, landing gear, air brakes, bomb doors
-    SOUND_RUN_COCKPIT_LEVERS = 3,   // lever, wheel, trimmer
-    SOUND_RUN_INSTRUMENTS = 4,      // the instruments and the radio's ambient
-    SOUND_RUN_FLIGHT_MODEL = 5,     // buffet, angle of attack, air brakes, gear noise, sirens
-};
-
 // The writers of the kinds, with flag 0.
 namespace SoundWrite
 {
@@ -257,47 +243,5 @@ float toToggledTrigger(CPlane& plane, uint8_t& toggle, int32_t id, int32_t secon
 float muteValue(ESoundVariableKind kind);
 // The speed (m/s) of the body's centre, which several sounds follow.
 double centreSpeed(const CPhysicsBody& body);
-// The first and the last id of a run.
-int32_t runFirst(ESoundRun run);
-int32_t runLast(ESoundRun run);
-// The runs' entries found again for the table as it is (out of line: only
-// after an insert).
-void findRunEntries(CPlane& plane);
 } // namespace SoundWrite
-
-// The writes of one step of the publication to the variables of one run,
-// each as the writer of its kind makes it. Mostly a variable already holds
-// the value twice over and the write would leave it as it is: that is told
-// from the entry's two words, found from the run's first entry, and the
-// write is left out. Any other write, and every write once the table has
-// grown since the writer was made (or while it does not hold the whole
-// run), is made through the aircraft's slots.
-class CSoundRunWriter
-{
-public:
-    CSoundRunWriter(CPlane& plane, ESoundRun run);
-
-    // Out of line, like the writers of the kinds: one copy serves every
-    // step, so that the tick's code stays small.
-    void toSwitch(int32_t id, bool on);
-    void toValue(int32_t id, double value);
-    // The switch, and its value at the next id while it is on.
-    void toSwitchWithValue(int32_t id, bool on, double value);
-
-private:
-    // Whether id's entry holds value twice over, as the run's entries lie now.
-    bool holds(int32_t id, float value) const
-    {
-        const uint32_t k = static_cast<uint32_t>(id - m_iFirstId);
-        return m_pWords && k < m_uCount && m_Table.size() == m_iSize &&
-               !m_pWords[k].changedBy(std::bit_cast<uint32_t>(value));
-    }
-
-    CPlane& m_Plane;
-    const CCommandTable& m_Table;
-    const CCommandTable::SWord* m_pWords = nullptr; // the run's first entry
-    int32_t m_iFirstId;
-    uint32_t m_uCount;
-    int m_iSize = 0; // the table's size the entries lie at
-};
 } // namespace SimulationSystem

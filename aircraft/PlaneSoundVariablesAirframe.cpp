@@ -89,43 +89,40 @@ void CPlane::publishAirflow(double dt)
 void CPlane::publishFlightModel()
 {
     const SPlaneSoundState& s = m_SoundState;
-    CSoundRunWriter run(*this, SOUND_RUN_FLIGHT_MODEL);
-    run.toSwitchWithValue(SOUND_ANGLE_OF_ATTACK, s.angleOfAttack > kSoundThreshold, s.angleOfAttack);
+    toSwitchWithValue(*this, SOUND_ANGLE_OF_ATTACK, s.angleOfAttack > kSoundThreshold, s.angleOfAttack);
     const bool buffet = s.stall > kSoundThreshold || s.gLoad > kSoundThreshold;
-    run.toSwitchWithValue(SOUND_STALL_G_LOAD, buffet, s.gLoad);
+    toSwitchWithValue(*this, SOUND_STALL_G_LOAD, buffet, s.gLoad);
     if (buffet)
-        run.toValue(SOUND_STALL_VALUE, s.stall);
-    run.toSwitchWithValue(SOUND_AIR_BRAKES, s.airBrakesVolume > kSoundThreshold, s.airBrakesVolume);
+        SoundWrite::toValue(*this, SOUND_STALL_VALUE, s.stall);
+    toSwitchWithValue(*this, SOUND_AIR_BRAKES, s.airBrakesVolume > kSoundThreshold, s.airBrakesVolume);
     const bool noise = s.gearAirNoise > kSoundThreshold;
-    run.toValue(SOUND_GEAR_AIR_NOISE, noise ? kSoundGearNoiseOn : kSoundOff);
+    setSoundVariable(SOUND_GEAR_AIR_NOISE, noise ? kSoundGearNoiseOn : kSoundOff);
     if (noise)
-        run.toValue(SOUND_GEAR_AIR_NOISE_LEVEL, s.gearAirNoise);
+        SoundWrite::toValue(*this, SOUND_GEAR_AIR_NOISE_LEVEL, s.gearAirNoise);
     publishSirens();
 }
 
 void CPlane::publishSirens()
 {
-    CSoundRunWriter run(*this, SOUND_RUN_FLIGHT_MODEL);
     for (int32_t k = 0; k < 2; ++k)
     {
         const double speed = getSiren(k).normalisedSpeed;
-        run.toSwitchWithValue(SOUND_SIREN_1 + 2 * k, speed > kSirenHeard, speed);
+        toSwitchWithValue(*this, SOUND_SIREN_1 + 2 * k, speed > kSirenHeard, speed);
     }
 }
 
 void CPlane::publishControlsAndGear()
 {
     SPlaneSoundState& s = m_SoundState;
-    CSoundRunWriter run(*this, SOUND_RUN_CONTROLS_AND_GEAR);
-    run.toSwitch(SOUND_AIR_BRAKES_EXTENSION, s.airBrakesExtensionVolume > kSoundThreshold);
-    run.toSwitch(SOUND_FLAPS_UP, s.flapsUpVolume > kSoundThreshold);
-    run.toSwitch(SOUND_FLAPS_DOWN, s.flapsDownVolume > kSoundThreshold);
-    run.toSwitch(SOUND_LANDING_GEAR_1, s.landingGear[0] > kSoundThreshold);
-    run.toSwitch(SOUND_LANDING_GEAR_2, s.landingGear[1] > kSoundThreshold);
+    SoundWrite::toSwitch(*this, SOUND_AIR_BRAKES_EXTENSION, s.airBrakesExtensionVolume > kSoundThreshold);
+    SoundWrite::toSwitch(*this, SOUND_FLAPS_UP, s.flapsUpVolume > kSoundThreshold);
+    SoundWrite::toSwitch(*this, SOUND_FLAPS_DOWN, s.flapsDownVolume > kSoundThreshold);
+    SoundWrite::toSwitch(*this, SOUND_LANDING_GEAR_1, s.landingGear[0] > kSoundThreshold);
+    SoundWrite::toSwitch(*this, SOUND_LANDING_GEAR_2, s.landingGear[1] > kSoundThreshold);
     publishRandom(*this, s.gearUpLock, SOUND_GEAR_UP_LOCK);
     publishRandom(*this, s.gearDownLock, SOUND_GEAR_DOWN_LOCK);
-    run.toSwitch(SOUND_BOMB_DOORS_CLOSING, s.bombDoorsClosing != 0);
-    run.toSwitch(SOUND_BOMB_DOORS_OPENING, s.bombDoorsOpening != 0);
+    SoundWrite::toSwitch(*this, SOUND_BOMB_DOORS_CLOSING, s.bombDoorsClosing != 0);
+    SoundWrite::toSwitch(*this, SOUND_BOMB_DOORS_OPENING, s.bombDoorsOpening != 0);
     publishRandom(*this, s.bombDoorsClosed, SOUND_BOMB_DOORS_CLOSED);
     publishRandom(*this, s.bombDoorsOpened, SOUND_BOMB_DOORS_OPENED);
     for (int32_t type = 0; type < kSoundReleaseTypes; ++type)
@@ -192,12 +189,9 @@ void CPlane::publishCockpit(double dt)
 {
     SPlaneSoundState& s = m_SoundState;
     publishControlsMovement(dt);
-    {
-        CSoundRunWriter levers(*this, SOUND_RUN_COCKPIT_LEVERS);
-        levers.toSwitch(SOUND_LEVER_MOVEMENT, s.leverMovement != 0);
-        levers.toSwitch(SOUND_WHEEL_MOVEMENT, s.wheelMovement != 0);
-        levers.toSwitch(SOUND_TRIMMER, s.trimmer != 0);
-    }
+    SoundWrite::toSwitch(*this, SOUND_LEVER_MOVEMENT, s.leverMovement != 0);
+    SoundWrite::toSwitch(*this, SOUND_WHEEL_MOVEMENT, s.wheelMovement != 0);
+    SoundWrite::toSwitch(*this, SOUND_TRIMMER, s.trimmer != 0);
     // The toggle switch's click spreads over the physics engine's draw; like
     // every trigger it stays at most 0.999.
     if (uint8_t& toggle = s.cockpitDevices[SOUND_DEVICE_TOGGLE_SWITCH]; toggle)
@@ -209,12 +203,9 @@ void CPlane::publishCockpit(double dt)
     for (int32_t device = SOUND_DEVICE_ROTARY_SWITCH; device < kSoundCockpitDevices; ++device)
         publishRandom(*this, s.cockpitDevices[static_cast<size_t>(device)],
                       device == SOUND_DEVICE_AIR_VALVE_2 ? SOUND_AIR_VALVE_2 : SOUND_TOGGLE_SWITCH + device);
-    {
-        CSoundRunWriter instruments(*this, SOUND_RUN_INSTRUMENTS);
-        for (int32_t k = 0; k < kSoundInstrumentFlags; ++k)
-            instruments.toSwitch(SOUND_INSTRUMENT_1 + k, s.instruments[static_cast<size_t>(k)] != 0);
-        instruments.toSwitch(SOUND_RADIO_AMBIENT, s.radioAmbient != 0);
-    }
+    for (int32_t k = 0; k < kSoundInstrumentFlags; ++k)
+        SoundWrite::toSwitch(*this, SOUND_INSTRUMENT_1 + k, s.instruments[static_cast<size_t>(k)] != 0);
+    SoundWrite::toSwitch(*this, SOUND_RADIO_AMBIENT, s.radioAmbient != 0);
     const double radio = std::min(s.radioReceiverVolume, 1.0);
     SoundWrite::toValue(*this, SOUND_RADIO_VOLUME, radio);
     // The mission's radio follows the receiver the player listens to.

@@ -129,7 +129,6 @@ int32_t CPlane::setShootingExternalSound()
                                      SoundFunction::kSetShootingExternalSound, SoundText::kShotTypeOutOfRange, slot + 1,
                                      kSoundShotTypes - 1, gun.shotType);
         });
-    CSoundRunWriter run(*this, SOUND_RUN_FIRE_EXTERNAL);
     for (int32_t type = 0; type < kSoundShotTypes; ++type)
     {
         // Type 5 has no band of its own to publish.
@@ -139,16 +138,16 @@ int32_t CPlane::setShootingExternalSound()
         const double rate = rates[static_cast<size_t>(type)];
         if (rate > 0)
         {
-            run.toSwitch(id, true);
-            run.toValue(id + 1, 1.0);
+            SoundWrite::toSwitch(*this, id, true);
+            SoundWrite::toValue(*this, id + 1, 1.0);
             selectFireRateSoundBand(rate, band);
             if (!lastType)
-                run.toValue(id + 2, band);
+                SoundWrite::toValue(*this, id + 2, band);
         }
         else
         {
             band = 0;
-            run.toSwitch(id, false);
+            SoundWrite::toSwitch(*this, id, false);
         }
     }
     // A single shot comes after the types: in its tick it takes 5244 and 5245.
@@ -172,7 +171,6 @@ int32_t CPlane::setShootingInternalSound()
                                      SoundFunction::kSetShootingInternalSound, SoundText::kGunIndexOutOfRange, slot + 1,
                                      kSoundGunIndices - 1, gun.soundIndex - 1);
         });
-    CSoundRunWriter run(*this, SOUND_RUN_FIRE_INTERNAL);
     for (int32_t index = 0; index < kSoundGunIndices; ++index)
     {
         const int32_t id = SOUND_FIRE_INTERNAL + 2 * index;
@@ -180,13 +178,13 @@ int32_t CPlane::setShootingInternalSound()
         const double rate = rates[static_cast<size_t>(index)];
         if (rate > 0)
         {
-            run.toSwitch(id, true);
-            run.toValue(id + 1, selectFireRateSoundBand(rate, band));
+            SoundWrite::toSwitch(*this, id, true);
+            SoundWrite::toValue(*this, id + 1, selectFireRateSoundBand(rate, band));
         }
         else
         {
             band = 0;
-            run.toSwitch(id, false);
+            SoundWrite::toSwitch(*this, id, false);
         }
     }
     return 0;

@@ -988,13 +988,12 @@ TEST_F(PlaneSoundTest, TheNextPublicationSetsBackASwitchWrittenFromOutside)
     }
 }
 
-// The steps that write many variables of a run of ids at a time find an
-// entry that already holds its value twice over from the run's first
-// entry, kept while the table keeps its size. Whatever moved the entries
-// (a new entry below every run, or one between two runs) or wrote one
-// from outside, the next publication leaves alone exactly the variables
-// that hold their values, and writes the others as a write of their value
-// would, the value before it included.
+// Whatever moved the entries of the variables a step writes many of (a new
+// entry below all of them, or one between two such steps' ids) or wrote
+// one from outside, the next publication leaves alone exactly the
+// variables that hold their values twice over, and writes the others as a
+// write of their value would, the value before it included. A shortcut
+// that keeps where the entries lie has to see these.
 TEST_F(PlaneSoundTest, ARunsWritesSeeEveryEntryMovedOrWrittenFromOutside)
 {
     auto owned = flyable();
