@@ -15,9 +15,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
-#include <iterator>
 
 namespace SimulationSystem
 {
@@ -118,10 +118,39 @@ constexpr int32_t kFuseSelectorTypes[] = {2,  4,  6,  9,  14, 15, 18, 19, 23, 24
 constexpr int32_t kBombBayArgTypes[] = {7, 21};
 constexpr int32_t kContentWW1 = 2;
 
+// A list of types as one bit a type, so that the tick tests a type with
+// one read instead of a walk over the list. Every listed type lies below
+// kTypeBits (a type beyond fails the build).
+constexpr int32_t kTypeBits = 128;
+using TTypeBits = std::array<uint64_t, kTypeBits / 64>;
 template <size_t N>
-bool isAmong(const int32_t (&types)[N], int32_t type)
+constexpr TTypeBits typeBits(const int32_t (&types)[N])
 {
-    return std::find(std::begin(types), std::end(types), type) != std::end(types);
+    TTypeBits bits{};
+    for (const int32_t type : types)
+    {
+        if (type < 0 || type >= kTypeBits)
+            throw "a listed type lies beyond the bits";
+        bits[static_cast<size_t>(type) / 64] |= uint64_t{1} << (type % 64);
+    }
+    return bits;
+}
+template <size_t N>
+constexpr bool eachOnce(const int32_t (&types)[N])
+{
+    const TTypeBits bits = typeBits(types);
+    return static_cast<size_t>(std::popcount(bits[0]) + std::popcount(bits[1])) == N;
+}
+static_assert(eachOnce(kOwnClockTypes) && eachOnce(kFuseSelectorTypes) && eachOnce(kBombBayArgTypes),
+              "each listed type once");
+constexpr TTypeBits kOwnClockBits = typeBits(kOwnClockTypes);
+constexpr TTypeBits kFuseSelectorBits = typeBits(kFuseSelectorTypes);
+constexpr TTypeBits kBombBayArgBits = typeBits(kBombBayArgTypes);
+
+bool isAmong(const TTypeBits& bits, int32_t type)
+{
+    const uint32_t t = static_cast<uint32_t>(type);
+    return t < static_cast<uint32_t>(kTypeBits) && (bits[t / 64] >> (t % 64) & 1u) != 0;
 }
 } // namespace
 
@@ -240,7 +269,7 @@ void CPlane::makeCockpitMirror()
         // Own values: the hours, the minute hand and the stepped second hand.
         CMirrorPlanner plan(*this, mirror.parts[SCockpitMirror::CLOCK]);
         plan.write(kClockPosition, 0, {own(0), own(1), draw(8515), draw(8514)});
-        if (isAmong(kOwnClockTypes, m_planeType))
+        if (isAmong(kOwnClockBits, m_planeType))
             plan.write(kSecondHandPosition, 0, {draw(kSecondHandArg)});
         else if (m_planeType != kNoSecondHandType)
             plan.write(kSecondHandPosition, 0, {own(2)});
@@ -262,7 +291,7 @@ void CPlane::makeCockpitMirror()
         // Own values: the fuse selector and the bomb doors' phase.
         CMirrorPlanner plan(*this, mirror.parts[SCockpitMirror::WEAPONS]);
         plan.rows(kWeaponRows);
-        plan.write(454, 3, {isAmong(kFuseSelectorTypes, m_planeType) ? own(0) : draw(9041)});
+        plan.write(454, 3, {isAmong(kFuseSelectorBits, m_planeType) ? own(0) : draw(9041)});
         for (int32_t z = 0; z < 6; ++z)
         {
             const int32_t first = 9500 + 4 * z;
@@ -275,7 +304,7 @@ void CPlane::makeCockpitMirror()
         }
         else
             plan.write(490, 0, {draw(9060)});
-        plan.write(490, 1, {isAmong(kBombBayArgTypes, m_planeType) ? draw(9061) : own(1)});
+        plan.write(490, 1, {isAmong(kBombBayArgBits, m_planeType) ? draw(9061) : own(1)});
     }
 }
 
@@ -401,12 +430,12 @@ void CPlane::cockpitMirrorWeapons()
 {
     SCockpitMirrorPart& part = cockpitMirrorPart(SCockpitMirror::WEAPONS);
     float fuse = 0.0f;
-    if (isAmong(kFuseSelectorTypes, m_planeType))
+    if (isAmong(kFuseSelectorBits, m_planeType))
     {
         const double delay = m_Stores->fuseDelay;
         fuse = static_cast<float>(delay == 0 ? 0.4 : (delay > 2 ? 0.2 : 0.8));
     }
-    const float values[2] = {fuse, isAmong(kBombBayArgTypes, m_planeType) ? 0.0f : m_BombDoor.getPhase()};
+    const float values[2] = {fuse, isAmong(kBombBayArgBits, m_planeType) ? 0.0f : m_BombDoor.getPhase()};
     writeCockpitMirrorPart(part, values);
 }
 
