@@ -45,7 +45,7 @@ void CController::simulate(float timeStep)
 {
     // The script runs first so that it may change the controller before its step.
     CSimulated::simulate(timeStep);
-    if (m_bActive && !m_bInputBlocked)
+    if (m_bSteps)
         control(timeStep);
 }
 
@@ -110,6 +110,7 @@ void CController::setActive(bool active)
     if (!m_bArtificial && m_pControlledBody && m_pControlledBody->isPlayerControlled())
         onActivationChanged(active);
     m_bActive = active;
+    m_bSteps = m_bActive && !m_bInputBlocked;
 }
 
 void CController::onActivationChanged(bool) {}
@@ -117,6 +118,7 @@ void CController::onActivationChanged(bool) {}
 void CController::setInputBlocked(bool blocked)
 {
     m_bInputBlocked = blocked;
+    m_bSteps = m_bActive && !m_bInputBlocked;
     if (!m_pControlledBody || !m_pControlledBody->isPlayerControlled())
         return;
     const inputinterface::SControlState zero;

@@ -37,6 +37,8 @@ class CController : public CSimulated
 {
 public:
     static constexpr int MAX_CONTROLLED_TYPES = 8;
+    // The most words of held-button bits a subclass may have kept.
+    static constexpr uint16_t kMaxHeldWords = 255;
 
     CController(int32_t gid, ISimulationHost* owner, int32_t typeCode);
     ~CController() override;
@@ -111,6 +113,8 @@ public:
     bool isArtificial() const { return m_bArtificial; }
     bool isActive() const { return m_bActive; }
     bool isInputBlocked() const { return m_bInputBlocked; }
+    // Active and not input blocked: the control step runs.
+    bool stepsControl() const { return m_bSteps; }
     uint8_t getSkillLevel() const { return m_uSkillLevel; }
     // The person's owner sets the AI skill (1 low, 2 medium, 3 high, 4 ace; 0 no AI).
     void setSkillLevel(uint8_t level) { m_uSkillLevel = level; }
@@ -171,10 +175,13 @@ protected:
     void listButtons();
     // The bits for getHeldButtons, kept by the subclass (words of them);
     // given after the table is filled.
+    // More words than kMaxHeldWords are not kept: the test then asks the
+    // table, with the same answer.
     void keepHeldButtons(const uint64_t* bits, uint16_t words)
     {
-        m_pHeldButtons = bits;
-        m_uHeldButtonWords = bits ? words : 0;
+        const bool kept = bits && words <= kMaxHeldWords;
+        m_pHeldButtons = kept ? bits : nullptr;
+        m_uHeldButtonWords = kept ? static_cast<uint8_t>(words) : 0;
     }
     void setArtificial(bool artificial) { m_bArtificial = artificial; }
     // Given by a subclass whose getInputItem (final) answers as inputItem
@@ -184,22 +191,31 @@ protected:
 private:
     const SAnimationVal* defaultArgEntry(int32_t argId) const;
 
+    // What the passes of every tick ask first of a controller lies beside
+    // the simulated object's enabled flag and pass mark, which they read
+    // anyway: the artificial flag, whether the control step runs (active
+    // and not input blocked: kept by setActive and setInputBlocked, the
+    // only writers of those two), the person and the kept held-button bits
+    // (words of them, at most kMaxHeldWords).
+    bool m_bArtificial = false;
+    bool m_bSteps = false;
+    uint8_t m_uHeldButtonWords = 0;
+    CBot* m_pControlledBody = nullptr;      // not owned
+    const uint64_t* m_pHeldButtons = nullptr; // not owned: the subclass's
     std::map<int32_t, int32_t> m_ArgIndexCache; // argument id -> last index found
-    CBot* m_pControlledBody = nullptr;             // not owned
     int32_t m_aiControlledTypes[MAX_CONTROLLED_TYPES] = {};
     int32_t m_iCurrentType = 0;
+    // Keeps the size and the lines the subclasses' layouts were laid out
+    // for, and the table's head on the line of the flags below.
+    uint64_t m_uSpare = 0;
     CQuickVectorMap<int32_t, SAnimationVal, 16> m_DefaultArgs;
-    bool m_bArtificial = false;
+    // What a person reads of the table in line, on the line of the table's head.
     bool m_bActive = false;
     bool m_bInputBlocked = false;
     bool m_bTableAnswers = false; // read with the block and the table
     uint8_t m_uSkillLevel = 0;
     int8_t m_iControlledTypeCount = 0;
-    // What the held-button test reads lies here, beside the artificial flag
-    // and the table's head: the listed flag and the kept bits.
     bool m_bButtonsListed = false;
-    uint16_t m_uHeldButtonWords = 0;
-    const uint64_t* m_pHeldButtons = nullptr;                // not owned: the subclass's
     std::vector<inputinterface::IControlValue*> m_InputItems; // not owned: the buffer's
     std::vector<inputinterface::IControlValue*> m_ButtonItems; // of m_InputItems
     std::vector<int32_t> m_ButtonIds;                          // their ids

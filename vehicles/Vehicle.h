@@ -147,7 +147,8 @@ public:
     float getRollSway() const { return m_fRollSway; }
     bool areLightsOn() const { return m_bLightsOn != 0; }
     void toggleLights() { m_bLightsOn = m_bLightsOn ? 0 : 1; }
-    float getMinMovementHealth() const override { return m_fMinMovementHealth; }
+    // Final: the monitors read it without the properties' table.
+    float getMinMovementHealth() const final { return m_fMinMovementHealth; }
     float getCsfCurrent() const { return m_fCsfCurrent; }
     float getCrrCurrent() const { return m_fCrrCurrent; }
     float getCsfTarget() const { return m_fCsfTarget; }

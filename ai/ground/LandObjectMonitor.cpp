@@ -6,6 +6,7 @@
 
 #include "vehicles/CommObjProperties.h"
 #include "vehicles/CraftQueries.h"
+#include "vehicles/Vehicle.h"
 
 #include "objects/Damage.h"
 #include "objects/ObjectGroup.h"
@@ -174,8 +175,17 @@ const CLandObjectMonitor::SOwnerParts& CLandObjectMonitor::ownerParts()
         m_OwnerParts.holder = m_OwnerParts.damage ? nullptr : dynamic_cast<IDamageHolder*>(owner);
         m_OwnerParts.vehicle = dynamic_cast<const IMovingVehicle*>(owner);
         m_OwnerParts.properties = propertiesOf(owner);
+        m_OwnerParts.driven = dynamic_cast<const CVehicle*>(owner);
     }
     return m_OwnerParts;
+}
+
+float CLandObjectMonitor::minMovementHealth(const SOwnerParts& parts)
+{
+    // The vehicle's own answer is final: the same value without its table.
+    if (parts.driven)
+        return parts.driven->getMinMovementHealth();
+    return parts.properties ? parts.properties->getMinMovementHealth() : 0.0f;
 }
 
 bool CLandObjectMonitor::simulateAhead(float timeStep)
@@ -236,7 +246,9 @@ void CLandObjectMonitor::stepChannel(int32_t channel, float timeStep)
         {
             m_fHealth = quiet ? m_fQuietHealth : damage->getHealth();
             // A vehicle that cannot move, or a static object destroyed.
-            if (const IMovingVehicle* vehicle = parts.vehicle)
+            if (const CVehicle* driven = parts.driven)
+                m_bUnfit = !driven->canMove();
+            else if (const IMovingVehicle* vehicle = parts.vehicle)
                 m_bUnfit = !vehicle->canMove();
             else if (const CCommObjProperties* properties = parts.properties)
                 m_bUnfit = properties->getMinMovementHealth() >= m_fHealth;
@@ -340,10 +352,10 @@ void CVehicleMonitor::stepMoveChannel(int32_t channel, float)
     if (!isChannelBusy(channel))
         return;
     CPhysicsBody* owner = getOwnerBody();
-    const CCommObjProperties* properties = ownerParts().properties;
-    if (!properties)
+    const SOwnerParts& parts = ownerParts();
+    if (!parts.properties)
         return;
-    if (getHealth() <= properties->getMinMovementHealth())
+    if (getHealth() <= minMovementHealth(parts))
     {
         // Too damaged to move on: the task ends unreported.
         completeTask(channel, nullptr);
@@ -379,10 +391,10 @@ bool CVehicleMonitor::moveChannelActs(float health) const
 {
     if (!isChannelBusy(kMoveChannel))
         return false;
-    const CCommObjProperties* properties = foundOwnerParts().properties;
-    if (!properties)
+    const SOwnerParts& parts = foundOwnerParts();
+    if (!parts.properties)
         return false;
-    if (health <= properties->getMinMovementHealth())
+    if (health <= minMovementHealth(parts))
         return true;
     const SWorldMessage& task = getChannel(kMoveChannel).task;
     if (task.getKind() != MSPM_CMD_WAYTO)

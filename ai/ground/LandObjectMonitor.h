@@ -15,6 +15,7 @@ namespace SimulationSystem
 {
 class CCommObjProperties;
 class CDamage;
+class CVehicle;
 class IDamageHolder;
 class IMovingVehicle;
 
@@ -81,7 +82,14 @@ protected:
         IDamageHolder* holder = nullptr; // the owner holding it
         const IMovingVehicle* vehicle = nullptr;
         const CCommObjProperties* properties = nullptr;
+        // The owner as a driven vehicle, or null: its fitness and minimum
+        // movement health are asked through its own table, on the lines the
+        // step reads of it anyway, not through the two interfaces' tables
+        // on lines of their own.
+        const CVehicle* driven = nullptr;
     };
+    // The owner's minimum movement health through the parts found.
+    static float minMovementHealth(const SOwnerParts& parts);
     const SOwnerParts& ownerParts();
     // The parts as ownerParts last found them.
     const SOwnerParts& foundOwnerParts() const { return m_OwnerParts; }
@@ -111,23 +119,24 @@ private:
     // The attack task's completion by its kind and the attack mode.
     void stepAttack(int32_t channel, const MissionManagerSpace::SWorldMessage& task);
 
-    // The parts, the health and fitness and the attack clock, which every
-    // step reads, start a line of their own and fill it.
+    // The parts, the health and fitness and the health kept for the step
+    // ahead, which every step reads, start a line of their own and fill it;
+    // the attack's state, read while an attack runs, follows.
     alignas(64) SOwnerParts m_OwnerParts;
     float m_fHealth = 1.0f;
+    // The health stepIsQuiet read for the step simulateAhead runs next
+    // (while the flag is set): channel 0 takes it instead of reading again.
+    float m_fQuietHealth = 0;
     // Read with the health: the owner can no longer move or fight, so it
     // leaves its group; false without a damage part.
     bool m_bUnfit = false;
     bool m_bHasDamage = false;
+    bool m_bQuietHealth = false;
     int32_t m_iAttackMode = ATTACK_NONE;
     float m_fAreaDuration = 0;
     float m_fAreaElapsed = 0;
     int32_t m_iAttackTargetId = -1;
     int32_t m_iAttackGroupId = -1;
-    // The health stepIsQuiet read for the step simulateAhead runs next
-    // (while the flag is set): channel 0 takes it instead of reading again.
-    float m_fQuietHealth = 0;
-    bool m_bQuietHealth = false;
 };
 
 // The monitor of moving vehicles and ships: a way-to task completes inside

@@ -174,7 +174,7 @@ bool CTurretAI::canSimulateApart() const
     // Those built on this class report on the radio and take orders.
     if (typeid(*this) != typeid(CTurretAI))
         return false;
-    if (!isActive() || isInputBlocked() || !isArtificial() || getScriptInstance())
+    if (!stepsControl() || !isArtificial() || getScriptInstance())
         return false;
     const ISimulationHost* host = getOwner();
     const CTurret* turret = getTurret();

@@ -259,6 +259,64 @@ TEST_F(ControllerTest, theControlStepRunsOnlyWhileActiveAndNotBlocked)
     }
 }
 
+// The step's flag is kept by both writers: every order of activation and
+// block, each from every state the other left, gives the flags' answer.
+TEST_F(ControllerTest, theStepFlagFollowsActivationAndBlockInEitherOrder)
+{
+    CTestController& c = make("");
+    struct SCase
+    {
+        bool active, blocked, blockFirst;
+    } cases[] = {{true, false, false}, {true, true, false},  {true, false, true}, {false, false, true},
+                 {true, false, true},  {false, false, false}, {true, true, true}, {true, false, false},
+                 {false, true, false}, {true, true, true},    {true, false, true}};
+    for (const SCase& k : cases)
+    {
+        if (k.blockFirst)
+            c.setInputBlocked(k.blocked);
+        c.setActive(k.active);
+        if (!k.blockFirst)
+            c.setInputBlocked(k.blocked);
+        const bool steps = k.active && !k.blocked;
+        c.controls = 0;
+        c.simulate(0.02f);
+        EXPECT_EQ(c.stepsControl(), steps) << k.active << k.blocked << k.blockFirst;
+        EXPECT_EQ(c.controls, steps ? 1 : 0) << k.active << k.blocked << k.blockFirst;
+        EXPECT_EQ(c.isActive(), k.active);
+        EXPECT_EQ(c.isInputBlocked(), k.blocked);
+    }
+}
+
+// Held bits of up to the most words are kept; more are not (the test of the
+// buttons then asks the table), and a table changed since drops them.
+TEST_F(ControllerTest, heldBitsAreKeptUpToTheMostWords)
+{
+    class CBitsController : public CTestController
+    {
+    public:
+        using CTestController::CTestController;
+        void keep(uint16_t words) { keepHeldButtons(bits.data(), words); }
+        void refill() { (void)inputItems(); }
+        std::vector<uint64_t> bits = std::vector<uint64_t>(300, 0);
+    };
+    CBitsController c(0x3100, &host);
+    struct SCase
+    {
+        uint16_t words;
+        bool kept;
+    } cases[] = {{1, true}, {6, true}, {CController::kMaxHeldWords, true}, {CController::kMaxHeldWords + 1, false},
+                 {300, false}, {2, true}};
+    for (const SCase& k : cases)
+    {
+        c.keep(k.words);
+        EXPECT_EQ(c.getHeldButtons(), k.kept ? c.bits.data() : nullptr) << k.words;
+        EXPECT_EQ(c.getHeldButtonWords(), k.kept ? k.words : 0) << k.words;
+    }
+    c.refill();
+    EXPECT_EQ(c.getHeldButtons(), nullptr);
+    EXPECT_EQ(c.getHeldButtonWords(), 0);
+}
+
 TEST_F(ControllerTest, messagesGoThroughThePerson)
 {
     CTestController& c = make("");

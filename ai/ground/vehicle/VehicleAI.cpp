@@ -298,6 +298,7 @@ bool CVehicleAI::setInputValue(int32_t typeCode, int32_t controlId, const inputi
 void CVehicleAI::setInputBlocked(bool blocked)
 {
     CVehicleBaseAI::setInputBlocked(blocked);
+    m_bInputOpen = !isInputBlocked();
     refreshHeldButtons();
 }
 
@@ -329,7 +330,7 @@ inputinterface::IControlValue* CVehicleAI::getInputItem(int32_t typeCode, int32_
     // The base's answer, inline: a truck reads five items a tick. The
     // plugged set's controls lie in the table under ids far apart (five
     // lines of it a truck); they are what plugSet put there.
-    if (m_pPlugged && !isInputBlocked() && isServedType(typeCode))
+    if (m_pPlugged && m_bInputOpen && isServedType(typeCode))
         if (inputinterface::IControlValue* plugged = pluggedItem(*m_pPlugged, controlId))
             return plugged;
     return inputItem(typeCode, controlId);
@@ -653,7 +654,7 @@ bool CVehicleAI::canSimulateApart() const
     // orders, a device-driven platform (its crew let out, its turret's
     // fire), a script and a column (whose follower's timers draw from the
     // C library's one sequence) keep it serial.
-    if (!isActive() || isInputBlocked() || !isArtificial() || getScriptInstance() || !m_pDriveMachine ||
+    if (!stepsControl() || !isArtificial() || getScriptInstance() || !m_pDriveMachine ||
         m_bCommanderMode)
         return false;
     if (m_iMovementMode == MOVEMENT_COLUMN_CROSS_COUNTRY || m_iMovementMode == MOVEMENT_COLUMN_ROAD)

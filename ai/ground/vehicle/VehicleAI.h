@@ -421,26 +421,26 @@ private:
     // vehicle's own without a group.
     float slowestOfGroup(float (SimulationSystem::CMovingObjProperties::*speedOf)() const) const;
 
-    // What the step's pass asks of every driver twice a tick
-    // (canSimulateApart), first, on the line of the vehicle the base keeps:
-    // the drivers' objects are large and do not stay in the cache between
-    // the two asks.
+    // What the step's passes ask of every driver (canSimulateApart twice a
+    // tick, getInputItem from the vehicle's tick), first, on the line of the
+    // vehicle the base keeps: the drivers' objects are large and do not stay
+    // in the cache between the asks.
     std::unique_ptr<CVehicleMachine> m_pDriveMachine;
-    int32_t m_iMovementMode = 0;
-    bool m_bCommanderMode = false;
-    // Group pacing.
-    bool m_bWait = false;
-    float m_fPaceFactor = 1;
     // The set plugSet put in the table (null before): getInputItem answers
     // its controls, which the vehicle reads every tick, from it beside the
     // head controls' flag instead of from the table's lines, the same pointers.
     SInputSet* m_pPlugged = nullptr;
-    bool m_bHeadControls = false;
+    int32_t m_iMovementMode = 0;
     // The one type code the vehicle asks its items for, once the base has
     // found it among the controlled types (that list only grows): its
     // later asks skip the base's search.
-    bool m_bServedTypeKnown = false;
     int32_t m_iServedType = 0;
+    bool m_bCommanderMode = false;
+    bool m_bHeadControls = false;
+    bool m_bServedTypeKnown = false;
+    // Not input blocked, kept by setInputBlocked (the base's flag lies on
+    // the line of its table).
+    bool m_bInputOpen = true;
     // What the control step and the drive states read of the driver every
     // tick besides the above, on a line of their own: spread over the
     // object they cost a line each.
@@ -460,6 +460,8 @@ private:
     bool m_bTimedLimit = false;
     bool m_bManeuvering = true;
     bool m_bHullAimRequest = false;
+    // Group pacing.
+    float m_fPaceFactor = 1;
     // Path agents, regulators.
     std::unique_ptr<MissionManagerSpace::CVehiclePathAgent> m_pPathAgent;
     std::unique_ptr<MissionManagerSpace::CVehiclePathAgent> m_pCommanderPathAgent;
@@ -519,6 +521,7 @@ private:
     float m_fBailOutTimer = kBailOutArmed;
     int32_t m_iLightsMode = LIGHTS_AUTO;
     bool m_bLightsWanted = false;
+    bool m_bWait = false; // group pacing
     mutable SParts m_Parts; // found again when the vehicle, its monitor or the crew member changes
     // Formation data.
     std::map<int32_t, std::pair<float, float>> m_Offsets;

@@ -179,7 +179,7 @@ bool CPlaneAI::canSimulateApart() const
     // airfield dialogue, an emergency, a flight task, the wingman search's
     // step, fire requests, messages kept or a break-off, the collision
     // watch (the flight's picture), a maneuver parked or of another kind.
-    if (!isActive() || isInputBlocked() || !isArtificial() || isNetReplica() || getScriptInstance() || !m_pProfile ||
+    if (!stepsControl() || !isArtificial() || isNetReplica() || getScriptInstance() || !m_pProfile ||
         m_bRecapture || m_uTickCount < kRandomThrottleTicks)
         return false;
     const SimulationSystem::ISimulationHost* host = getOwner();

@@ -9,6 +9,7 @@
 #include "vehicles/Tank.h"
 
 #include "objects/Bot.h"
+#include "objects/Damage.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,56 @@ TEST(VehicleOrdersChain, TheMonitorPassesTheOrdersToTheDriverAndReportsTheWaypoi
     tank.getCommandMonitor()->uninit();
     tank.uninit();
     host.objects.erase(tank.getGID());
+}
+
+// A tank's monitor ends a way-to unreported at or below the minimum movement
+// health of the tank it commands now, stepped ahead or in its turn: the
+// parts it asks follow the owner.
+TEST(VehicleOrdersChain, AWayToEndsAtTheMinimumMovementHealthOfTheTankCommandedNow)
+{
+    CGroundTestHost host;
+    host.manager.createMission();
+    const auto makeTank = [&host](int32_t gid, const char* minimum) {
+        const std::string config = std::string("Mass = 3000\nPrioritySpeed = 10\nMaxEngineForce = 12000\n") +
+                                   "MinMovementHealth = " + minimum + "\nattach 0 { }\n";
+        CFGREADER reader;
+        reader.ParseText(config.data(), config.size(), "tank.txt");
+        auto tank = std::make_unique<CTank>(gid, 77, &host);
+        EXPECT_TRUE(tank->init(&reader, SObjectAttr{}));
+        host.add(tank.get());
+        return tank;
+    };
+    const std::unique_ptr<CTank> low = makeTank(0x1000, "0.3"), high = makeTank(0x1100, "0.6");
+    struct SCase
+    {
+        bool highOwner;
+        float health;
+        bool ahead;
+        bool busyAfter;
+    } cases[] = {{false, 0.5f, true, true},  {true, 0.5f, true, false},  {false, 0.5f, false, true},
+                 {true, 0.5f, false, false}, {false, 0.25f, true, false}, {true, 0.65f, false, true}};
+    int32_t key = 41;
+    for (const SCase& k : cases)
+    {
+        CVehicleMonitor monitor(0x2000, &host);
+        // The parts are found for the other tank first, then the owner moves.
+        monitor.setOwnerBody(k.highOwner ? low.get() : high.get());
+        monitor.simulate(0.02f);
+        CTank& owner = k.highOwner ? *high : *low;
+        monitor.setOwnerBody(&owner);
+        CDamage::setHealthCommand(&owner, k.health, 0);
+        monitor.onMissionCommand(key++, asScenario(wayTo(1000, 0, 10, 36)));
+        ASSERT_TRUE(monitor.isChannelBusy(0));
+        if (!k.ahead || !monitor.simulateAhead(0.02f))
+            monitor.simulate(0.02f);
+        EXPECT_EQ(monitor.isChannelBusy(0), k.busyAfter)
+            << "owner " << (k.highOwner ? "high" : "low") << ", health " << k.health << (k.ahead ? ", ahead" : "");
+        EXPECT_TRUE(host.routes.empty()) << "ended unreported";
+        monitor.uninit();
+    }
+    for (CTank* tank : {low.get(), high.get()})
+    {
+        tank->uninit();
+        host.objects.erase(tank->getGID());
+    }
 }
