@@ -438,8 +438,8 @@ private:
     SimulationSystem::CPlane* formationReference() const;
 
     SPlaneAISettings m_Settings;
-    // The profile and the three fields after it lie side by side: the
-    // crew's load, every tick, reads them (`hearsCrewLoad`).
+    // The profile and the three fields after it lie side by side:
+    // hearsCrewLoad reads them, asked again whenever one of them moves.
     std::unique_ptr<SPlaneAIProfile> m_pProfile;
     bool m_bOrdersMade = false;
     // Set while the maneuvers step: the messages that come meanwhile wait.
