@@ -1,5 +1,6 @@
 #include "objects/Bot.h"
 
+#include "objects/Controlled.h"
 #include "objects/Controller.h"
 #include "objects/SimulationHost.h"
 
@@ -31,6 +32,10 @@ void CBot::propagateCommand(const SScenarioMessage* command)
 void CBot::receiveCustomMessage(int32_t senderId, const SObjectMessage* message)
 {
     CPhysicsBody::receiveCustomMessage(senderId, message);
+    // Every seated person hears its vehicle's load each tick: the list and
+    // its controllers are not read while none of them would act on it.
+    if (message && message->m_uKind == OBJ_MSG_OVERLOAD && m_iCrewLoadHearers == 0)
+        return;
     for (CController* controller : m_Controllers)
         controller->receiveCustomMessage(senderId, message);
 }
@@ -40,6 +45,8 @@ void CBot::addController(CController* controller)
     if (!controller)
         return;
     m_Controllers.push_back(controller);
+    if (controller->hearsCrewLoadMessage())
+        ++m_iCrewLoadHearers;
     controller->attach(this);
 }
 
@@ -54,7 +61,15 @@ void CBot::removeController(CController* controller)
     if (controller == m_pActiveController)
         deselectController();
     m_Controllers.erase(found);
+    if (controller->hearsCrewLoadMessage())
+        --m_iCrewLoadHearers;
     controller->detach();
+}
+
+void CBot::noteCrewLoadHearing(const CController* controller, bool hears)
+{
+    const auto listed = static_cast<int32_t>(std::count(m_Controllers.begin(), m_Controllers.end(), controller));
+    m_iCrewLoadHearers += hears ? listed : -listed;
 }
 
 bool CBot::deselectController()

@@ -42,7 +42,9 @@ public:
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CBot"; }
     CBot* asBot() override { return this; }
     const CBot* asBot() const override { return this; }
-    // The body's handling, then every controller hears the command or message.
+    // The body's handling, then every controller hears the command or
+    // message; the crew's load only while a listed controller hears it
+    // (CController::hearsCrewLoadMessage), as the others do nothing with it.
     void propagateCommand(const SScenarioMessage* command) override;
     void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;
 
@@ -53,6 +55,14 @@ public:
     // save its view snaps; the active one is deactivated; then it leaves the
     // list and is detached. A controller not in the list is left alone.
     virtual void removeController(CController* controller);
+    // A controller's hearsCrewLoadMessage became hears: counted once for
+    // every time it is listed here (a controller attached here but not
+    // listed counts nothing). Each listing is counted as it is added and
+    // removed. A controller listed twice is detached when one listing goes:
+    // the other then counts the answer it had.
+    void noteCrewLoadHearing(const CController* controller, bool hears);
+    // The listed controllers that hear the crew's load, each listing once.
+    int32_t getCrewLoadHearers() const { return m_iCrewLoadHearers; }
     // Deactivates the active controller, then activates the first one that
     // serves the seat's type (0 without a seat) with that artificial flag.
     virtual bool selectController(bool artificial);
@@ -160,6 +170,7 @@ private:
     float m_fOilLevel = 0;
     int32_t m_iActionState = 0;
     bool m_bPlayerControlled = false;
+    int32_t m_iCrewLoadHearers = 0; // of m_Controllers, asked before the list is walked
     std::vector<CController*> m_Controllers; // not owned, in list order
     std::string m_sIdText;
 };

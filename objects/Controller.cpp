@@ -172,6 +172,15 @@ void CController::propagateCommand(const SScenarioMessage*) {}
 
 void CController::receiveCustomMessage(int32_t, const SObjectMessage*) {}
 
+void CController::setHearsCrewLoad(bool hears)
+{
+    if (hears == m_bHearsCrewLoad)
+        return;
+    m_bHearsCrewLoad = hears;
+    if (m_pControlledBody)
+        m_pControlledBody->noteCrewLoadHearing(this, hears);
+}
+
 bool CController::sendMessage(CPhysicsBody* target, const SObjectMessage& message)
 {
     if (!target || !m_pControlledBody)

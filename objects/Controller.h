@@ -84,6 +84,12 @@ public:
     virtual void propagateCommand(const SScenarioMessage* command);
     // Object messages the person received; empty here.
     virtual void receiveCustomMessage(int32_t senderId, const SObjectMessage* message);
+    // Whether the crew's load (the overload message a vehicle sends its
+    // crew every tick) could change anything of this controller now. True
+    // unless a subclass that knows what it does with it says otherwise and
+    // keeps the answer as its state moves: the person hands that message to
+    // its controllers only while one of them hears it.
+    bool hearsCrewLoadMessage() const { return m_bHearsCrewLoad; }
     // The controller as a turret's, null for any other: the turret asks it
     // of its gunner's active controller every tick.
     virtual CTurretController* asTurretController() { return nullptr; }
@@ -184,6 +190,9 @@ protected:
         m_uHeldButtonWords = kept ? static_cast<uint8_t>(words) : 0;
     }
     void setArtificial(bool artificial) { m_bArtificial = artificial; }
+    // The subclass's answer for hearsCrewLoadMessage, given whenever it may
+    // change; the person it is attached to counts it.
+    void setHearsCrewLoad(bool hears);
     // Given by a subclass whose getInputItem (final) answers as inputItem
     // whenever its person is not player-controlled.
     void setAnswersFromTable(bool fromTable) { m_bTableAnswers = fromTable; }
@@ -216,6 +225,7 @@ private:
     uint8_t m_uSkillLevel = 0;
     int8_t m_iControlledTypeCount = 0;
     bool m_bButtonsListed = false;
+    bool m_bHearsCrewLoad = true; // asked when the person lists the controller, not each tick
     std::vector<inputinterface::IControlValue*> m_InputItems; // not owned: the buffer's
     std::vector<inputinterface::IControlValue*> m_ButtonItems; // of m_InputItems
     std::vector<int32_t> m_ButtonIds;                          // their ids

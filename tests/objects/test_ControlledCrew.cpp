@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -738,6 +739,69 @@ TEST(ControlledCrew, AnOverloadIsSentOnlyAfterTheFirstHundredTicks)
     stepBodies({&vehicle, &crew});
     EXPECT_TRUE(crew.heard.empty());
     vehicle.detachChild(&crew);
+}
+
+TEST(ControlledCrew, WhatHearsTheLoadHearsEveryOneWhateverTheLimit)
+{
+    // A controller that keeps the kinds it is handed and may say it does
+    // nothing with the crew's load.
+    class CHearing : public CController
+    {
+    public:
+        CHearing(CControlledHost& host, int32_t gid, bool hears) : CController(gid, &host, 0) { setHearsCrewLoad(hears); }
+        void createInputs() override {}
+        void receiveCustomMessage(int32_t, const SObjectMessage* message) override { kinds.push_back(message->m_uKind); }
+        std::vector<uint32_t> kinds;
+    };
+    const auto loads = [](const std::vector<uint32_t>& kinds) {
+        return std::count(kinds.begin(), kinds.end(), OBJ_MSG_OVERLOAD);
+    };
+    const struct
+    {
+        float limit;
+        long sent; // from the hundredth of 110 ticks on, at rest
+    } cases[] = {{0.0f, 11}, {1.0f, 11}, {5.0f, 11}, {1e9f, 0}};
+    for (const auto& c : cases)
+    {
+        CControlledHost host;
+        // One person with a controller that hears the load beside one that
+        // does not, another with the deaf one alone.
+        CTestControlled mixedSeat(host, "", 0x1000), deafSeat(host, "", 0x1400);
+        CCrewMember mixed(host, 0x2000), deaf(host, 0x2400);
+        CHearing hearing(host, 0x3000, true), beside(host, 0x3100, false), alone(host, 0x3200, false);
+        mixed.addController(&hearing);
+        mixed.addController(&beside);
+        deaf.addController(&alone);
+        for (auto [seat, member] : {std::pair{&mixedSeat, &mixed}, std::pair{&deafSeat, &deaf}})
+        {
+            member->setOverloadLimit(c.limit);
+            member->setSeat(seat, seat->getType());
+            ASSERT_TRUE(seat->attachChild(member, 0));
+        }
+        for (int i = 0; i < 110; ++i)
+            stepBodies({&mixedSeat, &mixed, &deafSeat, &deaf});
+        // Both persons heard the same loads; every controller of the one
+        // whose controller hears them was handed each, none of the other.
+        const auto heardLoads = [](const CCrewMember& m) {
+            return std::count_if(m.heard.begin(), m.heard.end(), [](const auto& h) { return h.kind == OBJ_MSG_OVERLOAD; });
+        };
+        EXPECT_EQ(heardLoads(mixed), c.sent) << c.limit;
+        EXPECT_EQ(heardLoads(deaf), c.sent) << c.limit;
+        for (size_t i = 0; i < mixed.heard.size() && i < deaf.heard.size(); ++i)
+            EXPECT_EQ(mixed.heard[i].param, deaf.heard[i].param) << c.limit << " load " << i;
+        EXPECT_EQ(loads(hearing.kinds), c.sent) << c.limit;
+        EXPECT_EQ(beside.kinds, hearing.kinds) << c.limit;
+        EXPECT_TRUE(alone.kinds.empty()) << c.limit;
+        // Any other message reaches the deaf one as before.
+        const SObjectMessage other{0, nullptr, OBJ_MSG_SAVED_STATE, 0, 0};
+        deaf.receiveCustomMessage(0x1400, &other);
+        EXPECT_EQ(alone.kinds, std::vector<uint32_t>{OBJ_MSG_SAVED_STATE}) << c.limit;
+        mixedSeat.detachChild(&mixed);
+        deafSeat.detachChild(&deaf);
+        mixed.removeController(&hearing);
+        mixed.removeController(&beside);
+        deaf.removeController(&alone);
+    }
 }
 
 TEST(ControlledCrew, ASpinningVehiclePressesItsCrewTowardsTheAxis)

@@ -2,6 +2,7 @@
 
 #include "objects/Bot.h"
 #include "objects/BodyReplication.h"
+#include "objects/Controlled.h"
 #include "objects/Controller.h"
 #include "objects/TypeCodes.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -49,6 +51,7 @@ public:
     {
         messages.push_back({sender, message});
     }
+    void hearCrewLoad(bool hears) { setHearsCrewLoad(hears); }
     std::vector<const SScenarioMessage*> commands;
     std::vector<std::pair<int32_t, const SObjectMessage*>> messages;
     int creates = 0;
@@ -478,6 +481,85 @@ TEST_F(ControllerTest, thePersonPassesCommandsAndMessagesToEveryController)
         EXPECT_EQ(c->messages[0].first, 0x1234);
         EXPECT_EQ(c->messages[0].second, &message);
     }
+}
+
+TEST_F(ControllerTest, theCrewsLoadReachesTheControllersOnlyWhileOneListedHearsIt)
+{
+    CTestController& a = make("");
+    CTestController& b = make("artificial = true");
+    CTestController& apart = make(""); // attached to the person, never listed
+    bot.addController(&a);
+    bot.addController(&b);
+    apart.attach(&bot);
+    struct SStep
+    {
+        const char* name;
+        void (*change)(CBot&, CTestController&, CTestController&, CTestController&);
+        int32_t hearers;
+        size_t loadsToA, loadsToB; // the load's deliveries after the change
+    };
+    const SStep steps[] = {
+        {"both hear by default", [](CBot&, CTestController&, CTestController&, CTestController&) {}, 2, 1, 1},
+        {"one hears: every listed one is handed the load",
+         [](CBot&, CTestController& a, CTestController&, CTestController&) { a.hearCrewLoad(false); }, 1, 1, 1},
+        {"said twice counts once",
+         [](CBot&, CTestController& a, CTestController&, CTestController&) { a.hearCrewLoad(false); }, 1, 1, 1},
+        {"neither hears", [](CBot&, CTestController&, CTestController& b, CTestController&) { b.hearCrewLoad(false); },
+         0, 0, 0},
+        {"one not listed hears nothing here",
+         [](CBot&, CTestController&, CTestController&, CTestController& apart) {
+             apart.hearCrewLoad(false);
+             apart.hearCrewLoad(true);
+         },
+         0, 0, 0},
+        {"one hears again", [](CBot&, CTestController& a, CTestController&, CTestController&) { a.hearCrewLoad(true); },
+         1, 1, 1},
+        {"the hearer leaves the list",
+         [](CBot& bot, CTestController& a, CTestController&, CTestController&) { bot.removeController(&a); }, 0, 0, 0},
+        {"listed twice, it counts twice",
+         [](CBot& bot, CTestController&, CTestController& b, CTestController&) {
+             bot.addController(&b);
+             b.hearCrewLoad(true);
+         },
+         2, 0, 2},
+        {"and nothing once both listings go",
+         [](CBot& bot, CTestController&, CTestController& b, CTestController&) {
+             bot.removeController(&b);
+             bot.removeController(&b);
+         },
+         0, 0, 0},
+        {"a deaf controller listed adds nothing",
+         [](CBot& bot, CTestController& a, CTestController&, CTestController&) {
+             a.hearCrewLoad(false);
+             bot.addController(&a);
+         },
+         0, 0, 0},
+        {"until it hears", [](CBot&, CTestController& a, CTestController&, CTestController&) { a.hearCrewLoad(true); },
+         1, 1, 0},
+    };
+    const SObjectMessage load{0, nullptr, OBJ_MSG_OVERLOAD, 0, 0};
+    const SObjectMessage other{0, nullptr, 2000, 0, 0};
+    for (const SStep& step : steps)
+    {
+        step.change(bot, a, b, apart);
+        EXPECT_EQ(bot.getCrewLoadHearers(), step.hearers) << step.name;
+        a.messages.clear();
+        b.messages.clear();
+        bot.receiveCustomMessage(0x1234, &load);
+        EXPECT_EQ(a.messages.size(), step.loadsToA) << step.name;
+        EXPECT_EQ(b.messages.size(), step.loadsToB) << step.name;
+        // Any other message, and none, reaches every listing as before.
+        const size_t listedA = std::count(bot.getControllers().begin(), bot.getControllers().end(), &a);
+        const size_t listedB = std::count(bot.getControllers().begin(), bot.getControllers().end(), &b);
+        a.messages.clear();
+        b.messages.clear();
+        bot.receiveCustomMessage(0x1234, &other);
+        bot.receiveCustomMessage(0x1234, nullptr);
+        EXPECT_EQ(a.messages.size(), 2 * listedA) << step.name;
+        EXPECT_EQ(b.messages.size(), 2 * listedB) << step.name;
+    }
+    EXPECT_TRUE(apart.messages.empty());
+    apart.detach();
 }
 
 TEST_F(ControllerTest, neitherSideKeepsAPointerToTheOtherWhenOneIsDeleted)

@@ -105,6 +105,7 @@ CVehicleAI::CVehicleAI(int32_t gid, ISimulationHost* owner, int32_t typeCode)
       m_CrewAction(inputinterface::CONTROL_BUTTON, inputinterface::getControlName(controls::BC_EJECT), nullptr)
 {
     setArtificial(true);
+    setHearsCrewLoad(false);
 }
 
 CVehicleAI::~CVehicleAI()

@@ -131,7 +131,8 @@ public:
     void propagateCommand(const SimulationSystem::SScenarioMessage* command) override;
     // The commander's and the crew's object messages (VehicleCommanderMessages.cpp):
     // timed speed limit, hull aim, release, engine switch, tank orders and their end.
-    void receiveCustomMessage(int32_t senderId, const SimulationSystem::SObjectMessage* message) override;
+    // The crew's load is not one of them (the controller never hears it).
+    void receiveCustomMessage(int32_t senderId, const SimulationSystem::SObjectMessage* message) final;
     const char* getRuntimeClassName() const override { return "class AI::CVehicleAI"; }
 
     // The mission set in the input table (and the shared lights and crew action).

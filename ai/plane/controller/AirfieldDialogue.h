@@ -146,12 +146,12 @@ public:
     // pilot but not yet the aircraft, which any message resolves).
     static bool actsOnKind(uint32_t kind);
     bool awaitsAircraft() const { return m_pBody && !m_pAircraft; }
-    // A flag of the holder's that follows awaitsAircraft from now on (null:
-    // none), so that the holder lets a message pass without reading the
-    // dialogue.
-    void mirrorAwaiting(bool* mirror)
+    // The holder hears awaitsAircraft from now on, and again whenever it
+    // changes (null: nobody), so that it lets a message pass without
+    // reading the dialogue.
+    void mirrorAwaiting(CPlaneController* holder)
     {
-        m_pAwaitingMirror = mirror;
+        m_pAwaitingHolder = holder;
         noteAwaiting();
     }
     CAirfield* getAirfield() const { return m_pAirfield; }
@@ -179,11 +179,7 @@ public:
     float m_fSpareTimer = kTimerIdle;
 
 private:
-    void noteAwaiting()
-    {
-        if (m_pAwaitingMirror)
-            *m_pAwaitingMirror = awaitsAircraft();
-    }
+    void noteAwaiting();
     bool isActive() const;
     bool isArtificial() const;
     bool isDue(int32_t timer) const;
@@ -226,6 +222,6 @@ private:
     ISimulationHost* m_pThread = nullptr;
     CPlane* m_pAircraft = nullptr;
     CAirfield* m_pAirfield = nullptr;
-    bool* m_pAwaitingMirror = nullptr; // not owned
+    CPlaneController* m_pAwaitingHolder = nullptr; // not owned
 };
 } // namespace SimulationSystem

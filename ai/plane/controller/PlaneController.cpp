@@ -11,7 +11,7 @@ namespace SimulationSystem
 CPlaneController::CPlaneController(int32_t gid, ISimulationHost* owner, int32_t typeCode)
     : CController(gid, owner, typeCode), m_pDialogue(std::make_unique<CAirfieldDialogue>(this, owner))
 {
-    m_pDialogue->mirrorAwaiting(&m_bDialogueAwaitsAircraft);
+    m_pDialogue->mirrorAwaiting(this);
 }
 
 CPlaneController::~CPlaneController() = default;
@@ -65,6 +65,17 @@ void CPlaneController::control(float timeStep)
 }
 
 void CPlaneController::handleCommand(const SScenarioMessage* command) { m_pDialogue->onMissionCommand(command); }
+
+void CPlaneController::noteDialogueAwaiting(bool awaits)
+{
+    m_bDialogueAwaitsAircraft = awaits;
+    noteCrewLoadHearing();
+}
+
+bool CPlaneController::dialogueHearsCrewLoad() const
+{
+    return m_bDialogueAwaitsAircraft || CAirfieldDialogue::actsOnKind(OBJ_MSG_OVERLOAD);
+}
 
 void CPlaneController::handleMessage(int32_t senderId, const SObjectMessage* message)
 {

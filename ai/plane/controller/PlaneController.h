@@ -48,9 +48,26 @@ public:
     }
     virtual void handleCommand(const SScenarioMessage* command);
     virtual void handleMessage(int32_t senderId, const SObjectMessage* message);
+    // Whether the crew's load would change anything if handleMessage heard
+    // it now: a subclass that knows what its handleMessage does with it
+    // answers, and calls noteCrewLoadHearing whenever what it reads moves.
+    // Here always.
+    virtual bool hearsCrewLoad() const { return true; }
+    // hearsCrewLoad becomes the controller's kept answer
+    // (CController::hearsCrewLoadMessage).
+    void noteCrewLoadHearing() { setHearsCrewLoad(hearsCrewLoad()); }
+    // The dialogue's awaitsAircraft, given by the dialogue as it changes.
+    void noteDialogueAwaiting(bool awaits);
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CPlaneController"; }
 
     CAirfieldDialogue* getAirfieldDialogue() const { return m_pDialogue.get(); }
+
+protected:
+    // What handleMessage here does with the crew's load: it reaches the
+    // dialogue while the dialogue awaits its aircraft (the kept flag; the
+    // dialogue itself is not read).
+    bool dialogueHearsCrewLoad() const;
+    bool dialogueAwaitsAircraft() const { return m_bDialogueAwaitsAircraft; }
 
 private:
     std::unique_ptr<CAirfieldDialogue> m_pDialogue;

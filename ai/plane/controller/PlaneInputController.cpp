@@ -364,6 +364,7 @@ const std::vector<std::string>& CPlaneInputController::getSnapControlNames()
 CPlaneInputController::CPlaneInputController(int32_t gid, ISimulationHost* owner, int32_t typeCode)
     : CPlaneController(gid, owner, typeCode)
 {
+    noteCrewLoadHearing();
 }
 
 void CPlaneInputController::createInputs()

@@ -43,6 +43,9 @@ public:
     void createInputs() override;
     // The head axes answer only while no snap key is held, as the base.
     inputinterface::IControlValue* getInputItem(int32_t typeCode, int32_t controlId) override;
+    // Messages go the plane controller's way: the crew's load only reaches
+    // a dialogue that awaits its aircraft.
+    bool hearsCrewLoad() const override { return dialogueHearsCrewLoad(); }
     // Whether a head-view snap key is held: the presses less the releases
     // of the snap keys, counted once per input step (every request of one
     // step shares the answer).

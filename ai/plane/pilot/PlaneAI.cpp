@@ -91,6 +91,7 @@ IPlaneAIOrders* CPlaneAI::getOrders()
     if (!m_bOrdersMade && g_OrdersMaker)
     {
         m_bOrdersMade = true;
+        noteCrewLoadHearing();
         m_pOrders = g_OrdersMaker(*this);
     }
     return m_pOrders.get();
@@ -132,6 +133,7 @@ void CPlaneAI::handleCommand(const SScenarioMessage* command)
 void CPlaneAI::reloadProfile()
 {
     m_pProfile.reset();
+    noteCrewLoadHearing();
     getProfile();
 }
 
@@ -158,6 +160,7 @@ const SPlaneAIProfile* CPlaneAI::getProfile()
 void CPlaneAI::setProfile(std::unique_ptr<SPlaneAIProfile> profile)
 {
     m_pProfile = std::move(profile);
+    noteCrewLoadHearing();
     if (!m_pProfile)
         return;
     applyGainRecords(m_bGroundGains ? m_pProfile->taxiingGains : m_pProfile->flightGains);

@@ -204,9 +204,15 @@ public:
     // airfield dialogue has a pilot but no aircraft yet (any message
     // resolves it) and while a cruise waits for its course (any event
     // makes it).
-    bool hearsCrewLoad() const;
+    // Kept as the controller's answer (noteCrewLoadHearing) wherever one
+    // of them moves, so that the pilot's figure need not hand the load on.
+    bool hearsCrewLoad() const override;
     // A cruise of this pilot starts or stops waiting for its course.
-    void noteCruiseWaiting(bool waits) { m_iWaitingCruises += waits ? 1 : -1; }
+    void noteCruiseWaiting(bool waits)
+    {
+        m_iWaitingCruises += waits ? 1 : -1;
+        noteCrewLoadHearing();
+    }
     int32_t getWaitingCruises() const { return m_iWaitingCruises; }
     bool isBreakOffPending() const { return m_bBreakOffPending; }
     // The break-off of the orders: the attack ends after the step.
@@ -404,6 +410,11 @@ private:
     // The pilot's figure lives (a pilot without one counts as alive).
     bool isPilotAlive() const;
     void maneuverStep(SimulationSystem::CPlane& aircraft, float dt);
+    void setSteppingManeuvers(bool stepping)
+    {
+        m_bSteppingManeuvers = stepping;
+        noteCrewLoadHearing();
+    }
     void pushStandby(SimulationSystem::CPlane& aircraft);
     // A line for the print channel: now, or after the pass when the step
     // runs on a worker (objects/ApartPosts.h).
@@ -427,8 +438,8 @@ private:
     SimulationSystem::CPlane* formationReference() const;
 
     SPlaneAISettings m_Settings;
-    // The profile and the three fields after it lie side by side: the
-    // crew's load, every tick, reads them (`hearsCrewLoad`).
+    // The profile and the three fields after it lie side by side:
+    // hearsCrewLoad reads them, asked again whenever one of them moves.
     std::unique_ptr<SPlaneAIProfile> m_pProfile;
     bool m_bOrdersMade = false;
     // Set while the maneuvers step: the messages that come meanwhile wait.

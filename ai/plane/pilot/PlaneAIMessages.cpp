@@ -19,10 +19,7 @@ constexpr size_t kMaxDeferredMessages = 256;
 
 bool CPlaneAI::hearsCrewLoad() const
 {
-    if (m_bSteppingManeuvers || !m_bOrdersMade || !m_pProfile || m_iWaitingCruises > 0)
-        return true;
-    const CAirfieldDialogue* dialogue = getAirfieldDialogue();
-    return dialogue->getBody() && !dialogue->getAircraft();
+    return m_bSteppingManeuvers || !m_bOrdersMade || !m_pProfile || m_iWaitingCruises > 0 || dialogueAwaitsAircraft();
 }
 
 void CPlaneAI::handleMessage(int32_t senderId, const SObjectMessage* message)

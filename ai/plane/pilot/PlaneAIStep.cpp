@@ -428,9 +428,9 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
     aircraft.setDesiredPoint(false, nullptr);
     if (m_pEmergency)
     {
-        m_bSteppingManeuvers = true;
+        setSteppingManeuvers(true);
         m_pEmergency->update(dt);
-        m_bSteppingManeuvers = false;
+        setSteppingManeuvers(false);
         handleDeferredMessages();
         if (m_pEmergency && m_pEmergency->status() == MANEUVER_FINISHED)
         {
@@ -440,7 +440,7 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
         }
         return;
     }
-    m_bSteppingManeuvers = true;
+    setSteppingManeuvers(true);
     if (m_pTaskSchedule)
     {
         if (IPlaneAIOrders* orders = getOrders())
@@ -448,7 +448,7 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
     }
     else
         m_pMainSchedule->update(dt);
-    m_bSteppingManeuvers = false;
+    setSteppingManeuvers(false);
     handleDeferredMessages();
     breakOffIfAsked();
     endAirAttackOnGround(aircraft);

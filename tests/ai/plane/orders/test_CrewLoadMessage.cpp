@@ -182,3 +182,103 @@ TEST(CrewLoadMessage, ASettledPilotsManeuversHearEveryMessageButTheLoad)
     // The figure itself heard all four.
     EXPECT_EQ(pilot.crew.pilot.received.size(), 4u);
 }
+
+TEST(CrewLoadMessage, ThePilotsFigureKnowsInEveryStateWhetherItsPilotHearsTheLoad)
+{
+    // The figure hands the load on only while a controller's kept answer
+    // says it is heard: that answer is the pilot's own at every turn.
+    const auto agrees = [](SPilot& p, const std::string& when) {
+        EXPECT_EQ(p.crew.ai.hearsCrewLoadMessage(), p.crew.ai.hearsCrewLoad()) << when;
+        EXPECT_EQ(p.crew.pilot.getCrewLoadHearers(), p.crew.ai.hearsCrewLoad() ? 1 : 0) << when;
+    };
+    for (const SState& state : kStates)
+    {
+        SPilot pilot;
+        agrees(pilot, std::string(state.name) + ", before");
+        state.setUp(pilot);
+        agrees(pilot, state.name);
+        for (uint32_t kind : {OBJ_MSG_OVERLOAD, kUnnamed})
+        {
+            const SObjectMessage message = makeFlightMessage(kind, 0x41200000, 0);
+            pilot.crew.pilot.receiveCustomMessage(pilot.crew.plane.getGID(), &message);
+            agrees(pilot, std::string(state.name) + ", after a message");
+        }
+    }
+
+    // The profile read again, the dialogue losing and finding its aircraft
+    // and its pilot, a cruise coming and going.
+    SPilot pilot;
+    settle(pilot);
+    agrees(pilot, "settled");
+    AI::CPlaneAI& ai = pilot.crew.ai;
+    CAirfieldDialogue& dialogue = *ai.getAirfieldDialogue();
+    const struct
+    {
+        const char* name;
+        void (*change)(SPilot&);
+        bool hears;
+    } steps[] = {
+        {"the dialogue loses its aircraft",
+         [](SPilot& p) { p.crew.ai.getAirfieldDialogue()->setAircraft(nullptr); }, true},
+        {"and finds it", [](SPilot& p) { p.crew.ai.getAirfieldDialogue()->setAircraft(&p.crew.plane); }, false},
+        {"the dialogue loses its pilot too",
+         [](SPilot& p) {
+             p.crew.ai.getAirfieldDialogue()->setAircraft(nullptr);
+             p.crew.ai.getAirfieldDialogue()->setBody(nullptr);
+         },
+         false},
+        {"and finds both",
+         [](SPilot& p) {
+             p.crew.ai.getAirfieldDialogue()->setBody(&p.crew.pilot);
+             p.crew.ai.getAirfieldDialogue()->setAircraft(&p.crew.plane);
+         },
+         false},
+        {"the profile is read again", [](SPilot& p) { p.crew.ai.reloadProfile(); }, false},
+        {"the profile is taken away", [](SPilot& p) { p.crew.ai.setProfile(nullptr); }, true},
+        {"and given back", [](SPilot& p) { p.crew.ai.setProfile(std::make_unique<AI::SPlaneAIProfile>()); }, false},
+        {"a cruise waits", [](SPilot& p) { p.crew.ai.noteCruiseWaiting(true); }, true},
+        {"and has its course", [](SPilot& p) { p.crew.ai.noteCruiseWaiting(false); }, false},
+    };
+    for (const auto& step : steps)
+    {
+        step.change(pilot);
+        EXPECT_EQ(ai.hearsCrewLoad(), step.hears) << step.name;
+        agrees(pilot, step.name);
+    }
+    EXPECT_EQ(dialogue.getAircraft(), &pilot.crew.plane);
+
+    // Leaving the figure takes the answer along; coming back brings it.
+    pilot.crew.ai.setProfile(nullptr);
+    ASSERT_TRUE(ai.hearsCrewLoad());
+    pilot.crew.pilot.removeController(&ai);
+    EXPECT_EQ(pilot.crew.pilot.getCrewLoadHearers(), 0);
+    pilot.crew.pilot.addController(&ai);
+    agrees(pilot, "listed again");
+}
+
+TEST(CrewLoadMessage, ThePilotHearsTheLoadWhileItsManeuversStep)
+{
+    // A maneuver that asks, as it steps, whether the load would reach its pilot.
+    struct CAsker : AI::CPlaneManeuver
+    {
+        using CPlaneManeuver::CPlaneManeuver;
+        int32_t status() override { return AI::MANEUVER_RUNNING; }
+        void update(double) override
+        {
+            asked.push_back(getAI()->hearsCrewLoadMessage() && getAI()->getControlledBody()->getCrewLoadHearers() == 1);
+        }
+        std::vector<bool> asked;
+    };
+    SPilot pilot;
+    settle(pilot);
+    auto made = std::make_unique<CAsker>(&pilot.crew.ai, 0);
+    CAsker& asker = *made;
+    pilot.crew.ai.getMainSchedule().push(std::move(made));
+    pilot.crew.ai.setActive(true);
+    ASSERT_FALSE(pilot.crew.ai.hearsCrewLoadMessage());
+    for (int i = 0; i < 3; ++i)
+        pilot.crew.ai.control(0.02f);
+    EXPECT_EQ(asker.asked, std::vector<bool>(3, true));
+    EXPECT_FALSE(pilot.crew.ai.hearsCrewLoadMessage());
+    EXPECT_EQ(pilot.crew.pilot.getCrewLoadHearers(), 0);
+}
