@@ -92,11 +92,7 @@ public:
     void add(const void* data, size_t bytes)
     {
         if (m_bCount)
-        {
-            m_uBytes += bytes;
-            if (m_pListed)
-                m_pListed->push_back({data, bytes});
-        }
+            count(data, bytes);
         else
             prefetchToSecondLevel(data, bytes);
     }
@@ -104,6 +100,15 @@ public:
     size_t bytes() const { return m_uBytes; }
 
 private:
+    // Out of line: the walks ask every step and count once in many, and
+    // the asks stay as short as they are without a list.
+    [[gnu::noinline]] void count(const void* data, size_t bytes)
+    {
+        m_uBytes += bytes;
+        if (m_pListed)
+            m_pListed->push_back({data, bytes});
+    }
+
     bool m_bCount;
     std::vector<SAskedStretch>* m_pListed;
     size_t m_uBytes = 0;
