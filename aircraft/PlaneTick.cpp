@@ -95,6 +95,19 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     const char* impacts = reinterpret_cast<const char*>(&aiming.bombImpact);
     asks.add(impacts, static_cast<size_t>(reinterpret_cast<const char*>(&aiming + 1) - impacts));
     asks.add(m_CockpitMirror.parts.data(), m_CockpitMirror.parts.size() * sizeof(SCockpitMirrorPart));
+    // The blocks kept apart from the object that every tick still reads: a
+    // taken gun slot's first line (the walks over the slots read no more),
+    // the stores' bomb series and ripple slots, the pilot, the terrain the
+    // true altitude asks.
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
+        asks.add(&m_aGuns[static_cast<size_t>(std::countr_zero(slots))], Kestrin::kCacheLineBytes);
+    const SPlaneStores& stores = *m_Stores;
+    asks.add(&stores.bombSeries, sizeof(stores.bombSeries));
+    asks.add(stores.rippleSlot.data(), sizeof(stores.rippleSlot));
+    if (m_pPilot)
+        asks.add(m_pPilot.get(), sizeof(Kestrin::CPilot));
+    if (m_pTerrain[0])
+        asks.add(m_pTerrain[0].get(), sizeof(Kestrin::CEarth_Terrain));
 }
 
 void CPlane::prefetchForNextTick(Kestrin::CLineAsks& asks) const

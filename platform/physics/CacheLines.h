@@ -2,6 +2,7 @@
 // Asking the caches for lines ahead of their use.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Kestrin
 {
@@ -61,10 +62,19 @@ inline void prefetchToSecondLevel(const void* data, size_t bytes)
 // aircraft, about 1 MB counted, the asks cost time and bought none.
 constexpr size_t kAheadCacheBytes = size_t{2} << 20;
 
+// A stretch handed to a walk's asks, as it was handed.
+struct SAskedStretch
+{
+    const void* data;
+    size_t bytes;
+};
+
 // Where a walk over the stretches a step reads in bulk puts them: asked of
 // the second-level cache (prefetchToSecondLevel), or only counted, to tell
 // whether the reads of a step over many objects can stay in that cache at
 // all. One walk serves both, so that what is counted is what is asked for.
+// A count may also list the stretches, in the order handed, to show what a
+// walk asks for.
 class CLineAsks
 {
 public:
@@ -74,12 +84,15 @@ public:
         COUNT,
     };
 
-    explicit CLineAsks(EMode mode) : m_bCount(mode == COUNT) {}
+    explicit CLineAsks(EMode mode, std::vector<SAskedStretch>* listed = nullptr)
+        : m_bCount(mode == COUNT), m_pListed(mode == COUNT ? listed : nullptr)
+    {
+    }
 
     void add(const void* data, size_t bytes)
     {
         if (m_bCount)
-            m_uBytes += bytes;
+            count(data, bytes);
         else
             prefetchToSecondLevel(data, bytes);
     }
@@ -87,7 +100,17 @@ public:
     size_t bytes() const { return m_uBytes; }
 
 private:
+    // Out of line: the walks ask every step and count once in many, and
+    // the asks stay as short as they are without a list.
+    [[gnu::noinline]] void count(const void* data, size_t bytes)
+    {
+        m_uBytes += bytes;
+        if (m_pListed)
+            m_pListed->push_back({data, bytes});
+    }
+
     bool m_bCount;
+    std::vector<SAskedStretch>* m_pListed;
     size_t m_uBytes = 0;
 };
 

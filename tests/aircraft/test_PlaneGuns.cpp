@@ -12,12 +12,16 @@
 
 #include "objects/TypeCodes.h"
 
+#include "platform/physics/CacheLines.h"
 #include "platform/physics/CockpitInstruments.h"
+#include "platform/physics/Pilot.h"
+#include "platform/physics/Terrain.h"
 
 #include "platform/win/Time.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -950,4 +954,55 @@ TEST(PlaneGunsFire, BulletSpeedComesFromTheEntryOfTheGunElseTheDefault)
     EXPECT_EQ(CPlane::readBulletSpeed(&host, "MG 7.92", "none.txt"), 800);
     EXPECT_EQ(CPlane::readBulletSpeed(&host, "MG 7.92", "missing.txt"), 800);
     EXPECT_EQ(reports.countOf("SimulationSystem::CPlane::readBulletSpeed: ASSERTE!"), 1u);
+}
+
+// The walk ahead asks, with the aircraft's object, for the blocks kept apart
+// from it that every tick reads: each taken gun slot's first line (and no
+// slot left empty), the stores' bomb series and ripple slots, the pilot and
+// the terrain. A block left out is read from memory by every tick of a
+// large fleet.
+TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObject)
+{
+    CGunHost host;
+    SArmedPlane armed(host);
+    const CPlane& plane = *armed.plane;
+    std::vector<Kestrin::SAskedStretch> listed;
+    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+    plane.prefetchObjectLines(asks);
+    const auto asked = [&listed](const void* data, size_t bytes)
+    {
+        const char* at = static_cast<const char*>(data);
+        return std::any_of(listed.begin(), listed.end(),
+                           [at, bytes](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const char* from = static_cast<const char*>(stretch.data);
+                               return at >= from && at + bytes <= from + stretch.bytes;
+                           });
+    };
+    int taken = 0;
+    for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
+    {
+        const SPlaneGun& gun = plane.getGun(slot);
+        taken += gun.taken ? 1 : 0;
+        EXPECT_EQ(asked(&gun, Kestrin::kCacheLineBytes), gun.taken) << "slot " << slot;
+    }
+    EXPECT_EQ(taken, 2) << "the two nose guns";
+
+    ASSERT_NE(plane.getPilot(), nullptr);
+    ASSERT_NE(plane.getTerrain(0), nullptr);
+    const SPlaneStores& stores = plane.getStores();
+    const struct
+    {
+        const void* data;
+        size_t bytes;
+        const char* what;
+    } blocks[] = {
+        {&plane, sizeof(CPlane), "object"},
+        {&stores.bombSeries, sizeof(stores.bombSeries), "bomb series"},
+        {stores.rippleSlot.data(), sizeof(stores.rippleSlot), "ripple slots"},
+        {plane.getPilot(), sizeof(Kestrin::CPilot), "pilot"},
+        {plane.getTerrain(0), sizeof(Kestrin::CEarth_Terrain), "terrain"},
+    };
+    for (const auto& block : blocks)
+        EXPECT_TRUE(asked(block.data, block.bytes)) << block.what;
 }

@@ -41,6 +41,34 @@ TEST(CacheLinesTest, CountingSumsEveryStretchAndAskingCountsNone)
     EXPECT_EQ(asked.bytes(), 0u);
 }
 
+// A count handed a list lists every stretch as it was handed, in order,
+// empty ones too; asking lists none, whatever list it is handed.
+TEST(CacheLinesTest, ACountListsTheStretchesAsHandedAndAskingListsNone)
+{
+    std::vector<char> block(2 * Kestrin::kCacheLineBytes);
+    const std::array<Kestrin::SAskedStretch, 3> stretches{{
+        {block.data() + 3, 70},
+        {block.data(), 0},
+        {block.data() + 64, 64},
+    }};
+    std::vector<Kestrin::SAskedStretch> counted, asked;
+    CLineAsks counting(CLineAsks::COUNT, &counted);
+    CLineAsks asking(CLineAsks::ASK, &asked);
+    for (const Kestrin::SAskedStretch& stretch : stretches)
+    {
+        counting.add(stretch.data, stretch.bytes);
+        asking.add(stretch.data, stretch.bytes);
+    }
+    ASSERT_EQ(counted.size(), stretches.size());
+    for (size_t i = 0; i < stretches.size(); ++i)
+    {
+        EXPECT_EQ(counted[i].data, stretches[i].data) << i;
+        EXPECT_EQ(counted[i].bytes, stretches[i].bytes) << i;
+    }
+    EXPECT_EQ(counting.bytes(), 134u);
+    EXPECT_TRUE(asked.empty());
+}
+
 // A stretch's span starts on the line of its first byte and holds every
 // line up to that of its last byte, wherever in a line it starts and ends;
 // an empty stretch touches none.
