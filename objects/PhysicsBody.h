@@ -579,6 +579,8 @@ private:
     void countLinkHolder();
     // The world transforms of everything below this body, of its own.
     void updateChildWorldTransforms();
+    // updateBoundingSphere past its tests of whether the body refreshes.
+    void growBoundingSphere(uint8_t imageIndex);
     ptrdiff_t previousIndex() const { return 3 - (m_pWrite - m_Records) - (m_pCurrent - m_Records); }
 
     alignas(8) uint8_t m_GridEntry[kGridEntrySize] = {};
@@ -806,6 +808,9 @@ public:
     // cover the children. Not virtual: the placement pass asks it of every
     // root each tick, and no body answers otherwise.
     void updateBoundingSphere(uint8_t imageIndex);
+    // The same of a root body the caller knows to be enabled (a pass that
+    // keeps every body's root and enabled flag): neither is read.
+    void updateRootBoundingSphere(uint8_t imageIndex);
     // applyArgsToImage with the collision bindings and image.
     virtual bool applyArgs(const TAnimationVals& args, bool attachSitesOnly);
     // The world transform to the sound object.

@@ -487,10 +487,11 @@ void CSimulationThread::placeBody(int32_t index, bool single)
         return;
     if (m_BodyRoots.answer ? m_BodyRoots.roots[static_cast<size_t>(index)] != body : body->getParent() != nullptr)
         return;
-    // A root by the test above: its parent is not read again.
+    // An enabled root by the tests above: neither its flag nor its parent
+    // is read again.
     body->updateRootWorldTransforms();
     if (!body->isNetReplica() || body->isPositionValid())
-        body->updateBoundingSphere(1);
+        body->updateRootBoundingSphere(1);
 }
 
 void CSimulationThread::formUpdateGroups()

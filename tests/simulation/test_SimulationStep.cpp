@@ -895,6 +895,71 @@ TEST_F(SimulationStepTest, ThePlacementMakesTheWorldTransformOfABodyAsItHangsAft
         }
 }
 
+// The placement refreshes the bounds of a root only while it is enabled: a
+// root disabled in a serial body's step or in a pool body's step, in the
+// step whose placement would refresh them, keeps the bounds it had (grown
+// over the body hung on it), whatever the workers.
+TEST_F(SimulationStepTest, ThePlacementLeavesTheBoundsOfARootDisabledInAStep)
+{
+    // The bodies' collision-update delay (0.5 s) in steps.
+    constexpr int kDelay = 25;
+    enum EMover
+    {
+        SERIAL_STEP,
+        POOL_STEP
+    };
+    for (const int32_t workers : {0, 2})
+        for (const EMover mover : {SERIAL_STEP, POOL_STEP})
+        {
+            SCOPED_TRACE(testing::Message() << workers << " workers, mover " << mover);
+            CRegistryThread thread;
+            thread.createObjectFactory();
+            // More bodies than the shares of two workers and this thread;
+            // the root and its child serial, the root after the serial mover.
+            constexpr int kBodies = 61;
+            constexpr int kRoot = 20, kChild = 50;
+            std::vector<CTestBody*> bodies;
+            for (int i = 0; i < kBodies; ++i)
+            {
+                auto* body = dynamic_cast<CTestBody*>(
+                    thread.createObject(i == kRoot || i == kChild ? "LuaScripts/WorldObjects/BoundsBox.txt" : kBody));
+                ASSERT_NE(body, nullptr);
+                body->group = i % 3 == 0 ? 3 : 2;
+                bodies.push_back(body);
+            }
+            if (workers > 0)
+                thread.startWorkers(workers);
+            CTestBody* root = bodies[kRoot];
+            CTestBody* child = bodies[kChild];
+            ASSERT_TRUE(root->attachChild(child, 0));
+            bool armed = false;
+            std::function<void()> disable = [&] {
+                if (armed)
+                    root->setEnabled(false);
+            };
+            bodies[mover == SERIAL_STEP ? 7 : 9]->onStep = &disable;
+            // Past a refresh with the child hung on, to the step before the
+            // one that refreshes again after the root's own step (a serial
+            // mover disables the root before it steps, a pool mover after).
+            int steps = 0;
+            for (; steps < 2 * kDelay && !(steps > kDelay && root->isCollisionUpdateTick()); ++steps)
+                thread.simulateStep(0.02f);
+            ASSERT_TRUE(root->isCollisionUpdateTick()) << "no refresh in " << steps << " steps";
+            if (mover == POOL_STEP)
+                for (int k = 0; k < kDelay - 1; ++k)
+                    thread.simulateStep(0.02f);
+            const float grown = root->getRadiusOverride(1);
+            ASSERT_GT(grown, child->getRadiusOverride(1)) << "grown over the child";
+            armed = true;
+            thread.simulateStep(0.02f);
+            ASSERT_FALSE(root->isEnabled());
+            ASSERT_TRUE(root->isCollisionUpdateTick()) << "the step a refresh was due";
+            EXPECT_EQ(root->getRadiusOverride(1), grown);
+            thread.stopWorkers();
+            thread.stopMission();
+        }
+}
+
 namespace
 {
 // A clock that moves a millisecond at every reading: each stretch the step
