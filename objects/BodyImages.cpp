@@ -111,6 +111,18 @@ void CPhysicsBody::updateBoundingSphere(uint8_t imageIndex)
     // whenever its parent asks.
     if (!m_pParent && !isCollisionUpdateTick())
         return;
+    growBoundingSphere(imageIndex);
+}
+
+void CPhysicsBody::updateRootBoundingSphere(uint8_t imageIndex)
+{
+    if (m_iTickCounter == 0 || m_bStatic || !m_pCollisionImage || m_bSkipInQueries || !isCollisionUpdateTick())
+        return;
+    growBoundingSphere(imageIndex);
+}
+
+void CPhysicsBody::growBoundingSphere(uint8_t imageIndex)
+{
     const bool hit = imageIndex != 0;
     Collision::CConvexSet* image = hit && m_pHitImage ? m_pHitImage : m_pCollisionImage;
     float& radius = m_RadiusOverrides[hit ? 1 : 0];

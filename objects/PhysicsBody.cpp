@@ -814,13 +814,26 @@ void CPhysicsBody::makeLocalTransform(SBodyState& s, const SAttachSite* site)
 
 void CPhysicsBody::updateWorldTransforms()
 {
-    if (!m_pParent && (m_uWorldMadeOfLocal != m_uLocalStamp || m_uWorldMadeOfParent != 0))
+    if (m_pParent)
+        updateChildWorldTransforms();
+    else
+        updateRootWorldTransforms();
+}
+
+void CPhysicsBody::updateRootWorldTransforms()
+{
+    if (m_uWorldMadeOfLocal != m_uLocalStamp || m_uWorldMadeOfParent != 0)
     {
         std::memcpy(m_WorldTransform, m_LocalTransform, sizeof m_WorldTransform);
         m_uWorldMadeOfLocal = m_uLocalStamp;
         m_uWorldMadeOfParent = 0;
         ++m_uWorldStamp;
     }
+    updateChildWorldTransforms();
+}
+
+void CPhysicsBody::updateChildWorldTransforms()
+{
     // Below this body every body is in its parent's list and so has that
     // parent: the walk reads of a child its stamps, its local transform when
     // its world one is made again and its own list, not its parent (a line
@@ -872,8 +885,12 @@ const float* CPhysicsBody::getWorldInverseInertia()
 
 void CPhysicsBody::rotateRenderRecords()
 {
-    if (!isEnabled())
-        return;
+    if (isEnabled())
+        rotateEnabledRenderRecords();
+}
+
+void CPhysicsBody::rotateEnabledRenderRecords()
+{
     ++m_uImageGeneration;
     // The previous record is written next, the current one becomes the
     // previous (the one neither written nor current) and the written one

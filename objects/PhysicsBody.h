@@ -201,6 +201,9 @@ public:
     bool isConvexAttachSite(const Collision::CConvexInstance* part) const;
     // World transforms of this body and its descendants (root bodies only).
     void updateWorldTransforms();
+    // The same of a body the caller knows to hang on nothing (a pass that
+    // keeps every body's root): its parent is not read.
+    void updateRootWorldTransforms();
     // Asks the caches for what the tick reads in bulk: the command table and
     // its writes' kept places. Not the argument list it fills again: the
     // kept stretches leave most of it unread, and asking for all of it
@@ -443,6 +446,9 @@ public:
 
     // Rotates the three render records; the thread calls it after the step.
     void rotateRenderRecords();
+    // The same of a body the caller knows to be enabled (a pass that keeps
+    // every body's enabled flag): the flag is not read.
+    void rotateEnabledRenderRecords();
     const SBodyRenderRecord& getRenderRecord(bool previous) const { return previous ? m_Records[previousIndex()] : *m_pCurrent; }
     SBodyRenderRecord& getWriteRecord() { return *m_pWrite; }
     // World-frame inverse inertia (3x3 floats, row by row), cached per tick.
@@ -571,6 +577,10 @@ private:
     // is now; the index of the render record that is neither written nor
     // current (the indices of the three sum to 3).
     void countLinkHolder();
+    // The world transforms of everything below this body, of its own.
+    void updateChildWorldTransforms();
+    // updateBoundingSphere past its tests of whether the body refreshes.
+    void growBoundingSphere(uint8_t imageIndex);
     ptrdiff_t previousIndex() const { return 3 - (m_pWrite - m_Records) - (m_pCurrent - m_Records); }
 
     alignas(8) uint8_t m_GridEntry[kGridEntrySize] = {};
@@ -798,6 +808,9 @@ public:
     // cover the children. Not virtual: the placement pass asks it of every
     // root each tick, and no body answers otherwise.
     void updateBoundingSphere(uint8_t imageIndex);
+    // The same of a root body the caller knows to be enabled (a pass that
+    // keeps every body's root and enabled flag): neither is read.
+    void updateRootBoundingSphere(uint8_t imageIndex);
     // applyArgsToImage with the collision bindings and image.
     virtual bool applyArgs(const TAnimationVals& args, bool attachSitesOnly);
     // The world transform to the sound object.

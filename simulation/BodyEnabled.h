@@ -3,8 +3,9 @@
 // as the flags stood when they were last taken. The placement's pass over
 // every body asks it here rather than read the flag, which lies on a line
 // of the body the pass would otherwise not read for a body it leaves alone
-// (one disabled or hanging on another); it holds while the same bodies are
-// registered and no body's enabled flag has moved since
+// (one disabled or hanging on another), and so does the render copy's
+// rotation (whose body's records lie on another line); it holds while the
+// same bodies are registered and no body's enabled flag has moved since
 // (CPhysicsBodyEnabled::changes).
 //
 // With it the placement's upkeep of the changed flags in single play: what

@@ -277,6 +277,10 @@ void CSimulationThread::renderCopy()
 {
     std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
     m_iFilledFrame = 1 - m_iFilledFrame;
+    // The enabled flags the placement took answer unless a controller's
+    // step, the debris cap or the removal has registered or dropped a body
+    // or moved a flag since; else the pass takes them anew.
+    m_BodyEnabled.prepare(static_cast<size_t>(m_vBodies.size()), m_uBodyListChanges, CPhysicsBodyEnabled::changes());
     // Each rotation writes its body's own records and nothing else: with
     // workers they are rotated on them while this thread holds the lock,
     // and the pass is done before the lock is given back.
@@ -289,7 +293,8 @@ void CSimulationThread::renderCopy()
 void CSimulationThread::rotateRenderShare(SPassShare& share)
 {
     for (int32_t i = share.first; i < share.end; ++i)
-        m_vBodies[i]->rotateRenderRecords(); // an enabled body's only
+        if (isBodyEnabled(i))
+            m_vBodies[i]->rotateEnabledRenderRecords();
 }
 
 bool CSimulationThread::isBodyEnabled(int32_t index)
@@ -482,9 +487,11 @@ void CSimulationThread::placeBody(int32_t index, bool single)
         return;
     if (m_BodyRoots.answer ? m_BodyRoots.roots[static_cast<size_t>(index)] != body : body->getParent() != nullptr)
         return;
-    body->updateWorldTransforms();
+    // An enabled root by the tests above: neither its flag nor its parent
+    // is read again.
+    body->updateRootWorldTransforms();
     if (!body->isNetReplica() || body->isPositionValid())
-        body->updateBoundingSphere(1);
+        body->updateRootBoundingSphere(1);
 }
 
 void CSimulationThread::formUpdateGroups()

@@ -1149,7 +1149,8 @@ private:
     void updateFrameStatistics(double now);
     void checkServerOverload(double now);
     void renderCopy();
-    // A share of the render copy's rotations (each body's own records alone: on the workers).
+    // A share of the render copy's rotations (each body's own records alone:
+    // on the workers), of the bodies enabled as isBodyEnabled answers.
     void rotateRenderShare(SPassShare& share);
     void runPlaybackSeek();
     void checkTimeControls();

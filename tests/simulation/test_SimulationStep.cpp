@@ -723,6 +723,245 @@ TEST_F(SimulationStepTest, ThePlacementTakesEveryMoveOfAnEnabledFlagWhereverItMo
 
 namespace
 {
+// A controller that runs a hook in its step (serially: it never steps apart).
+class CHookController : public CSimulated
+{
+public:
+    CHookController(int32_t gid, ISimulationHost* owner) : CSimulated(gid, owner, 3) {}
+    void simulate(float) override
+    {
+        if (onStep)
+            onStep();
+    }
+    std::function<void()> onStep;
+};
+} // namespace
+
+// The render copy rotates each body as its enabled flag stands after the
+// controllers and the removal, not as the placement took it: a flag moved
+// in a controller's step, and the places moved by a body removed in the
+// step (the disabled ones after it come a place nearer the front), whatever
+// the workers.
+TEST_F(SimulationStepTest, TheRenderCopyRotatesEachBodyAsItsFlagStandsAfterTheControllers)
+{
+    enum EMover
+    {
+        CONTROLLER_STEP,
+        REMOVAL
+    };
+    for (const int32_t workers : {0, 2})
+        for (const EMover mover : {CONTROLLER_STEP, REMOVAL})
+        {
+            SCOPED_TRACE(testing::Message() << workers << " workers, mover " << mover);
+            CRegistryThread thread;
+            thread.createObjectFactory();
+            // More bodies than the shares of two workers and this thread.
+            constexpr int kBodies = 61;
+            std::vector<CTestBody*> bodies;
+            for (int i = 0; i < kBodies; ++i)
+            {
+                auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+                ASSERT_NE(body, nullptr);
+                body->group = i % 3 == 0 ? 3 : 2;
+                if (i % 7 == 3)
+                    body->setEnabled(false);
+                bodies.push_back(body);
+            }
+            CHookController controller(0x7300, &thread);
+            thread.addObject(&controller, false);
+            if (workers > 0)
+                thread.startWorkers(workers);
+            // Two steps first, so that the flags stand taken.
+            thread.simulateStep(0.02f);
+            thread.simulateStep(0.02f);
+            const auto generations = [&bodies](size_t from) {
+                std::vector<uint32_t> out;
+                for (size_t i = from; i < bodies.size(); ++i)
+                    out.push_back(bodies[i]->getImageGeneration());
+                return out;
+            };
+            if (mover == CONTROLLER_STEP)
+            {
+                CTestBody* target = bodies[40];
+                bool wanted = true;
+                controller.onStep = [&] { target->setEnabled(wanted); };
+                uint32_t generation = target->getImageGeneration();
+                for (const bool enabled : {false, false, true, true, false, true})
+                {
+                    wanted = enabled;
+                    thread.simulateStep(0.02f);
+                    ASSERT_EQ(target->isEnabled(), enabled);
+                    generation += enabled ? 1 : 0;
+                    EXPECT_EQ(target->getImageGeneration(), generation) << enabled;
+                }
+            }
+            else
+            {
+                // The first body goes in the step's removal: every other one
+                // is rotated at its new place as it is.
+                const std::vector<uint32_t> before = generations(1);
+                bodies[0]->markForRemoval(true);
+                thread.simulateStep(0.02f);
+                ASSERT_EQ(thread.getObjectList().size(), static_cast<size_t>(kBodies - 1));
+                const std::vector<uint32_t> after = generations(1);
+                for (size_t k = 0; k < after.size(); ++k)
+                    EXPECT_EQ(after[k], before[k] + ((k + 1) % 7 == 3 ? 0 : 1)) << "body " << k + 1;
+            }
+            thread.stopWorkers();
+            thread.unregisterObject(&controller);
+            thread.stopMission();
+        }
+}
+
+// The placement makes the world transform of a body hung on another or let
+// go between two steps, in a serial body's step or in a pool body's step,
+// as it hangs then: through its parent's, or its own alone, whatever the
+// workers. The parent stands away from the origin, and the body's own
+// place moves at every step.
+TEST_F(SimulationStepTest, ThePlacementMakesTheWorldTransformOfABodyAsItHangsAfterItsStep)
+{
+    enum EMover
+    {
+        BETWEEN_STEPS,
+        SERIAL_STEP,
+        POOL_STEP
+    };
+    for (const int32_t workers : {0, 2})
+        for (const EMover mover : {BETWEEN_STEPS, SERIAL_STEP, POOL_STEP})
+        {
+            SCOPED_TRACE(testing::Message() << workers << " workers, mover " << mover);
+            CRegistryThread thread;
+            thread.createObjectFactory();
+            // More bodies than the shares of two workers and this thread.
+            constexpr int kBodies = 61;
+            std::vector<CTestBody*> bodies;
+            for (int i = 0; i < kBodies; ++i)
+            {
+                auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+                ASSERT_NE(body, nullptr);
+                body->group = i % 3 == 0 ? 3 : 2;
+                bodies.push_back(body);
+            }
+            if (workers > 0)
+                thread.startWorkers(workers);
+            // Both serial, the child placed after its parent.
+            CTestBody* parent = bodies[5];
+            CTestBody* child = bodies[50];
+            std::function<void()> placeParent = [&] {
+                double* at = parent->getWriteRecord().m_State.m_Position;
+                at[0] = 100;
+                at[1] = at[2] = 0;
+            };
+            std::function<void()> placeChild = [&] {
+                double* at = child->getWriteRecord().m_State.m_Position;
+                at[0] = -3.0 * child->steps;
+                at[1] = at[2] = 0;
+            };
+            parent->onStep = &placeParent;
+            child->onStep = &placeChild;
+            bool hung = false;
+            std::function<void()> move = [&] {
+                if (hung && !child->getParent())
+                    ASSERT_TRUE(parent->attachChild(child, 0));
+                else if (!hung && child->getParent())
+                    parent->detachChild(child);
+            };
+            if (mover == SERIAL_STEP)
+                bodies[7]->onStep = &move;
+            else if (mover == POOL_STEP)
+                bodies[9]->onStep = &move;
+            // Two steps first, so that the roots stand taken.
+            thread.simulateStep(0.02f);
+            thread.simulateStep(0.02f);
+            for (const bool hangs : {true, true, false, false, true, false, true})
+            {
+                hung = hangs;
+                if (mover == BETWEEN_STEPS)
+                    move();
+                thread.simulateStep(0.02f);
+                ASSERT_EQ(child->getParent(), hangs ? parent : nullptr);
+                ASSERT_DOUBLE_EQ(parent->getPosition()[0], 100);
+                // The parent is not turned: a hung body's world place is its
+                // local one moved by the parent's.
+                const double* local = child->getLocalTransform() + 12;
+                const double* world = child->getPosition();
+                const double* offset = parent->getPosition();
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_DOUBLE_EQ(world[k], local[k] + (hangs ? offset[k] : 0.0))
+                        << k << (hangs ? ", hung" : ", let go");
+            }
+            thread.stopWorkers();
+            thread.stopMission();
+        }
+}
+
+// The placement refreshes the bounds of a root only while it is enabled: a
+// root disabled in a serial body's step or in a pool body's step, in the
+// step whose placement would refresh them, keeps the bounds it had (grown
+// over the body hung on it), whatever the workers.
+TEST_F(SimulationStepTest, ThePlacementLeavesTheBoundsOfARootDisabledInAStep)
+{
+    // The bodies' collision-update delay (0.5 s) in steps.
+    constexpr int kDelay = 25;
+    enum EMover
+    {
+        SERIAL_STEP,
+        POOL_STEP
+    };
+    for (const int32_t workers : {0, 2})
+        for (const EMover mover : {SERIAL_STEP, POOL_STEP})
+        {
+            SCOPED_TRACE(testing::Message() << workers << " workers, mover " << mover);
+            CRegistryThread thread;
+            thread.createObjectFactory();
+            // More bodies than the shares of two workers and this thread;
+            // the root and its child serial, the root after the serial mover.
+            constexpr int kBodies = 61;
+            constexpr int kRoot = 20, kChild = 50;
+            std::vector<CTestBody*> bodies;
+            for (int i = 0; i < kBodies; ++i)
+            {
+                auto* body = dynamic_cast<CTestBody*>(
+                    thread.createObject(i == kRoot || i == kChild ? "LuaScripts/WorldObjects/BoundsBox.txt" : kBody));
+                ASSERT_NE(body, nullptr);
+                body->group = i % 3 == 0 ? 3 : 2;
+                bodies.push_back(body);
+            }
+            if (workers > 0)
+                thread.startWorkers(workers);
+            CTestBody* root = bodies[kRoot];
+            CTestBody* child = bodies[kChild];
+            ASSERT_TRUE(root->attachChild(child, 0));
+            bool armed = false;
+            std::function<void()> disable = [&] {
+                if (armed)
+                    root->setEnabled(false);
+            };
+            bodies[mover == SERIAL_STEP ? 7 : 9]->onStep = &disable;
+            // Past a refresh with the child hung on, to the step before the
+            // one that refreshes again after the root's own step (a serial
+            // mover disables the root before it steps, a pool mover after).
+            int steps = 0;
+            for (; steps < 2 * kDelay && !(steps > kDelay && root->isCollisionUpdateTick()); ++steps)
+                thread.simulateStep(0.02f);
+            ASSERT_TRUE(root->isCollisionUpdateTick()) << "no refresh in " << steps << " steps";
+            if (mover == POOL_STEP)
+                for (int k = 0; k < kDelay - 1; ++k)
+                    thread.simulateStep(0.02f);
+            const float grown = root->getRadiusOverride(1);
+            ASSERT_GT(grown, child->getRadiusOverride(1)) << "grown over the child";
+            armed = true;
+            thread.simulateStep(0.02f);
+            ASSERT_FALSE(root->isEnabled());
+            ASSERT_TRUE(root->isCollisionUpdateTick()) << "the step a refresh was due";
+            EXPECT_EQ(root->getRadiusOverride(1), grown);
+            thread.stopWorkers();
+            thread.stopMission();
+        }
+}
+
+namespace
+{
 // A clock that moves a millisecond at every reading: each stretch the step
 // times between two of its readings lasts at least that long.
 class CReadingClock : public win::IClock
