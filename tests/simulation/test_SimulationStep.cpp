@@ -102,6 +102,55 @@ SGroupOrder groupOrder(const std::vector<CTestBody*>& bodies, int perGroup)
     return order;
 }
 
+// More bodies than the shares of two workers and this thread: every third
+// in group 3, stepped on the pool, the others in group 2, serial. <scriptOf>
+// names the script of a body by its place (kBody without it); <each> sets
+// up a body by its place as it is made. The test bodies made, in order.
+constexpr int kPlacedBodies = 61;
+std::vector<CTestBody*> placedBodies(CRegistryThread& thread, const std::function<const char*(int)>& scriptOf = {},
+                                     const std::function<void(CTestBody&, int)>& each = {})
+{
+    thread.createObjectFactory();
+    std::vector<CTestBody*> bodies;
+    for (int i = 0; i < kPlacedBodies; ++i)
+        if (auto* body = dynamic_cast<CTestBody*>(thread.createObject(scriptOf ? scriptOf(i) : kBody)))
+        {
+            body->group = i % 3 == 0 ? 3 : 2;
+            if (each)
+                each(*body, i);
+            bodies.push_back(body);
+        }
+    return bodies;
+}
+
+// Starts the workers (none for 0), then takes two steps, so that the
+// placement's kept flags and roots stand taken.
+void startAndTakeTwoSteps(CRegistryThread& thread, int32_t workers)
+{
+    if (workers > 0)
+        thread.startWorkers(workers);
+    thread.simulateStep(0.02f);
+    thread.simulateStep(0.02f);
+}
+
+// Where a test moves a flag or a hanging: between two steps (the test
+// itself), in a serial body's step or in a pool body's step.
+enum EStepMover
+{
+    BETWEEN_STEPS,
+    SERIAL_STEP,
+    POOL_STEP
+};
+// Hands <move> to the body of placedBodies that runs it in its step for
+// <mover>: the eighth (serial) or the tenth (on the pool).
+void hookMover(const std::vector<CTestBody*>& bodies, EStepMover mover, std::function<void()>* move)
+{
+    if (mover == SERIAL_STEP)
+        bodies[7]->onStep = move;
+    else if (mover == POOL_STEP)
+        bodies[9]->onStep = move;
+}
+
 using SimulationStepTest = SimulationClockTest;
 } // namespace
 
@@ -670,40 +719,18 @@ TEST_F(SimulationStepTest, TheRenderCopyRotatesEachEnabledBodyOnceAStepWhateverT
 // workers; and the render copy rotates the body only while it is enabled.
 TEST_F(SimulationStepTest, ThePlacementTakesEveryMoveOfAnEnabledFlagWhereverItMoves)
 {
-    enum EMover
-    {
-        BETWEEN_STEPS,
-        SERIAL_STEP,
-        POOL_STEP
-    };
     for (const int32_t workers : {0, 2})
-        for (const EMover mover : {BETWEEN_STEPS, SERIAL_STEP, POOL_STEP})
+        for (const EStepMover mover : {BETWEEN_STEPS, SERIAL_STEP, POOL_STEP})
         {
             SCOPED_TRACE(testing::Message() << workers << " workers, mover " << mover);
             CRegistryThread thread;
-            thread.createObjectFactory();
-            // More bodies than the shares of two workers and this thread.
-            constexpr int kBodies = 61;
-            std::vector<CTestBody*> bodies;
-            for (int i = 0; i < kBodies; ++i)
-            {
-                auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
-                ASSERT_NE(body, nullptr);
-                body->group = i % 3 == 0 ? 3 : 2;
-                bodies.push_back(body);
-            }
-            if (workers > 0)
-                thread.startWorkers(workers);
+            const std::vector<CTestBody*> bodies = placedBodies(thread);
+            ASSERT_EQ(bodies.size(), static_cast<size_t>(kPlacedBodies));
             CTestBody* target = bodies[40];
             bool wanted = true;
             std::function<void()> move = [&] { target->setEnabled(wanted); };
-            if (mover == SERIAL_STEP)
-                bodies[7]->onStep = &move;
-            else if (mover == POOL_STEP)
-                bodies[9]->onStep = &move;
-            // Two steps first, so that the flags stand taken.
-            thread.simulateStep(0.02f);
-            thread.simulateStep(0.02f);
+            hookMover(bodies, mover, &move);
+            startAndTakeTwoSteps(thread, workers);
             uint32_t generation = target->getImageGeneration();
             for (const bool enabled : {true, false, false, true, true, false, true})
             {
@@ -754,26 +781,14 @@ TEST_F(SimulationStepTest, TheRenderCopyRotatesEachBodyAsItsFlagStandsAfterTheCo
         {
             SCOPED_TRACE(testing::Message() << workers << " workers, mover " << mover);
             CRegistryThread thread;
-            thread.createObjectFactory();
-            // More bodies than the shares of two workers and this thread.
-            constexpr int kBodies = 61;
-            std::vector<CTestBody*> bodies;
-            for (int i = 0; i < kBodies; ++i)
-            {
-                auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
-                ASSERT_NE(body, nullptr);
-                body->group = i % 3 == 0 ? 3 : 2;
+            const std::vector<CTestBody*> bodies = placedBodies(thread, {}, [](CTestBody& body, int i) {
                 if (i % 7 == 3)
-                    body->setEnabled(false);
-                bodies.push_back(body);
-            }
+                    body.setEnabled(false);
+            });
+            ASSERT_EQ(bodies.size(), static_cast<size_t>(kPlacedBodies));
             CHookController controller(0x7300, &thread);
             thread.addObject(&controller, false);
-            if (workers > 0)
-                thread.startWorkers(workers);
-            // Two steps first, so that the flags stand taken.
-            thread.simulateStep(0.02f);
-            thread.simulateStep(0.02f);
+            startAndTakeTwoSteps(thread, workers);
             const auto generations = [&bodies](size_t from) {
                 std::vector<uint32_t> out;
                 for (size_t i = from; i < bodies.size(); ++i)
@@ -802,7 +817,7 @@ TEST_F(SimulationStepTest, TheRenderCopyRotatesEachBodyAsItsFlagStandsAfterTheCo
                 const std::vector<uint32_t> before = generations(1);
                 bodies[0]->markForRemoval(true);
                 thread.simulateStep(0.02f);
-                ASSERT_EQ(thread.getObjectList().size(), static_cast<size_t>(kBodies - 1));
+                ASSERT_EQ(thread.getObjectList().size(), static_cast<size_t>(kPlacedBodies - 1));
                 const std::vector<uint32_t> after = generations(1);
                 for (size_t k = 0; k < after.size(); ++k)
                     EXPECT_EQ(after[k], before[k] + ((k + 1) % 7 == 3 ? 0 : 1)) << "body " << k + 1;
@@ -820,30 +835,13 @@ TEST_F(SimulationStepTest, TheRenderCopyRotatesEachBodyAsItsFlagStandsAfterTheCo
 // place moves at every step.
 TEST_F(SimulationStepTest, ThePlacementMakesTheWorldTransformOfABodyAsItHangsAfterItsStep)
 {
-    enum EMover
-    {
-        BETWEEN_STEPS,
-        SERIAL_STEP,
-        POOL_STEP
-    };
     for (const int32_t workers : {0, 2})
-        for (const EMover mover : {BETWEEN_STEPS, SERIAL_STEP, POOL_STEP})
+        for (const EStepMover mover : {BETWEEN_STEPS, SERIAL_STEP, POOL_STEP})
         {
             SCOPED_TRACE(testing::Message() << workers << " workers, mover " << mover);
             CRegistryThread thread;
-            thread.createObjectFactory();
-            // More bodies than the shares of two workers and this thread.
-            constexpr int kBodies = 61;
-            std::vector<CTestBody*> bodies;
-            for (int i = 0; i < kBodies; ++i)
-            {
-                auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
-                ASSERT_NE(body, nullptr);
-                body->group = i % 3 == 0 ? 3 : 2;
-                bodies.push_back(body);
-            }
-            if (workers > 0)
-                thread.startWorkers(workers);
+            const std::vector<CTestBody*> bodies = placedBodies(thread);
+            ASSERT_EQ(bodies.size(), static_cast<size_t>(kPlacedBodies));
             // Both serial, the child placed after its parent.
             CTestBody* parent = bodies[5];
             CTestBody* child = bodies[50];
@@ -866,13 +864,8 @@ TEST_F(SimulationStepTest, ThePlacementMakesTheWorldTransformOfABodyAsItHangsAft
                 else if (!hung && child->getParent())
                     parent->detachChild(child);
             };
-            if (mover == SERIAL_STEP)
-                bodies[7]->onStep = &move;
-            else if (mover == POOL_STEP)
-                bodies[9]->onStep = &move;
-            // Two steps first, so that the roots stand taken.
-            thread.simulateStep(0.02f);
-            thread.simulateStep(0.02f);
+            hookMover(bodies, mover, &move);
+            startAndTakeTwoSteps(thread, workers);
             for (const bool hangs : {true, true, false, false, true, false, true})
             {
                 hung = hangs;
@@ -903,30 +896,17 @@ TEST_F(SimulationStepTest, ThePlacementLeavesTheBoundsOfARootDisabledInAStep)
 {
     // The bodies' collision-update delay (0.5 s) in steps.
     constexpr int kDelay = 25;
-    enum EMover
-    {
-        SERIAL_STEP,
-        POOL_STEP
-    };
     for (const int32_t workers : {0, 2})
-        for (const EMover mover : {SERIAL_STEP, POOL_STEP})
+        for (const EStepMover mover : {SERIAL_STEP, POOL_STEP})
         {
             SCOPED_TRACE(testing::Message() << workers << " workers, mover " << mover);
             CRegistryThread thread;
-            thread.createObjectFactory();
-            // More bodies than the shares of two workers and this thread;
-            // the root and its child serial, the root after the serial mover.
-            constexpr int kBodies = 61;
+            // The root and its child serial, the root after the serial mover.
             constexpr int kRoot = 20, kChild = 50;
-            std::vector<CTestBody*> bodies;
-            for (int i = 0; i < kBodies; ++i)
-            {
-                auto* body = dynamic_cast<CTestBody*>(
-                    thread.createObject(i == kRoot || i == kChild ? "LuaScripts/WorldObjects/BoundsBox.txt" : kBody));
-                ASSERT_NE(body, nullptr);
-                body->group = i % 3 == 0 ? 3 : 2;
-                bodies.push_back(body);
-            }
+            const std::vector<CTestBody*> bodies = placedBodies(thread, [](int i) {
+                return i == kRoot || i == kChild ? "LuaScripts/WorldObjects/BoundsBox.txt" : kBody;
+            });
+            ASSERT_EQ(bodies.size(), static_cast<size_t>(kPlacedBodies));
             if (workers > 0)
                 thread.startWorkers(workers);
             CTestBody* root = bodies[kRoot];
@@ -937,7 +917,7 @@ TEST_F(SimulationStepTest, ThePlacementLeavesTheBoundsOfARootDisabledInAStep)
                 if (armed)
                     root->setEnabled(false);
             };
-            bodies[mover == SERIAL_STEP ? 7 : 9]->onStep = &disable;
+            hookMover(bodies, mover, &disable);
             // Past a refresh with the child hung on, to the step before the
             // one that refreshes again after the root's own step (a serial
             // mover disables the root before it steps, a pool mover after).

@@ -57,14 +57,14 @@ void toFloat(const double in[3], float out[3])
 }
 } // namespace
 
-// Messages of the other kinds, a crew member's load every tick among them,
-// pass onMessage without the flight's leader being looked up.
 void CAirfieldDialogue::noteAwaiting()
 {
     if (m_pAwaitingHolder)
         m_pAwaitingHolder->noteDialogueAwaiting(awaitsAircraft());
 }
 
+// Messages of the other kinds, a crew member's load every tick among them,
+// pass onMessage without the flight's leader being looked up.
 bool CAirfieldDialogue::actsOnKind(uint32_t kind)
 {
     switch (kind)

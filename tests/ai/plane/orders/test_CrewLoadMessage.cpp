@@ -56,6 +56,16 @@ struct SPilot
     {
         return std::make_unique<AI::CPlaneFlyTo>(&crew.ai, 0, kPoint, 300, 50);
     }
+    // A maneuver of the test's own kind, made for this pilot and put on its
+    // main schedule; the schedule owns it.
+    template <class TManeuver>
+    TManeuver& pushManeuver()
+    {
+        auto made = std::make_unique<TManeuver>(&crew.ai, 0);
+        TManeuver& maneuver = *made;
+        crew.ai.getMainSchedule().push(std::move(made));
+        return maneuver;
+    }
     // What a message may leave behind.
     std::string outcome()
     {
@@ -69,6 +79,15 @@ struct SPilot
     CPictureHost host;
     SAIPlane crew;
     std::vector<const AI::CPlaneCruise*> watched;
+};
+
+// A maneuver that runs on and does nothing of its own: a test's kind adds
+// what it watches.
+struct CRunningManeuver : AI::CPlaneManeuver
+{
+    using CPlaneManeuver::CPlaneManeuver;
+    int32_t status() override { return AI::MANEUVER_RUNNING; }
+    void update(double) override {}
 };
 
 struct SState
@@ -159,19 +178,15 @@ TEST(CrewLoadMessage, LeavesWhatAMessageNobodyNamesLeaves)
 TEST(CrewLoadMessage, ASettledPilotsManeuversHearEveryMessageButTheLoad)
 {
     // A maneuver that keeps the kinds it hears.
-    struct CListener : AI::CPlaneManeuver
+    struct CListener : CRunningManeuver
     {
-        using CPlaneManeuver::CPlaneManeuver;
-        int32_t status() override { return AI::MANEUVER_RUNNING; }
-        void update(double) override {}
+        using CRunningManeuver::CRunningManeuver;
         void handleEvent(uint32_t, const AI::SAIEvent& event) override { heard.push_back(event.m_uKind); }
         std::vector<uint32_t> heard;
     };
     SPilot pilot;
     settle(pilot);
-    auto made = std::make_unique<CListener>(&pilot.crew.ai, 0);
-    CListener& listener = *made;
-    pilot.crew.ai.getMainSchedule().push(std::move(made));
+    CListener& listener = pilot.pushManeuver<CListener>();
     ASSERT_FALSE(pilot.crew.ai.hearsCrewLoad());
     for (uint32_t kind : std::initializer_list<uint32_t>{OBJ_MSG_OVERLOAD, FLIGHT_TASK_THREAT_ALERT, kUnnamed, OBJ_MSG_OVERLOAD})
     {
@@ -259,10 +274,9 @@ TEST(CrewLoadMessage, ThePilotsFigureKnowsInEveryStateWhetherItsPilotHearsTheLoa
 TEST(CrewLoadMessage, ThePilotHearsTheLoadWhileItsManeuversStep)
 {
     // A maneuver that asks, as it steps, whether the load would reach its pilot.
-    struct CAsker : AI::CPlaneManeuver
+    struct CAsker : CRunningManeuver
     {
-        using CPlaneManeuver::CPlaneManeuver;
-        int32_t status() override { return AI::MANEUVER_RUNNING; }
+        using CRunningManeuver::CRunningManeuver;
         void update(double) override
         {
             asked.push_back(getAI()->hearsCrewLoadMessage() && getAI()->getControlledBody()->getCrewLoadHearers() == 1);
@@ -271,9 +285,7 @@ TEST(CrewLoadMessage, ThePilotHearsTheLoadWhileItsManeuversStep)
     };
     SPilot pilot;
     settle(pilot);
-    auto made = std::make_unique<CAsker>(&pilot.crew.ai, 0);
-    CAsker& asker = *made;
-    pilot.crew.ai.getMainSchedule().push(std::move(made));
+    CAsker& asker = pilot.pushManeuver<CAsker>();
     pilot.crew.ai.setActive(true);
     ASSERT_FALSE(pilot.crew.ai.hearsCrewLoadMessage());
     for (int i = 0; i < 3; ++i)
