@@ -138,8 +138,10 @@ constexpr TTypeBits typeBits(const int32_t (&types)[N])
 template <size_t N>
 constexpr bool eachOnce(const int32_t (&types)[N])
 {
-    const TTypeBits bits = typeBits(types);
-    return static_cast<size_t>(std::popcount(bits[0]) + std::popcount(bits[1])) == N;
+    size_t set = 0;
+    for (const uint64_t word : typeBits(types))
+        set += static_cast<size_t>(std::popcount(word));
+    return set == N;
 }
 static_assert(eachOnce(kOwnClockTypes) && eachOnce(kFuseSelectorTypes) && eachOnce(kBombBayArgTypes),
               "each listed type once");
