@@ -14,6 +14,7 @@
 #include "platform/math/Angles.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/net/NetPacket.h"
+#include "platform/physics/CacheLines.h"
 #include "platform/physics/Kestrin.h"
 
 #include <algorithm>
@@ -476,6 +477,13 @@ bool CBotCharacter::onAnimationCommands(CNetPacket* packet)
 }
 
 // --- the per-tick order ---
+
+// The whole figure: the animator, hand-gun and cloth state past the body's
+// own part are read every tick.
+void CBotCharacter::prefetchObjectLines(Kestrin::CLineAsks& asks) const
+{
+    asks.add(this, sizeof(CBotCharacter));
+}
 
 void CBotCharacter::update(float timeStep)
 {

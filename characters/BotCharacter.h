@@ -124,6 +124,7 @@ public:
     void setParent(CPhysicsBody* parent) override;
     void clearParent() override;
     void update(float timeStep) override;
+    void prefetchObjectLines(Kestrin::CLineAsks& asks) const override;
     void networkUpdate(float timeStep, float delay) override;
     void collectArgValues(TAnimationVals& list) override;
     void setPlayerControlled(bool controlled) override;

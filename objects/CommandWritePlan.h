@@ -246,6 +246,10 @@ public:
             return m_iBase + offset;
         return offset == kNotHeldByte ? kNotHeld : kElsewhere;
     }
+    // The offsets a long run keeps apart from the slots (none for a short
+    // run): what a walk ahead asks for beside the owner's object.
+    const uint8_t* offsetsApart() const { return m_iCount > kInlineEntries ? m_Heap.data() : nullptr; }
+    size_t offsetsApartBytes() const { return m_iCount > kInlineEntries ? m_Heap.size() : 0; }
     // The offsets to fill, every one kNotHeldByte, for the table's layout
     // whose first entry of the run lies at base.
     uint8_t* offsetsToResolve(uint32_t layout, int32_t base)
