@@ -1440,6 +1440,7 @@ public:
     {
         setCommandInSlots(m_SoundSlots, id, std::bit_cast<uint32_t>(value), 0);
     }
+    const CCommandSlots& getSoundSlots() const { return m_SoundSlots; }
 
 private:
     // The guns' sound records from the physics guns.

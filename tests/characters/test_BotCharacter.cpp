@@ -1,5 +1,7 @@
 #include "CharacterTestFixture.h"
 
+#include "platform/physics/CacheLines.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -155,6 +157,27 @@ TEST_F(CharacterTest, LeavingSwitchesToTheFreeFigureAfterItsDelay)
     EXPECT_EQ(bot.getCurrentAnimatorIndex(), 0);
     EXPECT_EQ(bot.getPendingAnimator(), -1);
     EXPECT_EQ(command(bot, CHARACTER_CMD_ANIMATION), bot.getCurrentAnimator()->getKeyframesHash());
+}
+
+// A seated figure's tick reads its animator, hand-gun and cloth state,
+// which lie past the body's part of the object: the seat's walk ahead asks
+// for the figure whole, its last byte too.
+TEST_F(CharacterTest, TheSeatsWalkAheadAsksForTheWholeFigure)
+{
+    initBot("animator = " + free + ", none, 1\nanimator = " + seated + ", GOT_PLANE\n");
+    seat();
+    std::vector<Kestrin::SAskedStretch> listed;
+    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+    vehicle.prefetchForNextTick(asks);
+    const char* first = reinterpret_cast<const char*>(&bot);
+    const char* end = first + sizeof(SimulationSystem::CBotCharacter);
+    EXPECT_GT(sizeof(SimulationSystem::CBotCharacter), sizeof(SimulationSystem::CBotBody));
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                            [first, end](const Kestrin::SAskedStretch& stretch)
+                            {
+                                const char* from = static_cast<const char*>(stretch.data);
+                                return from <= first && end <= from + stretch.bytes;
+                            }));
 }
 
 TEST_F(CharacterTest, TheActionStateTravelsInCommandZeroWithItsFieldsApart)
