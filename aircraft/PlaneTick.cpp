@@ -99,8 +99,7 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     // taken gun slot's first line (the walks over the slots read no more),
     // the stores' bomb series and ripple slots, the pilot, the terrain the
     // true altitude asks, the sound switches' offsets (the sound steps
-    // write through them all), the signal flares' lock, the payload slots
-    // the stores' steps test (those in use and the one after).
+    // write through them all).
     for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
         asks.add(&m_aGuns[static_cast<size_t>(std::countr_zero(slots))], Kestrin::kCacheLineBytes);
     const SPlaneStores& stores = *m_Stores;
@@ -111,10 +110,6 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     if (m_pTerrain[0])
         asks.add(m_pTerrain[0].get(), sizeof(Kestrin::CEarth_Terrain));
     asks.add(m_SoundSlots.offsetsApart(), m_SoundSlots.offsetsApartBytes());
-    if (m_pSignalFlares)
-        asks.add(m_pSignalFlares.get(), sizeof(CSignalFlares));
-    const size_t tested = std::min(static_cast<size_t>(m_Config.payloadSlotsInUse) + 1, m_Config.payloadSlots.size());
-    asks.add(m_Config.payloadSlots.data(), tested * sizeof(SPayloadSlot));
 }
 
 void CPlane::prefetchForNextTick(Kestrin::CLineAsks& asks) const

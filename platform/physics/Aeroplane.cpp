@@ -813,13 +813,9 @@ void CAeroplane::prefetchForNextStep(CLineAsks& asks) const
         if (const CGun* gun = carriage->getGun())
         {
             asks.add(gun, sizeof(CGun));
-            // The rounds left are counted from the belt's kept count; whether
-            // the gun may fire reads the element at its place in the belt.
+            // The rounds left are counted from the belt's kept count.
             if (const CAmmunitionBelt* belt = gun->getAmmunitionBelt())
-            {
                 asks.add(belt, sizeof(CAmmunitionBelt));
-                belt->askElement(asks, gun->getCurrentBeltElement());
-            }
         }
     }
     const std::vector<CGearPost>& posts = m_Gear.getGearPosts();

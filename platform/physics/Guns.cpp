@@ -1,7 +1,5 @@
 #include "platform/physics/Guns.h"
 
-#include "platform/physics/CacheLines.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -86,12 +84,6 @@ uint8_t CAmmunitionBelt::getCartridgeStatus(int32_t index) const
 {
     return index >= 0 && index < getNumberOfElements() ? m_Elements[static_cast<size_t>(index)].status
                                                        : CARTRIDGE_NONE;
-}
-
-void CAmmunitionBelt::askElement(CLineAsks& asks, int32_t index) const
-{
-    if (index >= 0 && index < getNumberOfElements())
-        asks.add(&m_Elements[static_cast<size_t>(index)], sizeof(SElement));
 }
 
 bool CAmmunitionBelt::isMisFire(int32_t index) const

@@ -16,8 +16,6 @@
 
 namespace Kestrin
 {
-class CLineAsks;
-
 // A tolerance of comparisons with a "not given" value.
 constexpr double g_NQ = 1e-6;
 // Degrees Celsius to kelvin: t - g_AbsoluteNullTemperature.
@@ -47,9 +45,6 @@ public:
     double getCaliber() const { return m_dCaliber; }
     uint8_t getElementKind(int32_t index) const;
     uint8_t getCartridgeStatus(int32_t index) const;
-    // Asks for the line of element index, the one a gun reads every tick
-    // (nothing outside the belt).
-    void askElement(CLineAsks& asks, int32_t index) const;
     bool isMisFire(int32_t index) const;
     // The live rounds from element first to the end.
     int32_t countLiveRounds(int32_t first = 0) const;

@@ -19,8 +19,6 @@
 
 #include "platform/win/Time.h"
 
-#include "world/SignalFlares.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -958,27 +956,11 @@ TEST(PlaneGunsFire, BulletSpeedComesFromTheEntryOfTheGunElseTheDefault)
     EXPECT_EQ(reports.countOf("SimulationSystem::CPlane::readBulletSpeed: ASSERTE!"), 1u);
 }
 
-namespace
-{
-// Whether [data, data + bytes) lies inside one of the stretches listed.
-bool isListed(const std::vector<Kestrin::SAskedStretch>& listed, const void* data, size_t bytes)
-{
-    const char* at = static_cast<const char*>(data);
-    return std::any_of(listed.begin(), listed.end(),
-                       [at, bytes](const Kestrin::SAskedStretch& stretch)
-                       {
-                           const char* from = static_cast<const char*>(stretch.data);
-                           return at >= from && at + bytes <= from + stretch.bytes;
-                       });
-}
-} // namespace
-
 // The walk ahead asks, with the aircraft's object, for the blocks kept apart
 // from it that every tick reads: each taken gun slot's first line (and no
 // slot left empty), the stores' bomb series and ripple slots, the pilot, the
-// terrain, the sound switches' offsets, the signal flares and the payload
-// slots the stores' steps test. A block left out is read from memory by
-// every tick of a large fleet.
+// terrain and the sound switches' offsets. A block left out is read from
+// memory by every tick of a large fleet.
 TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObject)
 {
     CGunHost host;
@@ -987,7 +969,16 @@ TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObje
     std::vector<Kestrin::SAskedStretch> listed;
     Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
     plane.prefetchObjectLines(asks);
-    const auto asked = [&listed](const void* data, size_t bytes) { return isListed(listed, data, bytes); };
+    const auto asked = [&listed](const void* data, size_t bytes)
+    {
+        const char* at = static_cast<const char*>(data);
+        return std::any_of(listed.begin(), listed.end(),
+                           [at, bytes](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const char* from = static_cast<const char*>(stretch.data);
+                               return at >= from && at + bytes <= from + stretch.bytes;
+                           });
+    };
     int taken = 0;
     for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
     {
@@ -999,12 +990,8 @@ TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObje
 
     ASSERT_NE(plane.getPilot(), nullptr);
     ASSERT_NE(plane.getTerrain(0), nullptr);
-    ASSERT_NE(plane.getSignalFlares(), nullptr);
     const CCommandSlots& sounds = plane.getSoundSlots();
     ASSERT_NE(sounds.offsetsApart(), nullptr) << "the sound switches are a long run";
-    const SPlaneConfig& config = plane.getPlaneConfig();
-    const size_t tested = static_cast<size_t>(config.payloadSlotsInUse) + 1;
-    ASSERT_LE(tested, config.payloadSlots.size());
     const SPlaneStores& stores = plane.getStores();
     const struct
     {
@@ -1018,56 +1005,7 @@ TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObje
         {plane.getPilot(), sizeof(Kestrin::CPilot), "pilot"},
         {plane.getTerrain(0), sizeof(Kestrin::CEarth_Terrain), "terrain"},
         {sounds.offsetsApart(), sounds.offsetsApartBytes(), "sound switches' offsets"},
-        {plane.getSignalFlares(), sizeof(CSignalFlares), "signal flares"},
-        {config.payloadSlots.data(), tested * sizeof(SPayloadSlot), "payload slots tested"},
     };
     for (const auto& block : blocks)
         EXPECT_TRUE(asked(block.data, block.bytes)) << block.what;
-}
-
-// Whether a gun may fire reads the belt's element at the gun's place, which
-// moves with every round fired: the aeroplane's walk asks for that element,
-// where it is now, for each gun; a place outside the belt asks nothing.
-TEST(PlaneGunsWalkAhead, EachGunsBeltIsAskedAtTheElementItFiresNext)
-{
-    CGunHost host;
-    SArmedPlane plane(host);
-    plane->getGun(0).fireCommand = true;
-    plane.step(10);
-    plane->getGun(0).fireCommand = false;
-    const struct
-    {
-        int32_t slot;
-        bool fired;
-    } guns[] = {{0, true}, {1, false}};
-    std::vector<Kestrin::SAskedStretch> walked;
-    Kestrin::CLineAsks walk(Kestrin::CLineAsks::COUNT, &walked);
-    plane->getAeroplane()->prefetchForNextStep(walk);
-    for (const auto& g : guns)
-    {
-        const Kestrin::CGun* gun = plane->getGun(g.slot).gun;
-        ASSERT_NE(gun, nullptr) << g.slot;
-        EXPECT_EQ(gun->getCurrentBeltElement() > 0, g.fired) << g.slot;
-        const Kestrin::CAmmunitionBelt* belt = gun->getAmmunitionBelt();
-        ASSERT_NE(belt, nullptr) << g.slot;
-        std::vector<Kestrin::SAskedStretch> element;
-        Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &element);
-        belt->askElement(asks, gun->getCurrentBeltElement());
-        ASSERT_EQ(element.size(), 1u) << g.slot;
-        EXPECT_TRUE(isListed(walked, element[0].data, element[0].bytes)) << g.slot;
-        // The next element lies one element on.
-        std::vector<Kestrin::SAskedStretch> next;
-        Kestrin::CLineAsks nextAsks(Kestrin::CLineAsks::COUNT, &next);
-        belt->askElement(nextAsks, gun->getCurrentBeltElement() + 1);
-        ASSERT_EQ(next.size(), 1u) << g.slot;
-        EXPECT_EQ(static_cast<const char*>(next[0].data) - static_cast<const char*>(element[0].data),
-                  static_cast<std::ptrdiff_t>(element[0].bytes))
-            << g.slot;
-        for (const int32_t outside : {-1, belt->getNumberOfElements()})
-        {
-            Kestrin::CLineAsks none(Kestrin::CLineAsks::COUNT);
-            belt->askElement(none, outside);
-            EXPECT_EQ(none.bytes(), 0u) << g.slot << " " << outside;
-        }
-    }
 }
