@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -34,6 +35,11 @@ struct SWalkCase
     std::vector<bool> asking;   // a flag an object
     std::vector<bool> stepping; // whether the pass steps it
 };
+
+void PrintTo(const SWalkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ControllerAsksAheadTest : public ::testing::TestWithParam<SWalkCase>
 {
