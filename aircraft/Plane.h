@@ -144,6 +144,10 @@ public:
     // over by each tick.
     void prefetchForNextTick(Kestrin::CLineAsks& asks) const override;
     void prefetchObjectLines(Kestrin::CLineAsks& asks) const override;
+    // Asks for what the command monitor's step reads of the aircraft, a
+    // depth a step: 0 the aircraft's own lines, 1 what they link to (its
+    // records, crew member, guns and terrain), 2 the guns' belts.
+    void prefetchForMonitor(Kestrin::CLineAsks& asks, int depth) const;
     using CPhysicsBody::simulate;
 
     // Creates and binds the physics aeroplane and pilot; false for a copy and on failure.

@@ -5,9 +5,14 @@
 
 #include "ballistics/AttachedObject.h"
 
+#include "objects/Bot.h"
+
 #include "world/SignalFlares.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/CacheLines.h"
+
+#include <bit>
 
 namespace SimulationSystem
 {
@@ -43,5 +48,49 @@ bool CPlane::fireFlare(float dt, int32_t colour)
     float velocity[3];
     getVelocity_wcs(velocity);
     return m_pSignalFlares->launch(colour, getOwner(), getPosition(), up, velocity, 1, true);
+}
+void CPlane::prefetchForMonitor(Kestrin::CLineAsks& asks, int depth) const
+{
+    if (depth == 0)
+    {
+        prefetchForReaders(asks, 0);
+        prefetchHealthReads(asks);
+        asks.add(getCrewMemberLink(), sizeof(CBot*));
+        const char* damage = reinterpret_cast<const char*>(&m_dRemovalCountdown);
+        asks.add(damage, static_cast<size_t>(reinterpret_cast<const char*>(&m_bCrewArmoredKnown) + 1 - damage));
+        asks.add(&m_aGuns, sizeof(m_aGuns));
+        asks.add(&m_uGunSlotsTaken, sizeof(m_uGunSlotsTaken));
+        const char* parts = reinterpret_cast<const char*>(&m_pAeroplane);
+        asks.add(parts, static_cast<size_t>(reinterpret_cast<const char*>(&m_nEngines + 1) - parts));
+        asks.add(&m_Config.flareDisabled, sizeof(m_Config.flareDisabled));
+        asks.add(&m_Performance.priorityType, sizeof(m_Performance.priorityType));
+        asks.add(&m_bAiRTBDecision, sizeof(m_bAiRTBDecision));
+        return;
+    }
+    if (depth == 1)
+    {
+        prefetchForReaders(asks, 1);
+        if (const CBot* crew = getCrewMember())
+        {
+            asks.add(crew, Kestrin::kCacheLineBytes);
+            crew->prefetchPassLine(asks);
+            asks.add(&crew->getControllers(), sizeof(crew->getControllers()));
+        }
+        // The gun slots ever taken: the ammunition count walks those alone.
+        for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
+        {
+            const SPlaneGun& slot = m_aGuns[static_cast<size_t>(std::countr_zero(slots))];
+            asks.add(&slot.gun, sizeof(slot.gun));
+            asks.add(&slot.belt, sizeof(slot.belt));
+        }
+        if (m_pTerrain[0])
+            asks.add(m_pTerrain[0].get(), Kestrin::kCacheLineBytes);
+        if (m_pTerrainPoint)
+            asks.add(m_pTerrainPoint.get(), Kestrin::kCacheLineBytes);
+        return;
+    }
+    for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
+        if (const SPlaneGun& slot = m_aGuns[static_cast<size_t>(std::countr_zero(slots))]; slot.belt)
+            asks.add(slot.belt.get(), sizeof(*slot.belt));
 }
 } // namespace SimulationSystem

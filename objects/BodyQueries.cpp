@@ -10,6 +10,7 @@
 #include "objects/GameObject.h"
 #include "objects/PhysicsBody.h"
 #include "platform/math/Transform.h"
+#include "platform/physics/CacheLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -438,5 +439,23 @@ uint16_t CPhysicsBody::intersectSphere(const double centre[3], float radius, SCo
         written += child->intersectSphere(centre, radius, hits + written, max - written);
     }
     return static_cast<uint16_t>(written);
+}
+void CPhysicsBody::prefetchForReaders(Kestrin::CLineAsks& asks, int depth) const
+{
+    if (depth == 0)
+    {
+        const char* first = reinterpret_cast<const char*>(&m_uImageGeneration);
+        asks.add(first, static_cast<size_t>(reinterpret_cast<const char*>(&m_bPlayerFocus) + 1 - first));
+        asks.add(&m_HealthCommandSlot, sizeof(m_HealthCommandSlot));
+        asks.add(&m_Commands, sizeof(m_Commands));
+        return;
+    }
+    if (depth == 1)
+    {
+        asks.add(&m_pCurrent->m_State, sizeof(m_pCurrent->m_State));
+        if (m_HealthCommandSlot.resolvedFor(m_uCommandLayout))
+            if (const int32_t at = m_HealthCommandSlot.entry(BODY_HEALTH_COMMAND); at >= 0 && m_Commands.words())
+                asks.add(m_Commands.words() + at, sizeof(*m_Commands.words()));
+    }
 }
 } // namespace SimulationSystem

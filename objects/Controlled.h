@@ -170,6 +170,8 @@ public:
     // some 200 times a tick of an aircraft: kept as the link itself, set
     // when the person is attached and cleared when it leaves or is deleted.
     CBot* getCrewMember() const { return m_pCrewMember; }
+    // Where the link lies, for the asks of its readers.
+    CBot* const* getCrewMemberLink() const { return &m_pCrewMember; }
     CControlled* asControlled() override { return this; }
     const CControlled* asControlled() const override { return this; }
     const std::vector<CControlled*>& getControlledChildren() const { return m_ControlledChildren; }

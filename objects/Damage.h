@@ -11,6 +11,8 @@
 #include "objects/CommandWritePlan.h"
 #include "objects/QuickVector.h"
 
+#include "platform/physics/CacheLines.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -245,6 +247,12 @@ public:
     static uint16_t decalCode(int32_t high, int32_t low);
 
     CPhysicsBody* getBody() const { return m_pBody; }
+    // Asks for what getHealth reads of the damage part itself.
+    void prefetchHealthReads(Kestrin::CLineAsks& asks) const
+    {
+        asks.add(&m_pBody, sizeof(m_pBody));
+        asks.add(&m_HealthSlot, sizeof(m_HealthSlot));
+    }
     float getPreviousHealth() const { return m_fPreviousHealth; }
     float getAccumulatedDamage() const { return m_fAccumulatedDamage; }
     int32_t getLastAttacker() const { return m_iLastAttacker; }

@@ -6,6 +6,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/physics/CacheLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,5 +165,10 @@ bool isPointInCapsule(const double a[3], const double b[3], const double p[3], d
         t += ap[i] * (len > 0 ? ab[i] / len : ab[i]);
     const double q = ap2 - t * t;
     return q <= r * r && t >= 0 && t < len;
+}
+void CGameObject::prefetchPassLine(Kestrin::CLineAsks& asks) const
+{
+    const char* type = reinterpret_cast<const char*>(&m_iType);
+    asks.add(type, static_cast<size_t>(reinterpret_cast<const char*>(&m_bEnabled) + 1 - type));
 }
 } // namespace SimulationSystem

@@ -16,6 +16,11 @@
 
 class CFGREADER;
 
+namespace Kestrin
+{
+class CLineAsks;
+}
+
 namespace SimulationSystem
 {
 class ISimulationHost;
@@ -66,6 +71,9 @@ public:
     const SObjectAttr& getAttr() const { return m_Attr; }
     bool isMarkedForRemoval() const { return m_bRemove; }
     bool isEnabled() const { return m_bEnabled; }
+    // Asks for the line of the enabled flag and the type, which every pass
+    // over the objects and every reader of this one's kind reads first.
+    void prefetchPassLine(Kestrin::CLineAsks& asks) const;
     ISimulationHost* getOwner() const { return m_pOwner; }
     const CQuickVector<CLink*, 4>& getLinks() const { return m_Links; }
     // The object's record of the mission clock, refreshed by every

@@ -224,6 +224,11 @@ public:
     // once. prefetchForNextTick asks for it for each body hanging on this
     // one (a crew member in his seat, his head), as they step with it.
     virtual void prefetchObjectLines(Kestrin::CLineAsks& asks) const;
+    // Asks for what other objects' steps read of this body between its
+    // ticks (a controller's: the flags, tick count and records of the pass
+    // lines, the health slot): depth 0 the body's own lines, 1 what they
+    // link to (the current record's state, the health's word).
+    void prefetchForReaders(Kestrin::CLineAsks& asks, int depth) const;
 
     // Command table.
     virtual void dispatchChangedCommands(int32_t base);

@@ -9,6 +9,11 @@
 
 #include <memory>
 
+namespace Kestrin
+{
+class CLineAsks;
+}
+
 namespace SimulationSystem
 {
 class CGameObjectExeInst;
@@ -46,6 +51,20 @@ public:
     virtual bool simulateAhead(float timeStep)
     {
         (void)timeStep;
+        return false;
+    }
+    // Asks the second-level cache for what this object's next step reads,
+    // while the objects before it step: in stages, one object that asks
+    // apart, deepest first. Depth 0 reads only the object's line of the
+    // enabled flag (the passes before have read it), each later depth only
+    // what the one before asked for: a link is read a step after its line
+    // was asked. False when the object asks for nothing at that depth (the
+    // walk goes on to the next object), as here.
+    static constexpr int kStepAskDepths = 4;
+    virtual bool prefetchForStep(Kestrin::CLineAsks& asks, int depth) const
+    {
+        (void)asks;
+        (void)depth;
         return false;
     }
     // The simulation thread's note on the object for the pass that steps

@@ -4,6 +4,7 @@
 // warning, the debris cap, removal and the render copy.
 #include "simulation/SimulationThread.h"
 
+#include "simulation/ControllerAsksAhead.h"
 #include "simulation/PoolShare.h"
 
 #include "ballistics/BatchFactory.h"
@@ -853,11 +854,23 @@ double CSimulationThread::simulateControllers(float dt)
     // objects that step here are read.
     const double passStart = now();
     m_Apart.serialCount = 0;
+    // The walk ahead asks while the step asks for the bodies at all: a
+    // tick's lines of the controllers go from the caches with the bodies'.
+    const bool asks = m_AheadAsking.asks();
+    CControllerAsksAhead ahead;
+    ahead.reset();
+    const auto serialFrom = [this, erased](int from) { return nextSerialController(from, erased); };
+    const auto serialAt = [this](int at) { return m_vSimulated[at]; };
     for (int i = nextSerialController(0, erased); i < m_vSimulated.size(); i = nextSerialController(i + 1, erased))
     {
         CSimulated* simulated = m_vSimulated[i];
         if (simulated->isEnabled())
         {
+            if (asks)
+            {
+                Kestrin::CLineAsks lines(Kestrin::CLineAsks::ASK);
+                ahead.beforeStep(i, m_vSimulated.size(), lines, serialFrom, serialAt);
+            }
             simulated->simulate(dt);
             ++m_Apart.serialCount;
         }

@@ -23,6 +23,7 @@
 
 #include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
+#include "platform/physics/CacheLines.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -120,6 +121,22 @@ CPlane* CFokkerDr1Monitor::getOwnerPlane() const
 {
     CPhysicsBody* owner = getOwnerBody();
     return owner && owner->getType() == GOT_PLANE ? owner->asPlane() : nullptr;
+}
+
+bool CFokkerDr1Monitor::prefetchForStep(Kestrin::CLineAsks& asks, int depth) const
+{
+    if (depth == 0)
+    {
+        asks.add(this, sizeof(*this));
+        if (const CPhysicsBody* owner = getOwnerBody())
+            asks.add(owner, Kestrin::kCacheLineBytes);
+        return true;
+    }
+    if (depth == 1 && m_pPicture)
+        asks.add(m_pPicture.get(), sizeof(AI::CGroupTacticalPicture));
+    if (const CPlane* plane = getOwnerPlane())
+        plane->prefetchForMonitor(asks, depth - 1);
+    return true;
 }
 
 CBot* CFokkerDr1Monitor::getOwnerPilot() const

@@ -127,6 +127,10 @@ public:
     CFokkerDr1Monitor(int32_t gid, ISimulationHost* owner);
     ~CFokkerDr1Monitor() override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CFokkerDr1Monitor"; }
+    // The monitor's own object first, with its aircraft's first line (its
+    // type); then its picture and what its step reads of the aircraft, and
+    // through that what the aircraft links to (CPlane::prefetchForMonitor).
+    bool prefetchForStep(Kestrin::CLineAsks& asks, int depth) const override;
 
     void onMissionCommand(int32_t sourceKey, const SScenarioMessage* message) override;
     void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;

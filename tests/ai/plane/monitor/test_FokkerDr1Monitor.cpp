@@ -5,6 +5,8 @@
 
 #include "turrets/Turret.h"
 
+#include "platform/physics/CacheLines.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -402,4 +404,52 @@ TEST_F(FokkerDr1MonitorTest, AnAircraftCarryingAPlayerReportsItsPositionEvery150
             expected.push_back({0x100, s.x, s.y, s.z});
         EXPECT_EQ(host.positionReports, expected) << s.x << ' ' << s.z;
     }
+}
+
+// The walk ahead of the controllers' pass: the monitor asks for its own
+// object and its aircraft's first line, then for what its step reads of the
+// aircraft (its crew link, its damage state's health slot), then for what
+// those link to (the crew member, the aircraft's current record).
+TEST_F(FokkerDr1MonitorTest, TheWalkAheadAsksForTheMonitorItsAircraftAndWhatTheAircraftLinksTo)
+{
+    SFlightPlane own(host, 0x100);
+    own.run(2);
+    ASSERT_EQ(own.plane.getCrewMember(), &own.pilot);
+    std::vector<std::vector<Kestrin::SAskedStretch>> listed(CSimulated::kStepAskDepths);
+    for (int depth = 0; depth < CSimulated::kStepAskDepths; ++depth)
+    {
+        Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed[static_cast<size_t>(depth)]);
+        EXPECT_TRUE(own.monitor.prefetchForStep(asks, depth)) << depth;
+    }
+    const auto covers = [&](int depth, const void* data, size_t bytes) {
+        const char* at = static_cast<const char*>(data);
+        for (const Kestrin::SAskedStretch& stretch : listed[static_cast<size_t>(depth)])
+        {
+            const char* first = static_cast<const char*>(stretch.data);
+            if (at >= first && at + bytes <= first + stretch.bytes)
+                return true;
+        }
+        return false;
+    };
+    const CPhysicsBody& body = own.plane;
+    const CBot& crew = own.pilot;
+    struct SCase
+    {
+        const char* what;
+        int depth;
+        const void* data;
+        size_t bytes;
+    };
+    const SCase cases[] = {
+        {"the monitor", 0, &own.monitor, sizeof(own.monitor)},
+        {"the aircraft's first line", 0, &body, 1},
+        {"the crew link", 1, own.plane.getCrewMemberLink(), sizeof(CBot*)},
+        {"the crew member's first line", 2, &crew, 1},
+        {"the current record's velocity", 2, body.getPhysVelocity(), 3 * sizeof(float)},
+    };
+    for (const SCase& c : cases)
+        EXPECT_TRUE(covers(c.depth, c.data, c.bytes)) << c.what << " at depth " << c.depth;
+    // Nothing at a depth of what only a later one may read: the crew member
+    // is not asked for before its link was.
+    EXPECT_FALSE(covers(1, &crew, 1));
 }
