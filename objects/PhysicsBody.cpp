@@ -996,6 +996,24 @@ void CPhysicsBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     asks.add(this, sizeof(CPhysicsBody));
 }
 
+void CPhysicsBody::prefetchPlacementLines(Kestrin::CLineAsks& asks) const
+{
+    // The root's bounds read its tick count and flags, its image beside the
+    // list, and its replica flag on the line of the object's flags.
+    asks.add(&m_iTickCounter, sizeof m_iTickCounter);
+    asks.add(&m_bLastEnabled, sizeof m_bLastEnabled);
+    const auto walk = [&asks](const auto& self, const CPhysicsBody& body) -> void
+    {
+        // Both transforms and the four stamps after them, in a row.
+        const char* transforms = reinterpret_cast<const char*>(body.m_LocalTransform);
+        asks.add(transforms, reinterpret_cast<const char*>(&body.m_uWorldMadeOfParent + 1) - transforms);
+        asks.add(&body.m_ChildList, sizeof body.m_ChildList);
+        for (const auto& [child, info] : body.m_ChildList)
+            self(self, *child);
+    };
+    walk(walk, *this);
+}
+
 void CPhysicsBody::prefetchTickData() const
 {
     prefetchBytes(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));

@@ -224,6 +224,12 @@ public:
     // once. prefetchForNextTick asks for it for each body hanging on this
     // one (a crew member in his seat, his head), as they step with it.
     virtual void prefetchObjectLines(Kestrin::CLineAsks& asks) const;
+    // Asks the second-level cache for what the placement pass reads and
+    // writes of this root body and of each body below it: the transforms
+    // and their stamps, the list of what hangs on it, and of the root the
+    // lines its bounds' tests and its replica flag lie on. The list is read
+    // to find the bodies below.
+    void prefetchPlacementLines(Kestrin::CLineAsks& asks) const;
 
     // Command table.
     virtual void dispatchChangedCommands(int32_t base);

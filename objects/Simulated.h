@@ -9,6 +9,11 @@
 
 #include <memory>
 
+namespace Kestrin
+{
+class CLineAsks;
+}
+
 namespace SimulationSystem
 {
 class CGameObjectExeInst;
@@ -52,6 +57,11 @@ public:
     // the simulated objects (theirs alone to read and write).
     uint8_t getPassMark() const { return m_uPassMark; }
     void setPassMark(uint8_t mark) { m_uPassMark = mark; }
+    // Asks the second-level cache for the lines the pass that marks the
+    // objects reads and writes of this one: its first, which its calls go
+    // through, and those of its flags, from the enabled flag (the game
+    // object's last, beside the first of these) to the pass mark.
+    void prefetchPassLines(Kestrin::CLineAsks& asks) const;
 
     // Runs one function of the object's unit; false without a script.
     bool callScript(int32_t functionIndex, ScriptValue* result, const ScriptValue* args, int32_t count);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -721,4 +722,67 @@ TEST_F(PhysicsBodyTest, WalkAheadCountsTheTablesAndWhatHangsOnTheBody)
     EXPECT_GE(counted(root.body), withCommands + sizeof(CPhysicsBody) + childOwn);
     root.body.detachChild(child.get());
     child->uninit();
+}
+
+// What the placement's walk ahead asks for of a root: the transforms of the
+// root and of every body below it, however deep, as the placement reads and
+// writes them, and nothing of a body hanging elsewhere. A body the walk
+// leaves out is placed from memory with hundreds of aircraft; it follows
+// the bodies as they hang now.
+TEST_F(PhysicsBodyTest, PlacementWalkAsksForTheTransformsOfTheRootAndEveryBodyBelowIt)
+{
+    const auto asked = [](const CPhysicsBody& root)
+    {
+        std::vector<Kestrin::SAskedStretch> listed;
+        Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+        root.prefetchPlacementLines(asks);
+        return listed;
+    };
+    const auto covers = [](const std::vector<Kestrin::SAskedStretch>& listed, const double* transform)
+    {
+        const auto* begin = reinterpret_cast<const char*>(transform);
+        const auto* end = begin + 16 * sizeof(double);
+        return std::any_of(listed.begin(), listed.end(),
+                           [&](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const auto* from = static_cast<const char*>(stretch.data);
+                               return from <= begin && end <= from + stretch.bytes;
+                           });
+    };
+    const auto touches = [](const std::vector<Kestrin::SAskedStretch>& listed, const CPhysicsBody& body)
+    {
+        const auto* begin = reinterpret_cast<const char*>(&body);
+        const auto* end = begin + sizeof(CPhysicsBody);
+        return std::any_of(listed.begin(), listed.end(),
+                           [&](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const auto* from = static_cast<const char*>(stretch.data);
+                               return from < end && begin < from + stretch.bytes;
+                           });
+    };
+    STextBody root(host, "attach 1 { }");
+    STextBody seat(host, "attach 1 { }", 0x1001);
+    STextBody head(host, "", 0x1002);
+    STextBody elsewhere(host, "attach 1 { }", 0x1003);
+    ASSERT_TRUE(root.body.attachChild(&seat.body, 1));
+    ASSERT_TRUE(seat.body.attachChild(&head.body, 1));
+
+    const std::vector<Kestrin::SAskedStretch> tree = asked(root.body);
+    for (const CPhysicsBody* body : {&root.body, &seat.body, &head.body})
+    {
+        EXPECT_TRUE(covers(tree, body->getLocalTransform())) << std::hex << body->getGID();
+        EXPECT_TRUE(covers(tree, body->getWorldTransform())) << std::hex << body->getGID();
+    }
+    EXPECT_FALSE(touches(tree, elsewhere.body));
+
+    // Moved: the head now hangs on the other body.
+    seat.body.detachChild(&head.body);
+    ASSERT_TRUE(elsewhere.body.attachChild(&head.body, 1));
+    const std::vector<Kestrin::SAskedStretch> moved = asked(root.body);
+    EXPECT_TRUE(covers(moved, seat.body.getWorldTransform()));
+    EXPECT_FALSE(touches(moved, head.body));
+    EXPECT_TRUE(covers(asked(elsewhere.body), head.body.getWorldTransform()));
+
+    elsewhere.body.detachChild(&head.body);
+    root.body.detachChild(&seat.body);
 }
