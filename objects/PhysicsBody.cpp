@@ -741,6 +741,14 @@ const SAttachInfo* CPhysicsBody::placeOnParent(const SAttachSite** site)
     return info;
 }
 
+uint8_t CPhysicsBody::placedSiteNumber(const SAttachInfo* info) const
+{
+    if (!info)
+        return 255;
+    const int32_t site = m_pParent && m_pPlacedOn == m_pParent ? m_iPlacedSiteId : info->m_iAttachSiteID;
+    return static_cast<uint8_t>(site);
+}
+
 void CPhysicsBody::computeLocalTransform()
 {
     const SAttachSite* site = nullptr;
@@ -954,7 +962,7 @@ void CPhysicsBody::simulate(float timeStep)
 
     m_pWrite->m_uAnimation = m_uAnimation;
     m_pWrite->m_iParentId = m_pParent ? m_pParent->getGID() : -1;
-    m_pWrite->m_uAttachSite = info ? static_cast<uint8_t>(info->m_iAttachSiteID) : 255;
+    m_pWrite->m_uAttachSite = placedSiteNumber(info);
     m_PendingArgs.clear();
 }
 
@@ -994,24 +1002,6 @@ void CPhysicsBody::prefetchForNextTick(Kestrin::CLineAsks& asks) const
 void CPhysicsBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
     asks.add(this, sizeof(CPhysicsBody));
-}
-
-void CPhysicsBody::prefetchPlacementLines(Kestrin::CLineAsks& asks) const
-{
-    // The root's bounds read its tick count and flags, its image beside the
-    // list, and its replica flag on the line of the object's flags.
-    asks.add(&m_iTickCounter, sizeof m_iTickCounter);
-    asks.add(&m_bLastEnabled, sizeof m_bLastEnabled);
-    const auto walk = [&asks](const auto& self, const CPhysicsBody& body) -> void
-    {
-        // Both transforms and the four stamps after them, in a row.
-        const char* transforms = reinterpret_cast<const char*>(body.m_LocalTransform);
-        asks.add(transforms, reinterpret_cast<const char*>(&body.m_uWorldMadeOfParent + 1) - transforms);
-        asks.add(&body.m_ChildList, sizeof body.m_ChildList);
-        for (const auto& [child, info] : body.m_ChildList)
-            self(self, *child);
-    };
-    walk(walk, *this);
 }
 
 void CPhysicsBody::prefetchTickData() const

@@ -224,12 +224,17 @@ public:
     // once. prefetchForNextTick asks for it for each body hanging on this
     // one (a crew member in his seat, his head), as they step with it.
     virtual void prefetchObjectLines(Kestrin::CLineAsks& asks) const;
-    // Asks the second-level cache for what the placement pass reads and
+    // Hands take(data, bytes) the stretches the placement pass reads and
     // writes of this root body and of each body below it: the transforms
     // and their stamps, the list of what hangs on it, and of the root the
-    // lines its bounds' tests and its replica flag lie on. The list is read
-    // to find the bodies below.
-    void prefetchPlacementLines(Kestrin::CLineAsks& asks) const;
+    // lines its bounds' tests and its replica flag lie on (beside the
+    // object's flags). The list is read to find the bodies below.
+    template <class Take> void forPlacementLines(Take&& take) const
+    {
+        take(&m_iTickCounter, sizeof m_iTickCounter);
+        take(&m_bLastEnabled, sizeof m_bLastEnabled);
+        forPlacedTree(take);
+    }
 
     // Command table.
     virtual void dispatchChangedCommands(int32_t base);
@@ -686,6 +691,7 @@ private:
     const CPhysicsBody* m_pPlacedOn = nullptr;
     const SAttachInfo* m_pPlacedInfo = nullptr;
     const SAttachSite* m_pPlacedSite = nullptr;
+    int32_t m_iPlacedSiteId = -1; // the entry's site, as attachChild wrote both
     // A body whose inputs hold (a seated person, a mount on its pit, a pit)
     // keeps the transform and the state's place it gave: the memo and that
     // place on the two lines that follow.
@@ -754,6 +760,20 @@ private:
     // (a site the parent lacks is made, as the identity); nulls for a root
     // or a body its parent does not list.
     const SAttachInfo* placeOnParent(const SAttachSite** site);
+    // The record's site number (255: none) of the entry placeOnParent
+    // gave: while the body hangs where attachChild placed it, the one kept
+    // beside the placement, so that the parent's entry is not read.
+    uint8_t placedSiteNumber(const SAttachInfo* info) const;
+    // forPlacementLines's part for this body and each below it.
+    template <class Take> void forPlacedTree(Take& take) const
+    {
+        // Both transforms and the four stamps after them, in a row.
+        const char* transforms = reinterpret_cast<const char*>(m_LocalTransform);
+        take(transforms, static_cast<size_t>(reinterpret_cast<const char*>(&m_uWorldMadeOfParent + 1) - transforms));
+        take(&m_ChildList, sizeof m_ChildList);
+        for (const auto& [child, info] : m_ChildList)
+            child->forPlacedTree(take);
+    }
     // Makes m_ChildList anew after m_Children changed.
     void listChildren();
     std::map<int32_t, SAttachSite> m_AttachSites;

@@ -8,7 +8,6 @@
 #include "script/CodeUnit.h"
 
 #include "platform/common/CfgReader.h"
-#include "platform/physics/CacheLines.h"
 
 namespace SimulationSystem
 {
@@ -54,17 +53,6 @@ void CSimulated::simulate(float)
     // Index 0 is the top-level code, which runs only at init.
     if (m_pScript && m_iUpdateEntry > 0)
         callScript(m_iUpdateEntry, nullptr, nullptr, 0);
-}
-
-void CSimulated::prefetchPassLines(Kestrin::CLineAsks& asks) const
-{
-    asks.add(this, 1);
-    // The enabled flag, the game object's last member, lies just before the
-    // first of these; that flag's offset is no multiple of 16, so on an
-    // object placed on 16 bytes it never starts a line, and the two share
-    // the first line asked. (Were that to change, only the ask is lost.)
-    const auto* flags = reinterpret_cast<const char*>(&m_bNetReplica);
-    asks.add(flags, reinterpret_cast<const char*>(&m_uPassMark) + sizeof m_uPassMark - flags);
 }
 
 bool CSimulated::callScript(int32_t functionIndex, ScriptValue* result, const ScriptValue* args, int32_t count)

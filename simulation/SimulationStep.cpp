@@ -90,16 +90,19 @@ void prefetchAheadSerial(const TBodies& bodies, size_t next, bool nextStepsHere,
 constexpr int32_t kPlacementAhead = 4;
 constexpr int32_t kMarksAhead = 4;
 
+void askLines(const void* data, size_t bytes)
+{
+    Kestrin::prefetchToSecondLevel(data, bytes);
+}
+
 [[gnu::noinline]] void prefetchPlacement(const CPhysicsBody* root)
 {
-    Kestrin::CLineAsks asks(Kestrin::CLineAsks::ASK);
-    root->prefetchPlacementLines(asks);
+    root->forPlacementLines(askLines);
 }
 
 [[gnu::noinline]] void prefetchPassMarks(const CSimulated* simulated)
 {
-    Kestrin::CLineAsks asks(Kestrin::CLineAsks::ASK);
-    simulated->prefetchPassLines(asks);
+    simulated->forPassLines(askLines);
 }
 
 void decay(float& maximum, float sample)

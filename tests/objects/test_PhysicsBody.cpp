@@ -734,8 +734,7 @@ TEST_F(PhysicsBodyTest, PlacementWalkAsksForTheTransformsOfTheRootAndEveryBodyBe
     const auto asked = [](const CPhysicsBody& root)
     {
         std::vector<Kestrin::SAskedStretch> listed;
-        Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
-        root.prefetchPlacementLines(asks);
+        root.forPlacementLines([&listed](const void* data, size_t bytes) { listed.push_back({data, bytes}); });
         return listed;
     };
     const auto covers = [](const std::vector<Kestrin::SAskedStretch>& listed, const double* transform)
