@@ -225,15 +225,20 @@ public:
     // one (a crew member in his seat, his head), as they step with it.
     virtual void prefetchObjectLines(Kestrin::CLineAsks& asks) const;
     // Hands take(data, bytes) the stretches the placement pass reads and
-    // writes of this root body and of each body below it: the transforms
-    // and their stamps, the list of what hangs on it, and of the root the
-    // lines its bounds' tests and its replica flag lie on (beside the
-    // object's flags). The list is read to find the bodies below.
-    template <class Take> void forPlacementLines(Take&& take) const
+    // writes of this body, whether it places it as a root or below one: the
+    // transforms with their stamps and the list of what hangs on it; of a
+    // root also the lines its bounds' tests and its replica flag lie on
+    // (beside the object's flags). Nothing is read to find them.
+    template <class Take> void prefetchPlacementLines(Take&& take, bool root) const
     {
+        // Both transforms and the four stamps after them, in a row.
+        const char* transforms = reinterpret_cast<const char*>(m_LocalTransform);
+        take(transforms, static_cast<size_t>(reinterpret_cast<const char*>(&m_uWorldMadeOfParent + 1) - transforms));
+        take(&m_ChildList, sizeof m_ChildList);
+        if (!root)
+            return;
         take(&m_iTickCounter, sizeof m_iTickCounter);
         take(&m_bLastEnabled, sizeof m_bLastEnabled);
-        forPlacedTree(take);
     }
 
     // Command table.
@@ -764,16 +769,6 @@ private:
     // gave: while the body hangs where attachChild placed it, the one kept
     // beside the placement, so that the parent's entry is not read.
     uint8_t placedSiteNumber(const SAttachInfo* info) const;
-    // forPlacementLines's part for this body and each below it.
-    template <class Take> void forPlacedTree(Take& take) const
-    {
-        // Both transforms and the four stamps after them, in a row.
-        const char* transforms = reinterpret_cast<const char*>(m_LocalTransform);
-        take(transforms, static_cast<size_t>(reinterpret_cast<const char*>(&m_uWorldMadeOfParent + 1) - transforms));
-        take(&m_ChildList, sizeof m_ChildList);
-        for (const auto& [child, info] : m_ChildList)
-            child->forPlacedTree(take);
-    }
     // Makes m_ChildList anew after m_Children changed.
     void listChildren();
     std::map<int32_t, SAttachSite> m_AttachSites;

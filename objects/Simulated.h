@@ -59,7 +59,7 @@ public:
     // first of these; that flag's offset is no multiple of 16, so on an
     // object placed on 16 bytes it never starts a line, and the two share
     // a line. (Were that to change, only an ask is lost.)
-    template <class Take> void forPassLines(Take&& take) const
+    template <class Take> void prefetchPassLines(Take&& take) const
     {
         take(this, 1);
         const auto* flags = reinterpret_cast<const char*>(&m_bNetReplica);

@@ -95,14 +95,14 @@ void askLines(const void* data, size_t bytes)
     Kestrin::prefetchToSecondLevel(data, bytes);
 }
 
-[[gnu::noinline]] void prefetchPlacement(const CPhysicsBody* root)
+[[gnu::noinline]] void prefetchPlacement(const CPhysicsBody* body, bool root)
 {
-    root->forPlacementLines(askLines);
+    body->prefetchPlacementLines(askLines, root);
 }
 
 [[gnu::noinline]] void prefetchPassMarks(const CSimulated* simulated)
 {
-    simulated->forPassLines(askLines);
+    simulated->prefetchPassLines(askLines);
 }
 
 void decay(float& maximum, float sample)
@@ -494,7 +494,7 @@ void CSimulationThread::takePassShares(SPassShare& taker)
 void CSimulationThread::placeBodies(SPassShare& share)
 {
     const bool single = m_eNetworkMode == NET_SINGLE;
-    // The walk ahead knows the roots it places from the kept flags and
+    // The walk ahead knows the bodies it places from the kept flags and
     // roots alone; without them it does not ask.
     const bool asks = m_AheadAsking.asks() && m_BodyEnabled.answer && m_BodyRoots.answer;
     if (asks)
@@ -510,10 +510,15 @@ void CSimulationThread::placeBodies(SPassShare& share)
 
 void CSimulationThread::prefetchPlacementAhead(int32_t index) const
 {
+    // Every enabled body by its place in the list, a root or not: what
+    // hangs on a root is most often registered just after it, and is asked
+    // for without a read of the root's list. One placed far from its root
+    // is only asked too early or too late.
     const auto at = static_cast<size_t>(index);
+    if (m_BodyEnabled.flags[at] == 0)
+        return;
     CPhysicsBody* body = m_vBodies[index];
-    if (m_BodyEnabled.flags[at] != 0 && m_BodyRoots.roots[at] == body)
-        prefetchPlacement(body);
+    prefetchPlacement(body, m_BodyRoots.roots[at] == body);
 }
 
 void CSimulationThread::placeBody(int32_t index, bool single)

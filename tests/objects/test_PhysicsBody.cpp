@@ -724,17 +724,17 @@ TEST_F(PhysicsBodyTest, WalkAheadCountsTheTablesAndWhatHangsOnTheBody)
     child->uninit();
 }
 
-// What the placement's walk ahead asks for of a root: the transforms of the
-// root and of every body below it, however deep, as the placement reads and
-// writes them, and nothing of a body hanging elsewhere. A body the walk
-// leaves out is placed from memory with hundreds of aircraft; it follows
-// the bodies as they hang now.
-TEST_F(PhysicsBodyTest, PlacementWalkAsksForTheTransformsOfTheRootAndEveryBodyBelowIt)
+// What the placement's walk ahead asks for of a body, a root or one hanging
+// on another: its transforms, which the placement reads and writes, and
+// only its own lines (the walk reads nothing to find them, so it cannot
+// follow another body's). A root's adds the lines of its bounds' tests.
+TEST_F(PhysicsBodyTest, PlacementWalkAsksForTheBodysTransformsAndNothingOfAnotherBody)
 {
-    const auto asked = [](const CPhysicsBody& root)
+    const auto asked = [](const CPhysicsBody& body, bool root)
     {
         std::vector<Kestrin::SAskedStretch> listed;
-        root.forPlacementLines([&listed](const void* data, size_t bytes) { listed.push_back({data, bytes}); });
+        body.prefetchPlacementLines([&listed](const void* data, size_t bytes) { listed.push_back({data, bytes}); },
+                                    root);
         return listed;
     };
     const auto covers = [](const std::vector<Kestrin::SAskedStretch>& listed, const double* transform)
@@ -748,40 +748,35 @@ TEST_F(PhysicsBodyTest, PlacementWalkAsksForTheTransformsOfTheRootAndEveryBodyBe
                                return from <= begin && end <= from + stretch.bytes;
                            });
     };
-    const auto touches = [](const std::vector<Kestrin::SAskedStretch>& listed, const CPhysicsBody& body)
+    const auto within = [](const std::vector<Kestrin::SAskedStretch>& listed, const CPhysicsBody& body)
     {
         const auto* begin = reinterpret_cast<const char*>(&body);
         const auto* end = begin + sizeof(CPhysicsBody);
-        return std::any_of(listed.begin(), listed.end(),
+        return std::all_of(listed.begin(), listed.end(),
                            [&](const Kestrin::SAskedStretch& stretch)
                            {
                                const auto* from = static_cast<const char*>(stretch.data);
-                               return from < end && begin < from + stretch.bytes;
+                               return begin <= from && from + stretch.bytes <= end;
                            });
     };
     STextBody root(host, "attach 1 { }");
     STextBody seat(host, "attach 1 { }", 0x1001);
     STextBody head(host, "", 0x1002);
-    STextBody elsewhere(host, "attach 1 { }", 0x1003);
     ASSERT_TRUE(root.body.attachChild(&seat.body, 1));
     ASSERT_TRUE(seat.body.attachChild(&head.body, 1));
-
-    const std::vector<Kestrin::SAskedStretch> tree = asked(root.body);
-    for (const CPhysicsBody* body : {&root.body, &seat.body, &head.body})
+    const struct
     {
-        EXPECT_TRUE(covers(tree, body->getLocalTransform())) << std::hex << body->getGID();
-        EXPECT_TRUE(covers(tree, body->getWorldTransform())) << std::hex << body->getGID();
+        const CPhysicsBody* body;
+        bool root;
+    } cases[] = {{&root.body, true}, {&seat.body, false}, {&head.body, false}};
+    for (const auto& c : cases)
+    {
+        const std::vector<Kestrin::SAskedStretch> listed = asked(*c.body, c.root);
+        EXPECT_TRUE(covers(listed, c.body->getLocalTransform())) << std::hex << c.body->getGID();
+        EXPECT_TRUE(covers(listed, c.body->getWorldTransform())) << std::hex << c.body->getGID();
+        EXPECT_TRUE(within(listed, *c.body)) << std::hex << c.body->getGID();
+        EXPECT_GT(asked(*c.body, true).size(), asked(*c.body, false).size());
     }
-    EXPECT_FALSE(touches(tree, elsewhere.body));
-
-    // Moved: the head now hangs on the other body.
     seat.body.detachChild(&head.body);
-    ASSERT_TRUE(elsewhere.body.attachChild(&head.body, 1));
-    const std::vector<Kestrin::SAskedStretch> moved = asked(root.body);
-    EXPECT_TRUE(covers(moved, seat.body.getWorldTransform()));
-    EXPECT_FALSE(touches(moved, head.body));
-    EXPECT_TRUE(covers(asked(elsewhere.body), head.body.getWorldTransform()));
-
-    elsewhere.body.detachChild(&head.body);
     root.body.detachChild(&seat.body);
 }
