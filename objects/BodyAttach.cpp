@@ -85,6 +85,7 @@ bool CPhysicsBody::attachChild(CPhysicsBody* child, int32_t siteId)
     listChildren();
     child->m_pPlacedOn = this;
     child->m_pPlacedInfo = &info;
+    child->m_iPlacedSiteId = siteId;
     child->m_pPlacedSite = &m_AttachSites.find(siteId)->second;
     child->setParent(this);
     if (getOwner())

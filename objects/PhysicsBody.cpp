@@ -741,6 +741,14 @@ const SAttachInfo* CPhysicsBody::placeOnParent(const SAttachSite** site)
     return info;
 }
 
+uint8_t CPhysicsBody::placedSiteNumber(const SAttachInfo* info) const
+{
+    if (!info)
+        return 255;
+    const int32_t site = m_pParent && m_pPlacedOn == m_pParent ? m_iPlacedSiteId : info->m_iAttachSiteID;
+    return static_cast<uint8_t>(site);
+}
+
 void CPhysicsBody::computeLocalTransform()
 {
     const SAttachSite* site = nullptr;
@@ -954,7 +962,7 @@ void CPhysicsBody::simulate(float timeStep)
 
     m_pWrite->m_uAnimation = m_uAnimation;
     m_pWrite->m_iParentId = m_pParent ? m_pParent->getGID() : -1;
-    m_pWrite->m_uAttachSite = info ? static_cast<uint8_t>(info->m_iAttachSiteID) : 255;
+    m_pWrite->m_uAttachSite = placedSiteNumber(info);
     m_PendingArgs.clear();
 }
 

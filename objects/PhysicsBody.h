@@ -229,6 +229,22 @@ public:
     // lines, the health slot): depth 0 the body's own lines, 1 what they
     // link to (the current record's state, the health's word).
     void prefetchForReaders(Kestrin::CLineAsks& asks, int depth) const;
+    // Hands take(data, bytes) the stretches the placement pass reads and
+    // writes of this body, whether it places it as a root or below one: the
+    // transforms with their stamps and the list of what hangs on it; of a
+    // root also the lines its bounds' tests and its replica flag lie on
+    // (beside the object's flags). Nothing is read to find them.
+    template <class Take> void prefetchPlacementLines(Take&& take, bool root) const
+    {
+        // Both transforms and the four stamps after them, in a row.
+        const char* transforms = reinterpret_cast<const char*>(m_LocalTransform);
+        take(transforms, static_cast<size_t>(reinterpret_cast<const char*>(&m_uWorldMadeOfParent + 1) - transforms));
+        take(&m_ChildList, sizeof m_ChildList);
+        if (!root)
+            return;
+        take(&m_iTickCounter, sizeof m_iTickCounter);
+        take(&m_bLastEnabled, sizeof m_bLastEnabled);
+    }
 
     // Command table.
     virtual void dispatchChangedCommands(int32_t base);
@@ -685,6 +701,7 @@ private:
     const CPhysicsBody* m_pPlacedOn = nullptr;
     const SAttachInfo* m_pPlacedInfo = nullptr;
     const SAttachSite* m_pPlacedSite = nullptr;
+    int32_t m_iPlacedSiteId = -1; // the entry's site, as attachChild wrote both
     // A body whose inputs hold (a seated person, a mount on its pit, a pit)
     // keeps the transform and the state's place it gave: the memo and that
     // place on the two lines that follow.
@@ -753,6 +770,10 @@ private:
     // (a site the parent lacks is made, as the identity); nulls for a root
     // or a body its parent does not list.
     const SAttachInfo* placeOnParent(const SAttachSite** site);
+    // The record's site number (255: none) of the entry placeOnParent
+    // gave: while the body hangs where attachChild placed it, the one kept
+    // beside the placement, so that the parent's entry is not read.
+    uint8_t placedSiteNumber(const SAttachInfo* info) const;
     // Makes m_ChildList anew after m_Children changed.
     void listChildren();
     std::map<int32_t, SAttachSite> m_AttachSites;

@@ -71,6 +71,19 @@ public:
     // the simulated objects (theirs alone to read and write).
     uint8_t getPassMark() const { return m_uPassMark; }
     void setPassMark(uint8_t mark) { m_uPassMark = mark; }
+    // Hands take(data, bytes) the stretches the pass that marks the objects
+    // reads and writes of this one: its first line, which its calls go
+    // through, and its flags, from the enabled flag to the pass mark. The
+    // enabled flag, the game object's last member, lies just before the
+    // first of these; that flag's offset is no multiple of 16, so on an
+    // object placed on 16 bytes it never starts a line, and the two share
+    // a line. (Were that to change, only an ask is lost.)
+    template <class Take> void prefetchPassLines(Take&& take) const
+    {
+        take(this, 1);
+        const auto* flags = reinterpret_cast<const char*>(&m_bNetReplica);
+        take(flags, static_cast<size_t>(reinterpret_cast<const char*>(&m_uPassMark) + sizeof m_uPassMark - flags));
+    }
 
     // Runs one function of the object's unit; false without a script.
     bool callScript(int32_t functionIndex, ScriptValue* result, const ScriptValue* args, int32_t count);

@@ -84,6 +84,28 @@ void prefetchAheadSerial(const TBodies& bodies, size_t next, bool nextStepsHere,
         prefetchAhead(bodies, next, asking);
 }
 
+// How far ahead of the one it places or marks a pass over every body or
+// controller asks for the lines it reads: with hundreds of them those lines
+// are gone from the nearer caches since their steps, and the next one's
+// arrive too late to be waited for less.
+constexpr int32_t kPlacementAhead = 4;
+constexpr int32_t kMarksAhead = 4;
+
+void askLines(const void* data, size_t bytes)
+{
+    Kestrin::prefetchToSecondLevel(data, bytes);
+}
+
+[[gnu::noinline]] void prefetchPlacement(const CPhysicsBody* body, bool root)
+{
+    body->prefetchPlacementLines(askLines, root);
+}
+
+[[gnu::noinline]] void prefetchPassMarks(const CSimulated* simulated)
+{
+    simulated->prefetchPassLines(askLines);
+}
+
 void decay(float& maximum, float sample)
 {
     maximum *= kMaximumDecay;
@@ -473,8 +495,31 @@ void CSimulationThread::takePassShares(SPassShare& taker)
 void CSimulationThread::placeBodies(SPassShare& share)
 {
     const bool single = m_eNetworkMode == NET_SINGLE;
+    // The walk ahead knows the bodies it places from the kept flags and
+    // roots alone; without them it does not ask.
+    const bool asks = m_AheadAsking.asks() && m_BodyEnabled.answer && m_BodyRoots.answer;
+    if (asks)
+        for (int32_t k = share.first; k < share.end && k < share.first + kPlacementAhead; ++k)
+            prefetchPlacementAhead(k);
     for (int32_t i = share.first; i < share.end; ++i)
+    {
+        if (asks && i + kPlacementAhead < share.end)
+            prefetchPlacementAhead(i + kPlacementAhead);
         placeBody(i, single);
+    }
+}
+
+void CSimulationThread::prefetchPlacementAhead(int32_t index) const
+{
+    // Every enabled body by its place in the list, a root or not: what
+    // hangs on a root is most often registered just after it, and is asked
+    // for without a read of the root's list. One placed far from its root
+    // is only asked too early or too late.
+    const auto at = static_cast<size_t>(index);
+    if (m_BodyEnabled.flags[at] == 0)
+        return;
+    CPhysicsBody* body = m_vBodies[index];
+    prefetchPlacement(body, m_BodyRoots.roots[at] == body);
 }
 
 void CSimulationThread::placeBody(int32_t index, bool single)
@@ -781,8 +826,14 @@ void CSimulationThread::markControllers(SPassShare& share)
     const CSimulationThread* previous = t_pSteppingApart;
     t_pSteppingApart = this;
     size_t ahead = 0;
+    const bool asks = m_AheadAsking.asks();
+    if (asks)
+        for (int32_t k = share.first; k < share.end && k < share.first + kMarksAhead; ++k)
+            prefetchPassMarks(m_vSimulated[k]);
     for (int32_t i = share.first; i < share.end; ++i)
     {
+        if (asks && i + kMarksAhead < share.end)
+            prefetchPassMarks(m_vSimulated[i + kMarksAhead]);
         CSimulated* simulated = m_vSimulated[i];
         uint8_t mark = kMarkSerial;
         if (simulated->isEnabled())

@@ -681,6 +681,9 @@ public:
     // has it (then kept there) while it does not (in a pass share).
     bool isBodyEnabled(int32_t index);
     void placeBodies(SPassShare& share);
+    // Asks for the placement's lines of body index when the kept flags
+    // tell it enabled (the placement's walk ahead).
+    void prefetchPlacementAhead(int32_t index) const;
     // The update group of each enabled root body of the share; with
     // m_Groups.unitsAnswer, each body's answers of decideUnitMembers too, by the
     // units formed before.

@@ -220,6 +220,34 @@ TEST_F(BodyAttachTest, ChildTransformInItsSiteFrameAndWorldThroughTheParent)
     EXPECT_EQ(child.body.getWriteRecord().m_uAttachSite, 255);
 }
 
+// The site a child's record names after each of its steps is the one it
+// hangs on then: moved to another site of the same parent without being let
+// go, to another parent, let go and taken again, the record follows.
+TEST_F(BodyAttachTest, RecordNamesTheSiteTheChildHangsOnAfterEveryMove)
+{
+    STextBody root(host, "attach 1 { }\nattach 2 { }");
+    STextBody other(host, "attach 3 { }", 0x1003);
+    STextBody child(host, "", 0x1001);
+    const auto stepped = [&child]
+    {
+        child.body.simulate(0.02f);
+        return static_cast<int>(child.body.getWriteRecord().m_uAttachSite);
+    };
+    ASSERT_TRUE(root.body.attachChild(&child.body, 1));
+    EXPECT_EQ(stepped(), 1);
+    EXPECT_EQ(stepped(), 1);
+    ASSERT_TRUE(root.body.attachChild(&child.body, 2));
+    EXPECT_EQ(stepped(), 2);
+    ASSERT_TRUE(other.body.attachChild(&child.body, 3));
+    EXPECT_EQ(stepped(), 3);
+    EXPECT_EQ(child.body.getWriteRecord().m_iParentId, other.body.getGID());
+    other.body.detachChild(&child.body);
+    EXPECT_EQ(stepped(), 255);
+    ASSERT_TRUE(root.body.attachChild(&child.body, 1));
+    EXPECT_EQ(stepped(), 1);
+    root.body.detachChild(&child.body);
+}
+
 TEST_F(BodyAttachTest, UninitDetachesFromParentAndChildren)
 {
     STextBody root(host, "attach 1 { }");

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -721,4 +722,61 @@ TEST_F(PhysicsBodyTest, WalkAheadCountsTheTablesAndWhatHangsOnTheBody)
     EXPECT_GE(counted(root.body), withCommands + sizeof(CPhysicsBody) + childOwn);
     root.body.detachChild(child.get());
     child->uninit();
+}
+
+// What the placement's walk ahead asks for of a body, a root or one hanging
+// on another: its transforms, which the placement reads and writes, and
+// only its own lines (the walk reads nothing to find them, so it cannot
+// follow another body's). A root's adds the lines of its bounds' tests.
+TEST_F(PhysicsBodyTest, PlacementWalkAsksForTheBodysTransformsAndNothingOfAnotherBody)
+{
+    const auto asked = [](const CPhysicsBody& body, bool root)
+    {
+        std::vector<Kestrin::SAskedStretch> listed;
+        body.prefetchPlacementLines([&listed](const void* data, size_t bytes) { listed.push_back({data, bytes}); },
+                                    root);
+        return listed;
+    };
+    const auto covers = [](const std::vector<Kestrin::SAskedStretch>& listed, const double* transform)
+    {
+        const auto* begin = reinterpret_cast<const char*>(transform);
+        const auto* end = begin + 16 * sizeof(double);
+        return std::any_of(listed.begin(), listed.end(),
+                           [&](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const auto* from = static_cast<const char*>(stretch.data);
+                               return from <= begin && end <= from + stretch.bytes;
+                           });
+    };
+    const auto within = [](const std::vector<Kestrin::SAskedStretch>& listed, const CPhysicsBody& body)
+    {
+        const auto* begin = reinterpret_cast<const char*>(&body);
+        const auto* end = begin + sizeof(CPhysicsBody);
+        return std::all_of(listed.begin(), listed.end(),
+                           [&](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const auto* from = static_cast<const char*>(stretch.data);
+                               return begin <= from && from + stretch.bytes <= end;
+                           });
+    };
+    STextBody root(host, "attach 1 { }");
+    STextBody seat(host, "attach 1 { }", 0x1001);
+    STextBody head(host, "", 0x1002);
+    ASSERT_TRUE(root.body.attachChild(&seat.body, 1));
+    ASSERT_TRUE(seat.body.attachChild(&head.body, 1));
+    const struct
+    {
+        const CPhysicsBody* body;
+        bool root;
+    } cases[] = {{&root.body, true}, {&seat.body, false}, {&head.body, false}};
+    for (const auto& c : cases)
+    {
+        const std::vector<Kestrin::SAskedStretch> listed = asked(*c.body, c.root);
+        EXPECT_TRUE(covers(listed, c.body->getLocalTransform())) << std::hex << c.body->getGID();
+        EXPECT_TRUE(covers(listed, c.body->getWorldTransform())) << std::hex << c.body->getGID();
+        EXPECT_TRUE(within(listed, *c.body)) << std::hex << c.body->getGID();
+        EXPECT_GT(asked(*c.body, true).size(), asked(*c.body, false).size());
+    }
+    seat.body.detachChild(&head.body);
+    root.body.detachChild(&seat.body);
 }
