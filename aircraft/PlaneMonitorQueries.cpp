@@ -54,7 +54,7 @@ void CPlane::prefetchForMonitor(Kestrin::CLineAsks& asks, int depth) const
     if (depth == 0)
     {
         prefetchForReaders(asks, 0);
-        prefetchHealthReads(asks);
+        prefetchHealthReads(asks, 0);
         asks.add(getCrewMemberLink(), sizeof(CBot*));
         const char* damage = reinterpret_cast<const char*>(&m_dRemovalCountdown);
         asks.add(damage, static_cast<size_t>(reinterpret_cast<const char*>(&m_bCrewArmoredKnown) + 1 - damage));
@@ -70,6 +70,7 @@ void CPlane::prefetchForMonitor(Kestrin::CLineAsks& asks, int depth) const
     if (depth == 1)
     {
         prefetchForReaders(asks, 1);
+        prefetchHealthReads(asks, 1);
         if (const CBot* crew = getCrewMember())
         {
             asks.add(crew, Kestrin::kCacheLineBytes);

@@ -109,7 +109,8 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
         asks.add(m_pPilot.get(), sizeof(Kestrin::CPilot));
     if (m_pTerrain[0])
         asks.add(m_pTerrain[0].get(), sizeof(Kestrin::CEarth_Terrain));
-    asks.add(m_SoundSlots.offsetsApart(), m_SoundSlots.offsetsApartBytes());
+    if (m_SoundSlots.offsetsApart())
+        asks.add(m_SoundSlots.offsetsApart(), m_SoundSlots.offsetsApartBytes());
 }
 
 void CPlane::prefetchForNextTick(Kestrin::CLineAsks& asks) const

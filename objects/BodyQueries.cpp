@@ -453,9 +453,15 @@ void CPhysicsBody::prefetchForReaders(Kestrin::CLineAsks& asks, int depth) const
     if (depth == 1)
     {
         asks.add(&m_pCurrent->m_State, sizeof(m_pCurrent->m_State));
-        if (m_HealthCommandSlot.resolvedFor(m_uCommandLayout))
-            if (const int32_t at = m_HealthCommandSlot.entry(BODY_HEALTH_COMMAND); at >= 0 && m_Commands.words())
-                asks.add(m_Commands.words() + at, sizeof(*m_Commands.words()));
+        prefetchCommandWord(m_HealthCommandSlot, BODY_HEALTH_COMMAND, asks);
     }
+}
+
+void CPhysicsBody::prefetchCommandWord(const CCommandSlots& slots, int32_t id, Kestrin::CLineAsks& asks) const
+{
+    if (!slots.resolvedFor(m_uCommandLayout) || !m_Commands.words())
+        return;
+    if (const int32_t at = slots.entry(id); at >= 0)
+        asks.add(m_Commands.words() + at, sizeof(*m_Commands.words()));
 }
 } // namespace SimulationSystem

@@ -269,6 +269,17 @@ float CDamage::getBodyHealth(const CPhysicsBody* body)
     return healthOfWord(word);
 }
 
+void CDamage::prefetchHealthReads(Kestrin::CLineAsks& asks, int depth) const
+{
+    if (depth == 0)
+    {
+        asks.add(&m_pBody, sizeof(m_pBody));
+        asks.add(&m_HealthSlot, sizeof(m_HealthSlot));
+    }
+    else if (depth == 1 && m_pBody)
+        m_pBody->prefetchCommandWord(m_HealthSlot, CMD_HEALTH, asks);
+}
+
 float CDamage::getHealth() const
 {
     int32_t word = 0;

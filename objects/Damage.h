@@ -247,12 +247,9 @@ public:
     static uint16_t decalCode(int32_t high, int32_t low);
 
     CPhysicsBody* getBody() const { return m_pBody; }
-    // Asks for what getHealth reads of the damage part itself.
-    void prefetchHealthReads(Kestrin::CLineAsks& asks) const
-    {
-        asks.add(&m_pBody, sizeof(m_pBody));
-        asks.add(&m_HealthSlot, sizeof(m_HealthSlot));
-    }
+    // Asks for what getHealth reads, a depth a step: 0 the damage part's
+    // own body link and slots, 1 the health's word in the body's table.
+    void prefetchHealthReads(Kestrin::CLineAsks& asks, int depth) const;
     float getPreviousHealth() const { return m_fPreviousHealth; }
     float getAccumulatedDamage() const { return m_fAccumulatedDamage; }
     int32_t getLastAttacker() const { return m_iLastAttacker; }

@@ -229,6 +229,9 @@ public:
     // lines, the health slot): depth 0 the body's own lines, 1 what they
     // link to (the current record's state, the health's word).
     void prefetchForReaders(Kestrin::CLineAsks& asks, int depth) const;
+    // Asks for the word of a command of the slots' run, where the slots
+    // resolved it for the table as it is (nothing otherwise).
+    void prefetchCommandWord(const CCommandSlots& slots, int32_t id, Kestrin::CLineAsks& asks) const;
     // Hands take(data, bytes) the stretches the placement pass reads and
     // writes of this body, whether it places it as a root or below one: the
     // transforms with their stamps and the list of what hangs on it; of a

@@ -20,6 +20,8 @@ class CControllerAsksAhead
 public:
     static constexpr int kDepths = CSimulated::kStepAskDepths;
 
+    CControllerAsksAhead() { reset(); }
+
     // A new walk: nothing asked.
     void reset() { m_Asked.fill(-1); }
     // Before the object at index stepping steps. next(from) is the first
@@ -46,6 +48,6 @@ public:
     int asked(int depth) const { return m_Asked[static_cast<size_t>(depth)]; }
 
 private:
-    std::array<int, kDepths> m_Asked{-1, -1, -1, -1};
+    std::array<int, kDepths> m_Asked;
 };
 } // namespace SimulationSystem

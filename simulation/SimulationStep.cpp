@@ -909,7 +909,6 @@ double CSimulationThread::simulateControllers(float dt)
     // tick's lines of the controllers go from the caches with the bodies'.
     const bool asks = m_AheadAsking.asks();
     CControllerAsksAhead ahead;
-    ahead.reset();
     const auto serialFrom = [this, erased](int from) { return nextSerialController(from, erased); };
     const auto serialAt = [this](int at) { return m_vSimulated[at]; };
     for (int i = nextSerialController(0, erased); i < m_vSimulated.size(); i = nextSerialController(i + 1, erased))

@@ -125,11 +125,17 @@ CPlane* CFokkerDr1Monitor::getOwnerPlane() const
 
 bool CFokkerDr1Monitor::prefetchForStep(Kestrin::CLineAsks& asks, int depth) const
 {
+    // A monitor the serial pass passes over asks for nothing.
+    if (!isEnabled())
+        return false;
     if (depth == 0)
     {
         asks.add(this, sizeof(*this));
         if (const CPhysicsBody* owner = getOwnerBody())
+        {
             asks.add(owner, Kestrin::kCacheLineBytes);
+            owner->prefetchPassLine(asks);
+        }
         return true;
     }
     if (depth == 1 && m_pPicture)

@@ -128,7 +128,7 @@ public:
     ~CFokkerDr1Monitor() override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CFokkerDr1Monitor"; }
     // The monitor's own object first, with its aircraft's first line (its
-    // type); then its picture and what its step reads of the aircraft, and
+    // table) and the line of its type and enabled flag; then its picture and what its step reads of the aircraft, and
     // through that what the aircraft links to (CPlane::prefetchForMonitor).
     bool prefetchForStep(Kestrin::CLineAsks& asks, int depth) const override;
 

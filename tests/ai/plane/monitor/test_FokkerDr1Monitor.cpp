@@ -453,3 +453,20 @@ TEST_F(FokkerDr1MonitorTest, TheWalkAheadAsksForTheMonitorItsAircraftAndWhatTheA
     // is not asked for before its link was.
     EXPECT_FALSE(covers(1, &crew, 1));
 }
+
+// A monitor the serial pass passes over (disabled, yet marked to step there)
+// asks for nothing, so that the walk goes on to one that steps; enabled
+// again, it asks as before.
+TEST_F(FokkerDr1MonitorTest, ADisabledMonitorAsksNothingAhead)
+{
+    SFlightPlane own(host, 0x100);
+    own.run(2);
+    for (const bool enabled : {false, true})
+    {
+        own.monitor.setEnabled(enabled);
+        std::vector<Kestrin::SAskedStretch> listed;
+        Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+        EXPECT_EQ(own.monitor.prefetchForStep(asks, 0), enabled);
+        EXPECT_EQ(listed.empty(), !enabled);
+    }
+}
