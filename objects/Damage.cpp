@@ -16,6 +16,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/physics/CacheLines.h"
 #include "platform/core/LimitedInt.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"

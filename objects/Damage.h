@@ -11,14 +11,17 @@
 #include "objects/CommandWritePlan.h"
 #include "objects/QuickVector.h"
 
-#include "platform/physics/CacheLines.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
 class CFGREADER;
+
+namespace Kestrin
+{
+class CLineAsks;
+}
 
 namespace SimulationSystem
 {

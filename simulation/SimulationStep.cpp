@@ -106,6 +106,18 @@ void askLines(const void* data, size_t bytes)
     simulated->prefetchPassLines(askLines);
 }
 
+// Before the item at i of a share is worked on, asks for the one so many
+// places ahead, and at the share's first item for those before it too.
+template <typename TAsk>
+void askAheadInShare(const SPassShare& share, int32_t i, int32_t ahead, TAsk ask)
+{
+    if (i == share.first)
+        for (int32_t k = share.first; k < share.end && k < share.first + ahead; ++k)
+            ask(k);
+    if (i + ahead < share.end)
+        ask(i + ahead);
+}
+
 void decay(float& maximum, float sample)
 {
     maximum *= kMaximumDecay;
@@ -498,13 +510,10 @@ void CSimulationThread::placeBodies(SPassShare& share)
     // The walk ahead knows the bodies it places from the kept flags and
     // roots alone; without them it does not ask.
     const bool asks = m_AheadAsking.asks() && m_BodyEnabled.answer && m_BodyRoots.answer;
-    if (asks)
-        for (int32_t k = share.first; k < share.end && k < share.first + kPlacementAhead; ++k)
-            prefetchPlacementAhead(k);
     for (int32_t i = share.first; i < share.end; ++i)
     {
-        if (asks && i + kPlacementAhead < share.end)
-            prefetchPlacementAhead(i + kPlacementAhead);
+        if (asks)
+            askAheadInShare(share, i, kPlacementAhead, [this](int32_t k) { prefetchPlacementAhead(k); });
         placeBody(i, single);
     }
 }
@@ -827,13 +836,10 @@ void CSimulationThread::markControllers(SPassShare& share)
     t_pSteppingApart = this;
     size_t ahead = 0;
     const bool asks = m_AheadAsking.asks();
-    if (asks)
-        for (int32_t k = share.first; k < share.end && k < share.first + kMarksAhead; ++k)
-            prefetchPassMarks(m_vSimulated[k]);
     for (int32_t i = share.first; i < share.end; ++i)
     {
-        if (asks && i + kMarksAhead < share.end)
-            prefetchPassMarks(m_vSimulated[i + kMarksAhead]);
+        if (asks)
+            askAheadInShare(share, i, kMarksAhead, [this](int32_t k) { prefetchPassMarks(m_vSimulated[k]); });
         CSimulated* simulated = m_vSimulated[i];
         uint8_t mark = kMarkSerial;
         if (simulated->isEnabled())

@@ -19,6 +19,8 @@
 
 #include "platform/win/Time.h"
 
+#include "tests/support/AskedStretches.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -970,15 +972,7 @@ TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObje
     Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
     plane.prefetchObjectLines(asks);
     const auto asked = [&listed](const void* data, size_t bytes)
-    {
-        const char* at = static_cast<const char*>(data);
-        return std::any_of(listed.begin(), listed.end(),
-                           [at, bytes](const Kestrin::SAskedStretch& stretch)
-                           {
-                               const char* from = static_cast<const char*>(stretch.data);
-                               return at >= from && at + bytes <= from + stretch.bytes;
-                           });
-    };
+    { return test_support::asksCover(listed, data, bytes); };
     int taken = 0;
     for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
     {

@@ -2,6 +2,8 @@
 
 #include "platform/physics/CacheLines.h"
 
+#include "tests/support/AskedStretches.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -169,15 +171,8 @@ TEST_F(CharacterTest, TheSeatsWalkAheadAsksForTheWholeFigure)
     std::vector<Kestrin::SAskedStretch> listed;
     Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
     vehicle.prefetchForNextTick(asks);
-    const char* first = reinterpret_cast<const char*>(&bot);
-    const char* end = first + sizeof(SimulationSystem::CBotCharacter);
     EXPECT_GT(sizeof(SimulationSystem::CBotCharacter), sizeof(SimulationSystem::CBotBody));
-    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
-                            [first, end](const Kestrin::SAskedStretch& stretch)
-                            {
-                                const char* from = static_cast<const char*>(stretch.data);
-                                return from <= first && end <= from + stretch.bytes;
-                            }));
+    EXPECT_TRUE(test_support::asksCover(listed, &bot, sizeof(SimulationSystem::CBotCharacter)));
 }
 
 TEST_F(CharacterTest, TheActionStateTravelsInCommandZeroWithItsFieldsApart)

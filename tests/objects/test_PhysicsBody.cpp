@@ -4,6 +4,8 @@
 #include "objects/PhysicsBodyChanges.h"
 #include "platform/physics/CacheLines.h"
 
+#include "tests/support/AskedStretches.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -738,16 +740,7 @@ TEST_F(PhysicsBodyTest, PlacementWalkAsksForTheBodysTransformsAndNothingOfAnothe
         return listed;
     };
     const auto covers = [](const std::vector<Kestrin::SAskedStretch>& listed, const double* transform)
-    {
-        const auto* begin = reinterpret_cast<const char*>(transform);
-        const auto* end = begin + 16 * sizeof(double);
-        return std::any_of(listed.begin(), listed.end(),
-                           [&](const Kestrin::SAskedStretch& stretch)
-                           {
-                               const auto* from = static_cast<const char*>(stretch.data);
-                               return from <= begin && end <= from + stretch.bytes;
-                           });
-    };
+    { return test_support::asksCover(listed, transform, 16 * sizeof(double)); };
     const auto within = [](const std::vector<Kestrin::SAskedStretch>& listed, const CPhysicsBody& body)
     {
         const auto* begin = reinterpret_cast<const char*>(&body);

@@ -7,6 +7,8 @@
 
 #include "platform/physics/CacheLines.h"
 
+#include "tests/support/AskedStretches.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -421,16 +423,8 @@ TEST_F(FokkerDr1MonitorTest, TheWalkAheadAsksForTheMonitorItsAircraftAndWhatTheA
         Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed[static_cast<size_t>(depth)]);
         EXPECT_TRUE(own.monitor.prefetchForStep(asks, depth)) << depth;
     }
-    const auto covers = [&](int depth, const void* data, size_t bytes) {
-        const char* at = static_cast<const char*>(data);
-        for (const Kestrin::SAskedStretch& stretch : listed[static_cast<size_t>(depth)])
-        {
-            const char* first = static_cast<const char*>(stretch.data);
-            if (at >= first && at + bytes <= first + stretch.bytes)
-                return true;
-        }
-        return false;
-    };
+    const auto covers = [&](int depth, const void* data, size_t bytes)
+    { return test_support::asksCover(listed[static_cast<size_t>(depth)], data, bytes); };
     const CPhysicsBody& body = own.plane;
     const CBot& crew = own.pilot;
     struct SCase
