@@ -803,16 +803,35 @@ void CAeroplane::updateInstruments(double dt)
     r.wind = m_Wind.length();
 }
 
+namespace
+{
+// Asks for an object's bytes from one of its members to its end.
+template <typename TObject>
+void askTail(CLineAsks& asks, const TObject* object, const void* from)
+{
+    const char* tail = static_cast<const char*>(from);
+    asks.add(tail, static_cast<size_t>(reinterpret_cast<const char*>(object + 1) - tail));
+}
+} // namespace
+
 void CAeroplane::prefetchForNextStep(CLineAsks& asks) const
 {
     for (const std::unique_ptr<CEngine>& engine : m_Engines)
         asks.add(engine.get(), sizeof(CEngine));
+    // Of a carriage and its gun, from the performance's tail on: what the
+    // carriage's step reads (from the gun-position argument, its keys and
+    // the moving sound, to the state and sounds at the object's end) and
+    // what a gun's step that does not fire and the aircraft's tick read
+    // (from the safety-lock argument, the other arguments, the sound
+    // index, the trigger travel and the cooling, to the state after the
+    // performance). The poses and the rest of the performance before those
+    // are read only as a gun moves, fires or cocks.
     for (const CCarriage* carriage : m_Carriages)
     {
-        asks.add(carriage, sizeof(CCarriage));
+        askTail(asks, carriage, &carriage->getPerformance().gunPositionArg);
         if (const CGun* gun = carriage->getGun())
         {
-            asks.add(gun, sizeof(CGun));
+            askTail(asks, gun, &gun->getPerformance().safetyLockArg);
             // The rounds left are counted from the belt's kept count.
             if (const CAmmunitionBelt* belt = gun->getAmmunitionBelt())
                 asks.add(belt, sizeof(CAmmunitionBelt));
@@ -822,8 +841,10 @@ void CAeroplane::prefetchForNextStep(CLineAsks& asks) const
     asks.add(posts.data(), posts.size() * sizeof(CGearPost));
     const std::vector<SContactPoint>& contacts = m_Gear.getContactPoints();
     asks.add(contacts.data(), contacts.size() * sizeof(SContactPoint));
-    for (const CSimpleObject* item : m_Items)
-        asks.add(item, sizeof(CSimpleObject));
+    // Of the parts, the list and which exist: the tick walks the list and
+    // the life checks which exist, and reads the parts' own lines only as
+    // they are hit or break off.
+    asks.add(m_Items.data(), m_Items.size() * sizeof(CSimpleObject*));
     asks.add(m_ItemExists.get(), m_Items.size());
 }
 

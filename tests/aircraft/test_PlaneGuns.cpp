@@ -12,8 +12,10 @@
 
 #include "objects/TypeCodes.h"
 
+#include "platform/physics/Aeroplane.h"
 #include "platform/physics/CacheLines.h"
 #include "platform/physics/CockpitInstruments.h"
+#include "platform/physics/Guns.h"
 #include "platform/physics/Pilot.h"
 #include "platform/physics/Terrain.h"
 
@@ -1002,4 +1004,54 @@ TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObje
     };
     for (const auto& block : blocks)
         EXPECT_TRUE(asked(block.data, block.bytes)) << block.what;
+}
+
+// The aeroplane's walk ahead asks, of each taken slot's carriage and gun,
+// what a step that does not fire reads: the tail of each object from the
+// carriage's gun-position argument and from the gun's safety-lock argument
+// on (the arguments, the state, the sounds, the magazine count), with the
+// belt; not the poses and the rest of the performances before them. Of the
+// airframe's parts it asks the list and which exist, not the parts
+// themselves, which the tick does not read.
+TEST(PlaneGunsWalkAhead, TheAeroplaneAsksForTheGunsTailsAndThePartsListNotTheParts)
+{
+    CGunHost host;
+    SArmedPlane armed(host);
+    const CPlane& plane = *armed.plane;
+    Kestrin::CAeroplane* aeroplane = plane.getAeroplane();
+    ASSERT_NE(aeroplane, nullptr);
+    std::vector<Kestrin::SAskedStretch> listed;
+    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+    aeroplane->prefetchForNextStep(asks);
+    const auto asked = [&listed](const void* data, size_t bytes)
+    { return test_support::asksCover(listed, data, bytes); };
+    const auto toEnd = [](const auto* object, const void* from)
+    { return static_cast<size_t>(reinterpret_cast<const char*>(object + 1) - static_cast<const char*>(from)); };
+    int taken = 0;
+    for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
+    {
+        const SPlaneGun& gun = plane.getGun(slot);
+        if (!gun.taken)
+            continue;
+        ++taken;
+        ASSERT_TRUE(gun.carriage && gun.gun) << "slot " << slot;
+        const Kestrin::CCarriage& carriage = *gun.carriage;
+        const Kestrin::CGun& weapon = *gun.gun;
+        const void* carriageTail = &carriage.getPerformance().gunPositionArg;
+        const void* gunTail = &weapon.getPerformance().safetyLockArg;
+        EXPECT_TRUE(asked(carriageTail, toEnd(&carriage, carriageTail))) << "slot " << slot;
+        EXPECT_TRUE(asked(gunTail, toEnd(&weapon, gunTail))) << "slot " << slot;
+        ASSERT_NE(weapon.getAmmunitionBelt(), nullptr) << "slot " << slot;
+        EXPECT_TRUE(asked(weapon.getAmmunitionBelt(), sizeof(Kestrin::CAmmunitionBelt))) << "slot " << slot;
+        EXPECT_FALSE(asked(carriage.getPerformance().position, 1)) << "slot " << slot;
+        EXPECT_FALSE(asked(&weapon.getPerformance().name, 1)) << "slot " << slot;
+    }
+    EXPECT_EQ(taken, 2) << "the two nose guns";
+
+    const std::vector<Kestrin::CSimpleObject*>& parts = aeroplane->getPointersToItems();
+    ASSERT_FALSE(parts.empty());
+    EXPECT_TRUE(asked(parts.data(), parts.size() * sizeof(parts[0])));
+    EXPECT_TRUE(asked(aeroplane->getExistsItems(), parts.size()));
+    for (const Kestrin::CSimpleObject* part : parts)
+        EXPECT_FALSE(asked(part, 1));
 }
