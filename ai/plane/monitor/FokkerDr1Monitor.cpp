@@ -130,7 +130,11 @@ bool CFokkerDr1Monitor::prefetchForStep(Kestrin::CLineAsks& asks, int depth) con
         return false;
     if (depth == 0)
     {
-        asks.add(this, sizeof(*this));
+        // What every step reads of the monitor lies together at the front
+        // of its own members, from the picture's link to the radio's
+        // monitor; the rest of its 3 KB only commands and attacks read.
+        const char* front = reinterpret_cast<const char*>(&m_pPicture);
+        asks.add(front, static_cast<size_t>(reinterpret_cast<const char*>(&m_RadioMonitor + 1) - front));
         if (const CPhysicsBody* owner = getOwnerBody())
         {
             asks.add(owner, Kestrin::kCacheLineBytes);
@@ -138,8 +142,16 @@ bool CFokkerDr1Monitor::prefetchForStep(Kestrin::CLineAsks& asks, int depth) con
         }
         return true;
     }
+    // Of the picture, what its upkeep reads every tick: its head (the
+    // timers, up to the ignore list) and the tracks' root; the lists and
+    // the threats are read only as the task looks for targets.
     if (depth == 1 && m_pPicture)
-        asks.add(m_pPicture.get(), sizeof(AI::CGroupTacticalPicture));
+    {
+        const AI::CGroupTacticalPicture* picture = m_pPicture.get();
+        const char* head = reinterpret_cast<const char*>(picture);
+        asks.add(head, static_cast<size_t>(reinterpret_cast<const char*>(&picture->getIgnoreList() + 1) - head));
+        asks.add(&picture->getTracks(), sizeof(picture->getTracks()));
+    }
     if (const CPlane* plane = getOwnerPlane())
         plane->prefetchForMonitor(asks, depth - 1);
     return true;

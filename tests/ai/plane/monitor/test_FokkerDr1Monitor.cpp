@@ -434,9 +434,18 @@ TEST_F(FokkerDr1MonitorTest, TheWalkAheadAsksForTheMonitorItsAircraftAndWhatTheA
         const void* data;
         size_t bytes;
     };
+    CFokkerDr1Monitor& monitor = own.monitor;
+    const AI::CGroupTacticalPicture* picture = monitor.getTacticalPicture();
+    ASSERT_NE(picture, nullptr) << "a stepped monitor keeps its picture";
     const SCase cases[] = {
-        {"the monitor", 0, &own.monitor, sizeof(own.monitor)},
+        {"the monitor's flags and current target", 0, &monitor.getCurrentTarget(), sizeof(AI::CObjectRef)},
+        {"the monitor's map limits", 0, monitor.getMapLimits(), 4 * sizeof(double)},
+        {"the monitor's hand guns' rounds", 0, &monitor.getHandGunRounds(), sizeof(std::vector<int32_t>)},
+        {"the radio's monitor", 0, &monitor.getRadioMonitor(), sizeof(CRadioMonitor)},
         {"the aircraft's first line", 0, &body, 1},
+        {"the picture's head", 1, picture, 1},
+        {"the picture's ignore list", 1, &picture->getIgnoreList(), sizeof(picture->getIgnoreList())},
+        {"the picture's tracks", 1, &picture->getTracks(), sizeof(picture->getTracks())},
         {"the crew link", 1, own.plane.getCrewMemberLink(), sizeof(CBot*)},
         {"the crew member's first line", 2, &crew, 1},
         {"the current record's velocity", 2, body.getPhysVelocity(), 3 * sizeof(float)},
@@ -446,6 +455,21 @@ TEST_F(FokkerDr1MonitorTest, TheWalkAheadAsksForTheMonitorItsAircraftAndWhatTheA
     // Nothing at a depth of what only a later one may read: the crew member
     // is not asked for before its link was.
     EXPECT_FALSE(covers(1, &crew, 1));
+    // Nor what only commands, attacks and target searches read: the rest of
+    // the monitor and of its picture.
+    const struct
+    {
+        const char* what;
+        const void* data;
+    } unasked[] = {
+        {"the monitor's route legs", &monitor.getRouteLegs()},
+        {"the monitor's navigation target", &monitor.getNavigationTarget()},
+        {"the picture's air targets", &picture->getAirTargets()},
+        {"the picture's main threat", &picture->getMainThreat()},
+    };
+    for (const auto& u : unasked)
+        for (int depth = 0; depth < CSimulated::kStepAskDepths; ++depth)
+            EXPECT_FALSE(covers(depth, u.data, 1)) << u.what << " at depth " << depth;
 }
 
 // A monitor the serial pass passes over (disabled, yet marked to step there)
