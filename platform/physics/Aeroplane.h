@@ -254,8 +254,8 @@ public:
     // One step of dt seconds (0.02, or 0.004 substeps in contact).
     virtual void simulation(double dt);
     // Asks the second-level cache for the blocks apart from this object
-    // that the next step reads (the engines, the guns' carriages and guns,
-    // the gear's posts and contacts, the items): with hundreds of
+    // that the next step reads (the engines, the carriages' and guns' tails,
+    // the gear's posts and contacts, the parts' list): with hundreds of
     // aeroplanes stepped in turn, one's blocks are gone from the nearer
     // caches by its next step. Called while the aeroplane before steps;
     // the stretches go to asks, which asks for them or only counts them.
