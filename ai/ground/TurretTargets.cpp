@@ -21,6 +21,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -36,7 +37,8 @@ namespace
 // against 30 degrees of aspect (the cover choice gives its own).
 constexpr double kDistanceWeight = 0.006666667f;
 constexpr double kAngleWeight = 0.00058177643f;
-constexpr double kRadiansPerDegree = 0.017453292f;
+// The float value, taken as a double.
+constexpr double kRadiansPerDegree = Math::kRadiansPerDegreeF;
 // A ground candidate counts as seen side-on.
 constexpr double kGroundAspect = 1.5707963705062866;
 // The preferred candidates' priority.
