@@ -116,6 +116,6 @@ float CPhysEngine::getControlThrottle() const
         return 0.0f;
     if (const CPhysHub* hub = getControlHub())
         return hub->getControlValue(HUB_VALUE_THROTTLE, this);
-    return m_afControlAxis[1];
+    return getAxesThrottle();
 }
 } // namespace SimulationSystem
