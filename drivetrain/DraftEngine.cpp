@@ -3,7 +3,6 @@
 
 #include "drivetrain/AxleEngines.h"
 #include "drivetrain/EngineCommon.h"
-#include "drivetrain/PhysHub.h"
 #include "drivetrain/PhysPlatform.h"
 
 #include "platform/common/CfgReader.h"
@@ -33,12 +32,8 @@ void CEngineDraft::init(CFGREADER* block)
     readControlMap(block, m_ControlMap);
 }
 
-float CEngineDraft::getControlThrottle() const
+float CEngineDraft::getAxesThrottle() const
 {
-    if (!isWorking())
-        return 0.0f;
-    if (const CPhysHub* hub = getControlHub())
-        return hub->getControlValue(HUB_VALUE_THROTTLE, this);
     return CEngineCommon::evaluateControlMap(m_ControlMap, m_afControlAxis[0], m_afControlAxis[1]);
 }
 

@@ -22,8 +22,8 @@ public:
     bool isStaticBraking() const override { return m_bStaticHold; }
     float getCurrentThrottle() const override { return m_fCurrentThrottle; }
     float getLoad() const override { return m_fLoad; }
-    // 0 when not working; the hub's throttle, or the control map over the axes.
-    float getControlThrottle() const override;
+    // The control map over the axes.
+    float getAxesThrottle() const override;
 
     float getTorque() const { return m_fTorque; }
     float getMaxSpin() const { return m_fMaxSpin; }

@@ -172,12 +172,8 @@ bool CEngineCommon::setStarted(bool on)
     return true;
 }
 
-float CEngineCommon::getControlThrottle() const
+float CEngineCommon::getAxesThrottle() const
 {
-    if (!isWorking())
-        return 0.0f;
-    if (const CPhysHub* hub = getControlHub())
-        return hub->getControlValue(HUB_VALUE_THROTTLE, this);
     return evaluateControlMap(m_ControlMap, m_afControlAxis[0], m_afControlAxis[1]);
 }
 

@@ -67,8 +67,8 @@ public:
     bool setStarted(bool on) override;
     bool isStarting() const override { return m_iStartStopSteps > 0; }
     bool isStopping() const override { return m_iStartStopSteps < 0; }
-    // 0 when not working; the hub's throttle, or the control map over the axes.
-    float getControlThrottle() const override;
+    // The control map over the axes.
+    float getAxesThrottle() const override;
     bool hasEngineArguments() const override { return true; }
     // The client's share x gear ratio; 0 for a device that is no client.
     virtual float getClientTorque(const CPhysDevice* client) const;

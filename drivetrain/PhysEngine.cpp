@@ -1,6 +1,7 @@
 // The engine base's answers.
 #include "drivetrain/PhysEngine.h"
 
+#include "drivetrain/ControlMap.h"
 #include "drivetrain/EngineScript.h"
 #include "drivetrain/Limits.h"
 #include "drivetrain/PhysHub.h"
@@ -32,9 +33,7 @@ CPhysEngine::CPhysEngine(CPhysPlatform* platform) : CPhysDevice(platform)
 
 void readControlMap(const CFGREADER* block, float map[3][3])
 {
-    static const char* const rows[3] = {"ControlMapRow0", "ControlMapRow1", "ControlMapRow2"};
-    for (int row = 0; row < 3 && block; ++row)
-        block->GetVarFloatVector(map[row], 3, rows[row]);
+    readControlMapKeys(block, "ControlMapRow", map);
 }
 
 void CPhysEngine::init(CFGREADER* block)
@@ -117,6 +116,6 @@ float CPhysEngine::getControlThrottle() const
         return 0.0f;
     if (const CPhysHub* hub = getControlHub())
         return hub->getControlValue(HUB_VALUE_THROTTLE, this);
-    return m_afControlAxis[1];
+    return getAxesThrottle();
 }
 } // namespace SimulationSystem

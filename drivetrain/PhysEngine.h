@@ -78,8 +78,11 @@ public:
     virtual bool isStarting() const { return false; }
     virtual bool isStopping() const { return false; }
     // 0 when not working; else the hub's throttle for this engine, or the
-    // throttle axis without a hub.
+    // throttle of the driver's axes without a hub.
     virtual float getControlThrottle() const;
+    // The driver's axes as a throttle: the throttle axis; an engine with a
+    // control map maps both axes.
+    virtual float getAxesThrottle() const { return m_afControlAxis[1]; }
     // Engines answering true have their running state, revolutions, load and
     // damage in the platform's sound variables.
     virtual bool hasEngineArguments() const { return false; }

@@ -1,6 +1,7 @@
 // The control hub base.
 #include "drivetrain/PhysHub.h"
 
+#include "drivetrain/ControlMap.h"
 #include "drivetrain/Limits.h"
 #include "drivetrain/PhysPlatform.h"
 
@@ -11,7 +12,6 @@
 #include "platform/common/CfgReader.h"
 
 #include <cmath>
-#include <string>
 
 namespace SimulationSystem
 {
@@ -30,14 +30,7 @@ void readControlMapRows(const CFGREADER* block, const char* prefix, float map[3]
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             map[r][c] = 0.0f;
-    if (!block)
-        return;
-    for (int r = 0; r < 3; ++r)
-    {
-        const std::string key = std::string(prefix) + std::to_string(r);
-        if (block->GetVar(key.c_str(), 3))
-            block->GetVarFloatVector(map[r], 3, key.c_str());
-    }
+    readControlMapKeys(block, prefix, map, 3);
 }
 
 int32_t secondsToSteps(float seconds) { return limitToInt(seconds * 50.0 + 0.5, 0, INT32_MAX - 1, 0); }

@@ -3,6 +3,7 @@
 // spin.
 #include "drivetrain/PhysWheel.h"
 
+#include "drivetrain/ControlMap.h"
 #include "drivetrain/EngineCommon.h"
 #include "drivetrain/Limits.h"
 #include "drivetrain/MatrixRow.h"
@@ -33,14 +34,6 @@ constexpr uint16_t kArgFlagsTurn = 9;
 float dividingRadius(float r) { return std::isnan(r) ? 0.2f : std::clamp(r, 0.01f, 100.0f); }
 Vec3f toVec3f(const TVec3f& v) { return Vec3f(v[0], v[1], v[2]); }
 
-void readMapRows(const CFGREADER* block, float map[3][3], const char* prefix)
-{
-    for (int r = 0; r < 3; ++r)
-    {
-        const std::string key = std::string(prefix) + static_cast<char>('0' + r);
-        block->GetVarFloatVector(map[r], 3, key.c_str());
-    }
-}
 } // namespace
 
 CPhysWheel::CPhysWheel(CPhysPlatform* platform) : CPhysDevice(platform) {}
@@ -83,9 +76,9 @@ void CPhysWheel::init(CFGREADER* block)
     m_fSpringK = block->GetVarFloat("SpringsK", 1.0f);
     m_fSpringD = block->GetVarFloat("SpringsD", 0.5f);
     m_fMaxSpringDepth = block->GetVarFloat("MaxSpringDeep", 0.2f);
-    readMapRows(block, m_MapHigh, "ControlMapRowMax");
+    readControlMapKeys(block, "ControlMapRowMax", m_MapHigh);
     std::copy(&m_MapHigh[0][0], &m_MapHigh[0][0] + 9, &m_MapLow[0][0]);
-    readMapRows(block, m_MapLow, "ControlMapRowMin");
+    readControlMapKeys(block, "ControlMapRowMin", m_MapLow);
 
     m_fRadius = -1.0f; // the inflation below sets radius, ratio and inertia
     setInflation(1.0f);

@@ -6,6 +6,7 @@
 #include "objects/ObjectAttr.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Angles.h"
 #include "platform/math/Geometry3D.h"
 
 #include <cmath>
@@ -38,7 +39,7 @@ void CPPIndicators::update(float dt)
             heading += 6.2831855f;
         else if (heading > 6.2831855f)
             heading -= 6.2831855f;
-        setIndicator(PPI_COMPASS, heading * 57.295776f);
+        setIndicator(PPI_COMPASS, heading * Math::kDegreesPerRadianF);
     }
     CPhysIndicators::update(dt);
 }

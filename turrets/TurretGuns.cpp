@@ -14,7 +14,16 @@ namespace SimulationSystem
 namespace
 {
 TTurretGunMaker g_pGunMaker = nullptr;
+
+// One kind of trigger of every gun: pulled while fire holds, on every gun
+// when all fire, else on the selected one only.
+void pullTriggers(const std::vector<std::unique_ptr<CTurretsGun>>& guns, bool fire, bool all,
+                  const CTurretsGun* selected, void (CTurretsGun::*trigger)(bool))
+{
+    for (const auto& gun : guns)
+        ((*gun).*trigger)(fire && (all || gun.get() == selected));
 }
+} // namespace
 
 void setTurretGunMaker(TTurretGunMaker maker)
 {
@@ -49,20 +58,18 @@ const std::vector<SGunAnimation>& CTurret::getPositionGunAnimations(int32_t posi
     return it == m_PositionGunAnimations.end() ? kNone : it->second;
 }
 
+// The current gun is a place in the current group: the gun that fires
+// alone is the one at that place, whatever its index in the turret.
 void CTurret::setCannonTriggers(bool on)
 {
-    // The current gun is a place in the current group: the gun that fires
-    // alone is the one at that place, whatever its index in the turret.
     const CTurretsGun* selected = m_iCurrentGun == -1 ? nullptr : getGunByIndex(m_iCurrentGun);
-    for (const auto& gun : m_Guns)
-        gun->setCannonTrigger(on && m_bTriggersEnabled && (m_iCurrentGun == -1 || gun.get() == selected));
+    pullTriggers(m_Guns, on && m_bTriggersEnabled, m_iCurrentGun == -1, selected, &CTurretsGun::setCannonTrigger);
 }
 
 void CTurret::setMachineGunTriggers(bool on)
 {
     const CTurretsGun* selected = m_iCurrentGun == -1 ? nullptr : getGunByIndex(m_iCurrentGun);
-    for (const auto& gun : m_Guns)
-        gun->setMachineGunTrigger(on && m_bTriggersEnabled && (m_iCurrentGun == -1 || gun.get() == selected));
+    pullTriggers(m_Guns, on && m_bTriggersEnabled, m_iCurrentGun == -1, selected, &CTurretsGun::setMachineGunTrigger);
 }
 
 void CTurret::toggleSafetyLocks()

@@ -9,6 +9,7 @@
 #include "platform/input/ControlValue.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
-constexpr float kDegToRad = 0.017453292f;
 // The crew member's local flag of the aiming mode.
 constexpr uint32_t kAimingFlag = 1u << 4;
 
@@ -88,9 +86,9 @@ bool isOutOfAction(const CBot& crew)
 float intoTurn(float a, float half)
 {
     if (a > half)
-        a -= kTwoPi;
+        a -= Math::kTwoPiF;
     else if (a < -half)
-        a += kTwoPi;
+        a += Math::kTwoPiF;
     return a;
 }
 // The keys of one axis, each its name behind the axis's ("VisorYawMin"):
@@ -123,10 +121,10 @@ bool CVisorController::init(const CFGREADER* config, CControlled* owner)
     m_bResetIfOpened = config->GetVarBoolean("VisorResetIfOpened", false);
     m_fYawSpeed = config->GetVarFloat("VisorYawSpeed", 0.25f);
     m_fPitchSpeed = config->GetVarFloat("VisorPitchSpeed", 0.25f);
-    m_fPrecisionAngle = config->GetVarFloat("VisorPrecisionAngle", 0) * kDegToRad;
+    m_fPrecisionAngle = config->GetVarFloat("VisorPrecisionAngle", 0) * Math::kRadiansPerDegreeF;
     m_bFullCircle = m_fYawMin < -179.9f && m_fYawMax > 179.9f;
     for (float* angle : {&m_fYawMin, &m_fYawMax, &m_fYawDefault, &m_fPitchMin, &m_fPitchMax, &m_fPitchDefault})
-        *angle *= kDegToRad;
+        *angle *= Math::kRadiansPerDegreeF;
     return true;
 }
 
@@ -151,11 +149,11 @@ void CVisorController::setTargetsFromAxes(float pitchAxis, float yawAxis)
 float CVisorController::drive(float angle, float target, float speed, float precision, float dt, bool halfTurn,
                               bool& moving)
 {
-    float d = intoTurn(angle - target, kTwoPi);
+    float d = intoTurn(angle - target, Math::kTwoPiF);
     if (halfTurn)
-        d = intoTurn(d, kPi);
+        d = intoTurn(d, Math::kPiF);
     const float e = std::fabs(d);
-    float rate = speed * kTwoPi;
+    float rate = speed * Math::kTwoPiF;
     float g = 1;
     // Inside the precision angle both the rate and the step shrink.
     if (e < precision && precision > 0.0001f)
@@ -234,13 +232,13 @@ void CVisorController::step(float dt)
         return;
     const float yaw = m_fYaw, pitch = m_fPitch;
     bool moving = false;
-    m_fYaw = intoTurn(drive(m_fYaw, m_fTargetYaw, m_fYawSpeed, m_fPrecisionAngle, dt, true, moving), kTwoPi);
+    m_fYaw = intoTurn(drive(m_fYaw, m_fTargetYaw, m_fYawSpeed, m_fPrecisionAngle, dt, true, moving), Math::kTwoPiF);
     m_bYawMoving = moving;
-    m_fYaw = m_bFullCircle ? intoTurn(m_fYaw, kPi) : std::clamp(m_fYaw, m_fYawMin, m_fYawMax);
+    m_fYaw = m_bFullCircle ? intoTurn(m_fYaw, Math::kPiF) : std::clamp(m_fYaw, m_fYawMin, m_fYawMax);
 
     m_fPitch = drive(m_fPitch, m_fTargetPitch, m_fPitchSpeed, m_fPrecisionAngle, dt, false, moving);
     m_bPitchMoving = moving;
-    m_fPitch = intoTurn(std::clamp(m_fPitch, m_fPitchMin, m_fPitchMax), kTwoPi);
+    m_fPitch = intoTurn(std::clamp(m_fPitch, m_fPitchMin, m_fPitchMax), Math::kTwoPiF);
     m_bAtRest = m_fYaw == yaw && m_fPitch == pitch && m_fYaw == m_fTargetYaw && m_fPitch == m_fTargetPitch;
 }
 

@@ -25,6 +25,7 @@
 #include "objects/StepRandom.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/ScenarioProcessor.h"
 
 #include <algorithm>
@@ -39,7 +40,6 @@ using MissionManagerSpace::SWorldMessage;
 
 namespace
 {
-constexpr float kRadiansPerDegree = 0.017453292f;
 // The platform's status command and its out-of-action bit.
 constexpr int32_t kPlatformStatusCommand = 20011;
 constexpr int32_t kOutOfActionBit = 8;
@@ -131,10 +131,10 @@ CPhysPlatformRadioTurretAI::CPhysPlatformRadioTurretAI(int32_t gid, ISimulationH
     : TRadioTurretAI(gid, owner, typeCode),
       m_pLineOfFire(std::make_unique<CLineOfFireCheck>(static_cast<float>(stepRand()) * kRandToHalfSecond))
 {
-    m_StartAimError[0] = 0.48f * kRadiansPerDegree;
-    m_StartAimError[1] = 0.24f * kRadiansPerDegree;
-    m_StartAimError[2] = 0.12f * kRadiansPerDegree;
-    m_StartAimError[3] = 0.12f * kRadiansPerDegree;
+    m_StartAimError[0] = 0.48f * Math::kRadiansPerDegreeF;
+    m_StartAimError[1] = 0.24f * Math::kRadiansPerDegreeF;
+    m_StartAimError[2] = 0.12f * Math::kRadiansPerDegreeF;
+    m_StartAimError[3] = 0.12f * Math::kRadiansPerDegreeF;
 }
 
 CPhysPlatformRadioTurretAI::~CPhysPlatformRadioTurretAI() = default;
@@ -160,7 +160,8 @@ bool CPhysPlatformRadioTurretAI::init(CFGREADER* reader, const SObjectAttr& attr
         {
             const std::string level = levels[i];
             m_SecondarySearchDistance[i] = reader->GetVarFloat(("SecondarySearchDistance" + level).c_str(), 500);
-            m_StartAimError[i] = reader->GetVarFloat(("StartAimErr" + level).c_str(), startErrors[i]) * kRadiansPerDegree;
+            m_StartAimError[i] =
+                reader->GetVarFloat(("StartAimErr" + level).c_str(), startErrors[i]) * Math::kRadiansPerDegreeF;
             *delays[i] = reader->GetVarFloat(("TargetRecognitionDelay" + level).c_str(), delayDefaults[i]);
         }
         m_fMaxSecondaryArmor = reader->GetVarFloat("MaxSecondaryArmor", 2);

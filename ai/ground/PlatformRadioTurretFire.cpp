@@ -23,6 +23,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/ScenarioProcessor.h"
 
@@ -46,8 +47,6 @@ constexpr double kCandidateRaise = 1.0;
 // The line of sight runs 2 m beyond the candidate's aim point.
 constexpr double kBeyondTarget = 2.0;
 constexpr double kDegreesPerRadian = 57.29577791868204;
-
-double length3(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 int32_t coalitionOf(ISimulationHost* host, const CPhysicsBody* body)
 {
@@ -312,7 +311,7 @@ void CPhysPlatformRadioTurretAI::filterByLineOfSight(TTurretTargets& list)
         if (const CTurretsGun* gun = getCurrentGun(*turret))
             getMuzzlePosition(*gun, from);
         double u[3] = {aim[0] - from[0], aim[1] - from[1], aim[2] - from[2]};
-        const double l = length3(u);
+        const double l = Math::length3(u);
         double to[3] = {aim[0], aim[1], aim[2]};
         if (l > 0)
             for (int i = 0; i < 3; ++i)
@@ -344,7 +343,7 @@ int32_t CPhysPlatformRadioTurretAI::computeRecognitionDelay(CPhysicsBody* candid
     const double* m = turret->getWorldTransform();
     const double* p = candidate->getPosition();
     const double to[3] = {p[0] - m[12], p[1] - m[13], p[2] - m[14]};
-    const double distance = length3(to);
+    const double distance = Math::length3(to);
     const double forward = std::atan2(m[2], m[0]);
     double bearing = std::fabs(std::atan2(to[2], to[0]) - forward);
     if (bearing > M_PI)

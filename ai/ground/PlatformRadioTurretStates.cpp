@@ -20,12 +20,10 @@ namespace
 {
 const TTurretTargets kNone;
 
-int32_t idOf(const CPhysicsBody* body) { return body ? body->getGID() : -1; }
-
 // The relaxed second choice: every scored candidate within half the range.
 int32_t relaxedChoice(CTurretAI& ai, const TTurretTargets& list, const TTurretTargets& preferred, float range)
 {
-    return idOf(ai.chooseTarget(list, preferred, 0, range * 0.5f));
+    return CTurretState::idOf(ai.chooseTarget(list, preferred, 0, range * 0.5f));
 }
 } // namespace
 

@@ -117,6 +117,8 @@ public:
     void setCurrentTarget(int32_t id) { m_iCurrentTarget = id; }
     void setSearchNow() { m_bSearchNow = true; }
     void setSearchTimer(float t) { m_fSearchTimer = t; }
+    // The id of a body, -1 for none.
+    static int32_t idOf(const SimulationSystem::CPhysicsBody* body);
 
 protected:
     SimulationSystem::CTurret* turret() const { return getOwner()->getTurret(); }
@@ -133,8 +135,6 @@ protected:
     void gatherOwnKinds(float radius, TTurretTargets& list) const;
     // The body of an object id, or null.
     SimulationSystem::CPhysicsBody* bodyOf(int32_t id) const;
-    // The id of a body, -1 for none.
-    static int32_t idOf(const SimulationSystem::CPhysicsBody* body);
 
 private:
     // The current target is gone: tell the carrier and forget it.

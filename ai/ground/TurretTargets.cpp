@@ -21,6 +21,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -36,7 +37,6 @@ namespace
 // against 30 degrees of aspect (the cover choice gives its own).
 constexpr double kDistanceWeight = 0.006666667f;
 constexpr double kAngleWeight = 0.00058177643f;
-constexpr double kRadiansPerDegree = 0.017453292f;
 // A ground candidate counts as seen side-on.
 constexpr double kGroundAspect = 1.5707963705062866;
 // The preferred candidates' priority.
@@ -345,7 +345,8 @@ CPhysicsBody* CTurretAI::chooseCoverTarget(CPhysicsBody* protectedBody, const TT
         const double a = isGroundOrNavalVehicleType(candidate->getType()) ? kGroundAspect : aspectAngle(candidate, R);
         scored.push_back({candidate, d, a, p});
     }
-    return bestScored(scored, kRadiansPerDegree / degreesPerPoint, [](const CPhysicsBody*) { return true; }, &score);
+    const double weight = static_cast<double>(Math::kRadiansPerDegreeF) / degreesPerPoint;
+    return bestScored(scored, weight, [](const CPhysicsBody*) { return true; }, &score);
 }
 
 CPhysicsBody* CTurretAI::chooseBackFireTarget(const TTurretTargets& candidates, const TTurretTargets& preferred,

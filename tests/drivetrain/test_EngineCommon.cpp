@@ -293,3 +293,34 @@ TEST_F(EngineTest, TiltHeldTooLongOrAnIntakeUnderWaterStopsTheEngineAtItsCheck)
         }
     }
 }
+
+TEST_F(EngineTest, WithoutAHubTheMappedEnginesTakeTheirThrottleFromTheControlMap)
+{
+    const std::string map = "ControlMapRow0 = 0.1, 0.2, 0.3; ControlMapRow1 = 0.4, 0.5, 0.6; "
+                            "ControlMapRow2 = 0.7, 0.8, 0.9";
+    SPlatform p(host, "device CEngineCommonSystems { StartingDuration = 0.02; " + map + " }\n" +
+                          "device CEngineDraft { " + map + " }\n");
+    setWiring(p, true);
+    CSystemsProbe* common = freeEngine(p);
+    auto* draft = p.device<CEngineDraft>(1);
+    ASSERT_NE(common, nullptr);
+    ASSERT_NE(draft, nullptr);
+    ASSERT_TRUE(common->setStarted(true));
+    p.step(3);
+    ASSERT_TRUE(common->isWorking());
+    ASSERT_TRUE(draft->isWorking());
+
+    // (steering, throttle axis) and the map's value there.
+    const struct
+    {
+        float steering, throttle, expected;
+    } cases[] = {{0, 0, 0.5f}, {0, 1, 0.2f}, {1, 0, 0.6f}, {-1, -1, 0.7f}, {0.5f, 0.5f, 0.4f}};
+    for (CPhysEngine* engine : {static_cast<CPhysEngine*>(common), static_cast<CPhysEngine*>(draft)})
+        for (const auto& c : cases)
+        {
+            engine->setControl(0, c.steering);
+            engine->setControl(1, c.throttle);
+            EXPECT_NEAR(engine->getControlThrottle(), c.expected, 1e-6f)
+                << engine->getClassName() << " at (" << c.steering << ", " << c.throttle << ")";
+        }
+}

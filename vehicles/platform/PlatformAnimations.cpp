@@ -26,8 +26,6 @@ constexpr float kTyreNibble = 0.06666667f;
 // Arguments of a copy's table.
 constexpr uint16_t kReplicaSpringFlags = 513;
 constexpr uint16_t kReplicaFlags = 512;
-constexpr int32_t SND_BURNING = 5377;
-constexpr int32_t SND_BURNING_LEVEL = 5378;
 
 void resetArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
 {

@@ -19,13 +19,10 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr int32_t kFirstEventTick = 100;
 constexpr float kDriverSpeaks = 0.001f;
 constexpr float kWounded = 0.8f;
 constexpr float kHealed = 0.999f;
 constexpr int32_t kRecentGroupHitTicks = 9;
-constexpr int32_t ALL_PLAYERS = 0;
-constexpr int32_t NOBODY = -1;
 
 float lifeOf(const SDamageGroup* group) { return group ? group->getLife() : 1.0f; }
 

@@ -20,12 +20,9 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr int32_t kFirstEventTick = 100;
 constexpr float kCrewSpeaks = 0.001f;
 constexpr float kLoaderSpeaks = 1e-5f;
 constexpr float kDriveWorks = 0.001f;
-constexpr int32_t ALL_PLAYERS = 0;
-constexpr int32_t NOBODY = -1;
 constexpr int32_t kGunIntact = 126;
 constexpr int32_t kAmmoTypeShownAs3 = 7;
 constexpr int32_t GUI_GUN_TILT_LIMIT = 701;

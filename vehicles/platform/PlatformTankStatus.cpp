@@ -9,6 +9,8 @@
 
 #include "objects/Bot.h"
 
+#include "platform/math/Angles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,8 +19,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kDegrees = 57.295776f;
 constexpr uint32_t kLocalPlayerFlag = 0x4;
 // Turret commands the record reads.
 constexpr int32_t TCMD_GUN = 0;        // low byte current gun, bits 8..15 reloading
@@ -48,10 +48,10 @@ int16_t degrees(float angle)
     if (!(angle == angle))
         return 0;
     while (angle < 0.0f)
-        angle += kTwoPi;
-    while (angle >= kTwoPi)
-        angle -= kTwoPi;
-    return static_cast<int16_t>(static_cast<int32_t>(angle * kDegrees + 0.5f));
+        angle += Math::kTwoPiF;
+    while (angle >= Math::kTwoPiF)
+        angle -= Math::kTwoPiF;
+    return static_cast<int16_t>(static_cast<int32_t>(angle * Math::kDegreesPerRadianF + 0.5f));
 }
 
 // The heading of a body's forward row: atan2(-z, -x).

@@ -34,8 +34,6 @@ constexpr int32_t kLifeStateTicks = 64;
 constexpr float kDriverAliveHealth = 1e-5f;
 constexpr uint32_t kAiCollisionBit = 0x2;
 // Sound variables.
-constexpr int32_t SND_BURNING = 5377;
-constexpr int32_t SND_BURNING_LEVEL = 5378;
 constexpr int32_t SND_EXTINGUISHER = 5399;
 constexpr int32_t SND_CREW_A = 5309;
 constexpr int32_t SND_CREW_B = 5310;

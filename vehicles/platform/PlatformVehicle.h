@@ -205,6 +205,15 @@ public:
     CBot* getDriver() const { return getCrewMember(); }
 
 protected:
+    // The crew events start this many ticks into the vehicle's life; their
+    // recipients are every player, or nobody beyond the own crew.
+    static constexpr int32_t kFirstEventTick = 100;
+    static constexpr int32_t ALL_PLAYERS = 0;
+    static constexpr int32_t NOBODY = -1;
+    // The fire's sound variables: the loop (0.8 burning, else 0.5) and its level.
+    static constexpr int32_t SND_BURNING = 5377;
+    static constexpr int32_t SND_BURNING_LEVEL = 5378;
+
     // Who speaks the driver's events and whether a human hears them.
     struct SCrewVoices
     {

@@ -9,6 +9,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -20,12 +21,6 @@ namespace
 {
 constexpr double kMoveThreshold = 0.5;
 constexpr float kTurnThreshold = 0.0001f;
-
-double distance(const double a[3], const double b[3])
-{
-    const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
 
 bool isDead(const CPhysicsBody* body) { return getDamagePart(body) && CDamage::getBodyHealth(body) <= 0.0f; }
 } // namespace
@@ -49,7 +44,7 @@ bool CSelector::init(CFGREADER* reader, const SObjectAttr& attributes)
 
 void CSelector::setPosition(const double position[3])
 {
-    if (!position || m_iChanges != 0 || distance(position, m_Origin) <= kMoveThreshold)
+    if (!position || m_iChanges != 0 || Math::distance3(position, m_Origin) <= kMoveThreshold)
         return;
     std::copy(position, position + 3, m_Origin);
     m_iChanges = 1;
@@ -137,7 +132,8 @@ void CSelector::finishRay(int32_t sight, const double terrainHit[3])
     m_iHitKind = HIT_NOTHING;
     m_iTargetId = -1;
 
-    if (sight == LOS_BLOCKED && (!object || distance(objectHit, m_Origin) > distance(terrainHit, m_Origin)))
+    if (sight == LOS_BLOCKED &&
+        (!object || Math::distance3(objectHit, m_Origin) > Math::distance3(terrainHit, m_Origin)))
     {
         std::copy(terrainHit, terrainHit + 3, m_HitPoint);
         m_iHitKind = isWaterAt(terrainHit[0], terrainHit[2]) ? HIT_WATER : HIT_GROUND;
@@ -196,7 +192,7 @@ bool CSelector::lockTarget()
                     break;
                 if (!body || body == vehicle || !getDamagePart(body) || CDamage::getBodyHealth(body) <= 0.0f)
                     continue;
-                const double d = distance(body->getPosition(), m_HitPoint);
+                const double d = Math::distance3(body->getPosition(), m_HitPoint);
                 if (d < nearest)
                 {
                     nearest = d;

@@ -15,6 +15,7 @@
 #include "objects/Damage.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 #include "platform/win/Rand.h"
 
@@ -27,7 +28,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegree = 0.017453292f;
 constexpr uint16_t kLaunchFlags = 256;
 constexpr uint16_t kCodeFlags = 8;
 constexpr float kLaunchSpread = 1.0f / 65534;
@@ -89,7 +89,7 @@ bool CVehicleTorpedoTurret::init(CFGREADER* reader, const SObjectAttr& attribute
         tube.attachSite = block->GetVarInt("AttachIdx", 20);
         tube.reloadTime = block->GetVarFloat("ReloadTime", 3.0f);
         block->GetVarFloatVector(tube.direction, 3, "Direction");
-        tube.rotation = block->GetVarFloat("Rotation", 0.0f) * kDegree;
+        tube.rotation = block->GetVarFloat("Rotation", 0.0f) * Math::kRadiansPerDegreeF;
         block->GetVarFloatVector(tube.pushRange, 3, "PushRange");
         block->GetVarFloatVector(tube.attachPos, 3, "AttachPos");
         tube.convex = block->GetVarString("Convex", "");

@@ -12,6 +12,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 namespace AI
 {
 using namespace SimulationSystem;
+using Math::distance3;
 using VehicleMath::signedAngleUp;
 
 namespace
@@ -45,11 +47,6 @@ void widenFreeTurn(float& turn, float edge, float other)
     }
 }
 
-double distance3(const double* a, const double* b)
-{
-    const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(VehicleMath::dot3(d, d));
-}
 
 // The signed angle from the heading to the horizontal direction of v (0 for
 // a zero vector).

@@ -20,6 +20,7 @@
 #include "objects/ObjectGroup.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 
 #include <cmath>
@@ -32,7 +33,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kDegree = 0.017453293f;
 constexpr float kReleaseStep = 0.02f;
 // The slow speed of sub-kind 13 (4 km/h).
 constexpr float kCrawlSpeed = 1.111111f;
@@ -86,7 +86,7 @@ int32_t densityOf(int32_t interval) { return interval == 1 ? 3 : (interval == 3 
 float turnStepOf(int32_t angleNum)
 {
     static constexpr float kDegrees[8] = {-10, 10, -45, 45, -90, 90, -180, 180};
-    return angleNum >= 0 && angleNum < 8 ? kDegrees[angleNum] * kDegree : 0.0f;
+    return angleNum >= 0 && angleNum < 8 ? kDegrees[angleNum] * Math::kRadiansPerDegreeF : 0.0f;
 }
 
 // The compass direction of "direction" 1 to 8 (+x, then a quarter turn at a time toward +z ...).
@@ -122,8 +122,8 @@ void CVehicleAI::receiveCustomMessage(int32_t senderId, const SObjectMessage* me
         break;
     case VehicleMessage::kHullAim:
         // A turret's own traverse does not reach the hull AI: the default tolerances.
-        requestHullAimAtTarget(static_cast<float>(message->m_iParam1) * kDegree, message->m_iParam2, kHullCoarse,
-                               kHullFine);
+        requestHullAimAtTarget(static_cast<float>(message->m_iParam1) * Math::kRadiansPerDegreeF, message->m_iParam2,
+                               kHullCoarse, kHullFine);
         break;
     case VehicleMessage::kRelease:
         m_iCommanderDensity = 2;

@@ -21,6 +21,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/ScenarioProcessor.h"
 
@@ -36,7 +37,6 @@ using MissionManagerSpace::SWorldMessage;
 
 namespace
 {
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr int32_t kTicksPerSecond = 50;
 constexpr int32_t MSPM_CMD_WAYTO = 11;
 constexpr int32_t MSPM_CMD_ATTACK = 14;
@@ -110,7 +110,7 @@ bool CVehicleTurretAI::init(CFGREADER* reader, const SObjectAttr& attributes)
         float airError[3] = {1, 1, 1}, landError[3] = {1, 1, 1};
         three("AirTargetMaxError", airError, 1);
         three("LandTargetMaxError", landError, 1);
-        m_fLowTargetAngle = reader->GetVarFloat("LowTargetAngle", -90) * kRadiansPerDegree;
+        m_fLowTargetAngle = reader->GetVarFloat("LowTargetAngle", -90) * Math::kRadiansPerDegreeF;
         three("minFuseDisp", m_fMinFuse, 1);
         three("maxFuseDisp", m_fMaxFuse, 1);
         const float airDisp = reader->GetVarFloat("MaxAirTargetDisp", 1);
@@ -123,7 +123,7 @@ bool CVehicleTurretAI::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_iNotShootTimeout =
             limitedInt(reader->GetVarFloat("NotShootTimeout", 3.0f) * kTicksPerSecond, 0, 1000000, 150);
         m_bProcessColls = reader->GetVarBoolean("ProcessColls", true);
-        three("StartAimErr", m_fStartAimErr, kRadiansPerDegree);
+        three("StartAimErr", m_fStartAimErr, Math::kRadiansPerDegreeF);
         three("TargetRecognitionDelay", m_fRecognitionDelay, 1);
         m_fKvSide = reader->GetVarFloat("KvSide", 0.2f);
         for (int i = 0; i < 3; ++i)

@@ -15,6 +15,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kGravity = 9.8;
 constexpr uint32_t kSegmentMask = 28;
 
@@ -124,7 +124,7 @@ void CVehicleRangefinderTurretAI::resetAim()
     const float yaw = m_pTurret->getYaw();
     float d = yaw + m_fScanDirection;
     if (m_pTurret->isFullCircle())
-        d = static_cast<float>(std::remainder(d, 2 * kPi));
+        d = static_cast<float>(std::remainder(d, 2 * Math::kPi));
     else
     {
         if (m_fScanDirection > 0 && yaw > m_pTurret->getYawMax() - 0.01f)
@@ -349,13 +349,13 @@ bool CVehicleTorpedoTurretAI::computeFiringSolution(const double aimPoint[3], co
     // The heading relative to the carrier, limited to the launch sectors.
     const double* c = carrier->getWorldTransform();
     double forward[3] = {c[0], c[1], c[2]}, up[3] = {c[4], c[5], c[6]};
-    double alpha = signedAngle(forward, D, up) * 180 / kPi;
+    double alpha = signedAngle(forward, D, up) * 180 / Math::kPi;
     if (torpedo)
         if (const float limited = torpedo->nearestYawLimit(static_cast<float>(alpha)); limited > -999)
             alpha = limited;
     double flat[3] = {c[0], 0, c[2]};
     normalise(flat);
-    const double a = alpha * kPi / 180;
+    const double a = alpha * Math::kPi / 180;
     // The carrier's flattened heading turned about the vertical by alpha.
     double w[3] = {flat[0] * std::cos(a) + flat[2] * std::sin(a), 0, flat[2] * std::cos(a) - flat[0] * std::sin(a)};
     normalise(w);

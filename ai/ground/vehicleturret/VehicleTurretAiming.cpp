@@ -19,6 +19,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
 
@@ -34,7 +35,6 @@ namespace
 {
 constexpr int32_t kTicksPerSecond = 50;
 constexpr int32_t kBarrelHits = 64;
-constexpr double kPi = 3.14159265358979323846;
 
 
 
@@ -101,7 +101,7 @@ bool CVehicleTurretAI::leadByTable(const CBallisticTable& table, const double mu
     }
     const double h = horizontalDistance(point, muzzle);
     direction[0] = h > 0 ? (point[0] - muzzle[0]) / h : 1;
-    direction[1] = std::tan(elevation * kPi / 180);
+    direction[1] = std::tan(elevation * Math::kPi / 180);
     direction[2] = h > 0 ? (point[2] - muzzle[2]) / h : 0;
     out.flightTime = time;
     return true;
@@ -630,8 +630,9 @@ void CVehicleTurretAI::pullTriggers(const double aim[3], const float velocity[3]
 void CVehicleTurretAI::setAimCommands(const SFiringSolution& solution)
 {
     const float yawMax = std::abs(m_pTurret->getYawMax());
-    float yaw = std::clamp(m_pTurret->getYaw() + solution.yaw, static_cast<float>(-5 * kPi), static_cast<float>(5 * kPi));
-    yaw = static_cast<float>(std::remainder(yaw, 2 * kPi));
+    float yaw = std::clamp(m_pTurret->getYaw() + solution.yaw, static_cast<float>(-5 * Math::kPi),
+                           static_cast<float>(5 * Math::kPi));
+    yaw = static_cast<float>(std::remainder(yaw, 2 * Math::kPi));
     yaw = std::clamp(yaw, m_pTurret->getYawMin(), m_pTurret->getYawMax());
     m_pTurret->setYawCommand(yawMax > 0 ? yaw / yawMax : 0);
     const float pitchMax = std::abs(m_pTurret->getPitchMax());

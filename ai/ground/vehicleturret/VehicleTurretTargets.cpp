@@ -25,6 +25,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -38,7 +39,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kAliveFlag = 8;
 constexpr uint32_t kSegmentMask = 28;
 
@@ -198,7 +198,7 @@ int32_t CVehicleTurretAI::computeRecognitionDelay(const CPhysicsBody* body) cons
     double phi = 0;
     if (normalise(forward) && normalise(to))
         phi = std::acos(std::clamp(forward[0] * to[0] + forward[2] * to[2], -1.0, 1.0));
-    const double five = 5 * kPi / 180, fifteen = 15 * kPi / 180;
+    const double five = 5 * Math::kPi / 180, fifteen = 15 * Math::kPi / 180;
     const double fAngle = phi < five ? 0.1 : phi < fifteen ? 0.1 + (phi - five) * 5.1566195 : 1.0;
     return limitedInt(std::trunc(D * fDistance * fAngle * (25 + uniformOpen(0, 75)) * m_pTurret->getAIAimDelayModifier()),
                       0, 100000000, 0);
@@ -300,7 +300,7 @@ const CVehicleTurretAI::SExplosionParameters* CVehicleTurretAI::explosionParamet
         return nullptr;
     parameters.radius = radius / 8;
     parameters.density = static_cast<float>(config->GetVarFloat("ShrapnelQuantity", 0) * 10 /
-                                            (4 * kPi * parameters.radius * parameters.radius));
+                                            (4 * Math::kPi * parameters.radius * parameters.radius));
     return &(m_ExplosionCache[script] = parameters);
 }
 
