@@ -90,6 +90,7 @@ void prefetchAheadSerial(const TBodies& bodies, size_t next, bool nextStepsHere,
 // arrive too late to be waited for less.
 constexpr int32_t kPlacementAhead = 4;
 constexpr int32_t kMarksAhead = 4;
+constexpr int32_t kRotationAhead = 4;
 
 void askLines(const void* data, size_t bytes)
 {
@@ -104,6 +105,11 @@ void askLines(const void* data, size_t bytes)
 [[gnu::noinline]] void prefetchPassMarks(const CSimulated* simulated)
 {
     simulated->prefetchPassLines(askLines);
+}
+
+[[gnu::noinline]] void prefetchRotation(const CPhysicsBody* body)
+{
+    body->prefetchRotationLines(askLines);
 }
 
 // Before the item at i of a share is worked on, asks for the one so many
@@ -327,9 +333,19 @@ void CSimulationThread::renderCopy()
 
 void CSimulationThread::rotateRenderShare(SPassShare& share)
 {
+    // The walk ahead knows the bodies it rotates from the kept flags alone;
+    // without them it does not ask.
+    const bool asks = m_AheadAsking.asks() && m_BodyEnabled.answer;
     for (int32_t i = share.first; i < share.end; ++i)
+    {
+        if (asks)
+            askAheadInShare(share, i, kRotationAhead, [this](int32_t k) {
+                if (m_BodyEnabled.flags[static_cast<size_t>(k)])
+                    prefetchRotation(m_vBodies[k]);
+            });
         if (isBodyEnabled(i))
             m_vBodies[i]->rotateEnabledRenderRecords();
+    }
 }
 
 bool CSimulationThread::isBodyEnabled(int32_t index)

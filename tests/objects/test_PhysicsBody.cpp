@@ -726,6 +726,34 @@ TEST_F(PhysicsBodyTest, WalkAheadCountsTheTablesAndWhatHangsOnTheBody)
     child->uninit();
 }
 
+// What the render copy's walk ahead asks for of a body: the stretch its
+// rotation writes, which is all it reads, on no more than a line. Every byte
+// a rotation changes lies in it, rotation after rotation.
+TEST_F(PhysicsBodyTest, RotationWalkAsksForEveryByteTheRotationWritesOnOneLine)
+{
+    STextBody text(host, "attach 1 { }");
+    CPhysicsBody& body = text.body;
+    std::vector<Kestrin::SAskedStretch> listed;
+    body.prefetchRotationLines([&listed](const void* data, size_t bytes) { listed.push_back({data, bytes}); });
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_LE(listed[0].bytes, Kestrin::kCacheLineBytes);
+    const auto* begin = reinterpret_cast<const unsigned char*>(&body);
+    std::vector<unsigned char> before(begin, begin + sizeof(CPhysicsBody));
+    for (int rotation = 0; rotation < 3; ++rotation)
+    {
+        body.rotateEnabledRenderRecords();
+        size_t changed = 0;
+        for (size_t at = 0; at < before.size(); ++at)
+            if (begin[at] != before[at])
+            {
+                ++changed;
+                EXPECT_TRUE(test_support::asksCover(listed, begin + at, 1)) << "byte " << at << ", rotation " << rotation;
+                before[at] = begin[at];
+            }
+        EXPECT_GT(changed, 0u) << rotation;
+    }
+}
+
 // What the placement's walk ahead asks for of a body, a root or one hanging
 // on another: its transforms, which the placement reads and writes, and
 // only its own lines (the walk reads nothing to find them, so it cannot
