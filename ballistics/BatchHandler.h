@@ -129,7 +129,8 @@ public:
     // outside the handles, dead, or that has stepped alone this step).
     template <class Take> void prefetchItemLines(int32_t handleIndex, Take&& take) const
     {
-        takeSteppedLines(handleIndex, getSteppedEnd(), take);
+        if (m_pPool)
+            takeSteppedLines(handleIndex, getSteppedEnd(), static_cast<size_t>(getItemSize()), take);
     }
 
     // A new record, or null when the pool is full (or the handler has none).
@@ -205,20 +206,21 @@ protected:
     static constexpr int32_t kHeaderSteppedEnd = offsetof(SBatchItemHeader, m_uFlags) + 1;
 
 private:
-    template <class Take> void takeSteppedLines(int32_t handleIndex, int32_t end, Take&& take) const
+    // The same of a handler with a pool, its items of size bytes.
+    template <class Take> void takeSteppedLines(int32_t handleIndex, int32_t end, size_t size, Take&& take) const
     {
-        if (handleIndex < 0 || handleIndex >= m_Handles.size() || !m_pPool || m_Handles[handleIndex].m_uDead)
+        if (handleIndex < 0 || handleIndex >= m_Handles.size() || m_Handles[handleIndex].m_uDead)
             return;
         const auto at = static_cast<size_t>(handleIndex);
         if (at < m_AloneSteps.size() && m_AloneSteps[at] != ALONE_NOT)
             return;
         constexpr int32_t from = offsetof(SBatchItemHeader, m_iAge);
-        const uint8_t* record = m_pPool->getLive() + static_cast<size_t>(m_Handles[handleIndex].m_iIndex) * getItemSize();
+        const uint8_t* record = m_pPool->getLive() + static_cast<size_t>(m_Handles[handleIndex].m_iIndex) * size;
         take(record + from, static_cast<size_t>(end - from));
     }
     // Before the handle at i steps in update, asks for the one so many
     // places ahead, and at the first for those before it too.
-    void askItemsAhead(int32_t i, int32_t end) const;
+    void askItemsAhead(int32_t i, int32_t end, size_t size) const;
 
     // The item of a valid handle released and its pool slot given back
     // (nothing for a slot outside the pool); the handle stays.
