@@ -5,6 +5,7 @@
 #include "ballistics/BatchFactory.h"
 #include "objects/TypeCodes.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace SimulationSystem
@@ -31,6 +32,11 @@ bool CBatchPlaneTrail::updateItem(float dt, uint8_t* record)
         return false;
     item->m_fRemainingTime -= dt;
     return true;
+}
+
+int32_t CBatchPlaneTrail::getSteppedEnd() const
+{
+    return offsetof(SPlaneTrailItem, m_uReleased) + 1;
 }
 
 namespace

@@ -21,6 +21,8 @@ public:
     CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override;
     // True until an ended item's remaining time has run out.
     bool updateItem(float dt, uint8_t* item) override;
+    // Every step reads the item's end flag too.
+    int32_t getSteppedEnd() const override;
     int32_t getItemSize() const override { return kItemSize; }
     const char* getClassName() const override { return kClassName; }
 };

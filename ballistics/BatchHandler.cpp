@@ -9,6 +9,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/Print.h"
+#include "platform/physics/CacheLines.h"
 #include "platform/sound/Sound.h"
 
 #include <algorithm>
@@ -22,6 +23,9 @@ namespace
 // Sound variable of an item's fading volume, and the play type of its start.
 constexpr int32_t kVolumeVariable = 398;
 constexpr int32_t kStartPlayType = 249;
+// How far ahead of the item it steps the walk over the items asks for the
+// lines it reads, when the step asks ahead at all.
+constexpr int32_t kItemsAhead = 4;
 
 bool equalsNoCase(const char* a, const char* b)
 {
@@ -288,16 +292,22 @@ void CBatchHandler::update(float dt)
             dropAloneSteps();
     }
     m_bAloneBegun = false;
+    IBatchHost* host = m_pFactory ? m_pFactory->getBatchHost() : nullptr;
+    const bool asks = host && host->asksAhead();
+    const int32_t steppedEnd = asks ? getSteppedEnd() : 0;
+    const size_t size = static_cast<size_t>(getItemSize());
     // updateItem may create items of this handler (appended at the end):
     // walk by index over the growing array.
     for (int32_t i = 0; i < m_Handles.size(); ++i)
     {
+        if (asks)
+            askItemsAhead(i, steppedEnd, size);
         if (m_Handles[i].m_uDead)
             continue;
         const int32_t index = m_Handles[i].m_iIndex;
         const size_t at = static_cast<size_t>(i);
         const uint8_t alone = at < m_AloneSteps.size() ? m_AloneSteps[at] : uint8_t{ALONE_NOT};
-        const bool kept = alone == ALONE_NOT ? updateItem(dt, m_pPool->getLive() + static_cast<size_t>(index) * getItemSize())
+        const bool kept = alone == ALONE_NOT ? updateItem(dt, m_pPool->getLive() + static_cast<size_t>(index) * size)
                                              : alone == ALONE_KEPT;
         if (kept)
             continue;
@@ -306,6 +316,15 @@ void CBatchHandler::update(float dt)
         m_Handles[i].m_uDead = 1;
         m_DeadList.pushBack(index);
     }
+}
+
+void CBatchHandler::askItemsAhead(int32_t i, int32_t end, size_t size) const
+{
+    const auto ask = [](const void* data, size_t bytes) { Kestrin::prefetchToSecondLevel(data, bytes); };
+    if (i == 0)
+        for (int32_t k = 0; k < kItemsAhead; ++k)
+            takeSteppedLines(k, end, size, ask);
+    takeSteppedLines(i + kItemsAhead, end, size, ask);
 }
 
 uint8_t* CBatchHandler::getItemAddress(int32_t handleIndex, uint8_t selector)

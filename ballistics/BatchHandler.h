@@ -8,6 +8,7 @@
 
 #include "objects/QuickVector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -118,6 +119,19 @@ public:
     // Whether any item of the handler may step alone (stepsAlone is asked
     // of each only then).
     virtual bool mayStepAlone() const { return false; }
+    // The end (bytes from the record's start) of what updateItem reads of
+    // every item it steps, from the age on: the base reads the age, the
+    // sound and the flags; a handler whose own step reads further on each
+    // item says how far.
+    virtual int32_t getSteppedEnd() const { return kHeaderSteppedEnd; }
+    // Hands take(data, bytes) the stretch of a handle's live record that
+    // update reads, from the age to getSteppedEnd (nothing for a handle
+    // outside the handles, dead, or that has stepped alone this step).
+    template <class Take> void prefetchItemLines(int32_t handleIndex, Take&& take) const
+    {
+        if (m_pPool)
+            takeSteppedLines(handleIndex, getSteppedEnd(), static_cast<size_t>(getItemSize()), take);
+    }
 
     // A new record, or null when the pool is full (or the handler has none).
     uint8_t* allocItem();
@@ -189,7 +203,25 @@ protected:
     std::string m_sObjectName;
     std::shared_ptr<TVisualImageNames> m_pVisualImages;
 
+    static constexpr int32_t kHeaderSteppedEnd = offsetof(SBatchItemHeader, m_uFlags) + 1;
+
 private:
+    // The same of a handler with a pool, its items of size bytes.
+    template <class Take> void takeSteppedLines(int32_t handleIndex, int32_t end, size_t size, Take&& take) const
+    {
+        if (handleIndex < 0 || handleIndex >= m_Handles.size() || m_Handles[handleIndex].m_uDead)
+            return;
+        const auto at = static_cast<size_t>(handleIndex);
+        if (at < m_AloneSteps.size() && m_AloneSteps[at] != ALONE_NOT)
+            return;
+        constexpr int32_t from = offsetof(SBatchItemHeader, m_iAge);
+        const uint8_t* record = m_pPool->getLive() + static_cast<size_t>(m_Handles[handleIndex].m_iIndex) * size;
+        take(record + from, static_cast<size_t>(end - from));
+    }
+    // Before the handle at i steps in update, asks for the one so many
+    // places ahead, and at the first for those before it too.
+    void askItemsAhead(int32_t i, int32_t end, size_t size) const;
+
     // The item of a valid handle released and its pool slot given back
     // (nothing for a slot outside the pool); the handle stays.
     void releaseSlotOf(int32_t handleIndex);

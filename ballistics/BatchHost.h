@@ -62,6 +62,10 @@ public:
         (void)part;
         return false;
     }
+    // Whether the step asks the caches ahead of its walks over many objects
+    // (the lines of each are gone from the nearer caches since its last
+    // step); the walk over a handler's items then asks too. No by default.
+    virtual bool asksAhead() { return false; }
     // The bail-out order of a body on a vehicle: 0 when it may be left now;
     // by default the crew's rule (objects/EjectOrder.h).
     virtual int32_t getEjectOrder(CPhysicsBody* body, bool all) { return SimulationSystem::getEjectOrder(body, all); }

@@ -248,6 +248,14 @@ public:
         take(&m_iTickCounter, sizeof m_iTickCounter);
         take(&m_bLastEnabled, sizeof m_bLastEnabled);
     }
+    // Hands take(data, bytes) the stretch the render copy's rotation of an
+    // enabled body reads and writes: the generation and the write and
+    // current records' pointers, on one line (rotateEnabledRenderRecords).
+    template <class Take> void prefetchRotationLines(Take&& take) const
+    {
+        const auto* first = reinterpret_cast<const char*>(&m_uImageGeneration);
+        take(first, static_cast<size_t>(reinterpret_cast<const char*>(&m_pCurrent + 1) - first));
+    }
 
     // Command table.
     virtual void dispatchChangedCommands(int32_t base);

@@ -90,6 +90,8 @@ void prefetchAheadSerial(const TBodies& bodies, size_t next, bool nextStepsHere,
 // arrive too late to be waited for less.
 constexpr int32_t kPlacementAhead = 4;
 constexpr int32_t kMarksAhead = 4;
+constexpr int32_t kRotationAhead = 4;
+constexpr int32_t kGroupsAhead = 4;
 
 void askLines(const void* data, size_t bytes)
 {
@@ -104,6 +106,24 @@ void askLines(const void* data, size_t bytes)
 [[gnu::noinline]] void prefetchPassMarks(const CSimulated* simulated)
 {
     simulated->prefetchPassLines(askLines);
+}
+
+// What the groups' pass reads of a body: the flags of every one (its
+// enabled flag, type, owner, script, and the note whether it steps on the
+// pool, as the marks' pass reads them) and of a root its first line too,
+// which its group's test is called through.
+[[gnu::noinline]] void prefetchGroupLines(const CPhysicsBody* body, bool root)
+{
+    const CSimulated* simulated = body;
+    simulated->prefetchPassLines([simulated, root](const void* data, size_t bytes) {
+        if (root || data != simulated)
+            askLines(data, bytes);
+    });
+}
+
+[[gnu::noinline]] void prefetchRotation(const CPhysicsBody* body)
+{
+    body->prefetchRotationLines(askLines);
 }
 
 // Before the item at i of a share is worked on, asks for the one so many
@@ -327,9 +347,19 @@ void CSimulationThread::renderCopy()
 
 void CSimulationThread::rotateRenderShare(SPassShare& share)
 {
+    // The walk ahead knows the bodies it rotates from the kept flags alone;
+    // without them it does not ask.
+    const bool asks = m_AheadAsking.asks() && m_BodyEnabled.answer;
     for (int32_t i = share.first; i < share.end; ++i)
+    {
+        if (asks)
+            askAheadInShare(share, i, kRotationAhead, [this](int32_t k) {
+                if (m_BodyEnabled.flags[static_cast<size_t>(k)])
+                    prefetchRotation(m_vBodies[k]);
+            });
         if (isBodyEnabled(i))
             m_vBodies[i]->rotateEnabledRenderRecords();
+    }
 }
 
 bool CSimulationThread::isBodyEnabled(int32_t index)
@@ -630,8 +660,15 @@ void CSimulationThread::decideUpdateGroups(SPassShare& share)
     // are asked here whole and compared with that step's as they come; a
     // moved one, told once for the share, makes the groups formed anew.
     bool rootGroupMoved = false, answerMoved = false;
+    // The walk ahead knows the roots from the kept ones alone; without them
+    // it does not ask.
+    const bool asks = m_AheadAsking.asks() && m_BodyRoots.answer;
     for (int32_t i = share.first; i < share.end; ++i)
     {
+        if (asks)
+            askAheadInShare(share, i, kGroupsAhead, [this](int32_t k) {
+                prefetchGroupLines(m_vBodies[k], m_BodyRoots.roots[static_cast<size_t>(k)] == m_vBodies[k]);
+            });
         CPhysicsBody* body = m_vBodies[i];
         const auto at = static_cast<size_t>(i);
         const CPhysicsBody* root =

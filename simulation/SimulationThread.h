@@ -610,6 +610,8 @@ public:
     // share or a body already stepping apart), for at least
     // kLeastSharedItems items.
     bool runItemShares(int32_t count, const std::function<void(int32_t first, int32_t end)>& part) override;
+    // As the walks over the bodies do (m_AheadAsking).
+    bool asksAhead() override { return m_AheadAsking.asks(); }
     // The batch factory's end of the step, under the objects lock: the ids
     // of the items that died go to the removed list, the items are
     // released and, unless render is false, the render copies refreshed.

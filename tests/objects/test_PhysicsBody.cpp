@@ -726,6 +726,85 @@ TEST_F(PhysicsBodyTest, WalkAheadCountsTheTablesAndWhatHangsOnTheBody)
     child->uninit();
 }
 
+// What the render copy's walk ahead asks for of a body: the stretch its
+// rotation writes, which is all it reads, on no more than a line. Every byte
+// a rotation changes lies in it, rotation after rotation.
+TEST_F(PhysicsBodyTest, RotationWalkAsksForEveryByteTheRotationWritesOnOneLine)
+{
+    STextBody text(host, "attach 1 { }");
+    CPhysicsBody& body = text.body;
+    std::vector<Kestrin::SAskedStretch> listed;
+    body.prefetchRotationLines([&listed](const void* data, size_t bytes) { listed.push_back({data, bytes}); });
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_LE(listed[0].bytes, Kestrin::kCacheLineBytes);
+    const auto* begin = reinterpret_cast<const unsigned char*>(&body);
+    std::vector<unsigned char> before(begin, begin + sizeof(CPhysicsBody));
+    for (int rotation = 0; rotation < 3; ++rotation)
+    {
+        body.rotateEnabledRenderRecords();
+        size_t changed = 0;
+        for (size_t at = 0; at < before.size(); ++at)
+            if (begin[at] != before[at])
+            {
+                ++changed;
+                EXPECT_TRUE(test_support::asksCover(listed, begin + at, 1)) << "byte " << at << ", rotation " << rotation;
+                before[at] = begin[at];
+            }
+        EXPECT_GT(changed, 0u) << rotation;
+    }
+}
+
+// What the walks ahead of the groups' and the marks' passes ask for of a
+// body: its first line and its flags, on a line each. Every byte of the
+// flags those passes read and write (the enabled flag, the note whether it
+// steps on the pool, the network-copy flag) lies on the lines asked.
+TEST_F(PhysicsBodyTest, PassWalksAskForTheLinesOfTheFlagsTheirPassesReadAndWrite)
+{
+    STextBody text(host, "attach 1 { }");
+    CPhysicsBody& body = text.body;
+    std::vector<Kestrin::SAskedStretch> listed;
+    body.prefetchPassLines([&listed](const void* data, size_t bytes) { listed.push_back({data, bytes}); });
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].data, static_cast<const CSimulated*>(&body));
+    for (const Kestrin::SAskedStretch& stretch : listed)
+        EXPECT_LE(stretch.bytes, Kestrin::kCacheLineBytes);
+    const auto onAskedLine = [&listed](const void* at)
+    {
+        return std::any_of(listed.begin(), listed.end(),
+                           [byte = static_cast<const char*>(at)](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const Kestrin::SLineSpan span = Kestrin::lineSpan(stretch.data, stretch.bytes);
+                               return span.first <= byte && byte < span.first + span.bytes;
+                           });
+    };
+    const auto* begin = reinterpret_cast<const unsigned char*>(&body);
+    std::vector<unsigned char> before(begin, begin + sizeof(CPhysicsBody));
+    const struct
+    {
+        const char* name;
+        void (*write)(CPhysicsBody&);
+    } writes[] = {
+        {"disabled", [](CPhysicsBody& b) { b.setEnabled(false); }},
+        {"enabled", [](CPhysicsBody& b) { b.setEnabled(true); }},
+        {"steps on the pool", [](CPhysicsBody& b) { b.setStepsOnPool(true); }},
+        {"not on the pool", [](CPhysicsBody& b) { b.setStepsOnPool(false); }},
+        {"network copy", [](CPhysicsBody& b) { b.setNetReplica(); }},
+    };
+    for (const auto& w : writes)
+    {
+        w.write(body);
+        size_t changed = 0;
+        for (size_t at = 0; at < before.size(); ++at)
+            if (begin[at] != before[at])
+            {
+                ++changed;
+                EXPECT_TRUE(onAskedLine(begin + at)) << w.name << ": byte " << at;
+                before[at] = begin[at];
+            }
+        EXPECT_GT(changed, 0u) << w.name;
+    }
+}
+
 // What the placement's walk ahead asks for of a body, a root or one hanging
 // on another: its transforms, which the placement reads and writes, and
 // only its own lines (the walk reads nothing to find them, so it cannot
