@@ -224,6 +224,14 @@ public:
     // once. prefetchForNextTick asks for it for each body hanging on this
     // one (a crew member in his seat, his head), as they step with it.
     virtual void prefetchObjectLines(Kestrin::CLineAsks& asks) const;
+    // The part of prefetchObjectLines of a body hanging on another whose
+    // tick reads only some of the body's part (a crew member, his head):
+    // the game object's head, the flags and links, the pending arguments'
+    // and the written record's heads with the record's state, the world
+    // transform with the placement's memo, the command table with its
+    // index, places and slots, the monitor's link. Not the packet slots,
+    // the other records nor the replica's blocks, which such a tick leaves.
+    void prefetchHangingBodyLines(Kestrin::CLineAsks& asks) const;
     // Asks for what other objects' steps read of this body between its
     // ticks (a controller's: the flags, tick count and records of the pass
     // lines, the health slot): depth 0 the body's own lines, 1 what they
