@@ -1008,7 +1008,7 @@ void CPhysicsBody::prefetchHangingBodyLines(Kestrin::CLineAsks& asks) const
 {
     const auto bytesTo = [](const void* from, const void* to)
     { return static_cast<size_t>(static_cast<const char*>(to) - static_cast<const char*>(from)); };
-    asks.add(this, sizeof(CSimulated));
+    asks.add(static_cast<const CSimulated*>(this), sizeof(CSimulated));
     asks.add(m_GridEntry, bytesTo(m_GridEntry, &m_iCollisionUpdatePhase + 1));
     asks.add(&m_iIgnoreCollisionId, bytesTo(&m_iIgnoreCollisionId, &m_uKeyframeGroup + 1));
     m_PendingArgs.prefetchHead(asks);
