@@ -984,9 +984,9 @@ void CPhysicsBody::prefetchForNextTick(Kestrin::CLineAsks& asks) const
     asks.add(m_Commands.keys().data(), commands * sizeof(int32_t));
     asks.add(m_Commands.words(), commands * sizeof(CCommandTable::SWord));
     asks.add(m_Commands.flagsData(), commands * sizeof(uint16_t));
-    // The look-ups' places lie apart from the table: a read of a command
-    // the writes did not remember lands on any of their lines.
-    asks.add(m_CommandIndex.placesData(), m_CommandIndex.placesBytes());
+    // Not the look-ups' places (four or more a key, twice the keys' bytes):
+    // only the reads of commands the writes did not remember look there,
+    // a few lines of them a tick.
     asks.add(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
     // The argument list the tick fills again: the copies it compares.
     m_pWrite->m_Args.prefetchForNextFilling(asks);

@@ -214,8 +214,8 @@ public:
     // while the body before it steps: with hundreds of bodies a body's
     // lines are gone from the nearer caches by its next tick, and its own
     // prefetch at the start of its step comes too late for its first reads.
-    // Here the command table, its look-up's places and its writes' kept
-    // places; a body whose tick reads more of its own blocks adds them.
+    // Here the command table and its writes' kept places (not the look-up's
+    // places: a tick reads few of them); a body reading more adds its own.
     // The stretches go to asks, which asks for them or only counts them.
     virtual void prefetchForNextTick(Kestrin::CLineAsks& asks) const;
     // Asks the second-level cache for the body's own object: its body's
