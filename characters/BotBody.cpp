@@ -185,9 +185,17 @@ void CBotBody::readControls(SBotWalkControls& c, int32_t type)
     c.run = isControlPressed(type, BC_RUN);
 }
 
+// What a seated person's tick reads of the object: of the body's part
+// some lines, the person's and the physiology's fields nearly whole, the
+// motion, health report, load and head records; not the configuration,
+// the damage's tables nor the display name.
 void CBotBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    asks.add(this, sizeof(CBotBody));
+    prefetchHangingBodyLines(asks);
+    prefetchBotLines(asks);
+    asks.add(static_cast<const CBotPhysiology*>(this), sizeof(CBotPhysiology));
+    const char* motion = reinterpret_cast<const char*>(&m_Motion);
+    asks.add(motion, static_cast<size_t>(reinterpret_cast<const char*>(m_acDisplayName) - motion));
 }
 
 void CBotBody::update(float timeStep)

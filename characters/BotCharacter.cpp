@@ -478,11 +478,13 @@ bool CBotCharacter::onAnimationCommands(CNetPacket* packet)
 
 // --- the per-tick order ---
 
-// The whole figure: the animator, hand-gun and cloth state past the body's
-// own part are read every tick.
+// The body's lines and the figure's own fields: the animator, hand-gun and
+// cloth state are read every tick (the parachute's hook is not).
 void CBotCharacter::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    asks.add(this, sizeof(CBotCharacter));
+    CBotBody::prefetchObjectLines(asks);
+    const char* own = reinterpret_cast<const char*>(&m_ReplicatedArgs);
+    asks.add(own, static_cast<size_t>(reinterpret_cast<const char*>(this + 1) - own));
 }
 
 void CBotCharacter::update(float timeStep)

@@ -96,9 +96,18 @@ void CBotHead::clearParent()
     CPhysicsBody::clearParent();
 }
 
+// The body's lines and what the head's tick reads of its own: the motion
+// with the owner's link, the dizziness flags through the sight's mode, the
+// view rotation through the effects. Not the dizziness filters, read only
+// while dizzy.
 void CBotHead::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    asks.add(this, sizeof(CBotHead));
+    const auto bytesTo = [](const void* from, const void* to)
+    { return static_cast<size_t>(static_cast<const char*>(to) - static_cast<const char*>(from)); };
+    prefetchHangingBodyLines(asks);
+    asks.add(&m_Motion, bytesTo(&m_Motion, &m_pOwnerBot + 1));
+    asks.add(&m_bDizzinessReady, bytesTo(&m_bDizzinessReady, &m_sSightMode + 1));
+    asks.add(&m_bLookOverride, bytesTo(&m_bLookOverride, m_afEffects + HEAD_EFFECT_COUNT));
 }
 
 void CBotHead::update(float timeStep)

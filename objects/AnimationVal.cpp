@@ -159,6 +159,17 @@ void CAnimationVals::prefetchForNextFilling(Kestrin::CLineAsks& asks) const
         asks.add(m_pPacked + from, static_cast<size_t>(end - from) * sizeof(uint64_t));
 }
 
+void CAnimationVals::prefetchHead(Kestrin::CLineAsks& asks) const
+{
+    if (isInline())
+    {
+        asks.add(this, sizeof(*this));
+        return;
+    }
+    const char* head = static_cast<const char*>(headBegin());
+    asks.add(head, static_cast<size_t>(reinterpret_cast<const char*>(this + 1) - head));
+}
+
 void CAnimationVals::endStretch(uint32_t key, uint64_t revision, int start)
 {
     const SStretch made{key, start, size() - start, m_uFilling, revision};

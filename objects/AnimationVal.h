@@ -100,6 +100,10 @@ public:
     // places no stretch of the last filling covers (a kept stretch is
     // passed over whole, its copies unread). Reads the records to find them.
     void prefetchForNextFilling(Kestrin::CLineAsks& asks) const;
+    // Hands asks the list's head, which every filling reads: its pointers
+    // and counts, the filling's marks and the stretches' vector, and the
+    // elements while they lie inside it. Not the inline places otherwise.
+    void prefetchHead(Kestrin::CLineAsks& asks) const;
 
     // Emptying or moving elements outside a filling forgets the stretches.
     void clear()

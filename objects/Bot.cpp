@@ -5,6 +5,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/input/InputBuffer.h"
+#include "platform/physics/CacheLines.h"
 
 #include <algorithm>
 
@@ -20,6 +21,12 @@ CBot::~CBot()
     // Controllers still listed must not keep a pointer to a person that is gone.
     for (CController* controller : m_Controllers)
         controller->detach();
+}
+
+void CBot::prefetchBotLines(Kestrin::CLineAsks& asks) const
+{
+    const char* first = reinterpret_cast<const char*>(&m_iSeatType);
+    asks.add(first, static_cast<size_t>(reinterpret_cast<const char*>(&m_sIdText + 1) - first));
 }
 
 void CBot::propagateCommand(const SScenarioMessage* command)

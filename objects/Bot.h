@@ -145,6 +145,9 @@ public:
     // it is given).
     const std::string& getIdText() const { return m_sIdText; }
     void setIdText(const std::string& text) { m_sIdText = text; }
+    // Asks for the person's own fields past the body's part, which a
+    // seated person's tick reads nearly whole (the walk ahead of the seat).
+    void prefetchBotLines(Kestrin::CLineAsks& asks) const;
 
 private:
     // Whether the person's control answers are the active controller's

@@ -984,9 +984,9 @@ void CPhysicsBody::prefetchForNextTick(Kestrin::CLineAsks& asks) const
     asks.add(m_Commands.keys().data(), commands * sizeof(int32_t));
     asks.add(m_Commands.words(), commands * sizeof(CCommandTable::SWord));
     asks.add(m_Commands.flagsData(), commands * sizeof(uint16_t));
-    // The look-ups' places lie apart from the table: a read of a command
-    // the writes did not remember lands on any of their lines.
-    asks.add(m_CommandIndex.placesData(), m_CommandIndex.placesBytes());
+    // Not the look-ups' places (four or more a key, twice the keys' bytes):
+    // only the reads of commands the writes did not remember look there,
+    // a few lines of them a tick.
     asks.add(m_CommandWritePlaces.data(), m_CommandWritePlaces.size() * sizeof(uint16_t));
     // The argument list the tick fills again: the copies it compares.
     m_pWrite->m_Args.prefetchForNextFilling(asks);
@@ -1002,6 +1002,23 @@ void CPhysicsBody::prefetchForNextTick(Kestrin::CLineAsks& asks) const
 void CPhysicsBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
     asks.add(this, sizeof(CPhysicsBody));
+}
+
+void CPhysicsBody::prefetchHangingBodyLines(Kestrin::CLineAsks& asks) const
+{
+    const auto bytesTo = [](const void* from, const void* to)
+    { return static_cast<size_t>(static_cast<const char*>(to) - static_cast<const char*>(from)); };
+    asks.add(static_cast<const CSimulated*>(this), sizeof(CSimulated));
+    asks.add(m_GridEntry, bytesTo(m_GridEntry, &m_iCollisionUpdatePhase + 1));
+    asks.add(&m_iIgnoreCollisionId, bytesTo(&m_iIgnoreCollisionId, &m_uKeyframeGroup + 1));
+    m_PendingArgs.prefetchHead(asks);
+    const SBodyRenderRecord& written = *m_pWrite;
+    asks.add(&written.m_State, sizeof(written.m_State));
+    written.m_Args.prefetchHead(asks);
+    asks.add(&written.m_uArgLayout, bytesTo(&written.m_uArgLayout, &written + 1));
+    asks.add(m_WorldTransform, bytesTo(m_WorldTransform, m_LocalTurn + 4));
+    asks.add(&m_Commands, bytesTo(&m_Commands, &m_iOnNetworkUpdate));
+    asks.add(&m_pCommandMonitor, sizeof(m_pCommandMonitor));
 }
 
 void CPhysicsBody::prefetchTickData() const

@@ -214,8 +214,8 @@ public:
     // while the body before it steps: with hundreds of bodies a body's
     // lines are gone from the nearer caches by its next tick, and its own
     // prefetch at the start of its step comes too late for its first reads.
-    // Here the command table, its look-up's places and its writes' kept
-    // places; a body whose tick reads more of its own blocks adds them.
+    // Here the command table and its writes' kept places (not the look-up's
+    // places: a tick reads few of them); a body reading more adds its own.
     // The stretches go to asks, which asks for them or only counts them.
     virtual void prefetchForNextTick(Kestrin::CLineAsks& asks) const;
     // Asks the second-level cache for the body's own object: its body's
@@ -224,6 +224,14 @@ public:
     // once. prefetchForNextTick asks for it for each body hanging on this
     // one (a crew member in his seat, his head), as they step with it.
     virtual void prefetchObjectLines(Kestrin::CLineAsks& asks) const;
+    // The part of prefetchObjectLines of a body hanging on another whose
+    // tick reads only some of the body's part (a crew member, his head):
+    // the game object's head, the flags and links, the pending arguments'
+    // and the written record's heads with the record's state, the world
+    // transform with the placement's memo, the command table with its
+    // index, places and slots, the monitor's link. Not the packet slots,
+    // the other records nor the replica's blocks, which such a tick leaves.
+    void prefetchHangingBodyLines(Kestrin::CLineAsks& asks) const;
     // Asks for what other objects' steps read of this body between its
     // ticks (a controller's: the flags, tick count and records of the pass
     // lines, the health slot): depth 0 the body's own lines, 1 what they

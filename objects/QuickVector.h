@@ -115,6 +115,9 @@ public:
     bool empty() const { return m_iCount == 0; }
     // True while the elements live inside the object.
     bool isInline() const { return m_pData == m_Inline; }
+    // Where the vector's head begins past its inline places: the pointers
+    // and counts every use reads, which a class deriving from it extends.
+    const void* headBegin() const { return &m_pHeap; }
 
     T* data() { return m_pData; }
     const T* data() const { return m_pData; }

@@ -161,18 +161,56 @@ TEST_F(CharacterTest, LeavingSwitchesToTheFreeFigureAfterItsDelay)
     EXPECT_EQ(command(bot, CHARACTER_CMD_ANIMATION), bot.getCurrentAnimator()->getKeyframesHash());
 }
 
-// A seated figure's tick reads its animator, hand-gun and cloth state,
-// which lie past the body's part of the object: the seat's walk ahead asks
-// for the figure whole, its last byte too.
-TEST_F(CharacterTest, TheSeatsWalkAheadAsksForTheWholeFigure)
+// A seated figure's tick reads some lines of the body's part (the object's
+// head, the world transform, the command table), the physiology and the
+// motion whole, and the animator, hand-gun and cloth state past the body's
+// part, its last byte too: the seat's walk ahead asks for those, and not
+// for what that tick leaves unread (the display name, the damage's tables),
+// less than half the figure in all.
+TEST_F(CharacterTest, TheSeatsWalkAheadAsksForWhatTheFiguresTickReads)
 {
     initBot("animator = " + free + ", none, 1\nanimator = " + seated + ", GOT_PLANE\n");
     seat();
     std::vector<Kestrin::SAskedStretch> listed;
     Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
     vehicle.prefetchForNextTick(asks);
-    EXPECT_GT(sizeof(SimulationSystem::CBotCharacter), sizeof(SimulationSystem::CBotBody));
-    EXPECT_TRUE(test_support::asksCover(listed, &bot, sizeof(SimulationSystem::CBotCharacter)));
+    const auto* figureEnd = reinterpret_cast<const char*>(&bot + 1);
+    const struct
+    {
+        const char* what;
+        const void* data;
+        size_t bytes;
+    } read[] = {
+        {"object head", &bot, Kestrin::kCacheLineBytes},
+        {"world transform", bot.getWorldTransform(), 16 * sizeof(double)},
+        {"command table", &bot.getCommandTable(), sizeof(CPhysicsBody::TCommandTable)},
+        {"physiology", static_cast<const CBotPhysiology*>(&bot), sizeof(CBotPhysiology)},
+        {"motion", &bot.getMotion(), sizeof(CBotMotion)},
+        {"figure's own", &bot.getReplicatedArgs(),
+         static_cast<size_t>(figureEnd - reinterpret_cast<const char*>(&bot.getReplicatedArgs()))},
+    };
+    for (const auto& r : read)
+        EXPECT_TRUE(test_support::asksCover(listed, r.data, r.bytes)) << r.what;
+    const auto touches = [&listed](const void* data, size_t bytes)
+    {
+        const auto* from = static_cast<const char*>(data);
+        return std::any_of(listed.begin(), listed.end(),
+                           [&](const Kestrin::SAskedStretch& s)
+                           {
+                               const auto* at = static_cast<const char*>(s.data);
+                               return at < from + bytes && from < at + s.bytes;
+                           });
+    };
+    EXPECT_FALSE(touches(bot.getDisplayName(), 1));
+    EXPECT_FALSE(touches(&bot.getBotDamage(), sizeof(CBotDamage) / 2));
+    size_t within = 0;
+    for (const Kestrin::SAskedStretch& s : listed)
+    {
+        const auto* at = static_cast<const char*>(s.data);
+        if (at >= reinterpret_cast<const char*>(&bot) && at < figureEnd)
+            within += s.bytes;
+    }
+    EXPECT_LT(within, sizeof(CBotCharacter) / 2);
 }
 
 TEST_F(CharacterTest, TheActionStateTravelsInCommandZeroWithItsFieldsApart)

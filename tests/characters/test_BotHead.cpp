@@ -7,12 +7,15 @@
 #include "platform/common/CfgPool.h"
 #include "platform/physics/CacheLines.h"
 
+#include "tests/support/AskedStretches.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -142,25 +145,53 @@ TEST_F(BotHeadTest, ThePoseFollowsEveryChangeOfItsAnglesAndLookOverride)
     EXPECT_EQ(std::memcmp(first.data(), again.data(), sizeof(float) * 4), 0);
 }
 
-// The walk ahead of a seat asks for the objects of what hangs on it: a
-// person's tick and his head's read all over their objects, so each is
-// asked for whole, not only its body's part.
-TEST_F(BotHeadTest, ThePersonAndHisHeadAreAskedForWholeAheadOfTheirTick)
+// The walk ahead of a seat asks for what a hanging person's tick and his
+// head's read of their objects: of the body's part the object's head, the
+// world transform and the command table; the person's motion and
+// physiology, the head's motion and effects. All of it within the object,
+// less than half of it: not the rest of the body's part (its packet slots,
+// replica blocks, other render records), which those ticks leave unread.
+TEST_F(BotHeadTest, ThePersonAndHisHeadAreAskedForWhatTheirTicksRead)
 {
+    struct SRead
+    {
+        const void* data;
+        size_t bytes;
+    };
     const struct
     {
         const CPhysicsBody* body;
         size_t bytes;
         const char* what;
+        std::vector<SRead> read;
     } cases[] = {
-        {&bot, sizeof(CBotBody), "person"},
-        {&head, sizeof(CBotHead), "head"},
+        {&bot,
+         sizeof(CBotBody),
+         "person",
+         {{&bot.getMotion(), sizeof(CBotMotion)}, {static_cast<const CBotPhysiology*>(&bot), sizeof(CBotPhysiology)}}},
+        {&head,
+         sizeof(CBotHead),
+         "head",
+         {{&head.getMotion(), sizeof(CBotHeadMotion)}, {head.getEffectValues(), HEAD_EFFECT_COUNT * sizeof(float)}}},
     };
     for (const auto& c : cases)
     {
-        Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT);
+        std::vector<Kestrin::SAskedStretch> listed;
+        Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
         c.body->prefetchObjectLines(asks);
-        EXPECT_EQ(asks.bytes(), c.bytes) << c.what;
+        std::vector<SRead> read = c.read;
+        read.push_back({c.body, Kestrin::kCacheLineBytes});
+        read.push_back({c.body->getWorldTransform(), 16 * sizeof(double)});
+        read.push_back({&c.body->getCommandTable(), sizeof(CPhysicsBody::TCommandTable)});
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_TRUE(test_support::asksCover(listed, read[i].data, read[i].bytes)) << c.what << " " << i;
+        const auto* begin = reinterpret_cast<const char*>(c.body);
+        for (const Kestrin::SAskedStretch& s : listed)
+        {
+            const auto* at = static_cast<const char*>(s.data);
+            EXPECT_TRUE(begin <= at && at + s.bytes <= begin + c.bytes) << c.what;
+        }
+        EXPECT_LT(asks.bytes(), c.bytes / 2) << c.what;
         EXPECT_GT(c.bytes, sizeof(CPhysicsBody)) << c.what;
     }
 }
