@@ -803,6 +803,14 @@ void CAeroplane::updateInstruments(double dt)
     r.wind = m_Wind.length();
 }
 
+void CAeroplane::prefetchObjectLines(CLineAsks& asks) const
+{
+    asks.add(this, static_cast<size_t>(reinterpret_cast<const char*>(&m_DrawArguments) - reinterpret_cast<const char*>(this)));
+    m_DrawArguments.prefetchReadLines(asks);
+    const char* past = reinterpret_cast<const char*>(&m_DrawArguments + 1);
+    asks.add(past, static_cast<size_t>(reinterpret_cast<const char*>(this + 1) - past));
+}
+
 void CAeroplane::prefetchForNextStep(CLineAsks& asks) const
 {
     for (const std::unique_ptr<CEngine>& engine : m_Engines)

@@ -260,6 +260,10 @@ public:
     // caches by its next step. Called while the aeroplane before steps;
     // the stretches go to asks, which asks for them or only counts them.
     void prefetchForNextStep(CLineAsks& asks) const;
+    // Asks for what a step reads of the object itself: all up to the draw
+    // arguments, what a reading of them touches and all after them; of the
+    // draw arguments' page table only the lines that point at pages.
+    void prefetchObjectLines(CLineAsks& asks) const;
 
     // Placement. On the ground: standing on its wheels at (x, z) with the
     // heading (rad, about world y), engines stopped, gear down. In flight:

@@ -993,7 +993,6 @@ TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObje
         size_t bytes;
         const char* what;
     } blocks[] = {
-        {&plane, sizeof(CPlane), "object"},
         {&stores.bombSeries, sizeof(stores.bombSeries), "bomb series"},
         {stores.rippleSlot.data(), sizeof(stores.rippleSlot), "ripple slots"},
         {plane.getPilot(), sizeof(Kestrin::CPilot), "pilot"},
@@ -1002,4 +1001,71 @@ TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObje
     };
     for (const auto& block : blocks)
         EXPECT_TRUE(asked(block.data, block.bytes)) << block.what;
+}
+
+// Of the aircraft's object and its aeroplane the walk asks for the
+// stretches a tick reads, not the whole: the body's transforms, the sound
+// slots, the animation record, the aeroplane's body and cockpit, but not
+// the last state sent nor the aeroplane's draw-argument pages' table
+// beyond the lines that point at pages. Every stretch stays inside its
+// block (members laid in another order would turn one inside out).
+TEST(PlaneGunsWalkAhead, OfTheObjectAndItsAeroplaneTheStretchesTheTickReadsAreAsked)
+{
+    CGunHost host;
+    SArmedPlane armed(host);
+    const CPlane& plane = *armed.plane;
+    const Kestrin::CAeroplane* aeroplane = plane.getAeroplane();
+    ASSERT_NE(aeroplane, nullptr);
+    std::vector<Kestrin::SAskedStretch> listed;
+    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+    plane.prefetchObjectLines(asks);
+    const auto asked = [&listed](const void* data, size_t bytes)
+    { return test_support::asksCover(listed, data, bytes); };
+    // The bytes listed inside [block, block + bytes), each stretch that
+    // starts there ending there too.
+    const auto askedInside = [&listed](const void* block, size_t bytes)
+    {
+        const char* first = static_cast<const char*>(block);
+        size_t inside = 0;
+        for (const Kestrin::SAskedStretch& stretch : listed)
+        {
+            const char* from = static_cast<const char*>(stretch.data);
+            if (from < first || from >= first + bytes)
+                continue;
+            EXPECT_LE(from + stretch.bytes, first + bytes) << "a stretch runs past its block";
+            inside += stretch.bytes;
+        }
+        return inside;
+    };
+    const auto touched = [&listed](const void* data, size_t bytes)
+    {
+        const char* at = static_cast<const char*>(data);
+        return std::any_of(listed.begin(), listed.end(),
+                           [at, bytes](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const char* from = static_cast<const char*>(stretch.data);
+                               return from < at + bytes && at < from + stretch.bytes;
+                           });
+    };
+    Kestrin::CAeroplane& flown = *plane.getAeroplane();
+    const struct
+    {
+        const void* data;
+        size_t bytes;
+        const char* what;
+    } read[] = {
+        {plane.getWorldTransform(), 16 * sizeof(double), "world transform"},
+        {plane.getLocalTransform(), 16 * sizeof(double), "local transform"},
+        {&plane.getSoundSlots(), sizeof(CCommandSlots), "sound slots"},
+        {&plane.getAnimationRecord(), sizeof(SPlaneAnimationState), "animation record"},
+        {aeroplane->getPointerToDynamicBody(), sizeof(Kestrin::CDynamicBody), "aeroplane's body"},
+        {flown.getPointerToCockpitInstruments(), sizeof(Kestrin::CCockpitInstruments), "aeroplane's cockpit"},
+    };
+    for (const auto& block : read)
+        EXPECT_TRUE(asked(block.data, block.bytes)) << block.what;
+    // The last state sent: none of its lines but the two it shares.
+    const uint8_t* lastSent = plane.getLastSentState();
+    EXPECT_FALSE(touched(lastSent + Kestrin::kCacheLineBytes, kMaxSavedStateLength - 2 * Kestrin::kCacheLineBytes));
+    EXPECT_LT(askedInside(&plane, sizeof(CPlane)), sizeof(CPlane) * 3 / 4);
+    EXPECT_LT(askedInside(aeroplane, sizeof(Kestrin::CAeroplane)), sizeof(Kestrin::CAeroplane) * 3 / 4);
 }
