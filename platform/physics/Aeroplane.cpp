@@ -805,7 +805,20 @@ void CAeroplane::updateInstruments(double dt)
 
 void CAeroplane::prefetchObjectLines(CLineAsks& asks) const
 {
-    asks.add(this, static_cast<size_t>(reinterpret_cast<const char*>(&m_DrawArguments) - reinterpret_cast<const char*>(this)));
+    const auto between = [&asks](const void* from, const void* to)
+    {
+        const char* first = static_cast<const char*>(from);
+        asks.add(first, static_cast<size_t>(static_cast<const char*>(to) - first));
+    };
+    // The cockpit's payload lists and release requests' slots are read on
+    // a release only: their heads, counts and markers every step.
+    const SPayloadLists& lists = m_Cockpit.getPayloadLists();
+    const SReleaseRequest& bombs = m_Cockpit.getBombReleaseRequest();
+    const SReleaseRequest& rockets = m_Cockpit.getRocketLaunchRequest();
+    between(this, lists.m_aBombSlots);
+    between(&lists.m_iBombSelector, bombs.m_aSlots);
+    between(&bombs.m_iMarker, rockets.m_aSlots);
+    between(&rockets.m_iMarker, &m_DrawArguments);
     m_DrawArguments.prefetchReadLines(asks);
     const char* past = reinterpret_cast<const char*>(&m_DrawArguments + 1);
     asks.add(past, static_cast<size_t>(reinterpret_cast<const char*>(this + 1) - past));

@@ -261,8 +261,9 @@ public:
     // the stretches go to asks, which asks for them or only counts them.
     void prefetchForNextStep(CLineAsks& asks) const;
     // Asks for what a step reads of the object itself: all up to the draw
-    // arguments, what a reading of them touches and all after them; of the
-    // draw arguments' page table only the lines that point at pages.
+    // arguments but the cockpit's payload lists and release slots, what a
+    // reading of the draw arguments touches (of their page table only the
+    // lines that point at pages) and all after them.
     void prefetchObjectLines(CLineAsks& asks) const;
 
     // Placement. On the ground: standing on its wheels at (x, z) with the

@@ -1006,8 +1006,8 @@ TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObje
 // Of the aircraft's object and its aeroplane the walk asks for the
 // stretches a tick reads, not the whole: the body's transforms, the sound
 // slots, the animation record, the aeroplane's body and cockpit, but not
-// the last state sent nor the aeroplane's draw-argument pages' table
-// beyond the lines that point at pages. Every stretch stays inside its
+// the last state sent, the cockpit's release slots nor the aeroplane's
+// draw-argument pages' table beyond the lines that point at pages. Every stretch stays inside its
 // block (members laid in another order would turn one inside out).
 TEST(PlaneGunsWalkAhead, OfTheObjectAndItsAeroplaneTheStretchesTheTickReadsAreAsked)
 {
@@ -1059,10 +1059,19 @@ TEST(PlaneGunsWalkAhead, OfTheObjectAndItsAeroplaneTheStretchesTheTickReadsAreAs
         {&plane.getSoundSlots(), sizeof(CCommandSlots), "sound slots"},
         {&plane.getAnimationRecord(), sizeof(SPlaneAnimationState), "animation record"},
         {aeroplane->getPointerToDynamicBody(), sizeof(Kestrin::CDynamicBody), "aeroplane's body"},
-        {flown.getPointerToCockpitInstruments(), sizeof(Kestrin::CCockpitInstruments), "aeroplane's cockpit"},
+        {&flown.getPointerToCockpitInstruments()->getPayloadLists().m_nBombSlots, 3 * sizeof(int32_t), "payload lists' counts"},
     };
     for (const auto& block : read)
         EXPECT_TRUE(asked(block.data, block.bytes)) << block.what;
+    // The cockpit's release slots, read on a release only: their counts
+    // and markers, not the slots.
+    const Kestrin::CCockpitInstruments& cockpit = *flown.getPointerToCockpitInstruments();
+    for (const Kestrin::SReleaseRequest* request : {&cockpit.getBombReleaseRequest(), &cockpit.getRocketLaunchRequest()})
+    {
+        EXPECT_TRUE(asked(&request->m_nCount, sizeof(request->m_nCount)));
+        EXPECT_TRUE(asked(&request->m_iMarker, sizeof(request->m_iMarker)));
+        EXPECT_FALSE(touched(request->m_aSlots, sizeof(request->m_aSlots)));
+    }
     // The last state sent: none of its lines but the two it shares.
     const uint8_t* lastSent = plane.getLastSentState();
     EXPECT_FALSE(touched(lastSent + Kestrin::kCacheLineBytes, kMaxSavedStateLength - 2 * Kestrin::kCacheLineBytes));
