@@ -60,9 +60,9 @@ public:
     uint64_t revision() const { return m_uRevision; }
 
     // Asks for what a reading of the arguments touches of the object: the
-    // page pointers of the groups of pages one was set in (the arguments
-    // read are those that some step sets, some of them still 0) and the
-    // rest past the page table.
+    // page pointers of the groups of pages one was set in and the rest past
+    // the page table. A reading of an id whose group holds no page finds
+    // its pointer's line unasked (an aircraft's tick reads a few such).
     void prefetchReadLines(CLineAsks& asks) const
     {
         for (uint64_t groups = m_uGroupsSet; groups != 0; groups &= groups - 1)
@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    // A group of page pointers: a line of the page table.
+    // A group of page pointers: a line's worth of the page table.
     static constexpr size_t kGroupBytes = kCacheLineBytes;
     static constexpr int32_t kGroupPages = static_cast<int32_t>(kGroupBytes / sizeof(std::unique_ptr<double[]>));
     static_assert(kFlatIds / kPageSize / kGroupPages <= 64, "a bit of m_uGroupsSet a group");
