@@ -84,17 +84,41 @@ bool CPlane::checkPointers() const
 
 void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    asks.add(this, sizeof(CPlane));
+    // The object in the stretches its tick reads, in the order they lie:
+    // the body's part up to the network copy's motion; the decals' and the
+    // controlled head; the controlled tail and the damage state's head; the
+    // systems up to the radiators; the weapons, controls, crew, settings
+    // and trails; the aircraft's own head; the configuration's payload and
+    // limits and the flags; the exterior record up to its caches; its
+    // doors' cache and all after it (sound, animation, cockpit mirror,
+    // sound slots). Between them lies what a tick leaves: the network
+    // copy's motion and received arguments, the last state sent, the decal
+    // queue's own slots, the radiators' part names and the wheels, the
+    // network copy's state, the guns' configured places, the cached frames
+    // and damage states.
+    const auto between = [&asks](const void* from, const void* to)
+    {
+        const char* first = static_cast<const char*>(from);
+        asks.add(first, static_cast<size_t>(static_cast<const char*>(to) - first));
+    };
+    const uint8_t* lastSent = getLastSentState();
+    between(this, &getReplicaMotion());
+    between(static_cast<const CDecalsContainer*>(this), lastSent);
+    between(lastSent + kMaxSavedStateLength, &getDecalQueue());
+    between(static_cast<const CTacticalCodeAnimator*>(this), &m_aOilRadiatorConvexes);
+    between(&m_nWheels, static_cast<const CPlaneNetCopyState*>(this));
+    between(&m_pAeroplane, &m_Config.gunCoord);
+    between(&m_Config.payloadSlots, &m_dOptionsDamageable);
+    between(&m_dCreationStamp2, &m_ExteriorAnimation.caches);
+    between(&m_ExteriorAnimation.caches.bombBayDoors, reinterpret_cast<const char*>(this) + sizeof(CPlane));
     // The blocks the object links to at once: the aeroplane, the aiming
-    // record (its head and its impacts, cleared every tick), the cockpit
-    // mirror's parts.
+    // record (its head and its impacts, cleared every tick).
     if (m_pAeroplane)
-        asks.add(m_pAeroplane.get(), sizeof(Kestrin::CAeroplane));
+        m_pAeroplane->prefetchObjectLines(asks);
     const SAimingRecord& aiming = *m_AimingRecord;
     asks.add(&aiming, sizeof(aiming.count) + sizeof(aiming.leadState));
     const char* impacts = reinterpret_cast<const char*>(&aiming.bombImpact);
     asks.add(impacts, static_cast<size_t>(reinterpret_cast<const char*>(&aiming + 1) - impacts));
-    asks.add(m_CockpitMirror.parts.data(), m_CockpitMirror.parts.size() * sizeof(SCockpitMirrorPart));
     // The blocks kept apart from the object that every tick still reads: a
     // taken gun slot's first line (the walks over the slots read no more),
     // the stores' bomb series and ripple slots, the pilot, the terrain the

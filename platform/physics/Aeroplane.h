@@ -260,6 +260,11 @@ public:
     // caches by its next step. Called while the aeroplane before steps;
     // the stretches go to asks, which asks for them or only counts them.
     void prefetchForNextStep(CLineAsks& asks) const;
+    // Asks for what a step reads of the object itself: all up to the draw
+    // arguments but the cockpit's payload lists and release slots, what a
+    // reading of the draw arguments touches (of their page table only the
+    // lines that point at pages) and all after them.
+    void prefetchObjectLines(CLineAsks& asks) const;
 
     // Placement. On the ground: standing on its wheels at (x, z) with the
     // heading (rad, about world y), engines stopped, gear down. In flight:

@@ -316,6 +316,8 @@ public:
     const SPayloadLists& getPayloadLists() const { return m_PayloadLists; }
     SReleaseRequest& getBombReleaseRequest() { return m_BombRequest; }
     SReleaseRequest& getRocketLaunchRequest() { return m_RocketRequest; }
+    const SReleaseRequest& getBombReleaseRequest() const { return m_BombRequest; }
+    const SReleaseRequest& getRocketLaunchRequest() const { return m_RocketRequest; }
     // The payload flag: stores aboard that a release would drop, beside
     // those of the payload slots; off unless a cockpit sets it.
     bool getPayloadFlag() const { return m_bPayloadFlag; }

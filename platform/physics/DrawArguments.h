@@ -6,8 +6,11 @@
 // of a page never set one. Other ids go to an ordered map. The revision
 // changes whenever a value does, so that a reader can tell that nothing
 // changed since it last read; revisions are unique across all aeroplanes.
+#include "platform/physics/CacheLines.h"
+
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -42,7 +45,10 @@ public:
         {
             std::unique_ptr<double[]>& page = m_Pages[static_cast<size_t>(id >> kPageBits)];
             if (!page)
+            {
                 page = std::make_unique<double[]>(kPageSize); // zeroed
+                m_uGroupsSet |= uint64_t{1} << static_cast<uint32_t>(id / (kPageSize * kGroupPages));
+            }
             slot = &page[id & (kPageSize - 1)];
         }
         if (std::memcmp(slot, &value, sizeof value) == 0)
@@ -53,7 +59,24 @@ public:
 
     uint64_t revision() const { return m_uRevision; }
 
+    // Asks for what a reading of the arguments touches of the object: the
+    // page pointers of the groups of pages one was set in and the rest past
+    // the page table. A reading of an id whose group holds no page finds
+    // its pointer's line unasked (an aircraft's tick reads a few such).
+    void prefetchReadLines(CLineAsks& asks) const
+    {
+        for (uint64_t groups = m_uGroupsSet; groups != 0; groups &= groups - 1)
+            asks.add(&m_Pages[static_cast<size_t>(std::countr_zero(groups)) * kGroupPages], kGroupBytes);
+        const char* past = reinterpret_cast<const char*>(&m_Pages + 1);
+        asks.add(past, static_cast<size_t>(reinterpret_cast<const char*>(this + 1) - past));
+    }
+
 private:
+    // A group of page pointers: a line's worth of the page table.
+    static constexpr size_t kGroupBytes = kCacheLineBytes;
+    static constexpr int32_t kGroupPages = static_cast<int32_t>(kGroupBytes / sizeof(std::unique_ptr<double[]>));
+    static_assert(kFlatIds / kPageSize / kGroupPages <= 64, "a bit of m_uGroupsSet a group");
+
     static uint64_t nextRevision()
     {
         static std::atomic<uint64_t> s_uRevisions{0};
@@ -63,5 +86,8 @@ private:
     std::array<std::unique_ptr<double[]>, kFlatIds / kPageSize> m_Pages;
     std::map<int32_t, double> m_Others;
     uint64_t m_uRevision = nextRevision();
+    // The groups of kGroupPages pages that hold a page (bit g: pages
+    // g * kGroupPages on): kept by set, which alone makes pages.
+    uint64_t m_uGroupsSet = 0;
 };
 } // namespace Kestrin

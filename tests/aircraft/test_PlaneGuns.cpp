@@ -995,7 +995,6 @@ TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObje
         size_t bytes;
         const char* what;
     } blocks[] = {
-        {&plane, sizeof(CPlane), "object"},
         {&stores.bombSeries, sizeof(stores.bombSeries), "bomb series"},
         {stores.rippleSlot.data(), sizeof(stores.rippleSlot), "ripple slots"},
         {plane.getPilot(), sizeof(Kestrin::CPilot), "pilot"},
@@ -1004,6 +1003,82 @@ TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObje
     };
     for (const auto& block : blocks)
         EXPECT_TRUE(asked(block.data, block.bytes)) << block.what;
+}
+
+// Of the aircraft's object and its aeroplane the walk asks for the
+// stretches a tick reads, not the whole: the body's transforms, the sound
+// slots, the animation record, the aeroplane's body and cockpit, but not
+// the last state sent, the cockpit's release slots nor the aeroplane's
+// draw-argument pages' table beyond the lines that point at pages. Every stretch stays inside its
+// block (members laid in another order would turn one inside out).
+TEST(PlaneGunsWalkAhead, OfTheObjectAndItsAeroplaneTheStretchesTheTickReadsAreAsked)
+{
+    CGunHost host;
+    SArmedPlane armed(host);
+    const CPlane& plane = *armed.plane;
+    const Kestrin::CAeroplane* aeroplane = plane.getAeroplane();
+    ASSERT_NE(aeroplane, nullptr);
+    std::vector<Kestrin::SAskedStretch> listed;
+    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+    plane.prefetchObjectLines(asks);
+    const auto asked = [&listed](const void* data, size_t bytes)
+    { return test_support::asksCover(listed, data, bytes); };
+    // The bytes listed inside [block, block + bytes), each stretch that
+    // starts there ending there too.
+    const auto askedInside = [&listed](const void* block, size_t bytes)
+    {
+        const char* first = static_cast<const char*>(block);
+        size_t inside = 0;
+        for (const Kestrin::SAskedStretch& stretch : listed)
+        {
+            const char* from = static_cast<const char*>(stretch.data);
+            if (from < first || from >= first + bytes)
+                continue;
+            EXPECT_LE(from + stretch.bytes, first + bytes) << "a stretch runs past its block";
+            inside += stretch.bytes;
+        }
+        return inside;
+    };
+    const auto touched = [&listed](const void* data, size_t bytes)
+    {
+        const char* at = static_cast<const char*>(data);
+        return std::any_of(listed.begin(), listed.end(),
+                           [at, bytes](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const char* from = static_cast<const char*>(stretch.data);
+                               return from < at + bytes && at < from + stretch.bytes;
+                           });
+    };
+    Kestrin::CAeroplane& flown = *plane.getAeroplane();
+    const struct
+    {
+        const void* data;
+        size_t bytes;
+        const char* what;
+    } read[] = {
+        {plane.getWorldTransform(), 16 * sizeof(double), "world transform"},
+        {plane.getLocalTransform(), 16 * sizeof(double), "local transform"},
+        {&plane.getSoundSlots(), sizeof(CCommandSlots), "sound slots"},
+        {&plane.getAnimationRecord(), sizeof(SPlaneAnimationState), "animation record"},
+        {aeroplane->getPointerToDynamicBody(), sizeof(Kestrin::CDynamicBody), "aeroplane's body"},
+        {&flown.getPointerToCockpitInstruments()->getPayloadLists().m_nBombSlots, 3 * sizeof(int32_t), "payload lists' counts"},
+    };
+    for (const auto& block : read)
+        EXPECT_TRUE(asked(block.data, block.bytes)) << block.what;
+    // The cockpit's release slots, read on a release only: their counts
+    // and markers, not the slots.
+    const Kestrin::CCockpitInstruments& cockpit = *flown.getPointerToCockpitInstruments();
+    for (const Kestrin::SReleaseRequest* request : {&cockpit.getBombReleaseRequest(), &cockpit.getRocketLaunchRequest()})
+    {
+        EXPECT_TRUE(asked(&request->m_nCount, sizeof(request->m_nCount)));
+        EXPECT_TRUE(asked(&request->m_iMarker, sizeof(request->m_iMarker)));
+        EXPECT_FALSE(touched(request->m_aSlots, sizeof(request->m_aSlots)));
+    }
+    // The last state sent: none of its lines but the two it shares.
+    const uint8_t* lastSent = plane.getLastSentState();
+    EXPECT_FALSE(touched(lastSent + Kestrin::kCacheLineBytes, kMaxSavedStateLength - 2 * Kestrin::kCacheLineBytes));
+    EXPECT_LT(askedInside(&plane, sizeof(CPlane)), sizeof(CPlane) * 3 / 4);
+    EXPECT_LT(askedInside(aeroplane, sizeof(Kestrin::CAeroplane)), sizeof(Kestrin::CAeroplane) * 3 / 4);
 }
 
 // The aeroplane's walk ahead asks, of each taken slot's carriage and gun,
