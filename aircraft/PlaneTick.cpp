@@ -96,21 +96,16 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     // queue's own slots, the radiators' part names and the wheels, the
     // network copy's state, the guns' configured places, the cached frames
     // and damage states.
-    const auto between = [&asks](const void* from, const void* to)
-    {
-        const char* first = static_cast<const char*>(from);
-        asks.add(first, static_cast<size_t>(static_cast<const char*>(to) - first));
-    };
     const uint8_t* lastSent = getLastSentState();
-    between(this, &getReplicaMotion());
-    between(static_cast<const CDecalsContainer*>(this), lastSent);
-    between(lastSent + kMaxSavedStateLength, &getDecalQueue());
-    between(static_cast<const CTacticalCodeAnimator*>(this), &m_aOilRadiatorConvexes);
-    between(&m_nWheels, static_cast<const CPlaneNetCopyState*>(this));
-    between(&m_pAeroplane, &m_Config.gunCoord);
-    between(&m_Config.payloadSlots, &m_dOptionsDamageable);
-    between(&m_dCreationStamp2, &m_ExteriorAnimation.caches);
-    between(&m_ExteriorAnimation.caches.bombBayDoors, reinterpret_cast<const char*>(this) + sizeof(CPlane));
+    asks.addBetween(this, &getReplicaMotion());
+    asks.addBetween(static_cast<const CDecalsContainer*>(this), lastSent);
+    asks.addBetween(lastSent + kMaxSavedStateLength, &getDecalQueue());
+    asks.addBetween(static_cast<const CTacticalCodeAnimator*>(this), &m_aOilRadiatorConvexes);
+    asks.addBetween(&m_nWheels, static_cast<const CPlaneNetCopyState*>(this));
+    asks.addBetween(&m_pAeroplane, &m_Config.gunCoord);
+    asks.addBetween(&m_Config.payloadSlots, &m_dOptionsDamageable);
+    asks.addBetween(&m_dCreationStamp2, &m_ExteriorAnimation.caches);
+    asks.addBetween(&m_ExteriorAnimation.caches.bombBayDoors, this + 1);
     // The blocks the object links to at once: the aeroplane, the aiming
     // record (its head and its impacts, cleared every tick).
     if (m_pAeroplane)

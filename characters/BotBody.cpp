@@ -194,8 +194,7 @@ void CBotBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     prefetchHangingBodyLines(asks);
     prefetchBotLines(asks);
     asks.add(static_cast<const CBotPhysiology*>(this), sizeof(CBotPhysiology));
-    const char* motion = reinterpret_cast<const char*>(&m_Motion);
-    asks.add(motion, static_cast<size_t>(reinterpret_cast<const char*>(m_acDisplayName) - motion));
+    asks.addBetween(&m_Motion, m_acDisplayName);
 }
 
 void CBotBody::update(float timeStep)

@@ -483,8 +483,7 @@ bool CBotCharacter::onAnimationCommands(CNetPacket* packet)
 void CBotCharacter::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
     CBotBody::prefetchObjectLines(asks);
-    const char* own = reinterpret_cast<const char*>(&m_ReplicatedArgs);
-    asks.add(own, static_cast<size_t>(reinterpret_cast<const char*>(this + 1) - own));
+    asks.addBetween(&m_ReplicatedArgs, this + 1);
 }
 
 void CBotCharacter::update(float timeStep)

@@ -102,12 +102,10 @@ void CBotHead::clearParent()
 // while dizzy.
 void CBotHead::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    const auto bytesTo = [](const void* from, const void* to)
-    { return static_cast<size_t>(static_cast<const char*>(to) - static_cast<const char*>(from)); };
     prefetchHangingBodyLines(asks);
-    asks.add(&m_Motion, bytesTo(&m_Motion, &m_pOwnerBot + 1));
-    asks.add(&m_bDizzinessReady, bytesTo(&m_bDizzinessReady, &m_sSightMode + 1));
-    asks.add(&m_bLookOverride, bytesTo(&m_bLookOverride, m_afEffects + HEAD_EFFECT_COUNT));
+    asks.addBetween(&m_Motion, &m_pOwnerBot + 1);
+    asks.addBetween(&m_bDizzinessReady, &m_sSightMode + 1);
+    asks.addBetween(&m_bLookOverride, m_afEffects + HEAD_EFFECT_COUNT);
 }
 
 void CBotHead::update(float timeStep)

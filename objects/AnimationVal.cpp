@@ -166,8 +166,7 @@ void CAnimationVals::prefetchHead(Kestrin::CLineAsks& asks) const
         asks.add(this, sizeof(*this));
         return;
     }
-    const char* head = static_cast<const char*>(headBegin());
-    asks.add(head, static_cast<size_t>(reinterpret_cast<const char*>(this + 1) - head));
+    asks.addBetween(headBegin(), this + 1);
 }
 
 void CAnimationVals::endStretch(uint32_t key, uint64_t revision, int start)

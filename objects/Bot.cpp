@@ -25,8 +25,7 @@ CBot::~CBot()
 
 void CBot::prefetchBotLines(Kestrin::CLineAsks& asks) const
 {
-    const char* first = reinterpret_cast<const char*>(&m_iSeatType);
-    asks.add(first, static_cast<size_t>(reinterpret_cast<const char*>(&m_sIdText + 1) - first));
+    asks.addBetween(&m_iSeatType, &m_sIdText + 1);
 }
 
 void CBot::propagateCommand(const SScenarioMessage* command)

@@ -1006,18 +1006,16 @@ void CPhysicsBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 
 void CPhysicsBody::prefetchHangingBodyLines(Kestrin::CLineAsks& asks) const
 {
-    const auto bytesTo = [](const void* from, const void* to)
-    { return static_cast<size_t>(static_cast<const char*>(to) - static_cast<const char*>(from)); };
     asks.add(static_cast<const CSimulated*>(this), sizeof(CSimulated));
-    asks.add(m_GridEntry, bytesTo(m_GridEntry, &m_iCollisionUpdatePhase + 1));
-    asks.add(&m_iIgnoreCollisionId, bytesTo(&m_iIgnoreCollisionId, &m_uKeyframeGroup + 1));
+    asks.addBetween(m_GridEntry, &m_iCollisionUpdatePhase + 1);
+    asks.addBetween(&m_iIgnoreCollisionId, &m_uKeyframeGroup + 1);
     m_PendingArgs.prefetchHead(asks);
     const SBodyRenderRecord& written = *m_pWrite;
     asks.add(&written.m_State, sizeof(written.m_State));
     written.m_Args.prefetchHead(asks);
-    asks.add(&written.m_uArgLayout, bytesTo(&written.m_uArgLayout, &written + 1));
-    asks.add(m_WorldTransform, bytesTo(m_WorldTransform, m_LocalTurn + 4));
-    asks.add(&m_Commands, bytesTo(&m_Commands, &m_iOnNetworkUpdate));
+    asks.addBetween(&written.m_uArgLayout, &written + 1);
+    asks.addBetween(m_WorldTransform, m_LocalTurn + 4);
+    asks.addBetween(&m_Commands, &m_iOnNetworkUpdate);
     asks.add(&m_pCommandMonitor, sizeof(m_pCommandMonitor));
 }
 

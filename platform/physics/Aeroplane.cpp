@@ -805,18 +805,11 @@ void CAeroplane::updateInstruments(double dt)
 
 namespace
 {
-// Asks for the bytes [from, to).
-void askBetween(CLineAsks& asks, const void* from, const void* to)
-{
-    const char* first = static_cast<const char*>(from);
-    asks.add(first, static_cast<size_t>(static_cast<const char*>(to) - first));
-}
-
 // Asks for an object's bytes from one of its members to its end.
 template <typename TObject>
 void askTail(CLineAsks& asks, const TObject* object, const void* from)
 {
-    askBetween(asks, from, object + 1);
+    asks.addBetween(from, object + 1);
 }
 } // namespace
 
@@ -827,10 +820,10 @@ void CAeroplane::prefetchObjectLines(CLineAsks& asks) const
     const SPayloadLists& lists = m_Cockpit.getPayloadLists();
     const SReleaseRequest& bombs = m_Cockpit.getBombReleaseRequest();
     const SReleaseRequest& rockets = m_Cockpit.getRocketLaunchRequest();
-    askBetween(asks, this, lists.m_aBombSlots);
-    askBetween(asks, &lists.m_iBombSelector, bombs.m_aSlots);
-    askBetween(asks, &bombs.m_iMarker, rockets.m_aSlots);
-    askBetween(asks, &rockets.m_iMarker, &m_DrawArguments);
+    asks.addBetween(this, lists.m_aBombSlots);
+    asks.addBetween(&lists.m_iBombSelector, bombs.m_aSlots);
+    asks.addBetween(&bombs.m_iMarker, rockets.m_aSlots);
+    asks.addBetween(&rockets.m_iMarker, &m_DrawArguments);
     m_DrawArguments.prefetchReadLines(asks);
     askTail(asks, this, &m_DrawArguments + 1);
 }

@@ -96,6 +96,12 @@ public:
         else
             prefetchToSecondLevel(data, bytes);
     }
+    // The bytes [from, to): a stretch of members, from the first to the
+    // one past the last.
+    void addBetween(const void* from, const void* to)
+    {
+        add(from, static_cast<size_t>(static_cast<const char*>(to) - static_cast<const char*>(from)));
+    }
     // The bytes counted (none while asking).
     size_t bytes() const { return m_uBytes; }
 

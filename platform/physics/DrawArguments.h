@@ -67,8 +67,7 @@ public:
     {
         for (uint64_t groups = m_uGroupsSet; groups != 0; groups &= groups - 1)
             asks.add(&m_Pages[static_cast<size_t>(std::countr_zero(groups)) * kGroupPages], kGroupBytes);
-        const char* past = reinterpret_cast<const char*>(&m_Pages + 1);
-        asks.add(past, static_cast<size_t>(reinterpret_cast<const char*>(this + 1) - past));
+        asks.addBetween(&m_Pages + 1, this + 1);
     }
 
 private:

@@ -133,8 +133,7 @@ bool CFokkerDr1Monitor::prefetchForStep(Kestrin::CLineAsks& asks, int depth) con
         // What every step reads of the monitor lies together at the front
         // of its own members, from the picture's link to the radio's
         // monitor; the rest of its 3 KB only commands and attacks read.
-        const char* front = reinterpret_cast<const char*>(&m_pPicture);
-        asks.add(front, static_cast<size_t>(reinterpret_cast<const char*>(&m_RadioMonitor + 1) - front));
+        asks.addBetween(&m_pPicture, &m_RadioMonitor + 1);
         if (const CPhysicsBody* owner = getOwnerBody())
         {
             asks.add(owner, Kestrin::kCacheLineBytes);
@@ -148,8 +147,7 @@ bool CFokkerDr1Monitor::prefetchForStep(Kestrin::CLineAsks& asks, int depth) con
     if (depth == 1 && m_pPicture)
     {
         const AI::CGroupTacticalPicture* picture = m_pPicture.get();
-        const char* head = reinterpret_cast<const char*>(picture);
-        asks.add(head, static_cast<size_t>(reinterpret_cast<const char*>(&picture->getIgnoreList() + 1) - head));
+        asks.addBetween(picture, &picture->getIgnoreList() + 1);
         asks.add(&picture->getTracks(), sizeof(picture->getTracks()));
     }
     if (const CPlane* plane = getOwnerPlane())
