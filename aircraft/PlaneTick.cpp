@@ -93,13 +93,15 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     // doors' cache and all after it (sound, animation, cockpit mirror,
     // sound slots). Between them lies what a tick leaves: the network
     // copy's motion and received arguments, the last state sent, the decal
-    // queue's own slots, the radiators' part names and the wheels, the
+    // queue's own slots (its head after them is asked: the damage's step
+    // tests it), the radiators' part names and the wheels, the
     // network copy's state, the guns' configured places, the cached frames
     // and damage states.
     const uint8_t* lastSent = getLastSentState();
     asks.addBetween(this, &getReplicaMotion());
     asks.addBetween(static_cast<const CDecalsContainer*>(this), lastSent);
     asks.addBetween(lastSent + kMaxSavedStateLength, &getDecalQueue());
+    asks.addBetween(getDecalQueue().headBegin(), &getDecalQueue() + 1);
     asks.addBetween(static_cast<const CTacticalCodeAnimator*>(this), &m_aOilRadiatorConvexes);
     asks.addBetween(&m_nWheels, static_cast<const CPlaneNetCopyState*>(this));
     asks.addBetween(&m_pAeroplane, &m_Config.gunCoord);

@@ -216,7 +216,8 @@ private:
             return;
         constexpr int32_t from = offsetof(SBatchItemHeader, m_iAge);
         const uint8_t* record = m_pPool->getLive() + static_cast<size_t>(m_Handles[handleIndex].m_iIndex) * size;
-        take(record + from, static_cast<size_t>(end - from));
+        if (end > from)
+            take(record + from, static_cast<size_t>(end - from));
     }
     // Before the handle at i steps in update, asks for the one so many
     // places ahead, and at the first for those before it too.

@@ -36,9 +36,9 @@ void CPPIndicators::update(float dt)
         m_pPlatform->getCurrentWorldMatrix(world);
         float heading = _3DMath::Get2DAngle(static_cast<float>(world[2]), static_cast<float>(world[0]));
         if (heading < 0.0f)
-            heading += 6.2831855f;
-        else if (heading > 6.2831855f)
-            heading -= 6.2831855f;
+            heading += Math::kTwoPiF;
+        else if (heading > Math::kTwoPiF)
+            heading -= Math::kTwoPiF;
         setIndicator(PPI_COMPASS, heading * Math::kDegreesPerRadianF);
     }
     CPhysIndicators::update(dt);

@@ -1,5 +1,6 @@
 #pragma once
 // Asking the caches for lines ahead of their use.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -100,6 +101,7 @@ public:
     // one past the last.
     void addBetween(const void* from, const void* to)
     {
+        assert(from <= to);
         add(from, static_cast<size_t>(static_cast<const char*>(to) - static_cast<const char*>(from)));
     }
     // The bytes counted (none while asking).

@@ -1062,6 +1062,10 @@ TEST(PlaneGunsWalkAhead, OfTheObjectAndItsAeroplaneTheStretchesTheTickReadsAreAs
         {&plane.getAnimationRecord(), sizeof(SPlaneAnimationState), "animation record"},
         {aeroplane->getPointerToDynamicBody(), sizeof(Kestrin::CDynamicBody), "aeroplane's body"},
         {&flown.getPointerToCockpitInstruments()->getPayloadLists().m_nBombSlots, 3 * sizeof(int32_t), "payload lists' counts"},
+        {plane.getDecalQueue().headBegin(),
+         static_cast<size_t>(reinterpret_cast<const char*>(&plane.getDecalQueue() + 1) -
+                             static_cast<const char*>(plane.getDecalQueue().headBegin())),
+         "decal queue's head"},
     };
     for (const auto& block : read)
         EXPECT_TRUE(asked(block.data, block.bytes)) << block.what;

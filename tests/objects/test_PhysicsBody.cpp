@@ -736,7 +736,7 @@ TEST_F(PhysicsBodyTest, RotationWalkAsksForEveryByteTheRotationWritesOnOneLine)
     std::vector<Kestrin::SAskedStretch> listed;
     body.prefetchRotationLines([&listed](const void* data, size_t bytes) { listed.push_back({data, bytes}); });
     ASSERT_EQ(listed.size(), 1u);
-    EXPECT_LE(listed[0].bytes, Kestrin::kCacheLineBytes);
+    EXPECT_LE(Kestrin::lineSpan(listed[0].data, listed[0].bytes).bytes, Kestrin::kCacheLineBytes);
     const auto* begin = reinterpret_cast<const unsigned char*>(&body);
     std::vector<unsigned char> before(begin, begin + sizeof(CPhysicsBody));
     for (int rotation = 0; rotation < 3; ++rotation)

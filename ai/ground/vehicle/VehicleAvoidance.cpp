@@ -47,7 +47,6 @@ void widenFreeTurn(float& turn, float edge, float other)
     }
 }
 
-
 // The signed angle from the heading to the horizontal direction of v (0 for
 // a zero vector).
 double angleTo(const double* heading, const double* v)

@@ -6,12 +6,8 @@
 
 namespace AI
 {
+using Math::distance3;
 using Math::horizontalDistance;
-inline double distance3(const double a[3], const double b[3])
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 inline bool normalise(double v[3])
 {
     const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
