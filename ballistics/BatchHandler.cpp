@@ -9,6 +9,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/Print.h"
+#include "platform/physics/AskAhead.h"
 #include "platform/physics/CacheLines.h"
 #include "platform/sound/Sound.h"
 
@@ -321,10 +322,8 @@ void CBatchHandler::update(float dt)
 void CBatchHandler::askItemsAhead(int32_t i, int32_t end, size_t size) const
 {
     const auto ask = [](const void* data, size_t bytes) { Kestrin::prefetchToSecondLevel(data, bytes); };
-    if (i == 0)
-        for (int32_t k = 0; k < kItemsAhead; ++k)
-            takeSteppedLines(k, end, size, ask);
-    takeSteppedLines(i + kItemsAhead, end, size, ask);
+    Kestrin::askAheadInRun(0, m_Handles.size(), i, kItemsAhead,
+                           [&](int32_t k) { takeSteppedLines(k, end, size, ask); });
 }
 
 uint8_t* CBatchHandler::getItemAddress(int32_t handleIndex, uint8_t selector)

@@ -8,6 +8,8 @@
 #include "simulation/PoolShare.h"
 
 #include "ballistics/BatchFactory.h"
+
+#include "platform/physics/AskAhead.h"
 #include "objects/ApartPosts.h"
 #include "objects/BodyContact.h"
 #include "objects/PhysicsBody.h"
@@ -131,11 +133,7 @@ void askLines(const void* data, size_t bytes)
 template <typename TAsk>
 void askAheadInShare(const SPassShare& share, int32_t i, int32_t ahead, TAsk ask)
 {
-    if (i == share.first)
-        for (int32_t k = share.first; k < share.end && k < share.first + ahead; ++k)
-            ask(k);
-    if (i + ahead < share.end)
-        ask(i + ahead);
+    Kestrin::askAheadInRun(share.first, share.end, i, ahead, ask);
 }
 
 void decay(float& maximum, float sample)
