@@ -76,18 +76,20 @@ public:
     bool takeOpenedEvent() { return std::exchange(m_bOpenedEvent, false); }
 
 private:
-    std::array<SBombDoorPeriod, kBombDoors> m_aStages{};
+    // What every step reads first (the positions, the phase and the
+    // events), then what only a moving door reads (its stages and states).
     std::array<float, kBombDoors> m_aPosition{};
-    std::array<int32_t, kBombDoors> m_aState{};
-    std::array<bool, kBombDoors> m_aBlocked{};
     int32_t m_nStages = 0;
-    int32_t m_iOpeningStage = 0;
-    int32_t m_iClosingStage = 0;
     float m_fPhase = 0;
     bool m_bClosing = false;
     bool m_bOpening = false;
     bool m_bClosedEvent = false;
     bool m_bOpenedEvent = false;
     bool m_bChanged = false;
+    std::array<SBombDoorPeriod, kBombDoors> m_aStages{};
+    std::array<int32_t, kBombDoors> m_aState{};
+    std::array<bool, kBombDoors> m_aBlocked{};
+    int32_t m_iOpeningStage = 0;
+    int32_t m_iClosingStage = 0;
 };
 } // namespace SimulationSystem

@@ -1302,12 +1302,24 @@ private:
     // From the guns' records: after a shot, a service step or a re-arming step.
     void markGunsReason();
 
+    // The members every tick reads lie together, in two stretches: from
+    // the profile's priority (its tables before it are read by the command
+    // AI alone) through the configuration's payload lists and limits, and
+    // from the exterior record's door and revision caches to the sound
+    // state's engines at the end of the object (the exterior rows, the
+    // animation record, the cockpit mirror, the sound slots and the sound
+    // state). Between them lies what a tick leaves. The walk ahead asks
+    // these two stretches: a member the tick comes to read goes inside one
+    // of them.
+    SPlanePerformance m_Performance;
     std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;
     // Beside the aeroplane, which the test to step apart reads anyway: the
     // reasons, the configuration's payload slots in use (at most 100) whose
     // stores it walks, and who flies.
     uint8_t m_uSerialReasons = 0;
     uint8_t m_uPayloadSlotsInUse = 0;
+    bool m_bEffectsStopped = false;
+    bool m_bDestroyed = false;
     int32_t m_controlMode = 0;
     std::unique_ptr<Kestrin::CPilot> m_pPilot;
     Kestrin::CDynamicBody* m_pDynamicBody = nullptr; // the aeroplane's
@@ -1315,6 +1327,7 @@ private:
     std::unique_ptr<Kestrin::CEarth_Terrain> m_pTerrain[2];
     std::unique_ptr<Kestrin::CTerrainPoint> m_pTerrainPoint;
     std::unique_ptr<CCameraOperatorMotion> m_pSnowTrailShake;
+    std::unique_ptr<CSignalFlares> m_pSignalFlares;
     int32_t m_planeType = 0;
     // The aeroplane's items as bindAeroplaneItems took them.
     int32_t m_nItems = 0;
@@ -1322,43 +1335,42 @@ private:
     const bool* m_abItemExists = nullptr;
     int32_t m_nEngines = 0;
     int32_t m_iCockpitEngine = 0;
-
-    SPlaneConfig m_Config;
-    SPlanePerformance m_Performance;
-    TPlaneCollisionMap m_collisionMap;
-    std::vector<const Collision::CConvexInstance*> m_PayloadConvexes;
-    std::map<int32_t, std::string> m_PendingAttachments;
-    std::unique_ptr<CSignalFlares> m_pSignalFlares;
     int32_t m_iContentType = 0;
-
-    CPhysicsBody* m_pLastCrew = nullptr;
-    int32_t m_lastCrewId = -1;
-    int32_t m_iPayloadVariant = -1;
+    float m_fHealth = 1;
+    double m_dPhysicsStep = 0.02;
     // The current variant's ammunition kind of each gun slot (-1 without a
     // variant), kept by selectPayloadVariant: the guns' every-tick asks
     // read it here rather than through the configuration's variants.
     std::array<int32_t, kPlaneGuns> m_aPayloadGunAmmunition = makeNoGunAmmunition();
+    SPlaneConfig m_Config;
+
+    TPlaneCollisionMap m_collisionMap;
+    std::vector<const Collision::CConvexInstance*> m_PayloadConvexes;
+    std::map<int32_t, std::string> m_PendingAttachments;
+    CPhysicsBody* m_pLastCrew = nullptr;
+    int32_t m_lastCrewId = -1;
+    int32_t m_iPayloadVariant = -1;
     bool m_bEngageable = false;
     bool m_bRemovalEnabled = true;
-    bool m_bEffectsStopped = false;
-    bool m_bDestroyed = false;
     bool m_bAeroplaneReady = false;
-    double m_dPhysicsStep = 0.02;
-    float m_fHealth = 1;
+    bool m_bTakeoffClearanceTip = false;
+    float m_fHeadShake = 0;
     double m_dOptionsDamageable = 1, m_dMissionDamageable = 1, m_dDamageable = 1;
     double m_dOptionsVulnerable = 1, m_dMissionVulnerable = 1, m_dVulnerable = 1;
-    float m_fHeadShake = 0;
-    bool m_bTakeoffClearanceTip = false;
     double m_dCreationStamp = 0;
     double m_dCreationStamp2 = 0;
-    // The exterior record (its extra arguments are the aircraft's drawing arguments).
-    SExteriorAnimationData m_ExteriorAnimation;
     CPlaneColdBlock<SPlaneTechChat> m_TechChat;
     CPlaneColdBlock<SPlaneFlightTips> m_FlightTips;
     std::array<SPlaneGunsightMemory, 4> m_GunsightMemory{};
-    SPlaneSoundState m_SoundState;
     // Broken-off parts (PlaneFragmentRelease.cpp).
     std::unique_ptr<SAeroplaneFragment> m_pFragmentRecord;
+
+    // The exterior record (its extra arguments are the aircraft's drawing
+    // arguments), its caches' frames first; then, in the sections below,
+    // the animation record, the cockpit mirror, the sound slots and the
+    // sound state: declared last and in this order, they are the second
+    // stretch the tick reads, to the sound state's engines.
+    SExteriorAnimationData m_ExteriorAnimation;
 
     static constexpr std::array<int32_t, kPlaneGuns> makeNoGunAmmunition()
     {
@@ -1466,5 +1478,8 @@ private:
 
     // The table's entries of the sound variables the aircraft publishes.
     CCommandSlots m_SoundSlots{kSoundVariableFirst, kSoundVariableLast - kSoundVariableFirst + 1};
+    // Last: its engines' records end the object, and the walk ahead asks
+    // those of the engines the aircraft has.
+    SPlaneSoundState m_SoundState;
 };
 } // namespace SimulationSystem

@@ -51,12 +51,14 @@ struct SPlanePerformance
     float maxClimbRate = 0;
     float maxAltitude = 0;
     float cruiseFuelRate = 0;
-    int32_t priorityType = 0;
     float minCruiseCAS = 0;
     CAltitudeTable maxAltTAS;        // "maxalttas"
     CAltitudeTable climbTime;        // "climbtime"
     CAltitudeTable turnTimeAlt;      // "TurnTimeAlt"
     CAltitudeTable turnOptimalCASAlt; // "TurnOptimal_CAS_Alt"
+    // Last: the command monitor reads it every step, and the aircraft's
+    // members that the tick reads follow it.
+    int32_t priorityType = 0;
 };
 
 // Reads the profile (null: none). A network copy takes only the
@@ -154,6 +156,24 @@ struct SFlightLimits
 // The aircraft's own keys, in the order the aircraft reads them.
 struct SPlaneConfig
 {
+    // What the tick reads first: the payload slots and their derived lists,
+    // the speed limits of the tips, the arguments and flags of every tick.
+    std::vector<SPayloadSlot> payloadSlots = std::vector<SPayloadSlot>(kPayloadSlots);
+    // Derived from payloadSlots as it is read: the slots in use (they form
+    // a prefix of the table), then in order those with a bomb door and
+    // those of them that hide their store in the closed bay. The tick reads
+    // these instead of walking every slot.
+    int32_t payloadSlotsInUse = 0;
+    std::vector<int32_t> payloadDoorSlots;
+    int32_t minCAS = 100;
+    int32_t maxCAS = 500;
+    int32_t customPhotoArg = -1;
+    int32_t ammunitionArg = -1;
+    float smoothControlFactor = 0;
+    bool antiGSuitSupport = false;
+    bool flareDisabled = false;
+
+    std::vector<int32_t> payloadHiddenSlots;
     std::string planeClass;
     bool keepNetworkImages = false;
     int32_t bannerAttachId = 100;
@@ -169,25 +189,12 @@ struct SPlaneConfig
     std::string fragmentPath;
     std::string fuelTankExplosionFastAndHigh;
     std::string fuelTankExplosionSlowOrLow;
-    std::vector<SPayloadSlot> payloadSlots = std::vector<SPayloadSlot>(kPayloadSlots);
     std::vector<SPayloadVariant> payloadVariants = std::vector<SPayloadVariant>(kPayloadVariants);
     std::vector<SBombDoorPeriod> bombDoors; // at most kBombDoors
-    // Derived from payloadSlots as it is read: the slots in use (they form
-    // a prefix of the table), then in order those with a bomb door and
-    // those of them that hide their store in the closed bay. The tick reads
-    // these instead of walking every slot.
-    int32_t payloadSlotsInUse = 0;
-    std::vector<int32_t> payloadDoorSlots;
-    std::vector<int32_t> payloadHiddenSlots;
     int32_t bombDoorReportIndex = 0;
-    int32_t minCAS = 100;
-    int32_t maxCAS = 500;
-    int32_t customPhotoArg = -1;
-    int32_t ammunitionArg = -1;
     int32_t defaultAmmunition = 0;
     float hidePeriodAfterExplosion = 0;
     float seatBackAngle = 0; // rad
-    bool antiGSuitSupport = false;
     float gunsightPosition[3] = {0, 0, 0};
     float parallaxDistance = 150;
     float minCartridgeCaseTime = 0.1f;
@@ -196,8 +203,6 @@ struct SPlaneConfig
     float repairTime = 300;
     std::array<float, kRepairStages> repairStages{};
     SFlightLimits limits;
-    float smoothControlFactor = 0;
-    bool flareDisabled = false;
     std::vector<std::array<float, 4>> sectorLimits; // rad
 };
 

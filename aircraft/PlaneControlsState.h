@@ -51,20 +51,11 @@ public:
     }
 
 protected:
-    bool m_bControlModeSent = false;
-    bool m_bPresenceSent = false;
-    bool m_bGunsightResync = false;
-    double m_age = 0;
-    double m_eas = 0;
-    double m_dSmoothedVerticalSpeed = 0;
-    double m_dDustTimer = 0.2;
-    int32_t m_statusCounter = 0;
+    // What the tick leaves first; what it reads after, the engines'
+    // rotations last (the walk ahead asks those of the engines the aircraft
+    // has).
     bool m_bPlayerHasBeenAboard = false;
-    bool m_bHidden = false;
     bool m_bInputAxesConfigured = false;
-    CPlaneColdBlock<IEAC_controllersBank> m_EngineAxes;
-    std::array<SEngineRotation, kMaxBankEngines> m_aEngineRotation{engineRotationStart(1), engineRotationStart(2),
-                                                                    engineRotationStart(3), engineRotationStart(4)};
     std::array<uint8_t, kEngineSlots> m_aEngineStartUp{}; // by engine 1..4
     // The turbosupercharger interlock of engines 1..4 as the cockpit shows it.
     std::array<std::array<uint8_t, 2>, kEngineSlots> m_aTurboInterlockShown{};
@@ -72,5 +63,18 @@ protected:
     bool m_bCanopyKept = false;
     uint8_t m_uTestEvent = 0;
     uint8_t m_uTestEventToggle = 0;
+
+    bool m_bControlModeSent = false;
+    bool m_bPresenceSent = false;
+    bool m_bGunsightResync = false;
+    bool m_bHidden = false;
+    int32_t m_statusCounter = 0;
+    double m_age = 0;
+    double m_eas = 0;
+    double m_dSmoothedVerticalSpeed = 0;
+    double m_dDustTimer = 0.2;
+    CPlaneColdBlock<IEAC_controllersBank> m_EngineAxes;
+    std::array<SEngineRotation, kMaxBankEngines> m_aEngineRotation{engineRotationStart(1), engineRotationStart(2),
+                                                                    engineRotationStart(3), engineRotationStart(4)};
 };
 } // namespace SimulationSystem

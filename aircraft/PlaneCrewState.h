@@ -60,22 +60,24 @@ public:
     uint8_t getAltMessagesFlag() const { return m_uAltMessages; }
 
 protected:
-    double m_dAntiGPressure = 0; // mm of mercury
+    // What the tick reads first, then what it leaves.
     double m_dGlassesTimer = 0;  // s: a reason lasts (> 0), none (< 0)
     bool m_bGlassesOn = false;
+    bool m_bEquipmentTimerOn = false;
+    uint8_t m_uCallByte = 0;
+    // Set by the flight command monitor and the mission.
+    uint8_t m_uCombatAlert = 0;
+    double m_dEquipmentTimer = 0; // s: the request lasts (> 0), none (< 0)
+    double m_dCockpitAirAlarm = 0;
+    double m_dHeartbeatTimer = 0;
+    std::array<SPlaneSirenRecord, 2> m_aSirens{};
+
+    double m_dAntiGPressure = 0; // mm of mercury
     bool m_bGlassesOnReplica = false;
     bool m_bRadioAmbientSound = true;
     float m_fRadioReceiverVolume = 1;
     int32_t m_iRadioChannel = 0;
-    std::array<SPlaneSirenRecord, 2> m_aSirens{};
-    double m_dEquipmentTimer = 0; // s: the request lasts (> 0), none (< 0)
-    bool m_bEquipmentTimerOn = false;
-    uint8_t m_uCallByte = 0;
-    double m_dCockpitAirAlarm = 0;
-    double m_dHeartbeatTimer = 0;
     bool m_bHeartbeat = false;
-    // Set by the flight command monitor and the mission.
-    uint8_t m_uCombatAlert = 0;
     uint8_t m_uAltMessages = 0;
 };
 } // namespace SimulationSystem

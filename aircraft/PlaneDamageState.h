@@ -61,24 +61,25 @@ public:
     }
 
 protected:
-    std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
-    std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aWaterRadiatorDamage{};
-    double m_dSparkTimer = 0;
     // What the out-of-action test asks of the damage state, side by side.
     double m_dRemovalCountdown = -1;
     bool m_bEngineFire = false;
     bool m_bBurning = false;
-    double m_burnThreshold = -1;
     bool m_bExplosion = false;
+    uint8_t m_uCrewArmored = 0;
+    bool m_bCrewArmoredKnown = false;
+    double m_burnThreshold = -1;
+    double m_explosionTime = -1;
+    double m_dSparkTimer = 0;
+    std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
+    std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aWaterRadiatorDamage{};
+
     bool m_bFuelTanksExploded = false;
     int32_t m_iExplosionKind = -1;
     double m_ExplosionVelocity[3] = {0, 0, 0};
-    double m_explosionTime = -1;
     double m_explosionPoint[3] = {0, 0, 0};
     int32_t m_explosionCount = 0;
     bool m_bAirborneReported = false;
-    uint8_t m_uCrewArmored = 0;
-    bool m_bCrewArmoredKnown = false;
     // The round that struck last (its hit id) and the items it struck.
     bool m_bStrikingRoundKnown = false;
     int32_t m_iStrikingRound = 0;

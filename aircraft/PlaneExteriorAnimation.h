@@ -95,6 +95,15 @@ constexpr int32_t kExteriorContentWW1 = 2;
 // values start at -1 (never read).
 struct SExteriorAnimationData
 {
+    // The draw-argument caches first: the aircraft refreshes them here,
+    // where the rows read them (a fragment keeps the ones it was released
+    // with). A tick leaves their frames and damage blocks while they hold;
+    // it reads their doors and revisions, which end them, and all after.
+    SPlaneDamageCaches caches;
+    // Arguments set through CPlane::setAnimationArg, re-sent every tick.
+    std::map<int32_t, float> extraArgs;
+    // The new fuel system's effects by effect id (kind 2: a fire).
+    TFuelEffects fuelEffects;
     TAnimationVals* list = nullptr;          // borrowed, set before each call
     Kestrin::CAeroplane* aeroplane = nullptr; // borrowed
     uint32_t aircraftType = 0;
@@ -106,12 +115,5 @@ struct SExteriorAnimationData
     std::array<SExteriorCoolerAnimation, kExteriorCoolers> oilCoolers{};
     std::array<SExteriorCoolerAnimation, kExteriorCoolers> waterCoolers{};
     std::array<SExteriorFuelTankAnimation, kExteriorFuelTanks> fuelTanks{};
-    // The draw-argument caches: the aircraft refreshes them here, where the
-    // rows read them (a fragment keeps the ones it was released with).
-    SPlaneDamageCaches caches;
-    // Arguments set through CPlane::setAnimationArg, re-sent every tick.
-    std::map<int32_t, float> extraArgs;
-    // The new fuel system's effects by effect id (kind 2: a fire).
-    TFuelEffects fuelEffects;
 };
 } // namespace SimulationSystem

@@ -28,13 +28,16 @@ public:
     const double* getViewShake() const { return m_adViewShake; }
 
 protected:
-    bool m_bForceFeedbackActive = false;
+    // What the tick leaves first; last, what it reads, running on into the
+    // trails' record that follows.
     std::unique_ptr<Kestrin::CFFB_Shake> m_pPitchAxisShake;
     std::unique_ptr<Kestrin::CFFB_Shake> m_pRollAxisShake;
     double m_dFFBLastUpdate = 0;
     double m_dForceScale = 0;
+    double m_adViewShake[4] = {0, 0, 0, 0};
+
+    bool m_bForceFeedbackActive = false;
     double m_dPitchKick = 0;
     double m_dRollKick = 0;
-    double m_adViewShake[4] = {0, 0, 0, 0};
 };
 } // namespace SimulationSystem

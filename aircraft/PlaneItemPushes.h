@@ -23,13 +23,16 @@ constexpr int32_t kMaxPlaneItemPushes = 200;
 
 struct SPlaneItemPushState
 {
+    // The records and the mean force first, then the flag and the weights the
+    // tick reads, which run on into the damage state that follows.
     std::vector<SPlaneItemPush> m_ItemPushes = std::vector<SPlaneItemPush>(kMaxPlaneItemPushes);
+    mutable std::array<double, 3> m_ItemForceMean{};
+
     // Whether a record may hold anything (an anchor was stepped, or the
     // last hand-over passed a push on): without, and without weights, the
     // hand-over has nothing to do.
     bool m_bItemPushesHeld = false;
     double m_forceWeight = 0;
     double m_momentWeight = 0;
-    mutable std::array<double, 3> m_ItemForceMean{};
 };
 } // namespace SimulationSystem

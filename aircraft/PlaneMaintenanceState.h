@@ -41,7 +41,6 @@ public:
 protected:
     bool m_bRefuelRequest = false;
     bool m_bRearmRequest = false;
-    bool m_bMaintenanceRequested = false;
     int32_t m_iRepairStage = 0;
     uint32_t m_uMaintenanceWord = 0;
     uint8_t m_uRefuelState = 0;
@@ -53,5 +52,6 @@ protected:
     uint32_t m_uRepairIndex = 0;
     double m_dRepairProgress = 0;
     double m_dWindscreenOil = 0;
+    bool m_bMaintenanceRequested = false;
 };
 } // namespace SimulationSystem

@@ -56,14 +56,13 @@ void CPlane::prefetchForMonitor(Kestrin::CLineAsks& asks, int depth) const
         prefetchForReaders(asks, 0);
         prefetchHealthReads(asks, 0);
         asks.add(getCrewMemberLink(), sizeof(CBot*));
-        const char* damage = reinterpret_cast<const char*>(&m_dRemovalCountdown);
-        asks.add(damage, static_cast<size_t>(reinterpret_cast<const char*>(&m_bCrewArmoredKnown) + 1 - damage));
-        asks.add(&m_aGuns, sizeof(m_aGuns));
-        asks.add(&m_uGunSlotsTaken, sizeof(m_uGunSlotsTaken));
-        const char* parts = reinterpret_cast<const char*>(&m_pAeroplane);
-        asks.add(parts, static_cast<size_t>(reinterpret_cast<const char*>(&m_nEngines + 1) - parts));
-        asks.add(&m_Config.flareDisabled, sizeof(m_Config.flareDisabled));
-        asks.add(&m_Performance.priorityType, sizeof(m_Performance.priorityType));
+        // The damage state's out-of-action head; the guns' block and the
+        // slots taken; the aircraft's own head, from the profile's priority
+        // (its parts, flares and who flies) through the configuration's
+        // flags; the settings' return decision.
+        asks.addBetween(&m_dRemovalCountdown, &m_bCrewArmoredKnown + 1);
+        asks.addBetween(&m_aGuns, &m_uGunSlotsTaken + 1);
+        asks.addBetween(&m_Performance.priorityType, &m_Config.flareDisabled + 1);
         asks.add(&m_bAiRTBDecision, sizeof(m_bAiRTBDecision));
         return;
     }

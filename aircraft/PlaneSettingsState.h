@@ -103,30 +103,33 @@ public:
     int32_t getDamageLevel() const { return m_iDamageLevel; }
 
 protected:
+    // What the tick leaves first; last, the call sign and the flags it
+    // reads, which run on into the maintenance record that follows.
     std::map<int32_t, std::string> m_TurretConfigs;
     SPlaneAssists m_Assists;
     int32_t m_iStartMode = 2;
     float m_fPayloadSetting = -1;
     int32_t m_iRouteTime = 0;
     float m_fSecondValue = 0;
-    uint8_t m_uCallSign = 0;
-    uint8_t m_uCallNum = 0;
     int8_t m_iBanner = -2;
     bool m_bAdvancedBanner = false;
     bool m_bOptionFlag = false;
-    bool m_bAiRTBDecision = false;
-    bool m_bDeleteAfterDeath = false;
     bool m_bUnlimFuel = false;
     int32_t m_iMissionSetting = 0;
     // Automation and options.
     std::array<uint8_t, 12> m_aAutomationAllowed{};
     bool m_bImpactMarkers = false;
     bool m_bAimingHelperWanted = false;
-    bool m_bBombTargeting = false;
     uint8_t m_uGroundStartOption = 0;
     uint8_t m_uPlayerOption = 0;
     bool m_bDesiredDirection = false;
     double m_DesiredDirection[3] = {0, 0, 0};
     int32_t m_iDamageLevel = 0;
+
+    uint8_t m_uCallSign = 0;
+    uint8_t m_uCallNum = 0;
+    bool m_bAiRTBDecision = false;
+    bool m_bDeleteAfterDeath = false;
+    bool m_bBombTargeting = false;
 };
 } // namespace SimulationSystem

@@ -104,6 +104,12 @@ struct SPlaneGunSound
 
 struct SPlaneSoundState
 {
+    // Done flags of the gear doors (10 gears x 5 doors) and bulge parts
+    // that have broken off; never cleared. Read on a break only: first,
+    // before what every tick reads.
+    std::array<uint8_t, 50> gearDoorDone{};
+    std::array<uint8_t, 10> bulgeDone{};
+
     // Airframe and flight model.
     double breakUpValue = 0;
     double breakUpPeriod = 0.2; // s
@@ -156,17 +162,15 @@ struct SPlaneSoundState
     double controlsMovementHold = 0; // s
     double controlsMovementLevel = 0;
 
-    // Engines (at most three are published) and guns.
-    std::array<SPlaneEngineSound, kMaxPlaneEngines> engines{};
+    // The guns.
     std::array<SPlaneGunSound, kSoundGuns> guns{};
     // The rate bands (0..5) of the external fire sounds by shot sound type
     // and of the internal ones by gun sound index (1..10 at 0..9).
     std::array<uint32_t, kSoundShotTypes> shotTypeBands{};
     std::array<uint32_t, kSoundGunIndices> gunIndexBands{};
 
-    // Done flags of the gear doors (10 gears x 5 doors) and bulge parts
-    // that have broken off; never cleared.
-    std::array<uint8_t, 50> gearDoorDone{};
-    std::array<uint8_t, 10> bulgeDone{};
+    // Engines (at most three are published), last: a tick reads those the
+    // aircraft has, and the walk ahead asks no more of them.
+    std::array<SPlaneEngineSound, kMaxPlaneEngines> engines{};
 };
 } // namespace SimulationSystem

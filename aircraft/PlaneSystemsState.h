@@ -24,18 +24,21 @@ struct SPlaneEngineAirspeeds
 
 struct SPlaneSystemsState
 {
+    // What the tick leaves, first: the radiators' convexes, the wheels and
+    // the parts' armour (read on a hit or a contact). The rest, which the
+    // tick reads, runs on into the weapons' record that follows.
+    std::array<std::vector<std::string>, kPlaneRadiators> m_aOilRadiatorConvexes;
+    std::array<std::vector<std::string>, kPlaneRadiators> m_aWaterRadiatorConvexes;
+    SPlaneWheel m_aWheels[kPlaneWheels];
+    bool m_bSpecialWheelSet = false;
+    TPlanePartProtectionMap m_partProtection;
+
     SEngineAirWash m_aAirWash[kMaxPlaneEngines];
     SClassicFuelTank m_aFuelTanks[kClassicFuelTanks];
     SPlaneRadiatorSite m_aOilRadiators[kPlaneRadiators];
     SPlaneRadiatorSite m_aWaterRadiators[kPlaneRadiators];
-    // Each radiator's convexes, apart from the sites the tick reads.
-    std::array<std::vector<std::string>, kPlaneRadiators> m_aOilRadiatorConvexes;
-    std::array<std::vector<std::string>, kPlaneRadiators> m_aWaterRadiatorConvexes;
-    SPlaneWheel m_aWheels[kPlaneWheels];
     int32_t m_nWheels = 0;
-    bool m_bSpecialWheelSet = false;
     std::array<double, kMaxPlaneEngines> m_aEngineAxialAirflow{};
-    TPlanePartProtectionMap m_partProtection;
     TFuelEffects m_fuelEffects;
     bool m_bFuelLeak = false;
     bool m_bTankFire = false;

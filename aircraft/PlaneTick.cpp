@@ -86,28 +86,41 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
     // The object in the stretches its tick reads, in the order they lie:
     // the body's part up to the network copy's motion; the decals' and the
-    // controlled head; the controlled tail and the damage state's head; the
-    // systems up to the radiators; the weapons, controls, crew, settings
-    // and trails; the aircraft's own head; the configuration's payload and
-    // limits and the flags; the exterior record up to its caches; its
-    // doors' cache and all after it (sound, animation, cockpit mirror,
-    // sound slots). Between them lies what a tick leaves: the network
-    // copy's motion and received arguments, the last state sent, the decal
+    // controlled head; the controlled tail and the damage state's head;
+    // the tactical code; then the aircraft's records, each laid with what
+    // the tick reads at the end that meets its neighbour's: the systems'
+    // and the weapons', the item pushes' and the damage state's, the
+    // controls', the crew's, the settings' and the maintenance's, the force
+    // feedback's and the trails'; the aircraft's own head from the
+    // profile's priority through the configuration's payload lists and
+    // limits; the exterior record's doors and revisions and all after them
+    // (the exterior rows, the animation record, the cockpit mirror, the
+    // sound slots and the sound state). Of the records kept by engine that
+    // end a stretch (the controls' rotations, the trails, the sound
+    // state's engines) it asks those of the engines the aircraft has.
+    // Between the stretches lies what a tick leaves: the network copy's
+    // motion and received arguments, the last state sent, the decal
     // queue's own slots (its head after them is asked: the damage's step
-    // tests it), the radiators' part names and the wheels, the
-    // network copy's state, the guns' configured places, the cached frames
-    // and damage states.
+    // tests it), the records' cold members (the radiators' part names and
+    // the wheels, the bomb sight, the cargo's and the cases' times, the
+    // explosion's place), the network copy's state, the configuration's
+    // guns' places and texts, the cached frames and damage states.
+    const size_t engines = static_cast<size_t>(std::max(m_nEngines, 0));
+    const auto upToEngines = [engines](const auto& byEngine) { return byEngine.data() + std::min(engines, byEngine.size()); };
     const uint8_t* lastSent = getLastSentState();
     asks.addBetween(this, &getReplicaMotion());
     asks.addBetween(static_cast<const CDecalsContainer*>(this), lastSent);
     asks.addBetween(lastSent + kMaxSavedStateLength, &getDecalQueue());
     asks.addBetween(getDecalQueue().headBegin(), &getDecalQueue() + 1);
-    asks.addBetween(static_cast<const CTacticalCodeAnimator*>(this), &m_aOilRadiatorConvexes);
-    asks.addBetween(&m_nWheels, static_cast<const CPlaneNetCopyState*>(this));
-    asks.addBetween(&m_pAeroplane, &m_Config.gunCoord);
-    asks.addBetween(&m_Config.payloadSlots, &m_dOptionsDamageable);
-    asks.addBetween(&m_dCreationStamp2, &m_ExteriorAnimation.caches);
-    asks.addBetween(&m_ExteriorAnimation.caches.bombBayDoors, this + 1);
+    asks.addBetween(static_cast<const CTacticalCodeAnimator*>(this), static_cast<const IBombSightCarrier*>(this));
+    asks.addBetween(&m_aAirWash, &m_BombSight);
+    asks.addBetween(&m_bItemPushesHeld, &m_bFuelTanksExploded);
+    asks.addBetween(&m_bControlModeSent, upToEngines(m_aEngineRotation));
+    asks.addBetween(&m_dGlassesTimer, &m_dAntiGPressure);
+    asks.addBetween(&m_uCallSign, &m_bMaintenanceRequested);
+    asks.addBetween(&m_bForceFeedbackActive, upToEngines(m_aEngineTrails));
+    asks.addBetween(&m_Performance.priorityType, &m_Config.payloadHiddenSlots);
+    asks.addBetween(&m_ExteriorAnimation.caches.bombBayDoors, upToEngines(m_SoundState.engines));
     // The blocks the object links to at once: the aeroplane, the aiming
     // record (its head and its impacts, cleared every tick).
     if (m_pAeroplane)

@@ -66,12 +66,9 @@ public:
     SPlaneTrailItem* getFuselageTrailItem() const { return m_pFuselageTrail; }
 
 protected:
-    std::array<std::array<SPlaneTrailItem*, kEngineTrailItems>, kMaxPlaneEngines> m_aEngineTrailItems{};
-    std::array<SPlaneSmokeGeneratorTrail, kSmokeGenerators> m_aSmokeGeneratorTrails{};
-    std::array<SPlaneEngineTrailState, kMaxPlaneEngines> m_aEngineTrails;
-    std::unique_ptr<Kestrin::CSimulatedRandomizer> m_pCondensationRandomizer;
+    // What the tick reads first, the engines' trails last of it (the walk
+    // ahead asks those of the engines the aircraft has), then what it leaves.
     double m_dCondensationFactor = 0;
-    bool m_bTrailItemReported = false;
     bool m_bSmokeGeneratorScanDone = false;
     bool m_bSmokeTrailsCreated = false;
     double m_dSmokeIntensity = 0; // 0..1
@@ -81,9 +78,15 @@ protected:
     double m_dGroundTrailLevel = 0;
     double m_dGroundKind = 0;
     double m_dGroundSpeed = 0; // m/s
-    int32_t m_aGroundProperties[3] = {0, 0, 0};
     SPlaneTrailItem* m_pFuselageTrail = nullptr;
     const void* m_pFuselageTrailFactory = nullptr; // the factory the item belongs to
+    std::array<std::array<SPlaneTrailItem*, kEngineTrailItems>, kMaxPlaneEngines> m_aEngineTrailItems{};
+    std::array<SPlaneSmokeGeneratorTrail, kSmokeGenerators> m_aSmokeGeneratorTrails{};
+    std::array<SPlaneEngineTrailState, kMaxPlaneEngines> m_aEngineTrails;
+
+    std::unique_ptr<Kestrin::CSimulatedRandomizer> m_pCondensationRandomizer;
+    bool m_bTrailItemReported = false;
+    int32_t m_aGroundProperties[3] = {0, 0, 0};
     bool m_bFuselageTrailReported = false;
 };
 } // namespace SimulationSystem

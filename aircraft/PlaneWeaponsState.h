@@ -87,15 +87,16 @@ public:
     bool isTriggerReleasedSound() const { return m_bTriggerReleasedSound; }
 
 protected:
-    SPlaneBombSightRecord m_BombSight;
+    // What the tick reads, in the order its passes come to it (the stores,
+    // the guns' slots and groups, the flashes and fire flags, the aiming
+    // record, the bomb doors' head), then what it leaves (the bomb sight,
+    // the telemetry, the cargo's timers, the service and the cases'
+    // times), so that the first stretch runs on from the systems' record.
     CPlaneColdBlock<SPlaneStores> m_Stores;
-    CBombDoor m_BombDoor;
-    bool m_bTelemetryReady = false;
     int32_t m_iListedBombs = 0;   // stores of the cockpit's lists, as last counted
     int32_t m_iListedRockets = 0;
     int32_t m_iPendingBombs = 0;
     int32_t m_iPendingRockets = 0;
-    double m_dTelemetrySetupAge = -1; // the age of the last set-up; -1 none
 
     CPlaneColdBlock<std::array<SPlaneGun, kPlaneGuns>> m_aGuns;
     // The gun slots ever taken, a bit a slot: one never taken holds no gun,
@@ -103,39 +104,44 @@ protected:
     // over without reading its record.
     uint32_t m_uGunSlotsTaken = 0;
     void markGunSlotTaken(int32_t slot) { m_uGunSlotsTaken |= 1u << slot; }
+    uint32_t m_uWeaponMode = 1;
     CPlaneColdBlock<std::array<SGunAmmunition, kGunAmmunitionKinds>> m_aGunAmmunition;
     std::array<SPlaneWeaponGroup, kWeaponGroups> m_aGroups;
-    uint32_t m_uWeaponMode = 1;
     bool m_bPayloadSet = false;
     bool m_bGunsInitialised = false;
     bool m_bConvergenceDone = false;
-    bool m_bGunsVisualize = false;
-    int32_t m_iPlaneModArg = 0;
-    int32_t m_iPayloadAdditionalArg = -1;
-    double m_dCargoUnloadTime = 0;
-    double m_dCargoUnloadTimer = 0; // the cargo's unloading time so far (s)
-    int32_t m_iCargoState = 0;
     bool m_bUnlimitedAmmo = false;
-    bool m_bNoMisfires = false;
+    int32_t m_iPayloadAdditionalArg = -1;
+    int32_t m_iCargoState = 0;
     bool m_bGunsCheck = false;
-    double m_dServiceTimer = 0;
-    std::array<double, kFlashGroups> m_aFlashTimers{-1, -1, -1, -1, -1, -1};
-    std::array<double, kFlashGroups> m_aFlashIntensity{};
-    std::array<double, kPlaneGuns> m_aLastCaseTime{};
-    std::array<uint8_t, kPlaneGuns> m_aLastFiring{};
-    std::array<uint8_t, kPlaneGuns + 1> m_GunStates{};
     bool m_bAnyGunFiring = false;
-    double m_dGunResendTimer = 0;
     bool m_bGunStateChanged = false;
-    double m_dLastFiringChange = 0;
     bool m_bGunFired = false;
     bool m_bTriggerPressedSound = false;
     bool m_bTriggerReleasedSound = false;
+    bool m_bPlayerAboard = false;
+    std::array<uint8_t, kPlaneGuns> m_aLastFiring{};
+    std::array<double, kFlashGroups> m_aFlashTimers{-1, -1, -1, -1, -1, -1};
+    std::array<double, kFlashGroups> m_aFlashIntensity{};
+    double m_dGunResendTimer = 0;
+    CPlaneColdBlock<SAimingRecord> m_AimingRecord;
+    CBombDoor m_BombDoor;
+
+    SPlaneBombSightRecord m_BombSight;
+    bool m_bTelemetryReady = false;
+    double m_dTelemetrySetupAge = -1; // the age of the last set-up; -1 none
+    bool m_bGunsVisualize = false;
+    int32_t m_iPlaneModArg = 0;
+    double m_dCargoUnloadTime = 0;
+    double m_dCargoUnloadTimer = 0; // the cargo's unloading time so far (s)
+    bool m_bNoMisfires = false;
+    double m_dServiceTimer = 0;
+    std::array<double, kPlaneGuns> m_aLastCaseTime{};
+    std::array<uint8_t, kPlaneGuns + 1> m_GunStates{};
+    double m_dLastFiringChange = 0;
     double m_dParallaxDistance = 150;
     bool m_bAimingAid = true;
-    bool m_bPlayerAboard = false;
     int32_t m_iAimingTarget = 0;
-    CPlaneColdBlock<SAimingRecord> m_AimingRecord;
     uint32_t m_uGaussState = 0x2545F491u;
 };
 } // namespace SimulationSystem
