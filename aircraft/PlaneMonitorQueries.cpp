@@ -58,11 +58,12 @@ void CPlane::prefetchForMonitor(Kestrin::CLineAsks& asks, int depth) const
         asks.add(getCrewMemberLink(), sizeof(CBot*));
         // The damage state's out-of-action head; the guns' block and the
         // slots taken; the aircraft's own head, from the profile's priority
-        // (its parts, flares and who flies) through the configuration's
-        // flags; the settings' return decision.
+        // through its parts, flares and who flies; the configuration's
+        // flare flag; the settings' return decision.
         asks.addBetween(&m_dRemovalCountdown, &m_bCrewArmoredKnown + 1);
         asks.addBetween(&m_aGuns, &m_uGunSlotsTaken + 1);
-        asks.addBetween(&m_Performance.priorityType, &m_Config.flareDisabled + 1);
+        asks.addBetween(&m_Performance.priorityType, &m_nEngines + 1);
+        asks.add(&m_Config.flareDisabled, sizeof(m_Config.flareDisabled));
         asks.add(&m_bAiRTBDecision, sizeof(m_bAiRTBDecision));
         return;
     }

@@ -95,7 +95,8 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     // profile's priority through the configuration's payload lists and
     // limits; the exterior record's doors and revisions and all after them
     // (the exterior rows, the animation record, the cockpit mirror, the
-    // sound slots and the sound state). Of the records kept by engine that
+    // sound slots and the sound state); the body's virtual base after them
+    // all. Of the records kept by engine that
     // end a stretch (the controls' rotations, the trails, the sound
     // state's engines) it asks those of the engines the aircraft has.
     // Between the stretches lies what a tick leaves: the network copy's
@@ -121,6 +122,9 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     asks.addBetween(&m_bForceFeedbackActive, upToEngines(m_aEngineTrails));
     asks.addBetween(&m_Performance.priorityType, &m_Config.payloadHiddenSlots);
     asks.addBetween(&m_ExteriorAnimation.caches.bombBayDoors, upToEngines(m_SoundState.engines));
+    // The oxygen provider, the body's virtual base, lies after every member:
+    // the crew's step asks it for the supply every tick.
+    asks.add(static_cast<const COxygenProvider*>(this), sizeof(COxygenProvider));
     // The blocks the object links to at once: the aeroplane, the aiming
     // record (its head and its impacts, cleared every tick).
     if (m_pAeroplane)

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -1083,6 +1084,112 @@ TEST(PlaneGunsWalkAhead, OfTheObjectAndItsAeroplaneTheStretchesTheTickReadsAreAs
     EXPECT_FALSE(touched(lastSent + Kestrin::kCacheLineBytes, kMaxSavedStateLength - 2 * Kestrin::kCacheLineBytes));
     EXPECT_LT(askedInside(&plane, sizeof(CPlane)), sizeof(CPlane) * 3 / 4);
     EXPECT_LT(askedInside(aeroplane, sizeof(Kestrin::CAeroplane)), sizeof(Kestrin::CAeroplane) * 3 / 4);
+}
+
+// The aircraft's object lays what its tick reads together in a few
+// stretches, and its walk asks those: each member of the table that every
+// tick reads lies in an asked stretch, each member that a tick leaves lies
+// outside them all, and of the records kept by engine the walk asks those
+// of the engines the aircraft has. A member moved out of its stretch, or a
+// stretch asked by bounds that no longer hold it, shows here.
+TEST(PlaneGunsWalkAhead, TheObjectsMembersTheTickReadsAreAskedAndThoseItLeavesAreNot)
+{
+    CGunHost host;
+    SArmedPlane armed(host);
+    const CPlane& plane = *armed.plane;
+    std::vector<Kestrin::SAskedStretch> listed;
+    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+    plane.prefetchObjectLines(asks);
+    const auto touched = [&listed](const void* data, size_t bytes)
+    {
+        const char* at = static_cast<const char*>(data);
+        return std::any_of(listed.begin(), listed.end(),
+                           [at, bytes](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const char* from = static_cast<const char*>(stretch.data);
+                               return from < at + bytes && at < from + stretch.bytes;
+                           });
+    };
+    const SPlaneConfig& config = plane.getPlaneConfig();
+    const SExteriorAnimationData& exterior = plane.getExteriorAnimationData();
+    const SPlaneSoundState& sound = plane.getSoundState();
+    ASSERT_EQ(plane.getNumEngines(), 1) << "a trainer of one engine";
+    const struct
+    {
+        const void* data;
+        size_t bytes;
+        bool read; // every tick reads it
+        const char* what;
+    } members[] = {
+        {&plane.getEngineAirWash(0), sizeof(SEngineAirWash), true, "first engine's air wash"},
+        {&plane.getClassicFuelTank(0), sizeof(SClassicFuelTank), true, "first classic tank"},
+        {&plane.getFuelEffects(), sizeof(TFuelEffects), true, "fuel effects"},
+        {&plane.getOilRadiatorDamage(0), sizeof(SPlaneRadiatorDamage), true, "oil radiator's damage"},
+        {&plane.getSiren(1), sizeof(SPlaneSirenRecord), true, "last siren"},
+        {&config.payloadSlots, sizeof(config.payloadSlots), true, "payload slots"},
+        {&config.payloadDoorSlots, sizeof(config.payloadDoorSlots), true, "payload door slots"},
+        {&config.flareDisabled, sizeof(config.flareDisabled), true, "flare flag"},
+        {&plane.getPerformance().priorityType, sizeof(int32_t), true, "priority type"},
+        {&exterior.caches.bombBayDoors, sizeof(exterior.caches.bombBayDoors), true, "bomb-bay doors' cache"},
+        {&exterior.caches.valuesRevision, sizeof(exterior.caches.valuesRevision), true, "caches' revision"},
+        {&exterior.fuelTanks, sizeof(exterior.fuelTanks), true, "exterior tanks"},
+        {&plane.getAnimationRecord(), sizeof(SPlaneAnimationState), true, "animation record"},
+        {&sound.guns, sizeof(sound.guns), true, "guns' sounds"},
+        {&sound.engines[0], sizeof(SPlaneEngineSound), true, "engine's sound"},
+        {static_cast<const COxygenProvider*>(&plane), sizeof(COxygenProvider), true, "oxygen provider"},
+        {&plane.getWheel(0), sizeof(SPlaneWheel), false, "wheels"},
+        {&plane.getPartProtection(), sizeof(TPlanePartProtectionMap), false, "parts' armour"},
+        {&plane.getBombSightRecord(), sizeof(SPlaneBombSightRecord), false, "bomb sight"},
+        {&plane.getGunStateCounters(), sizeof(plane.getGunStateCounters()), false, "guns' state counters"},
+        {&plane.getNetEngine(0), sizeof(SPlaneNetEngine), false, "network copy's engines"},
+        {&plane.getTurretConfigs(), sizeof(plane.getTurretConfigs()), false, "turret configurations"},
+        {&config.gunCoord, sizeof(config.gunCoord), false, "guns' places"},
+        {&plane.getCollisionMap(), sizeof(TPlaneCollisionMap), false, "collision map"},
+        {&exterior.caches.frames, sizeof(exterior.caches.frames), false, "cached frames"},
+        {&sound.engines[1], sizeof(SPlaneEngineSound) * (sound.engines.size() - 1), false, "sounds of absent engines"},
+    };
+    for (const auto& member : members)
+        EXPECT_EQ(touched(member.data, member.bytes), member.read) << member.what;
+    // Of the object's bytes the walk asks fewer than three in five.
+    size_t inside = 0;
+    const char* first = reinterpret_cast<const char*>(&plane);
+    for (const Kestrin::SAskedStretch& stretch : listed)
+        if (const char* from = static_cast<const char*>(stretch.data); from >= first && from < first + sizeof(CPlane))
+            inside += stretch.bytes;
+    EXPECT_LT(inside, sizeof(CPlane) * 3 / 5);
+}
+
+// The command monitor's walk asks of the aircraft, at its first depth, the
+// few members its step reads (the profile's priority, the flare flag, the
+// guns' block) and those of the body's readers, a few lines of the object
+// and not the stretches of the tick.
+TEST(PlaneGunsWalkAhead, TheMonitorsWalkAsksTheFewMembersItsStepReads)
+{
+    CGunHost host;
+    SArmedPlane armed(host);
+    const CPlane& plane = *armed.plane;
+    std::vector<Kestrin::SAskedStretch> listed;
+    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+    plane.prefetchForMonitor(asks, 0);
+    const auto asked = [&listed](const void* data, size_t bytes)
+    { return test_support::asksCover(listed, data, bytes); };
+    EXPECT_TRUE(asked(&plane.getPerformance().priorityType, sizeof(int32_t))) << "priority type";
+    EXPECT_TRUE(asked(&plane.getPlaneConfig().flareDisabled, sizeof(bool))) << "flare flag";
+    EXPECT_FALSE(asked(&plane.getPlaneConfig().payloadSlots, sizeof(plane.getPlaneConfig().payloadSlots)))
+        << "the payload slots, which the tick reads and the monitor does not";
+    std::vector<uintptr_t> lines;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&plane);
+    for (const Kestrin::SAskedStretch& stretch : listed)
+    {
+        const uintptr_t from = reinterpret_cast<uintptr_t>(stretch.data);
+        if (from < first || from >= first + sizeof(CPlane) || stretch.bytes == 0)
+            continue;
+        for (uintptr_t line = from / Kestrin::kCacheLineBytes; line <= (from + stretch.bytes - 1) / Kestrin::kCacheLineBytes; ++line)
+            lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    EXPECT_LE(lines.size(), 24u) << "lines of the object asked";
 }
 
 // The aeroplane's walk ahead asks, of each taken slot's carriage and gun,
