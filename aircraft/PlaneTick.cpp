@@ -96,9 +96,9 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     // limits; the exterior record's doors and revisions and all after them
     // (the exterior rows, the animation record, the cockpit mirror, the
     // sound slots and the sound state); the body's virtual base after them
-    // all. Of the records kept by engine that
-    // end a stretch (the controls' rotations, the trails, the sound
-    // state's engines) it asks those of the engines the aircraft has.
+    // all. Of the records kept by engine that end a stretch (the controls'
+    // rotations, the trails, the sound state's engines) it asks those of
+    // the engines the aircraft has.
     // Between the stretches lies what a tick leaves: the network copy's
     // motion and received arguments, the last state sent, the decal
     // queue's own slots (its head after them is asked: the damage's step
@@ -107,7 +107,8 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     // explosion's place), the network copy's state, the configuration's
     // guns' places and texts, the cached frames and damage states.
     const size_t engines = static_cast<size_t>(std::max(m_nEngines, 0));
-    const auto upToEngines = [engines](const auto& byEngine) { return byEngine.data() + std::min(engines, byEngine.size()); };
+    const auto upToEngines = [engines](const auto& byEngine)
+    { return byEngine.data() + std::min(engines, byEngine.size()); };
     const uint8_t* lastSent = getLastSentState();
     asks.addBetween(this, &getReplicaMotion());
     asks.addBetween(static_cast<const CDecalsContainer*>(this), lastSent);

@@ -1184,7 +1184,8 @@ TEST(PlaneGunsWalkAhead, TheMonitorsWalkAsksTheFewMembersItsStepReads)
         const uintptr_t from = reinterpret_cast<uintptr_t>(stretch.data);
         if (from < first || from >= first + sizeof(CPlane) || stretch.bytes == 0)
             continue;
-        for (uintptr_t line = from / Kestrin::kCacheLineBytes; line <= (from + stretch.bytes - 1) / Kestrin::kCacheLineBytes; ++line)
+        const uintptr_t last = (from + stretch.bytes - 1) / Kestrin::kCacheLineBytes;
+        for (uintptr_t line = from / Kestrin::kCacheLineBytes; line <= last; ++line)
             lines.push_back(line);
     }
     std::sort(lines.begin(), lines.end());
