@@ -8,6 +8,7 @@
 #include "ai/ground/TurretState.h"
 #include "ai/ground/TurretStates.h"
 
+#include "ai/ground/platformturret/GunnerLevel.h"
 #include "ai/ground/platformturret/PlatformTurretIds.h"
 
 #include "turrets/Turret.h"
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace AI
 {
@@ -47,13 +49,6 @@ constexpr int32_t kOutOfActionBit = 8;
 constexpr int8_t kWhoExempt = 3;
 // The line-of-fire test's first delay: 0 to 0.5 s.
 constexpr float kRandToHalfSecond = 0.000015259255f * 0.5f;
-
-// The skill level's entry of four values: 1 Low, 2 Med, 3 High, 4 Ace,
-// any other Med.
-float byLevel(const float values[4], int32_t level)
-{
-    return level >= 1 && level <= 4 ? values[level - 1] : values[1];
-}
 
 // The gunner's state makers, by id, for the gun machine.
 std::unique_ptr<CState<CTurretAI>> makeGunState(int32_t id, CTurretAI* ai)
@@ -151,19 +146,13 @@ bool CPhysPlatformRadioTurretAI::init(CFGREADER* reader, const SObjectAttr& attr
     {
         m_bSearchAir = reader->GetVarBoolean("SearchAirTargets", false);
         m_bSearchLand = reader->GetVarBoolean("SearchLandTargets", true);
-        const char* levels[4] = {"Low", "Med", "High", "Ace"};
-        float* delays[4] = {&m_RecognitionDelays.low, &m_RecognitionDelays.med, &m_RecognitionDelays.high,
-                            &m_RecognitionDelays.ace};
-        const float startErrors[4] = {0.48f, 0.24f, 0.12f, 0.12f};
-        const float delayDefaults[4] = {60, 30, 15, 15};
-        for (int32_t i = 0; i < 4; ++i)
-        {
-            const std::string level = levels[i];
-            m_SecondarySearchDistance[i] = reader->GetVarFloat(("SecondarySearchDistance" + level).c_str(), 500);
-            m_StartAimError[i] =
-                reader->GetVarFloat(("StartAimErr" + level).c_str(), startErrors[i]) * Math::kRadiansPerDegreeF;
-            *delays[i] = reader->GetVarFloat(("TargetRecognitionDelay" + level).c_str(), delayDefaults[i]);
-        }
+        m_SecondarySearchDistance = readSkillValues(*reader, "SecondarySearchDistance", kSecondarySearchDistance);
+        const SSkillValues degrees = readSkillValues(*reader, "StartAimErr", {0.48f, 0.24f, 0.12f, 0.12f});
+        const float k = Math::kRadiansPerDegreeF;
+        const float errors[4] = {degrees.low * k, degrees.med * k, degrees.high * k, degrees.ace * k};
+        std::copy(std::begin(errors), std::end(errors), m_StartAimError);
+        const SSkillValues delays = readSkillValues(*reader, "TargetRecognitionDelay", {60, 30, 15, 15});
+        m_RecognitionDelays = {delays.low, delays.med, delays.high, delays.ace};
         m_fMaxSecondaryArmor = reader->GetVarFloat("MaxSecondaryArmor", 2);
         m_fKvSide = reader->GetVarFloat("KvSide", 0.2f);
         m_SecondaryTiming.shootMin = reader->GetVarFloat("SecondaryFireShootTimeMin", 1);
@@ -408,15 +397,12 @@ void CPhysPlatformRadioTurretAI::setSeatFlag(bool on)
 
 float CPhysPlatformRadioTurretAI::getSecondarySearchDistance() const
 {
-    return byLevel(m_SecondarySearchDistance, getSkillLevel());
+    return m_SecondarySearchDistance.forLevel(getSkillLevel());
 }
 
 float CPhysPlatformRadioTurretAI::getStartAimError(int32_t level) const
 {
-    // Levels 0, 3 and 4 take the High entry, 2 Med, any other Low.
-    const float error = level == 0 || level == 3 || level == 4 ? m_StartAimError[2]
-                        : level == 2                            ? m_StartAimError[1]
-                                                                : m_StartAimError[0];
+    const float error = m_StartAimError[gunnerLevelEntry(level)];
     const CTurret* turret = getTurret();
     return error * (turret ? turret->getAIStartAimErrModifier() : 1.0f);
 }

@@ -43,6 +43,8 @@ public:
         float lastDistance = -1;
     };
     static constexpr int32_t kShellSets = 8;
+    // "SecondarySearchDistanceLow" .. "SecondarySearchDistanceAce", m.
+    static constexpr SSkillValues kSecondarySearchDistance{500, 500, 500, 500};
     // Fire permission of the main gun is gone below this platform health.
     static constexpr float kWreckedHealth = 0.0001f;
 
@@ -165,9 +167,9 @@ private:
     bool m_bSearchAir = false;
     bool m_bSearchLand = true;
     int32_t m_iCommandPriority = kPriorityMed;
-    float m_SecondarySearchDistance[4] = {500, 500, 500, 500};
+    SSkillValues m_SecondarySearchDistance = kSecondarySearchDistance;
     SRecognitionDelays m_RecognitionDelays;
-    float m_StartAimError[4] = {};
+    float m_StartAimError[4] = {}; // Low, Med, High, Ace: the entry gunnerLevelEntry gives
     float m_fMaxSecondaryArmor = 2.0f;
     float m_fKvSide = 0.2f;
     SSecondaryTiming m_SecondaryTiming;

@@ -3,19 +3,18 @@
 
 #include "platform/common/CfgReader.h"
 
+#include <string>
+
 namespace AI
 {
-namespace
+SSkillValues readSkillValues(const CFGREADER& reader, const char* stem, const SSkillValues& defaults)
 {
-void readSkill(const CFGREADER& reader, const char* low, const char* med, const char* high, const char* ace,
-               SSkillValues& values)
-{
-    values.low = reader.GetVarFloat(low, values.low);
-    values.med = reader.GetVarFloat(med, values.med);
-    values.high = reader.GetVarFloat(high, values.high);
-    values.ace = reader.GetVarFloat(ace, values.ace);
+    const std::string family = stem;
+    return {reader.GetVarFloat((family + "Low").c_str(), defaults.low),
+            reader.GetVarFloat((family + "Med").c_str(), defaults.med),
+            reader.GetVarFloat((family + "High").c_str(), defaults.high),
+            reader.GetVarFloat((family + "Ace").c_str(), defaults.ace)};
 }
-} // namespace
 
 void STurretAITuning::read(const CFGREADER* reader)
 {
@@ -31,9 +30,8 @@ void STurretAITuning::read(const CFGREADER* reader)
     balloonTargetErrorCoeff = r.GetVarFloat("BalloonTargetErrorCoeff", balloonTargetErrorCoeff);
     enoughAmmoCount = r.GetVarInt("EnoughAmmoCount", enoughAmmoCount);
     lowAmmoDistanceK = r.GetVarFloat("LowAmmoDistanceK", lowAmmoDistanceK);
-    readSkill(r, "SearchDistanceLow", "SearchDistanceMed", "SearchDistanceHigh", "SearchDistanceAce", searchDistance);
-    readSkill(r, "SearchDistanceMinLow", "SearchDistanceMinMed", "SearchDistanceMinHigh", "SearchDistanceMinAce",
-              searchDistanceMin);
+    searchDistance = readSkillValues(r, "SearchDistance", searchDistance);
+    searchDistanceMin = readSkillValues(r, "SearchDistanceMin", searchDistanceMin);
     searchDistanceAttackBalloon = r.GetVarFloat("SearchDistanceAttackBalloon", searchDistanceAttackBalloon);
     searchDistanceAttackGround = r.GetVarFloat("SearchDistanceAttackGround", searchDistanceAttackGround);
     searchDistanceShort = r.GetVarFloat("SearchDistanceShort", searchDistanceShort);
@@ -44,7 +42,7 @@ void STurretAITuning::read(const CFGREADER* reader)
     backFireTargetResetTime = r.GetVarFloat("BackFireTargetResetTime", backFireTargetResetTime);
     maxBotOverload = r.GetVarFloat("MaxBotOverload", maxBotOverload);
     maxSearchTime = r.GetVarFloat("MaxSearchTime", maxSearchTime);
-    readSkill(r, "CoefLow", "CoefMed", "CoefHigh", "CoefAce", aimErrorCoef);
+    aimErrorCoef = readSkillValues(r, "Coef", aimErrorCoef);
     overloadCoef = r.GetVarFloat("OverloadCoef", overloadCoef);
     maxWaitTime = r.GetVarFloat("MaxWaitTime", maxWaitTime);
     fireShootTimeMin = r.GetVarFloat("FireShootTimeMin", fireShootTimeMin);

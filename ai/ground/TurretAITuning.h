@@ -32,6 +32,10 @@ struct SSkillValues
     }
 };
 
+// The family stem + "Low", "Med", "High", "Ace", each key defaulting to its
+// entry of defaults.
+SSkillValues readSkillValues(const CFGREADER& reader, const char* stem, const SSkillValues& defaults);
+
 struct STurretAITuning
 {
     // Handed to the aim solver.

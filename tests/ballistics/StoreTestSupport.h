@@ -158,21 +158,22 @@ struct SStoreFixtureOf : SFactoryFixtureOf<THost>
         SimulationSystem::CBatchHandler* handler = this->factory.getHandlerByName(name);
         return handler ? handler->getItemCount() : 0;
     }
-    SimulationSystem::SBatchExplosionItem* explosionOf(const char* name, int32_t index = 0)
+    // The live record of a handler's item, as its item type; null when the
+    // handler or the item does not exist.
+    template <class TItem> TItem* liveItemOf(const char* name, int32_t index)
     {
         SimulationSystem::CBatchHandler* handler = this->factory.getHandlerByName(name);
         if (!handler || index >= handler->getItemCount())
             return nullptr;
-        return reinterpret_cast<SimulationSystem::SBatchExplosionItem*>(
-            handler->getItemAddress(index, SimulationSystem::CBatchHandler::kLiveBuffer));
+        return reinterpret_cast<TItem*>(handler->getItemAddress(index, SimulationSystem::CBatchHandler::kLiveBuffer));
+    }
+    SimulationSystem::SBatchExplosionItem* explosionOf(const char* name, int32_t index = 0)
+    {
+        return liveItemOf<SimulationSystem::SBatchExplosionItem>(name, index);
     }
     SimulationSystem::SBatchBullet* bulletOf(const char* name, int32_t index = 0)
     {
-        SimulationSystem::CBatchHandler* handler = this->factory.getHandlerByName(name);
-        if (!handler || index >= handler->getItemCount())
-            return nullptr;
-        return reinterpret_cast<SimulationSystem::SBatchBullet*>(
-            handler->getItemAddress(index, SimulationSystem::CBatchHandler::kLiveBuffer));
+        return liveItemOf<SimulationSystem::SBatchBullet>(name, index);
     }
 
     std::vector<std::unique_ptr<SimulationSystem::CPhysicsBody>> stores;

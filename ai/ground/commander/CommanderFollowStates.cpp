@@ -23,13 +23,6 @@ TVec3 flatTarget(const CVehicleAI& ai)
     return TVec3(t[0], 0.0, t[2]);
 }
 
-// Speed cap 0 and the commander brake: the vehicle stands at its goal.
-void standAtGoal(CVehicleAI& ai)
-{
-    ai.setSpeedCap(0);
-    ai.getCommanderBrakeDemand() = 1;
-}
-
 // The commander brake of a road tick: off while blocked or while the force
 // drives the vehicle the way it goes, else full.
 void brakeAgainstForce(CVehicleAI& ai, bool blocked, double force)

@@ -56,13 +56,7 @@ void CVehicleCommanderStateFollowFormation::enter(int32_t previousId)
     {
         m_iLeaderId = leader->getGID();
         m_iOwnIndex = ai.getIndexInGroup();
-        if (previousId == VEHICLE_COMMANDER_STATE_FOLLOW_FORMATION)
-        {
-            agent->removePoint();
-            agent->removePoint();
-        }
-        else
-            agent->clearPath();
+        handOverTrack(*agent, previousId == VEHICLE_COMMANDER_STATE_FOLLOW_FORMATION);
         m_Previous = vehicle.position;
         m_Last = flatPosition(*leader);
         agent->addSegment(toAgentPoint(m_Previous), toAgentPoint(m_Last));

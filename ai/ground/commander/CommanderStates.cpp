@@ -104,10 +104,15 @@ void steerAlong(CVehicleAI& ai, const TVec3& d)
     ai.setSteerTarget(s);
 }
 
-void holdCommanderStill(CVehicleAI& ai, double dt)
+void standAtGoal(CVehicleAI& ai)
 {
     ai.setSpeedCap(0);
     ai.getCommanderBrakeDemand() = 1;
+}
+
+void holdCommanderStill(CVehicleAI& ai, double dt)
+{
+    standAtGoal(ai);
     ai.getCommanderTurnRegulator().update(0.0f, static_cast<float>(dt));
     ai.getCommanderForceRegulator().update(0.0f, static_cast<float>(dt));
 }

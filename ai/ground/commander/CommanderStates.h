@@ -120,7 +120,9 @@ public:
 // The steer target along the horizontal direction d.
 void steerAlong(CVehicleAI& ai, const TVec3& d);
 
-// What every commander state does on a tick it stands still: speed cap 0,
-// commander brake 1, both commander regulators fed 0.
+// Speed cap 0 and the commander brake: the vehicle stands at its goal.
+void standAtGoal(CVehicleAI& ai);
+// What every commander state does on a tick it stands still: it stands at
+// its goal, and both commander regulators are fed 0.
 void holdCommanderStill(CVehicleAI& ai, double dt);
 } // namespace AI

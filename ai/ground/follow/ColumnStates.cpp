@@ -64,19 +64,16 @@ void CVehicleStateFollowColumn::enter(int32_t previousId)
     m_iLeaderId = leader->getGID();
     m_iOwnIndex = ai.getIndexInGroup();
     const TVec3 l = flatPosition(*leader);
-    if (previousId == VEHICLE_STATE_FOLLOW_COLUMN)
+    const bool again = previousId == VEHICLE_STATE_FOLLOW_COLUMN;
+    handOverTrack(*agent, again);
+    if (again)
     {
-        agent->removePoint();
-        agent->removePoint();
         agent->addPoint(toAgentPoint(l));
         m_Last = l;
         m_Previous = l + unitHorizontal(vehicle.position - l) * 8.0;
     }
     else
-    {
-        agent->clearPath();
         restartTrack(vehicle.position, l);
-    }
     m_iGroupSize = ai.getGroupSize();
 }
 
@@ -85,13 +82,7 @@ void CVehicleStateFollowColumn::exit(int32_t nextId)
     MissionManagerSpace::CPathAgent* agent = getOwner()->getPathAgent();
     if (!agent || !agent->isRegistered())
         return;
-    if (nextId == VEHICLE_STATE_FOLLOW_COLUMN)
-    {
-        agent->removePoint();
-        agent->removePoint();
-    }
-    else
-        agent->clearPath();
+    handOverTrack(*agent, nextId == VEHICLE_STATE_FOLLOW_COLUMN);
 }
 
 int32_t CVehicleStateFollowColumn::getNextStateId()

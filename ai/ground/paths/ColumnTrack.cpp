@@ -39,6 +39,17 @@ bool recordLeaderTrack(MissionManagerSpace::CPathAgent& agent, TVec3& previous, 
     return true;
 }
 
+void handOverTrack(MissionManagerSpace::CPathAgent& agent, bool toItself)
+{
+    if (toItself)
+    {
+        agent.removePoint();
+        agent.removePoint();
+    }
+    else
+        agent.clearPath();
+}
+
 bool hasTrackChanged(const TVec3& previous, const TVec3& last, const TVec3& leader)
 {
     return movedAndTurned(previous, last, leader, 6.0, 1.0);

@@ -21,6 +21,10 @@ bool shouldRecordLeader(const TVec3& previous, const TVec3& last, const TVec3& l
 // moves on (previous takes last, last the leader) and the new leg goes to
 // the agent. True when it recorded.
 bool recordLeaderTrack(MissionManagerSpace::CPathAgent& agent, TVec3& previous, TVec3& last, const TVec3& leader);
+// A column state handing its track over to itself (entered from, or left
+// into, the same state) keeps it but for its last two points, the leg to
+// the leader; any other hand-over clears it.
+void handOverTrack(MissionManagerSpace::CPathAgent& agent, bool toItself);
 // Whether the track changed enough to tell the path agent: more than 6 m,
 // or more than 1 m with a turn above 8 degrees.
 bool hasTrackChanged(const TVec3& previous, const TVec3& last, const TVec3& leader);

@@ -1,14 +1,13 @@
 #include "ai/ground/platformturret/TargetRecognition.h"
 
+#include "ai/ground/platformturret/GunnerLevel.h"
+
 namespace AI
 {
 float SRecognitionDelays::forLevel(int32_t level) const
 {
-    if (level == 2)
-        return med;
-    if (level == 0 || level == 3 || level == 4)
-        return high;
-    return low;
+    const float entries[] = {low, med, high};
+    return entries[gunnerLevelEntry(level)];
 }
 
 int32_t computeRecognitionDelayTicks(float delaySeconds, double distance, double bearing, int32_t randValue,

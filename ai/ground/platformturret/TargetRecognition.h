@@ -13,7 +13,7 @@ namespace AI
 struct SRecognitionDelays
 {
     float low = 60, med = 30, high = 15, ace = 15;
-    // Level 2 Med; 0, 3 and 4 High; any other Low (Ace is not used).
+    // The entry gunnerLevelEntry gives the level.
     float forLevel(int32_t level) const;
 };
 

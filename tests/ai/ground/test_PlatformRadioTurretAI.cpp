@@ -588,6 +588,39 @@ TEST(PlatformRadioTurretAI, TheFirstRoundAtAVehicleIsBracketedAndTheSeatIsHeld)
     EXPECT_TRUE(tank.ai().getSeatFlag());
 }
 
+TEST(PlatformRadioTurretAI, EachSkillLevelTakesItsEntryOfTheGunnersFourLevelKeys)
+{
+    // The secondary search takes Ace at 4 and Med outside 1..4; the start
+    // error (degrees here) never takes Ace, and Low outside 0, 2, 3, 4.
+    // Without the keys: 500 m at every level, 0.48, 0.24, 0.12 degrees.
+    const std::string keys = "SecondarySearchDistanceLow = 100\nSecondarySearchDistanceMed = 200\n"
+                             "SecondarySearchDistanceHigh = 300\nSecondarySearchDistanceAce = 400\n"
+                             "StartAimErrLow = 1\nStartAimErrMed = 2\nStartAimErrHigh = 3\nStartAimErrAce = 4\n";
+    struct SCase
+    {
+        uint8_t level;
+        float secondary, startDegrees;       // with the keys
+        float plainSecondary, plainDegrees; // without
+    };
+    const SCase cases[] = {
+        {0, 200, 3, 500, 0.12f}, {1, 100, 1, 500, 0.48f}, {2, 200, 2, 500, 0.24f},
+        {3, 300, 3, 500, 0.12f}, {4, 400, 3, 500, 0.12f}, {9, 200, 1, 500, 0.48f},
+    };
+    for (const bool keyed : {true, false})
+    {
+        CTankWorld host;
+        STank tank(host, keyed ? kQuickGunner + keys : kQuickGunner);
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << (keyed ? "keyed" : "plain") << ", level " << int(c.level));
+            tank.ai().setSkillLevel(c.level);
+            EXPECT_FLOAT_EQ(tank.ai().getSecondarySearchDistance(), keyed ? c.secondary : c.plainSecondary);
+            EXPECT_FLOAT_EQ(tank.ai().getStartAimError(c.level),
+                            (keyed ? c.startDegrees : c.plainDegrees) * 0.017453292f);
+        }
+    }
+}
+
 TEST(PlatformRadioTurretAI, TheCommanderMachineReturnsToIdleWhenItsOrderIsDone)
 {
     // Fire at a target that is already dead: Idle on the next step, the

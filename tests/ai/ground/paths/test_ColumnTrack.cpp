@@ -2,6 +2,8 @@
 // predecessor along it.
 #include "ai/ground/paths/ColumnTrack.h"
 
+#include "platform/mission/PathAgents.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +37,30 @@ TEST(ColumnTrack, TheLeaderIsRecordedEveryEightMetresOrSoonerOnASharpTurn)
     // bend over legs of metres none.
     EXPECT_NEAR(trackTurn(previous, last, TVec3(8, 0, 3)), M_PI / 2, 1e-12);
     EXPECT_EQ(trackTurn(previous, last, TVec3(10, 0, 1)), 0.0);
+}
+
+TEST(ColumnTrack, AHandOverToItselfDropsTheLegToTheLeaderAnyOtherTheTrack)
+{
+    using MissionManagerSpace::TPathPoint;
+    struct SCase
+    {
+        int points;
+        bool toItself;
+        size_t left;
+    };
+    const SCase cases[] = {{4, true, 2}, {2, true, 0}, {1, true, 0}, {0, true, 0}, {4, false, 0}};
+    for (const SCase& c : cases)
+    {
+        MissionManagerSpace::CVehiclePathAgent agent;
+        for (int i = 0; i < c.points; ++i)
+            agent.addPoint(TPathPoint{0, 10.0 * i});
+        handOverTrack(agent, c.toItself);
+        std::vector<TPathPoint> path;
+        agent.getPathPoints(path);
+        EXPECT_EQ(path.size(), c.left) << c.points << " points, to itself " << c.toItself;
+        if (c.left == 2)
+            EXPECT_EQ(path, (std::vector<TPathPoint>{{0, 0}, {0, 10}})) << "the first points stay";
+    }
 }
 
 TEST(ColumnTrack, TheDistanceToThePredecessorRunsAlongThePath)

@@ -1,5 +1,7 @@
 #include "ai/ground/platformturret/TargetRecognition.h"
 
+#include "ai/ground/platformturret/GunnerLevel.h"
+
 #include <gtest/gtest.h>
 
 using namespace AI;
@@ -37,6 +39,19 @@ TEST(TargetRecognition, DelayEntryBySkillLevel)
     const float expected[][2] = {{0, 15}, {1, 60}, {2, 30}, {3, 15}, {4, 15}, {7, 60}, {-1, 60}};
     for (const auto& e : expected)
         EXPECT_FLOAT_EQ(delays.forLevel(static_cast<int32_t>(e[0])), e[1]) << e[0];
+}
+
+TEST(TargetRecognition, EveryGunnerTableTakesTheSameEntryOfALevel)
+{
+    const int32_t cases[][2] = {{0, GUNNER_LEVEL_HIGH}, {1, GUNNER_LEVEL_LOW},  {2, GUNNER_LEVEL_MED},
+                                {3, GUNNER_LEVEL_HIGH}, {4, GUNNER_LEVEL_HIGH}, {5, GUNNER_LEVEL_LOW},
+                                {255, GUNNER_LEVEL_LOW}, {-1, GUNNER_LEVEL_LOW}};
+    const SRecognitionDelays delays{1, 2, 3, 4};
+    for (const auto& [level, entry] : cases)
+    {
+        EXPECT_EQ(gunnerLevelEntry(level), entry) << "level " << level;
+        EXPECT_FLOAT_EQ(delays.forLevel(level), static_cast<float>(entry + 1)) << "level " << level;
+    }
 }
 
 TEST(TargetRecognition, VehicleIsACandidateOnlyAfterItsDelayAndForgottenAfterTenMinutes)
