@@ -850,19 +850,11 @@ private:
             return readAttackAreaKey(var, *attack, ok);
         if (auto* command = dynamic_cast<MCU_Command*>(object))
         {
-            int32_t number = 0;
-            if (sameName(name, "Command"))
-            {
-                if ((ok = whole(var, 0, 0, kMaxScenarioKind, number)))
-                    command->setCommand(number);
-                return true;
-            }
-            if (sameName(name, "Argument"))
-            {
-                if ((ok = whole(var, 0, INT32_MIN, INT32_MAX, number)))
-                    command->setArgument(number);
-                return true;
-            }
+            static const SWholeKey<MCU_Command> kWholes[] = {
+                {"Command", 0, kMaxScenarioKind, &MCU_Command::setCommand},
+                {"Argument", INT32_MIN, INT32_MAX, &MCU_Command::setArgument},
+            };
+            return readWholeKey(var, *command, kWholes, ok);
         }
         return false;
     }
