@@ -29,19 +29,15 @@ constexpr float DRAG_FACTOR = 2.261946953292435f; // 0.72 pi: drag = factor x R^
 constexpr uint16_t IA_NOROTINTERPOLATION = 4;
 constexpr int32_t TERRAIN_FLAGS = 7;
 
-// out = a x b (row vectors: a first).
+// out = a x b (row vectors: a first); out may be a or b.
 void multiply4(const double a[16], const double b[16], double out[16])
 {
-    double r[16];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-        {
-            double s = 0.0;
-            for (int k = 0; k < 4; ++k)
-                s += a[4 * i + k] * b[4 * k + j];
-            r[4 * i + j] = s;
-        }
-    std::memcpy(out, r, sizeof r);
+    Math::Matrix<4, double> left;
+    Math::Matrix<4, double> right;
+    std::memcpy(left.m, a, sizeof left.m);
+    std::memcpy(right.m, b, sizeof right.m);
+    const Math::Matrix<4, double> product = Math::multiply(left, right);
+    std::memcpy(out, product.m, sizeof product.m);
 }
 
 SBotQuat rotationOf(const double m[16])

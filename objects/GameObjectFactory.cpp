@@ -107,22 +107,9 @@ CGameObject* CGameObjectFactory::create(const char* path, const SObjectAttr* att
         CGlobalError::ms_pErr->message(kCreateFunction, "Can`t create object: no free object id! [class name - \"%s\"]", name.c_str());
         return nullptr;
     }
-    CCreator* creator = findCreator(name);
-    if (!creator)
-    {
-        CGlobalError::ms_pErr->message(kCreateFunction, "Can`t create undefined object! [class name - \"%s\"]", name.c_str());
-        return nullptr;
-    }
-    CGameObject* object = creator->create(name, m_pOwner, gid, hash);
+    CGameObject* object = makeObject(name, gid, hash, path, 0);
     if (!object)
         return nullptr;
-    if (!registerObject(object, creator, path, 0))
-    {
-        creator->destroy(object);
-        return nullptr;
-    }
-    if (CNetObject* net = dynamic_cast<CNetObject*>(object))
-        net->setObjType(hash);
     if (attributes)
         object->init(reader, *attributes);
     if (out)
@@ -140,6 +127,19 @@ CGameObject* CGameObjectFactory::create(uint32_t configHash, int32_t gid, CFGREA
     if (!className)
         return nullptr;
     const std::string name = className;
+    CGameObject* object = makeObject(name, gid, configHash, reader->GetFileName(), 1);
+    if (!object)
+        return nullptr;
+    if (CSimulated* simulated = dynamic_cast<CSimulated*>(object))
+        simulated->setNetReplica();
+    if (out)
+        *out = reader;
+    return object;
+}
+
+CGameObject* CGameObjectFactory::makeObject(const std::string& name, int32_t gid, uint32_t configHash,
+                                            const char* source, uint8_t kind)
+{
     CCreator* creator = findCreator(name);
     if (!creator)
     {
@@ -149,17 +149,13 @@ CGameObject* CGameObjectFactory::create(uint32_t configHash, int32_t gid, CFGREA
     CGameObject* object = creator->create(name, m_pOwner, gid, configHash);
     if (!object)
         return nullptr;
-    if (!registerObject(object, creator, reader->GetFileName(), 1))
+    if (!registerObject(object, creator, source, kind))
     {
         creator->destroy(object);
         return nullptr;
     }
     if (CNetObject* net = dynamic_cast<CNetObject*>(object))
         net->setObjType(configHash);
-    if (CSimulated* simulated = dynamic_cast<CSimulated*>(object))
-        simulated->setNetReplica();
-    if (out)
-        *out = reader;
     return object;
 }
 

@@ -154,6 +154,11 @@ private:
 
     // The next GID of this peer, or false when no serial is free.
     bool allocateGID(int32_t& gid);
+    // The object of the class by its creator, registered under the GID and
+    // typed by the configuration's hash; null when the class is unknown, its
+    // creator makes none or the GID is taken (the object then destroyed).
+    CGameObject* makeObject(const std::string& name, int32_t gid, uint32_t configHash, const char* source,
+                            uint8_t kind);
     // False, with the duplicate message posted, when the GID is taken.
     bool registerObject(CGameObject* object, CCreator* creator, const char* source, uint8_t kind);
     CCreator* findCreator(const std::string& className) const;

@@ -724,6 +724,8 @@ private:
     void onWorldMessage(int32_t sender, const SStructMessage& message);
     void onReportPiece(const SStructMessage& message);
     void postMissionMessage(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size);
+    // The map objects as they stand to the game thread: kind 4, the count, the records.
+    void postMapObjects();
     void processLobby();
     void processAssignments();
     void processGroupsInit();

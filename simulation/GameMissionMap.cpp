@@ -147,9 +147,7 @@ void CGameMission::sendMapObjects()
             m_MapObjects.push_back(record);
         }
     }
-    const auto count = static_cast<int32_t>(m_MapObjects.size());
-    postMissionMessage(OUT_MSG_MAP_OBJECTS, count, 0, count ? m_MapObjects.data() : nullptr,
-                       count * static_cast<int32_t>(sizeof(SMapObject)));
+    postMapObjects();
     sendEncodedPacket(MISSION_SLOT_MAP_OBJECTS, [this] { return encodeMapObjects(m_MapObjects); });
 }
 
@@ -161,10 +159,15 @@ bool CGameMission::onMapObjectsPacket(CNetPacket* packet)
     if (!takesOwnerPacket(packet) || !decodeMapObjects(packet->data(), packet->size(), objects))
         return true;
     m_MapObjects = std::move(objects);
+    postMapObjects();
+    return true;
+}
+
+void CGameMission::postMapObjects()
+{
     const auto count = static_cast<int32_t>(m_MapObjects.size());
     postMissionMessage(OUT_MSG_MAP_OBJECTS, count, 0, count ? m_MapObjects.data() : nullptr,
                        count * static_cast<int32_t>(sizeof(SMapObject)));
-    return true;
 }
 
 void CGameMission::sendViewPacket()

@@ -211,16 +211,19 @@ CGameObject* CSimulationThread::createObject(const char* path, const SObjectAttr
     CGameObject* object = m_pFactory->create(path, nullptr, &reader);
     if (!object)
         return nullptr;
+    adoptCreated(object, reader, attributes ? *attributes : SObjectAttr{});
+    return object;
+}
+
+void CSimulationThread::adoptCreated(CGameObject* object, CFGREADER* reader, const SObjectAttr& attributes)
+{
     {
         std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
         addObject(object, true);
     }
-    // Attached before init, so that the slots it registers are live.
     if (CNetObject* net = dynamic_cast<CNetObject*>(object); net && m_pPeer)
         m_pPeer->attach(*net);
-    // Registered first: the object can find itself and its neighbours.
-    object->init(reader, attributes ? *attributes : SObjectAttr{});
-    return object;
+    object->init(reader, attributes);
 }
 
 bool CSimulationThread::createReplicaFromPacket(CNetPacket* packet)
@@ -231,15 +234,7 @@ bool CSimulationThread::createReplicaFromPacket(CNetPacket* packet)
     CFGREADER* reader = nullptr;
     CGameObject* object = m_pFactory->create(header->getHashCode(), header->getGID(), &reader);
     if (object)
-    {
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
-            addObject(object, true);
-        }
-        if (CNetObject* net = dynamic_cast<CNetObject*>(object); net && m_pPeer)
-            m_pPeer->attach(*net);
-        object->init(reader, SObjectAttr{});
-    }
+        adoptCreated(object, reader, SObjectAttr{});
     if (m_eNetworkMode == NET_SERVER && m_pMission)
         m_pMission->onRemoteObjectCreated(object);
     CNetObject* net = dynamic_cast<CNetObject*>(object);

@@ -1111,6 +1111,10 @@ protected:
     // Registers without taking the lock (callers hold it, or are
     // rebuildRegistry); asRoot files a body without parent as a root body.
     void addObject(CGameObject* object, bool asRoot);
+    // An object the factory made joins the world: registered under the lock
+    // (so that it finds itself and its neighbours), attached to the peer (so
+    // that the slots its init registers are live), then initialised.
+    void adoptCreated(CGameObject* object, CFGREADER* reader, const SObjectAttr& attributes);
     // Takes the object out of the map, the singletons and the lists.
     void unregisterObject(CGameObject* object);
     // A registered physics body by GID, read without the objects lock

@@ -538,11 +538,10 @@ private:
     // the key is one of them.
     bool readServicesKey(const CFGVARIABLE* var, MServices& services, bool& ok)
     {
-        using TFlag = void (MServices::*)(bool);
         using TTime = void (MServices::*)(float);
-        static const std::map<std::string, TFlag> flags = {
-            {"RepairFriendlies", &MServices::setRepairFriendlies}, {"RehealFriendlies", &MServices::setRehealFriendlies},
+        static const std::pair<const char*, void (MServices::*)(bool)> kFlags[] = {
             {"RearmFriendlies", &MServices::setRearmFriendlies},   {"RefuelFriendlies", &MServices::setRefuelFriendlies},
+            {"RehealFriendlies", &MServices::setRehealFriendlies}, {"RepairFriendlies", &MServices::setRepairFriendlies},
         };
         static const std::map<std::string, TTime> times = {
             {"RepairTime", &MServices::setRepairTime},
@@ -550,14 +549,8 @@ private:
             {"RearmTime", &MServices::setRearmTime},
             {"RefuelTime", &MServices::setRefuelTime},
         };
-        for (const auto& [key, setter] : flags)
-            if (sameName(var->Name, key.c_str()))
-            {
-                bool value = false;
-                if ((ok = flag(var, value)))
-                    (services.*setter)(value);
-                return true;
-            }
+        if (readFlagKey(var, services, kFlags, ok))
+            return true;
         for (const auto& [key, setter] : times)
             if (sameName(var->Name, key.c_str()))
             {
@@ -577,20 +570,11 @@ private:
     // The settings of an airfield; true when the key is one of them.
     bool readAirfieldKey(const CFGVARIABLE* var, MAirfield& airfield, bool& ok)
     {
-        using TFlag = void (MAirfield::*)(bool);
-        static const std::map<std::string, TFlag> flags = {
-            {"ReturnPlanes", &MAirfield::setReturnPlanes},
+        static const std::pair<const char*, void (MAirfield::*)(bool)> kFlags[] = {
             {"Hydrodrome", &MAirfield::setHydrodrome},
+            {"ReturnPlanes", &MAirfield::setReturnPlanes},
         };
-        for (const auto& [key, setter] : flags)
-            if (sameName(var->Name, key.c_str()))
-            {
-                bool value = false;
-                if ((ok = flag(var, value)))
-                    (airfield.*setter)(value);
-                return true;
-            }
-        return readServicesKey(var, airfield, ok);
+        return readFlagKey(var, airfield, kFlags, ok) || readServicesKey(var, airfield, ok);
     }
 
     // An airfield's "Chart" (its points) or one of its "Plane" entries.
@@ -866,19 +850,11 @@ private:
             return readAttackAreaKey(var, *attack, ok);
         if (auto* command = dynamic_cast<MCU_Command*>(object))
         {
-            int32_t number = 0;
-            if (sameName(name, "Command"))
-            {
-                if ((ok = whole(var, 0, 0, kMaxScenarioKind, number)))
-                    command->setCommand(number);
-                return true;
-            }
-            if (sameName(name, "Argument"))
-            {
-                if ((ok = whole(var, 0, INT32_MIN, INT32_MAX, number)))
-                    command->setArgument(number);
-                return true;
-            }
+            static const SWholeKey<MCU_Command> kWholes[] = {
+                {"Command", 0, kMaxScenarioKind, &MCU_Command::setCommand},
+                {"Argument", INT32_MIN, INT32_MAX, &MCU_Command::setArgument},
+            };
+            return readWholeKey(var, *command, kWholes, ok);
         }
         return false;
     }
