@@ -363,12 +363,12 @@ public:
     // The engine as its kind (null for another kind): the aircraft's tick
     // asks this of every engine, without a cast.
     virtual CPistonEngine* asPistonEngine() { return nullptr; }
-    // Asks for what a step reads of the engine: all of it before the axes'
-    // ranges.
-    void prefetchStepLines(CLineAsks& asks) const { asks.addBetween(this, &m_AxisMin); }
     virtual const CPistonEngine* asPistonEngine() const { return nullptr; }
     virtual CTurboJetEngine* asTurboJetEngine() { return nullptr; }
     virtual const CTurboJetEngine* asTurboJetEngine() const { return nullptr; }
+    // Asks for what a step reads of the engine: all of it before the axes'
+    // ranges.
+    void prefetchStepLines(CLineAsks& asks) const { asks.addBetween(this, &m_AxisMin); }
 
     // Commands.
     void startEngine();

@@ -200,7 +200,8 @@ double CAeroplane::getGLoadSoundValue() const
 
 bool CAeroplane::getGearDoorDamage(int32_t gear, int32_t door) const
 {
-    return gear >= 0 && gear < kSoundGears && door >= 0 && door < kSoundGearDoors && m_SoundDamage.gearDoors[gear][door];
+    return gear >= 0 && gear < kSoundGears && door >= 0 && door < kSoundGearDoors &&
+           m_SoundDamage.gearDoors[gear][door];
 }
 
 void CAeroplane::setGearDoorDamage(int32_t gear, int32_t door, bool damaged)

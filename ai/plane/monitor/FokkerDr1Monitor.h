@@ -354,6 +354,8 @@ private:
     AI::CObjectRef m_Poi;
     double m_MapLimits[4] = {-1e9, -1e9, 1e9, 1e9};
     std::vector<int32_t> m_HandGunRounds;
+    // The events still to report, one bit a kind (the kinds lie below
+    // kEventKinds): the watches test them every few ticks.
     static constexpr size_t kEventKinds = 128;
     std::bitset<kEventKinds> m_MissionEvents;
     CRadioMonitor m_RadioMonitor;
@@ -373,6 +375,7 @@ private:
     uint8_t m_bEngineWarming = 1;
     uint8_t m_bAmmoCheckPending = 1;
     uint8_t m_bHadGunAmmo = 1;
+    // Read by commands, attacks and orders.
     int32_t m_iOrderPriority = 0;
     int32_t m_iLastSpotter = -1;
     std::unique_ptr<AI::SPlaneAIProfile> m_pProfile;
