@@ -367,8 +367,8 @@ public:
     virtual CTurboJetEngine* asTurboJetEngine() { return nullptr; }
     virtual const CTurboJetEngine* asTurboJetEngine() const { return nullptr; }
     // Asks for what a step reads of the engine: all of it before the axes'
-    // ranges.
-    void prefetchStepLines(CLineAsks& asks) const { asks.addBetween(this, &m_AxisMin); }
+    // reset marks and ranges.
+    void prefetchStepLines(CLineAsks& asks) const { asks.addBetween(this, m_AxisReset); }
 
     // Commands.
     void startEngine();
@@ -601,11 +601,11 @@ protected:
     CIntakeManifoldInjector m_Injector;
     bool m_bFuelSystemDisconnected = false;
     bool m_bFuelPortDisconnected = false;
-    // The axes' ranges and reset marks, read as an axis is set or its range
+    // The axes' reset marks and ranges, read as an axis is set or its range
     // changes, not by a step: after all a step reads (prefetchStepLines).
+    bool m_AxisReset[ENGINE_AXES] = {};
     double m_AxisMin[ENGINE_AXES] = {};
     double m_AxisMax[ENGINE_AXES] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-    bool m_AxisReset[ENGINE_AXES] = {};
 };
 
 class CPistonEngine : public CEngine
