@@ -177,6 +177,7 @@ int32_t CAeroplane::init(const SDebris& debris)
     m_dFire = 0;
     m_dTime = 0;
     m_Sounds = SSounds();
+    m_SoundDamage = SSoundDamage();
     updateMass();
     setOnTheGround(0, 0, 0);
     return 0;
@@ -815,23 +816,25 @@ void askTail(CLineAsks& asks, const TObject* object, const void* from)
 
 void CAeroplane::prefetchObjectLines(CLineAsks& asks) const
 {
-    // The cockpit's payload lists and release requests' slots are read on
-    // a release only: their heads, counts and markers every step.
+    // What every step reads lies before the draw arguments, and in the
+    // cockpit's instruments after them up to the payload lists' slots; of
+    // the release requests every step reads the heads, not the slots. The
+    // members after the cockpit's are touched on placements, repairs and
+    // commands only.
     const SPayloadLists& lists = m_Cockpit.getPayloadLists();
     const SReleaseRequest& bombs = m_Cockpit.getBombReleaseRequest();
     const SReleaseRequest& rockets = m_Cockpit.getRocketLaunchRequest();
-    asks.addBetween(this, lists.m_aBombSlots);
-    asks.addBetween(&lists.m_iBombSelector, bombs.m_aSlots);
-    asks.addBetween(&bombs.m_iMarker, rockets.m_aSlots);
-    asks.addBetween(&rockets.m_iMarker, &m_DrawArguments);
+    asks.addBetween(this, &m_DrawArguments);
     m_DrawArguments.prefetchReadLines(asks);
-    askTail(asks, this, &m_DrawArguments + 1);
+    asks.addBetween(&m_Cockpit, lists.m_aBombSlots);
+    asks.addBetween(&bombs, bombs.m_aSlots);
+    asks.addBetween(&rockets, rockets.m_aSlots);
 }
 
 void CAeroplane::prefetchForNextStep(CLineAsks& asks) const
 {
     for (const std::unique_ptr<CEngine>& engine : m_Engines)
-        asks.add(engine.get(), sizeof(CEngine));
+        engine->prefetchStepLines(asks);
     // Of a carriage and its gun, from the performance's tail on: what the
     // carriage's step reads (from the gun-position argument, its keys and
     // the moving sound, to the state and sounds at the object's end) and

@@ -260,10 +260,10 @@ public:
     // caches by its next step. Called while the aeroplane before steps;
     // the stretches go to asks, which asks for them or only counts them.
     void prefetchForNextStep(CLineAsks& asks) const;
-    // Asks for what a step reads of the object itself: all up to the draw
-    // arguments but the cockpit's payload lists and release slots, what a
-    // reading of the draw arguments touches (of their page table only the
-    // lines that point at pages) and all after them.
+    // Asks for what a step reads of the object itself: all before the draw
+    // arguments, what a reading of them touches (of their page table only
+    // the lines that point at pages), and of the cockpit's instruments all
+    // before the payload lists' slots and the release requests' heads.
     void prefetchObjectLines(CLineAsks& asks) const;
 
     // Placement. On the ground: standing on its wheels at (x, z) with the
@@ -713,10 +713,21 @@ private:
         double angleOfAttack = 0;
         bool canopyMoving = false; // at the end of the last step
         CSoundEvent canopyOpened, canopyClosed;
+        int32_t damagedDoorsAndBulges = 0; // of the flags of SSoundDamage, those set
+    } m_Sounds;
+    // Which gear doors and bulging parts are damaged: read only while one
+    // is, and kept with what the steps touch rarely (below).
+    struct SSoundDamage
+    {
         bool gearDoors[kSoundGears][kSoundGearDoors] = {};
         bool bulgingParts[kSoundBulgingParts] = {};
-        int32_t damagedDoorsAndBulges = 0; // of the flags above, those set
-    } m_Sounds;
+    };
+
+    // The members are laid by how often a step touches them: what every
+    // step reads and writes first and together, up to the cockpit's
+    // instruments and their release requests' heads (prefetchObjectLines
+    // asks that stretch); what only placements, repairs, breaking off, the
+    // network damage and tests touch after them.
 
     // One record for every aeroplane of the type (the registry's, or a copy of
     // the one given), never changed: the engines and the gear point into it.
@@ -729,20 +740,18 @@ private:
     std::unique_ptr<CPipelineSystem> m_pPipeline;
     std::unique_ptr<CInjectionSystem> m_pInjection;
     std::unique_ptr<COxygenSystem> m_pOxygen;
-    CCockpitInstruments m_Cockpit;
-    CStoresRelease m_Stores;
-    double m_aCockpitDamage[4] = {0, 0, 0, 0};
-    double m_aCockpitRepairBase[4] = {0, 0, 0, 0};
     int32_t m_iRepairStage = 0;
     uint32_t m_uRepairIndex = 0;
-    CDrawArguments m_DrawArguments;
-    double m_dDoorsPosition = 0;
     uint32_t m_uWeaponMode = 0;
-    int32_t m_iGroundStartMode = 0;
-    SInstruments m_Instruments{};
+    int32_t m_iAtmosphereZone = 0;
+    int32_t m_iPhysicsRealism = 1;
+    int32_t m_iPartItem = 0; // the released item of a broken-off part's model
+    bool m_bExplosion = false;
+    bool m_bInFlight = false;
+    bool m_bStalled = false;
+    bool m_bCanopyRemoved = false;
     std::vector<std::unique_ptr<CEngine>> m_Engines;
     std::vector<std::unique_ptr<CImpeller>> m_Sirens;
-    std::vector<std::unique_ptr<CItem>> m_OwnedItems;
     std::vector<size_t> m_VitalItems; // the owned items isVital answers, found once
     // What limitLifeByParts last worked from: the count of life changes read
     // before it read the lives, the vital items' presence (bit k for
@@ -756,26 +765,12 @@ private:
         bool read = false;
     } m_VitalLivesSeen;
     std::vector<CCarriage*> m_Carriages;
-    std::vector<double> m_ItemMass; // added to each item
-    double m_dItemAddedMass = 0;    // their sum, kept as they change (every step reads it)
-    int32_t m_nAdditionalElements = 0;
+    double m_dItemAddedMass = 0; // the items' added masses' sum, kept as they change (every step reads it)
     std::unique_ptr<bool[]> m_ItemExists;
     // The step cleared every item's force and moment when the count of
     // forces given stood at m_uItemForcesGiven.
     bool m_bItemForcesClear = false;
     uint32_t m_uItemForcesGiven = 0;
-    CEarth_Terrain m_FlatGround;
-    int32_t m_iAtmosphereZone = 0;
-    bool m_bPlayerPresence = false;
-    bool m_bControlledByAI = false;
-    int32_t m_iPhysicsRealism = 1;
-    int32_t m_iDamageLevel = 0;
-    bool m_bHidden = false;
-    bool m_bExplosion = false;
-    bool m_bInFlight = false;
-    bool m_bAutoPropPitch = true;
-    bool m_bSirensEngaged = false;
-    bool m_bStalled = false;
     double m_dInFlightTimer = 0;
     double m_dInContactTimer = 0;
     double m_dDynamicPressure = 0;
@@ -785,9 +780,6 @@ private:
     double m_dDust = 0;
     double m_dBodyGroundReaction = 0;
     double m_DustPoint[3] = {0, 0, 0};
-    int32_t m_iPartItem = 0; // the released item of a broken-off part's model
-    double m_dPartSize = 0;
-    bool m_bSimpleAerodynamics = false;
     double m_dTime = 0;
     Vec3 m_AirVelocity_ocs{0, 0, 0};
     // The angles of attack and slip the step worked out, and the air
@@ -802,21 +794,43 @@ private:
         bool known = false;
     } m_AirAngles;
     Vec3 m_Wind{0, 0, 0};
+    // What getNetDamages gave last, and the parts as it read them.
+    std::vector<std::pair<int32_t, double>> m_NetDamages;
+    SPartsSeen m_NetDamagesSeen;
+    double m_aIndicators[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    SInstruments m_Instruments{};
+    CStoresRelease m_Stores;
+    CDrawArguments m_DrawArguments;
+    CCockpitInstruments m_Cockpit;
+
+    // Touched by placements, repairs, breaking off and commands only.
+    SSoundDamage m_SoundDamage;
+    double m_aCockpitDamage[4] = {0, 0, 0, 0};
+    double m_aCockpitRepairBase[4] = {0, 0, 0, 0};
+    double m_dDoorsPosition = 0;
+    int32_t m_iGroundStartMode = 0;
+    int32_t m_nAdditionalElements = 0;
+    std::vector<std::unique_ptr<CItem>> m_OwnedItems;
+    std::vector<double> m_ItemMass; // added to each item
+    CEarth_Terrain m_FlatGround;
+    bool m_bPlayerPresence = false;
+    bool m_bControlledByAI = false;
+    bool m_bHidden = false;
+    bool m_bAutoPropPitch = true;
+    bool m_bSirensEngaged = false;
+    bool m_bSimpleAerodynamics = false;
+    int32_t m_iDamageLevel = 0;
+    double m_dPartSize = 0;
     std::unique_ptr<CASS> m_pASS;
     std::unique_ptr<CWW1ASS> m_pWW1ASS;
     bool m_bTestEvent = false;
     bool m_bTestEventToggled = false;
     int32_t m_nTestEventCalls = 0;
-    bool m_bCanopyRemoved = false;
     // The network damage model: levels by item, remembered and noted this
     // tick, and the parts an owner has shown.
     std::vector<double> m_NetDamage;
     std::vector<double> m_NetDamageNoted;
     std::vector<bool> m_NetDamageShown;
-    // What getNetDamages gave last, and the parts as it read them.
-    std::vector<std::pair<int32_t, double>> m_NetDamages;
-    SPartsSeen m_NetDamagesSeen;
     bool m_bItemsInSystem = true;
-    double m_aIndicators[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 } // namespace Kestrin

@@ -232,15 +232,16 @@ private:
 struct SPayloadLists
 {
     static constexpr int32_t kEntries = 64;
+    // The counts and selectors, which every step reads, before the lists.
     int32_t m_nBombSlots = -1;
     int32_t m_nRocketSlots = 0;
     int32_t m_nContainers = 0;
+    int32_t m_iBombSelector = -1; // -1 none
+    int32_t m_iRocketSelector = -1;
     int32_t m_aBombSlots[kEntries] = {};
     uint8_t m_aBombPresent[kEntries] = {};
     int32_t m_aRocketSlots[kEntries] = {};
     uint8_t m_aRocketPresent[kEntries] = {};
-    int32_t m_iBombSelector = -1; // -1 none
-    int32_t m_iRocketSelector = -1;
 };
 
 // A release the cockpit's release panel asks for: c stores, one every
@@ -249,10 +250,11 @@ struct SPayloadLists
 struct SReleaseRequest
 {
     static constexpr int32_t kSlots = 100;
+    // The count and marker, which every step reads, before the slots.
     int32_t m_nCount = 0;
+    int32_t m_iMarker = -1;
     double m_dInterval = 0;
     int32_t m_aSlots[kSlots];
-    int32_t m_iMarker = -1;
 
     SReleaseRequest()
     {
@@ -407,19 +409,22 @@ private:
         bool gyro = false;
         double gyroRPM = 0;
     } m_Sounds;
-    int32_t m_nBombsPerRelease = 1;
-    int32_t m_nRocketsPerSalvo = 1;
-    int32_t m_iBombDoorMode = 0;
+    // What every step reads lies first, up to the release requests' heads;
+    // the payload lists and the requests' slots are read on a release only,
+    // the members after them as the cockpit is set.
+    CRadioReceiver m_Radio;
+    int32_t m_aiIgnition[4] = {1, 1, 1, 1};
+    std::map<int32_t, std::unique_ptr<CCockpitElement>> m_Elements;
     SPayloadLists m_PayloadLists;
     SReleaseRequest m_BombRequest;
     SReleaseRequest m_RocketRequest;
-    CRadioReceiver m_Radio;
+    int32_t m_nBombsPerRelease = 1;
+    int32_t m_nRocketsPerSalvo = 1;
+    int32_t m_iBombDoorMode = 0;
     int32_t m_nFuelLoadChanges = 0;
     int32_t m_iGunnerOrder = -1;
     std::vector<int32_t> m_Signals;
     double m_adLampSupply[2] = {1, 1};
-    int32_t m_aiIgnition[4] = {1, 1, 1, 1};
-    std::map<int32_t, std::unique_ptr<CCockpitElement>> m_Elements;
     bool m_bPayloadFlag = false;
     double m_adStartProgress[2] = {0, 0};
     double m_dGunsightDistance = 0, m_dGunsightBase = 0, m_dGunsightAngle = 0;

@@ -195,9 +195,9 @@ public:
 private:
     // What every step reads and writes comes first, together: the channels,
     // the flaps' command and the positions, the links' authority as last
-    // worked out, the clock and the signals' speeds, the travel times; the
-    // notches and the links' records, read when a command or a link
-    // changes, follow.
+    // worked out, the clock, the travel times; the signals' speeds, the
+    // notches and the links' records, read when a channel, a command or a
+    // link changes, follow.
     double m_Stick[CHANNEL_COUNT] = {0, 0, 0};
     double m_TrimmerRate[CHANNEL_COUNT] = {0, 0, 0};
     double m_Trimmer[CHANNEL_COUNT] = {0, 0, 0};
@@ -222,15 +222,17 @@ private:
     mutable double m_ChannelAuthority[CHANNEL_COUNT] = {1, 1, 1};
     double m_dDynamicPressure = 0;
     CShake m_StickShake;
-    // The signals' speeds: the simulated time, and per channel the value
-    // and time of its set in an earlier step (-1: none yet) and of its latest.
+    // The simulated time, which the signals' speeds are of.
     double m_dClock = 0;
+    double m_dSurfaceTime = 0.3, m_dTrimmerTime = 8, m_dFlapsTime = 6, m_dAirBrakesTime = 2, m_dCanopyTime = 3,
+           m_dBrakeTime = 0.5;
+    // The signals' speeds, touched as a channel is set: per channel the
+    // value and time of its set in an earlier step (-1: none yet) and of
+    // its latest.
     double m_SignalBase[CHANNEL_COUNT] = {0, 0, 0};
     double m_SignalBaseTime[CHANNEL_COUNT] = {-1, -1, -1};
     double m_SignalSetTime[CHANNEL_COUNT] = {-1, -1, -1};
     double m_SignalSpeed[CHANNEL_COUNT] = {0, 0, 0};
-    double m_dSurfaceTime = 0.3, m_dTrimmerTime = 8, m_dFlapsTime = 6, m_dAirBrakesTime = 2, m_dCanopyTime = 3,
-           m_dBrakeTime = 0.5;
     std::vector<float> m_Notches = {0, 1};
     std::vector<SControlLinkDescription> m_DamageableLinks;
     std::vector<double> m_LinkStrength;

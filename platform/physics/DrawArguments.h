@@ -82,7 +82,9 @@ private:
         return s_uRevisions.fetch_add(1, std::memory_order_relaxed) + 1;
     }
 
-    std::array<std::unique_ptr<double[]>, kFlatIds / kPageSize> m_Pages;
+    // On a line of its own from its start, so that each group of page
+    // pointers is one line.
+    alignas(kCacheLineBytes) std::array<std::unique_ptr<double[]>, kFlatIds / kPageSize> m_Pages;
     std::map<int32_t, double> m_Others;
     uint64_t m_uRevision = nextRevision();
     // The groups of kGroupPages pages that hold a page (bit g: pages

@@ -4,6 +4,7 @@
 // and the propeller governor, oil and cooling temperatures, and the thrust
 // of a piston engine through its propeller (CAirscrew) or of a jet.
 #include "platform/physics/AeroplaneType.h"
+#include "platform/physics/CacheLines.h"
 #include "platform/physics/SoundEvent.h"
 
 #include <cstdint>
@@ -365,6 +366,9 @@ public:
     virtual const CPistonEngine* asPistonEngine() const { return nullptr; }
     virtual CTurboJetEngine* asTurboJetEngine() { return nullptr; }
     virtual const CTurboJetEngine* asTurboJetEngine() const { return nullptr; }
+    // Asks for what a step reads of the engine: all of it before the axes'
+    // reset marks and ranges.
+    void prefetchStepLines(CLineAsks& asks) const { asks.addBetween(this, m_AxisReset); }
 
     // Commands.
     void startEngine();
@@ -574,9 +578,6 @@ protected:
     SCoolingSystem m_Cooling;
     // Closed throttle, rich mixture, fine pitch, radiators half open.
     double m_Axis[ENGINE_AXES] = {0, 0, 1, 0, 1, 0, 0, 0.5, 0.5};
-    double m_AxisMin[ENGINE_AXES] = {};
-    double m_AxisMax[ENGINE_AXES] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-    bool m_AxisReset[ENGINE_AXES] = {};
     int32_t m_iState = STATE_STOPPED;
     bool m_bIgnition = false; // off at rest; the automatic start and stop switch it
     bool m_bBlip = false;
@@ -600,6 +601,11 @@ protected:
     CIntakeManifoldInjector m_Injector;
     bool m_bFuelSystemDisconnected = false;
     bool m_bFuelPortDisconnected = false;
+    // The axes' reset marks and ranges, read as an axis is set or its range
+    // changes, not by a step: after all a step reads (prefetchStepLines).
+    bool m_AxisReset[ENGINE_AXES] = {};
+    double m_AxisMin[ENGINE_AXES] = {};
+    double m_AxisMax[ENGINE_AXES] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
 };
 
 class CPistonEngine : public CEngine

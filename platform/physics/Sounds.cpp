@@ -200,24 +200,25 @@ double CAeroplane::getGLoadSoundValue() const
 
 bool CAeroplane::getGearDoorDamage(int32_t gear, int32_t door) const
 {
-    return gear >= 0 && gear < kSoundGears && door >= 0 && door < kSoundGearDoors && m_Sounds.gearDoors[gear][door];
+    return gear >= 0 && gear < kSoundGears && door >= 0 && door < kSoundGearDoors &&
+           m_SoundDamage.gearDoors[gear][door];
 }
 
 void CAeroplane::setGearDoorDamage(int32_t gear, int32_t door, bool damaged)
 {
     if (gear >= 0 && gear < kSoundGears && door >= 0 && door < kSoundGearDoors)
-        setSoundDamage(m_Sounds.gearDoors[gear][door], m_Sounds.damagedDoorsAndBulges, damaged);
+        setSoundDamage(m_SoundDamage.gearDoors[gear][door], m_Sounds.damagedDoorsAndBulges, damaged);
 }
 
 bool CAeroplane::getBulgingPartsDamage(int32_t part) const
 {
-    return part >= 0 && part < kSoundBulgingParts && m_Sounds.bulgingParts[part];
+    return part >= 0 && part < kSoundBulgingParts && m_SoundDamage.bulgingParts[part];
 }
 
 void CAeroplane::setBulgingPartsDamage(int32_t part, bool damaged)
 {
     if (part >= 0 && part < kSoundBulgingParts)
-        setSoundDamage(m_Sounds.bulgingParts[part], m_Sounds.damagedDoorsAndBulges, damaged);
+        setSoundDamage(m_SoundDamage.bulgingParts[part], m_Sounds.damagedDoorsAndBulges, damaged);
 }
 
 bool CAeroplane::isCanopyMovingSound() const

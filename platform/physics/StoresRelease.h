@@ -98,8 +98,16 @@ public:
     int32_t getContainers() const { return m_nContainers; }
 
 private:
+    // What every step reads and writes first; what releases and commands
+    // alone touch after it.
     bool m_bDoorsOpen = false;
     double m_dFusePosition = 0;
+    std::array<double, kDoors> m_DoorPositions{};
+    int32_t m_nBombs = 0;
+    int32_t m_nRockets = 0;
+    int32_t m_nContainers = 0;
+    std::deque<int32_t> m_DropTankQueue;
+    std::map<int32_t, SDropObject> m_DropObjects;
     int32_t m_iThrowMode = 0;
     int32_t m_iThrowDelayMode = 0;
     bool m_bBombRelease = false;
@@ -108,12 +116,6 @@ private:
     bool m_bRocketLaunch = false;
     int32_t m_iLastRelease = 0;
     int32_t m_nReleases = 0;
-    std::array<double, kDoors> m_DoorPositions{};
-    std::map<int32_t, SDropObject> m_DropObjects;
-    std::deque<int32_t> m_DropTankQueue;
     std::vector<int32_t> m_HoldersLost;
-    int32_t m_nBombs = 0;
-    int32_t m_nRockets = 0;
-    int32_t m_nContainers = 0;
 };
 } // namespace Kestrin

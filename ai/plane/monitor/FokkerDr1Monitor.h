@@ -20,6 +20,7 @@
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
 #include "objects/CommandMonitor.h"
+#include "platform/physics/CacheLines.h"
 
 #include <array>
 #include <bitset>
@@ -324,45 +325,31 @@ private:
     std::vector<int32_t>& collectMembers();
     void fireOrderFlare(int32_t index, float delay);
 
-    // What every step reads lies together at the front, the words first,
-    // then the flags, the map's limits, the hand guns' rounds, the events
-    // still to report and the radio's monitor (its gunners' reports last);
-    // what only a command, an attack or the player's navigation bar reads
-    // follows.
-    std::unique_ptr<AI::CGroupTacticalPicture> m_pPicture;
+    // What every step reads lies together at the front, from the start of
+    // a line (the stretch prefetchForStep asks): the words first, then the
+    // flags, the map's limits, the hand guns' rounds, the events still to
+    // report and the radio's monitor (its gunners' reports last); what a
+    // threat, a wound or a state change reads, and what only a command, an
+    // attack or the player's navigation bar reads, follow.
+    alignas(Kestrin::kCacheLineBytes) std::unique_ptr<AI::CGroupTacticalPicture> m_pPicture;
     int32_t m_iOrderState = 0;
     int32_t m_iSpotter = -1;
     int32_t m_iPendingFlare = -1;
-    float m_fFlareDelay = 0;
     float m_fAirborneCheckTimer = 0.5f;
     float m_fTakeoffSignalTimer = 0;
     float m_fFlightTime = 0;
     float m_fIdleTime = 0;
     float m_fParkTimer = 0;
-    float m_fThreatTimer = 0;
-    float m_fAlertTimer = 0;
     float m_fLastHealth = -1;
     float m_fHealthChange = 0;
     float m_fEventCheckPeriod = 0.1f;
     float m_afBingoTimers[3];
     float m_LastParked[3] = {0, 0, 0};
-    float m_fMinStructureHealth = 0;
-    float m_fMinEngineHealth = 0;
-    float m_fWoundedThreshold = 0;
     uint8_t m_bMoved = 0;
     uint8_t m_bFirstStepDone = 0;
-    uint8_t m_bReturnCheckArmed = 1;
-    uint8_t m_bEngageRequest = 0;
-    uint8_t m_bFirstPositionReport = 1;
-    uint8_t m_bAirborneSeen = 0;
-    uint8_t m_bGroundSeen = 0;
     uint8_t m_bOutsideMap = 0;
-    uint8_t m_bInputHandedOver = 0;
     uint8_t m_bNewCommand = 0;
     uint8_t m_abForceComplete[3] = {0, 0, 0};
-    uint8_t m_bEngineWarming = 1;
-    uint8_t m_bAmmoCheckPending = 1;
-    uint8_t m_bHadGunAmmo = 1;
     AI::CObjectRef m_CurrentTarget;
     AI::CObjectRef m_Poi;
     double m_MapLimits[4] = {-1e9, -1e9, 1e9, 1e9};
@@ -372,6 +359,22 @@ private:
     static constexpr size_t kEventKinds = 128;
     std::bitset<kEventKinds> m_MissionEvents;
     CRadioMonitor m_RadioMonitor;
+    // Read as a threat, a wound or a state change comes, a few steps in ten.
+    float m_fFlareDelay = 0;
+    float m_fThreatTimer = 0;
+    float m_fAlertTimer = 0;
+    float m_fMinStructureHealth = 0;
+    float m_fMinEngineHealth = 0;
+    float m_fWoundedThreshold = 0;
+    uint8_t m_bReturnCheckArmed = 1;
+    uint8_t m_bEngageRequest = 0;
+    uint8_t m_bFirstPositionReport = 1;
+    uint8_t m_bAirborneSeen = 0;
+    uint8_t m_bGroundSeen = 0;
+    uint8_t m_bInputHandedOver = 0;
+    uint8_t m_bEngineWarming = 1;
+    uint8_t m_bAmmoCheckPending = 1;
+    uint8_t m_bHadGunAmmo = 1;
     // Read by commands, attacks and orders.
     int32_t m_iOrderPriority = 0;
     int32_t m_iLastSpotter = -1;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -470,6 +472,24 @@ TEST_F(FokkerDr1MonitorTest, TheWalkAheadAsksForTheMonitorItsAircraftAndWhatTheA
     for (const auto& u : unasked)
         for (int depth = 0; depth < CSimulated::kStepAskDepths; ++depth)
             EXPECT_FALSE(covers(depth, u.data, 1)) << u.what << " at depth " << depth;
+}
+
+// The monitor's own stretch that every step reads starts on a line: it
+// spans no more lines than its bytes need, whatever the base class's size.
+TEST_F(FokkerDr1MonitorTest, TheMonitorsOwnStretchStartsOnALine)
+{
+    SFlightPlane own(host, 0x100);
+    own.run(2);
+    std::vector<Kestrin::SAskedStretch> listed;
+    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+    ASSERT_TRUE(own.monitor.prefetchForStep(asks, 0));
+    const void* target = &own.monitor.getCurrentTarget();
+    const auto stretch = std::find_if(listed.begin(), listed.end(),
+                                      [target](const Kestrin::SAskedStretch& s)
+                                      { return test_support::asksCover({s}, target, sizeof(AI::CObjectRef)); });
+    ASSERT_NE(stretch, listed.end());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(stretch->data) % Kestrin::kCacheLineBytes, 0u);
+    EXPECT_EQ(Kestrin::lineSpan(stretch->data, stretch->bytes).bytes, stretch->bytes);
 }
 
 // A monitor the serial pass passes over (disabled, yet marked to step there)
