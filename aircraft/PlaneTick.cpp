@@ -85,7 +85,7 @@ bool CPlane::checkPointers() const
 void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
     // The object in the stretches its tick reads, in the order they lie:
-    // the body's part up to the network copy's motion; the decals' and the
+    // the body's part as the body asks it (all records); the decals' and the
     // controlled head; the controlled tail and the damage state's head; the
     // systems up to the radiators; the weapons, controls, crew, settings
     // and trails; the aircraft's own head; the configuration's payload and
@@ -98,7 +98,7 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     // network copy's state, the guns' configured places, the cached frames
     // and damage states.
     const uint8_t* lastSent = getLastSentState();
-    asks.addBetween(this, &getReplicaMotion());
+    prefetchBodyPartLines(asks, true);
     asks.addBetween(static_cast<const CDecalsContainer*>(this), lastSent);
     asks.addBetween(lastSent + kMaxSavedStateLength, &getDecalQueue());
     asks.addBetween(getDecalQueue().headBegin(), &getDecalQueue() + 1);

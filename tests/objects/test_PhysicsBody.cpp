@@ -805,6 +805,86 @@ TEST_F(PhysicsBodyTest, PassWalksAskForTheLinesOfTheFlagsTheirPassesReadAndWrite
     }
 }
 
+// What the walk ahead asks for of the body's part of an object whose tick
+// reads only some of it (an aircraft with every render record, a hanging
+// body with the written one): every byte a tick writes of the body lies on
+// a line asked, tick after tick through a rest check's; the members every
+// tick reads are asked; what such a tick leaves (the rest links, the names,
+// the sites, the replica's motion and received arguments) is not, and the
+// lines asked are fewer than half the body's.
+TEST_F(PhysicsBodyTest, BodyPartWalkAsksTheLinesATickTouchesAndLeavesTheRest)
+{
+    STextBody text(host, "attach 1 { }");
+    CPhysicsBody& body = text.body;
+    body.setCommand(12, 1.0f, CMD_DISPATCHED);
+    for (int tick = 0; tick < CPhysicsBody::kSetupTicks + 1; ++tick)
+        stepBodies({&body});
+    const auto onLine = [](const std::vector<Kestrin::SAskedStretch>& listed, const void* at, size_t bytes)
+    {
+        const char* first = static_cast<const char*>(at);
+        return std::any_of(listed.begin(), listed.end(),
+                           [first, bytes](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const Kestrin::SLineSpan span = Kestrin::lineSpan(stretch.data, stretch.bytes);
+                               return span.first < first + bytes && first < span.first + span.bytes;
+                           });
+    };
+    struct SPart
+    {
+        const char* name;
+        const void* data;
+        size_t bytes;
+    };
+    for (const bool everyRecord : {true, false})
+        for (int tick = 0; tick < 6; ++tick)
+        {
+            std::vector<Kestrin::SAskedStretch> listed;
+            Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+            body.prefetchBodyPartLines(asks, everyRecord);
+            size_t lines = 0;
+            for (const Kestrin::SAskedStretch& stretch : listed)
+                lines += Kestrin::lineSpan(stretch.data, stretch.bytes).bytes / Kestrin::kCacheLineBytes;
+            EXPECT_LT(lines, sizeof(CPhysicsBody) / Kestrin::kCacheLineBytes / 2) << everyRecord;
+
+            const SPart read[] = {
+                {"first line", &body, Kestrin::kCacheLineBytes},
+                {"grid entry", body.getGridEntry(), CPhysicsBody::kGridEntrySize},
+                {"children", &body.getChildren(), sizeof(body.getChildren())},
+                {"rest check", body.getSmoothedAngularVelocity(), 3 * sizeof(float)},
+                {"local transform", body.getLocalTransform(), 16 * sizeof(double)},
+                {"world transform", body.getWorldTransform(), 16 * sizeof(double)},
+                {"command table", &body.getCommandTable(), sizeof(CPhysicsBody::TCommandTable)},
+                {"written state", &body.getWriteRecord().m_State, sizeof(SBodyState)},
+                {"written tail", &body.getWriteRecord().m_uArgLayout, sizeof(uint32_t)},
+            };
+            for (const SPart& part : read)
+                EXPECT_TRUE(test_support::asksCover(listed, part.data, part.bytes)) << part.name << " " << everyRecord;
+            EXPECT_EQ(test_support::asksCover(listed, &body.getRenderRecord(false).m_State, sizeof(SBodyState)),
+                      everyRecord);
+            const SPart left[] = {
+                {"contact marks", &body.getContactMarks(), sizeof(body.getContactMarks())},
+                {"supports", &body.getSupports(), sizeof(body.getSupports())},
+                {"dependents", &body.getDependents(), sizeof(body.getDependents())},
+                {"sites", &body.getAttachSites(), sizeof(body.getAttachSites())},
+                {"display name", &body.getDisplayName(), sizeof(CHashedString)},
+                {"replica motion", &body.getReplicaMotion(), sizeof(CPhysicsBody::SReplicaMotion)},
+                {"received arguments", &body.getReceivedArgs(), sizeof(CPhysicsBody::TArgTable)},
+                {"replication", &body.getReplication(), sizeof(SBodyReplication)},
+            };
+            for (const SPart& part : left)
+                EXPECT_FALSE(onLine(listed, part.data, part.bytes)) << part.name << " " << everyRecord;
+
+            const auto* begin = reinterpret_cast<const unsigned char*>(&body);
+            const std::vector<unsigned char> before(begin, begin + sizeof(CPhysicsBody));
+            body.simulate(0.02f);
+            for (size_t at = 0; at < before.size(); ++at)
+                if (begin[at] != before[at])
+                    EXPECT_TRUE(onLine(listed, begin + at, 1)) << "byte " << at << ", tick " << tick << " " << everyRecord;
+            body.updateWorldTransforms();
+            body.rotateRenderRecords();
+        }
+}
+
 // What the placement's walk ahead asks for of a body, a root or one hanging
 // on another: its transforms, which the placement reads and writes, and
 // only its own lines (the walk reads nothing to find them, so it cannot
