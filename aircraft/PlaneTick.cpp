@@ -85,7 +85,7 @@ bool CPlane::checkPointers() const
 void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
     // The object in the stretches its tick reads, in the order they lie:
-    // the body's part up to the network copy's motion; the decals' and the
+    // the body's part as the body asks it (all records); the decals' and the
     // controlled head; the controlled tail and the damage state's head;
     // the tactical code; then the aircraft's records, each laid with what
     // the tick reads at the end that meets its neighbour's: the systems'
@@ -110,7 +110,7 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     const auto upToEngines = [engines](const auto& byEngine)
     { return byEngine.data() + std::min(engines, byEngine.size()); };
     const uint8_t* lastSent = getLastSentState();
-    asks.addBetween(this, &getReplicaMotion());
+    prefetchBodyPartLines(asks, true);
     asks.addBetween(static_cast<const CDecalsContainer*>(this), lastSent);
     asks.addBetween(lastSent + kMaxSavedStateLength, &getDecalQueue());
     asks.addBetween(getDecalQueue().headBegin(), &getDecalQueue() + 1);

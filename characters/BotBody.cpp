@@ -191,7 +191,7 @@ void CBotBody::readControls(SBotWalkControls& c, int32_t type)
 // the damage's tables nor the display name.
 void CBotBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    prefetchHangingBodyLines(asks);
+    prefetchBodyPartLines(asks, false);
     prefetchBotLines(asks);
     asks.add(static_cast<const CBotPhysiology*>(this), sizeof(CBotPhysiology));
     asks.addBetween(&m_Motion, m_acDisplayName);

@@ -96,16 +96,15 @@ void CBotHead::clearParent()
     CPhysicsBody::clearParent();
 }
 
-// The body's lines and what the head's tick reads of its own: the motion
-// with the owner's link, the dizziness flags through the sight's mode, the
-// view rotation through the effects. Not the dizziness filters, read only
-// while dizzy.
+// The body's lines and what the head's tick reads of its own, in one
+// stretch: from the owner's link through the effects and the view rotation
+// to the motion. Not the look override's angles, the anti-shake's limits
+// and followers nor the dizziness filters, read only while the person
+// drives the head or is dizzy.
 void CBotHead::prefetchObjectLines(Kestrin::CLineAsks& asks) const
 {
-    prefetchHangingBodyLines(asks);
-    asks.addBetween(&m_Motion, &m_pOwnerBot + 1);
-    asks.addBetween(&m_bDizzinessReady, &m_sSightMode + 1);
-    asks.addBetween(&m_bLookOverride, m_afEffects + HEAD_EFFECT_COUNT);
+    prefetchBodyPartLines(asks, false);
+    asks.addBetween(&m_pOwnerBot, &m_Motion + 1);
 }
 
 void CBotHead::update(float timeStep)

@@ -131,42 +131,39 @@ private:
     // the vehicle's cockpit focus; 20000 = 0 without a focus.
     void setCockpitFocus(const double view[9]);
 
-    CBotHeadMotion m_Motion;
+    // What every tick of the head reads, together from here: the owner's
+    // link, the dizziness flags, the animator and the gun's arguments, the
+    // sight, the anti-shake gains, the effects, the view rotation and the
+    // motion.
     CBot* m_pOwnerBot = nullptr; // the parent as a person, not owned
-    std::array<Kestrin::CSimulatedRandomizer, 3> m_DizzinessRandomizers;
-    std::array<Kestrin::CSecondOrderFilter, 3> m_DizzinessFilters;
     bool m_bDizzinessReady = false;
     bool m_bDizzyActive = false;
+    bool m_bLastDelegated = false;
+    bool m_bAimPending = false;
+    bool m_bDropsEnabled = true;
+    bool m_bCorrectionEnabled = true;
+    bool m_bZoomActive = false;
+    bool m_bLookOverride = false;
     std::unique_ptr<CCharacterAnimator> m_pAnimator;
     int32_t m_iAnimChannel = 0;
     float m_fGunVisValue = 0.0f;
     // The character's drawn gun as seen last tick: only compared, never
     // reached through.
     const CHandGun* m_pLastHandGun = nullptr;
-    bool m_bLastDelegated = false;
-    bool m_bAimPending = false;
     int32_t m_iGunVisArg = 0, m_iGunScaleArg = 0, m_iGunZAxisArg = 0, m_iGunYAxisArg = 0;
-    bool m_bDropsEnabled = true;
-    bool m_bCorrectionEnabled = true;
-    bool m_bZoomActive = false;
     float m_fSightZoom = -1.0f;
     float m_fZoomInput = 0.0f;
     std::string m_sSightMode;
     // Anti-shake from the person's configuration: "antiShakePosK",
     // "antiShakeRotK" and "antiShakePosLimit" (min, max of x, y and z).
     float m_fAntiShakePosK = 0.0f, m_fAntiShakeRotK = 0.0f;
-    double m_adAntiShakeLimits[6] = {};
-    double m_adShakeAnchor[3] = {};  // slow follower of the person's position
-    double m_adShakeFollow[3] = {};  // slower follower of its displacement, person's frame
-    float m_afRotationAnchor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    bool m_bLookOverride = false;
+    float m_afEffects[HEAD_EFFECT_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     // The view rotation of the last pose and what it was made of: a seated
     // head mostly holds its angles from tick to tick, and the same inputs
     // to the bit give the same rotation. What every pose compares and takes
     // (the flags, the correction, the quaternion and the angles) comes
-    // first, beside the look override's flag, on as few lines as it fills;
-    // the look and the rows are read when the override is on or the
-    // vehicle has a cockpit focus.
+    // first, on as few lines as it fills; the look and the rows are read
+    // when the override is on or the vehicle has a cockpit focus.
     struct SViewRotation
     {
         bool valid = false;
@@ -178,8 +175,15 @@ private:
         double rows[9] = {}; // the view rotation, rows first
     };
     SViewRotation m_ViewRotation;
+    CBotHeadMotion m_Motion;
+    // What a tick of a head its person does not drive, nor dizzy, leaves.
     float m_afLookOverride[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float m_afEffects[HEAD_EFFECT_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    double m_adAntiShakeLimits[6] = {};
+    double m_adShakeAnchor[3] = {};  // slow follower of the person's position
+    double m_adShakeFollow[3] = {};  // slower follower of its displacement, person's frame
+    float m_afRotationAnchor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::array<Kestrin::CSimulatedRandomizer, 3> m_DizzinessRandomizers;
+    std::array<Kestrin::CSecondOrderFilter, 3> m_DizzinessFilters;
 };
 // A head that turns toward what the robot camera operator looks at: the
 // pose of CBotHead, whose rotation, for a person the local player's input

@@ -25,7 +25,10 @@ CBot::~CBot()
 
 void CBot::prefetchBotLines(Kestrin::CLineAsks& asks) const
 {
-    asks.addBetween(&m_iSeatType, &m_sIdText + 1);
+    // The line the vehicle's tick reads (it begins at the active
+    // controller): not the seat type and view flags before it, nor the
+    // list's capacity and the id text after it.
+    asks.add(&m_pActiveController, Kestrin::kCacheLineBytes);
 }
 
 void CBot::propagateCommand(const SScenarioMessage* command)

@@ -145,8 +145,8 @@ public:
     // it is given).
     const std::string& getIdText() const { return m_sIdText; }
     void setIdText(const std::string& text) { m_sIdText = text; }
-    // Asks for the person's own fields past the body's part, which a
-    // seated person's tick reads nearly whole (the walk ahead of the seat).
+    // Asks for the line of the person's own fields that a seated person's
+    // tick reads (the walk ahead of the seat).
     void prefetchBotLines(Kestrin::CLineAsks& asks) const;
 
 private:

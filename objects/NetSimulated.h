@@ -103,6 +103,8 @@ public:
     // Both bases carry the object id; it is one and the same.
     int32_t getGID() const { return CGameObject::getGID(); }
     int32_t getTickCount() const { return m_iTicks; }
+    // Where the tick count lies, for a walk that asks a body's lines ahead.
+    const int32_t* tickCountPlace() const { return &m_iTicks; }
     float& replicaTime() { return m_fReplicaTime; }
     size_t getHandlerCount() const { return m_pHandlers ? m_pHandlers->size() : 0; }
 

@@ -1004,19 +1004,30 @@ void CPhysicsBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     asks.add(this, sizeof(CPhysicsBody));
 }
 
-void CPhysicsBody::prefetchHangingBodyLines(Kestrin::CLineAsks& asks) const
+void CPhysicsBody::prefetchBodyPartLines(Kestrin::CLineAsks& asks, bool everyRecord) const
 {
-    asks.add(static_cast<const CSimulated*>(this), sizeof(CSimulated));
-    asks.addBetween(m_GridEntry, &m_iCollisionUpdatePhase + 1);
-    asks.addBetween(&m_iIgnoreCollisionId, &m_uKeyframeGroup + 1);
+    // The game object's first line (the class table), its pass line and the
+    // tick count: the rest of the bases (names, links, packet slots) a tick
+    // leaves.
+    asks.add(this, Kestrin::kCacheLineBytes);
+    prefetchPassLine(asks);
+    asks.add(tickCountPlace(), sizeof(int32_t));
+    asks.addBetween(m_GridEntry, &m_PendingArgs);
     m_PendingArgs.prefetchHead(asks);
-    const SBodyRenderRecord& written = *m_pWrite;
-    asks.add(&written.m_State, sizeof(written.m_State));
-    written.m_Args.prefetchHead(asks);
-    asks.addBetween(&written.m_uArgLayout, &written + 1);
-    asks.addBetween(m_WorldTransform, m_LocalTurn + 4);
-    asks.addBetween(&m_Commands, &m_iOnNetworkUpdate);
-    asks.add(&m_pCommandMonitor, sizeof(m_pCommandMonitor));
+    // Of a record its state, its argument list's head and its tail; not the
+    // list's own slots.
+    const auto record = [&asks](const SBodyRenderRecord& r)
+    {
+        asks.add(&r.m_State, sizeof(r.m_State));
+        r.m_Args.prefetchHead(asks);
+        asks.addBetween(&r.m_uArgLayout, &r + 1);
+    };
+    if (everyRecord)
+        for (const SBodyRenderRecord& r : m_Records)
+            record(r);
+    else
+        record(*m_pWrite);
+    asks.addBetween(m_LocalTransform, &m_HealthCommandSlot + 1);
 }
 
 void CPhysicsBody::prefetchTickData() const

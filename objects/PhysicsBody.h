@@ -224,14 +224,19 @@ public:
     // once. prefetchForNextTick asks for it for each body hanging on this
     // one (a crew member in his seat, his head), as they step with it.
     virtual void prefetchObjectLines(Kestrin::CLineAsks& asks) const;
-    // The part of prefetchObjectLines of a body hanging on another whose
-    // tick reads only some of the body's part (a crew member, his head):
-    // the game object's head, the flags and links, the pending arguments'
-    // and the written record's heads with the record's state, the world
-    // transform with the placement's memo, the command table with its
-    // index, places and slots, the monitor's link. Not the packet slots,
-    // the other records nor the replica's blocks, which such a tick leaves.
-    void prefetchHangingBodyLines(Kestrin::CLineAsks& asks) const;
+    // The body's part of the object as a tick reads it, for a body whose
+    // tick reads only some of it (an aircraft, a crew member, his head):
+    // the game object's first line, pass line and tick count; the stretch
+    // from the grid entry (flags, links, images, the children's list and
+    // map, the argument bindings, the rest check) to the pending arguments
+    // with their head; of the render records (all three, or the written
+    // one alone for a body hanging on another) the state, the argument
+    // list's head and the tail; both transforms with their stamps, the
+    // placement and its memo, the command table with its index, places and
+    // slots. Not the argument lists' own slots, the packet slots, nor what
+    // the command slots are followed by (rest links, names, send intervals,
+    // sites, the replica's blocks), which such a tick leaves.
+    void prefetchBodyPartLines(Kestrin::CLineAsks& asks, bool everyRecord) const;
     // Asks for what other objects' steps read of this body between its
     // ticks (a controller's: the flags, tick count and records of the pass
     // lines, the health slot): depth 0 the body's own lines, 1 what they
@@ -671,31 +676,24 @@ private:
     // query pass asks isCollisionUpdateTick of every root.
     int32_t m_iCollisionUpdateDelay = 0;
     int32_t m_iCollisionUpdatePhase = 0;
-    // Whether a body rests on others or carries them (SERIAL_RESTING says
-    // so to the tests to step a body apart, asked every tick).
-    std::set<CPhysicsBody*> m_Dependents;
-    std::set<CPhysicsBody*> m_Supports;
-    std::map<int32_t, SContactMark> m_ContactMarks; // by the other body's object id
-    // SERIAL_RESTING taken from the marks, supports and dependents, by
-    // every writer of them (of this body's or, through it, another's).
-    void markResting()
-    {
-        setSerialMark(SERIAL_RESTING, !m_ContactMarks.empty() || !m_Supports.empty() || !m_Dependents.empty());
-    }
-    int32_t m_iIgnoreCollisionId;
-    int32_t m_iArgHint = -1;
-    float m_fRotPredict = 0;
-    float m_fVisualRadius = 0.5f;
+    // What the tick reads of every body besides, on the lines that follow:
+    // the animation, the monitor's link, the argument bindings of both
+    // images, the children by body, and the rest check's state (every
+    // fifth tick). The walks ask the stretch from the grid entry to the
+    // pending arguments in one.
     uint32_t m_uAnimation = kDefaultAnimationId;
-    uint32_t m_uKeyframeGroup = 0;
-    CHashedString m_Title;
-    CHashedString m_SkinName;
-    CHashedString m_DisplayName;
-    uint16_t m_uImageAttributes = 0;
-    int32_t m_iRenderType = -1;
+    CCommandMonitor* m_pCommandMonitor = nullptr; // not owned
+    TArgBindings m_CollisionBindings;
+    TArgBindings m_HitBindings;
+    std::map<CPhysicsBody*, SAttachInfo> m_Children;
+    float m_fSmoothedSpeed = 100;
+    float m_SmoothedAngularVelocity[3] = {0, 0, 0};
+    uint16_t m_uRestCounter = 0; // 0..50
+    uint32_t m_uImagesGenerationSeen = 0xFFFFFFFFu;
+    TVec3d m_BoundsCentersWorld[2] = {};
+    int32_t m_BoundsCenterTicks[2] = {-1, -1}; // -1: not computed yet
+    // Only the list's head (at its end) is read a tick, not its own slots.
     TAnimationVals m_PendingArgs;
-    float m_fSpinSmoothing = 0.5f;
-    float m_fConvexAnimThreshold = 0.001f;
     // On 16 bytes: each record's argument list has its data pointer and
     // count (at the list's end) on one line.
     alignas(16) SBodyRenderRecord m_Records[3];
@@ -764,6 +762,31 @@ private:
     // Write k of the plan as its fields, through the look-up (an entry that
     // is not there yet is inserted).
     void writePlannedFields(const CCommandWritePlan& plan, int k, int entry);
+    // What a tick of a body in flight leaves, after the command table:
+    // read when a body rests, is set up, sends or is looked up by name.
+    // Whether a body rests on others or carries them (SERIAL_RESTING says
+    // so to the tests to step a body apart, which read the mark).
+    std::set<CPhysicsBody*> m_Dependents;
+    std::set<CPhysicsBody*> m_Supports;
+    std::map<int32_t, SContactMark> m_ContactMarks; // by the other body's object id
+    // SERIAL_RESTING taken from the marks, supports and dependents, by
+    // every writer of them (of this body's or, through it, another's).
+    void markResting()
+    {
+        setSerialMark(SERIAL_RESTING, !m_ContactMarks.empty() || !m_Supports.empty() || !m_Dependents.empty());
+    }
+    int32_t m_iIgnoreCollisionId;
+    int32_t m_iArgHint = -1;
+    float m_fRotPredict = 0;
+    float m_fVisualRadius = 0.5f;
+    uint32_t m_uKeyframeGroup = 0;
+    CHashedString m_Title;
+    CHashedString m_SkinName;
+    CHashedString m_DisplayName;
+    uint16_t m_uImageAttributes = 0;
+    int32_t m_iRenderType = -1;
+    float m_fSpinSmoothing = 0.5f;
+    float m_fConvexAnimThreshold = 0.001f;
     int32_t m_iOnNetworkUpdate = -1;
     int32_t m_iOnInitSound = -1;
     CQuickVectorMap<int32_t, int16_t, 16> m_ArgIndexCache;
@@ -779,12 +802,8 @@ private:
     int32_t m_SendCounters[4] = {0, 0, 0, 0};
     Collision::CShapeSet* m_pOverrideShapeSet = nullptr; // not owned
     std::unique_ptr<Collision::CConvex> m_pOwnConvex;
-    TArgBindings m_CollisionBindings;
-    TArgBindings m_HitBindings;
     CArgLayout m_ArgLayout;
     uint32_t m_uCloseSphere = 0;
-    CCommandMonitor* m_pCommandMonitor = nullptr; // not owned
-    std::map<CPhysicsBody*, SAttachInfo> m_Children;
     // This body's entry in its parent's children and the site it sits on
     // (a site the parent lacks is made, as the identity); nulls for a root
     // or a body its parent does not list.
@@ -874,12 +893,6 @@ protected:
 
 private:
     int32_t m_iBodyOwnerId = -1;
-    float m_fSmoothedSpeed = 100;
-    float m_SmoothedAngularVelocity[3] = {0, 0, 0};
-    uint16_t m_uRestCounter = 0; // 0..50
-    uint32_t m_uImagesGenerationSeen = 0xFFFFFFFFu;
-    TVec3d m_BoundsCentersWorld[2] = {};
-    int32_t m_BoundsCenterTicks[2] = {-1, -1}; // -1: not computed yet
     // --- end of geometry queries, contacts and rest ---
 
     // --- Replica motion smoothing of a network copy ---

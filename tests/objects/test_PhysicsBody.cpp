@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -803,6 +804,94 @@ TEST_F(PhysicsBodyTest, PassWalksAskForTheLinesOfTheFlagsTheirPassesReadAndWrite
             }
         EXPECT_GT(changed, 0u) << w.name;
     }
+}
+
+// What the walk ahead asks for of the body's part of an object whose tick
+// reads only some of it (an aircraft with every render record, a hanging
+// body with the written one): every byte a tick writes of the body lies on
+// a line asked, tick after tick through a rest check's; the members every
+// tick reads are asked; what such a tick leaves (the rest links, the names,
+// the sites, the replica's motion and received arguments) is not, and the
+// lines asked are far fewer than the body's.
+TEST_F(PhysicsBodyTest, BodyPartWalkAsksTheLinesATickTouchesAndLeavesTheRest)
+{
+    STextBody text(host, "attach 1 { }");
+    CPhysicsBody& body = text.body;
+    body.setCommand(12, 1.0f, CMD_DISPATCHED);
+    for (int tick = 0; tick < CPhysicsBody::kSetupTicks + 1; ++tick)
+        stepBodies({&body});
+    const auto onLine = [](const std::vector<Kestrin::SAskedStretch>& listed, const void* at, size_t bytes)
+    {
+        const char* first = static_cast<const char*>(at);
+        return std::any_of(listed.begin(), listed.end(),
+                           [first, bytes](const Kestrin::SAskedStretch& stretch)
+                           {
+                               const Kestrin::SLineSpan span = Kestrin::lineSpan(stretch.data, stretch.bytes);
+                               return span.first < first + bytes && first < span.first + span.bytes;
+                           });
+    };
+    struct SPart
+    {
+        const char* name;
+        const void* data;
+        size_t bytes;
+    };
+    for (const bool everyRecord : {true, false})
+        for (int tick = 0; tick < 6; ++tick)
+        {
+            std::vector<Kestrin::SAskedStretch> listed;
+            Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
+            body.prefetchBodyPartLines(asks, everyRecord);
+            // Lines, each once. The test body's argument lists are short
+            // and held in place, so each is asked whole: with every record
+            // that is two thirds of the body at most, else less than half.
+            std::set<const char*> lines;
+            for (const Kestrin::SAskedStretch& stretch : listed)
+            {
+                const Kestrin::SLineSpan span = Kestrin::lineSpan(stretch.data, stretch.bytes);
+                for (size_t at = 0; at < span.bytes; at += Kestrin::kCacheLineBytes)
+                    lines.insert(span.first + at);
+            }
+            const size_t bodyLines = sizeof(CPhysicsBody) / Kestrin::kCacheLineBytes;
+            EXPECT_LT(lines.size(), everyRecord ? bodyLines * 2 / 3 : bodyLines / 2) << everyRecord;
+
+            const SPart read[] = {
+                {"first line", &body, Kestrin::kCacheLineBytes},
+                {"grid entry", body.getGridEntry(), CPhysicsBody::kGridEntrySize},
+                {"children", &body.getChildren(), sizeof(body.getChildren())},
+                {"rest check", body.getSmoothedAngularVelocity(), 3 * sizeof(float)},
+                {"local transform", body.getLocalTransform(), 16 * sizeof(double)},
+                {"world transform", body.getWorldTransform(), 16 * sizeof(double)},
+                {"command table", &body.getCommandTable(), sizeof(CPhysicsBody::TCommandTable)},
+                {"written state", &body.getWriteRecord().m_State, sizeof(SBodyState)},
+                {"written tail", &body.getWriteRecord().m_uArgLayout, sizeof(uint32_t)},
+            };
+            for (const SPart& part : read)
+                EXPECT_TRUE(test_support::asksCover(listed, part.data, part.bytes)) << part.name << " " << everyRecord;
+            EXPECT_EQ(test_support::asksCover(listed, &body.getRenderRecord(false).m_State, sizeof(SBodyState)),
+                      everyRecord);
+            const SPart left[] = {
+                {"contact marks", &body.getContactMarks(), sizeof(body.getContactMarks())},
+                {"supports", &body.getSupports(), sizeof(body.getSupports())},
+                {"dependents", &body.getDependents(), sizeof(body.getDependents())},
+                {"sites", &body.getAttachSites(), sizeof(body.getAttachSites())},
+                {"display name", &body.getDisplayName(), sizeof(CHashedString)},
+                {"replica motion", &body.getReplicaMotion(), sizeof(CPhysicsBody::SReplicaMotion)},
+                {"received arguments", &body.getReceivedArgs(), sizeof(CPhysicsBody::TArgTable)},
+                {"replication", &body.getReplication(), sizeof(SBodyReplication)},
+            };
+            for (const SPart& part : left)
+                EXPECT_FALSE(onLine(listed, part.data, part.bytes)) << part.name << " " << everyRecord;
+
+            const auto* begin = reinterpret_cast<const unsigned char*>(&body);
+            const std::vector<unsigned char> before(begin, begin + sizeof(CPhysicsBody));
+            body.simulate(0.02f);
+            for (size_t at = 0; at < before.size(); ++at)
+                if (begin[at] != before[at])
+                    EXPECT_TRUE(onLine(listed, begin + at, 1)) << "byte " << at << ", tick " << tick << " " << everyRecord;
+            body.updateWorldTransforms();
+            body.rotateRenderRecords();
+        }
 }
 
 // What the placement's walk ahead asks for of a body, a root or one hanging
