@@ -6,6 +6,7 @@
 #include "aircraft/Plane.h"
 #include "aircraft/PlaneMessages.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Kestrin.h"
@@ -21,9 +22,9 @@ namespace
 {
 constexpr float kKmhToMs = 0.2777778f;
 // Radians to degrees: the attitude angles use the reciprocal of pi as a
-// 32-bit float, the rates and the angle between two vectors their own factor.
+// 32-bit float, the rates the single-precision radian in degrees, the angle
+// between two vectors its own factor.
 constexpr float kInvPi = 0.31830987732601135f;
-constexpr float kRateToDegrees = 57.295776f;
 constexpr float kAngleToDegrees = 57.295784f;
 constexpr double kTropopause = 11000.0;
 
@@ -376,21 +377,21 @@ float CPlane::getRollRate() const
 {
     double rates[3];
     ownRates(*this, rates);
-    return static_cast<float>(rates[0]) * kRateToDegrees;
+    return static_cast<float>(rates[0]) * Math::kDegreesPerRadianF;
 }
 
 float CPlane::getYawRate() const
 {
     double rates[3];
     ownRates(*this, rates);
-    return static_cast<float>(rates[1]) * kRateToDegrees;
+    return static_cast<float>(rates[1]) * Math::kDegreesPerRadianF;
 }
 
 float CPlane::getPitchRate() const
 {
     double rates[3];
     ownRates(*this, rates);
-    return static_cast<float>(rates[2]) * kRateToDegrees;
+    return static_cast<float>(rates[2]) * Math::kDegreesPerRadianF;
 }
 
 void CPlane::getHeadingVector(float out[3]) const

@@ -10,12 +10,12 @@
 #include "world/ForestBody.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/net/NetPacket.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace SimulationSystem
 {
@@ -239,7 +239,7 @@ void CStaticVehicle::alignToGround(float timeStep)
     cross3d(s, f, up);
     normalize3d(up);
     cross3d(f, up, side);
-    const double limit = maxSlope * std::numbers::pi / 180.0;
+    const double limit = maxSlope * Math::kPi / 180.0;
     if (std::acos(std::clamp(up[1], -1.0, 1.0)) > limit)
     {
         double horizontal[3] = {up[0], 0, up[2]};

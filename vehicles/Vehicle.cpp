@@ -15,6 +15,7 @@
 #include "world/ShakeTiltGains.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
 #include "platform/math/Transform.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace SimulationSystem
 {
@@ -179,7 +179,7 @@ double signedAngle4d(double* a, double* b, const double* axis)
     normalize4(a);
     normalize4(b);
     const double x = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
-    const double angle = x > 1 ? 0.0 : x < -1 ? std::numbers::pi : std::acos(x);
+    const double angle = x > 1 ? 0.0 : x < -1 ? Math::kPi : std::acos(x);
     double c[3];
     cross3d(a, b, c);
     const double s = Math::dot(c, axis);
