@@ -52,6 +52,9 @@ bool commandFloat(const CPhysicsBody& body, int32_t id, float& out);
 bool commandFloat(const CPhysicsBody& body, CCommandSlots& slots, int32_t id, float& out);
 // setCommand of an id of the slots' run, on the entry they resolved.
 void setSlotCommand(CPhysicsBody& body, CCommandSlots& slots, int32_t id, float value, uint16_t flags);
+// The axes x, y and z into rows 0, 1 and 2 of an orientation kept as 16
+// doubles row by row; the fourth column is left as it is.
+void setAxisRows(double* m, const double* x, const double* y, const double* z);
 
 class CLandObject : public CControlled,
                     public CDamageVehicleObj,
