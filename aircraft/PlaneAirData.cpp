@@ -5,6 +5,7 @@
 // its replicated body state and the atmosphere.
 #include "aircraft/Plane.h"
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
@@ -20,7 +21,6 @@ using Kestrin::CDebugInfo;
 
 namespace
 {
-constexpr float kKmhToMs = 0.2777778f;
 // Radians to degrees: the attitude angles use the reciprocal of pi as a
 // 32-bit float, the rates the single-precision radian in degrees, the angle
 // between two vectors its own factor.
@@ -175,13 +175,13 @@ float airData(const CPlane& plane, Vector vector, Reading reading, const char* f
 float CPlane::getTAS() const
 {
     return airData(*this, &CPlane::getTrueAirSpeed_wcs,
-                   [](const Kestrin::SInstruments& r) { return r.m_fTAS * kKmhToMs; }, PlaneFunction::kGetTAS);
+                   [](const Kestrin::SInstruments& r) { return r.m_fTAS * kKmhToMsF; }, PlaneFunction::kGetTAS);
 }
 
 float CPlane::getEAS() const
 {
     return airData(*this, &CPlane::getEquivalentAirSpeed_wcs,
-                   [](const Kestrin::SInstruments& r) { return r.m_fEAS * kKmhToMs; }, PlaneFunction::kGetEAS);
+                   [](const Kestrin::SInstruments& r) { return r.m_fEAS * kKmhToMsF; }, PlaneFunction::kGetEAS);
 }
 
 float CPlane::getWind() const
@@ -269,7 +269,7 @@ void CPlane::getEquivalentAirSpeed_wcs(float out[3]) const
         }
         // The true airspeed scaled by the square root of the density ratio.
         const float tas = getTAS();
-        const float eas = m_pAeroplane->getPointerToInstruments()->m_fEAS * kKmhToMs;
+        const float eas = m_pAeroplane->getPointerToInstruments()->m_fEAS * kKmhToMsF;
         toFloats(m_pAeroplane->getVectorTAS_wcs(), out);
         if (tas > 0)
             for (int k = 0; k < 3; ++k)

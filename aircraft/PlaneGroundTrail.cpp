@@ -5,6 +5,7 @@
 #include "aircraft/PlaneAssert.h"
 
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "objects/SimulationHost.h"
 
@@ -55,7 +56,7 @@ void CPlane::setGroundTrail(double dt)
     if (!isNetReplica())
     {
         const double reaction = m_pAeroplane ? m_pAeroplane->getBodyGroundReactionNormailzed() : 0.0;
-        const double kmh = std::min(speed * 3.6, kScrapeFullSpeed);
+        const double kmh = std::min(speed * kMsToKmh, kScrapeFullSpeed);
         const double share = kmh > kScrapeLeastSpeed ? (kmh - kScrapeLeastSpeed) * kScrapeSpeedSlope : 0.0;
         const double target = share * std::clamp(reaction, 0.0, kFullGroundReaction) / kFullGroundReaction;
         if (!(target > 0))

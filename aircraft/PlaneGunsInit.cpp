@@ -6,6 +6,7 @@
 #include "aircraft/PlaneAssert.h"
 
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "ballistics/BallisticTable.h"
 #include "ballistics/BatchHost.h"
@@ -99,7 +100,7 @@ void readGunBlockPerformance(const CFGREADER& block, Kestrin::SGunPerformance& p
         else if (is(block, i, "BarrelTemperatureDecreaseCorrectionData:3"))
         {
             read2(var, perf.barrelCoolingCorrection);
-            const double v = var.apVal[2]->F / 3.6;
+            const double v = var.apVal[2]->F / kMsToKmh;
             perf.barrelCoolingCorrection[2] = 0.5 * Kestrin::g_AirDensity * v * v;
         }
         else if (is(block, i, "CarriageAdditionalBulletDispertionAngle:2"))
