@@ -26,7 +26,6 @@ constexpr float kShotSoundSpread = 3.0518509e-6f; // rand() x this: 0 .. 0.1
 constexpr float kFadingFireLow = 0.001f;
 constexpr float kFadingFireHigh = 0.99f;
 constexpr float kReplicaFiringValue = 0.1f;
-constexpr int32_t kGunsShown = 2;
 
 // Argument flags.
 constexpr uint16_t kArgState = 2;
@@ -35,8 +34,6 @@ constexpr uint16_t kArgSmoothed = 0x88;
 constexpr uint16_t kArgUnsmoothed = 0x200;
 
 float shotSound() { return kSoundOn + static_cast<float>(win::rand()) * kShotSoundSpread; }
-
-int32_t gunsOf(const IVehicleTurret& turret) { return turret.hasSecondGun() ? kGunsShown : 1; }
 } // namespace
 
 bool commandFloat(const CPhysicsBody& body, int32_t id, float& out)
@@ -76,7 +73,7 @@ void CLandObject::updateTurretFireArgs(float timeStep)
         IVehicleTurret* turret = child->asVehicleTurret();
         if (!turret)
             continue;
-        for (int32_t gun = 0; gun < gunsOf(*turret); ++gun)
+        for (int32_t gun = 0; gun < turret->gunCount(); ++gun)
             driveGunFireArgs(*turret, gun, timeStep);
     }
 }

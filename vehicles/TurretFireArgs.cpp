@@ -28,8 +28,6 @@ constexpr float kGunSoundOn = 0.75f;
 constexpr float kGunSoundOff = 0.5f;
 constexpr float kGunShotSpread = 3.0518509e-6f; // rand() x this: 0 .. 0.1
 
-int32_t gunCount(const IVehicleTurret& turret) { return turret.hasSecondGun() ? 2 : 1; }
-
 int32_t drawFrame(int32_t current, int32_t frameCount)
 {
     if (frameCount < 2)
@@ -190,7 +188,7 @@ void soundTurretGuns(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& 
 {
     std::vector<int32_t> handled;
     for (IVehicleTurret* turret : turrets)
-        for (int32_t gun = 0; gun < gunCount(*turret); ++gun)
+        for (int32_t gun = 0; gun < turret->gunCount(); ++gun)
         {
             const auto sound = sounds.find(turret->getGunSoundNumber(gun));
             if (sound == sounds.end())
@@ -203,7 +201,7 @@ void soundTurretGuns(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& 
                 // A looped sound plays while any turret whose same gun
                 // loops on the same variable fires.
                 const bool firing = std::any_of(turrets.begin(), turrets.end(), [&](IVehicleTurret* other) {
-                    if (gun >= gunCount(*other) || !other->isGunSoundLooped(gun))
+                    if (gun >= other->gunCount() || !other->isGunSoundLooped(gun))
                         return false;
                     const auto same = sounds.find(other->getGunSoundNumber(gun));
                     return same != sounds.end() && same->second == variable && other->getFireSoundFlag(gun);

@@ -37,7 +37,6 @@ constexpr uint16_t kArgWrapped = 128;
 float randomValue() { return static_cast<float>(win::rand()); }
 float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 float lerpToOne(float a, float t) { return a + (1 - a) * t; }
-int32_t gunsOf(const IVehicleTurret& turret) { return turret.hasSecondGun() ? 2 : 1; }
 } // namespace
 
 void CShip::readSoundKeys(CFGREADER* reader)
@@ -232,7 +231,7 @@ void CShip::updateSplashes(float dt)
 void CShip::updateGunChannels(float dt)
 {
     for (IVehicleTurret* turret : m_Turrets)
-        for (int32_t gun = 0; gun < gunsOf(*turret); ++gun)
+        for (int32_t gun = 0; gun < turret->gunCount(); ++gun)
             driveGunAnimations(m_GunChannels, *turret, gun, dt);
 }
 
