@@ -9,6 +9,7 @@
 
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Transform.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Terrain.h"
@@ -52,7 +53,7 @@ void CPlane::setGroundTrail(double dt)
 {
     m_dGroundTrailTimer += dt;
     const float* v = getVelocity();
-    const double speed = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+    const double speed = Math::length3InDouble(v);
     if (!isNetReplica())
     {
         const double reaction = m_pAeroplane ? m_pAeroplane->getBodyGroundReactionNormailzed() : 0.0;

@@ -59,7 +59,6 @@ constexpr float kMaxPush = 0.1f;
 constexpr float kSwayAccelGain = 5;
 
 using Math::length3;
-double length3(const float* v) { return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]); }
 
 // v less its part along the unit normal n.
 void projectOnGround(double* v, const double* n)
@@ -147,11 +146,11 @@ void turnRows(double* m, double theta)
 [[gnu::noinline, gnu::cold]] void dampCollisionSpin(float* spin, float cAng, double* m, const double* velocity,
                                                     float dt)
 {
-    if (!(length3(velocity) > kSpinMoving && length3(spin) > kSpinLeast))
+    if (!(Math::length3InDouble(velocity) > kSpinMoving && Math::length3InDouble(spin) > kSpinLeast))
         return;
     for (int i = 0; i < 3; ++i)
         spin[i] -= cAng * spin[i] * dt;
-    if (length3(spin) < kSpinRest)
+    if (Math::length3InDouble(spin) < kSpinRest)
         std::fill(spin, spin + 3, 0.0f);
     turnRows(m, spin[1] * dt);
 }
@@ -431,7 +430,7 @@ void CVehicle::updateSurfaceCoefficients()
     m_bGroundContactStep = 0;
     if ((m_iSurfacePhase + getBodyTicks()) % kSurfacePeriod != 0)
         return;
-    if (!(length3(getVelocity()) > kSurfaceLeastSpeed))
+    if (!(Math::length3InDouble(getVelocity()) > kSurfaceLeastSpeed))
         return;
     MissionManagerSpace::DBLandscape* land = landscape();
     if (!land)
