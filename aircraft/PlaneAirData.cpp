@@ -5,7 +5,9 @@
 // its replicated body state and the atmosphere.
 #include "aircraft/Plane.h"
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/SpeedUnits.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Kestrin.h"
@@ -19,11 +21,10 @@ using Kestrin::CDebugInfo;
 
 namespace
 {
-constexpr float kKmhToMs = 0.2777778f;
 // Radians to degrees: the attitude angles use the reciprocal of pi as a
-// 32-bit float, the rates and the angle between two vectors their own factor.
+// 32-bit float, the rates the single-precision radian in degrees, the angle
+// between two vectors its own factor.
 constexpr float kInvPi = 0.31830987732601135f;
-constexpr float kRateToDegrees = 57.295776f;
 constexpr float kAngleToDegrees = 57.295784f;
 constexpr double kTropopause = 11000.0;
 
@@ -174,13 +175,13 @@ float airData(const CPlane& plane, Vector vector, Reading reading, const char* f
 float CPlane::getTAS() const
 {
     return airData(*this, &CPlane::getTrueAirSpeed_wcs,
-                   [](const Kestrin::SInstruments& r) { return r.m_fTAS * kKmhToMs; }, PlaneFunction::kGetTAS);
+                   [](const Kestrin::SInstruments& r) { return r.m_fTAS * kKmhToMsF; }, PlaneFunction::kGetTAS);
 }
 
 float CPlane::getEAS() const
 {
     return airData(*this, &CPlane::getEquivalentAirSpeed_wcs,
-                   [](const Kestrin::SInstruments& r) { return r.m_fEAS * kKmhToMs; }, PlaneFunction::kGetEAS);
+                   [](const Kestrin::SInstruments& r) { return r.m_fEAS * kKmhToMsF; }, PlaneFunction::kGetEAS);
 }
 
 float CPlane::getWind() const
@@ -268,7 +269,7 @@ void CPlane::getEquivalentAirSpeed_wcs(float out[3]) const
         }
         // The true airspeed scaled by the square root of the density ratio.
         const float tas = getTAS();
-        const float eas = m_pAeroplane->getPointerToInstruments()->m_fEAS * kKmhToMs;
+        const float eas = m_pAeroplane->getPointerToInstruments()->m_fEAS * kKmhToMsF;
         toFloats(m_pAeroplane->getVectorTAS_wcs(), out);
         if (tas > 0)
             for (int k = 0; k < 3; ++k)
@@ -376,21 +377,21 @@ float CPlane::getRollRate() const
 {
     double rates[3];
     ownRates(*this, rates);
-    return static_cast<float>(rates[0]) * kRateToDegrees;
+    return static_cast<float>(rates[0]) * Math::kDegreesPerRadianF;
 }
 
 float CPlane::getYawRate() const
 {
     double rates[3];
     ownRates(*this, rates);
-    return static_cast<float>(rates[1]) * kRateToDegrees;
+    return static_cast<float>(rates[1]) * Math::kDegreesPerRadianF;
 }
 
 float CPlane::getPitchRate() const
 {
     double rates[3];
     ownRates(*this, rates);
-    return static_cast<float>(rates[2]) * kRateToDegrees;
+    return static_cast<float>(rates[2]) * Math::kDegreesPerRadianF;
 }
 
 void CPlane::getHeadingVector(float out[3]) const

@@ -8,6 +8,7 @@
 #include "aircraft/Plane.h"
 
 #include "aircraft/PlaneAnimationMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "characters/BotCharacter.h"
 
@@ -58,7 +59,7 @@ constexpr int32_t kWheelRollArgWW1 = 45400;
 constexpr int32_t kWheelRollArgWW2 = 50400;
 constexpr int32_t kWaterSurface = 1;
 constexpr int32_t kNoRollSubKind = 6;
-constexpr double kRollScale = 3.6 * 0.01; // km/h over 100
+constexpr double kRollScale = kMsToKmh * 0.01; // km/h over 100
 constexpr double kLeastRoll = 0.001;
 constexpr uint16_t kGroundTrailFlags = 8; // an event command of the first send period
 constexpr double kLeastGroundTrail = 0.001;

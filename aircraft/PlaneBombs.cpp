@@ -7,6 +7,7 @@
 #include "aircraft/Plane.h"
 #include "aircraft/PlaneAssert.h"
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "ballistics/AttachedObject.h"
 #include "ballistics/Ballistics.h"
@@ -37,7 +38,7 @@ constexpr int32_t kDeployAll = 1;
 // open, slower than 1 km/h.
 constexpr double kCargoGroundTime = 5.0;
 constexpr float kCargoDoorsOpen = 0.99f;
-constexpr double kCargoStandingSpeed = 1.0 / 3.6;
+constexpr double kCargoStandingSpeed = kKmhToMs;
 // The longest hold of a bay for its ripple (s).
 constexpr double kLongestRippleHold = 10.0;
 

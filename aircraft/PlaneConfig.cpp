@@ -4,6 +4,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/common/CfgValues.h"
+#include "platform/math/Angles.h"
 #include "platform/physics/Filters.h"
 #include "platform/physics/Kestrin.h"
 
@@ -18,7 +19,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kInitialSpeedLow = 200, kInitialSpeedHigh = 700;
 constexpr float kSeatBackAngleLimit = 60; // degrees
 constexpr float kShortestRepairTime = 1;
@@ -190,7 +190,7 @@ void readPayloadSlot(const CFGREADER& block, SPayloadSlot& out)
     out.attachIdx = block.GetVarInt("AttachIdx", 20);
     out.reloadTime = block.GetVarFloat("ReloadTime", 3);
     readValues(&block, "Direction", out.direction, 3);
-    out.rotation = block.GetVarFloat("Rotation", 0) * kDegToRad;
+    out.rotation = block.GetVarFloat("Rotation", 0) * Math::kRadiansPerDegreeF;
     readValues(&block, "PushRange", out.pushRange, 3);
     readValues(&block, "AttachPos", out.attachPos, 3);
     out.bombDoor = block.GetVarInt("BombDoor", -1);
@@ -326,7 +326,7 @@ void readPlaneConfig(const CFGREADER& config, SPlaneConfig& out)
             continue;
         std::array<float, 4> limits{};
         for (size_t k = 0; k < 4; ++k)
-            limits[k] = var->apVal[k]->F * kDegToRad;
+            limits[k] = var->apVal[k]->F * Math::kRadiansPerDegreeF;
         out.sectorLimits.push_back(limits);
     }
 }

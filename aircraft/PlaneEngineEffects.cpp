@@ -10,6 +10,7 @@
 #include "aircraft/PlaneNetCopyMessages.h"
 #include "aircraft/PlaneNetworkArgs.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/DebugInfo.h"
@@ -53,7 +54,6 @@ constexpr double kFireOffSlipPerDegree = 3, kFireOffSlipPerDegreeWW1 = 10;
 constexpr double kLeakPerHole = 0.2;
 constexpr double kSteamLeak = 5;
 constexpr double kLeakThreshold = 0.01;
-constexpr double kRadToDeg = 57.29577951308232;
 
 uint32_t bit(int32_t i) { return 1u << i; }
 
@@ -122,7 +122,7 @@ double CPlane::calcFireOffRate() const
     m_pAeroplane->calcAnglesOfAttackAndSlipInCoG(alpha, beta);
     const double perDegree = m_iContentType == 2 ? kFireOffSlipPerDegreeWW1 : kFireOffSlipPerDegree;
     // Above the band the airflow only grows stronger: the share is not limited.
-    return std::fabs(beta * kRadToDeg) / perDegree * (cas - low) / (high - low);
+    return std::fabs(beta * Math::kDegreesPerRadian) / perDegree * (cas - low) / (high - low);
 }
 
 int32_t CPlane::calcEngineTrueAirSpeedAndWindComponent(int32_t engine, double& tas, double& windComponent) const

@@ -7,6 +7,7 @@
 
 #include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneTrailMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "ballistics/BatchHost.h"
 
@@ -33,7 +34,6 @@ using Kestrin::CDebugInfo;
 namespace
 {
 constexpr double kKelvinToCelsius = 273.15;
-constexpr double kMsToKmh = 3.6;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "objects/BatchObject.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Kestrin.h"
@@ -26,7 +27,7 @@ constexpr double kExplosionLead = 0.04;
 constexpr double kAirHeight = 5;
 constexpr int32_t kSurfaceWater = 1;
 constexpr int32_t kNoSurface = 5;
-constexpr double kAlongAngle = 45 * 3.14159265358979323846 / 180;
+constexpr double kAlongAngle = 45 * Math::kPi / 180;
 constexpr double kHighExplosion = 2;
 constexpr double kFastExplosionSquare = 400;
 constexpr double kLeastFuelShare = 0.2;

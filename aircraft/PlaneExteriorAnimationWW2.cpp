@@ -8,6 +8,7 @@
 
 #include "objects/AnimationVal.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/Damage.h"
 #include "platform/physics/Engine.h"
 
@@ -41,7 +42,7 @@ constexpr uint32_t kStretchEngineStep = 16;
 
 // The flag of the animation value that is cyclic and sent every 2 ticks.
 constexpr uint16_t kCyclicSent = ANIMVAL_CYCLIC | 8;
-constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kHalfPi = Math::kPi / 2;
 
 // Control surfaces and their hinges: rows of four values, some with three more.
 void pushControlSurfaces(const CExteriorRows& rows, uint32_t type)

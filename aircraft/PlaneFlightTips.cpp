@@ -8,6 +8,7 @@
 #include "aircraft/PlaneTypeData.h"
 
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/LandingGear.h"
@@ -67,7 +68,6 @@ constexpr int32_t kSinkRate = 663;
 constexpr int32_t kCruiseEngineMode = 664;
 } // namespace TipId
 
-constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 // The spin: its timer runs while the aircraft falls faster than this
 // (m/s), rolls more than kSpinRoll (degrees) and flies above the danger
@@ -147,8 +147,8 @@ void CPlane::tipsInTechnochat(double elapsed)
     {
         double yaw = 0;
         body->getYawPitchRoll(yaw, P, Q);
-        P *= kRadToDeg;
-        Q *= kRadToDeg;
+        P *= Math::kDegreesPerRadian;
+        Q *= Math::kDegreesPerRadian;
     }
     int32_t criticalMode = 0;
     for (int32_t e = 0; e < m_nEngines; ++e)

@@ -9,6 +9,7 @@
 #include "aircraft/EngineVibrationTables.h"
 #include "aircraft/PlaneDeviceMessages.h"
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "characters/BotHead.h"
 #include "objects/Bot.h"
@@ -99,7 +100,7 @@ void CPlane::FFB_addWheelsRollShake(CShake& shake)
     if (!(load > 0))
         return;
     double g = 0, s = 0;
-    calcGLoadFactorAndSpeedFactor(load, weighted * 3.6 / load, 20, 400, 2, g, s);
+    calcGLoadFactorAndSpeedFactor(load, weighted * kMsToKmh / load, 20, 400, 2, g, s);
     if (g * 0.15 > 0)
         shake += CShake(g * 0.15, s * 20 + 3);
 }
@@ -206,7 +207,7 @@ int32_t CPlane::FFB_update(double dt)
         const double* v = m_pDynamicBody ? m_pDynamicBody->getVelocity() : nullptr;
         const double sliding = v ? std::sqrt(v[0] * v[0] + v[2] * v[2]) : 0.0;
         double g = 0, s = 0;
-        calcGLoadFactorAndSpeedFactor(load / touching, sliding * 3.6, 30, 300, 2, g, s);
+        calcGLoadFactorAndSpeedFactor(load / touching, sliding * kMsToKmh, 30, 300, 2, g, s);
         if (g * 0.1 > 0)
             shake += CShake(g * 0.1, s * 15 + 5);
     }

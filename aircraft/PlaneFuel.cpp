@@ -6,6 +6,7 @@
 #include "aircraft/DataFileBlocks.h"
 #include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/physics/Aeroplane.h"
@@ -54,7 +55,6 @@ constexpr double kLeakPerHole = 0.2;
 // The leak level follows its target at 0.2 per second: the whole range in 5 s.
 constexpr double kLeakFilterTime = 5;
 constexpr double kBurningFadeTime = 3;
-constexpr double kKmhPerMs = 3.6;
 
 uint32_t bit(int32_t i) { return 1u << i; }
 } // namespace

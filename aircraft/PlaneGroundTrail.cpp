@@ -5,9 +5,11 @@
 #include "aircraft/PlaneAssert.h"
 
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Transform.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Terrain.h"
@@ -51,11 +53,11 @@ void CPlane::setGroundTrail(double dt)
 {
     m_dGroundTrailTimer += dt;
     const float* v = getVelocity();
-    const double speed = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+    const double speed = Math::length3InDouble(v);
     if (!isNetReplica())
     {
         const double reaction = m_pAeroplane ? m_pAeroplane->getBodyGroundReactionNormailzed() : 0.0;
-        const double kmh = std::min(speed * 3.6, kScrapeFullSpeed);
+        const double kmh = std::min(speed * kMsToKmh, kScrapeFullSpeed);
         const double share = kmh > kScrapeLeastSpeed ? (kmh - kScrapeLeastSpeed) * kScrapeSpeedSlope : 0.0;
         const double target = share * std::clamp(reaction, 0.0, kFullGroundReaction) / kFullGroundReaction;
         if (!(target > 0))

@@ -8,6 +8,7 @@
 
 #include "aircraft/PlaneAnimationMessages.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/DebugInfo.h"
@@ -39,7 +40,7 @@ constexpr int32_t kWheelPosition = 477;
 constexpr int32_t kHundredsPosition = 478;
 constexpr int32_t kLowAmmunition = 100;
 constexpr double kGunPowerOn = 0.5;
-constexpr double kRadiansToTurns = 180.0 / 3.14159265358979323846 / 360.0;
+constexpr double kRadiansToTurns = Math::kDegreesPerRadian / 360.0;
 
 // Weapon-modification bits that select counter variants.
 constexpr uint32_t kModBit02 = 0x02;

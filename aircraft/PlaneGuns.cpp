@@ -19,6 +19,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/input/ControlValue.h"
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Kestrin.h"
@@ -36,7 +37,6 @@ using Kestrin::CDebugInfo;
 
 namespace
 {
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 constexpr double kDefaultBulletSpeed = 800.0;
 // Group trigger values move 10 a second; the sound flags switch at these.
 constexpr double kGroupTriggerRate = 10.0;
@@ -592,7 +592,7 @@ void CPlane::gunShot(int32_t slot, double timeOffset)
         speed = getCommandByte(CMD_PLANE_GUN_SHOT + slot, 1, &byte) && byte > 0
                     ? byte * kShotSpeedScale
                     : readBulletSpeed(host, gun.modelName.c_str(), bulletName.c_str());
-        angle = getCommandByte(CMD_PLANE_GUN_SHOT + slot, 2, &byte) && byte > 0 ? byte * kShotDispersionScale * kDegrees
+        angle = getCommandByte(CMD_PLANE_GUN_SHOT + slot, 2, &byte) && byte > 0 ? byte * kShotDispersionScale * Math::kRadiansPerDegree
                                                                                : 0;
     }
     else
@@ -623,7 +623,7 @@ void CPlane::gunShot(int32_t slot, double timeOffset)
                        kStateFlags);
         setCommandByte(CMD_PLANE_GUN_SHOT + slot, 1, static_cast<float>(clamp01(speed / kShotSpeedScale)), kStateFlags);
         setCommandByte(CMD_PLANE_GUN_SHOT + slot, 2,
-                       static_cast<float>(clamp01(angle / (kShotDispersionScale * kDegrees))), kStateFlags);
+                       static_cast<float>(clamp01(angle / (kShotDispersionScale * Math::kRadiansPerDegree))), kStateFlags);
         if (!host)
             CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
                                      PlaneText::kShotNoFactory);
@@ -675,8 +675,8 @@ double CPlane::gaussianRandom(double& second)
     };
     const double a = std::max(uniform(), 1e-12), b = uniform();
     const double r = std::sqrt(-2 * std::log(a));
-    second = r * std::sin(2 * 3.14159265358979323846 * b);
-    return r * std::cos(2 * 3.14159265358979323846 * b);
+    second = r * std::sin(Math::kTwoPi * b);
+    return r * std::cos(Math::kTwoPi * b);
 }
 
 void CPlane::increaseBulletsCounter(int32_t slot)

@@ -6,6 +6,7 @@
 #include "aircraft/PlaneAssert.h"
 
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "ballistics/BallisticTable.h"
 #include "ballistics/BatchHost.h"
@@ -15,6 +16,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/DebugInfo.h"
@@ -31,7 +33,6 @@ using Kestrin::CDebugInfo;
 
 namespace
 {
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 constexpr uint32_t kCargoInfoFlag = 0x100;
 constexpr int32_t kMaxPayloadArg = 29999;
 constexpr const char kReserved[] = "Reserved";
@@ -99,11 +100,11 @@ void readGunBlockPerformance(const CFGREADER& block, Kestrin::SGunPerformance& p
         else if (is(block, i, "BarrelTemperatureDecreaseCorrectionData:3"))
         {
             read2(var, perf.barrelCoolingCorrection);
-            const double v = var.apVal[2]->F / 3.6;
+            const double v = var.apVal[2]->F / kMsToKmh;
             perf.barrelCoolingCorrection[2] = 0.5 * Kestrin::g_AirDensity * v * v;
         }
         else if (is(block, i, "CarriageAdditionalBulletDispertionAngle:2"))
-            read2(var, perf.carriageAdditionalDispersion, kDegrees);
+            read2(var, perf.carriageAdditionalDispersion, Math::kRadiansPerDegree);
         else if (is(block, i, "SafetyLockPositionArgIdx:1"))
             perf.safetyLockArg = value;
         else if (is(block, i, "TriggerPositionArgIdx:1"))
@@ -198,8 +199,8 @@ bool readGunTypeFile(const CFGREADER& file, Kestrin::SGunPerformance& perf)
             perf.barrelTemperatureDecreaseCoefficient = f;
         else if (is(file, i, "BulletDispertionAngleData:4"))
         {
-            perf.bulletDispersionAngleData[0] = var.apVal[0]->F * kDegrees;
-            perf.bulletDispersionAngleData[1] = var.apVal[1]->F * kDegrees;
+            perf.bulletDispersionAngleData[0] = var.apVal[0]->F * Math::kRadiansPerDegree;
+            perf.bulletDispersionAngleData[1] = var.apVal[1]->F * Math::kRadiansPerDegree;
             perf.bulletDispersionAngleData[2] = var.apVal[2]->F - Kestrin::g_AbsoluteNullTemperature;
             perf.bulletDispersionAngleData[3] = var.apVal[3]->F;
         }
@@ -563,7 +564,7 @@ void CPlane::readGunBlock(const CFGREADER& block, SPlaneGun& gun, Kestrin::SCarr
         else if (is(block, i, "CarriagePosition:3"))
             read3(var, carriage.position);
         else if (is(block, i, "CarriageYawPitchRoll:3"))
-            read3(var, carriage.yawPitchRoll, kDegrees);
+            read3(var, carriage.yawPitchRoll, Math::kRadiansPerDegree);
         else if (is(block, i, "CarriageMass:1"))
         {
             carriage.mass = f;
@@ -582,7 +583,7 @@ void CPlane::readGunBlock(const CFGREADER& block, SPlaneGun& gun, Kestrin::SCarr
         else if (is(block, i, "DefaultGunPosition:3"))
             read3(var, carriage.defaultGun.position);
         else if (is(block, i, "DefaultGunYawPitchRoll:3"))
-            read3(var, carriage.defaultGun.yawPitchRoll, kDegrees);
+            read3(var, carriage.defaultGun.yawPitchRoll, Math::kRadiansPerDegree);
         else if (is(block, i, "DefaultGunCxaS:1"))
             carriage.defaultGun.cxaS = f;
         else if (is(block, i, "DefaultGunDragPosition:3"))
@@ -727,7 +728,7 @@ void CPlane::initGun(const CFGREADER* block)
             if (const CFGVARIABLE* v = inner->GetVar("GunPosition", 3))
                 read3(*v, position.position);
             if (const CFGVARIABLE* v = inner->GetVar("GunYawPitchRoll", 3))
-                read3(*v, position.yawPitchRoll, kDegrees);
+                read3(*v, position.yawPitchRoll, Math::kRadiansPerDegree);
             position.cxaS = inner->GetVarFloat("GunCxaS", 0);
             if (const CFGVARIABLE* v = inner->GetVar("GunDragPosition", 3))
                 read3(*v, position.dragPosition);
@@ -781,7 +782,7 @@ void CPlane::initGun(const CFGREADER* block)
             }
             else if (is(*inner, v, "Point:2"))
             {
-                if (sync->addSynchronizerPoint({var.apVal[0]->F * kDegrees, var.apVal[1]->F}) != 0)
+                if (sync->addSynchronizerPoint({var.apVal[0]->F * Math::kRadiansPerDegree, var.apVal[1]->F}) != 0)
                     reportPlaneAssert(function, __LINE__);
             }
             else
@@ -1001,7 +1002,7 @@ int32_t CPlane::initGunsParallax()
         if (!table->lookup(static_cast<float>(std::sqrt(forward * forward + side * side)), static_cast<float>(height),
                            elevation, time))
             elevation = 0;
-        const double ypr[3] = {std::atan(side / forward), elevation * kDegrees, 0};
+        const double ypr[3] = {std::atan(side / forward), elevation * Math::kRadiansPerDegree, 0};
         double rows_acs[9], rows_ics[9];
         Kestrin::orientationByYawPitchRoll(ypr, rows_acs);
         for (int r = 0; r < 3; ++r)

@@ -14,6 +14,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Kestrin.h"
@@ -33,7 +34,6 @@ constexpr double kPushShare = 0.2;
 constexpr float kLeastRelativeSpeed = 0.1f;
 constexpr double kSparkPeriod = -0.1;
 constexpr float kLeastHoleDamage = 20;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kLeakPerArea = 500;
 // Types whose tanks catch fire at half the chance.
 constexpr int32_t kHalfFireTypes[] = {7, 10, 12, 19, 21, 26, 29, 30, 55, 57, 59, 64, 80, 81, 84};
@@ -390,7 +390,7 @@ double CPlane::calcHitHoleLeak(const Kestrin::SDirectHitToArmored* direct,
     const char* const function = DamageFunction::kCalcHitHoleLeak;
     if (checkHitRecords(direct, explosion, function, PlaneResult::kDuplicate, getModelName()) != 0)
         return 0;
-    const double area = direct ? double(direct->m_fCalibre) * direct->m_fCalibre * 2.5e-7 * kPi
+    const double area = direct ? double(direct->m_fCalibre) * direct->m_fCalibre * 2.5e-7 * Math::kPi
                                : Kestrin::CDamageModel::getSteelFragmentProjectionArea(explosion->m_fFragmentMass);
     const double r = Kestrin::CRandomizer::instance().getRandom();
     return (r + 1) * 0.5 * area * kLeakPerArea;

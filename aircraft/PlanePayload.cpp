@@ -16,6 +16,7 @@
 #include "objects/GameObjectTypes.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/DebugInfo.h"
@@ -381,7 +382,7 @@ void CPlane::pushReleasedStore(int32_t s, double dt)
     const double* m = m_pDynamicBody->getOrientation();
     double r = std::asin(std::clamp(m[7], -1.0, 1.0));
     if (m[4] < 0)
-        r = 3.14159265358979323846 - r;
+        r = Math::kPi - r;
     if (store->detachFromCarrier())
     {
         slot.state = SLOT_EMPTY;

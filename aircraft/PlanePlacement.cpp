@@ -2,6 +2,7 @@
 // or in flight where the mission puts it.
 #include "aircraft/Plane.h"
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
@@ -14,7 +15,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr double kKmhToMs = 0.2777777777777778;
 // The pilot's flag byte of the level-flight automation.
 constexpr int32_t kLevelFlightFlag = 17;
 // The aeroplane's ground start modes: cold, ready, engines running.

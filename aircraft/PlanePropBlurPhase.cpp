@@ -5,6 +5,7 @@
 
 #include "aircraft/PlaneMessages.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Filters.h"
@@ -27,7 +28,6 @@ constexpr float kBlurFull = 1.0f;
 constexpr float kVRBlurThreshold = 0.25f;
 // The shown phase advances by one step of this length per call.
 constexpr double kPhaseStep = 0.02;
-constexpr double kTwoPi = 6.283185307179586;
 } // namespace
 
 int32_t CPlane::CPropBlurCalculator_forVR::calcPropBlurPhase(bool vr, double rpm, double bladeAngle,
@@ -61,7 +61,7 @@ int32_t CPlane::CPropBlurCalculator_forVR::calcPropBlurPhase(bool vr, double rpm
 
     if (!(vr && *level > kVRBlurThreshold && isInitialized() && isValid()))
     {
-        *phase = static_cast<float>(std::min(bladeAngle / kTwoPi, 1.0));
+        *phase = static_cast<float>(std::min(bladeAngle / Math::kTwoPi, 1.0));
         return 0;
     }
     double speed = 0;

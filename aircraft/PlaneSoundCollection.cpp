@@ -8,6 +8,7 @@
 #include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneSoundCollectionMessages.h"
 #include "aircraft/PlaneSoundCollectionTables.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"

@@ -25,7 +25,6 @@ constexpr double kBreakUpKept = 0.0001;
 // 370 km/h faster.
 constexpr double kAirNoiseQuietSpeed = 180; // km/h
 constexpr double kAirNoiseRange = 370;      // km/h
-constexpr double kMsToKmh = 3.6;
 // Gear g's door d breaks off as the door draw argument 13200 + 10 g + d;
 // bulging part b as 22009 + 10 b.
 constexpr int32_t kGearDoorArgument = 13200;

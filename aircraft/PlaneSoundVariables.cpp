@@ -12,6 +12,7 @@
 #include "objects/PhysicsBody.h"
 #include "objects/StepRandom.h"
 
+#include "platform/math/Transform.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/sound/Sound.h"
 
@@ -254,7 +255,7 @@ float muteValue(ESoundVariableKind kind)
 double centreSpeed(const CPhysicsBody& body)
 {
     const TVec3f v = body.getPointVelocity(nullptr);
-    return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+    return Math::length3InDouble(v.data());
 }
 } // namespace SoundWrite
 

@@ -9,6 +9,7 @@
 #include "objects/AnimationVal.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/CockpitInstruments.h"
 
@@ -16,12 +17,6 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-// The single-precision pi the angle takes for opposite directions.
-constexpr double kPiSingle = 3.1415927410125732;
-} // namespace
-
 int32_t CPlane::getInFlightMaterial(int32_t material) const
 {
     // A network copy flies while its owner says it is off the ground; a
@@ -82,7 +77,8 @@ bool CPlane::hasStoresToRelease() const
 double calcSignedAngleBetweenVectors(const double a[3], const double b[3], const double reference[3])
 {
     const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-    const double angle = dot > 1 ? 0.0 : (dot < -1 ? kPiSingle : std::acos(dot));
+    // Opposite directions take the single-precision pi.
+    const double angle = dot > 1 ? 0.0 : (dot < -1 ? double(Math::kPiF) : std::acos(dot));
     const double cross[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     const double triple = cross[0] * reference[0] + cross[1] * reference[1] + cross[2] * reference[2];
     if (triple == 0)

@@ -12,6 +12,7 @@
 
 #include "objects/Bot.h"
 
+#include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/DynamicBody.h"
@@ -37,7 +38,6 @@ constexpr double kTimerSpread = 0.06;
 constexpr double kSightEasing = 0.01;
 // A rocket prediction moving faster than this (m/s) is not shown.
 constexpr double kFastestRocketPoint = 1000;
-constexpr double kDegToRad = 3.14159265358979323846 / 180;
 
 double nextTimer()
 {
@@ -191,7 +191,7 @@ void CPlane::calcBombsightTargeting(int32_t s, double dt, float altitude, float 
     float heading[3];
     getHeadingVectorHorizontal(heading);
     const double right[3] = {-heading[2], 0, heading[0]};
-    const double c = std::cos(windAngle * kDegToRad), w = std::sin(windAngle * kDegToRad);
+    const double c = std::cos(windAngle * Math::kRadiansPerDegree), w = std::sin(windAngle * Math::kRadiansPerDegree);
     double carried[3];
     for (int i = 0; i < 3; ++i)
         carried[i] = tas * heading[i] + windSpeed * (heading[i] * c + right[i] * w);

@@ -6,6 +6,7 @@
 #include "aircraft/EngineVibrationTables.h"
 #include "aircraft/PlaneDeviceMessages.h"
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "platform/input/Telemetry.h"
 #include "platform/physics/Aeroplane.h"
@@ -41,7 +42,6 @@ enum ETelemetryChannel : int32_t
 };
 constexpr int32_t kMaxEngines = 4;
 constexpr int32_t kMaxPosts = 4;
-constexpr float kKmhToMs = 0.2777778f;
 
 void write(inputinterface::ITelemetryDevice& device, int32_t channel, float value)
 {
@@ -153,7 +153,7 @@ void CPlane::outputTelemetry(inputinterface::ITelemetryDevice* device)
                                  DeviceText::kTelemetryNoInstruments, model.c_str());
         return;
     }
-    write(*device, TELEMETRY_EAS, instruments->m_fEAS * kKmhToMs);
+    write(*device, TELEMETRY_EAS, instruments->m_fEAS * kKmhToMsF);
     write(*device, TELEMETRY_AOA, instruments->m_fAngleOfAttack * Kestrin::g_DegToRad);
     write(*device, TELEMETRY_VERTICAL_SPEED, instruments->m_fVerticalSpeed);
 

@@ -12,6 +12,7 @@
 #include "objects/CommandFloat.h"
 #include "objects/MathHelpers.h"
 
+
 #include "platform/math/Angles.h"
 
 #include <algorithm>
@@ -657,8 +658,7 @@ void CTurret::updateWindow(float dt)
         double b[3] = {carrierFrame[0], 0, carrierFrame[2]};
         normalize3d(a);
         normalize3d(b);
-        const double x = Math::dot(a, b);
-        const double e = x > 1 ? 0.0 : (x < -1 ? 3.1415927 : std::acos(x));
+        const double e = angleBetweenUnits(a, b);
         if (std::fabs(e) >= 0.017453292)
         {
             window.m_iWaitCounter = 0;

@@ -36,10 +36,15 @@ double length3d(const double* v)
     return Math::length3(v);
 }
 
-double signedAngleAroundAxisd(const double* a, const double* b, const double* axis)
+double angleBetweenUnits(const double* a, const double* b)
 {
     const double x = Math::dot(a, b);
-    const double angle = x > 1 ? 0.0 : (x < -1 ? 3.1415927 : std::acos(x));
+    return x > 1 ? 0.0 : (x < -1 ? 3.1415927 : std::acos(x));
+}
+
+double signedAngleAroundAxisd(const double* a, const double* b, const double* axis)
+{
+    const double angle = angleBetweenUnits(a, b);
     double c[3];
     Math::cross(a, b, c);
     const double side = Math::dot(c, axis);

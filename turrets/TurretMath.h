@@ -22,8 +22,10 @@ void inverse4d(double* out, const double* in);
 inline void transform3d(double* out, const double* p, const double* m, double w) { transformPoint3d(out, m, p, w); }
 double length3d(const double* v);
 
-// The angle from unit vector a to unit vector b: acos of their dot product
-// (0 above 1, pi below -1), signed by (a x b) . axis (0 gives 0), negated.
+// The angle between unit vectors a and b: acos of their dot product (0
+// above 1, 3.1415927 below -1).
+double angleBetweenUnits(const double* a, const double* b);
+// That angle from a to b signed by (a x b) . axis (0 gives 0), negated.
 float signedAngleAroundAxis(const float* a, const float* b, const float* axis);
 double signedAngleAroundAxisd(const double* a, const double* b, const double* axis);
 // The angle of the direction (x, z) as a full turn, 0 to 2 pi (0 along x).

@@ -33,12 +33,6 @@ constexpr float kByteScale = 254.0f;
 // band by less than a band.
 constexpr float kCopySingleTop = 0.3f;
 
-int32_t commandBitsOf(const CPhysicsBody* body, int32_t id)
-{
-    int32_t bits = 0;
-    return body && body->getCommandI(id, &bits) ? bits : 0;
-}
-
 uint8_t scaledByte(float value, float scale)
 {
     return core::limitedInt<uint8_t>(std::clamp(value, 0.0f, 1.0f) * scale + 0.5f);
@@ -335,7 +329,7 @@ void CTurret::networkUpdate(float dt, float delay)
 void CTurret::updateReplicaImage(float dt)
 {
     CControlled::updateReplicaImage(dt);
-    m_iCurrentPosition = commandBitsOf(this, CMD_TURRET_POSITION);
+    m_iCurrentPosition = getCommandOrDefault(CMD_TURRET_POSITION, 0);
     m_fSeatedProgress = commandFloatOr(this, CMD_TURRET_SEATED, 0);
     m_iPendingPosition = core::limitedInt<int32_t>(std::floor(commandFloatOr(this, CMD_TURRET_PENDING, 0) + 0.5f));
     for (const auto& position : m_Positions)
@@ -362,7 +356,7 @@ void CTurret::updateReplicaImage(float dt)
             normalize3d(bx);
             const double yaw = signedAngleAroundAxisd(px, bx, py);
             const double pitch = std::acos(std::clamp(Math::dot(py, bx), -1.0, 1.0));
-            const uint32_t flags = static_cast<uint32_t>(commandBitsOf(this, CMD_TURRET_MOVE_STATE)) >> 24;
+            const uint32_t flags = static_cast<uint32_t>(getCommandOrDefault(CMD_TURRET_MOVE_STATE, 0)) >> 24;
             updateJointSounds(false, flags, std::fabs(yaw - m_dMeasuredYaw) / dt,
                               std::fabs(pitch - m_dMeasuredPitch) / dt);
             m_dMeasuredYaw = yaw;
@@ -374,7 +368,7 @@ void CTurret::updateReplicaImage(float dt)
         updateWindowSounds();
     }
     if (parent)
-        setCommandValue(CMD_TURRET_PARENT_STATE, static_cast<uint32_t>(commandBitsOf(parent, CMD_TURRET_PARENT_STATE)),
+        setCommandValue(CMD_TURRET_PARENT_STATE, static_cast<uint32_t>(parent->getCommandOrDefault(CMD_TURRET_PARENT_STATE, 0)),
                         0);
     const CBot* bot = getCrewMember();
     if (getHealth() <= 0 || !bot || bot->getHealth() <= 0)
@@ -383,7 +377,7 @@ void CTurret::updateReplicaImage(float dt)
     {
         const std::vector<int32_t>& group = getCurrentGroup();
         const int32_t k = std::min(static_cast<int32_t>(group.size()), kSavedGuns);
-        const uint32_t sets = static_cast<uint32_t>(commandBitsOf(this, CMD_TURRET_SET_INDICES));
+        const uint32_t sets = static_cast<uint32_t>(getCommandOrDefault(CMD_TURRET_SET_INDICES, 0));
         for (int32_t j = 0; j < k; ++j)
             if (CTurretsGun* gun = getGun(group[static_cast<size_t>(j)]))
                 gun->setAmmunitionSet(static_cast<int32_t>((sets >> (8 * (k - 1 - j))) & 0xff));

@@ -541,10 +541,8 @@ void CTurret::autoRearm(float dt)
     }
     m_fReArmAccumulator = 0;
     m_bRearming = 0;
-    int32_t set = 0;
-    int32_t bits = 0;
-    if (const CPhysicsBody* parent = getParent(); parent && parent->getCommandI(CMD_PARENT_AMMO_SET, &bits))
-        set = bits;
+    const CPhysicsBody* parent = getParent();
+    const int32_t set = parent ? parent->getCommandOrDefault(CMD_PARENT_AMMO_SET, 0) : 0;
     if (!selectAmmunitionSet(set))
         selectAmmunitionSet(0);
 }

@@ -5,7 +5,6 @@
 
 #include "vehicles/GroundInfoFlags.h"
 #include "vehicles/HeadingChecks.h"
-#include "vehicles/IdentityMatrix.h"
 #include "vehicles/LandState.h"
 #include "vehicles/VehicleTurretLink.h"
 
@@ -20,6 +19,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
 
@@ -57,7 +57,7 @@ float seasonFactor(const char* prefix)
 CLandObject::CLandObject(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
     : CControlled(gid, networkType, owner, typeCode)
 {
-    setIdentity4d(m_Orientation);
+    Math::setIdentity4(m_Orientation);
     keepPreviousRows();
     m_Probes[0].surfaceKind = SURFACE_MAIN_GROUND;
     m_Probes[1].surfaceKind = SURFACE_SECOND_GROUND;

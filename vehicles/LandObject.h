@@ -37,7 +37,10 @@ class IVehicleTurret;
 constexpr int32_t ARG_SEASON = 3;
 constexpr int32_t ARG_SMOKE_FLAG = 998;
 constexpr int32_t ARG_FIRE_FLAG = 999;
-// Sound variables (commands 5000 + n) of a land object.
+// Sound variables (commands 5000 + n) of a land object. A variable set to
+// kSoundVariableOn (or above) plays its sound; kSoundVariableOff lets it end.
+constexpr float kSoundVariableOn = 0.75f;
+constexpr float kSoundVariableOff = 0.5f;
 constexpr int32_t CMD_SOUND_EXPLOSION = 5375;
 constexpr int32_t CMD_SOUND_FIRE_LOOP = 5377;
 constexpr int32_t CMD_SOUND_FIRE_LEVEL = 5378;
@@ -52,6 +55,9 @@ bool commandFloat(const CPhysicsBody& body, int32_t id, float& out);
 bool commandFloat(const CPhysicsBody& body, CCommandSlots& slots, int32_t id, float& out);
 // setCommand of an id of the slots' run, on the entry they resolved.
 void setSlotCommand(CPhysicsBody& body, CCommandSlots& slots, int32_t id, float value, uint16_t flags);
+// The axes x, y and z into rows 0, 1 and 2 of an orientation kept as 16
+// doubles row by row; the fourth column is left as it is.
+void setAxisRows(double* m, const double* x, const double* y, const double* z);
 
 class CLandObject : public CControlled,
                     public CDamageVehicleObj,

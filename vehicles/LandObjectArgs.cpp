@@ -20,13 +20,10 @@ namespace SimulationSystem
 namespace
 {
 constexpr float kBurning = 0.01f; // fire and smoke count from here
-constexpr float kSoundOn = 0.75f;
-constexpr float kSoundOff = 0.5f;
 constexpr float kShotSoundSpread = 3.0518509e-6f; // rand() x this: 0 .. 0.1
 constexpr float kFadingFireLow = 0.001f;
 constexpr float kFadingFireHigh = 0.99f;
 constexpr float kReplicaFiringValue = 0.1f;
-constexpr int32_t kGunsShown = 2;
 
 // Argument flags.
 constexpr uint16_t kArgState = 2;
@@ -34,9 +31,7 @@ constexpr uint16_t kArgGranted = 0x82;
 constexpr uint16_t kArgSmoothed = 0x88;
 constexpr uint16_t kArgUnsmoothed = 0x200;
 
-float shotSound() { return kSoundOn + static_cast<float>(win::rand()) * kShotSoundSpread; }
-
-int32_t gunsOf(const IVehicleTurret& turret) { return turret.hasSecondGun() ? kGunsShown : 1; }
+float shotSound() { return kSoundVariableOn + static_cast<float>(win::rand()) * kShotSoundSpread; }
 } // namespace
 
 bool commandFloat(const CPhysicsBody& body, int32_t id, float& out)
@@ -76,7 +71,7 @@ void CLandObject::updateTurretFireArgs(float timeStep)
         IVehicleTurret* turret = child->asVehicleTurret();
         if (!turret)
             continue;
-        for (int32_t gun = 0; gun < gunsOf(*turret); ++gun)
+        for (int32_t gun = 0; gun < turret->gunCount(); ++gun)
             driveGunFireArgs(*turret, gun, timeStep);
     }
 }
@@ -177,7 +172,7 @@ void CLandObject::simulateLocal(float timeStep)
 {
     CControlled::simulateLocal(timeStep);
     const bool fading = m_bDead && m_fFireIntensity > kFadingFireLow && m_fFireIntensity < kFadingFireHigh;
-    setSlotCommand(*this, m_SoundSlots, CMD_SOUND_FIRE_LOOP, fading ? kSoundOn : kSoundOff, 0);
+    setSlotCommand(*this, m_SoundSlots, CMD_SOUND_FIRE_LOOP, fading ? kSoundVariableOn : kSoundVariableOff, 0);
     setSlotCommand(*this, m_SoundSlots, CMD_SOUND_FIRE_LEVEL, m_fFireIntensity, 0);
     if (m_bExplosionSoundPending)
     {

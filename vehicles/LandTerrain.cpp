@@ -48,13 +48,6 @@ void blend(double a, const double* x, double b, const double* y, double* out)
     normalize3d(out);
 }
 
-void setRow(double* m, int row, const double* v)
-{
-    m[row * 4] = v[0];
-    m[row * 4 + 1] = v[1];
-    m[row * 4 + 2] = v[2];
-}
-
 // Two unit axes square to a kept one: first = hint x kept, then second =
 // kept x first.
 void squareTo(const double* kept, const double* hint, double* first, double* second)
@@ -71,9 +64,7 @@ void setUprightRows(double* m, const double* lateralHint, const double* forward)
 {
     double up[3], lateral[3];
     squareTo(forward, lateralHint, up, lateral);
-    setRow(m, 0, forward);
-    setRow(m, 1, up);
-    setRow(m, 2, lateral);
+    setAxisRows(m, forward, up, lateral);
 }
 
 double meanHeight(const double corners[4][3])
@@ -81,6 +72,14 @@ double meanHeight(const double corners[4][3])
     return (corners[0][1] + corners[1][1] + corners[2][1] + corners[3][1]) / 4;
 }
 } // namespace
+
+void setAxisRows(double* m, const double* x, const double* y, const double* z)
+{
+    const double* axes[3] = {x, y, z};
+    for (int row = 0; row < 3; ++row)
+        for (int i = 0; i < 3; ++i)
+            m[row * 4 + i] = axes[row][i];
+}
 
 void CLandObject::getCornerPoints(double corners[4][3]) const
 {
@@ -313,9 +312,7 @@ void CLandObject::alignToGround(float timeStep)
             normalize3d(along);
             normalize3d(up);
             squareTo(up, along, side, forward);
-            setRow(m, 0, forward);
-            setRow(m, 1, up);
-            setRow(m, 2, side);
+            setAxisRows(m, forward, up, side);
             std::copy(side, side + 3, m_GroundSide);
             return;
         }

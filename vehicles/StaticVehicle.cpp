@@ -10,12 +10,12 @@
 #include "world/ForestBody.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/net/NetPacket.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace SimulationSystem
 {
@@ -28,12 +28,6 @@ constexpr uint16_t kDamageArgFlags = 8;
 constexpr int32_t kPlacementTick = 3;       // the slope placement waits for the ground
 constexpr double kLeastContactHeight = 0.1; // a static contact counts above this
 constexpr int32_t kGroundSurface = 6;
-
-void setRow(double* m, int row, const double* v)
-{
-    for (int i = 0; i < 3; ++i)
-        m[row * 4 + i] = v[i];
-}
 } // namespace
 
 CStaticVehicle::CStaticVehicle(int32_t gid, uint32_t configHash, ISimulationHost* owner, int32_t typeCode)
@@ -239,7 +233,7 @@ void CStaticVehicle::alignToGround(float timeStep)
     cross3d(s, f, up);
     normalize3d(up);
     cross3d(f, up, side);
-    const double limit = maxSlope * std::numbers::pi / 180.0;
+    const double limit = maxSlope * Math::kPi / 180.0;
     if (std::acos(std::clamp(up[1], -1.0, 1.0)) > limit)
     {
         double horizontal[3] = {up[0], 0, up[2]};
@@ -252,15 +246,11 @@ void CStaticVehicle::alignToGround(float timeStep)
         normalize3d(row0);
         cross3d(row0, limited, row2);
         normalize3d(row2);
-        setRow(m, 0, row0);
-        setRow(m, 1, limited);
-        setRow(m, 2, row2);
+        setAxisRows(m, row0, limited, row2);
     }
     else
     {
-        setRow(m, 0, f);
-        setRow(m, 1, up);
-        setRow(m, 2, side);
+        setAxisRows(m, f, up, side);
     }
     matrixToQuaternion(m_Orientation, m_OrientationQuaternion);
     std::copy(m_OrientationQuaternion, m_OrientationQuaternion + 4, m_OrientationQuaternionCopy);

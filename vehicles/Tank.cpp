@@ -5,10 +5,10 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace SimulationSystem
 {
@@ -56,14 +56,14 @@ bool CTank::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_fTrackDistance = reader->GetVarFloat("TrackDistance", 0.3f);
         m_fTransmissionK2 = reader->GetVarFloat("MaxTransmissionKoeff2", 1.0f);
         m_fThresholdK2 = limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK2", 0.1f));
-        m_fTurnAngleLow = 20 * kDegreesToRadians;
+        m_fTurnAngleLow = 20 * Math::kRadiansPerDegreeF;
         if (const CFGVARIABLE* angles = reader->GetVar("MaxTurningAngle"); angles && angles->AllVals >= 1)
         {
             const int count = std::min<int>(angles->AllVals, 5);
             const float p = m_fPrioritySpeed;
-            m_fTurnAngleLow = m_fTurnAngleHigh = angles->apVal[0]->F * kDegreesToRadians;
+            m_fTurnAngleLow = m_fTurnAngleHigh = angles->apVal[0]->F * Math::kRadiansPerDegreeF;
             if (count >= 2)
-                m_fTurnAngleHigh = angles->apVal[1]->F * kDegreesToRadians;
+                m_fTurnAngleHigh = angles->apVal[1]->F * Math::kRadiansPerDegreeF;
             m_fSpeedHigh = p;
             m_fSpeedLow = 0.25f * p;
             float low = 0.25f;
@@ -121,7 +121,7 @@ void CTank::drive(float dt)
         if (m_fTrackOffset < 0)
             m_fTrackOffset += m_fTrackDistance;
         if (m_bHasWheels)
-            m_fWheelAngle = wrapInto(m_fWheelAngle + g / m_fWheelRadius * sigma * dt, kTwoPi);
+            m_fWheelAngle = wrapInto(m_fWheelAngle + g / m_fWheelRadius * sigma * dt, Math::kTwoPiF);
     }
     updateEngineState(*this, m_EngineSlots, m_SoundSlots, d, m_bKeepEngineRunning != 0, dt);
     m_bKeepEngineRunning = 0;
@@ -140,9 +140,9 @@ void CTank::collectArgValues(TAnimationVals& list)
 {
     CVehicle::collectArgValues(list);
     TArgRun<8> run;
-    run.put(ARG_STEERING, m_fTurnAngle / kTwoPi + 0.5f, 0);
+    run.put(ARG_STEERING, m_fTurnAngle / Math::kTwoPiF + 0.5f, 0);
     const auto put = [&run](int32_t id, float value, uint16_t flags) { run.put(id, value, flags); };
-    putRunningGearArgs(put, m_fTrackOffset / m_fTrackDistance, m_bHasWheels, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
+    putRunningGearArgs(put, m_fTrackOffset / m_fTrackDistance, m_bHasWheels, m_fWheelAngle / Math::kTwoPiF, kCyclicArgFlags);
     float dust[2];
     dustArgValues(landSpeed(), dust);
     run.put(ARG_DUST, dust[0], 0);
@@ -164,7 +164,7 @@ void CTank::networkUpdate(float timeStep, float delay)
     m_fTrackOffset =
         wrapInto(m_fTrackOffset + std::clamp(replicaSpeed * sigma * timeStep, -limit, limit), m_fTrackDistance);
     if (m_bHasWheels)
-        m_fWheelAngle = wrapInto(m_fWheelAngle + sigma / m_fWheelRadius * replicaSpeed * timeStep, kTwoPi);
+        m_fWheelAngle = wrapInto(m_fWheelAngle + sigma / m_fWheelRadius * replicaSpeed * timeStep, Math::kTwoPiF);
     for (int i = 0; i < 3; ++i)
         m_ReplicaVelocity[i] += (ve[i] - m_ReplicaVelocity[i]) * kReplicaSmoothing;
 }
@@ -173,10 +173,10 @@ void CTank::collectAnimArgs(TArgTable& table)
 {
     CVehicle::collectAnimArgs(table);
     const auto set = [&table](int32_t id, float value, uint16_t flags) { setArg(table, id, value, flags); };
-    putRunningGearArgs(set, m_fTrackOffset / m_fTrackDistance, m_bHasWheels, m_fWheelAngle / kTwoPi,
+    putRunningGearArgs(set, m_fTrackOffset / m_fTrackDistance, m_bHasWheels, m_fWheelAngle / Math::kTwoPiF,
                        kReplicaCyclicArgFlags);
     if (m_bHasWheels)
-        setArg(table, ARG_STEERING, m_Observed.visualSteer / std::numbers::pi_v<float> + 0.5f, 0);
+        setArg(table, ARG_STEERING, m_Observed.visualSteer / Math::kPiF + 0.5f, 0);
     setReplicaDustArgs(table, length3f(m_ReplicaVelocity), m_iWheelSmokeArg);
     setArg(table, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);
 }

@@ -5,11 +5,11 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <numbers>
 
 namespace SimulationSystem
 {
@@ -31,7 +31,7 @@ bool CTruck::init(CFGREADER* reader, const SObjectAttr& attributes)
     if (reader)
     {
         readDriveConfig(*reader, {.maxEngineForce = 5000.0f, .cBraking = 2.0f, .wheelRadius = 0.5f, .turnShift = 1.3f});
-        m_fMaxWheelTurningAngle = reader->GetVarFloat("MaxWheelTurningAngle", 20.0f) * kDegreesToRadians;
+        m_fMaxWheelTurningAngle = reader->GetVarFloat("MaxWheelTurningAngle", 20.0f) * Math::kRadiansPerDegreeF;
         m_fLengthBetweenWheels = reader->GetVarFloat("LengthBetweenWheels", 1.0f);
         m_fStartEngineForce = reader->GetVarFloat("StartEngineForce", 0.1f * m_fMaxEngineForce);
         m_bAllWheelsTurn = reader->GetVarBoolean("AllWheelsTurn", false) ? 1 : 0;
@@ -67,7 +67,7 @@ void CTruck::drive(float dt)
         float sigma = 1;
         integrateMotion(dt, force, turningRadius(), m_fCBraking * d.brake, sigma);
         const float after = static_cast<float>(landSpeed());
-        m_fWheelAngle = wrapInto(m_fWheelAngle + after / m_fWheelRadius * sigma * dt, kTwoPi);
+        m_fWheelAngle = wrapInto(m_fWheelAngle + after / m_fWheelRadius * sigma * dt, Math::kTwoPiF);
     }
     updateEngineState(*this, m_EngineSlots, m_SoundSlots, d, false, dt);
 }
@@ -83,10 +83,10 @@ void CTruck::collectArgValues(TAnimationVals& list)
     float dust[2];
     dustArgValues(landSpeed(), dust);
     const SArgOut values[] = {
-        {ARG_STEERING, m_fTurnAngle / kTwoPi + 0.5f, 0},
+        {ARG_STEERING, m_fTurnAngle / Math::kTwoPiF + 0.5f, 0},
         {ARG_DUST, dust[0], 0},
         {m_iWheelSmokeArg, dust[1], 0},
-        {ARG_WHEELS, m_fWheelAngle / kTwoPi, kCyclicArgFlags},
+        {ARG_WHEELS, m_fWheelAngle / Math::kTwoPiF, kCyclicArgFlags},
         {ARG_ENGINE_LOAD, engineLoadArgNow(), 0},
     };
     addAnimationVals(list, values, static_cast<int>(std::size(values)));
@@ -101,16 +101,16 @@ void CTruck::networkUpdate(float timeStep, float delay)
     float h[3];
     horizontalHeading(getWorldTransform(), h);
     const float sigma = headingAgainst(h, v) ? -1.0f : 1.0f;
-    m_fWheelAngle = wrapInto(m_fWheelAngle + sigma / m_fWheelRadius * length3f(v) * timeStep, kTwoPi);
+    m_fWheelAngle = wrapInto(m_fWheelAngle + sigma / m_fWheelRadius * length3f(v) * timeStep, Math::kTwoPiF);
     m_Observed.observe(getPosition(), getWorldTransform(), timeStep, m_fLengthBetweenAxis, false);
 }
 
 void CTruck::collectAnimArgs(TArgTable& table)
 {
     CVehicle::collectAnimArgs(table);
-    setArg(table, ARG_STEERING, m_Observed.visualSteer / std::numbers::pi_v<float> + 0.5f, 0);
+    setArg(table, ARG_STEERING, m_Observed.visualSteer / Math::kPiF + 0.5f, 0);
     setReplicaDustArgs(table, length3f(getVelocity()), m_iWheelSmokeArg);
-    setArg(table, ARG_WHEELS, m_fWheelAngle / kTwoPi, kReplicaCyclicArgFlags);
+    setArg(table, ARG_WHEELS, m_fWheelAngle / Math::kTwoPiF, kReplicaCyclicArgFlags);
     setArg(table, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);
 }
 } // namespace SimulationSystem

@@ -24,11 +24,7 @@ constexpr uint16_t kPoseSmoothed = 0x88;
 constexpr float kFrameMargin = 0.01f; // the value keeps this far inside its frame
 constexpr int kMaxFrameDraws = 64;    // then the frame after the current one
 constexpr uint16_t kRestingFlags = 2;
-constexpr float kGunSoundOn = 0.75f;
-constexpr float kGunSoundOff = 0.5f;
 constexpr float kGunShotSpread = 3.0518509e-6f; // rand() x this: 0 .. 0.1
-
-int32_t gunCount(const IVehicleTurret& turret) { return turret.hasSecondGun() ? 2 : 1; }
 
 int32_t drawFrame(int32_t current, int32_t frameCount)
 {
@@ -181,7 +177,7 @@ void CTurretGunSounds::silence(CPhysicsBody& carrier) const
     for (const auto& [number, variable] : m_Variables)
     {
         (void)number;
-        carrier.setCommand(CMD_SOUND_BASE + variable, kGunSoundOff, 0);
+        carrier.setCommand(CMD_SOUND_BASE + variable, kSoundVariableOff, 0);
     }
 }
 
@@ -190,7 +186,7 @@ void soundTurretGuns(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& 
 {
     std::vector<int32_t> handled;
     for (IVehicleTurret* turret : turrets)
-        for (int32_t gun = 0; gun < gunCount(*turret); ++gun)
+        for (int32_t gun = 0; gun < turret->gunCount(); ++gun)
         {
             const auto sound = sounds.find(turret->getGunSoundNumber(gun));
             if (sound == sounds.end())
@@ -203,17 +199,17 @@ void soundTurretGuns(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& 
                 // A looped sound plays while any turret whose same gun
                 // loops on the same variable fires.
                 const bool firing = std::any_of(turrets.begin(), turrets.end(), [&](IVehicleTurret* other) {
-                    if (gun >= gunCount(*other) || !other->isGunSoundLooped(gun))
+                    if (gun >= other->gunCount() || !other->isGunSoundLooped(gun))
                         return false;
                     const auto same = sounds.find(other->getGunSoundNumber(gun));
                     return same != sounds.end() && same->second == variable && other->getFireSoundFlag(gun);
                 });
-                carrier.setCommand(CMD_SOUND_BASE + variable, firing ? kGunSoundOn : kGunSoundOff, 0);
+                carrier.setCommand(CMD_SOUND_BASE + variable, firing ? kSoundVariableOn : kSoundVariableOff, 0);
                 handled.push_back(variable);
             }
             else if (turret->getFireSoundFlag(gun))
             {
-                carrier.setCommand(CMD_SOUND_BASE + variable, kGunSoundOn + static_cast<float>(win::rand()) * kGunShotSpread, 0);
+                carrier.setCommand(CMD_SOUND_BASE + variable, kSoundVariableOn + static_cast<float>(win::rand()) * kGunShotSpread, 0);
                 turret->clearFireSoundFlag(gun);
             }
         }

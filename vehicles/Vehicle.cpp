@@ -15,6 +15,7 @@
 #include "world/ShakeTiltGains.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
 #include "platform/math/Transform.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace SimulationSystem
 {
@@ -59,7 +59,6 @@ constexpr float kMaxPush = 0.1f;
 constexpr float kSwayAccelGain = 5;
 
 using Math::length3;
-double length3(const float* v) { return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]); }
 
 // v less its part along the unit normal n.
 void projectOnGround(double* v, const double* n)
@@ -147,11 +146,11 @@ void turnRows(double* m, double theta)
 [[gnu::noinline, gnu::cold]] void dampCollisionSpin(float* spin, float cAng, double* m, const double* velocity,
                                                     float dt)
 {
-    if (!(length3(velocity) > kSpinMoving && length3(spin) > kSpinLeast))
+    if (!(Math::length3InDouble(velocity) > kSpinMoving && Math::length3InDouble(spin) > kSpinLeast))
         return;
     for (int i = 0; i < 3; ++i)
         spin[i] -= cAng * spin[i] * dt;
-    if (length3(spin) < kSpinRest)
+    if (Math::length3InDouble(spin) < kSpinRest)
         std::fill(spin, spin + 3, 0.0f);
     turnRows(m, spin[1] * dt);
 }
@@ -179,7 +178,7 @@ double signedAngle4d(double* a, double* b, const double* axis)
     normalize4(a);
     normalize4(b);
     const double x = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
-    const double angle = x > 1 ? 0.0 : x < -1 ? std::numbers::pi : std::acos(x);
+    const double angle = x > 1 ? 0.0 : x < -1 ? Math::kPi : std::acos(x);
     double c[3];
     cross3d(a, b, c);
     const double s = Math::dot(c, axis);
@@ -431,7 +430,7 @@ void CVehicle::updateSurfaceCoefficients()
     m_bGroundContactStep = 0;
     if ((m_iSurfacePhase + getBodyTicks()) % kSurfacePeriod != 0)
         return;
-    if (!(length3(getVelocity()) > kSurfaceLeastSpeed))
+    if (!(Math::length3InDouble(getVelocity()) > kSurfaceLeastSpeed))
         return;
     MissionManagerSpace::DBLandscape* land = landscape();
     if (!land)

@@ -31,8 +31,6 @@ constexpr uint16_t kRunningFlags = 2;
 constexpr uint16_t kLoadFlags = 8;
 constexpr uint16_t kSoundFlags = 0x102;
 constexpr uint16_t kLevelFlags = 4;
-constexpr float kOn = 0.75f;
-constexpr float kOff = 0.5f;
 constexpr double kMovingSpeed = 0.1;
 constexpr float kMaxLevel = 0.99f;
 constexpr double kKmh = 3.6;
@@ -174,8 +172,8 @@ void updateEngineSounds(CPhysicsBody& body, CCommandSlots& soundSlots, double sp
     if (!engine.hasLoad)
         return;
     const float running = engine.hasRunning ? engine.running : 0.0f;
-    setSlotCommand(body, soundSlots, CMD_SOUND_ENGINE_ON, std::fabs(running) > kEngineOn ? kOn : kOff, 0);
-    setSlotCommand(body, soundSlots, CMD_SOUND_MOVING, speed > kMovingSpeed ? kOn : kOff, 0);
+    setSlotCommand(body, soundSlots, CMD_SOUND_ENGINE_ON, std::fabs(running) > kEngineOn ? kSoundVariableOn : kSoundVariableOff, 0);
+    setSlotCommand(body, soundSlots, CMD_SOUND_MOVING, speed > kMovingSpeed ? kSoundVariableOn : kSoundVariableOff, 0);
     setSlotCommand(body, soundSlots, CMD_SOUND_ENGINE_LOAD, std::min(std::fabs(engine.load), kMaxLevel), 0);
     setSlotCommand(body, soundSlots, CMD_SOUND_SPEED, static_cast<float>(speed * kKmh), 0);
 }

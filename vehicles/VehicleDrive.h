@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
 namespace SimulationSystem
 {
@@ -32,8 +31,6 @@ constexpr int32_t ARG_TRACK_RIGHT = 652;
 constexpr int32_t ARG_DUST = 61000;
 constexpr int32_t ARG_ENGINE_LOAD = 63000;
 
-constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
-constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 // Flags of the owner's cyclic wheel and track arguments, and of a copy's.
 constexpr uint16_t kCyclicArgFlags = 0x80;
 constexpr uint16_t kReplicaCyclicArgFlags = 0x280;

@@ -77,6 +77,8 @@ public:
     // The turret as a body on its carrier's site.
     virtual CControlled* getTurretBody() = 0;
     virtual bool hasSecondGun() const = 0;
+    // The guns it carries: two with a second gun, else one.
+    int32_t gunCount() const { return hasSecondGun() ? 2 : 1; }
     virtual const STurretGunAnimation& getGunAnimation(int32_t gun) const = 0;
     // "SoundNumber" and "IsSoundLooped" of a gun.
     virtual int32_t getGunSoundNumber(int32_t gun) const = 0;

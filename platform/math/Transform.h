@@ -70,6 +70,14 @@ double distance3(const T a[3], const U b[3])
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// The length of a vector of three, summed and rooted in double (floats
+// widened before they are squared).
+template <class T>
+double length3InDouble(const T a[3])
+{
+    return std::sqrt(double(a[0]) * a[0] + double(a[1]) * a[1] + double(a[2]) * a[2]);
+}
+
 // The distance of two world points across the ground (x and z; y is up).
 inline double horizontalDistance(const double a[3], const double b[3]) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 

@@ -245,6 +245,34 @@ TEST(TurretConfig, AMountAndTheKindsBuiltOnItAreFoundAsMounts)
     EXPECT_EQ(machineGunOf(withGun->getGun(0)), nullptr);
 }
 
+TEST(TurretMath, AngleBetweenUnitsHoldsTheDotProductToItsRange)
+{
+    // A dot product rounded past 1 or -1 gives 0 and the single-precision
+    // pi, never the NaN of acos; inside the range, acos itself.
+    const double over = 1.0 + 1e-12;
+    struct SCase
+    {
+        const char* what;
+        double a[3];
+        double b[3];
+        double angle;
+        double signedMagnitude; // about y: 0 where a x b is 0
+    };
+    const SCase cases[] = {
+        {"the same", {1, 0, 0}, {1, 0, 0}, 0.0, 0.0},
+        {"a right angle", {1, 0, 0}, {0, 0, 1}, std::acos(0.0), std::acos(0.0)},
+        {"exactly opposite", {1, 0, 0}, {-1, 0, 0}, std::acos(-1.0), 0.0},
+        {"rounded past 1", {over, 0, 0}, {1, 0, 0}, 0.0, 0.0},
+        {"rounded past -1", {over, 0, 0}, {-1, 0, 0}, 3.1415927, 0.0},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(angleBetweenUnits(c.a, c.b), c.angle) << c.what;
+        const double up[3] = {0, 1, 0};
+        EXPECT_EQ(std::fabs(signedAngleAroundAxisd(c.a, c.b, up)), c.signedMagnitude) << c.what;
+    }
+}
+
 TEST(TurretMath, SignedAnglesAndPackedBytes)
 {
     const float x[3] = {1, 0, 0};

@@ -305,3 +305,17 @@ TEST_F(LandTerrainTest, TheSurfaceHeightDifferenceFollowsTheSecondGroundProbeThr
     EXPECT_DOUBLE_EQ(v.getProbe(1).height, 4);
     EXPECT_FLOAT_EQ(v.getSurfaceHeightDifference(), expected()) << "after the reset";
 }
+
+TEST(LandAxisRows, TheAxesFillTheFirstThreeRowsAndTheFourthColumnStays)
+{
+    double m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = 100 + i;
+    const double x[3] = {1, 2, 3};
+    const double y[3] = {4, 5, 6};
+    const double z[3] = {7, 8, 9};
+    setAxisRows(m, x, y, z);
+    const double expected[16] = {1, 2, 3, 103, 4, 5, 6, 107, 7, 8, 9, 111, 112, 113, 114, 115};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(m[i], expected[i]) << "element " << i;
+}

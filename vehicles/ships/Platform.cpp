@@ -2,11 +2,10 @@
 
 #include "vehicles/ships/ShipIds.h"
 
-#include "vehicles/IdentityMatrix.h"
-
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -70,8 +69,8 @@ bool invertMatrix3(double out[9], const double in[9])
 
 CPlatform::CPlatform()
 {
-    setIdentity4d(m_Orientation);
-    setIdentity4d(m_InverseOrientation);
+    Math::setIdentity4(m_Orientation);
+    Math::setIdentity4(m_InverseOrientation);
 }
 
 void CPlatform::loadConfig(const CFGREADER* config)
@@ -154,7 +153,7 @@ void CPlatform::refreshInverse()
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             in[i * 3 + j] = m_Orientation[i * 4 + j];
-    setIdentity4d(m_InverseOrientation);
+    Math::setIdentity4(m_InverseOrientation);
     const double* from = invertMatrix3(out, in) ? out : in;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -232,7 +231,7 @@ void CPlatform::setPlatformPosition(const double position[3]) { std::copy(positi
 
 void CPlatform::setPlatformHeading(double angle)
 {
-    setIdentity4d(m_Orientation);
+    Math::setIdentity4(m_Orientation);
     const double c = std::cos(angle), s = std::sin(angle);
     // Forward turns from +x toward +z for a growing heading.
     m_Orientation[0] = c;

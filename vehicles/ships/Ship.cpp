@@ -19,6 +19,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/input/ControlValue.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
 #include "platform/mission/ScenarioProcessor.h"
@@ -149,7 +150,7 @@ void CShip::readShipKeys(CFGREADER* reader)
     m_fPrioritySpeed = reader->GetVarFloat("PrioritySpeed", 5.0f);
     m_fCbraking = reader->GetVarFloat("Cbraking", 10.0f);
     m_fTurnShift = reader->GetVarFloat("TurnShift", 0.02f);
-    m_fRudderAngle = reader->GetVarFloat("RudderAngle", 45.0f) * 0.017453292f;
+    m_fRudderAngle = reader->GetVarFloat("RudderAngle", 45.0f) * Math::kRadiansPerDegreeF;
     m_fMinMovementHealth = reader->GetVarFloat("MinMovementHealth", 0.0f);
     m_sSinkEffectScript = reader->GetVarString("SinkEffectScript", "");
     m_fMaxDeleteTime = reader->GetVarFloat("MaxDeleteTime", 600.0f);

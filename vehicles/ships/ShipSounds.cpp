@@ -23,8 +23,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kSoundOn = 0.75f;
-constexpr float kSoundOff = 0.5f;
 constexpr float kCueSpread = 3.051851e-6f;  // rand() x this: 0 .. 0.1
 constexpr float kTinyStep = 3.051851e-6f;
 constexpr float kSpeedSoundScale = 10.799999f;
@@ -37,7 +35,6 @@ constexpr uint16_t kArgWrapped = 128;
 float randomValue() { return static_cast<float>(win::rand()); }
 float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 float lerpToOne(float a, float t) { return a + (1 - a) * t; }
-int32_t gunsOf(const IVehicleTurret& turret) { return turret.hasSecondGun() ? 2 : 1; }
 } // namespace
 
 void CShip::readSoundKeys(CFGREADER* reader)
@@ -101,11 +98,11 @@ void CShip::setEnabled(bool enabled)
     CControlled::setEnabled(enabled);
     if (enabled)
         return;
-    setCommand(SHIP_SOUND_ENGINE, kSoundOff, 0);
+    setCommand(SHIP_SOUND_ENGINE, kSoundVariableOff, 0);
     setCommand(SHIP_SOUND_ENGINE_LOAD, 0, 0);
-    setCommand(SHIP_SOUND_WATER, kSoundOff, 0);
+    setCommand(SHIP_SOUND_WATER, kSoundVariableOff, 0);
     setCommand(SHIP_SOUND_WATER_SPEED, 11, 0);
-    setCommand(SHIP_SOUND_SPLASH, kSoundOff, 0);
+    setCommand(SHIP_SOUND_SPLASH, kSoundVariableOff, 0);
     m_TurretSounds.silence(*this);
     if (getSoundObject())
         updateSoundVariables(0.02f);
@@ -132,14 +129,14 @@ void CShip::soundWaterAndCues(bool surfaced, uint16_t cueFlags)
     const float throttle = std::fabs(m_fThrottle);
     const float h = horizontalSpeed();
     const bool destroyed = health() <= 0;
-    setCommand(SHIP_SOUND_ENGINE, throttle > 0 && surfaced ? kSoundOn : kSoundOff, 0);
+    setCommand(SHIP_SOUND_ENGINE, throttle > 0 && surfaced ? kSoundVariableOn : kSoundVariableOff, 0);
     setCommand(SHIP_SOUND_ENGINE_LOAD, std::min(throttle, 0.99f), 0);
-    setCommand(SHIP_SOUND_WATER, surfaced && (h > 0.5f || destroyed) ? kSoundOn : kSoundOff, 0);
+    setCommand(SHIP_SOUND_WATER, surfaced && (h > 0.5f || destroyed) ? kSoundVariableOn : kSoundVariableOff, 0);
     setCommand(SHIP_SOUND_WATER_SPEED, destroyed ? 11.0f : std::clamp(h * kSpeedSoundScale, 0.0f, 30.0f), 0);
     for (const auto& [cue, value] : m_PendingCues)
     {
         (void)value;
-        setCommand(cue + CMD_SOUND_BASE, kSoundOn + randomValue() * kCueSpread, cueFlags);
+        setCommand(cue + CMD_SOUND_BASE, kSoundVariableOn + randomValue() * kCueSpread, cueFlags);
     }
     m_PendingCues.clear();
 }
@@ -232,7 +229,7 @@ void CShip::updateSplashes(float dt)
 void CShip::updateGunChannels(float dt)
 {
     for (IVehicleTurret* turret : m_Turrets)
-        for (int32_t gun = 0; gun < gunsOf(*turret); ++gun)
+        for (int32_t gun = 0; gun < turret->gunCount(); ++gun)
             driveGunAnimations(m_GunChannels, *turret, gun, dt);
 }
 

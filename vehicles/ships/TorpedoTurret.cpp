@@ -37,8 +37,6 @@ constexpr double kLineStart = 5;
 constexpr double kLineLength = 100;
 constexpr float kBlockedRecheck = 1;
 
-double norm3(const float* v) { return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]); }
-
 // Three values in 0..1 as bytes 0..2 of a word.
 uint32_t packCode(const double values[3], double limit, double scale)
 {
@@ -256,7 +254,7 @@ void CVehicleTorpedoTurret::poseInTube(STorpedoTube& tube)
     if (!tube.torpedo)
         return;
     tube.torpedo->setAttachDirection(tube.direction, tube.rotation);
-    const double length = norm3(tube.pushRange);
+    const double length = Math::length3InDouble(tube.pushRange);
     float offset[3] = {0, 0, 0};
     if (length >= 0.01)
         for (int j = 0; j < 3; ++j)
@@ -293,7 +291,7 @@ void CVehicleTorpedoTurret::pushTube(STorpedoTube& tube, float dt)
 {
     if (CShip* ship = carrierShip())
         ship->holdTorpedoLaunchTimeout();
-    const double length = norm3(tube.pushRange);
+    const double length = Math::length3InDouble(tube.pushRange);
     if (tube.pushed < length && length >= 0.01)
     {
         const float old = tube.pushSpeed;
@@ -314,7 +312,7 @@ void CVehicleTorpedoTurret::releaseTube(STorpedoTube& tube)
         return;
     }
     double velocity[3] = {0, 0, 0};
-    const double length = norm3(tube.pushRange);
+    const double length = Math::length3InDouble(tube.pushRange);
     if (length > 0.01)
     {
         double local[3];

@@ -13,18 +13,17 @@
 #include "world/BlocksArray.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace SimulationSystem
 {
 namespace
 {
-constexpr double kTwoPiD = 2 * std::numbers::pi;
 constexpr float kSlidingOffset = 4.2837164e-7f;
 constexpr float kGravity = 9.8f;
 constexpr float kDeadBrakeFactor = 10;
@@ -254,10 +253,10 @@ void CTrain::updateWheelRotation(float dt)
     if (!(m_fWheelRadius > 0))
         return;
     double angle = m_fWheelAngle + speed * dt / m_fWheelRadius;
-    if (angle >= kTwoPiD)
-        angle -= kTwoPiD;
+    if (angle >= Math::kTwoPi)
+        angle -= Math::kTwoPi;
     if (angle <= 0)
-        angle += kTwoPiD;
+        angle += Math::kTwoPi;
     m_fWheelAngle = static_cast<float>(angle);
 }
 
@@ -505,13 +504,13 @@ float CTrain::computeCarForce(float traction, float brakeFactor) const
 void CTrain::collectArgValues(TAnimationVals& list)
 {
     CVehicle::collectArgValues(list);
-    addAnimationVal(list, ARG_TRAIN_WHEELS, static_cast<float>(m_fWheelAngle / kTwoPiD), kReplicaCyclicArgFlags);
+    addAnimationVal(list, ARG_TRAIN_WHEELS, static_cast<float>(m_fWheelAngle / Math::kTwoPi), kReplicaCyclicArgFlags);
 }
 
 void CTrain::collectAnimArgs(TArgTable& table)
 {
     CVehicle::collectAnimArgs(table);
-    setArg(table, ARG_TRAIN_WHEELS, static_cast<float>(m_fWheelAngle / kTwoPiD), kReplicaCyclicArgFlags);
+    setArg(table, ARG_TRAIN_WHEELS, static_cast<float>(m_fWheelAngle / Math::kTwoPi), kReplicaCyclicArgFlags);
 }
 
 void CTrain::networkUpdate(float timeStep, float delay)

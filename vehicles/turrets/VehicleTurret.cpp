@@ -13,20 +13,18 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
 
 #include <algorithm>
 #include <cstring>
-#include <numbers>
 #include <strings.h>
 
 namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegrees = std::numbers::pi_v<float> / 180;
-constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 constexpr float kAlive = 0.001f;
 
 int32_t configInt(const CFGREADER& config, const char* name, int32_t def, int32_t low = -1000000,
@@ -147,7 +145,7 @@ void CVehicleTurret::readGun(const CFGREADER& config, SGunFireState& gun, STurre
     gun.roundInterval = config.GetVarFloat("BulletRechargeTime", 0.1f);
     gun.tracerPeriod = configInt(config, "VisibleTraceNum", 4, 0, 100000);
     gun.nextTracer = gun.tracerPeriod;
-    gun.dispersionAngle = config.GetVarFloat("FireDispAngle", 0.0f) * kDegrees;
+    gun.dispersionAngle = config.GetVarFloat("FireDispAngle", 0.0f) * Math::kRadiansPerDegreeF;
     gun.dispersionSpeed = config.GetVarFloat("FireDispSpeed", 0.0f);
     gun.muzzleCount = 0;
     for (int i = 0; i < config.GetAllVars() && gun.muzzleCount < kMaxMuzzles; ++i)
@@ -174,17 +172,17 @@ bool CVehicleTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
     static CFGREADER empty;
     const CFGREADER& config = reader ? *reader : empty;
 
-    m_fYawMin = config.GetVarFloat("AngleYawMin", 0) * kDegrees;
-    m_fYawMax = config.GetVarFloat("AngleYawMax", 0) * kDegrees;
-    m_fPitchMin = config.GetVarFloat("AnglePitchMin", 0) * kDegrees;
-    m_fPitchMax = config.GetVarFloat("AnglePitchMax", 0) * kDegrees;
-    m_fPitchDefault = std::clamp(config.GetVarFloat("AnglePitchDef", 0) * kDegrees, std::min(m_fPitchMin, m_fPitchMax),
+    m_fYawMin = config.GetVarFloat("AngleYawMin", 0) * Math::kRadiansPerDegreeF;
+    m_fYawMax = config.GetVarFloat("AngleYawMax", 0) * Math::kRadiansPerDegreeF;
+    m_fPitchMin = config.GetVarFloat("AnglePitchMin", 0) * Math::kRadiansPerDegreeF;
+    m_fPitchMax = config.GetVarFloat("AnglePitchMax", 0) * Math::kRadiansPerDegreeF;
+    m_fPitchDefault = std::clamp(config.GetVarFloat("AnglePitchDef", 0) * Math::kRadiansPerDegreeF, std::min(m_fPitchMin, m_fPitchMax),
                                  std::max(m_fPitchMin, m_fPitchMax));
-    m_fYawDefault = config.GetVarFloat("AngleYawDef", 0) * kDegrees;
+    m_fYawDefault = config.GetVarFloat("AngleYawDef", 0) * Math::kRadiansPerDegreeF;
     m_bTurnParentForAim = config.GetVarBoolean("TurnParentForAim", false);
     m_bStopVehicleWhenPointing = config.GetVarBoolean("StopVehicleWhenPointing", false);
     config.GetVarFloatVector(m_PitchPoint, 3, "PitchPoint");
-    m_fYawPointAngle = config.GetVarFloat("YawPointAngle", 0) * kDegrees;
+    m_fYawPointAngle = config.GetVarFloat("YawPointAngle", 0) * Math::kRadiansPerDegreeF;
     m_Args.yawArg = configInt(config, "YawArgNum", 1);
     m_Args.pitchArg = configInt(config, "PitchArgNum", 1);
     m_Args.yawMin = config.GetVarFloat("YawArgMin", 0);
@@ -203,8 +201,8 @@ bool CVehicleTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_Args.fireworksArg = configInt(config, "FireworksArgNum", -1);
     m_fMinInputFuse = config.GetVarFloat("minInputFuse", 0);
     m_bDebug = config.GetVarBoolean("Debug", false);
-    m_fPitchSpeed = config.GetVarFloat("PitchAngularSpeed", 0) * kDegrees;
-    m_fYawSpeed = config.GetVarFloat("YawAngularSpeed", 0) * kDegrees;
+    m_fPitchSpeed = config.GetVarFloat("PitchAngularSpeed", 0) * Math::kRadiansPerDegreeF;
+    m_fYawSpeed = config.GetVarFloat("YawAngularSpeed", 0) * Math::kRadiansPerDegreeF;
     readGun(config, m_Main, m_Animation[0]);
     m_fAIAimDelayModifier = config.GetVarFloat("AIAimDelayModifier", 1);
     m_fAIStartAimErrModifier = config.GetVarFloat("AIStartAimErrModifier", 1);
@@ -249,8 +247,8 @@ bool CVehicleTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
 
     // A range through the rear, then the centres and the half ranges.
     if (m_fYawMin > m_fYawMax)
-        m_fYawMin -= kTwoPi;
-    m_bFullCircle = std::abs(m_fYawMin) + std::abs(m_fYawMax) >= kTwoPi - 1e-5f;
+        m_fYawMin -= Math::kTwoPiF;
+    m_bFullCircle = std::abs(m_fYawMin) + std::abs(m_fYawMax) >= Math::kTwoPiF - 1e-5f;
     m_fYawCentre = (m_fYawMin + m_fYawMax) / 2;
     m_fRelYawMin = m_fYawMin - m_fYawCentre;
     m_fRelYawMax = m_fYawMax - m_fYawCentre;
@@ -261,7 +259,7 @@ bool CVehicleTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
     // The default yaw, like the pitch, becomes an angle from the centre: a
     // turn round lands it in a range through the rear, then it is held to
     // the limits.
-    for (const float turn : {-kTwoPi, kTwoPi})
+    for (const float turn : {-Math::kTwoPiF, Math::kTwoPiF})
         if ((m_fYawDefault < m_fYawMin || m_fYawDefault > m_fYawMax) && m_fYawDefault + turn >= m_fYawMin &&
             m_fYawDefault + turn <= m_fYawMax)
             m_fYawDefault += turn;

@@ -80,6 +80,23 @@ TEST(MathArrays, LengthNormaliseAndDistanceOfThree)
     EXPECT_DOUBLE_EQ(Math::distance3(a, c), std::sqrt((1.0e6 - 3.0) * (1.0e6 - 3.0) + 16.0 + 144.0));
 }
 
+TEST(MathArrays, LengthInDoubleWidensFloatsBeforeSquaring)
+{
+    // Squared in float these overflow to infinity; widened first they do not.
+    const float big[3] = {3.0e19f, 0.0f, 4.0e19f};
+    EXPECT_TRUE(std::isinf(Math::length3(big)));
+    const double expected = std::sqrt(double(3.0e19f) * double(3.0e19f) + double(4.0e19f) * double(4.0e19f));
+    EXPECT_EQ(Math::length3InDouble(big), expected);
+    // Small components keep the digits a float sum would round away.
+    const float fine[3] = {1.0f, 1.0e-4f, 1.0e-4f};
+    EXPECT_EQ(Math::length3InDouble(fine),
+              std::sqrt(1.0 + double(1.0e-4f) * double(1.0e-4f) + double(1.0e-4f) * double(1.0e-4f)));
+    const double exact[3] = {3.0, 4.0, 12.0};
+    EXPECT_EQ(Math::length3InDouble(exact), 13.0);
+    const float zero[3] = {0.0f, -0.0f, 0.0f};
+    EXPECT_EQ(Math::length3InDouble(zero), 0.0);
+}
+
 TEST(MathArrays, HorizontalDistanceLeavesTheHeightOut)
 {
     const double a[3] = {1.0, 100.0, 2.0};

@@ -1,0 +1,10 @@
+#pragma once
+// Speeds in metres a second and in kilometres an hour: the factor each way
+// in double precision, and the nearest float of the kilometre-an-hour one
+// for speeds kept in floats.
+namespace SimulationSystem
+{
+inline constexpr double kMsToKmh = 3.6;
+inline constexpr double kKmhToMs = 1.0 / kMsToKmh;
+inline constexpr float kKmhToMsF = static_cast<float>(kKmhToMs);
+} // namespace SimulationSystem
