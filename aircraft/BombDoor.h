@@ -77,7 +77,7 @@ public:
 
 private:
     // What every step reads first (the positions, the phase and the
-    // events), then what only a moving door reads (its stages and states).
+    // events), then what an aircraft with bays reads (its stages and states).
     std::array<float, kBombDoors> m_aPosition{};
     int32_t m_nStages = 0;
     float m_fPhase = 0;

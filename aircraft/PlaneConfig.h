@@ -153,7 +153,7 @@ struct SFlightLimits
     bool isLeftPedal = false;
 };
 
-// The aircraft's own keys, in the order the aircraft reads them.
+// The aircraft's own keys, laid by what the tick reads of them.
 struct SPlaneConfig
 {
     // What the tick reads first: the payload slots and their derived lists,

@@ -186,7 +186,7 @@ void CBotBody::readControls(SBotWalkControls& c, int32_t type)
 }
 
 // What a seated person's tick reads of the object: of the body's part
-// some lines, the person's and the physiology's fields nearly whole, the
+// some lines, a line of the person's fields, the physiology's whole, the
 // motion, health report, load and head records; not the configuration,
 // the damage's tables nor the display name.
 void CBotBody::prefetchObjectLines(Kestrin::CLineAsks& asks) const

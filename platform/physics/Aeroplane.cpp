@@ -834,7 +834,8 @@ void CAeroplane::prefetchObjectLines(CLineAsks& asks) const
 void CAeroplane::prefetchForNextStep(CLineAsks& asks) const
 {
     for (const std::unique_ptr<CEngine>& engine : m_Engines)
-        engine->prefetchStepLines(asks);
+        if (engine)
+            engine->prefetchStepLines(asks);
     // Of a carriage and its gun, from the performance's tail on: what the
     // carriage's step reads (from the gun-position argument, its keys and
     // the moving sound, to the state and sounds at the object's end) and

@@ -367,7 +367,9 @@ public:
     virtual CTurboJetEngine* asTurboJetEngine() { return nullptr; }
     virtual const CTurboJetEngine* asTurboJetEngine() const { return nullptr; }
     // Asks for what a step reads of the engine: all of it before the axes'
-    // reset marks and ranges.
+    // reset marks and ranges, which only setting an axis reads (an aircraft
+    // flown through its controls sets every axis each tick, one the AI
+    // flies none: that walk misses a few lines of a flown aircraft).
     void prefetchStepLines(CLineAsks& asks) const { asks.addBetween(this, m_AxisReset); }
 
     // Commands.
@@ -602,7 +604,8 @@ protected:
     bool m_bFuelSystemDisconnected = false;
     bool m_bFuelPortDisconnected = false;
     // The axes' reset marks and ranges, read as an axis is set or its range
-    // changes, not by a step: after all a step reads (prefetchStepLines).
+    // changes, not by the engine's own step: after all it reads
+    // (prefetchStepLines).
     bool m_AxisReset[ENGINE_AXES] = {};
     double m_AxisMin[ENGINE_AXES] = {};
     double m_AxisMax[ENGINE_AXES] = {1, 1, 1, 1, 1, 1, 1, 1, 1};

@@ -971,9 +971,8 @@ TEST(PlaneGunsWalkAhead, TheBlocksKeptApartThatEveryTickReadsAreAskedWithTheObje
     CGunHost host;
     SArmedPlane armed(host);
     const CPlane& plane = *armed.plane;
-    std::vector<Kestrin::SAskedStretch> listed;
-    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
-    plane.prefetchObjectLines(asks);
+    const std::vector<Kestrin::SAskedStretch> listed =
+        test_support::listAsks([&](Kestrin::CLineAsks& asks) { plane.prefetchObjectLines(asks); });
     const auto asked = [&listed](const void* data, size_t bytes)
     { return test_support::asksCover(listed, data, bytes); };
     int taken = 0;
@@ -1019,9 +1018,8 @@ TEST(PlaneGunsWalkAhead, OfTheObjectAndItsAeroplaneTheStretchesTheTickReadsAreAs
     const CPlane& plane = *armed.plane;
     const Kestrin::CAeroplane* aeroplane = plane.getAeroplane();
     ASSERT_NE(aeroplane, nullptr);
-    std::vector<Kestrin::SAskedStretch> listed;
-    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
-    plane.prefetchObjectLines(asks);
+    const std::vector<Kestrin::SAskedStretch> listed =
+        test_support::listAsks([&](Kestrin::CLineAsks& asks) { plane.prefetchObjectLines(asks); });
     const auto asked = [&listed](const void* data, size_t bytes)
     { return test_support::asksCover(listed, data, bytes); };
     // The bytes listed inside [block, block + bytes), each stretch that
@@ -1041,15 +1039,7 @@ TEST(PlaneGunsWalkAhead, OfTheObjectAndItsAeroplaneTheStretchesTheTickReadsAreAs
         return inside;
     };
     const auto touched = [&listed](const void* data, size_t bytes)
-    {
-        const char* at = static_cast<const char*>(data);
-        return std::any_of(listed.begin(), listed.end(),
-                           [at, bytes](const Kestrin::SAskedStretch& stretch)
-                           {
-                               const char* from = static_cast<const char*>(stretch.data);
-                               return from < at + bytes && at < from + stretch.bytes;
-                           });
-    };
+    { return test_support::asksTouch(listed, data, bytes); };
     Kestrin::CAeroplane& flown = *plane.getAeroplane();
     const struct
     {
@@ -1097,19 +1087,10 @@ TEST(PlaneGunsWalkAhead, TheObjectsMembersTheTickReadsAreAskedAndThoseItLeavesAr
     CGunHost host;
     SArmedPlane armed(host);
     const CPlane& plane = *armed.plane;
-    std::vector<Kestrin::SAskedStretch> listed;
-    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
-    plane.prefetchObjectLines(asks);
+    const std::vector<Kestrin::SAskedStretch> listed =
+        test_support::listAsks([&](Kestrin::CLineAsks& asks) { plane.prefetchObjectLines(asks); });
     const auto touched = [&listed](const void* data, size_t bytes)
-    {
-        const char* at = static_cast<const char*>(data);
-        return std::any_of(listed.begin(), listed.end(),
-                           [at, bytes](const Kestrin::SAskedStretch& stretch)
-                           {
-                               const char* from = static_cast<const char*>(stretch.data);
-                               return from < at + bytes && at < from + stretch.bytes;
-                           });
-    };
+    { return test_support::asksTouch(listed, data, bytes); };
     const SPlaneConfig& config = plane.getPlaneConfig();
     const SExteriorAnimationData& exterior = plane.getExteriorAnimationData();
     const SPlaneSoundState& sound = plane.getSoundState();
@@ -1168,9 +1149,8 @@ TEST(PlaneGunsWalkAhead, TheMonitorsWalkAsksTheFewMembersItsStepReads)
     CGunHost host;
     SArmedPlane armed(host);
     const CPlane& plane = *armed.plane;
-    std::vector<Kestrin::SAskedStretch> listed;
-    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
-    plane.prefetchForMonitor(asks, 0);
+    const std::vector<Kestrin::SAskedStretch> listed =
+        test_support::listAsks([&](Kestrin::CLineAsks& asks) { plane.prefetchForMonitor(asks, 0); });
     const auto asked = [&listed](const void* data, size_t bytes)
     { return test_support::asksCover(listed, data, bytes); };
     EXPECT_TRUE(asked(&plane.getPerformance().priorityType, sizeof(int32_t))) << "priority type";
@@ -1207,9 +1187,8 @@ TEST(PlaneGunsWalkAhead, TheAeroplaneAsksForTheGunsTailsAndThePartsListNotThePar
     const CPlane& plane = *armed.plane;
     Kestrin::CAeroplane* aeroplane = plane.getAeroplane();
     ASSERT_NE(aeroplane, nullptr);
-    std::vector<Kestrin::SAskedStretch> listed;
-    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
-    aeroplane->prefetchForNextStep(asks);
+    const std::vector<Kestrin::SAskedStretch> listed =
+        test_support::listAsks([&](Kestrin::CLineAsks& asks) { aeroplane->prefetchForNextStep(asks); });
     const auto asked = [&listed](const void* data, size_t bytes)
     { return test_support::asksCover(listed, data, bytes); };
     const auto toEnd = [](const auto* object, const void* from)

@@ -132,7 +132,8 @@ bool CFokkerDr1Monitor::prefetchForStep(Kestrin::CLineAsks& asks, int depth) con
     {
         // What every step reads of the monitor lies together at the front
         // of its own members, from the picture's link to the radio's
-        // monitor; the rest of its 3 KB only commands and attacks read.
+        // monitor; the rest of its 3 KB only commands, attacks, a threat,
+        // a wound or a change of state read.
         asks.addBetween(&m_pPicture, &m_RadioMonitor + 1);
         if (const CPhysicsBody* owner = getOwnerBody())
         {

@@ -21,18 +21,6 @@ class AeroplaneAsksTest : public physics_test::FlightTest
 {
 };
 
-// Whether any stretch listed shares a byte with [data, data + bytes).
-bool touches(const std::vector<Kestrin::SAskedStretch>& listed, const void* data, size_t bytes)
-{
-    const char* at = static_cast<const char*>(data);
-    return std::any_of(listed.begin(), listed.end(),
-                       [at, bytes](const Kestrin::SAskedStretch& stretch)
-                       {
-                           const char* from = static_cast<const char*>(stretch.data);
-                           return from < at + bytes && at < from + stretch.bytes;
-                       });
-}
-
 size_t bytesBetween(const void* from, const void* to)
 {
     return static_cast<size_t>(static_cast<const char*>(to) - static_cast<const char*>(from));
@@ -43,9 +31,8 @@ TEST_F(AeroplaneAsksTest, TheObjectWalkAsksWhatAStepTouchesAndNotTheSlotsNorTheM
     fly("Heron", 1000, 300);
     run(0.2);
     const Kestrin::CAeroplane& plane = *m_Plane;
-    std::vector<Kestrin::SAskedStretch> listed;
-    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
-    plane.prefetchObjectLines(asks);
+    const std::vector<Kestrin::SAskedStretch> listed =
+        test_support::listAsks([&](Kestrin::CLineAsks& asks) { plane.prefetchObjectLines(asks); });
 
     Kestrin::CCockpitInstruments& cockpit = *m_Plane->getPointerToCockpitInstruments();
     const Kestrin::SPayloadLists& lists = cockpit.getPayloadLists();
@@ -94,7 +81,7 @@ TEST_F(AeroplaneAsksTest, TheObjectWalkAsksWhatAStepTouchesAndNotTheSlotsNorTheM
         {"the rocket request's slots and all after them", rockets.m_aSlots, bytesBetween(rockets.m_aSlots, &plane + 1)},
     };
     for (const auto& block : unread)
-        EXPECT_FALSE(touches(listed, block.data, block.bytes)) << block.what;
+        EXPECT_FALSE(test_support::asksTouch(listed, block.data, block.bytes)) << block.what;
     for (const Kestrin::SAskedStretch& stretch : listed)
     {
         EXPECT_GE(static_cast<const void*>(stretch.data), static_cast<const void*>(&plane));
@@ -110,9 +97,8 @@ TEST_F(AeroplaneAsksTest, TheWalkOfThePartsAsksEachEngineUpToItsAxesRanges)
     fly("Heron", 1000, 300);
     run(0.2);
     ASSERT_GT(m_Plane->getNumberOfEngines(), 0);
-    std::vector<Kestrin::SAskedStretch> listed;
-    Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
-    m_Plane->prefetchForNextStep(asks);
+    const std::vector<Kestrin::SAskedStretch> listed =
+        test_support::listAsks([&](Kestrin::CLineAsks& asks) { m_Plane->prefetchForNextStep(asks); });
     for (int32_t i = 0; i < m_Plane->getNumberOfEngines(); ++i)
     {
         Kestrin::CEngine* engine = m_Plane->getPointerToEngine(i);
