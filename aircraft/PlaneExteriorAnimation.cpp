@@ -26,10 +26,12 @@ namespace
 {
 // A blade argument above this shows a broken blade: no blur disc then.
 constexpr double kBrokenBlade = 0.001;
-// The record's engines, airscrews and sirens from the aeroplane.
-void bindExteriorAnimationParts(SExteriorAnimationData& data, Kestrin::CAeroplane* aeroplane, int32_t cockpitEngine)
+// The record's engines (the first `engines` of them), airscrews and sirens
+// from the aeroplane.
+void bindExteriorAnimationParts(SExteriorAnimationData& data, Kestrin::CAeroplane* aeroplane, int32_t cockpitEngine,
+                                int32_t engines = kMaxPlaneEngines)
 {
-    for (int32_t e = 0; e < kMaxPlaneEngines; ++e)
+    for (int32_t e = 0; e < engines; ++e)
     {
         SExteriorEngineAnimation& engine = data.engines[static_cast<size_t>(e)];
         engine.engine = aeroplane ? aeroplane->getPointerToEngine(e) : nullptr;
@@ -234,11 +236,15 @@ void CPlane::refreshExteriorAnimationData()
 {
     SExteriorAnimationData& data = m_ExteriorAnimation;
     // Engines leave the aeroplane when their part breaks off: the record's
-    // pointers are taken again every time.
+    // pointers are taken again every time. A new aeroplane binds all four
+    // records; the same one binds those of its own engines, whose number
+    // it keeps from its making: the records after them still hold the
+    // none the whole binding left.
     if (data.aeroplane != m_pAeroplane.get())
         bindExteriorAnimationData();
-    else
-        bindExteriorAnimationParts(data, m_pAeroplane.get(), m_iCockpitEngine);
+    else if (m_pAeroplane)
+        bindExteriorAnimationParts(data, m_pAeroplane.get(), m_iCockpitEngine,
+                                   std::min(m_pAeroplane->getNumberOfEngines(), kMaxPlaneEngines));
     for (int32_t k = 0; k < kExteriorSirens; ++k)
     {
         const SSirenRecord& siren = m_aSirens[static_cast<size_t>(k)];

@@ -111,6 +111,8 @@ struct SExteriorAnimationData
     uint8_t playerFocus = 0;
     double speed = 0;                        // m/s
     std::array<SExteriorSirenAnimation, kExteriorSirens> sirens{};
+    // By engine: a tick touches the records of the engines the aircraft
+    // has, and the walk ahead asks on from the oil coolers after them.
     std::array<SExteriorEngineAnimation, kMaxPlaneEngines> engines{};
     std::array<SExteriorCoolerAnimation, kExteriorCoolers> oilCoolers{};
     std::array<SExteriorCoolerAnimation, kExteriorCoolers> waterCoolers{};

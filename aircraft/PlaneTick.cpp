@@ -97,8 +97,8 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     // (the exterior rows, the animation record, the cockpit mirror, the
     // sound slots and the sound state); the body's virtual base after them
     // all. Of the records kept by engine that end a stretch (the controls'
-    // rotations, the trails, the sound state's engines) it asks those of
-    // the engines the aircraft has.
+    // rotations, the trails, the exterior record's engines, the sound
+    // state's engines) it asks those of the engines the aircraft has.
     // Between the stretches lies what a tick leaves: the network copy's
     // motion and received arguments, the last state sent, the decal
     // queue's own slots (its head after them is asked: the damage's step
@@ -122,7 +122,8 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     asks.addBetween(&m_uCallSign, &m_bMaintenanceRequested);
     asks.addBetween(&m_bForceFeedbackActive, upToEngines(m_aEngineTrails));
     asks.addBetween(&m_Performance.priorityType, &m_Config.payloadHiddenSlots);
-    asks.addBetween(&m_ExteriorAnimation.caches.bombBayDoors, upToEngines(m_SoundState.engines));
+    asks.addBetween(&m_ExteriorAnimation.caches.bombBayDoors, upToEngines(m_ExteriorAnimation.engines));
+    asks.addBetween(&m_ExteriorAnimation.oilCoolers, upToEngines(m_SoundState.engines));
     // The oxygen provider, the body's virtual base, lies after every member:
     // the crew's step asks it for the supply every tick.
     asks.add(static_cast<const COxygenProvider*>(this), sizeof(COxygenProvider));

@@ -654,6 +654,17 @@ TEST(PlaneExteriorAnimation, TheAircraftKeepsItsRecordAndItsDrawingArguments)
         EXPECT_NE(data.engines[static_cast<size_t>(e)].airscrew, nullptr);
     }
     EXPECT_EQ(data.engines[2].engine, nullptr);
+    // A record last bound to another aeroplane is bound whole again: the
+    // records after the engines this one has hold none (a refresh with the
+    // same aeroplane binds its engines' records alone).
+    data.engines[3] = data.engines[0];
+    data.aeroplane = nullptr;
+    plane->refreshExteriorAnimationData();
+    EXPECT_EQ(data.aeroplane, plane->getAeroplane());
+    EXPECT_EQ(data.engines[0].engine, plane->getAeroplane()->getPointerToEngine(0));
+    EXPECT_EQ(data.engines[3].engine, nullptr);
+    EXPECT_EQ(data.engines[3].pistonEngine, nullptr);
+    EXPECT_EQ(data.engines[3].airscrew, nullptr);
     EXPECT_EQ(data.sirens[0].rotor, plane->getAeroplane()->getPointerToSiren(1));
     EXPECT_EQ(data.extraArgs.at(120), 1.0f);
     for (int32_t t = 0; t < kExteriorFuelTanks; ++t)

@@ -1113,6 +1113,8 @@ TEST(PlaneGunsWalkAhead, TheObjectsMembersTheTickReadsAreAskedAndThoseItLeavesAr
         {&plane.getPerformance().priorityType, sizeof(int32_t), true, "priority type"},
         {&exterior.caches.bombBayDoors, sizeof(exterior.caches.bombBayDoors), true, "bomb-bay doors' cache"},
         {&exterior.caches.valuesRevision, sizeof(exterior.caches.valuesRevision), true, "caches' revision"},
+        {&exterior.engines[0], sizeof(SExteriorEngineAnimation), true, "engine's exterior record"},
+        {&exterior.oilCoolers, sizeof(exterior.oilCoolers), true, "exterior oil coolers"},
         {&exterior.fuelTanks, sizeof(exterior.fuelTanks), true, "exterior tanks"},
         {&plane.getAnimationRecord(), sizeof(SPlaneAnimationState), true, "animation record"},
         {&sound.guns, sizeof(sound.guns), true, "guns' sounds"},
@@ -1128,6 +1130,8 @@ TEST(PlaneGunsWalkAhead, TheObjectsMembersTheTickReadsAreAskedAndThoseItLeavesAr
         {&plane.getCollisionMap(), sizeof(TPlaneCollisionMap), false, "collision map"},
         {&exterior.caches.frames, sizeof(exterior.caches.frames), false, "cached frames"},
         {&sound.engines[1], sizeof(SPlaneEngineSound) * (sound.engines.size() - 1), false, "sounds of absent engines"},
+        {&exterior.engines[1], sizeof(SExteriorEngineAnimation) * (exterior.engines.size() - 1), false,
+         "exterior records of absent engines"},
     };
     for (const auto& member : members)
         EXPECT_EQ(touched(member.data, member.bytes), member.read) << member.what;
