@@ -19,9 +19,7 @@ struct SNativeResult<SimulationSystem::SPhysEngineData*>
 {
     static bool write(CExpVMContext*, SimulationSystem::SPhysEngineData* r, ScriptValue& out)
     {
-        out.setAddress(r);
-        out.m_uKind = VK_TYPED;
-        out.m_pType = SimulationSystem::getPhysEngineDataPointerType().get();
+        out.setTypedPointer(r, SimulationSystem::getPhysEngineDataPointerType().get());
         return true;
     }
 };

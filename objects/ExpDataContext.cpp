@@ -16,16 +16,6 @@ namespace SimulationSystem
 {
 namespace context_result
 {
-namespace
-{
-void typed(const void* p, CCBaseType* type, ScriptValue& out)
-{
-    out.setAddress(p);
-    out.m_uKind = VK_TYPED;
-    out.m_pType = type;
-}
-} // namespace
-
 void fromVoid(ScriptValue& out)
 {
     fromInt(1, out);
@@ -46,15 +36,15 @@ void fromText(const char* text, ScriptValue& out)
 }
 void fromAttr(SObjectAttr* attr, ScriptValue& out)
 {
-    typed(attr, getObjectAttrPointerType().get(), out);
+    out.setTypedPointer(attr, getObjectAttrPointerType().get());
 }
 void fromMissionTime(SMissionTime* time, ScriptValue& out)
 {
-    typed(time, getMissionTimePointerType().get(), out);
+    out.setTypedPointer(time, getMissionTimePointerType().get());
 }
 void fromReader(CFGREADER* reader, ScriptValue& out)
 {
-    typed(reader, getCfgReaderPointerType().get(), out);
+    out.setTypedPointer(reader, getCfgReaderPointerType().get());
 }
 void fromObject(CGameObject* object, ScriptValue& out)
 {
@@ -65,7 +55,7 @@ void fromObject(CGameObject* object, ScriptValue& out)
         out.m_pType = nullptr;
         return;
     }
-    typed(object->getThisPointer(), object->getThisType(), out);
+    out.setTypedPointer(object->getThisPointer(), object->getThisType());
 }
 } // namespace context_result
 

@@ -216,9 +216,7 @@ namespace
 {
 bool typedPointer(const void* p, CCBaseType* type, ScriptValue& out)
 {
-    out.setAddress(p);
-    out.m_uKind = VK_TYPED;
-    out.m_pType = type;
+    out.setTypedPointer(p, type);
     return true;
 }
 } // namespace

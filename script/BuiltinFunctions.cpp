@@ -46,12 +46,6 @@ void setDouble(ScriptValue& r, double value)
     r.setDouble(value);
     r.m_uKind = VK_DOUBLE;
 }
-void setTyped(ScriptValue& r, const void* address, CCBaseType* type)
-{
-    r.setAddress(address);
-    r.m_uKind = VK_TYPED;
-    r.m_pType = type;
-}
 
 // The types the string functions compare against: ids only, never objects.
 const CCTypedef& charPointer() { return *getCharPointerType(); }
@@ -394,7 +388,7 @@ bool fnStrcmp(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMConte
 
 void setCharPointer(ScriptValue& result, const void* address)
 {
-    setTyped(result, address, getCharPointerType().get());
+    result.setTypedPointer(address, getCharPointerType().get());
 }
 
 // The two texts of a copy: a writable char pointer to copy to and a char
@@ -551,7 +545,7 @@ bool fnMalloc(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMConte
         return false;
     // The instance records the block and frees it at the latest with itself.
     void* block = instance->heapAlloc(static_cast<uint32_t>(args[0].m_uPayload));
-    setTyped(*result, block, voidPointerType().get());
+    result->setTypedPointer(block, voidPointerType().get());
     return true;
 }
 
@@ -577,7 +571,7 @@ bool fnRealloc(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMCont
     // the old block recorded (and valid) instead of losing it.
     if (old && !block)
         return false;
-    setTyped(*result, block, args[0].m_pType);
+    result->setTypedPointer(block, args[0].m_pType);
     return true;
 }
 
@@ -621,7 +615,7 @@ bool fnDir(ScriptValue*, int32_t, ScriptValue* result, CExpVMContext* context)
     const CExpBuiltins* registry = context ? context->getEnvironment() : nullptr;
     if (!registry)
         return false;
-    setTyped(*result, registry->getDescription().c_str(), getConstCharPointerType().get());
+    result->setTypedPointer(registry->getDescription().c_str(), getConstCharPointerType().get());
     return true;
 }
 

@@ -20,9 +20,7 @@ int32_t scriptValueToFloatOrShort(const ScriptValue& value)
 CCBaseType* scriptValueFromCString(const char* text, ScriptValue& result)
 {
     CCBaseType* type = getConstCharPointerType().get();
-    result.setAddress(text);
-    result.m_uKind = VK_TYPED;
-    result.m_pType = type;
+    result.setTypedPointer(text, type);
     return type;
 }
 

@@ -284,9 +284,7 @@ namespace
 // The result typed as a pointer of type to the record at pointer.
 CCBaseType* pointerValue(const std::shared_ptr<CCTypedef>& type, const void* pointer, ScriptValue& result)
 {
-    result.setAddress(pointer);
-    result.m_uKind = VK_TYPED;
-    result.m_pType = type.get();
+    result.setTypedPointer(pointer, type.get());
     return type.get();
 }
 } // namespace

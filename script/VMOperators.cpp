@@ -240,9 +240,7 @@ bool hTypename(ScriptValue* top, ScriptValue*, CExpVMContext*)
         text = top->m_pType ? top->m_pType->getFullName().c_str() : "CType";
     else
         text = (top->isUnsigned() ? kUnsigned : kSigned)[top->kind()];
-    top->setAddress(text);
-    top->m_uKind = VK_TYPED;
-    top->m_pType = getConstCharPointerType().get();
+    top->setTypedPointer(text, getConstCharPointerType().get());
     return true;
 }
 

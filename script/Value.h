@@ -48,6 +48,13 @@ struct ScriptValue
     void setDouble(double d) { m_uPayload = std::bit_cast<uint64_t>(d); }
     template <class T> T* address() const { return reinterpret_cast<T*>(static_cast<uintptr_t>(m_uPayload)); }
     void setAddress(const void* p) { m_uPayload = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
+    // A typed pointer: the address p, kind VK_TYPED (no flags) and the type.
+    void setTypedPointer(const void* p, CCBaseType* type)
+    {
+        setAddress(p);
+        m_uKind = VK_TYPED;
+        m_pType = type;
+    }
 };
 
 static_assert(sizeof(ScriptValue) == 24, "script values are copied as 24-byte records");

@@ -385,11 +385,6 @@ bool solveLead(const BulletParameters& p, const CEarth_Terrain* terrain, const d
     }
     return false;
 }
-
-double speedOf(const float v[3])
-{
-    return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
-}
 } // namespace
 
 bool CBullet::AimToTarget(const BulletParameters& params, const CEarth_Terrain* terrain, const double from[3],
@@ -404,7 +399,8 @@ bool CBullet::AimToTarget(const BulletParameters& params, const CEarth_Terrain* 
     };
     double aim[3], predicted[3];
     float time = 0;
-    if (!solveLead(params, terrain, from, speedOf(startVelocity), where, kAimMaxTime, maxDistance, aim, predicted, time))
+    if (!solveLead(params, terrain, from, Math::length3InDouble(startVelocity), where, kAimMaxTime, maxDistance, aim,
+                   predicted, time))
         return false;
     for (int i = 0; i < 3; ++i)
     {
@@ -428,8 +424,8 @@ bool CBullet::AimSpherical(const BulletParameters& params, const double from[3],
     };
     double aim[3], predicted[3];
     float time = 0;
-    if (!solveLead(params, nullptr, from, speedOf(startVelocity), where, std::min(timeLimit, kAimMaxTime), 1e300, aim,
-                   predicted, time) ||
+    if (!solveLead(params, nullptr, from, Math::length3InDouble(startVelocity), where, std::min(timeLimit, kAimMaxTime),
+                   1e300, aim, predicted, time) ||
         time > timeLimit)
         return false;
     for (int i = 0; i < 3; ++i)

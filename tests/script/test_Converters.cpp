@@ -59,6 +59,22 @@ TEST(Converters, NumberReaders)
     EXPECT_EQ(scriptValueToInt(f(std::numeric_limits<float>::quiet_NaN())), INT32_MIN);
 }
 
+// A typed pointer replaces the whole kind byte (flags included), the
+// payload and the type, whatever the value held before.
+TEST(Converters, TypedPointerReplacesKindFlagsAndType)
+{
+    static const char text[] = "x";
+    CCBaseType* stale = getConstCharPointerType().get();
+    CCBaseType* type = getCharPointerType().get();
+    ScriptValue value = i(7);
+    value.m_uKind = VK_INT | VK_ADDRESS | VK_UNSIGNED;
+    value.m_pType = stale;
+    value.setTypedPointer(text, type);
+    EXPECT_EQ(value.m_uKind, VK_TYPED);
+    EXPECT_EQ(value.m_pType, type);
+    EXPECT_EQ(value.address<const char>(), text);
+}
+
 TEST(Converters, TextsInAndOut)
 {
     static const char text[] = "hello";

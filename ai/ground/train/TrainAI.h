@@ -9,6 +9,8 @@
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include "ai/regulator/PidRegulator.h"
+
+#include "aircraft/SpeedUnits.h"
 #include "ai/states/StateMachine.h"
 
 #include "platform/mission/ScenarioProcessor.h"
@@ -36,7 +38,7 @@ class CTrainAI : public CVehicleBaseAI
 {
 public:
     static constexpr float kDefaultArrivalRadius = 30.0f;
-    static constexpr float kKmhToMs = 0.2777778f;
+    static constexpr float kKmhToMs = SimulationSystem::kKmhToMsF;
     // The slope factor on a descent: 1 + 20 y, never below 0.25.
     static constexpr float kSlopeGain = 20.0f;
     static constexpr float kMinSlopeFactor = 0.25f;

@@ -3,6 +3,8 @@
 // drive machine and of the MoveTo machine inside it, the request codes the
 // controller sends them, the input table indices it plugs its values into,
 // and the fields of the mission command record it reads.
+#include "aircraft/SpeedUnits.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -137,7 +139,7 @@ constexpr size_t kDensity = 25;                    // i32: 0 dense, 1 safe, 2 lo
 constexpr size_t kStopHeading = 33;                // f32: radians (order 12)
 constexpr size_t kWaypointRadius = 89;             // f32: metres
 constexpr size_t kWaypointSpeed = 93;              // f32: km/h
-constexpr float kKmhToMs = 0.2777778f;
+constexpr float kKmhToMs = SimulationSystem::kKmhToMsF;
 } // namespace VehicleCommand
 
 // Orders of the formation command (13).

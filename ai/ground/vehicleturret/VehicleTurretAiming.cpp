@@ -20,6 +20,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/math/Angles.h"
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
 
@@ -42,7 +43,7 @@ constexpr int32_t kBarrelHits = 64;
 double speedOf(const CPhysicsBody* body)
 {
     const float* v = body ? body->getVelocity() : nullptr;
-    return v ? std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]) : 0.0;
+    return v ? Math::length3InDouble(v) : 0.0;
 }
 } // namespace
 

@@ -122,8 +122,7 @@ float CPlaneAttackAirTarget::effectiveEngageDistance(float engageDistance, float
 
 int32_t CPlaneAttackAirTarget::status()
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* own = ai ? ai->getAircraft() : nullptr;
+    const CPlane* own = getAircraft();
     const CPlane* target = own ? CObjectRef(own->getOwner(), m_nTargetID).getPlane() : nullptr;
     if (!target || isObjectDisabled(target))
         return MANEUVER_FINISHED;

@@ -33,7 +33,7 @@ CPlaneLongRangeInterception::CPlaneLongRangeInterception(SimulationSystem::CCont
 void CPlaneLongRangeInterception::getTargetDirection(float out[3])
 {
     CPlaneAI* ai = getAI();
-    const CPlane* own = ai ? ai->getAircraft() : nullptr;
+    const CPlane* own = getAircraft();
     out[0] = out[1] = out[2] = 0;
     if (!own)
         return;
@@ -94,7 +94,7 @@ void CPlaneLongRangeInterception::getTargetDirection(float out[3])
 float CPlaneLongRangeInterception::getTargetAltitude()
 {
     CPlaneAI* ai = getAI();
-    const CPlane* own = ai ? ai->getAircraft() : nullptr;
+    const CPlane* own = getAircraft();
     if (!own)
         return 100;
     const CPlane* target = CObjectRef(own->getOwner(), m_nTargetID).getPlane();

@@ -82,7 +82,7 @@ CPlaneShortRangeInterception::CPlaneShortRangeInterception(SimulationSystem::CCo
       m_pIgnition(std::make_unique<CPlaneIgnitionController>(owner, priority))
 {
     CPlaneAI* ai = getAI();
-    const CPlane* own = ai ? ai->getAircraft() : nullptr;
+    const CPlane* own = getAircraft();
     if (const CPlane* target = own ? CObjectRef(own->getOwner(), m_nTargetID).getPlane() : nullptr)
         target->getVelocity_wcs(m_vLastTargetVelocity);
     if (IFlightTacticalPicture* picture = ai ? ai->getFlightTacticalPicture() : nullptr)

@@ -115,7 +115,7 @@ void CPlaneAttackStaticTarget::sendFlightTask(uint32_t code, int32_t parameter, 
                                               float* farthest)
 {
     CPlaneAI* ai = getAI();
-    CPlane* own = ai ? ai->getAircraft() : nullptr;
+    CPlane* own = getAircraft();
     if (!own)
         return;
     CPhysicsBody* sender = CAirfieldDialogue::pilotOf(own);

@@ -270,7 +270,7 @@ void CPlaneAttackStaticTarget::aircraftGunAimPoint(CPlane& aircraft, STick& t, f
 bool CPlaneAttackStaticTarget::isLineOfFireBlocked(float range)
 {
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft || aircraft->getBodyTicks() < m_nLineCheckTick)
         return m_bLineBlocked;
     float heading[3];

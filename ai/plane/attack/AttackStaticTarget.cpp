@@ -332,8 +332,7 @@ void CPlaneAttackStaticTarget::computeAimGeometry(STick& t, float dt)
 
 int32_t CPlaneAttackStaticTarget::status()
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft)
         return MANEUVER_RUNNING;
     const double* at = aircraft->getPosition();

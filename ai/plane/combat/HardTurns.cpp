@@ -35,7 +35,7 @@ float optimalTurnSpeed(const SFigureInputs& in) { return in.aircraft->getTurnOpt
 int32_t CPlaneForceTurn::status()
 {
     const CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft || !aircraft->getInstruments())
         return MANEUVER_CANNOT_RUN;
     return ai->getCAS() < m_fEndSpeed ? MANEUVER_FINISHED : MANEUVER_RUNNING;
@@ -285,8 +285,7 @@ void CPlaneDefTurn::fly(const SFigureInputs& in, double dt)
 CPlaneBreakDistance::CPlaneBreakDistance(CController* owner, int32_t id, uint32_t targetId, float extensionSpeed)
     : CPlaneFigure(owner, id), m_uTargetId(targetId), m_fExtensionSpeed(extensionSpeed)
 {
-    const CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     const CPlane* target = aircraft ? CObjectRef(aircraft->getOwner(), targetId).getPlane() : nullptr;
     if (!target)
         return;
@@ -302,8 +301,7 @@ void CPlaneBreakDistance::takeReference(const CPlane& aircraft, const CPlane& ta
 
 int32_t CPlaneBreakDistance::status()
 {
-    const CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return MANEUVER_CANNOT_RUN;
     const int32_t ticks = aircraft->getTickCount();

@@ -50,8 +50,7 @@ CPlaneTouchDown::CPlaneTouchDown(CController* owner, int32_t id, const float a[2
 
 int32_t CPlaneTouchDown::status()
 {
-    const CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return MANEUVER_RUNNING;
     float v[3];
@@ -276,7 +275,7 @@ void CPlaneTouchDown::controlEngine(CPlane& aircraft, const SPlaneAIProfile& p, 
 void CPlaneTouchDown::update(double dt)
 {
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft)
         return;
     CPlaneIgnitionController::update(dt);

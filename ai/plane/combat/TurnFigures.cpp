@@ -343,7 +343,7 @@ CPlaneTurnSpiralUp::CPlaneTurnSpiralUp(CController* owner, int32_t id, int32_t d
     : CPlaneFigure(owner, id), m_iTargetId(targetId), m_iDirection(direction)
 {
     CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (aircraft)
         m_RollIn.phase =
             ai->predictPitch() < 25 && ai->getCAS() > aircraft->getTurnOptimalCAS(static_cast<float>(

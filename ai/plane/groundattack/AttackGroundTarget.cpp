@@ -103,8 +103,7 @@ bool CPlaneAttackGroundTarget::isTargetPointInUse() const
 
 CObjectRef CPlaneAttackGroundTarget::targetRef() const
 {
-    const CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     return CObjectRef(aircraft ? aircraft->getOwner() : nullptr, static_cast<uint32_t>(m_nTargetID));
 }
 
@@ -125,8 +124,7 @@ bool CPlaneAttackGroundTarget::isGroundTarget() const
 
 int32_t CPlaneAttackGroundTarget::status()
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft)
         return MANEUVER_FINISHED;
     if (isTargetPointInUse())
@@ -152,7 +150,7 @@ void CPlaneAttackGroundTarget::handleEvent(uint32_t senderId, const SAIEvent& ev
 SApproachFrame CPlaneAttackGroundTarget::chooseApproachFrame() const
 {
     const CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft || !isGroundTarget())
         return SApproachFrame{};
     const CObjectRef ref = targetRef();
@@ -374,7 +372,7 @@ void CPlaneAttackGroundTarget::update(double dt)
         return;
     }
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft || !isPlaneMovingOrAirborne(aircraft))
         return;
     const SPlaneAIProfile* profile = ai->getProfile();

@@ -50,8 +50,7 @@ CPlaneAttackDeepDiveBombing::CPlaneAttackDeepDiveBombing(CController* owner, int
 
 CPlaneAttackDeepDiveBombing::~CPlaneAttackDeepDiveBombing()
 {
-    CPlaneAI* ai = getAI();
-    if (CPlane* aircraft = ai ? ai->getAircraft() : nullptr)
+    if (CPlane* aircraft = getAircraft())
         setDiveDevices(*aircraft, false);
 }
 

@@ -31,8 +31,7 @@ void CPlaneDiveBombing::update(double dt)
 
 int32_t CPlaneDiveBombing::diveStatus(int32_t donePhase)
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft)
         return MANEUVER_RUNNING;
     if (m_nPhase == donePhase)

@@ -55,7 +55,7 @@ CPlaneAttackShallowDiveBombing::CPlaneAttackShallowDiveBombing(CController* owne
     const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
     if (profile)
         m_fSlopeFactor = slopeFactor(profile->shallowDiveAngle);
-    if (const CPlane* aircraft = ai ? ai->getAircraft() : nullptr)
+    if (const CPlane* aircraft = getAircraft())
     {
         float v[3];
         aircraft->getVelocity_wcs(v);

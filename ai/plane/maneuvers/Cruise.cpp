@@ -154,7 +154,7 @@ void CPlaneFlyFor::catchUpPoint(const float own[3], const float leader[3], const
 void CPlaneFlyFor::update(double dt)
 {
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft || !ai->getProfile())
         return;
     stepSalvoInStep(*ai, *aircraft, static_cast<float>(dt));

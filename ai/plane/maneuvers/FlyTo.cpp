@@ -88,8 +88,7 @@ CPlaneFlyTo::CPlaneFlyTo(CController* owner, int32_t priority, const float point
     : CPlaneFlyInDirection(owner, priority), m_vTarget{point[0], point[1], point[2]}, m_fSpeed(speed),
       m_fRadius(radius)
 {
-    CPlaneAI* ai = getAI();
-    if (const CPlane* aircraft = ai ? ai->getAircraft() : nullptr)
+    if (const CPlane* aircraft = getAircraft())
     {
         float velocity[3];
         aircraft->getVelocity_wcs(velocity);
@@ -109,8 +108,7 @@ float CPlaneFlyTo::courseTurnRate(float distance)
 
 int32_t CPlaneFlyTo::status()
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return MANEUVER_RUNNING;
     const float at[3] = {position(*aircraft, 0), 0, position(*aircraft, 2)};
@@ -134,7 +132,7 @@ void CPlaneFlyTo::getTargetDirection(float out[3])
 float CPlaneFlyTo::getTargetAltitude()
 {
     CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     const float floor = terrainFloor(ai);
     const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
     if (!aircraft || !profile)

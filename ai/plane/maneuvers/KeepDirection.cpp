@@ -56,7 +56,7 @@ int32_t CPlaneKeepDirection::status()
     if (!m_bUntilAltitude)
         return m_fTime < 0 ? MANEUVER_FINISHED : MANEUVER_RUNNING;
     CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     const CPlane* other =
         m_uTargetId == kNoObject || !getOwner() ? nullptr : CObjectRef(getOwner()->getOwner(), m_uTargetId).getPlane();
     const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
@@ -76,8 +76,7 @@ void CPlaneKeepDirection::update(double dt)
 {
     m_fTime -= static_cast<float>(dt);
     CPlaneFlyInDirection::update(dt);
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     const CGameObject* other = target();
     const auto* body = dynamic_cast<const CPhysicsBody*>(other);
     if (!aircraft || !body || !(dt > 0))
@@ -91,8 +90,7 @@ void CPlaneKeepDirection::update(double dt)
 
 void CPlaneKeepDirection::getTargetDirection(float out[3])
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     const auto* body = dynamic_cast<const CPhysicsBody*>(target());
     if (aircraft && body)
     {
@@ -122,15 +120,14 @@ CPlaneStabilize::CPlaneStabilize(CController* owner, int32_t priority, const flo
 
 float CPlaneStabilize::regained() const
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     return aircraft && m_fSpeed > 0 ? clamp01(aircraft->getTAS() * kKmhPerMs / m_fSpeed) : 0.0f;
 }
 
 int32_t CPlaneStabilize::status()
 {
     CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return MANEUVER_RUNNING;
     // A wingman keeps it at least as many whole seconds as its place.
@@ -147,8 +144,7 @@ void CPlaneStabilize::update(double dt)
 
 void CPlaneStabilize::getTargetDirection(float out[3])
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft)
     {
         std::copy(m_vDirection, m_vDirection + 3, out);
@@ -165,7 +161,7 @@ void CPlaneStabilize::getTargetDirection(float out[3])
 float CPlaneStabilize::getTargetAltitude()
 {
     CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return kTerrainMargin;
     const float below = static_cast<float>(aircraft->getPosition()[1]) - (1 - regained()) * 50;

@@ -64,8 +64,7 @@ CPlaneLanding::CPlaneLanding(CController* owner, int32_t priority, const float t
 
 CPlaneLanding::~CPlaneLanding()
 {
-    CPlaneAI* ai = getAI();
-    if (CPlane* aircraft = ai ? ai->getAircraft() : nullptr)
+    if (CPlane* aircraft = getAircraft())
         switchLightsOff(*aircraft);
 }
 
@@ -82,8 +81,7 @@ void CPlaneLanding::handleEvent(uint32_t senderId, const SAIEvent& event)
 
 void CPlaneLanding::onScheduled(CPlaneSchedule* schedule)
 {
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (schedule && aircraft && schedule->getCurrent() != this)
         switchLightsOff(*aircraft);
 }
@@ -168,7 +166,7 @@ void CPlaneLanding::endApproach(CPlane& aircraft)
 void CPlaneLanding::update(double dt)
 {
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft || !ai->getProfile())
         return;
     if (m_pSubManeuver)
@@ -207,7 +205,7 @@ CPlaneLandAfterTarget::CPlaneLandAfterTarget(CController* owner, int32_t priorit
     : CPlaneManeuver(owner, priority), m_vTouchDown{touchDown[0], touchDown[1], touchDown[2]}, m_fHeading(heading)
 {
     CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (aircraft && aircraft->getTrueAltitude() > 50)
         ai->dropPayloadBeforeLanding(false, false);
 }
@@ -223,7 +221,7 @@ void CPlaneLandAfterTarget::handleEvent(uint32_t senderId, const SAIEvent& event
 void CPlaneLandAfterTarget::update(double dt)
 {
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft)
         return;
     m_fCheckTimer -= static_cast<float>(dt);

@@ -56,7 +56,7 @@ CPlaneTakeoff::CPlaneTakeoff(CController* owner, int32_t priority, float firstSp
     if (!horizontal::unit(direction, m_vDirection))
         m_vDirection[0] = 1;
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     const float start[3] = {aircraft ? positionOf(*aircraft, 0) : 0.0f, aircraft ? positionOf(*aircraft, 1) : 0.0f,
                             aircraft ? positionOf(*aircraft, 2) : 0.0f};
     for (int i = 0; i < 3; ++i)
@@ -94,7 +94,7 @@ bool CPlaneTakeoff::isDone(const CPlane& aircraft) const
 int32_t CPlaneTakeoff::status()
 {
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft || !isDone(*aircraft))
         return MANEUVER_RUNNING;
     ai->setFlapsDemand(0);
@@ -204,7 +204,7 @@ void CPlaneTakeoff::update(double dt)
 {
     CPlaneIgnitionController::update(dt);
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (status() == MANEUVER_FINISHED)
     {
         if (m_pFollowUp)
@@ -421,8 +421,7 @@ int32_t CPlaneTakeOffAgainstWind::status()
 
 void CPlaneTakeOffAgainstWind::update(double dt)
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return;
     if (!m_pTakeoff)

@@ -72,8 +72,7 @@ CPlaneTaxiing::~CPlaneTaxiing()
 
 int32_t CPlaneTaxiing::status()
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return MANEUVER_RUNNING;
     const double* at = aircraft->getPosition();

@@ -57,7 +57,7 @@ float CPlaneAttackArea::offsetLegTime(float distance, float targetForward, float
 void CPlaneAttackArea::update(double dt)
 {
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft)
         return;
     const SPlaneAIProfile* profile = ai->getProfile();
@@ -126,7 +126,7 @@ void CPlaneAttackArea::handleEvent(uint32_t senderId, const SAIEvent& event)
     case FLIGHT_TASK_CANCEL_ATTACK:
         if (isTargetAttackKind(kindOf(m_pSubManeuver.get())))
         {
-            CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+            CPlane* aircraft = getAircraft();
             if (!aircraft || aircraft->getBombsCount() <= 0 || !m_bAreaBombing)
                 m_pSubManeuver.reset();
         }
@@ -160,7 +160,7 @@ void CPlaneAttackArea::handleEvent(uint32_t senderId, const SAIEvent& event)
 void CPlaneAttackArea::engageTarget(const SAIEvent& event)
 {
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft || event.m_iParam1 == -1)
         return;
     const CPlane* leader = ai->pickLeaderOrTarget();

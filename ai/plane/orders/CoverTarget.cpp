@@ -51,7 +51,7 @@ CPlaneCoverTarget::CPlaneCoverTarget(CController* owner, int32_t priority, int32
                         m_Covered.emplace_back(host, static_cast<uint32_t>(member));
                 }
     }
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
     if (aircraft && profile)
     {
@@ -82,7 +82,7 @@ bool CPlaneCoverTarget::isCoverable(const CObjectRef& entry) const
 void CPlaneCoverTarget::update(double dt)
 {
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft)
         return;
     m_fWeaveClock = m_bWeave ? m_fWeaveClock + static_cast<float>(dt) : 0;
@@ -273,7 +273,7 @@ bool CPlaneCoverTarget::getEscortStation(float out[3]) const
 void CPlaneCoverTarget::getStationPoint(float out[3]) const
 {
     CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    CPlane* aircraft = getAircraft();
     if (!aircraft)
     {
         out[0] = out[1] = out[2] = 0;

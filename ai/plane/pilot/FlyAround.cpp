@@ -40,8 +40,7 @@ void CPlaneFlyAround::setCenter(const float centre[3])
 
 void CPlaneFlyAround::update(double dt)
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft || !isPlaneMovingOrAirborne(aircraft))
         return;
     CPlaneFlyInDirection::update(dt);
@@ -57,8 +56,7 @@ void CPlaneFlyAround::handleEvent(uint32_t senderId, const SAIEvent& event)
 
 void CPlaneFlyAround::getTargetDirection(float out[3])
 {
-    CPlaneAI* ai = getAI();
-    const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const CPlane* aircraft = getAircraft();
     if (!aircraft)
     {
         out[0] = 1, out[1] = 0, out[2] = 0;

@@ -29,6 +29,8 @@ CPlaneManeuver::CPlaneManeuver(CController* owner, int32_t priority)
 {
 }
 
+CPlane* CPlaneManeuver::getAircraft() const { return m_pAI ? m_pAI->getAircraft() : nullptr; }
+
 CPlaneManeuver::SAIPilot CPlaneManeuver::getAIPilot() const
 {
     return {m_pAI, m_pAI ? m_pAI->getAircraft() : nullptr, m_pAI ? m_pAI->getProfile() : nullptr};

@@ -89,6 +89,8 @@ public:
 
     // The AI pilot the owner is, or null when the owner is another controller.
     CPlaneAI* getAI() const { return m_pAI; }
+    // The aircraft the AI pilot sits in; null without the AI pilot or aircraft.
+    SimulationSystem::CPlane* getAircraft() const;
 
     // The AI pilot with its aircraft and its profile, read together; the
     // aircraft and the profile are null without the AI pilot.
