@@ -177,7 +177,7 @@ void CTurretGunSounds::silence(CPhysicsBody& carrier) const
     for (const auto& [number, variable] : m_Variables)
     {
         (void)number;
-        carrier.setCommand(CMD_SOUND_BASE + variable, kSoundVariableOff, 0);
+        carrier.setCommand(CMD_SOUND_BASE + variable, kSoundOff, 0);
     }
 }
 
@@ -204,12 +204,12 @@ void soundTurretGuns(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& 
                     const auto same = sounds.find(other->getGunSoundNumber(gun));
                     return same != sounds.end() && same->second == variable && other->getFireSoundFlag(gun);
                 });
-                carrier.setCommand(CMD_SOUND_BASE + variable, firing ? kSoundVariableOn : kSoundVariableOff, 0);
+                carrier.setCommand(CMD_SOUND_BASE + variable, firing ? kSoundOn : kSoundOff, 0);
                 handled.push_back(variable);
             }
             else if (turret->getFireSoundFlag(gun))
             {
-                carrier.setCommand(CMD_SOUND_BASE + variable, kSoundVariableOn + static_cast<float>(win::rand()) * kGunShotSpread, 0);
+                carrier.setCommand(CMD_SOUND_BASE + variable, kSoundOn + static_cast<float>(win::rand()) * kGunShotSpread, 0);
                 turret->clearFireSoundFlag(gun);
             }
         }
