@@ -10,6 +10,7 @@
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "ballistics/ClusterBallistics.h"
 #include "ballistics/stores/ParachutedContainer.h"
@@ -182,7 +183,7 @@ void CPlaneAttackStaticTarget::bombRelease(CPlane& aircraft, STick& t, float dt)
     else if (m_bSalvo4 && n > 3)
         salvo = 4;
     const float stick =
-        anySalvo ? (static_cast<float>(salvo) * 0.5f * t.spacing + t.leading) * t.cas / 3.6f : 0.0f;
+        anySalvo ? (static_cast<float>(salvo) * 0.5f * t.spacing + t.leading) * t.cas / kMsToKmhF : 0.0f;
     if (anySalvo && missRate < 0.1f)
         tolerance = stick;
 

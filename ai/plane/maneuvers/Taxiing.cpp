@@ -81,7 +81,7 @@ int32_t CPlaneTaxiing::status()
     float own[3], heading[3];
     aircraft->getVelocity_ocs(own);
     aircraft->getHeadingVectorHorizontal(heading);
-    if (distance < m_fArrival && own[0] * kKmhPerMs < 1)
+    if (distance < m_fArrival && own[0] * kMsToKmhF < 1)
         return MANEUVER_FINISHED;
     const bool behind = dx * heading[0] + dz * heading[2] < 0;
     return behind && distance < 2 * m_fArrival ? MANEUVER_FINISHED : MANEUVER_RUNNING;
@@ -109,7 +109,7 @@ void CPlaneTaxiing::update(double dt)
     // Measurements: the heading leans toward the track as the speed comes.
     float own[3];
     aircraft->getVelocity_ocs(own);
-    const float v = own[0] * kKmhPerMs;
+    const float v = own[0] * kMsToKmhF;
     const float r = aircraft->getYawRate();
     float h[3];
     aircraft->getHeadingVectorHorizontal(h);
