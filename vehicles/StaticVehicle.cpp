@@ -1,7 +1,5 @@
 #include "vehicles/StaticVehicle.h"
 
-#include "vehicles/LimitedInt.h"
-
 #include "objects/BodyContact.h"
 #include "objects/MathHelpers.h"
 #include "objects/TypeCodes.h"
@@ -10,6 +8,7 @@
 #include "world/ForestBody.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Angles.h"
 #include "platform/net/NetPacket.h"
 #include "platform/win/Rand.h"
@@ -49,7 +48,7 @@ bool CStaticVehicle::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_fImpulseMinimumLevel = reader->GetVarFloat("ImpulseMinimumLevel", 15000.0f);
         delay = reader->GetVarFloat("ColDamageDelay", 1.0f);
     }
-    m_iColDamageDelay = limitedInt(delay * kTicksPerSecond + 0.5, 0, 1 << 30, 50);
+    m_iColDamageDelay = core::limitedInt(delay * kTicksPerSecond + 0.5, 0, 1 << 30, 50);
     const float r = static_cast<float>(win::rand()) / 32767.0f;
     m_iSmokeArg =
         m_iSmokeArgBase + static_cast<int32_t>(std::floor(r * (static_cast<float>(m_iSmokeArgTotalNum) - 0.1f)));

@@ -1,11 +1,11 @@
 #include "vehicles/TurretFireArgs.h"
 
 #include "vehicles/LandObject.h"
-#include "vehicles/LimitedInt.h"
 
 #include "objects/Controlled.h"
 #include "objects/PhysicsBody.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ int32_t drawFrame(int32_t current, int32_t frameCount)
     for (int i = 0; i < kMaxFrameDraws; ++i)
     {
         const double r = static_cast<double>(win::rand()) / 32767.0;
-        const int32_t frame = limitedInt(std::floor(r * (frameCount - 0.1)), 0, frameCount - 1, 0) + 1;
+        const int32_t frame = core::limitedInt(std::floor(r * (frameCount - 0.1)), 0, frameCount - 1, 0) + 1;
         if (frame != current)
             return frame;
     }

@@ -4,7 +4,6 @@
 
 #include "vehicles/GroundInfoFlags.h"
 #include "vehicles/LandObject.h"
-#include "vehicles/LimitedInt.h"
 #include "vehicles/VehicleTurretLink.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
@@ -18,6 +17,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/input/ControlValue.h"
 #include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
@@ -154,7 +154,8 @@ void CShip::readShipKeys(CFGREADER* reader)
     m_fMinMovementHealth = reader->GetVarFloat("MinMovementHealth", 0.0f);
     m_sSinkEffectScript = reader->GetVarString("SinkEffectScript", "");
     m_fMaxDeleteTime = reader->GetVarFloat("MaxDeleteTime", 600.0f);
-    m_iColDamageDelay = limitedInt(reader->GetVarFloat("ColDamageDelay", 1.0f) * kTicksPerSecond + 0.5, 0, 1 << 30, 50);
+    m_iColDamageDelay =
+        core::limitedInt(reader->GetVarFloat("ColDamageDelay", 1.0f) * kTicksPerSecond + 0.5, 0, 1 << 30, 50);
     m_iLandingApronArg = reader->GetVarInt("LandingApronArg", -1);
     m_fLandingApronTime = reader->GetVarFloat("LandingApronTime", 2.0f);
     m_fMinSplashSoundDelta = reader->GetVarFloat("MinWaterSplashSoundDeltaTime", 2.0f);

@@ -8,7 +8,6 @@
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include "vehicles/CommObjProperties.h"
-#include "vehicles/LimitedInt.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
 #include "objects/Bot.h"
@@ -21,6 +20,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/ScenarioProcessor.h"
@@ -119,9 +119,9 @@ bool CVehicleTurretAI::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_fSearchErrorTime = reader->GetVarFloat("SearchErrorTime", 1);
         m_fTargetingError = reader->GetVarFloat("targetingError", 0.0025f);
         m_bSubmergedAiming = reader->GetVarBoolean("SubmergedAiming", false);
-        m_iShootTimeout = limitedInt(reader->GetVarFloat("ShootTimeout", 0.5f) * kTicksPerSecond, 0, 1000000, 25);
+        m_iShootTimeout = core::limitedInt(reader->GetVarFloat("ShootTimeout", 0.5f) * kTicksPerSecond, 0, 1000000, 25);
         m_iNotShootTimeout =
-            limitedInt(reader->GetVarFloat("NotShootTimeout", 3.0f) * kTicksPerSecond, 0, 1000000, 150);
+            core::limitedInt(reader->GetVarFloat("NotShootTimeout", 3.0f) * kTicksPerSecond, 0, 1000000, 150);
         m_bProcessColls = reader->GetVarBoolean("ProcessColls", true);
         three("StartAimErr", m_fStartAimErr, Math::kRadiansPerDegreeF);
         three("TargetRecognitionDelay", m_fRecognitionDelay, 1);

@@ -10,7 +10,6 @@
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include "vehicles/LandObject.h"
-#include "vehicles/LimitedInt.h"
 #include "vehicles/Tank.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
@@ -19,6 +18,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
@@ -263,7 +263,7 @@ void CVehicleTurretAI::resetStartAimError(int32_t targetId)
     int32_t interval = kStartErrorResetTicks;
     if (const auto* land = dynamic_cast<const CLandObject*>(getParentBody()))
         if (const std::vector<SBulletKind>* guns = getGuns(); guns && land && !guns->empty())
-            interval += limitedInt(std::trunc(50.0f * (*guns)[0].timePerRound), 0, 100000000, 0);
+            interval += core::limitedInt(std::trunc(50.0f * (*guns)[0].timePerRound), 0, 100000000, 0);
     bool due = getParentBody() && now() - m_iLastResetTick > interval;
     if (targetId >= 0 && !due)
     {
