@@ -5,6 +5,7 @@
 #include "ai/ground/vehicleturret/VehicleTurretGeometry.h"
 #include "ai/ground/vehicleturret/VehicleTurretKinds.h"
 
+#include "ai/ground/platformturret/GunnerLevel.h"
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include "vehicles/CommObjProperties.h"
@@ -50,13 +51,12 @@ int32_t priorityOf(int32_t value) { return std::clamp(value, 0, 2); }
 
 int32_t skillEntry(int32_t level)
 {
-    switch (level)
+    // The levels fall on the gunner's entries; only the tables' order differs.
+    switch (gunnerLevelEntry(level))
     {
-    case 0:
-    case 3:
-    case 4:
+    case GUNNER_LEVEL_HIGH:
         return SKILL_ENTRY_HIGH;
-    case 2:
+    case GUNNER_LEVEL_MED:
         return SKILL_ENTRY_MEDIUM;
     default:
         return SKILL_ENTRY_LOW;
