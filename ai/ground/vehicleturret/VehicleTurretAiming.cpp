@@ -19,6 +19,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 #include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
@@ -34,7 +35,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr int32_t kTicksPerSecond = 50;
 constexpr int32_t kBarrelHits = 64;
 
 
@@ -532,7 +532,7 @@ bool CVehicleTurretAI::computeAimPoint(float timeStep, double aim[3], float velo
                 m_iDropTick = -1;
             }
             else if (m_iDropTick < 0)
-                m_iDropTick = now() + static_cast<int32_t>(2 + uniformClosed(0, 2)) * kTicksPerSecond;
+                m_iDropTick = now() + static_cast<int32_t>(2 + uniformClosed(0, 2)) * core::kTicksPerSecond;
             resetAim();
             return false;
         }
