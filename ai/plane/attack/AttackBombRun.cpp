@@ -18,6 +18,8 @@
 
 #include "objects/Bot.h"
 
+#include "platform/core/TickRate.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,8 +31,6 @@ using namespace attack;
 
 namespace
 {
-// Seconds a paratrooper's jump delay tick lasts.
-constexpr float kJumpDelayTick = 0.02f;
 // The fall time from H metres, squared per metre (2 / g).
 constexpr float kFallTimeSquaredPerMetre = 0.20376496f;
 } // namespace
@@ -92,7 +92,7 @@ void CPlaneAttackStaticTarget::bombSight(CPlane& aircraft, STick& t)
     }
     else if (auto* creator = dynamic_cast<CParatroopersCreator*>(store))
     {
-        t.spacing = static_cast<float>(creator->getJumpPeriod()) * kJumpDelayTick;
+        t.spacing = static_cast<float>(creator->getJumpPeriod()) * core::kTickSeconds; // the period counts ticks
         t.dropsCargo = true;
     }
 }

@@ -15,6 +15,7 @@
 #include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/core/TickRate.h"
 #include "platform/math/Transform.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
@@ -30,8 +31,6 @@ namespace
 {
 constexpr float kUp[3] = {0, 1, 0};
 constexpr float kDefaultRadius = 5;
-// The regulators' step when a leg leaves the controls at rest.
-constexpr float kRestStep = 0.02f;
 // Below this forward speed (km/h) the nose is held up (or level with "TaxiingPitch").
 constexpr float kPitchHoldSpeed = 72;
 // The tail wheel locks beyond kLockDistance (m) within kLockAngle
@@ -66,7 +65,7 @@ CPlaneTaxiing::~CPlaneTaxiing()
 {
     if (CPlaneAI* ai = getAI())
     {
-        ai->updateFlightRegulators(0, 0, 0, -1, kRestStep);
+        ai->updateFlightRegulators(0, 0, 0, -1, core::kTickSeconds);
     }
 }
 
