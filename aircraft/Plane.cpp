@@ -14,6 +14,7 @@
 #include "world/SignalFlares.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/TickRate.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Filters.h"
@@ -35,8 +36,6 @@ int32_t CPlane::s_nPlanes = 0;
 
 namespace
 {
-// A physics step the sound variables take at once on a disabled aircraft.
-constexpr float kMuteStep = 0.02f;
 // Byte indices of the factors in command 2000, and the change flags.
 constexpr int32_t kDamageableByte = 0;
 constexpr int32_t kVulnerableByte = 1;
@@ -113,7 +112,7 @@ void CPlane::setEnabled(bool enabled)
     {
         allSoundsMute();
         if (getSoundObject())
-            updateSoundVariables(kMuteStep);
+            updateSoundVariables(core::kTickSeconds);
     }
     CControlled::setEnabled(enabled);
 }

@@ -17,6 +17,7 @@
 #include "aircraft/Plane.h"
 #include "aircraft/PlaneSoundState.h"
 #include "aircraft/PlaneTypeData.h"
+#include "objects/SoundLevels.h"
 
 #include <cstdint>
 
@@ -34,8 +35,6 @@ enum ESoundVariableKind : uint8_t
     SOUND_RESERVED = 4, // created, never published nor muted
 };
 
-constexpr float kSoundOn = 0.75f;
-constexpr float kSoundOff = 0.5f;
 constexpr float kSoundGearNoiseOn = 1.75f;
 constexpr float kSoundToggledSet = 0.9f;
 constexpr float kSoundToggledClear = 0.8f;

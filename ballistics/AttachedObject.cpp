@@ -8,6 +8,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/TickRate.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ constexpr float kFlameThreshold = 0.5f;
 constexpr float kFlameStep = 0.05f;
 constexpr float kFlameRestart = 0.1f;
 constexpr float kYoungSeconds = 1.0f;
-constexpr float kTickSeconds = 0.02f;
 constexpr float kNearlyVertical = 0.9999f;
 constexpr uint16_t kAttachLocksFlags = 0x201;
 
@@ -158,7 +158,7 @@ void CAttachedObject::update(float timeStep)
 
 void CAttachedObject::addYoungStoreArg(TAnimationVals& list) const
 {
-    addAnimationVal(list, kYoungStoreArg, getBodyTicks() * kTickSeconds <= kYoungSeconds ? 1.0f : 0.0f, 0);
+    addAnimationVal(list, kYoungStoreArg, getBodyTicks() * core::kTickSeconds <= kYoungSeconds ? 1.0f : 0.0f, 0);
 }
 
 void CAttachedObject::collectArgValues(TAnimationVals& list)

@@ -12,6 +12,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/TickRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,6 @@ constexpr float kFlameThrust = 0.99f;
 constexpr float kMinRestartSpeed = 0.01f;  // m/s
 constexpr float kExplosionOffset = 0.01f;  // m off the surface
 constexpr float kEngineTriggerLife = 1.0f; // s a triggered projectile stays
-constexpr float kStepTime = 0.02f;         // s: the jet starts one step behind
 constexpr float kMinMassForAnimation = 0.00001f;
 constexpr float kRocketThrustSound = 0.1f;
 constexpr float kSoundHigh = 0.8f;
@@ -596,7 +596,7 @@ bool CCumulativeRocket::explode(int32_t, const SContactPoint& hit)
         {
             const float* target = hit.m_pHitBody->getVelocity();
             for (int i = 0; i < 3; ++i)
-                start[i] += target[i] * kStepTime;
+                start[i] += target[i] * core::kTickSeconds;
         }
         if (m_iHitItemStartSpeed != -1)
         {
@@ -604,8 +604,9 @@ bool CCumulativeRocket::explode(int32_t, const SContactPoint& hit)
             for (int i = 0; i < 3; ++i)
                 v[i] *= static_cast<float>(m_iHitItemStartSpeed);
         }
+        // The jet starts one tick behind.
         for (int i = 0; i < 3; ++i)
-            start[i] -= v[i] * kStepTime;
+            start[i] -= v[i] * core::kTickSeconds;
         SBatchBullet::setMotion(jet, start, v, nullptr);
     }
     markForRemoval(true);

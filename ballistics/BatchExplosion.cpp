@@ -12,6 +12,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
 #include "platform/win/Rand.h"
@@ -26,7 +27,6 @@ using namespace BallisticsMath;
 namespace
 {
 constexpr float kGroundImageDelay = 0.15f;
-constexpr float kStepBack = 0.02f;
 constexpr float kMaxLean = 0.707f; // cos 45°
 
 void setQuaternion(SBatchExplosionItem* item)
@@ -312,7 +312,7 @@ void CBatchExplosionHandler::attachBatchItemToBody(CPhysicsBody* body, double po
     for (int i = 0; i < 3; ++i)
     {
         item->m_Drift[i] = velocity[i];
-        point[i] -= velocity[i] * kStepBack;
+        point[i] -= velocity[i] * core::kTickSeconds;
     }
     worldToFrame(body->getWorldTransform(), point, item->m_AttachOffset);
     item->m_iAttachedId = body->getGID();

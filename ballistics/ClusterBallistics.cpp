@@ -11,6 +11,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/TickRate.h"
 #include "platform/math/Angles.h"
 #include "platform/win/Rand.h"
 
@@ -27,7 +28,6 @@ namespace
 constexpr float kThrustFadeRate = 0.125f;
 constexpr float kEngineEffectFloor = 0.01f;
 constexpr float kTriggerLead = 0.1f; // s of flight added to the trigger distance
-constexpr float kStepBack = 0.02f;   // s: the pattern starts one step back
 constexpr float kRandMax = 32767.0f;
 constexpr uint16_t kSpreadFlags = 1;
 constexpr float kOtherItemSpeed = 2000.0f; // m/s of a submunition that is no batched bullet
@@ -164,8 +164,9 @@ void CClusterBallistics::scatter()
     const float fraction = getSpreadFraction();
     const double* at = getPosition();
     double centre[3];
+    // The pattern starts one tick back.
     for (int i = 0; i < 3; ++i)
-        centre[i] = at[i] - velocity[i] * kStepBack - d[i] * radius;
+        centre[i] = at[i] - velocity[i] * core::kTickSeconds - d[i] * radius;
 
     for (int k = 0; k < m_iItemQuantity; ++k)
     {

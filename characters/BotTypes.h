@@ -2,6 +2,7 @@
 // The numbers every part of a person agrees on: action states and their
 // stances, the control ids a person reads from its active controller, and
 // the fixed step the per-tick rates assume.
+#include "platform/core/TickRate.h"
 #include "platform/input/ControlIds.h"
 
 #include <cstdint>
@@ -114,7 +115,7 @@ constexpr uint32_t MISSION_MESSAGE_PLAYER_VEHICLE = 54; // the player's vehicle 
 constexpr int32_t MISSION_EVENT_BOT_GONE = 16;          // a player's person removed
 
 // The fixed simulation step the per-tick rates assume (s).
-constexpr int32_t BOT_TICK_RATE = 50; // steps per second
+constexpr int32_t BOT_TICK_RATE = core::kTicksPerSecond; // steps per second
 constexpr float BOT_TICKS_PER_SECOND = BOT_TICK_RATE;
 constexpr float BOT_TICK = 1.0f / BOT_TICKS_PER_SECOND;
 constexpr float BOT_GRAVITY = 9.80665f;

@@ -18,6 +18,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/physics/CacheLines.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"
 #include "platform/math/Transform.h"
@@ -32,7 +33,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr int32_t kMaintenanceInterval = 64; // ticks; the phase spreads objects over them
-constexpr float kTimeStep = 0.02f;
 constexpr float kDeathHealth = 0.001f;
 constexpr float kMaxRestoreTicks = 24 * 3600 * 50;
 constexpr int kNameField = 128; // bytes of a name in a kill record, at most 126 characters
@@ -393,7 +393,7 @@ void CDamage::simulate()
             if (rate == 0)
                 return;
             if (getHealth() > 0 && rate > 0)
-                repair(rate, kTimeStep);
+                repair(rate, core::kTickSeconds);
             CDecalsContainer* decals = decalContainer();
             if (getHealth() >= 1 && decals && decals->getBatch() && decals->getDecalCount() > 0)
                 decals->clearDecals();

@@ -54,6 +54,7 @@
 
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/VarValues.h"
+#include "platform/core/TickRate.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionDesc.h"
 #include "platform/mission/ScenarioProcessor.h"
@@ -115,7 +116,7 @@ class CSimulationThread : public CThread,
 {
 public:
     static constexpr const char* kConfigFolder = "LuaScripts/WorldObjects/";
-    static constexpr float kTimeStep = 0.02f;
+    static constexpr float kTimeStep = core::kTickSeconds;
     // Steps per second of real time: the reciprocal of the single-precision
     // step, so that tick numbers from real time match the step count.
     static constexpr double kTicksPerSecond = 1.0 / static_cast<double>(kTimeStep);

@@ -1,6 +1,8 @@
 #pragma once
 // The numbers a turret shares with its network copies, its sound set and
 // its carrier: body commands, sound commands and turret types.
+#include "objects/SoundLevels.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
@@ -64,9 +66,7 @@ constexpr int32_t SOUND_SEAT_UP_FIRST = 151;   // + crew position, 0..7
 constexpr int32_t SOUND_SEAT_DOWN_FIRST = 159; // + crew position, 0..7
 constexpr int32_t kSeatSoundPositions = 8;
 constexpr int32_t SOUND_STEP_FIRST = 331;      // 331 and 332
-// Sound command values: off, on, the companion's on.
-constexpr float kSoundOff = 0.5f;
-constexpr float kSoundOn = 0.75f;
+// Sound command values: off and on (objects/SoundLevels.h), the companion's on.
 constexpr float kSoundCompanionOn = 0.8f;
 // The message that destroys a turret.
 constexpr uint32_t OBJ_MSG_DESTROY_TURRET = 5001;

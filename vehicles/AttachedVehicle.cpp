@@ -4,6 +4,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/TickRate.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ namespace
 {
 // Image attribute bits every attached vehicle starts with.
 constexpr uint16_t kImageAttributes = 16;
-// The tick that turns a force into an impulse.
-constexpr float kTick = 0.02f;
 constexpr uint16_t kDamageArgFlags = 4;
 } // namespace
 
@@ -54,7 +53,7 @@ bool CAttachedVehicle::onContact(SContactPoint& contact)
 void CAttachedVehicle::applyImpactDamage(float force, const SContactPoint* contact)
 {
     (void)contact;
-    const float impulse = force * kTick;
+    const float impulse = force * core::kTickSeconds;
     if (!isVulnerable() || !(m_fImpulseMinimumLevel < impulse) || !(m_fImpulseToDestroy > 0))
         return;
     setCachedHealth(std::max(getCachedHealth() - impulse / m_fImpulseToDestroy, 0.0f));

@@ -1,6 +1,5 @@
 #include "vehicles/CrewEscape.h"
 
-#include "vehicles/LimitedInt.h"
 #include "vehicles/TerrainProbe.h"
 
 #include "characters/BFGlobalTask.h"
@@ -14,6 +13,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
@@ -75,7 +75,7 @@ void CCrewEscape::init(CFGREADER* config, CControlled* owner)
             std::strncpy(m_BotPaths[m_iCount], var->apVal[0]->Text, kMaxBotPath);
             m_BotPaths[m_iCount][kMaxBotPath] = 0;
             m_BotCountries[m_iCount] =
-                var->AllVals > 1 ? static_cast<int16_t>(limitedInt(var->apVal[1]->F, -32768, 32767, -1)) : -1;
+                var->AllVals > 1 ? static_cast<int16_t>(core::limitedInt(var->apVal[1]->F, -32768, 32767, -1)) : -1;
             ++m_iCount;
             break;
         case 1: // "escapepos"
@@ -156,9 +156,8 @@ void CCrewEscape::update()
                 keepOwnCountry();
             m_iEscaped = 0;
             const double spread = static_cast<double>(m_iCount - m_iEscapeAtLeast + 1);
-            m_iTarget = std::clamp(m_iEscapeAtLeast + limitedInt(std::floor(randomUnit() * spread / 32768.0), -kMaxBots,
-                                                                 kMaxBots, 0),
-                                   0, m_iCount);
+            const int32_t extra = core::limitedInt(std::floor(randomUnit() * spread / 32768.0), -kMaxBots, kMaxBots, 0);
+            m_iTarget = std::clamp(m_iEscapeAtLeast + extra, 0, m_iCount);
             m_iDelay = 0;
             removeSeatedBots();
             m_bStarted = 1;
@@ -225,6 +224,6 @@ void CCrewEscape::letOutNextBot()
         }
     }
     ++m_iEscaped;
-    m_iDelay = limitedInt(std::floor(randomUnit() * kMaxBotDelay / 32767.0), 0, kMaxBotDelay, 0);
+    m_iDelay = core::limitedInt(std::floor(randomUnit() * kMaxBotDelay / 32767.0), 0, kMaxBotDelay, 0);
 }
 } // namespace SimulationSystem

@@ -19,6 +19,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/TickRate.h"
 #include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
@@ -35,7 +36,6 @@ namespace
 constexpr int32_t kInfoFlagPeriod = 56;
 constexpr float kInertiaFactor = 0.4f;
 constexpr float kFrozenInertia = 1e15f;
-constexpr float kTicksPerSecond = 50.0f;
 // The debris of a destruction rises from this far above the position.
 constexpr double kDebrisLift = 0.3;
 
@@ -367,7 +367,7 @@ bool CLandObject::contactForce(const SContactPoint& contact, float force[3]) con
     const float inverse = inverseMass(contact.m_pHitBody ? contact.m_pHitBody->getMass() : 0.0f) + inverseMass(getMass());
     const float j = inverse > 0 ? -kRestitution * v / inverse : 0.0f;
     for (int i = 0; i < 3; ++i)
-        force[i] = -kTicksPerSecond * j * contact.m_Normal[i];
+        force[i] = -core::kTicksPerSecond * j * contact.m_Normal[i];
     return true;
 }
 
@@ -453,7 +453,7 @@ void CLandObject::fillRootRenderState(SBodyRenderRecord& record)
     const double* p = m_PreviousRows;
     const double* c = m_Orientation;
     auto r = [&](int i, int j) { return p[i] * c[j] + p[3 + i] * c[4 + j] + p[6 + i] * c[8 + j]; };
-    auto rate = [](double x) { return arcSine(std::clamp(x, -1.0, 1.0)) * kTicksPerSecond; };
+    auto rate = [](double x) { return arcSine(std::clamp(x, -1.0, 1.0)) * core::kTicksPerSecond; };
     const double body[3] = {rate((r(2, 1) - r(1, 2)) / 2), rate((r(0, 2) - r(2, 0)) / 2),
                             rate((r(1, 0) - r(0, 1)) / 2)};
     double quaternion[4];

@@ -23,6 +23,7 @@
 
 #include "objects/CommandWritePlan.h"
 #include "objects/Controlled.h"
+#include "objects/SoundLevels.h"
 
 #include <map>
 #include <string>
@@ -37,10 +38,8 @@ class IVehicleTurret;
 constexpr int32_t ARG_SEASON = 3;
 constexpr int32_t ARG_SMOKE_FLAG = 998;
 constexpr int32_t ARG_FIRE_FLAG = 999;
-// Sound variables (commands 5000 + n) of a land object. A variable set to
-// kSoundVariableOn (or above) plays its sound; kSoundVariableOff lets it end.
-constexpr float kSoundVariableOn = 0.75f;
-constexpr float kSoundVariableOff = 0.5f;
+// Sound variables (commands 5000 + n) of a land object, switched between
+// kSoundOn and kSoundOff (objects/SoundLevels.h).
 constexpr int32_t CMD_SOUND_EXPLOSION = 5375;
 constexpr int32_t CMD_SOUND_FIRE_LOOP = 5377;
 constexpr int32_t CMD_SOUND_FIRE_LEVEL = 5378;

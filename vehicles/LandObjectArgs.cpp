@@ -31,7 +31,7 @@ constexpr uint16_t kArgGranted = 0x82;
 constexpr uint16_t kArgSmoothed = 0x88;
 constexpr uint16_t kArgUnsmoothed = 0x200;
 
-float shotSound() { return kSoundVariableOn + static_cast<float>(win::rand()) * kShotSoundSpread; }
+float shotSound() { return kSoundOn + static_cast<float>(win::rand()) * kShotSoundSpread; }
 } // namespace
 
 bool commandFloat(const CPhysicsBody& body, int32_t id, float& out)
@@ -172,7 +172,7 @@ void CLandObject::simulateLocal(float timeStep)
 {
     CControlled::simulateLocal(timeStep);
     const bool fading = m_bDead && m_fFireIntensity > kFadingFireLow && m_fFireIntensity < kFadingFireHigh;
-    setSlotCommand(*this, m_SoundSlots, CMD_SOUND_FIRE_LOOP, fading ? kSoundVariableOn : kSoundVariableOff, 0);
+    setSlotCommand(*this, m_SoundSlots, CMD_SOUND_FIRE_LOOP, fading ? kSoundOn : kSoundOff, 0);
     setSlotCommand(*this, m_SoundSlots, CMD_SOUND_FIRE_LEVEL, m_fFireIntensity, 0);
     if (m_bExplosionSoundPending)
     {

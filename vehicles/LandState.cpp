@@ -1,9 +1,8 @@
 #include "vehicles/LandState.h"
 
-#include "vehicles/LimitedInt.h"
-
 #include "objects/MathHelpers.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/net/NetPacket.h"
 
 #include <algorithm>
@@ -14,7 +13,7 @@ namespace SimulationSystem
 int16_t packQuaternionComponent(double q)
 {
     const double limited = std::clamp(q, -1.0, 1.0);
-    return static_cast<int16_t>(limitedInt(limited * kQuaternionScale, -kQuaternionScale, kQuaternionScale, 0));
+    return static_cast<int16_t>(core::limitedInt(limited * kQuaternionScale, -kQuaternionScale, kQuaternionScale, 0));
 }
 
 float unpackQuaternionComponent(int16_t packed)

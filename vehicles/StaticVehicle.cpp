@@ -1,7 +1,5 @@
 #include "vehicles/StaticVehicle.h"
 
-#include "vehicles/LimitedInt.h"
-
 #include "objects/BodyContact.h"
 #include "objects/MathHelpers.h"
 #include "objects/TypeCodes.h"
@@ -10,6 +8,8 @@
 #include "world/ForestBody.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 #include "platform/math/Angles.h"
 #include "platform/net/NetPacket.h"
 #include "platform/win/Rand.h"
@@ -22,8 +22,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr uint16_t kImageAttributes = 16;
-constexpr float kTicksPerSecond = 50.0f;
-constexpr float kTick = 0.02f;
 constexpr uint16_t kDamageArgFlags = 8;
 constexpr int32_t kPlacementTick = 3;       // the slope placement waits for the ground
 constexpr double kLeastContactHeight = 0.1; // a static contact counts above this
@@ -49,7 +47,7 @@ bool CStaticVehicle::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_fImpulseMinimumLevel = reader->GetVarFloat("ImpulseMinimumLevel", 15000.0f);
         delay = reader->GetVarFloat("ColDamageDelay", 1.0f);
     }
-    m_iColDamageDelay = limitedInt(delay * kTicksPerSecond + 0.5, 0, 1 << 30, 50);
+    m_iColDamageDelay = core::limitedInt(delay * core::kTicksPerSecond + 0.5, 0, 1 << 30, 50);
     const float r = static_cast<float>(win::rand()) / 32767.0f;
     m_iSmokeArg =
         m_iSmokeArgBase + static_cast<int32_t>(std::floor(r * (static_cast<float>(m_iSmokeArgTotalNum) - 0.1f)));
@@ -183,7 +181,7 @@ void CStaticVehicle::applyImpactDamage(float force, const SContactPoint* contact
     if (!isVulnerable() || m_iDamageCooldown > 0)
         return;
     m_iDamageCooldown = m_iColDamageDelay;
-    const float impulse = force * kTick;
+    const float impulse = force * core::kTickSeconds;
     if (m_fImpulseMinimumLevel < impulse && m_fImpulseToDestroy > 0)
         damageElementsByImpact(impulse / m_fImpulseToDestroy, contact);
 }

@@ -1,11 +1,11 @@
 #include "vehicles/TurretFireArgs.h"
 
 #include "vehicles/LandObject.h"
-#include "vehicles/LimitedInt.h"
 
 #include "objects/Controlled.h"
 #include "objects/PhysicsBody.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ int32_t drawFrame(int32_t current, int32_t frameCount)
     for (int i = 0; i < kMaxFrameDraws; ++i)
     {
         const double r = static_cast<double>(win::rand()) / 32767.0;
-        const int32_t frame = limitedInt(std::floor(r * (frameCount - 0.1)), 0, frameCount - 1, 0) + 1;
+        const int32_t frame = core::limitedInt(std::floor(r * (frameCount - 0.1)), 0, frameCount - 1, 0) + 1;
         if (frame != current)
             return frame;
     }
@@ -177,7 +177,7 @@ void CTurretGunSounds::silence(CPhysicsBody& carrier) const
     for (const auto& [number, variable] : m_Variables)
     {
         (void)number;
-        carrier.setCommand(CMD_SOUND_BASE + variable, kSoundVariableOff, 0);
+        carrier.setCommand(CMD_SOUND_BASE + variable, kSoundOff, 0);
     }
 }
 
@@ -204,12 +204,12 @@ void soundTurretGuns(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& 
                     const auto same = sounds.find(other->getGunSoundNumber(gun));
                     return same != sounds.end() && same->second == variable && other->getFireSoundFlag(gun);
                 });
-                carrier.setCommand(CMD_SOUND_BASE + variable, firing ? kSoundVariableOn : kSoundVariableOff, 0);
+                carrier.setCommand(CMD_SOUND_BASE + variable, firing ? kSoundOn : kSoundOff, 0);
                 handled.push_back(variable);
             }
             else if (turret->getFireSoundFlag(gun))
             {
-                carrier.setCommand(CMD_SOUND_BASE + variable, kSoundVariableOn + static_cast<float>(win::rand()) * kGunShotSpread, 0);
+                carrier.setCommand(CMD_SOUND_BASE + variable, kSoundOn + static_cast<float>(win::rand()) * kGunShotSpread, 0);
                 turret->clearFireSoundFlag(gun);
             }
         }

@@ -4,7 +4,6 @@
 #include "vehicles/Vehicle.h"
 
 #include "vehicles/HeadingChecks.h"
-#include "vehicles/LimitedInt.h"
 
 #include "objects/AnimationValRun.h"
 #include "objects/BodyContact.h"
@@ -15,6 +14,7 @@
 #include "world/ShakeTiltGains.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
@@ -209,7 +209,7 @@ bool CVehicle::init(CFGREADER* reader, const SObjectAttr& attributes)
     if (reader)
     {
         m_iLightsArgBase = reader->GetVarInt("LightsArgBase", 0);
-        m_iLightsCount = static_cast<int16_t>(limitedInt(reader->GetVarInt("LightsCount", 0), 0, 1024, 0));
+        m_iLightsCount = static_cast<int16_t>(core::limitedInt(reader->GetVarInt("LightsCount", 0), 0, 1024, 0));
         m_fPrioritySpeed = reader->GetVarFloat("PrioritySpeed", 1.0f);
         m_fPrioritySpeedRoad = reader->GetVarFloat("PrioritySpeedRoad", m_fPrioritySpeed);
         m_fPrioritySpeedDropOnTurn = reader->GetVarFloat("PrioritySpeedDropOnTurn", 0.1f);

@@ -172,8 +172,8 @@ void updateEngineSounds(CPhysicsBody& body, CCommandSlots& soundSlots, double sp
     if (!engine.hasLoad)
         return;
     const float running = engine.hasRunning ? engine.running : 0.0f;
-    setSlotCommand(body, soundSlots, CMD_SOUND_ENGINE_ON, std::fabs(running) > kEngineOn ? kSoundVariableOn : kSoundVariableOff, 0);
-    setSlotCommand(body, soundSlots, CMD_SOUND_MOVING, speed > kMovingSpeed ? kSoundVariableOn : kSoundVariableOff, 0);
+    setSlotCommand(body, soundSlots, CMD_SOUND_ENGINE_ON, std::fabs(running) > kEngineOn ? kSoundOn : kSoundOff, 0);
+    setSlotCommand(body, soundSlots, CMD_SOUND_MOVING, speed > kMovingSpeed ? kSoundOn : kSoundOff, 0);
     setSlotCommand(body, soundSlots, CMD_SOUND_ENGINE_LOAD, std::min(std::fabs(engine.load), kMaxLevel), 0);
     setSlotCommand(body, soundSlots, CMD_SOUND_SPEED, static_cast<float>(speed * kKmh), 0);
 }

@@ -21,6 +21,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 #include "platform/math/Transform.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
@@ -40,7 +41,6 @@ constexpr double kMaxQueryHeight = 200.0;
 constexpr double kSameEnd = 1e-5;
 constexpr float kMinSphereRadius = 0.001f;
 constexpr int kHitsPerPart = 2;
-constexpr float kTicksPerSecond = 50.0f;
 constexpr uint32_t kSoftContactMask = 32;
 constexpr float kHitReach = 0.1f;
 const Collision::Vec4f kOutlineWhite(1, 1, 1, 1);
@@ -122,7 +122,7 @@ bool CBlocksArray::init(CFGREADER* config, const SObjectAttr& attributes)
             break;
         case 1:
             if (var->AllVals >= 1)
-                m_iCrashDelay = core::limitedInt<int32_t>(var->apVal[0]->F * kTicksPerSecond + 0.5f);
+                m_iCrashDelay = core::limitedInt<int32_t>(var->apVal[0]->F * core::kTicksPerSecond + 0.5f);
             break;
         case 2:
             if (var->AllVals >= 1)

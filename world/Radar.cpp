@@ -10,6 +10,7 @@
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 #include "platform/math/Quaternion.h"
 #include "platform/net/NetPacket.h"
 
@@ -21,7 +22,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kTick = 0.02f;
 constexpr float kOutlierTicks = 10;
 constexpr int32_t kOutlierConfirmations = 3;
 constexpr int32_t kSettleUpdates = 5;
@@ -219,7 +219,7 @@ void CRadar::updateTrack(STrack& track)
         track.currentOrientation = track.startOrientation = track.receivedOrientation;
         track.live = 1;
     }
-    const double ahead = (now - track.clockOffset - track.packetTick) * kTick;
+    const double ahead = (now - track.clockOffset - track.packetTick) * core::kTickSeconds;
     for (int k = 0; k < 3; ++k)
         track.target[k] = track.received[k] + track.velocity[k] * ahead;
     // Two records of one sender tick give no acceleration: keep the last one.
@@ -284,7 +284,7 @@ void CRadar::step()
             continue;
         }
         ++it;
-        const float s = age * kTick;
+        const float s = age * core::kTickSeconds;
         if (!track.live || s >= kMaxExtrapolation)
         {
             track.live = 0;

@@ -9,6 +9,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kTicksPerSecond = 50.0f;
 
 void copyText(char* out, size_t size, const char* text)
 {
@@ -41,7 +41,7 @@ void CSignalFlares::loadConfig(const char* path)
     if (!config)
         return;
     m_fStartSpeed = config->GetVarFloat("StartSpeed", 0.0f);
-    m_iLockTime = core::limitedInt<int32_t>(config->GetVarFloat("LockTime", 0.0f) * kTicksPerSecond);
+    m_iLockTime = core::limitedInt<int32_t>(config->GetVarFloat("LockTime", 0.0f) * core::kTicksPerSecond);
     for (int i = 0; i < config->GetAllBlocks(); ++i)
     {
         if (config->GetBlockID(i, "ColorIdx") != 0)

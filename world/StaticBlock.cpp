@@ -15,6 +15,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
@@ -32,7 +33,6 @@ constexpr int16_t kHealthQueries = 50;
 constexpr float kAliveHealth = 0.1f;
 constexpr float kShownDestroyedLevel = 0.5f;
 constexpr float kKnownDamageLevel = 0.001f;
-constexpr float kTicksPerSecond = 50.0f;
 const Collision::Vec4f kOutlineWhite(1, 1, 1, 1);
 } // namespace
 
@@ -78,7 +78,7 @@ bool CStaticBlock::init(CFGREADER* config, const SObjectAttr& attributes)
         switch (config->GetVarID(i, keys))
         {
         case 0:
-            m_iCrashDelay = core::limitedInt<int32_t>(var->apVal[0]->F * kTicksPerSecond);
+            m_iCrashDelay = core::limitedInt<int32_t>(var->apVal[0]->F * core::kTicksPerSecond);
             break;
         case 1:
             m_fShield = var->apVal[0]->F;

@@ -10,6 +10,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/TickRate.h"
 #include "platform/math/Angles.h"
 #include "platform/win/Rand.h"
 #include "platform/mission/Mission.h"
@@ -32,7 +33,6 @@ constexpr float kDiveDepth = 0.5f;       // m under the surface that count as di
 constexpr float kSurfaceOffset = 0.1f;   // m, the float and splash points' surface
 constexpr float kFloatReach = 10.0f;     // m below and above a float point
 constexpr float kNearSurface = -0.25f;   // S - y above which the water arguments show
-constexpr float kArgStep = 0.02f;        // s of one argument collection
 constexpr float kPropTurnsPerRPM = 0.00033333333f;
 constexpr float kHeadingGain = 4.0f;
 constexpr float kRollGain = 10.0f;
@@ -392,7 +392,7 @@ float CTorpedo::backTrailValue(float horizontalSpeed) const
 
 float CTorpedo::splashValue(STorpedoSplashPoint& point, float q) const
 {
-    point.timer = std::max(point.timer - kArgStep, 0.0f);
+    point.timer = std::max(point.timer - core::kTickSeconds, 0.0f);
     const float total = point.totalTime, attack = point.attackTime, start = point.startValue;
     if (point.timer > total - attack && q > 0.5f)
         return (1.0f - start) * std::clamp((total - point.timer) / attack, 0.0f, 1.0f) + start;

@@ -14,6 +14,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"
 
@@ -25,7 +26,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kTick = 0.02f;
 constexpr int32_t kHoldTicks = 10;
 constexpr int32_t kRecentHitTicks = 10;
 
@@ -460,9 +460,9 @@ void CDamageGroups::simulate()
     const int32_t now = tick();
     for (const auto& group : m_Groups)
     {
-        group->m_fSmokeLevel = clampf(group->m_fSmokeLevel - group->m_fSmokeDec * kTick, 0, 1);
+        group->m_fSmokeLevel = clampf(group->m_fSmokeLevel - group->m_fSmokeDec * core::kTickSeconds, 0, 1);
         if (group->m_fBurnLifeReduce > 0 && controlled && controlled->isStalled())
-            group->applyDamage(-1, group->m_fBurnLifeReduce * kTick);
+            group->applyDamage(-1, group->m_fBurnLifeReduce * core::kTickSeconds);
         if (group->m_iHold > 0 && now - group->m_iStampTick > kHoldTicks)
             group->m_iHold = 0;
     }

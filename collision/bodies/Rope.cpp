@@ -12,6 +12,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/TickRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,6 @@ void writeVec(float out[3], const Vec3f& v)
 
 constexpr float kLineColour[4] = {1, 1, 0, 1};
 constexpr float kWireOutline[4] = {1, 1, 1, 1};
-constexpr float kTicksPerSecond = 50.0f;
 } // namespace
 
 // --- rope ---
@@ -290,7 +290,7 @@ bool CRope::constrainContact(CPhysicsBody* body, CPhysicsBody* otherBody, SConta
         writeVec(contact.m_Normal, n);
         contact.m_fDepth = m_fMinLength - d;
     }
-    const Vec3f f = toVec3f(computeContactImpulse(body, contact, q.data()).data()) * kTicksPerSecond +
+    const Vec3f f = toVec3f(computeContactImpulse(body, contact, q.data()).data()) * core::kTicksPerSecond +
                     toVec3f(computePenaltyForce(body, contact, q.data()).data());
     writeVec(contact.m_Force, f);
     contact.m_fDepth = d;

@@ -11,6 +11,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/TickRate.h"
 #include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
@@ -31,7 +32,6 @@ namespace
 {
 constexpr float kGravity = 9.8f;
 // Force of a tick from the impulse of that tick.
-constexpr float kTicksPerSecond = 50.0f;
 
 Vec3d transformPoint(const double m[16], const float p[3])
 {
@@ -511,7 +511,7 @@ bool CSolidProperty::resolveContact(SContactPoint& c)
     if (force.length() < 0.001f)
     {
         const Collision::SContactTerms terms = contactTerms(c);
-        force = Collision::penaltyForce(terms, true) + Collision::contactImpulse(terms, true) * kTicksPerSecond;
+        force = Collision::penaltyForce(terms, true) + Collision::contactImpulse(terms, true) * core::kTicksPerSecond;
         for (int i = 0; i < 3; ++i)
             c.m_Force[i] = force[i];
     }

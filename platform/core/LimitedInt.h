@@ -6,6 +6,7 @@
 // as a cast does, limits the result to the type's range and gives ifNaN for
 // a value that is not a number.
 #include <concepts>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -27,5 +28,19 @@ constexpr Int limitedInt(double value, Int ifNaN = 0)
     if (value <= kLow)
         return Limits::min();
     return static_cast<Int>(value);
+}
+
+// The same within low..high (low <= high): a value at or below low gives
+// low, at or above high gives high; ifNaN, for a value that is not a
+// number, is returned as it is.
+constexpr int32_t limitedInt(double value, int32_t low, int32_t high, int32_t ifNaN)
+{
+    if (value != value)
+        return ifNaN;
+    if (value <= static_cast<double>(low))
+        return low;
+    if (value >= static_cast<double>(high))
+        return high;
+    return static_cast<int32_t>(value);
 }
 } // namespace core

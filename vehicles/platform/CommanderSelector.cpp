@@ -3,7 +3,6 @@
 #include "vehicles/platform/Selector.h"
 
 #include "ai/ground/TankCommandsPool.h"
-#include "vehicles/LimitedInt.h"
 
 #include "objects/Bot.h"
 #include "objects/Controller.h"
@@ -13,6 +12,7 @@
 
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/VarValues.h"
+#include "platform/core/LimitedInt.h"
 
 #include <cstdint>
 #include <limits>
@@ -33,7 +33,7 @@ constexpr int32_t WHO_CREW = 3;
 int32_t intValue(const SUVarValues& values, const char* key, int32_t low, int32_t high, int32_t fallback)
 {
     const SUVarVal* value = values.find(key);
-    return value ? limitedInt(value->getDouble(), low, high, fallback) : fallback;
+    return value ? core::limitedInt(value->getDouble(), low, high, fallback) : fallback;
 }
 
 float floatValue(const SUVarValues& values, const char* key)
@@ -238,8 +238,8 @@ bool CCommanderSelector::onCommand(const SUVarValues& values, bool withdraw)
     key.issuer = m_pCommander->getGID();
     key.addressee = addressee;
     key.code = static_cast<int16_t>(code);
-    key.slot = static_cast<int8_t>(limitedInt(slot, INT8_MIN, INT8_MAX, 0));
-    key.subPriority = static_cast<int8_t>(limitedInt(subPriority, INT8_MIN, INT8_MAX, 0));
+    key.slot = static_cast<int8_t>(core::limitedInt(slot, INT8_MIN, INT8_MAX, 0));
+    key.subPriority = static_cast<int8_t>(core::limitedInt(subPriority, INT8_MIN, INT8_MAX, 0));
     if (withdraw)
         pool->removeCommand(&key);
     else
@@ -274,7 +274,7 @@ bool deliverCommanderOrder(ISimulationHost* host, const char* text, bool withdra
     const SUVarVal* commander = values.find("commanderGID");
     if (!commander)
         return false;
-    const int32_t id = limitedInt(commander->getDouble(), INT32_MIN, INT32_MAX, -1);
+    const int32_t id = core::limitedInt(commander->getDouble(), INT32_MIN, INT32_MAX, -1);
     const auto* bot = dynamic_cast<const CBot*>(host->getObjectByGID(id));
     if (!bot)
         return false;

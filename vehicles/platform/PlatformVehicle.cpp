@@ -3,7 +3,6 @@
 #include "vehicles/platform/PlatformVehicle.h"
 
 #include "drivetrain/EngineCommon.h"
-#include "vehicles/LimitedInt.h"
 
 #include "cameras/HeadShake.h"
 
@@ -12,6 +11,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/input/ControlIds.h"
 #include "platform/win/Rand.h"
 
@@ -129,7 +129,7 @@ void CPlatformVehicle::readVehicleConfig(CFGREADER* config)
     m_iGearArg = c.GetVarInt("geararg", 0);
     if (const CFGVARIABLE* count = c.GetVar("FireExCount"))
         for (int stage = 0; stage < 2; ++stage)
-            m_FireExCount[stage] = limitedInt(firstValue(count, stage, 1.0f), 0, 255, 0);
+            m_FireExCount[stage] = core::limitedInt(firstValue(count, stage, 1.0f), 0, 255, 0);
     const CFGVARIABLE* timeout = c.GetVar("FireExTimeout");
     const CFGVARIABLE* duration = c.GetVar("FireExDuration");
     for (int stage = 0; stage < 2; ++stage)
@@ -289,7 +289,7 @@ void CPlatformVehicle::stepExtinguishers(float dt)
     {
         const int32_t stage = extinguisherStage();
         --m_FireExCount[stage];
-        m_iDischargeLeft = m_iDischargeTotal = limitedInt(m_FireExDuration[stage] / step + 0.5f, 0, INT32_MAX, 0);
+        m_iDischargeLeft = m_iDischargeTotal = core::limitedInt(m_FireExDuration[stage] / step + 0.5f, 0, INT32_MAX, 0);
         setCommand(SND_EXTINGUISHER, 0.76f + static_cast<float>(win::rand()) * 3.051851e-6f, 0);
     }
     if (m_iExtinguisherDelay >= 0)
@@ -300,7 +300,7 @@ void CPlatformVehicle::stepExtinguishers(float dt)
         getCommand(CMD_FIRE_FLAG, &fire);
         if (m_iExtinguisherDelay < 0 && fire != 0 && (m_FireExCount[0] > 0 || m_FireExCount[1] > 0))
             m_iExtinguisherDelay =
-                limitedInt(m_FireExTimeout[extinguisherStage()] / step + 0.5f, 0, INT32_MAX, 0);
+                core::limitedInt(m_FireExTimeout[extinguisherStage()] / step + 0.5f, 0, INT32_MAX, 0);
         return;
     }
     --m_iDischargeLeft;

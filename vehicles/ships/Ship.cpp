@@ -4,7 +4,6 @@
 
 #include "vehicles/GroundInfoFlags.h"
 #include "vehicles/LandObject.h"
-#include "vehicles/LimitedInt.h"
 #include "vehicles/VehicleTurretLink.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
@@ -18,6 +17,8 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 #include "platform/input/ControlValue.h"
 #include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
@@ -35,7 +36,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kTicksPerSecond = 50;
 constexpr double kInvTwo31 = 4.656612873077393e-10;
 constexpr double kInvTwo32 = 2.3283064365386963e-10;
 constexpr int32_t kAssignmentTicks = 30000;
@@ -154,7 +154,8 @@ void CShip::readShipKeys(CFGREADER* reader)
     m_fMinMovementHealth = reader->GetVarFloat("MinMovementHealth", 0.0f);
     m_sSinkEffectScript = reader->GetVarString("SinkEffectScript", "");
     m_fMaxDeleteTime = reader->GetVarFloat("MaxDeleteTime", 600.0f);
-    m_iColDamageDelay = limitedInt(reader->GetVarFloat("ColDamageDelay", 1.0f) * kTicksPerSecond + 0.5, 0, 1 << 30, 50);
+    m_iColDamageDelay =
+        core::limitedInt(reader->GetVarFloat("ColDamageDelay", 1.0f) * core::kTicksPerSecond + 0.5, 0, 1 << 30, 50);
     m_iLandingApronArg = reader->GetVarInt("LandingApronArg", -1);
     m_fLandingApronTime = reader->GetVarFloat("LandingApronTime", 2.0f);
     m_fMinSplashSoundDelta = reader->GetVarFloat("MinWaterSplashSoundDeltaTime", 2.0f);
@@ -447,7 +448,7 @@ void CShip::applyPropulsion(const double rudderPoint[3])
 
 void CShip::checkBowAndStern()
 {
-    const double now = m_iShipTicks / static_cast<double>(kTicksPerSecond);
+    const double now = m_iShipTicks / static_cast<double>(core::kTicksPerSecond);
     const double moved = std::hypot(m_Position[0] - m_LastBowCheckPos[0], m_Position[2] - m_LastBowCheckPos[2]);
     if (now - m_dLastBowCheck < kBowCheckPeriod && moved <= m_fLength / 2)
         return;

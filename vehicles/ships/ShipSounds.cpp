@@ -98,11 +98,11 @@ void CShip::setEnabled(bool enabled)
     CControlled::setEnabled(enabled);
     if (enabled)
         return;
-    setCommand(SHIP_SOUND_ENGINE, kSoundVariableOff, 0);
+    setCommand(SHIP_SOUND_ENGINE, kSoundOff, 0);
     setCommand(SHIP_SOUND_ENGINE_LOAD, 0, 0);
-    setCommand(SHIP_SOUND_WATER, kSoundVariableOff, 0);
+    setCommand(SHIP_SOUND_WATER, kSoundOff, 0);
     setCommand(SHIP_SOUND_WATER_SPEED, 11, 0);
-    setCommand(SHIP_SOUND_SPLASH, kSoundVariableOff, 0);
+    setCommand(SHIP_SOUND_SPLASH, kSoundOff, 0);
     m_TurretSounds.silence(*this);
     if (getSoundObject())
         updateSoundVariables(0.02f);
@@ -129,14 +129,14 @@ void CShip::soundWaterAndCues(bool surfaced, uint16_t cueFlags)
     const float throttle = std::fabs(m_fThrottle);
     const float h = horizontalSpeed();
     const bool destroyed = health() <= 0;
-    setCommand(SHIP_SOUND_ENGINE, throttle > 0 && surfaced ? kSoundVariableOn : kSoundVariableOff, 0);
+    setCommand(SHIP_SOUND_ENGINE, throttle > 0 && surfaced ? kSoundOn : kSoundOff, 0);
     setCommand(SHIP_SOUND_ENGINE_LOAD, std::min(throttle, 0.99f), 0);
-    setCommand(SHIP_SOUND_WATER, surfaced && (h > 0.5f || destroyed) ? kSoundVariableOn : kSoundVariableOff, 0);
+    setCommand(SHIP_SOUND_WATER, surfaced && (h > 0.5f || destroyed) ? kSoundOn : kSoundOff, 0);
     setCommand(SHIP_SOUND_WATER_SPEED, destroyed ? 11.0f : std::clamp(h * kSpeedSoundScale, 0.0f, 30.0f), 0);
     for (const auto& [cue, value] : m_PendingCues)
     {
         (void)value;
-        setCommand(cue + CMD_SOUND_BASE, kSoundVariableOn + randomValue() * kCueSpread, cueFlags);
+        setCommand(cue + CMD_SOUND_BASE, kSoundOn + randomValue() * kCueSpread, cueFlags);
     }
     m_PendingCues.clear();
 }

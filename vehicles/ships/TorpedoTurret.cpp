@@ -3,7 +3,6 @@
 #include "vehicles/ships/Ship.h"
 
 #include "vehicles/CommObjProperties.h"
-#include "vehicles/LimitedInt.h"
 
 #include "ballistics/stores/Torpedo.h"
 
@@ -15,6 +14,7 @@
 #include "objects/Damage.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 #include "platform/win/Rand.h"
@@ -44,7 +44,7 @@ uint32_t packCode(const double values[3], double limit, double scale)
     for (int i = 0; i < 3; ++i)
     {
         const double code = std::clamp(values[i], -limit, limit) * scale + 0.5;
-        word |= static_cast<uint32_t>(limitedInt(code * 255 + 0.5, 0, 255, 128)) << (8 * i);
+        word |= static_cast<uint32_t>(core::limitedInt(code * 255 + 0.5, 0, 255, 128)) << (8 * i);
     }
     return word;
 }
@@ -78,7 +78,7 @@ bool CVehicleTorpedoTurret::init(CFGREADER* reader, const SObjectAttr& attribute
         const CFGREADER* block = reader->GetBlock(i);
         if (!block || reader->GetBlockID(i, "TorpedoHolder") < 0)
             continue;
-        const int32_t index = limitedInt(std::atof(block->GetParam()), -1, kMaxTubes, -1);
+        const int32_t index = core::limitedInt(std::atof(block->GetParam()), -1, kMaxTubes, -1);
         if (index < 0 || index >= kMaxTubes)
             continue;
         STorpedoTube& tube = m_Tubes[index];
@@ -580,7 +580,7 @@ void CVehicleTorpedoTurret::updateReplicaImage(float timeStep)
     int32_t raw = 0;
     if (getCommand(CMD_TORPEDO_LOADED, &raw))
         std::memcpy(&loaded, &raw, sizeof loaded);
-    const int32_t c = limitedInt(loaded, 0, kMaxTubes, 0);
+    const int32_t c = core::limitedInt(loaded, 0, kMaxTubes, 0);
     if (c < m_iLoadedCount)
         setCommand(CMD_TORPEDO_LAUNCH, 0.5f + static_cast<float>(win::rand()) * kLaunchSpread, kLaunchFlags);
     m_iLoadedCount = c;

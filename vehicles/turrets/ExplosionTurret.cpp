@@ -1,7 +1,5 @@
 #include "vehicles/turrets/ExplosionTurret.h"
 
-#include "vehicles/LimitedInt.h"
-
 #include "ballistics/BatchExplosion.h"
 #include "ballistics/ExplosionObject.h"
 #include "ballistics/ProjectileParameters.h"
@@ -9,6 +7,7 @@
 #include "objects/BatchObject.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 #include "platform/physics/Explosion.h"
 
@@ -95,7 +94,7 @@ void CVehicleExplosionTurret::update(float timeStep)
     {
         m_bManagerCreated = true;
         const double* p = getPosition();
-        const int32_t seed = limitedInt(static_cast<float>(p[0] + p[2]), INT32_MIN + 1, INT32_MAX, 0);
+        const int32_t seed = core::limitedInt(static_cast<float>(p[0] + p[2]), INT32_MIN + 1, INT32_MAX, 0);
         m_pManager.reset(makeArtilleryExplosionManager(seed, m_fDispersionX, m_fDispersionZ));
     }
     stepShells(timeStep);

@@ -1,7 +1,6 @@
 #include "vehicles/turrets/RocketTurret.h"
 
 #include "vehicles/LandObject.h"
-#include "vehicles/LimitedInt.h"
 
 #include "world/BatchEffects.h"
 
@@ -14,6 +13,7 @@
 #include "collision/ShapeSet.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Transform.h"
 #include "platform/net/NetPacket.h"
 
@@ -47,7 +47,7 @@ bool CVehicleRocketTurret::init(CFGREADER* reader, const SObjectAttr& attributes
         m_sRocketConfig = limitedScriptPath(reader->GetVarString("BatchRocketConfig", ""));
         m_fRocketSpeed = reader->GetVarFloat("BatchRocketSpeed", 500);
         const CFGVARIABLE* loads = reader->GetVar("BatchRocketLoads");
-        m_iLoadsLeft = loads && loads->AllVals > 0 ? limitedInt(loads->apVal[0]->F, 0, 1000000, 5) : 5;
+        m_iLoadsLeft = loads && loads->AllVals > 0 ? core::limitedInt(loads->apVal[0]->F, 0, 1000000, 5) : 5;
     }
     return true;
 }
@@ -307,7 +307,7 @@ void CVehicleRocketTurret::updateReplicaImage(float timeStep)
     discoverRocketSlots();
     float count = 0;
     commandFloat(*this, CMD_ROCKETS_LEFT, count);
-    const int32_t c = limitedInt(count, -1000000, 1000000, 0);
+    const int32_t c = core::limitedInt(count, -1000000, 1000000, 0);
     if (c < m_iRocketsLeft)
     {
         float codes[3][3] = {};

@@ -1,6 +1,6 @@
 #include "vehicles/turrets/ShotPacket.h"
 
-#include "vehicles/LimitedInt.h"
+#include "platform/core/LimitedInt.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,10 +21,10 @@ SShotPacket SShotPacket::make(const float direction[3], bool fuseSet, float fuse
     for (int i = 0; i < 3; ++i)
     {
         const double unit = length > 0 ? direction[i] / length : 0.0;
-        packet.direction[i] = static_cast<int8_t>(limitedInt(unit * 100, -127, 127, 0));
-        packet.offset[i] = static_cast<int16_t>(limitedInt(offset[i] * kOffsetScale, -32767, 32767, 0));
+        packet.direction[i] = static_cast<int8_t>(core::limitedInt(unit * 100, -127, 127, 0));
+        packet.offset[i] = static_cast<int16_t>(core::limitedInt(offset[i] * kOffsetScale, -32767, 32767, 0));
     }
-    packet.fuse = fuseSet ? static_cast<uint8_t>(limitedInt(fuseValue * 25.5, 0, 255, 0)) : 0;
+    packet.fuse = fuseSet ? static_cast<uint8_t>(core::limitedInt(fuseValue * 25.5, 0, 255, 0)) : 0;
     packet.site = site;
     packet.carrierId = carrierId;
     return packet;

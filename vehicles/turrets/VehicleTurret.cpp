@@ -1,7 +1,6 @@
 #include "vehicles/turrets/VehicleTurret.h"
 
 #include "vehicles/AttachedVehicle.h"
-#include "vehicles/LimitedInt.h"
 #include "vehicles/StaticVehicle.h"
 #include "vehicles/Vehicle.h"
 #include "vehicles/turrets/VehicleTurretAILink.h"
@@ -13,6 +12,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
@@ -33,7 +33,7 @@ int32_t configInt(const CFGREADER& config, const char* name, int32_t def, int32_
     const CFGVARIABLE* var = config.GetVar(name);
     if (!var || var->AllVals < 1 || !var->apVal[0])
         return def;
-    return limitedInt(var->apVal[0]->F, low, high, def);
+    return core::limitedInt(var->apVal[0]->F, low, high, def);
 }
 
 // The first key of the chain that is present, else the default.

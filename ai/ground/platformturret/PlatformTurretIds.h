@@ -103,6 +103,4 @@ constexpr uint32_t MSG_GUNNER_SHELL_SPOTTED = 0xEAAC0018u; // target id, shell t
 
 // An order to fire allows fire for so many turret ticks (5 s).
 constexpr int32_t kFireOrderTicks = 250;
-// Turret ticks per second.
-constexpr int32_t kTurretTicksPerSecond = 50;
 } // namespace AI

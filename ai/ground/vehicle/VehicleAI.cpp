@@ -8,7 +8,6 @@
 #include "vehicles/CommObjProperties.h"
 #include "vehicles/CraftQueries.h"
 #include "vehicles/LandObject.h"
-#include "vehicles/LimitedInt.h"
 #include "vehicles/MovingObjProperties.h"
 #include "vehicles/Vehicle.h"
 
@@ -23,6 +22,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/input/ControlIds.h"
 #include "platform/input/InputBuffer.h"
 #include "platform/mission/Mission.h"
@@ -120,7 +120,7 @@ void CVehicleAI::readConfiguration(CFGREADER* reader)
     if (!reader)
         return;
     const auto integer = [&](const char* key, int32_t def) {
-        return limitedInt(reader->GetVarFloat(key, static_cast<float>(def)), 0, 1000000, def);
+        return core::limitedInt(reader->GetVarFloat(key, static_cast<float>(def)), 0, 1000000, def);
     };
     m_iWaitingDist[0] = integer("WaitingDistDense", 40);
     m_iWaitingDist[1] = integer("WaitingDistSafe", 55);

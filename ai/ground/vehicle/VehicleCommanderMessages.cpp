@@ -20,6 +20,7 @@
 #include "objects/ObjectGroup.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/core/TickRate.h"
 #include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 
@@ -33,7 +34,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kReleaseStep = 0.02f;
 // The slow speed of sub-kind 13 (4 km/h).
 constexpr float kCrawlSpeed = 1.111111f;
 // The default hull aim tolerances (60 and 3 degrees).
@@ -499,7 +499,7 @@ void CVehicleAI::checkMainTurretFire()
 void CVehicleAI::releaseCommander()
 {
     m_pCommanderMachine->requestNextState(CommanderRequest::kRelease);
-    m_pCommanderMachine->step(kReleaseStep);
+    m_pCommanderMachine->step(core::kTickSeconds);
     setCommanderMode(false);
     m_fCommanderSpeed = 0;
 }

@@ -5,10 +5,10 @@
 #include "ai/ground/vehicleturret/VehicleTurretGeometry.h"
 #include "ai/ground/vehicleturret/VehicleTurretKinds.h"
 
+#include "ai/ground/platformturret/GunnerLevel.h"
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include "vehicles/CommObjProperties.h"
-#include "vehicles/LimitedInt.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
 #include "objects/Bot.h"
@@ -21,6 +21,8 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 #include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/ScenarioProcessor.h"
@@ -37,7 +39,6 @@ using MissionManagerSpace::SWorldMessage;
 
 namespace
 {
-constexpr int32_t kTicksPerSecond = 50;
 constexpr int32_t MSPM_CMD_WAYTO = 11;
 constexpr int32_t MSPM_CMD_ATTACK = 14;
 constexpr int32_t MSPM_CMD_ATTACK_AREA = 15;
@@ -50,13 +51,12 @@ int32_t priorityOf(int32_t value) { return std::clamp(value, 0, 2); }
 
 int32_t skillEntry(int32_t level)
 {
-    switch (level)
+    // The levels fall on the gunner's entries; only the tables' order differs.
+    switch (gunnerLevelEntry(level))
     {
-    case 0:
-    case 3:
-    case 4:
+    case GUNNER_LEVEL_HIGH:
         return SKILL_ENTRY_HIGH;
-    case 2:
+    case GUNNER_LEVEL_MED:
         return SKILL_ENTRY_MEDIUM;
     default:
         return SKILL_ENTRY_LOW;
@@ -119,9 +119,9 @@ bool CVehicleTurretAI::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_fSearchErrorTime = reader->GetVarFloat("SearchErrorTime", 1);
         m_fTargetingError = reader->GetVarFloat("targetingError", 0.0025f);
         m_bSubmergedAiming = reader->GetVarBoolean("SubmergedAiming", false);
-        m_iShootTimeout = limitedInt(reader->GetVarFloat("ShootTimeout", 0.5f) * kTicksPerSecond, 0, 1000000, 25);
+        m_iShootTimeout = core::limitedInt(reader->GetVarFloat("ShootTimeout", 0.5f) * core::kTicksPerSecond, 0, 1000000, 25);
         m_iNotShootTimeout =
-            limitedInt(reader->GetVarFloat("NotShootTimeout", 3.0f) * kTicksPerSecond, 0, 1000000, 150);
+            core::limitedInt(reader->GetVarFloat("NotShootTimeout", 3.0f) * core::kTicksPerSecond, 0, 1000000, 150);
         m_bProcessColls = reader->GetVarBoolean("ProcessColls", true);
         three("StartAimErr", m_fStartAimErr, Math::kRadiansPerDegreeF);
         three("TargetRecognitionDelay", m_fRecognitionDelay, 1);
@@ -450,7 +450,7 @@ void CVehicleTurretAI::control(float timeStep)
     // The lost target: the gun stays where it was for a while.
     if (m_iLastTickTargetId >= 0 && m_iTargetId < 0 && !m_pTurret->turnsParentForAim() &&
         m_pTurret->getSiegeArgNum() < 0)
-        m_iLostTargetFold = now() + static_cast<int32_t>(60 + uniformClosed(0, 120)) * kTicksPerSecond;
+        m_iLostTargetFold = now() + static_cast<int32_t>(60 + uniformClosed(0, 120)) * core::kTicksPerSecond;
     if (m_iTargetId >= 0)
         m_iLostTargetFold = 0;
     m_iLastTickTargetId = m_iTargetId;

@@ -75,7 +75,8 @@ enum : int32_t
     SKILL_ENTRY_LOW = 2,
 };
 // 1 and anything outside 0..4 use the low entry, 2 the medium one, 0, 3
-// and 4 the high one.
+// and 4 the high one: the gunner's level entries (GunnerLevel.h) in this
+// table's order.
 int32_t skillEntry(int32_t level);
 
 // A per-level error pair: the error at the targeting distance (m) and its

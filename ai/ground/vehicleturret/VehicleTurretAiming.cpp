@@ -10,7 +10,6 @@
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include "vehicles/LandObject.h"
-#include "vehicles/LimitedInt.h"
 #include "vehicles/Tank.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
@@ -19,6 +18,8 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/core/LimitedInt.h"
+#include "platform/core/TickRate.h"
 #include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
@@ -34,7 +35,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr int32_t kTicksPerSecond = 50;
 constexpr int32_t kBarrelHits = 64;
 
 
@@ -263,7 +263,7 @@ void CVehicleTurretAI::resetStartAimError(int32_t targetId)
     int32_t interval = kStartErrorResetTicks;
     if (const auto* land = dynamic_cast<const CLandObject*>(getParentBody()))
         if (const std::vector<SBulletKind>* guns = getGuns(); guns && land && !guns->empty())
-            interval += limitedInt(std::trunc(50.0f * (*guns)[0].timePerRound), 0, 100000000, 0);
+            interval += core::limitedInt(std::trunc(50.0f * (*guns)[0].timePerRound), 0, 100000000, 0);
     bool due = getParentBody() && now() - m_iLastResetTick > interval;
     if (targetId >= 0 && !due)
     {
@@ -532,7 +532,7 @@ bool CVehicleTurretAI::computeAimPoint(float timeStep, double aim[3], float velo
                 m_iDropTick = -1;
             }
             else if (m_iDropTick < 0)
-                m_iDropTick = now() + static_cast<int32_t>(2 + uniformClosed(0, 2)) * kTicksPerSecond;
+                m_iDropTick = now() + static_cast<int32_t>(2 + uniformClosed(0, 2)) * core::kTicksPerSecond;
             resetAim();
             return false;
         }

@@ -9,7 +9,6 @@
 #include "ai/ground/vehicleturret/VehicleTurretKinds.h"
 
 #include "vehicles/CommObjProperties.h"
-#include "vehicles/LimitedInt.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
 #include "aircraft/Plane.h"
@@ -25,6 +24,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Angles.h"
 #include "platform/mission/Mission.h"
 
@@ -200,8 +200,8 @@ int32_t CVehicleTurretAI::computeRecognitionDelay(const CPhysicsBody* body) cons
         phi = std::acos(std::clamp(forward[0] * to[0] + forward[2] * to[2], -1.0, 1.0));
     const double five = 5 * Math::kPi / 180, fifteen = 15 * Math::kPi / 180;
     const double fAngle = phi < five ? 0.1 : phi < fifteen ? 0.1 + (phi - five) * 5.1566195 : 1.0;
-    return limitedInt(std::trunc(D * fDistance * fAngle * (25 + uniformOpen(0, 75)) * m_pTurret->getAIAimDelayModifier()),
-                      0, 100000000, 0);
+    const double delay = D * fDistance * fAngle * (25 + uniformOpen(0, 75)) * m_pTurret->getAIAimDelayModifier();
+    return core::limitedInt(std::trunc(delay), 0, 100000000, 0);
 }
 
 void CVehicleTurretAI::filterRecognizedVehicles(TVehicleTurretTargets& list)

@@ -17,6 +17,7 @@
 #include "ai/plane/pilot/PlaneReadings.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 #include "objects/MathHelpers.h"
 
 #include <algorithm>
@@ -34,7 +35,6 @@ namespace
 {
 constexpr float kBreakAwayRange2 = 2250000; // (1500 m)²
 constexpr float kMilTurnRange2 = 4000000;   // (2000 m)²
-constexpr float kKmhToMs = 0.2777778f;
 constexpr float kCircleHeightFloor = 25;
 
 
@@ -273,7 +273,7 @@ void CPlaneAttackAirTarget::update(double dt)
                 !isA<CPlaneBreakDistance>(m_pSubManeuver.get()))
             {
                 m_nLastBreakTick = ticks;
-                replace(std::make_unique<CPlaneBreakDistance>(getOwner(), 0, m_nTargetID, p.maxSpeed * kKmhToMs));
+                replace(std::make_unique<CPlaneBreakDistance>(getOwner(), 0, m_nTargetID, p.maxSpeed * SimulationSystem::kKmhToMsF));
                 return;
             }
         }

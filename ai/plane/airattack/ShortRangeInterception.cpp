@@ -11,6 +11,7 @@
 #include "ai/plane/pilot/PlaneReadings.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 #include "aircraft/PlaneGuns.h"
 #include "characters/BotCharacter.h"
 #include "objects/MathHelpers.h"
@@ -264,9 +265,9 @@ void CPlaneShortRangeInterception::update(double dt)
     own->getTrueAirSpeed_wcs(tas);
     float ownAxes[3];
     target->getVelocity_ocs(ownAxes);
-    const float Vtf = ownAxes[0] * 3.6f; // km/h
+    const float Vtf = ownAxes[0] * kMsToKmhF; // km/h
     own->getVelocity_ocs(ownAxes);
-    const float Vof = ownAxes[0] * 3.6f;
+    const float Vof = ownAxes[0] * kMsToKmhF;
     const float cas = ai->getCAS();
     const float h = static_cast<float>(own->getTrueAltitude());
     const float thetaP = ai->predictPitch(), phiP = ai->predictRoll(), beta = ai->predictSlipAngle();

@@ -10,12 +10,15 @@
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "ballistics/ClusterBallistics.h"
 #include "ballistics/stores/ParachutedContainer.h"
 #include "ballistics/stores/ParatroopersCreator.h"
 
 #include "objects/Bot.h"
+
+#include "platform/core/TickRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +31,6 @@ using namespace attack;
 
 namespace
 {
-// Seconds a paratrooper's jump delay tick lasts.
-constexpr float kJumpDelayTick = 0.02f;
 // The fall time from H metres, squared per metre (2 / g).
 constexpr float kFallTimeSquaredPerMetre = 0.20376496f;
 } // namespace
@@ -91,7 +92,7 @@ void CPlaneAttackStaticTarget::bombSight(CPlane& aircraft, STick& t)
     }
     else if (auto* creator = dynamic_cast<CParatroopersCreator*>(store))
     {
-        t.spacing = static_cast<float>(creator->getJumpPeriod()) * kJumpDelayTick;
+        t.spacing = static_cast<float>(creator->getJumpPeriod()) * core::kTickSeconds; // the period counts ticks
         t.dropsCargo = true;
     }
 }
@@ -182,7 +183,7 @@ void CPlaneAttackStaticTarget::bombRelease(CPlane& aircraft, STick& t, float dt)
     else if (m_bSalvo4 && n > 3)
         salvo = 4;
     const float stick =
-        anySalvo ? (static_cast<float>(salvo) * 0.5f * t.spacing + t.leading) * t.cas / 3.6f : 0.0f;
+        anySalvo ? (static_cast<float>(salvo) * 0.5f * t.spacing + t.leading) * t.cas / kMsToKmhF : 0.0f;
     if (anySalvo && missRate < 0.1f)
         tolerance = stick;
 

@@ -73,7 +73,7 @@ float bearingDeg(const float heading[3], const float direction[3])
 float trueAirspeedKmh(const CPlane& plane)
 {
     const Kestrin::SInstruments* instruments = plane.isNetReplica() ? nullptr : plane.getInstruments();
-    return instruments ? instruments->m_fTAS : plane.getTAS() * kKmhPerMs;
+    return instruments ? instruments->m_fTAS : plane.getTAS() * kMsToKmhF;
 }
 
 float targetAimAngleDeg(const CPlane& own, const CPlane& target)

@@ -151,7 +151,7 @@ int32_t CPlaneStateIdle::getNextStateId()
         return CLOSE_COMBAT_IDLE;
     if (s.highOrAce())
     {
-        const float vOwn = s.own->getEAS() * kKmhPerMs, vTarget = s.target->getEAS() * kKmhPerMs;
+        const float vOwn = s.own->getEAS() * kMsToKmhF, vTarget = s.target->getEAS() * kMsToKmhF;
         const bool climbsBetter = climbTime100(*s.target) > 1.2f * climbTime100(*s.own);
         if (vOwn > vTarget && vOwn > 1.2f * s.own->getMaxClimbCAS() && (vOwn > 1.2f * vTarget || climbsBetter) &&
             s.D < 400 && (s.A > 45 || s.D < 100))

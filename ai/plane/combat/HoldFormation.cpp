@@ -45,7 +45,7 @@ float curve(float x, float x0, float y0, float x1, float y1, float p)
 float forwardSpeed(const CPlane& aircraft, const float velocity[3])
 {
     const double* m = aircraft.getWorldTransform();
-    return static_cast<float>(velocity[0] * m[0] + velocity[1] * m[1] + velocity[2] * m[2]) * kKmhPerMs;
+    return static_cast<float>(velocity[0] * m[0] + velocity[1] * m[1] + velocity[2] * m[2]) * kMsToKmhF;
 }
 } // namespace
 
@@ -233,7 +233,7 @@ void CPlaneHoldFormation::update(double dt)
     float wlTAS;
     if (m_bFirst)
     {
-        wlTAS = leader->getEAS() * kKmhPerMs;
+        wlTAS = leader->getEAS() * kMsToKmhF;
         horizontal::unit(leaderVelocity, formation);
     }
     else
@@ -242,7 +242,7 @@ void CPlaneHoldFormation::update(double dt)
                                  static_cast<float>((point[1] - m_adPrevious[1]) / dt),
                                  static_cast<float>((point[2] - m_adPrevious[2]) / dt)};
         horizontal::unit(motion, formation);
-        wlTAS = length3(motion) * kKmhPerMs;
+        wlTAS = length3(motion) * kMsToKmhF;
     }
 
     // Geometry.
@@ -380,15 +380,15 @@ void CPlaneHoldFormation::update(double dt)
                 clamp01((dist - radius) / (50 - radius)) * 15;
     float wind[3];
     own->getWindSpeed_wcs(wind);
-    const float airAlong = speed / kKmhPerMs - wind[0];
-    if (p.minWingmanCAS - airAlong * kKmhPerMs > 0)
-        speed += p.minWingmanCAS - airAlong * kKmhPerMs;
+    const float airAlong = speed / kMsToKmhF - wind[0];
+    if (p.minWingmanCAS - airAlong * kMsToKmhF > 0)
+        speed += p.minWingmanCAS - airAlong * kMsToKmhF;
     if (m_bCircling)
         speed *= static_cast<float>(ai->getFormationSideIndex()) * s > 0 ? p.holdFormationInnerCircleSpeedFactor
                                                                          : p.holdFormationOuterCircleSpeedFactor;
     if (speed < p.minCruiseCAS)
     {
-        const float groundSpeed = std::hypot(airAlong, -wind[2]) * kKmhPerMs;
+        const float groundSpeed = std::hypot(airAlong, -wind[2]) * kMsToKmhF;
         if (groundSpeed < p.minCruiseCAS)
         {
             if (m_bOvershoot)
@@ -398,7 +398,7 @@ void CPlaneHoldFormation::update(double dt)
                 // The speed that makes "MinCruiseCAS" over the ground, in km/h.
                 const float f = groundSpeed > 0 ? p.minCruiseCAS / groundSpeed : 0.0f;
                 const float wanted3[3] = {wind[1], f * airAlong + wind[0], f * -wind[2] + wind[2]};
-                speed = length3(wanted3) * kKmhPerMs;
+                speed = length3(wanted3) * kMsToKmhF;
             }
         }
     }

@@ -23,7 +23,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kKmhToMs = 1 / kKmhPerMs;
 // The height (m) the aim point's terrain is measured from.
 constexpr float kProbeHeight = 1000;
 
@@ -56,7 +55,7 @@ int32_t CPlaneTouchDown::status()
     float v[3];
     aircraft->getVelocity_wcs(v);
     const double* m = aircraft->getWorldTransform();
-    const float forward = static_cast<float>(v[0] * m[0] + v[1] * m[1] + v[2] * m[2]) / kKmhToMs;
+    const float forward = static_cast<float>(v[0] * m[0] + v[1] * m[1] + v[2] * m[2]) / kKmhToMsF;
     return forward < kStopSpeed && aircraft->getTrueAltitude() < kStopHeight ? MANEUVER_FINISHED : MANEUVER_RUNNING;
 }
 
@@ -107,7 +106,7 @@ STouchDownInputs CPlaneTouchDown::read(CPlane& aircraft) const
     aircraft.getHeadingVectorHorizontal(in.heading);
     aircraft.getWindSpeed_wcs(in.wind);
     in.forwardSpeed = static_cast<float>(in.velocity[0] * m[0] + in.velocity[1] * m[1] + in.velocity[2] * m[2]) /
-                      kKmhToMs;
+                      kKmhToMsF;
     in.verticalSpeed = in.velocity[1];
     in.cas = ai.getCAS();
     in.predictedRoll = ai.predictRoll(), in.predictedPitch = ai.predictPitch();

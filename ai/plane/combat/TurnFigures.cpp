@@ -5,6 +5,7 @@
 #include "ai/regulator/Curves.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -381,7 +382,7 @@ void CPlaneTurnSpiralUp::fly(const SFigureInputs& in, double dt)
         eRoll = m_iDirection == 1 ? std::clamp(eRoll, -in.R, 80 - in.R) : std::clamp(eRoll, -80 - in.R, -in.R);
     }
     float ePitch = delta >= -120 ? 24.8f : (delta >= -240 ? 18.0f : 8.0f);
-    if (in.aircraft->getEAS() * 3.6f < in.aircraft->getMaxClimbCAS() - 20)
+    if (in.aircraft->getEAS() * kMsToKmhF < in.aircraft->getMaxClimbCAS() - 20)
         ePitch = 3;
     ePitch = in.ai->limitByAttackAngle(ePitch);
     feed(in, eRoll, ePitch, in.ai->limitBySlipAngle(-in.S), kFullThrottle, dt);

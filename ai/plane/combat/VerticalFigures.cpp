@@ -5,6 +5,7 @@
 #include "ai/regulator/Curves.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +163,7 @@ void CPlaneHalfLoop::fly(const SFigureInputs& in, double dt)
     default:
         break;
     }
-    if (m_iPhase == 4 && in.aircraft->getEAS() * 3.6f > p.cruiseCAS)
+    if (m_iPhase == 4 && in.aircraft->getEAS() * kMsToKmhF > p.cruiseCAS)
         m_fReversal = figure::reverseHeading(in.yaw);
 
     float g;

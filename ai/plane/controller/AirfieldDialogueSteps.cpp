@@ -9,6 +9,7 @@
 #include "ai/plane/controller/PlaneController.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "world/Airfield.h"
 
@@ -527,7 +528,7 @@ void CAirfieldDialogue::landingStep()
             }
             float velocity[3];
             m_pAircraft->getVelocity_ocs(velocity);
-            if (!hasFlag(DIALOGUE_LANDED_REPORTED) && velocity[0] * 3.6f < kLandedSpeed)
+            if (!hasFlag(DIALOGUE_LANDED_REPORTED) && velocity[0] * kMsToKmhF < kLandedSpeed)
             {
                 say(DialoguePhrase::kLanded);
                 sendToAirfield(TOWER_LANDING_CONFIRM, ownId, 0);

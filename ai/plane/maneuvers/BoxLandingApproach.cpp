@@ -238,7 +238,7 @@ float CPlaneBoxLandingApproach::holdStretch(const CAirfieldDialogue& dialogue) c
     if (!m_bStretched || place < 2 || !profile)
         return 0;
     // Out along the approach and back again: half the lag's way per place.
-    float stretch = static_cast<float>(place - 1) * kHoldLag * profile->landRoundCAS0 / kKmhPerMs / 2;
+    float stretch = static_cast<float>(place - 1) * kHoldLag * profile->landRoundCAS0 / kMsToKmhF / 2;
     // The far corners stay on the map, a margin inside its edges.
     const CPlane* aircraft = ai->getAircraft();
     MissionManagerSpace::MissionManager* manager = missionManagerOf(aircraft ? aircraft->getOwner() : nullptr);

@@ -17,6 +17,7 @@
 #include "ai/plane/controller/FlightMessages.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "objects/ApartPosts.h"
 #include "objects/Bot.h"
@@ -59,7 +60,6 @@ constexpr float kClimbMargin = 1.2f, kSpiralClearance = 50;
 // The altitude is held after a spiral: the way back to the obstacle at the
 // speed, 30 to 120 s, and 30 s more; a turn of (1 - cos) is this long (m).
 constexpr float kHoldTurn = 1570.7964f, kHoldShortest = 30, kHoldLongest = 120, kHoldExtra = 30;
-constexpr float kKmhToMs = 0.2777778f;
 
 float position(const CPlane& aircraft, int axis) { return static_cast<float>(aircraft.getPosition()[axis]); }
 
@@ -70,7 +70,7 @@ float spiralShortfall(const CPlane& aircraft, const float u[3], float v, float s
     const float rho = kSpiralRadiusFactor * v * v;
     const float s[3] = {-u[2] * side, 0, u[0] * side};
     const float altitude = position(aircraft, 1);
-    const float w = std::max(aircraft.getTurnOptimalCAS(altitude) * kKmhToMs, 1.0f);
+    const float w = std::max(aircraft.getTurnOptimalCAS(altitude) * kKmhToMsF, 1.0f);
     const float q = kQuarterTurn * rho / w;
     const float now = aircraft.getClimbTime(altitude);
     const float x0 = position(aircraft, 0), z0 = position(aircraft, 2);
@@ -257,7 +257,7 @@ void CPlaneFlyTo::checkTerrain(const CPlane& aircraft)
     aircraft.getVelocity_wcs(velocity);
     const float speed = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
     const float reach = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz)) /
-                        std::max((speed + aircraft.getMaxClimbCAS() / 3.6f) / 2, 1.0f);
+                        std::max((speed + aircraft.getMaxClimbCAS() / kMsToKmhF) / 2, 1.0f);
     if (aircraft.getClimbTime(height) - aircraft.getClimbTime(altitude) > reach && !m_bTurnAround &&
         !aircraft.getGearDnCommand())
         startSpiral(aircraft, obstacle);

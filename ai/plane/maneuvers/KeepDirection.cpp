@@ -121,7 +121,7 @@ CPlaneStabilize::CPlaneStabilize(CController* owner, int32_t priority, const flo
 float CPlaneStabilize::regained() const
 {
     const CPlane* aircraft = getAircraft();
-    return aircraft && m_fSpeed > 0 ? clamp01(aircraft->getTAS() * kKmhPerMs / m_fSpeed) : 0.0f;
+    return aircraft && m_fSpeed > 0 ? clamp01(aircraft->getTAS() * kMsToKmhF / m_fSpeed) : 0.0f;
 }
 
 int32_t CPlaneStabilize::status()
@@ -133,7 +133,7 @@ int32_t CPlaneStabilize::status()
     // A wingman keeps it at least as many whole seconds as its place.
     if (static_cast<int32_t>(m_fTime) < ai->getPositionInGroup())
         return MANEUVER_RUNNING;
-    return m_fTime > kLongest || aircraft->getTAS() * kKmhPerMs >= m_fSpeed ? MANEUVER_FINISHED : MANEUVER_RUNNING;
+    return m_fTime > kLongest || aircraft->getTAS() * kMsToKmhF >= m_fSpeed ? MANEUVER_FINISHED : MANEUVER_RUNNING;
 }
 
 void CPlaneStabilize::update(double dt)

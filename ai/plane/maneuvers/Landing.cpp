@@ -191,7 +191,7 @@ void CPlaneLanding::update(double dt)
     {
         float own[3];
         aircraft->getVelocity_ocs(own);
-        if (own[0] * kKmhPerMs >= kTaxiAsideSpeed)
+        if (own[0] * kMsToKmhF >= kTaxiAsideSpeed)
             return;
         m_iPhase = PHASE_TAXIING_ASIDE;
         if (Kestrin::CAeroplane* aeroplane = aircraft->getAeroplane(); aeroplane && aircraft->getTailWheelLockCommand())

@@ -224,7 +224,7 @@ void CPlaneTakeoff::update(double dt)
     const double height = aircraft->getTrueAltitude();
     const float H = static_cast<float>(height);
     const float cas = ai->getCAS();
-    const float tas = aircraft->getTAS() * kKmhPerMs;
+    const float tas = aircraft->getTAS() * kMsToKmhF;
     const float at[3] = {positionOf(*aircraft, 0), 0, positionOf(*aircraft, 2)};
 
     // The heading error to the far point, and its rate.
@@ -355,12 +355,12 @@ void CPlaneTakeoff::update(double dt)
     V = lerp(V, kClimbOutSpeed, clamp01((H - 1) / 4));
     float own[3];
     aircraft->getVelocity_ocs(own);
-    const float forward = own[0] * kKmhPerMs;
+    const float forward = own[0] * kMsToKmhF;
     if (preceding && CDamage::getBodyHealth(preceding) > 0.9f && forward < 20)
     {
         float theirs[3];
         preceding->getVelocity_ocs(theirs);
-        if (theirs[0] * kKmhPerMs < ai->getSettings().seniourWingmanTOSpeedTreshold)
+        if (theirs[0] * kMsToKmhF < ai->getSettings().seniourWingmanTOSpeedTreshold)
             V = 0;
     }
     V *= 1 + clamp01(H / 5);

@@ -246,7 +246,7 @@ void CPlaneTakeOffFromAirfield::lineUp(CPlane& aircraft, float dt)
     }
     float own[3];
     aircraft.getVelocity_ocs(own);
-    const float forward = own[0] * kKmhPerMs;
+    const float forward = own[0] * kMsToKmhF;
     float v, all, left, right;
     if (std::fabs(o) > kLinedUp)
     {

@@ -15,6 +15,7 @@
 #include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/core/TickRate.h"
 #include "platform/math/Transform.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
@@ -30,8 +31,6 @@ namespace
 {
 constexpr float kUp[3] = {0, 1, 0};
 constexpr float kDefaultRadius = 5;
-// The regulators' step when a leg leaves the controls at rest.
-constexpr float kRestStep = 0.02f;
 // Below this forward speed (km/h) the nose is held up (or level with "TaxiingPitch").
 constexpr float kPitchHoldSpeed = 72;
 // The tail wheel locks beyond kLockDistance (m) within kLockAngle
@@ -66,7 +65,7 @@ CPlaneTaxiing::~CPlaneTaxiing()
 {
     if (CPlaneAI* ai = getAI())
     {
-        ai->updateFlightRegulators(0, 0, 0, -1, kRestStep);
+        ai->updateFlightRegulators(0, 0, 0, -1, core::kTickSeconds);
     }
 }
 
@@ -81,7 +80,7 @@ int32_t CPlaneTaxiing::status()
     float own[3], heading[3];
     aircraft->getVelocity_ocs(own);
     aircraft->getHeadingVectorHorizontal(heading);
-    if (distance < m_fArrival && own[0] * kKmhPerMs < 1)
+    if (distance < m_fArrival && own[0] * kMsToKmhF < 1)
         return MANEUVER_FINISHED;
     const bool behind = dx * heading[0] + dz * heading[2] < 0;
     return behind && distance < 2 * m_fArrival ? MANEUVER_FINISHED : MANEUVER_RUNNING;
@@ -109,7 +108,7 @@ void CPlaneTaxiing::update(double dt)
     // Measurements: the heading leans toward the track as the speed comes.
     float own[3];
     aircraft->getVelocity_ocs(own);
-    const float v = own[0] * kKmhPerMs;
+    const float v = own[0] * kMsToKmhF;
     const float r = aircraft->getYawRate();
     float h[3];
     aircraft->getHeadingVectorHorizontal(h);

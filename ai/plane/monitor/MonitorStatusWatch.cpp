@@ -11,6 +11,7 @@
 #include "ai/plane/pilot/PlaneReadings.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "turrets/Turret.h"
 #include "turrets/TurretIds.h"
@@ -145,7 +146,7 @@ double CFokkerDr1Monitor::returnRange(double minCruiseCAS, const float wind[3], 
 {
     if (cruiseFuelRate <= 0)
         return 0;
-    return (minCruiseCAS - (wind[0] * ux + wind[2] * uz) * -3.6) * (fuel / cruiseFuelRate) * kRangeUnit;
+    return (minCruiseCAS - (wind[0] * ux + wind[2] * uz) * -kMsToKmh) * (fuel / cruiseFuelRate) * kRangeUnit;
 }
 
 double CFokkerDr1Monitor::returnNeed(double distance)
@@ -416,7 +417,7 @@ std::vector<uint8_t> CFokkerDr1Monitor::buildReturnCruise() const
     for (int k = 0; k < 3; ++k)
         put(record, 24 + 4 * static_cast<size_t>(k), heading[k]);
     put(record, 68, kCruiseRadius);
-    put(record, 72, std::max(static_cast<float>(owner->getEAS() * 3.6), kCruiseMinSpeed));
+    put(record, 72, std::max(static_cast<float>(owner->getEAS() * kMsToKmh), kCruiseMinSpeed));
     put(record, 76, kCruiseMode);
     return record;
 }

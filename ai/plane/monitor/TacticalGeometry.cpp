@@ -196,10 +196,10 @@ float CGroupTacticalPicture::timeToReach(const CPlane* aircraft, const float p[3
         return 0;
     const float climb = q[1] >= p[1] ? aircraft->getClimbTime(q[1]) - aircraft->getClimbTime(p[1]) : 0.0f;
     // Both speeds are the configuration's km/h; the distance is metres.
-    const float speed = aircraft->getMaxTAS(q[1]) / kKmhPerMs;
+    const float speed = aircraft->getMaxTAS(q[1]) / kMsToKmhF;
     if (!(speed > 0))
         return kNever;
-    return (horizontalDistance(p, q) - aircraft->getMaxClimbCAS() / kKmhPerMs * climb) / speed + climb;
+    return (horizontalDistance(p, q) - aircraft->getMaxClimbCAS() / kMsToKmhF * climb) / speed + climb;
 }
 
 float CGroupTacticalPicture::timeToIntercept(const CPlane* aircraft, const float p[3], const float q[3],

@@ -14,6 +14,7 @@
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,7 +204,7 @@ void CPlaneAttackArea::engageTarget(const SAIEvent& event)
     const bool odd = (ai->getPositionInGroup() % 2) != 0;
     const float height = static_cast<float>((leader ? leader->getPosition() : own)[1]) + (odd ? 25 : -25);
     auto leg = std::make_unique<CPlaneKeepDirection>(ai, getPriority(), time, id, odd ? 30.0f : -30.0f, height,
-                                                     aircraft->getTAS() * 3.6f);
+                                                     aircraft->getTAS() * kMsToKmhF);
     replace(std::make_unique<CPlaneAttackAirTarget>(ai, getPriority(), id, std::move(leg)));
 }
 } // namespace AI

@@ -11,6 +11,7 @@
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "objects/ObjectGroup.h"
 #include "objects/PhysicsBody.h"
@@ -169,7 +170,7 @@ void CPlaneCoverTarget::updateCoverRoute(double dt)
     const float centroid[3] = {C[0], C[1], C[2]};
     const float ground = C[1] - static_cast<float>(aircraft->getTrueAltitude(centroid));
     const float Y = m_fTrackedAltitude - ground + kCoverHeight;
-    const float S = std::max(3.6f * speedW, profile->minCruiseCAS);
+    const float S = std::max(kMsToKmhF * speedW, profile->minCruiseCAS);
     if (!m_pSubManeuver)
     {
         const float centre[3] = {C[0], Y, C[2]};

@@ -18,6 +18,7 @@
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/SpeedUnits.h"
 
 #include "world/AIPoi.h"
 
@@ -263,7 +264,7 @@ void CPlaneAIOrders::startAttack(const SAIEvent& e)
                 const CPlane* leader = m_AI.pickLeaderOrTarget();
                 const float height =
                     static_cast<float>((leader ? leader->getPosition() : aircraft->getPosition())[1]) + (odd ? 25 : -25);
-                const float speed = aircraft->getTAS() * 3.6f;
+                const float speed = aircraft->getTAS() * kMsToKmhF;
                 auto leg = std::make_unique<CPlaneKeepDirection>(&m_AI, 0, legTime, id, angle, height, speed);
                 if (plane)
                     attack = std::make_unique<CPlaneAttackAirTarget>(&m_AI, 0, id, std::move(leg));

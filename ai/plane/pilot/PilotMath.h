@@ -2,6 +2,7 @@
 // The small arithmetic every step of the AI pilot shares: its angles are
 // degrees in single precision, converted by the nearest floats of pi / 180
 // and 180 / pi; the symmetric limit of an error; the blend of two values.
+#include "aircraft/SpeedUnits.h"
 #include "platform/math/Angles.h"
 #include "platform/math/Transform.h"
 
@@ -13,7 +14,7 @@ namespace AI
 inline constexpr float kDegToRad = Math::kRadiansPerDegreeF;
 inline constexpr float kRadToDeg = static_cast<float>(Math::kDegreesPerRadian);
 // Speeds: km/h per m/s.
-inline constexpr float kKmhPerMs = 3.6f;
+using SimulationSystem::kMsToKmhF;
 
 // x within -|limit|..|limit|.
 inline float clampTo(float x, float limit) { return std::clamp(x, -std::fabs(limit), std::fabs(limit)); }

@@ -256,7 +256,7 @@ void CPlaneAI::guardDamageability(CPlane& aircraft, const SPlaneAIProfile& profi
     {
         float tas[3];
         aircraft.getTrueAirSpeed_ocs(tas);
-        if (profile.maxSpeed > 0 && tas[0] * kKmhPerMs > profile.maxSpeed)
+        if (profile.maxSpeed > 0 && tas[0] * kMsToKmhF > profile.maxSpeed)
             wanted = 0;
         else if (profile.turnRate[1] > 0 && getOwnPitchRate() > profile.turnRate[1])
             wanted = 0;

@@ -72,7 +72,7 @@ void CPlaneAI::CVision::update(float dt)
     if (profile && profile->takeoffSurfaceSlope && m_pOwner->getOwnHeight() < kSlopeHeight)
     {
         const float groundSpeed = std::sqrt(velocity[0] * velocity[0] + velocity[2] * velocity[2]);
-        const float t = std::clamp((groundSpeed * kKmhPerMs - 5) / (profile->minCruiseCAS - 5), 0.0f, 1.0f);
+        const float t = std::clamp((groundSpeed * kMsToKmhF - 5) / (profile->minCruiseCAS - 5), 0.0f, 1.0f);
         const float period = (1 - t) * m_fTerrainTimer + t * kSlopeFastPeriod;
         if (m_fSlopeTimer > period)
             m_fSlopeTimer = period;

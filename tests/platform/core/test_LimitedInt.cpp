@@ -98,3 +98,35 @@ TEST(LimitedInt, ValuesAtTheTopOfTheRangeKeepTheirWholePart)
     EXPECT_EQ(limitedInt<int32_t>(3e38f), INT32_MAX);
     static_assert(limitedInt<int8_t>(1000.0) == 127 && limitedInt<int8_t>(-1000.0) == -128);
 }
+
+TEST(LimitedInt, TheRangedFormKeepsItsBoundsAndReturnsTheNaNValueAsItIs)
+{
+    const struct
+    {
+        double value;
+        int32_t low, high, ifNaN, expected;
+    } cases[] = {
+        {2.9, 0, 10, -1, 2},           // inside: truncated towards zero
+        {-2.9, -10, 10, 0, -2},
+        {-0.5, 0, 10, 7, 0},           // just under low truncates onto it
+        {0.0, 0, 10, 7, 0},            // the ends themselves
+        {10.0, 0, 10, 7, 10},
+        {10.5, 0, 10, 7, 10},          // above high
+        {-40000.0, -32768, 32767, -1, -32768},
+        {1e300, 0, 1 << 30, 50, 1 << 30},
+        {-1e300, 0, 1 << 30, 50, 0},
+        {kInf, 0, 100, 5, 100},
+        {-kInf, 0, 100, 5, 0},
+        {kNaN, 0, 100, 5, 5},
+        {kNaN, 0, 100, -1, -1},        // a NaN value outside the range stays
+        {kNaN, 0, 100, 1000, 1000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(c.low);
+        EXPECT_EQ(limitedInt(c.value, c.low, c.high, c.ifNaN), c.expected);
+    }
+    EXPECT_EQ(limitedInt(std::numeric_limits<float>::quiet_NaN(), 0, 1, 9), 9);
+    static_assert(limitedInt(123.0, 0, 100, 0) == 100 && limitedInt(-3.0, -2, 2, 0) == -2);
+}
