@@ -109,6 +109,10 @@ struct SExteriorAnimationData
     uint32_t aircraftType = 0;
     uint32_t engineCount = 0;                // 0..4
     uint8_t playerFocus = 0;
+    // Of each kind of cooler, the records the owner's radiators bind: the
+    // refresh works it out again every time, and the records from it on
+    // hold none (argument -1) and are neither written nor read.
+    uint8_t coolersInUse = kExteriorCoolers;
     double speed = 0;                        // m/s
     std::array<SExteriorSirenAnimation, kExteriorSirens> sirens{};
     // By engine: a tick touches the records of the engines the aircraft
