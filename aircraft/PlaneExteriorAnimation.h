@@ -39,25 +39,27 @@ struct SExteriorSirenAnimation
 };
 
 // An engine: the physics engine, its piston engine (none for another kind)
-// and its airscrew (borrowed), the cockpit-exposed flag (the engine whose
-// oil and fire reach the cockpit), the shown propeller phase (0..1) and
-// blur level with the propeller's dither time (-1 until first used), and
-// the effect values the engine effects keep: filtered smoke and fire, and
-// the smoke, fire and condensation values (0..1).
+// and its airscrew (borrowed), the propeller's dither time (-1 until first
+// used), the effect values the engine effects keep (filtered smoke and
+// fire, and the smoke, fire and condensation values, 0..1), the
+// cockpit-exposed flag (the engine whose oil and fire reach the cockpit)
+// and the shown propeller phase (0..1) and blur level. What every tick
+// touches of an engine without a propeller blur comes first and without a
+// gap (73 of the 88 bytes), so that it takes as few lines as it can.
 struct SExteriorEngineAnimation
 {
     Kestrin::CEngine* engine = nullptr;
     Kestrin::CPistonEngine* pistonEngine = nullptr;
     Kestrin::CAirscrew* airscrew = nullptr;
-    uint8_t cockpitExposed = 0;
-    float propPhase = 0;
-    float propBlur = 0;
     double propTime = -1;
     double filteredSmoke = 0;
     double filteredFire = 0;
     double smoke = 0;
     double fire = 0;
     double condensation = 0;
+    uint8_t cockpitExposed = 0;
+    float propPhase = 0;
+    float propBlur = 0;
 };
 
 // An oil or water cooler: its argument (-1 for an empty record), leak rate,
