@@ -118,7 +118,7 @@ struct SExteriorAnimationData
     double speed = 0;                        // m/s
     std::array<SExteriorSirenAnimation, kExteriorSirens> sirens{};
     // By engine: a tick touches the records of the engines the aircraft
-    // has, and the walk ahead asks on from the oil coolers after them.
+    // has; the walk ahead asks the coolers in use, then on from the tanks.
     std::array<SExteriorEngineAnimation, kMaxPlaneEngines> engines{};
     std::array<SExteriorCoolerAnimation, kExteriorCoolers> oilCoolers{};
     std::array<SExteriorCoolerAnimation, kExteriorCoolers> waterCoolers{};
