@@ -1478,8 +1478,8 @@ private:
 
     // The table's entries of the sound variables the aircraft publishes.
     CCommandSlots m_SoundSlots{kSoundVariableFirst, kSoundVariableLast - kSoundVariableFirst + 1};
-    // Last: its engines' records end the object, and the walk ahead asks
-    // those of the engines the aircraft has.
+    // Last: its engines' records end what the walk ahead asks (those of the
+    // engines the aircraft has); only the breaks' flags lie after them.
     SPlaneSoundState m_SoundState;
 };
 } // namespace SimulationSystem

@@ -114,9 +114,10 @@ void CExteriorRows::pushCommon(bool firstWar) const
             push(50300 + i, engine.fire, 0);
         }
     }
-    for (const auto* coolers : {&m_Data.oilCoolers, &m_Data.waterCoolers})
-        for (const SExteriorCoolerAnimation& cooler : *coolers)
-            if (cooler.argument > 0)
+    const size_t coolers = std::min<size_t>(m_Data.coolersInUse, kExteriorCoolers);
+    for (const auto* records : {&m_Data.oilCoolers, &m_Data.waterCoolers})
+        for (size_t r = 0; r < coolers; ++r)
+            if (const SExteriorCoolerAnimation& cooler = (*records)[r]; cooler.argument > 0)
                 push(cooler.argument, cooler.value, 0);
     for (const SExteriorFuelTankAnimation& tank : m_Data.fuelTanks)
         if (tank.firstArgument > 0)
@@ -257,7 +258,15 @@ void CPlane::refreshExteriorAnimationData()
         shown.flickerTimer = siren.flicker;
         shown.normalisedSpeed = siren.normalisedSpeed;
     }
+    // A radiator of neither kind set up from a slot on binds no cooler from
+    // it on: those records keep the none they were made with.
+    const auto bindsCooler = [](const SPlaneRadiatorSite& site) { return site.effectCommandId != -1 || site.animated; };
+    int32_t coolers = 0;
     for (int32_t r = 0; r < kExteriorCoolers; ++r)
+        if (bindsCooler(m_aOilRadiators[r]) || bindsCooler(m_aWaterRadiators[r]))
+            coolers = r + 1;
+    data.coolersInUse = static_cast<uint8_t>(coolers);
+    for (int32_t r = 0; r < coolers; ++r)
     {
         data.oilCoolers[static_cast<size_t>(r)].argument = m_aOilRadiators[r].effectCommandId;
         data.oilCoolers[static_cast<size_t>(r)].active = m_aOilRadiators[r].animated ? 1 : 0;

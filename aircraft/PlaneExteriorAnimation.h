@@ -39,25 +39,27 @@ struct SExteriorSirenAnimation
 };
 
 // An engine: the physics engine, its piston engine (none for another kind)
-// and its airscrew (borrowed), the cockpit-exposed flag (the engine whose
-// oil and fire reach the cockpit), the shown propeller phase (0..1) and
-// blur level with the propeller's dither time (-1 until first used), and
-// the effect values the engine effects keep: filtered smoke and fire, and
-// the smoke, fire and condensation values (0..1).
+// and its airscrew (borrowed), the propeller's dither time (-1 until first
+// used), the effect values the engine effects keep (filtered smoke and
+// fire, and the smoke, fire and condensation values, 0..1), the
+// cockpit-exposed flag (the engine whose oil and fire reach the cockpit)
+// and the shown propeller phase (0..1) and blur level. What every tick
+// touches of an engine without a propeller blur comes first and without a
+// gap (73 of the 88 bytes), so that it takes as few lines as it can.
 struct SExteriorEngineAnimation
 {
     Kestrin::CEngine* engine = nullptr;
     Kestrin::CPistonEngine* pistonEngine = nullptr;
     Kestrin::CAirscrew* airscrew = nullptr;
-    uint8_t cockpitExposed = 0;
-    float propPhase = 0;
-    float propBlur = 0;
     double propTime = -1;
     double filteredSmoke = 0;
     double filteredFire = 0;
     double smoke = 0;
     double fire = 0;
     double condensation = 0;
+    uint8_t cockpitExposed = 0;
+    float propPhase = 0;
+    float propBlur = 0;
 };
 
 // An oil or water cooler: its argument (-1 for an empty record), leak rate,
@@ -109,10 +111,14 @@ struct SExteriorAnimationData
     uint32_t aircraftType = 0;
     uint32_t engineCount = 0;                // 0..4
     uint8_t playerFocus = 0;
+    // Of each kind of cooler, the records the owner's radiators bind: the
+    // refresh works it out again every time, and the records from it on
+    // hold none (argument -1) and are neither written nor read.
+    uint8_t coolersInUse = kExteriorCoolers;
     double speed = 0;                        // m/s
     std::array<SExteriorSirenAnimation, kExteriorSirens> sirens{};
     // By engine: a tick touches the records of the engines the aircraft
-    // has, and the walk ahead asks on from the oil coolers after them.
+    // has; the walk ahead asks the coolers in use, then on from the tanks.
     std::array<SExteriorEngineAnimation, kMaxPlaneEngines> engines{};
     std::array<SExteriorCoolerAnimation, kExteriorCoolers> oilCoolers{};
     std::array<SExteriorCoolerAnimation, kExteriorCoolers> waterCoolers{};

@@ -92,24 +92,21 @@ struct SPlaneEngineSound
     SPlaneEngineSound() { controls.fill(-1); }
 };
 
-// One gun record.
+// One gun record. Every tick reads the two flags of all twelve, the rest
+// of a gun that fires: the flags lead and the record packs into 24 bytes,
+// so that the twelve take four and a half lines, not six.
 struct SPlaneGunSound
 {
     uint8_t firing = 0;      // set while the gun fires
-    double rateOfFire = 0;   // rounds a minute
+    SSoundToggledTrigger singleShot;
     int32_t soundIndex = 0;  // 1..10
     int32_t shotType = 0;    // 0..5
-    SSoundToggledTrigger singleShot;
+    double rateOfFire = 0;   // rounds a minute
 };
+static_assert(sizeof(SPlaneGunSound) == 24, "a gun's sound record packs into 24 bytes");
 
 struct SPlaneSoundState
 {
-    // Done flags of the gear doors (10 gears x 5 doors) and bulge parts
-    // that have broken off; never cleared. Read on a break only: first,
-    // before what every tick reads.
-    std::array<uint8_t, 50> gearDoorDone{};
-    std::array<uint8_t, 10> bulgeDone{};
-
     // Airframe and flight model.
     double breakUpValue = 0;
     double breakUpPeriod = 0.2; // s
@@ -169,8 +166,14 @@ struct SPlaneSoundState
     std::array<uint32_t, kSoundShotTypes> shotTypeBands{};
     std::array<uint32_t, kSoundGunIndices> gunIndexBands{};
 
-    // Engines (at most three are published), last: a tick reads those the
+    // Engines (at most three are published): a tick reads those the
     // aircraft has, and the walk ahead asks no more of them.
     std::array<SPlaneEngineSound, kMaxPlaneEngines> engines{};
+
+    // Done flags of the gear doors (10 gears x 5 doors) and bulge parts
+    // that have broken off; never cleared. Read on a break only: last,
+    // after the engines the walk ahead stops at.
+    std::array<uint8_t, 50> gearDoorDone{};
+    std::array<uint8_t, 10> bulgeDone{};
 };
 } // namespace SimulationSystem

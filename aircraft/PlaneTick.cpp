@@ -98,7 +98,8 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     // sound slots and the sound state); the body's virtual base after them
     // all. Of the records kept by engine that end a stretch (the controls'
     // rotations, the trails, the exterior record's engines, the sound
-    // state's engines) it asks those of the engines the aircraft has.
+    // state's engines) it asks those of the engines the aircraft has; of
+    // the exterior coolers, those its radiators bind.
     // Between the stretches lies what a tick leaves: the network copy's
     // motion and received arguments, the last state sent, the decal
     // queue's own slots (its head after them is asked: the damage's step
@@ -123,7 +124,11 @@ void CPlane::prefetchObjectLines(Kestrin::CLineAsks& asks) const
     asks.addBetween(&m_bForceFeedbackActive, upToEngines(m_aEngineTrails));
     asks.addBetween(&m_Performance.priorityType, &m_Config.payloadHiddenSlots);
     asks.addBetween(&m_ExteriorAnimation.caches.bombBayDoors, upToEngines(m_ExteriorAnimation.engines));
-    asks.addBetween(&m_ExteriorAnimation.oilCoolers, upToEngines(m_SoundState.engines));
+    const SExteriorAnimationData& exterior = m_ExteriorAnimation;
+    const size_t coolers = std::min<size_t>(exterior.coolersInUse, kExteriorCoolers);
+    asks.add(exterior.oilCoolers.data(), coolers * sizeof(SExteriorCoolerAnimation));
+    asks.add(exterior.waterCoolers.data(), coolers * sizeof(SExteriorCoolerAnimation));
+    asks.addBetween(&exterior.fuelTanks, upToEngines(m_SoundState.engines));
     // The oxygen provider, the body's virtual base, lies after every member:
     // the crew's step asks it for the supply every tick.
     asks.add(static_cast<const COxygenProvider*>(this), sizeof(COxygenProvider));

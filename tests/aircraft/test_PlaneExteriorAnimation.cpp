@@ -685,3 +685,61 @@ TEST(PlaneExteriorAnimation, TheAircraftKeepsItsRecordAndItsDrawingArguments)
     EXPECT_EQ(list[list.size() - 2].m_iId, 121);
     EXPECT_EQ(list[list.size() - 1].m_iId, 2043) << "the payload variant's argument";
 }
+
+// The coolers' rows stop at the records the owner's radiators bind: a
+// record after them is not read, whatever it holds.
+TEST(PlaneExteriorAnimation, CoolerRowsStopAtTheRecordsInUse)
+{
+    const struct
+    {
+        uint8_t inUse;
+        bool pushed; // the oil cooler in the third record
+    } cases[] = {{kExteriorCoolers, true}, {3, true}, {2, false}, {0, false}};
+    for (const auto& c : cases)
+    {
+        SExterior exterior(1, 1, {""});
+        exterior.data.oilCoolers[2] = {300, 0.1, 0.2, 1};
+        exterior.data.waterCoolers[2] = {310, 0, 0.4, 0};
+        exterior.data.coolersInUse = c.inUse;
+        ASSERT_EQ(exterior.run(), 0);
+        EXPECT_EQ(exterior.entries(300).size(), c.pushed ? 1u : 0u) << int(c.inUse);
+        EXPECT_EQ(exterior.entries(310).size(), c.pushed ? 1u : 0u) << int(c.inUse);
+    }
+}
+
+// The aircraft's refresh works out again which cooler records its
+// radiators bind, so a count left by another pass does not stand; the
+// records after them hold none.
+TEST(PlaneExteriorAnimation, TheRefreshCountsTheCoolersTheRadiatorsBind)
+{
+    CReports reports;
+    CDamageHost host;
+    SPlane plane(host, aircraft_test::shippedConfig("heron"));
+    ASSERT_TRUE(plane.initialised);
+    ASSERT_TRUE(plane->initKestrin());
+    int32_t bound = 0;
+    for (int32_t r = 0; r < kExteriorCoolers; ++r)
+    {
+        const SPlaneRadiator oil = plane->getOilRadiator(r), water = plane->getWaterRadiator(r);
+        if (oil.effectCommandId != -1 || oil.animated || water.effectCommandId != -1)
+            bound = r + 1;
+    }
+    ASSERT_GT(bound, 0) << "a type with radiators";
+    ASSERT_LT(bound, kExteriorCoolers) << "a type with records to spare";
+    SExteriorAnimationData& data = plane->getExteriorAnimationData();
+    for (const uint8_t left : {uint8_t{0}, uint8_t{kExteriorCoolers}, uint8_t{1}})
+    {
+        data.coolersInUse = left;
+        data.oilCoolers[0].argument = 12345;
+        plane->refreshExteriorAnimationData();
+        EXPECT_EQ(data.coolersInUse, bound) << "left at " << int(left);
+        EXPECT_EQ(data.oilCoolers[0].argument, plane->getOilRadiator(0).effectCommandId) << "left at " << int(left);
+    }
+    for (size_t r = static_cast<size_t>(bound); r < kExteriorCoolers; ++r)
+    {
+        EXPECT_EQ(data.oilCoolers[r].argument, -1) << r;
+        EXPECT_EQ(data.oilCoolers[r].active, 0) << r;
+        EXPECT_EQ(data.waterCoolers[r].argument, -1) << r;
+    }
+    EXPECT_TRUE(reports.texts.empty());
+}

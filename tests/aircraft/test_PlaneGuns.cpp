@@ -1144,6 +1144,46 @@ TEST(PlaneGunsWalkAhead, TheObjectsMembersTheTickReadsAreAskedAndThoseItLeavesAr
     EXPECT_LT(inside, sizeof(CPlane) * 3 / 5);
 }
 
+// Of the exterior coolers the walk asks the records the aircraft's radiators
+// bind, as its last tick counted them, and none after them; it goes on
+// from the fuel tanks.
+TEST(PlaneGunsWalkAhead, TheWalkAsksTheCoolerRecordsTheRadiatorsBindAndNoneAfter)
+{
+    CGunHost host;
+    SArmedPlane armed(host);
+    armed->refreshExteriorAnimationData();
+    const CPlane& plane = *armed.plane;
+    const SExteriorAnimationData& exterior = plane.getExteriorAnimationData();
+    const size_t inUse = exterior.coolersInUse;
+    ASSERT_GT(inUse, 0u);
+    ASSERT_LT(inUse, static_cast<size_t>(kExteriorCoolers));
+    const std::vector<Kestrin::SAskedStretch> listed =
+        test_support::listAsks([&](Kestrin::CLineAsks& asks) { plane.prefetchObjectLines(asks); });
+    for (const auto* records : {&exterior.oilCoolers, &exterior.waterCoolers})
+    {
+        EXPECT_TRUE(test_support::asksCover(listed, records->data(), inUse * sizeof(SExteriorCoolerAnimation)));
+        EXPECT_FALSE(test_support::asksTouch(listed, records->data() + inUse,
+                                             (records->size() - inUse) * sizeof(SExteriorCoolerAnimation)));
+    }
+    EXPECT_TRUE(test_support::asksCover(listed, &exterior.fuelTanks, sizeof(exterior.fuelTanks)));
+}
+
+// The sound state's guns' records, whose flags every tick reads, are asked;
+// the breaks' done flags after the engines, read on a break only, are not.
+TEST(PlaneGunsWalkAhead, TheWalkAsksTheSoundStatesGunsAndNotTheBreaksFlags)
+{
+    CGunHost host;
+    SArmedPlane armed(host);
+    const CPlane& plane = *armed.plane;
+    const SPlaneSoundState& sound = plane.getSoundState();
+    const std::vector<Kestrin::SAskedStretch> listed =
+        test_support::listAsks([&](Kestrin::CLineAsks& asks) { plane.prefetchObjectLines(asks); });
+    EXPECT_TRUE(test_support::asksCover(listed, &sound.guns, sizeof(sound.guns)));
+    EXPECT_TRUE(test_support::asksCover(listed, &sound.engines[0], sizeof(SPlaneEngineSound)));
+    EXPECT_FALSE(test_support::asksTouch(listed, &sound.gearDoorDone, sizeof(sound.gearDoorDone)));
+    EXPECT_FALSE(test_support::asksTouch(listed, &sound.bulgeDone, sizeof(sound.bulgeDone)));
+}
+
 // The command monitor's walk asks of the aircraft, at its first depth, the
 // few members its step reads (the profile's priority, the flare flag, the
 // guns' block) and those of the body's readers, a few lines of the object
