@@ -453,7 +453,8 @@ void CPlane::gunsReleasedRoundsSimulate(double dt)
         const int32_t cases = weapon.getReleasedCases();
         weapon.clearReleased();
         // The fire is heard while the trigger holds a gun that shoots.
-        core::storeChanged(firingSound, static_cast<uint8_t>(firing && (bullets > 0 || weapon.isReadyForFire()) ? 1 : 0));
+        const bool heard = firing && (bullets > 0 || weapon.isReadyForFire());
+        core::storeChanged(firingSound, static_cast<uint8_t>(heard ? 1 : 0));
         for (int32_t i = 0; i < bullets; ++i)
             gunShot(slot, dt);
         for (int32_t i = 0; i < live; ++i)
