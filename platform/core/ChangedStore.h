@@ -2,7 +2,8 @@
 // core::storeChanged(slot, value): a value the tick writes again and again
 // is stored only when its bytes change. Storing the same value dirties its
 // line all the same, and a dirty line must be written back to memory when
-// it leaves the cache; the compare reads a line the writer reads anyway.
+// it leaves the cache. The compare reads the line, which the store would
+// have fetched all the same; left clean, the line leaves without a write.
 // The bytes are compared, not the numbers: 0.0 over -0.0 (equal numbers)
 // is stored, and a NaN over the same NaN is not.
 #include <cstring>
