@@ -6,6 +6,8 @@
 // lever drives an engine and how an engine's own lever takes it over, and
 // interlock strategies make a lever follow another. The strategies keep no
 // state of their own: one static instance of each serves every aircraft.
+#include "platform/core/ChangedStore.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -280,7 +282,7 @@ public:
     bool isNoAutomation() const { return m_bNoAutomation != 0; }
     void raiseLimitsChanged() { m_bLimitsChanged = 1; }
     void raiseForceDistribution() { m_bForceDistribution = 1; }
-    void raiseResyncFromPilot() { m_bResyncFromPilot = 1; }
+    void raiseResyncFromPilot() { core::storeChanged(m_bResyncFromPilot, 1); }
     bool isLimitsChanged() const { return m_bLimitsChanged != 0; }
     bool isForceDistribution() const { return m_bForceDistribution != 0; }
     bool isResyncFromPilot() const { return m_bResyncFromPilot != 0; }

@@ -39,6 +39,7 @@
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 
+#include "platform/core/ChangedStore.h"
 #include "platform/physics/Filters.h"
 #include "platform/physics/Shake.h"
 
@@ -587,7 +588,8 @@ public:
     bool isTankFire() const { return m_bTankFire; }
     void clearFuelEffectFlags()
     {
-        m_bFuelLeak = m_bTankFire = false;
+        core::storeChanged(m_bFuelLeak, false);
+        core::storeChanged(m_bTankFire, false);
         markFireReason();
     }
     double getTankFireTime() const { return m_tankFireTime; }
@@ -1295,7 +1297,8 @@ private:
     // --- the aircraft's own state ---
     void markSerial(uint8_t reason, bool on)
     {
-        m_uSerialReasons = static_cast<uint8_t>(on ? m_uSerialReasons | reason : m_uSerialReasons & ~reason);
+        core::storeChanged(m_uSerialReasons,
+                           static_cast<uint8_t>(on ? m_uSerialReasons | reason : m_uSerialReasons & ~reason));
     }
     void markFireReason() { markSerial(SERIAL_FIRE, m_bTankFire || m_bFuelLeak || m_tankFireTime > 0); }
     void markExplodedReason() { markSerial(SERIAL_EXPLODED, m_explosionTime >= 0 || m_bHidden); }

@@ -12,6 +12,7 @@
 #include "characters/BotCharacter.h"
 #include "characters/BotPhysiology.h"
 
+#include "platform/core/ChangedStore.h"
 #include "platform/core/LimitedInt.h"
 #include "platform/input/ResponseCurve.h"
 #include "platform/physics/Aeroplane.h"
@@ -362,13 +363,15 @@ void CPlane::checkInputAxesSettings()
 void CPlane::controlsReset()
 {
     FFB_reset();
+    // Run every tick nobody flies the aircraft: what is down already is
+    // not written again.
     for (SWeaponGroup& group : m_aGroups)
-        group.fire = false;
+        core::storeChanged(group.fire, false);
     for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
         if (SPlaneGun& gun = m_aGuns[static_cast<size_t>(std::countr_zero(slots))]; gun.taken)
-            gun.fireCommand = false;
-    m_iPendingBombs = 0;
-    m_iPendingRockets = 0;
+            core::storeChanged(gun.fireCommand, false);
+    core::storeChanged(m_iPendingBombs, 0);
+    core::storeChanged(m_iPendingRockets, 0);
     if (m_pAeroplane && m_pPilot)
     {
         // The stabilizer control follows the stabilizer.

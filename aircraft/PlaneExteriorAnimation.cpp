@@ -9,6 +9,7 @@
 #include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneNetCopyMessages.h"
 
+#include "platform/core/ChangedStore.h"
 #include "platform/input/Telemetry.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/ContentType.h"
@@ -34,13 +35,15 @@ void bindExteriorAnimationParts(SExteriorAnimationData& data, Kestrin::CAeroplan
     for (int32_t e = 0; e < engines; ++e)
     {
         SExteriorEngineAnimation& engine = data.engines[static_cast<size_t>(e)];
-        engine.engine = aeroplane ? aeroplane->getPointerToEngine(e) : nullptr;
-        engine.pistonEngine = Kestrin::asPistonEngine(engine.engine);
-        engine.airscrew = engine.engine ? engine.engine->getPointerToAirscrew() : nullptr;
-        engine.cockpitExposed = cockpitEngine == e + 1 ? 1 : 0;
+        // Bound again every tick, mostly to what they were: written on a change.
+        core::storeChanged(engine.engine, aeroplane ? aeroplane->getPointerToEngine(e) : nullptr);
+        core::storeChanged(engine.pistonEngine, Kestrin::asPistonEngine(engine.engine));
+        core::storeChanged(engine.airscrew, engine.engine ? engine.engine->getPointerToAirscrew() : nullptr);
+        core::storeChanged(engine.cockpitExposed, cockpitEngine == e + 1 ? 1 : 0);
     }
     for (int32_t k = 0; k < kExteriorSirens; ++k)
-        data.sirens[static_cast<size_t>(k)].rotor = aeroplane ? aeroplane->getPointerToSiren(k + 1) : nullptr;
+        core::storeChanged(data.sirens[static_cast<size_t>(k)].rotor,
+                           aeroplane ? aeroplane->getPointerToSiren(k + 1) : nullptr);
 }
 } // namespace
 
@@ -250,13 +253,15 @@ void CPlane::refreshExteriorAnimationData()
     {
         const SSirenRecord& siren = m_aSirens[static_cast<size_t>(k)];
         SExteriorSirenAnimation& shown = data.sirens[static_cast<size_t>(k)];
-        shown.rotor = siren.siren;
-        shown.spinning = siren.running ? 1 : 0;
-        shown.rpm = siren.rpm;
-        shown.phase = siren.phase;
-        shown.flicker = siren.blur;
-        shown.flickerTimer = siren.flicker;
-        shown.normalisedSpeed = siren.normalisedSpeed;
+        // The copies are taken every tick and mostly hold what they held:
+        // each is written on a change only, the record's lines left clean.
+        core::storeChanged(shown.rotor, siren.siren);
+        core::storeChanged(shown.spinning, siren.running ? 1 : 0);
+        core::storeChanged(shown.rpm, siren.rpm);
+        core::storeChanged(shown.phase, siren.phase);
+        core::storeChanged(shown.flicker, siren.blur);
+        core::storeChanged(shown.flickerTimer, siren.flicker);
+        core::storeChanged(shown.normalisedSpeed, siren.normalisedSpeed);
     }
     // A radiator of neither kind set up from a slot on binds no cooler from
     // it on: those records keep the none they were made with.
@@ -268,20 +273,21 @@ void CPlane::refreshExteriorAnimationData()
     data.coolersInUse = static_cast<uint8_t>(coolers);
     for (int32_t r = 0; r < coolers; ++r)
     {
-        data.oilCoolers[static_cast<size_t>(r)].argument = m_aOilRadiators[r].effectCommandId;
-        data.oilCoolers[static_cast<size_t>(r)].active = m_aOilRadiators[r].animated ? 1 : 0;
-        data.waterCoolers[static_cast<size_t>(r)].argument = m_aWaterRadiators[r].effectCommandId;
+        core::storeChanged(data.oilCoolers[static_cast<size_t>(r)].argument, m_aOilRadiators[r].effectCommandId);
+        core::storeChanged(data.oilCoolers[static_cast<size_t>(r)].active, m_aOilRadiators[r].animated ? 1 : 0);
+        core::storeChanged(data.waterCoolers[static_cast<size_t>(r)].argument, m_aWaterRadiators[r].effectCommandId);
     }
     for (int32_t t = 0; t < kExteriorFuelTanks; ++t)
     {
         const SClassicFuelTank& tank = m_aFuelTanks[t];
         SExteriorFuelTankAnimation& shown = data.fuelTanks[static_cast<size_t>(t)];
-        shown.firstArgument = tank.commandIds[0];
-        shown.firstValue = tank.leakValue;
-        shown.secondArgument = tank.commandIds[1];
-        shown.secondValue = tank.fireValue;
+        core::storeChanged(shown.firstArgument, tank.commandIds[0]);
+        core::storeChanged(shown.firstValue, tank.leakValue);
+        core::storeChanged(shown.secondArgument, tank.commandIds[1]);
+        core::storeChanged(shown.secondValue, tank.fireValue);
     }
-    data.fuelEffects = m_fuelEffects;
+    if (!m_fuelEffects.empty() || !data.fuelEffects.empty())
+        data.fuelEffects = m_fuelEffects;
 }
 
 void CPlane::exteriorAnimationStep(TAnimationVals& list)

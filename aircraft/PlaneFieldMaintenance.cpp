@@ -14,6 +14,7 @@
 #include "collision/bodies/DamageGroups.h"
 #include "objects/Bot.h"
 
+#include "platform/core/ChangedStore.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 
@@ -176,19 +177,22 @@ bool CPlane::checkConditionsForMaintain()
 
 // ---- the step ---------------------------------------------------------------
 
+// The resets run every tick that offers no service: each field is written
+// only when it changes, so that an aircraft away from a field leaves the
+// lines of its service records clean.
 void CPlane::clearRearm()
 {
-    m_bRearmRequest = false;
-    m_uRearmStage = 0;
-    m_uRearmIndex = 0;
-    m_dRearmProgress = 0;
+    core::storeChanged(m_bRearmRequest, false);
+    core::storeChanged(m_uRearmStage, 0);
+    core::storeChanged(m_uRearmIndex, 0u);
+    core::storeChanged(m_dRearmProgress, 0.0);
 }
 
 void CPlane::resetRepairStatus()
 {
-    m_iRepairStage = 0;
-    m_uRepairIndex = 0;
-    m_dRepairProgress = 0;
+    core::storeChanged(m_iRepairStage, 0);
+    core::storeChanged(m_uRepairIndex, 0u);
+    core::storeChanged(m_dRepairProgress, 0.0);
     if (m_pAeroplane)
         m_pAeroplane->setRepairStatus(0, 0);
 }
@@ -198,8 +202,10 @@ int32_t CPlane::maintenanceStep(double dt)
     const uint32_t word = m_uMaintenanceWord;
     if (word == 0)
     {
-        m_uRefuelState = m_uRearmState = m_uRepairState = kServiceNotOffered;
-        m_bRefuelRequest = false;
+        core::storeChanged(m_uRefuelState, kServiceNotOffered);
+        core::storeChanged(m_uRearmState, kServiceNotOffered);
+        core::storeChanged(m_uRepairState, kServiceNotOffered);
+        core::storeChanged(m_bRefuelRequest, false);
         clearRearm();
         resetRepairStatus();
         return PlaneResult::kNotExists;

@@ -9,6 +9,7 @@
 #include "aircraft/SpeedUnits.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/ChangedStore.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Filters.h"
@@ -289,7 +290,7 @@ void CPlane::oldFuelSystemEffects(double dt)
 
         // Fire.
         if (tank.fireLevel < kEffectThreshold)
-            tank.fireLevel = 0;
+            core::storeChanged(tank.fireLevel, 0.0);
         else
         {
             double growth = kFireGrowthDetached;
@@ -312,7 +313,7 @@ void CPlane::oldFuelSystemEffects(double dt)
                 tank.fireLevel = 0;
         }
         const bool burning = tank.fireLevel > 0;
-        tank.fireValue = 0;
+        core::storeChanged(tank.fireValue, 0.0);
         if (burning)
         {
             m_bTankFire = true;

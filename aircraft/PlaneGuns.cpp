@@ -18,6 +18,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/ChangedStore.h"
 #include "platform/input/ControlValue.h"
 #include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
@@ -433,8 +434,10 @@ void CPlane::gunsReleasedRoundsSimulate(double dt)
         return;
     initGunsParallax();
     bool anyFiring = false;
+    // The flags are put down only where they are up: the records of guns
+    // that do not fire spread over several lines, left clean tick after tick.
     for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
-        m_SoundState.guns[static_cast<size_t>(slot)].firing = 0;
+        core::storeChanged(m_SoundState.guns[static_cast<size_t>(slot)].firing, uint8_t{0});
     // A gun lies only in a slot ever taken: the others are not read at all.
     for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
     {
@@ -450,7 +453,8 @@ void CPlane::gunsReleasedRoundsSimulate(double dt)
         const int32_t cases = weapon.getReleasedCases();
         weapon.clearReleased();
         // The fire is heard while the trigger holds a gun that shoots.
-        firingSound = firing && (bullets > 0 || weapon.isReadyForFire()) ? 1 : 0;
+        const bool heard = firing && (bullets > 0 || weapon.isReadyForFire());
+        core::storeChanged(firingSound, static_cast<uint8_t>(heard ? 1 : 0));
         for (int32_t i = 0; i < bullets; ++i)
             gunShot(slot, dt);
         for (int32_t i = 0; i < live; ++i)
@@ -489,8 +493,8 @@ void CPlane::gunsReleasedRoundsSimulate(double dt)
     }
     else
     {
-        m_bAnyGunFiring = false;
-        m_dGunResendTimer = 0;
+        core::storeChanged(m_bAnyGunFiring, false);
+        core::storeChanged(m_dGunResendTimer, 0.0);
     }
     gunsFlashSimulate(dt);
 }

@@ -16,6 +16,7 @@
 #include "objects/GameObjectTypes.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/core/ChangedStore.h"
 #include "platform/math/Angles.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/ContentType.h"
@@ -52,6 +53,15 @@ void copyImpact(const SImpactPrediction& prediction, SAimingImpact& aid)
 {
     aid.valid = prediction.valid;
     std::copy(prediction.point, prediction.point + 3, aid.point);
+}
+
+// An aid without a prediction, as every tick begins: written only where it
+// showed one, so that the aids of an aircraft not aiming stay clean.
+void clearImpact(SAimingImpact& aid)
+{
+    static constexpr double kNowhere[3] = {0, 0, 0};
+    core::storeChanged(aid.valid, false);
+    core::storeChanged(aid.point, kNowhere);
 }
 
 int32_t storeKindOf(const CAttachedObject& store)
@@ -163,7 +173,9 @@ void CPlane::payloadSimulation(double dt)
             release->setBombDoorPosition(door, m_BombDoor.getPosition(door));
     else
         reportPlaneAssert(PlaneFunction::kSendBombDoorPosition, __LINE__);
-    m_AimingRecord->bombImpact = m_AimingRecord->rocketImpact = m_AimingRecord->bombsightImpact = SAimingImpact();
+    clearImpact(m_AimingRecord->bombImpact);
+    clearImpact(m_AimingRecord->rocketImpact);
+    clearImpact(m_AimingRecord->bombsightImpact);
 
     // The first attached bomb and the first attached rocket get the
     // impact predictions, while the bomb targeting is on.

@@ -13,6 +13,7 @@
 #include "world/GroundSurfaceEmitter.h"
 #include "world/SignalFlares.h"
 
+#include "platform/core/ChangedStore.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/CacheLines.h"
 #include "platform/physics/DebugInfo.h"
@@ -220,7 +221,7 @@ void CPlane::update(float timeStep)
         }
     }
     Kestrin::g_FOR_TEST_bPlayerIsAboard = m_bPlayerAboard;
-    m_bGunsightResync = false;
+    core::storeChanged(m_bGunsightResync, false);
     startUpSteps();
     CControlled::update(timeStep);
     // The aircraft's own steps take the tick in whole milliseconds.
@@ -307,7 +308,8 @@ void CPlane::playerPresenceUpdate(double dt)
 
 void CPlane::KestrinObjectSimulate(double dt)
 {
-    m_dPhysicsStep = dt;
+    // Mostly the step is the tick's, as the tick before: written on a change.
+    core::storeChanged(m_dPhysicsStep, dt);
     setExternalForcesAndMoments();
     m_pAeroplane->setAtmosphereZone(getGID());
     const bool contact = !m_pAeroplane->isInFlight();
@@ -315,7 +317,7 @@ void CPlane::KestrinObjectSimulate(double dt)
         m_pAeroplane->getPhysicsRealism() == 1 && m_bPlayerAboard &&
         m_pAeroplane->getClosestDistanceToTerrainGeneralSurfaceWithMaxRoughnessDuringTheTime(2 * dt) < 1.0;
     if (contact || nearGround)
-        m_dPhysicsStep = kContactStep;
+        core::storeChanged(m_dPhysicsStep, kContactStep);
 
     CBot* crew = getCrewMember();
     if (!crew && m_pPilot)
@@ -446,7 +448,7 @@ void CPlane::systemsSimulate(double dt)
     storeEngineRotationReadings();
     stepEngineRotation(dt);
     fuelSystemEffects(dt);
-    m_tankFireTime = m_bTankFire ? m_tankFireTime + dt : 0;
+    core::storeChanged(m_tankFireTime, m_bTankFire ? m_tankFireTime + dt : 0.0);
     markFireReason();
     enginesEffects(dt);
     fireSimulation(dt);

@@ -12,6 +12,7 @@
 #include "ballistics/stores/DropFuelTank.h"
 #include "ballistics/stores/ParachutedContainer.h"
 
+#include "platform/core/ChangedStore.h"
 #include "platform/input/Telemetry.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
@@ -85,11 +86,13 @@ void CPlane::setWeaponInfoToAeroplaneInstruments()
     Kestrin::CCockpitInstruments* cockpit = m_pAeroplane->getPointerToCockpitInstruments();
     if (!cockpit)
         return;
-    instruments->totalRounds = 0;
-    std::fill(std::begin(instruments->gunRounds), std::end(instruments->gunRounds), 0);
-    std::fill(std::begin(instruments->gunState), std::end(instruments->gunState), 0);
-    std::fill(std::begin(instruments->gunDamaged), std::end(instruments->gunDamaged), uint8_t{0});
-    std::fill(std::begin(instruments->gunHeat), std::end(instruments->gunHeat), 0.0f);
+    // The weapon block is made aside and stored field by field where it
+    // changed: mostly it reads as the tick before, and its lines stay clean.
+    int32_t totalRounds = 0;
+    decltype(instruments->gunRounds) gunRounds{};
+    decltype(instruments->gunState) gunState{};
+    decltype(instruments->gunDamaged) gunDamaged{};
+    decltype(instruments->gunHeat) gunHeat{};
     // Guns are packed: the n-th gun present takes index n.
     // A gun lies only in a slot ever taken: the others are not read at all.
     int32_t n = 0;
@@ -103,17 +106,22 @@ void CPlane::setWeaponInfoToAeroplaneInstruments()
             const int32_t rounds = gun.gun->getRoundsLeft();
             if (rounds > 0)
             {
-                instruments->totalRounds += rounds;
-                instruments->gunRounds[n] = rounds;
+                totalRounds += rounds;
+                gunRounds[n] = rounds;
             }
             // The gun is out of action once the part that carries it has gone.
-            instruments->gunDamaged[n] = gun.itemPresent ? 0 : 1;
-            instruments->gunState[n] = gun.gun->isReadyForFire() ? 1 : (gun.gun->isReloading() ? 2 : 0);
-            instruments->gunHeat[n] = 0;
+            gunDamaged[n] = gun.itemPresent ? 0 : 1;
+            gunState[n] = gun.gun->isReadyForFire() ? 1 : (gun.gun->isReloading() ? 2 : 0);
+            gunHeat[n] = 0;
         }
         ++n;
     }
-    instruments->gunCount = n;
+    core::storeChanged(instruments->totalRounds, totalRounds);
+    core::storeChanged(instruments->gunRounds, gunRounds);
+    core::storeChanged(instruments->gunState, gunState);
+    core::storeChanged(instruments->gunDamaged, gunDamaged);
+    core::storeChanged(instruments->gunHeat, gunHeat);
+    core::storeChanged(instruments->gunCount, n);
 
     int32_t bombs = 0, rockets = 0, containers = 0;
     if (m_pAeroplane->getSimulatedTime() > kPayloadListsAge)

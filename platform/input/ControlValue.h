@@ -4,6 +4,8 @@
 // value (a double). Game code reads and writes them through the item
 // interface with a 16-byte state, or through the typed value; a control
 // with a response curve is read through it.
+#include "platform/core/ChangedStore.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -133,7 +135,8 @@ public:
     }
 
     T getValue() const { return stored(); }
-    void setValue(T value) { stored() = value; }
+    // Set every tick by some writers, mostly to what it held: stored on a change.
+    void setValue(T value) { core::storeChanged(stored(), value); }
     // The value through the response curve when there is one, else raw.
     double getCurvedValue() const { return hasCurve() ? curvedValue() : raw(); }
 

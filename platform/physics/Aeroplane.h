@@ -5,6 +5,7 @@
 // stepping them all in simulation(dt). Deterministic: the same start and
 // the same commands give the same state, at any step length. Other flying
 // models (the balloons) derive from it and step their body themselves.
+#include "platform/core/ChangedStore.h"
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ControlSystem.h"
@@ -448,8 +449,9 @@ public:
     void repairCockpit(int32_t zone, double value);
     void setRepairStatus(int32_t stage, uint32_t index)
     {
-        m_iRepairStage = stage;
-        m_uRepairIndex = index;
+        // Every tick away from a field sets 0, 0: written only on a change.
+        core::storeChanged(m_iRepairStage, stage);
+        core::storeChanged(m_uRepairIndex, index);
     }
     int32_t getRepairStage() const { return m_iRepairStage; }
     uint32_t getRepairIndex() const { return m_uRepairIndex; }

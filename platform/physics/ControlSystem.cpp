@@ -1,5 +1,6 @@
 #include "platform/physics/ControlSystem.h"
 
+#include "platform/core/ChangedStore.h"
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/Filters.h"
 
@@ -53,8 +54,9 @@ void CControlSystem::setStickSignal(CONTROL_CHANEL channel, double value)
 
 void CControlSystem::setTrimmerSignal(CONTROL_CHANEL channel, double rate)
 {
+    // Given every tick, mostly as it was: written on a change only.
     if (channel >= 0 && channel < CHANNEL_COUNT)
-        m_TrimmerRate[channel] = signal(rate, -1, 1);
+        core::storeChanged(m_TrimmerRate[channel], signal(rate, -1, 1));
 }
 
 void CControlSystem::setTrimmer(CONTROL_CHANEL channel, double position)

@@ -1,5 +1,6 @@
 #include "platform/physics/LandingGear.h"
 
+#include "platform/core/ChangedStore.h"
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/Filters.h"
 #include "platform/physics/Terrain.h"
@@ -40,6 +41,17 @@ struct SProbe
 // A point higher than this above the terrain's highest point touches
 // nothing: its height query is left out.
 constexpr double kProbeClearance = 1.0;
+
+// A point out of touch: no contact, no push, no strike. Each field is
+// written only when it changes, so that the points of an aeroplane in the
+// air leave their lines clean step after step.
+void leaveUntouched(SContactPoint& point)
+{
+    core::storeChanged(point.contact, false);
+    core::storeChanged(point.water, false);
+    core::storeChanged(point.normal, 0.0);
+    core::storeChanged(point.strike, 0.0);
+}
 
 SProbe probe(const CDynamicBody& body, const CEarth_Terrain& terrain, double clearAbove, const Vec3& r_ocs)
 {
@@ -193,18 +205,23 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
 {
     const Vec3 cg(cog[0], cog[1], cog[2]);
     const double clearAbove = static_cast<double>(terrain.getHighestHeight()) + kProbeClearance;
+    // A leg that carries nothing this step, written as a point out of touch.
+    const auto leaveUnloaded = [](CGearPost& post) {
+        core::storeChanged(post.m_Wheel.m_bContact, false);
+        core::storeChanged(post.m_Wheel.m_bWater, false);
+        core::storeChanged(post.m_Wheel.m_dNormal, 0.0);
+        core::storeChanged(post.m_dCompression, 0.0);
+    };
     for (CGearPost& post : m_Posts)
     {
         CWheel& wheel = post.m_Wheel;
         const SWheelSpec& spec = *wheel.m_pSpec;
-        wheel.m_bContact = wheel.m_bWater = false;
-        wheel.m_dNormal = 0;
-        post.m_dCompression = 0;
         // Only a leg that is down and locked carries the aeroplane; a leg
         // on its way folds under the load, a broken one carries nothing.
         if (post.m_dPhase < 0.999 || post.m_bBroken)
         {
-            wheel.m_dRPM = CAperiodicFilter::lag(wheel.m_dRPM, 0, 2, dt);
+            leaveUnloaded(post);
+            core::storeChanged(wheel.m_dRPM, CAperiodicFilter::lag(wheel.m_dRPM, 0, 2, dt));
             continue;
         }
         const Vec3 centre = Vec3(wheel.m_Position[0], wheel.m_Position[1], wheel.m_Position[2]) - cg;
@@ -212,7 +229,8 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
         const SProbe hit = probe(body, terrain, clearAbove, bottom);
         if (!hit.touching)
         {
-            wheel.m_dRPM = CAperiodicFilter::lag(wheel.m_dRPM, 0, 8, dt);
+            leaveUnloaded(post);
+            core::storeChanged(wheel.m_dRPM, CAperiodicFilter::lag(wheel.m_dRPM, 0, 8, dt));
             continue;
         }
         const double stroke = spec.travel;
@@ -222,6 +240,7 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
         const double closing = hit.velocity.dot(hit.normal);
         if (spec.sinkLimit > 0 && -closing > spec.sinkLimit && !hit.water)
         {
+            leaveUnloaded(post);
             breakLeg(post);
             continue;
         }
@@ -285,18 +304,16 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
     }
     for (SContactPoint& point : m_Contacts)
     {
-        point.contact = point.water = false;
-        point.normal = 0;
         if (m_pPartsPresent && point.item >= 0 && !m_pPartsPresent[point.item])
         {
-            point.strike = 0;
+            leaveUntouched(point);
             continue;
         }
         const Vec3 r = Vec3(point.position[0], point.position[1], point.position[2]) - cg;
         const SProbe hit = probe(body, terrain, clearAbove, r);
         if (!hit.touching)
         {
-            point.strike = 0;
+            leaveUntouched(point);
             continue;
         }
         const SContactPointSpec& spec = *point.spec;

@@ -1,5 +1,6 @@
 #include "platform/physics/Pilot.h"
 
+#include "platform/core/ChangedStore.h"
 #include "platform/physics/Aeroplane.h"
 
 #include <algorithm>
@@ -81,10 +82,12 @@ void CPilot::applyTrimmer(int32_t channel)
                                                                 rate);
 }
 
+// The signals are set every tick, mostly to what they were: written on a
+// change only.
 void CPilot::setChannelTrimmer(int32_t channel, double signal, int8_t command)
 {
-    m_TrimmerSignal[channel] = signal;
-    m_TrimmerCommand[channel] = command;
+    core::storeChanged(m_TrimmerSignal[channel], signal);
+    core::storeChanged(m_TrimmerCommand[channel], command);
     applyTrimmer(channel);
 }
 
@@ -100,7 +103,7 @@ void CPilot::setPitchTrimmerSignal(double rate)
 
 void CPilot::setAdjustableStabilizerSignal(double rate)
 {
-    m_dStabilizerSignal = rate;
+    core::storeChanged(m_dStabilizerSignal, rate);
     applyTrimmer(CControlSystem::CHANNEL_PITCH);
 }
 

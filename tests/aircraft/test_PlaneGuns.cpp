@@ -334,6 +334,24 @@ TEST(PlaneGunsFire, TheGroupTriggerFiresBatchedBulletsAtTheGunsRate)
     EXPECT_EQ(plane->getGunStateCounters()[0], 1);
 }
 
+TEST(PlaneGunsFire, TheFiringSoundFlagRisesWhileAGunFiresAndFallsEverywhereAfter)
+{
+    CGunHost host;
+    SArmedPlane plane(host);
+    SPlaneSoundState& sound = plane->getSoundState();
+    // A flag left up in a slot without a gun falls at the next step as well.
+    sound.guns[7].firing = 1;
+    plane->getGun(0).fireCommand = true;
+    plane.step();
+    EXPECT_EQ(sound.guns[0].firing, 1);
+    EXPECT_EQ(sound.guns[1].firing, 0);
+    EXPECT_EQ(sound.guns[7].firing, 0);
+    plane->getGun(0).fireCommand = false;
+    plane.step(5);
+    for (size_t slot = 0; slot < sound.guns.size(); ++slot)
+        EXPECT_EQ(sound.guns[slot].firing, 0) << slot;
+}
+
 TEST(PlaneGunsFire, EachShotPushesTheFuselageBackAndLightsItsFlashGroup)
 {
     CGunHost host;

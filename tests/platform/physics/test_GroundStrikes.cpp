@@ -170,6 +170,50 @@ TEST_F(GroundStrikeTest, anInvulnerableAeroplaneTakesNoStrikeAndAPartThatCameOff
     EXPECT_FALSE(tipTouched);
 }
 
+TEST_F(GroundStrikeTest, aPointOrLegThatLeavesTheGroundIsOutOfTouchAgain)
+{
+    // On the belly with the gear up, then on the wheels with it down; each
+    // time lifted clear: every point and leg reads no touch, no push, no
+    // strike and no compression the step after.
+    for (const bool gearDown : {false, true})
+    {
+        SCOPED_TRACE(gearDown ? "on the wheels" : "on the belly");
+        drop("Pipit", 0, 0, 10, 1, gearDown);
+        const CLandingGear& gear = *m_Plane->getPointerToLandingGear();
+        bool touched = false;
+        for (int n = 0; n < 50 && !touched; ++n)
+        {
+            tick();
+            for (const SContactPoint& point : gear.getContactPoints())
+                touched = touched || (point.contact && point.normal > 0 && point.strike > 0);
+            for (const CGearPost& post : gear.getGearPosts())
+                touched = touched || (post.getPointerToWheel()->isInContact() &&
+                                      post.getPointerToWheel()->getNormalForce() > 0 &&
+                                      post.getStockCompressionNormalized() > 0);
+        }
+        ASSERT_TRUE(touched) << "the drop meets the ground";
+
+        m_Plane->getPointerToDynamicBody()->setPosition(Vec3(0, 300, 0));
+        tick();
+        for (const SContactPoint& point : gear.getContactPoints())
+        {
+            SCOPED_TRACE(point.spec->name);
+            EXPECT_FALSE(point.contact);
+            EXPECT_FALSE(point.water);
+            EXPECT_EQ(point.normal, 0);
+            EXPECT_EQ(point.strike, 0);
+        }
+        for (const CGearPost& post : gear.getGearPosts())
+        {
+            SCOPED_TRACE(post.getPointerToWheel()->getSpec().name);
+            EXPECT_FALSE(post.getPointerToWheel()->isInContact());
+            EXPECT_FALSE(post.getPointerToWheel()->isOnWater());
+            EXPECT_EQ(post.getPointerToWheel()->getNormalForce(), 0);
+            EXPECT_EQ(post.getStockCompressionNormalized(), 0);
+        }
+    }
+}
+
 TEST(GroundStrikeType, aContactPointNamesItsPartAndLimitOrIsRefused)
 {
     SAeroplaneType type;
