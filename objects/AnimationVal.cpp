@@ -161,11 +161,11 @@ void CAnimationVals::prefetchForNextFilling(Kestrin::CLineAsks& asks) const
 
 void CAnimationVals::prefetchHead(Kestrin::CLineAsks& asks) const
 {
-    if (isInline())
-    {
-        asks.add(this, sizeof(*this));
-        return;
-    }
+    // Of a list held in place, the places it holds now: those past its
+    // count are read only once a filling writes them (most lists a tick
+    // reads are empty or short, their places left as they were).
+    if (isInline() && !empty())
+        asks.add(data(), static_cast<size_t>(size()) * sizeof(SAnimationVal));
     asks.addBetween(headBegin(), this + 1);
 }
 

@@ -7,6 +7,7 @@
 #include "objects/CommandIndex.h"
 
 #include "platform/physics/CacheLines.h"
+#include "tests/support/AskedStretches.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,38 @@ TEST(AnimationValsTest, TheWalkAheadAsksForTheCopiesTheNextFillingCompares)
         EXPECT_EQ(bytes, copies + stretches * recordBytes) << "case " << c;
     }
     EXPECT_GT(recordBytes, 0u);
+}
+
+// What the walk ahead asks for of a list's head: the pointers and counts
+// whatever the list holds, the elements it holds while they lie in place,
+// and none of the places in the object past them (nor any once the
+// elements lie on the heap), filling after filling as the count moves.
+TEST(AnimationValsTest, TheHeadsAsksHoldTheElementsInPlaceAndNoPlaceBeyondThem)
+{
+    constexpr int kInline = 16;
+    const int counts[] = {0, 1, 5, kInline - 1, kInline, kInline + 1, 3, 0};
+    TAnimationVals list;
+    const char* object = reinterpret_cast<const char*>(&list);
+    const char* head = static_cast<const char*>(list.headBegin());
+    const size_t places = static_cast<size_t>(head - object);
+    ASSERT_EQ(places, kInline * sizeof(SAnimationVal));
+    for (const int count : counts)
+    {
+        std::vector<SValue> values;
+        for (int i = 0; i < count; ++i)
+            values.push_back({100 + i, 0.5f * static_cast<float>(i), 1});
+        refill(list, values);
+        ASSERT_EQ(list.size(), count);
+        const auto listed = test_support::listAsks([&list](Kestrin::CLineAsks& asks) { list.prefetchHead(asks); });
+        EXPECT_TRUE(test_support::asksCover(listed, head, static_cast<size_t>(object + sizeof(list) - head)))
+            << count;
+        const size_t held = list.isInline() ? static_cast<size_t>(count) * sizeof(SAnimationVal) : 0;
+        if (held > 0)
+            EXPECT_TRUE(test_support::asksCover(listed, object, held)) << count;
+        if (held < places)
+            EXPECT_FALSE(test_support::asksTouch(listed, object + held, places - held)) << count;
+    }
+    EXPECT_FALSE(list.isInline());
 }
 
 // Whatever was done to the list between two fillings (an element changed

@@ -843,8 +843,9 @@ TEST_F(PhysicsBodyTest, BodyPartWalkAsksTheLinesATickTouchesAndLeavesTheRest)
             Kestrin::CLineAsks asks(Kestrin::CLineAsks::COUNT, &listed);
             body.prefetchBodyPartLines(asks, everyRecord);
             // Lines, each once. The test body's argument lists are short
-            // and held in place, so each is asked whole: with every record
-            // that is two thirds of the body at most, else less than half.
+            // and held in place, so each is asked with the places it holds:
+            // with every record that is two thirds of the body at most, else
+            // less than half.
             std::set<const char*> lines;
             for (const Kestrin::SAskedStretch& stretch : listed)
             {
