@@ -113,7 +113,8 @@ struct SExteriorAnimationData
     uint8_t playerFocus = 0;
     // Of each kind of cooler, the records the owner's radiators bind: the
     // refresh works it out again every time, and the records from it on
-    // hold none (argument -1) and are neither written nor read.
+    // hold none (argument -1): the refresh does not write them, nor do the
+    // rows or the walk ahead read them.
     uint8_t coolersInUse = kExteriorCoolers;
     double speed = 0;                        // m/s
     std::array<SExteriorSirenAnimation, kExteriorSirens> sirens{};

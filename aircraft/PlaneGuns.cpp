@@ -434,10 +434,12 @@ void CPlane::gunsReleasedRoundsSimulate(double dt)
         return;
     initGunsParallax();
     bool anyFiring = false;
-    // The flags are put down only where they are up: the records of guns
-    // that do not fire spread over several lines, left clean tick after tick.
+    // Each firing flag is stored once a tick, and only where it moves: the
+    // records of guns that do not fire spread over several lines, left clean
+    // tick after tick. A slot never taken holds no gun and its flag stays down.
     for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
-        core::storeChanged(m_SoundState.guns[static_cast<size_t>(slot)].firing, uint8_t{0});
+        if ((m_uGunSlotsTaken & (1u << slot)) == 0)
+            core::storeChanged(m_SoundState.guns[static_cast<size_t>(slot)].firing, uint8_t{0});
     // A gun lies only in a slot ever taken: the others are not read at all.
     for (uint32_t slots = m_uGunSlotsTaken; slots != 0; slots &= slots - 1)
     {
@@ -445,7 +447,10 @@ void CPlane::gunsReleasedRoundsSimulate(double dt)
         SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
         uint8_t& firingSound = m_SoundState.guns[static_cast<size_t>(slot)].firing;
         if (!gun.gun || !gun.itemPresent || m_bEffectsStopped)
+        {
+            core::storeChanged(firingSound, uint8_t{0});
             continue;
+        }
         Kestrin::CGun& weapon = *gun.gun;
         const bool firing = weapon.isFiring();
         const int32_t bullets = weapon.getReleasedBullets();

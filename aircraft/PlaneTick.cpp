@@ -308,7 +308,9 @@ void CPlane::playerPresenceUpdate(double dt)
 
 void CPlane::KestrinObjectSimulate(double dt)
 {
-    // Mostly the step is the tick's, as the tick before: written on a change.
+    // The items' pushes below are handed over with the tick's step; in flight
+    // it stays the step of the tick before, so it is written on a change. On
+    // and near the ground the short step follows, after the pushes.
     core::storeChanged(m_dPhysicsStep, dt);
     setExternalForcesAndMoments();
     m_pAeroplane->setAtmosphereZone(getGID());
